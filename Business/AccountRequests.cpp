@@ -5,7 +5,11 @@
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 
-using namespace ConfigMessages;
+using nbconfig::QVConfig;
+
+using namespace nbconfig::ConfigMessages;
+
+namespace nbbusiness {
 
 namespace {
 
@@ -94,3 +98,5 @@ void AccountRequests::HandleMessage(const Message* message) {
   app_.Log("Settings", m->accepted ? "Copied" : "Copy refused: " + m->text);
   if (answer) answer(m->accepted, m->text);
 }
+
+}  // namespace nbbusiness

@@ -9,6 +9,8 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbbusiness {
+
 class Application;
 
 class AccountRequests : public Observer {
@@ -41,3 +43,5 @@ class AccountRequests : public Observer {
   Answer copyAnswer_;
   std::string pending_;  // the new password until the server answers
 };
+
+}  // namespace nbbusiness

@@ -11,11 +11,17 @@
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
 
+using nbaccounts::Account;
+using nborders::ServiceExecutor;
+
+using nbconfig::QVConfig;
+using nbconfig::Value;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbnet::MessageAlerter;
 using nbnet::Service;
+
+namespace nbbusiness {
 
 Service* AppAlerterHost::QuoteService() { return app_.QuoteService(); }
 
@@ -70,3 +76,5 @@ std::vector<std::shared_ptr<Service>> AppAlerterHost::ExecutorServices() {
   for (Service* s : seen) out.emplace_back(std::shared_ptr<Service>(), s);  // not owned
   return out;
 }
+
+}  // namespace nbbusiness

@@ -6,6 +6,8 @@
 
 #include "net/MessageAlerter.h"
 
+namespace nbbusiness {
+
 class Application;
 
 class AppAlerterHost : public nbnet::MessageAlerterHost {
@@ -29,3 +31,5 @@ class AppAlerterHost : public nbnet::MessageAlerterHost {
   // warning still queued: they run only while this lives (both on the interface thread).
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+}  // namespace nbbusiness

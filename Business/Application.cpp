@@ -99,6 +99,41 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountEnvironment;
+using nbaccounts::AccountServices;
+using nbaccounts::CurrentUserConfig;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::FindSharedByKey;
+using nbaccounts::Position;
+using nbaccounts::RiskMonitor;
+using nbaccounts::ServicePortfolioMargin;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+using nborders::GetMarketAlias;
+using nborders::OrderRouter;
+using nborders::OrderSettings;
+using nborders::ServiceExecutor;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbconfig::ConfigAccount;
+using nbconfig::ConfigAccounts;
+using nbconfig::ConfigMessageLog;
+using nbconfig::ConfigServices;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTest;
+using nbconfig::QVConfigTrading;
+using nbconfig::ServiceConfig;
+using plat::MSG;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::CollectSubscriptionLines;
 using nbquotes::QuoteServiceHooks;
@@ -110,13 +145,14 @@ using nbquotes::SetQuoteDrops;
 using nbquotes::Stat_Beacon;
 using nbquotes::Stat_HeartBeats;
 using nbquotes::SubscriptionMap;
-
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::VPNSession;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
@@ -144,6 +180,9 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
+
+namespace nbbusiness {
+
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
 using nbmarketdata::SetMarketDataHost;
@@ -220,7 +259,7 @@ class ApplicationAccountServices final : public AccountServices {
   bool NightTradingAllowed() override { return app_.NightTradingAllowed(); }
   std::optional<std::pair<int64_t, int64_t>> SessionTimes() override { return app_.sessionTimes; }
   std::optional<char> MarketStatus() override { return app_.MarketStatus(); }
-  std::string LiquidityText(const std::string& market) override { return ::LiquidityText(app_.CurrentConfig(), market); }
+  std::string LiquidityText(const std::string& market) override { return nbbusiness::LiquidityText(app_.CurrentConfig(), market); }
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
@@ -1171,7 +1210,7 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   hooks.toConfigService = [this](NBPtr::buffer_ptr m) {
     auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(m);
     if (!ip || !configService_) return;
-    auto report = MakeMessage<ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
+    auto report = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
@@ -1415,3 +1454,5 @@ void AppLog(std::string category, std::string text) {
 void AppDebugLog(std::string name, std::string text) {
   if (Application* app = Application::Get()) app->DebugLog(std::move(name), std::move(text));
 }
+
+}  // namespace nbbusiness

@@ -24,23 +24,14 @@
 #include "Business/StartupSettings.h"
 #include "runtime/Strand.h"
 
-class Account;
-class AppAlerterHost;
-class ServicePortfolioMargin;
-class ApplicationImpl;
-class AccountServices;
-class ApplicationAccountServices;
-class ApplicationConfigHosts;
-class ApplicationMarketDataHost;
+namespace nbaccounts { class Account; }
+namespace nbaccounts { class ServicePortfolioMargin; }
+namespace nbaccounts { class AccountServices; }
 namespace nbnet {
 class MessageAlerter;
 }  // namespace nbnet
 namespace nbrt {
 class ContextPort;
-}  // namespace nbrt
-class LogFile;
-class LogSession;
-namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 namespace nbsorter {
@@ -49,19 +40,18 @@ class MarketSorter;
 namespace nbsecmaster {
 class SummaryFeeds;
 }  // namespace nbsecmaster
-class NamedThread;
+namespace nbrt {
 class ObserverQueue;
-class QVConfig;
+}  // namespace nbrt
+namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-class ServiceAppServ;
-class ServiceStarter;
 class Observer;
 class Observable;
 class attachment;
-class ServiceConfig;
-class ServiceExecutor;
+namespace nbconfig { class ServiceConfig; }
+namespace nborders { class ServiceExecutor; }
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -69,7 +59,7 @@ namespace nbsecmaster {
 class SecurityMaster;
 class ThermographFilteredSet;
 }  // namespace nbsecmaster
-class TradingFrame;
+namespace nbaccounts { class TradingFrame; }
 namespace nbrt {
 class PerformanceStatistics;
 }  // namespace nbrt
@@ -97,6 +87,19 @@ class TickerAlert;
 namespace nbrt {
 class WindowThreadPort;
 }  // namespace nbrt
+
+namespace nbbusiness {
+
+class AppAlerterHost;
+class ApplicationImpl;
+class ApplicationAccountServices;
+class ApplicationConfigHosts;
+class ApplicationMarketDataHost;
+class LogFile;
+class LogSession;
+class NamedThread;
+class ServiceAppServ;
+class ServiceStarter;
 
 class Application {
  public:
@@ -138,7 +141,7 @@ class Application {
   const nbrt::StrandPtr& GeneralStrand() const { return generalStrand_; }
   const nbrt::StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
   const nbrt::StrandPtr& DefaultStrand() const { return defaultStrand_; }
-  const std::shared_ptr<ObserverQueue>& DefaultQueue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& DefaultQueue() const;
   nbrt::ContextPort* GeneralPort() const { return generalPort_; }
   nbrt::ContextPort* ChartsPort() const { return chartsPort_; }
   // A context port in network mode 1, else a window-thread port with a thread of its own.
@@ -155,9 +158,9 @@ class Application {
   void SetUser(const std::string& user, const std::string& password);
   const std::string& UserName() const { return user_; }
   // The logged-in trader's configuration (null before login).
-  QVConfig* CurrentConfig() const;
-  std::shared_ptr<QVConfig> CreateUserConfig(const std::string& user);
-  ServiceConfig& GetConfigService() { return *configService_; }
+  nbconfig::QVConfig* CurrentConfig() const;
+  std::shared_ptr<nbconfig::QVConfig> CreateUserConfig(const std::string& user);
+  nbconfig::ServiceConfig& GetConfigService() { return *configService_; }
   LinkManager& Links() { return links_; }
   // The login completed; the configuration may now be written at shutdown.
   void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
@@ -166,22 +169,22 @@ class Application {
   // Accounts: the default (primary) account of kind 0, made by the constructor, and the
   // account map (kind 1, the logged-in user's and the other accounts its links name, and
   // kind 2, mock accounts by id).
-  Account& DefaultAccount() const { return *defaultAccount_; }
+  nbaccounts::Account& DefaultAccount() const { return *defaultAccount_; }
   // The account the user selected (null: none); windows take it, else the default account.
-  Account* SelectedAccount() const { return selectedAccount_; }
+  nbaccounts::Account* SelectedAccount() const { return selectedAccount_; }
   // Selects an account (null: none); a change is told to the subscribers (7403).
-  void SelectAccount(Account* account);
-  const std::map<std::string, std::shared_ptr<Account>>& Accounts() const { return accounts_; }
+  void SelectAccount(nbaccounts::Account* account);
+  const std::map<std::string, std::shared_ptr<nbaccounts::Account>>& Accounts() const { return accounts_; }
   std::string FindById(int32_t id) const { return links_.FindById(id); }
   // The account with that id; null when absent.
-  Account* FindAccount(const std::string& id) const;
+  nbaccounts::Account* FindAccount(const std::string& id) const;
   // A mock account (kind 2) named by the id, whose configuration has the id as owner; the
   // name is kept as its secondary name.
   // Every account that joins the map is told to the subscribers (7408).
-  const std::shared_ptr<Account>& AddAccount(const std::string& id, const std::string& name);
+  const std::shared_ptr<nbaccounts::Account>& AddAccount(const std::string& id, const std::string& name);
   // Mock accounts brought in line with the current configuration's "MockAccounts".
   void UpdateAccounts();
-  const std::map<std::string, std::shared_ptr<Account>>& RemovedAccounts() const { return removedAccounts_; }
+  const std::map<std::string, std::shared_ptr<nbaccounts::Account>>& RemovedAccounts() const { return removedAccounts_; }
   // The user's other accounts that the login's links name, made (kind 1) before the login
   // loads the accounts' configurations; each joins the map as a trading account of its own.
   void AddLinkedAccounts();
@@ -192,7 +195,7 @@ class Application {
   // the window code has installed none, the announcements' frame.
   void SetUpAccounts();
   // Posts the executor service (null: none) to the account's thread.
-  static void SetAccountExecutor(Account& account, nbnet::Service* executor);
+  static void SetAccountExecutor(nbaccounts::Account& account, nbnet::Service* executor);
   // The executor of the named link moves to the address (the connection reconfigured, a
   // started one reconnecting) and is handed again to the trading accounts with that link;
   // an empty name stands for every trading account.
@@ -251,7 +254,7 @@ class Application {
   std::function<void(uint32_t sound)> ExecutionSound();
   // The window layer's neighbours of the user's configuration (the window ids, the commands
   // of trading events), installed when the configuration is made, before its rows arrive.
-  std::function<void(QVConfig& config)> userConfigMade;
+  std::function<void(nbconfig::QVConfig& config)> userConfigMade;
   // Whether unrealised profit counts in the buying power.
   bool unrealizedInBP = false;
   // A new account id from typed text: its first six characters above blank, then a
@@ -278,7 +281,7 @@ class Application {
   // made (port 0, another mode, or it exists already).
   bool StartAppServService(uint16_t port, bool trace);
   // The order executor's connection, on "ExecutorThread" (null before CreateServices).
-  ServiceExecutor* ExecutorService() const { return executor_.get(); }
+  nborders::ServiceExecutor* ExecutorService() const { return executor_.get(); }
   // The quote connections, on "QuoteServiceThread" and, when a scanner server is
   // configured, "ScannerServiceThread" (null before CreateServices). Without a scanner
   // server the quote service serves the scanner too.
@@ -287,7 +290,7 @@ class Application {
   // Whether the scanner has a connection of its own.
   bool HasScannerService() const { return scannerService_ != nullptr; }
   // The portfolio-margin connection, only when its server is configured (null otherwise).
-  ServicePortfolioMargin* PortfolioMarginService() const { return portfolioMargin_.get(); }
+  nbaccounts::ServicePortfolioMargin* PortfolioMarginService() const { return portfolioMargin_.get(); }
   // Security master: made by CreateServices with the "Quote" service (null before).
   nbsecmaster::SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
@@ -399,7 +402,7 @@ class Application {
   std::unique_ptr<LogSession> logSession_;
   std::mutex logMutex_;
   std::shared_ptr<LogFile> appLog_;
-  std::unique_ptr<TradingFrame> tradingFrame_;
+  std::unique_ptr<nbaccounts::TradingFrame> tradingFrame_;
   std::shared_ptr<LogFile> debugLog_;
 
   std::string user_;
@@ -409,24 +412,24 @@ class Application {
   std::unique_ptr<ApplicationConfigHosts> configHosts_;
   // What the accounts ask of the application, handed to them from its making to its end.
   std::unique_ptr<ApplicationAccountServices> accountServices_;
-  AccountServices* accountServicesBefore_ = nullptr;
-  std::shared_ptr<Account> defaultAccount_;
-  Account* selectedAccount_ = nullptr;
-  std::map<std::string, std::shared_ptr<Account>> accounts_;
-  void NotifyAccountAdded(const std::shared_ptr<Account>& account);
+  nbaccounts::AccountServices* accountServicesBefore_ = nullptr;
+  std::shared_ptr<nbaccounts::Account> defaultAccount_;
+  nbaccounts::Account* selectedAccount_ = nullptr;
+  std::map<std::string, std::shared_ptr<nbaccounts::Account>> accounts_;
+  void NotifyAccountAdded(const std::shared_ptr<nbaccounts::Account>& account);
   // Another account of the user's, named by the login's links: a trading account whose
   // configuration is not the current one.
-  const std::shared_ptr<Account>& AddLinkedAccount(const std::string& id);
-  std::map<std::string, std::shared_ptr<Account>> removedAccounts_;
+  const std::shared_ptr<nbaccounts::Account>& AddLinkedAccount(const std::string& id);
+  std::map<std::string, std::shared_ptr<nbaccounts::Account>> removedAccounts_;
   bool marketOpen_ = true;
   int64_t configLossTime_ = 0;
   LinkManager links_;
-  std::shared_ptr<ServiceConfig> configService_;
+  std::shared_ptr<nbconfig::ServiceConfig> configService_;
 
   bool servicesCreated_ = false;
   std::vector<std::unique_ptr<NamedThread>> namedThreads_;
   std::shared_ptr<ServiceAppServ> appServ_;
-  std::shared_ptr<ServiceExecutor> executor_;
+  std::shared_ptr<nborders::ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
   std::shared_ptr<nbquotes::ServiceQuote> MakeQuoteService(const std::string& name, const nbrt::StrandPtr& strand);
   // What the market data model takes from the application, handed once the services are made.
@@ -450,7 +453,7 @@ class Application {
   std::shared_ptr<nbrt::PerformanceStatistics> statistics_;
   std::shared_ptr<nbquotes::ServiceRandF> randf_;
   // The portfolio-margin connection, while its server is configured.
-  std::shared_ptr<ServicePortfolioMargin> portfolioMargin_;
+  std::shared_ptr<nbaccounts::ServicePortfolioMargin> portfolioMargin_;
   std::shared_ptr<ServiceStarter> portfolioMarginStarter_;
   std::shared_ptr<ServiceStarter> randfStarter_;
   // News and ticker alerts.
@@ -485,3 +488,5 @@ const std::string& ProcessUniqueName();
 void AppLog(std::string category, std::string text);
 // One entry in the debug log.
 void AppDebugLog(std::string name, std::string text);
+
+}  // namespace nbbusiness

@@ -10,12 +10,15 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbconfig::QVConfig;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::ServiceLife;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::StrandPtr;
 
@@ -27,6 +30,8 @@ using nbrt::RenewCurrentDayNumber;
 using nbrt::TimeZoneInfo;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
+
+namespace nbbusiness {
 
 ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
   scheduler_ = [this](Service* service, std::function<void()> fn, int64_t delay) {
@@ -156,3 +161,5 @@ void ApplicationImpl::ArmMidnight() {
   int64_t delay = ConvertTime(localMidnight, market, UtcTimeZone()) - now;
   PostWhileArmed([this] { ResetMidnight(); }, delay > 0 ? delay : 1);
 }
+
+}  // namespace nbbusiness

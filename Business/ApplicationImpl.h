@@ -10,15 +10,18 @@
 #include <random>
 #include <vector>
 
-class Application;
 class Observer;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+
+namespace nbbusiness {
+
+class Application;
 
 class ApplicationImpl {
  public:
@@ -71,11 +74,11 @@ class ApplicationImpl {
   void ObserveQuoteService(nbquotes::ServiceQuote* service);
 
   // A user configuration's key maps and command catalogue, then the application's hook.
-  void SetUpUserConfig(QVConfig& config);
+  void SetUpUserConfig(nbconfig::QVConfig& config);
   // While set, new user configurations wait in pendingConfigs for SetUpPendingConfigs (a
   // login sets them up after sending its request, before the tree's rows are taken).
   bool deferConfigSetUp = false;
-  std::vector<std::weak_ptr<QVConfig>> pendingConfigs;
+  std::vector<std::weak_ptr<nbconfig::QVConfig>> pendingConfigs;
   void SetUpPendingConfigs();
 
  private:
@@ -98,3 +101,5 @@ class ApplicationImpl {
   std::shared_ptr<Observer> quoteObserver_;
   std::function<void()> quoteDetach_;
 };
+
+}  // namespace nbbusiness

@@ -5,7 +5,7 @@
 
 #include "runtime/Message.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace ApplicationMessages {
 constexpr uint32_t kSelectedAccount = 7403;
@@ -15,13 +15,13 @@ constexpr uint32_t kAccountAdded = 7408;
 
 // The selected account changed; null when none is selected any more.
 struct MsgSelectedAccount : Message {
-  explicit MsgSelectedAccount(Account* account) : Message(kSelectedAccount), account(account) {}
-  Account* account;
+  explicit MsgSelectedAccount(nbaccounts::Account* account) : Message(kSelectedAccount), account(account) {}
+  nbaccounts::Account* account;
 };
 
 // An account joined the application's account map (the user's at login, a mock account).
 struct MsgAccountAdded : Message {
-  explicit MsgAccountAdded(std::shared_ptr<Account> account) : Message(kAccountAdded), account(std::move(account)) {}
-  std::shared_ptr<Account> account;
+  explicit MsgAccountAdded(std::shared_ptr<nbaccounts::Account> account) : Message(kAccountAdded), account(std::move(account)) {}
+  std::shared_ptr<nbaccounts::Account> account;
 };
 }  // namespace ApplicationMessages

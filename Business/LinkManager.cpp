@@ -1,5 +1,7 @@
 #include "Business/LinkManager.h"
 
+namespace nbbusiness {
+
 void LinkManager::AddLink(const std::string& account, ExecutorLink link) {
   std::vector<ExecutorLink>& links = links_[account];
   for (ExecutorLink& l : links)
@@ -38,3 +40,5 @@ AccountLinkDesc* LinkManager::Find(const std::string& account, int32_t id) {
     if (l.first == id) return &l;
   return nullptr;
 }
+
+}  // namespace nbbusiness

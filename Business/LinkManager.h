@@ -11,6 +11,8 @@
 
 #include "config/QVConfigData.h"
 
+namespace nbbusiness {
+
 // One account link. Its buffer takes every configuration data row that arrives for the link
 // during the login, until the login hands the rows over.
 struct AccountLinkDesc {
@@ -18,7 +20,7 @@ struct AccountLinkDesc {
   int32_t first = 0;
   int32_t second = 0;
   std::string primary;  // the account whose logon the link uses; empty: the account itself
-  std::unique_ptr<QVConfigData> data = QVConfigData::Create();
+  std::unique_ptr<nbconfig::QVConfigData> data = nbconfig::QVConfigData::Create();
 
   void AddRow(const std::vector<std::string>& row) { data->AddRow(row); }
 };
@@ -44,3 +46,5 @@ class LinkManager {
  private:
   std::map<std::string, std::vector<ExecutorLink>> links_;
 };
+
+}  // namespace nbbusiness

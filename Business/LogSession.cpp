@@ -15,9 +15,12 @@
 #include "runtime/TimeZoneInfo.h"
 
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
 
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
+
+namespace nbbusiness {
 
 namespace {
 
@@ -281,3 +284,5 @@ void LogSession::Drain() {
   strand_->Post([&done] { done.set_value(); });
   f.wait();
 }
+
+}  // namespace nbbusiness

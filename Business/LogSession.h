@@ -18,6 +18,8 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
+namespace nbbusiness {
+
 // The line that starts a day section; only a line that is exactly this (a CR allowed) counts.
 constexpr std::string_view kDayMarker = "@NBDATE";
 constexpr const char* kLineEnd = "\r\n";
@@ -27,6 +29,8 @@ bool IsDayMarkerLine(std::string_view line);
 bool CompactLogFile(const std::filesystem::path& path);
 // Path equality of log requests: a run of '/' and '\\' counts as one separator.
 bool SameLogPath(std::string_view a, std::string_view b);
+
+}  // namespace nbbusiness
 
 namespace ApplicationMessages {
 constexpr uint32_t kInit = 7400;
@@ -56,10 +60,12 @@ struct MsgBulkUpload : Message {
 };
 }  // namespace ApplicationMessages
 
+namespace nbbusiness {
+
 // The writer of one file; lives and dies on the session's strand.
 class LogFileImpl : public Observer {
  public:
-  LogFileImpl(std::shared_ptr<ObserverQueue> queue, std::string name, std::filesystem::path path);
+  LogFileImpl(std::shared_ptr<nbrt::ObserverQueue> queue, std::string name, std::filesystem::path path);
   ~LogFileImpl() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "LogFile_" + name_; }
@@ -150,3 +156,5 @@ class LogSession {
   nbrt::StrandPtr strand_;
   std::unique_ptr<LogSessionImpl, std::function<void(LogSessionImpl*)>> impl_;
 };
+
+}  // namespace nbbusiness

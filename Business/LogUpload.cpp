@@ -16,6 +16,8 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/Module.h"
 
+namespace nbbusiness {
+
 namespace {
 
 // The transfer library is loaded with the first upload: linked in, it and the two dozen
@@ -299,3 +301,5 @@ bool UploadLogFiles(const UploadContext& context, const std::string& user,
   }
   return SendArchive(context.settings(), zip.Path(), remote, context.log);
 }
+
+}  // namespace nbbusiness

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace nbbusiness {
+
 // One archive on disk; every operation opens and closes it.
 class ZipArchiveWriter {
  public:
@@ -69,3 +71,5 @@ struct UploadContext {
 bool UploadLogFiles(const UploadContext& context, const std::string& user,
                     const std::vector<std::filesystem::path>& logFiles,
                     const std::vector<std::pair<std::string, std::string>>& entries);
+
+}  // namespace nbbusiness

@@ -20,9 +20,22 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValue;
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::MakeMsgReqReconnect2;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTrading;
+using nbconfig::RowFields;
+using nbconfig::RowIsUtf8;
+using nbconfig::ServiceConfig;
+
 using nbquotes::ServiceRandF;
 using nbquotes::SetRandFPrimaryMarketCodes;
-
+using nbrt::AppRuntime;
+namespace nbbusiness {
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MarketCodeTable;
 using nbnet::VPNSession;
@@ -30,7 +43,7 @@ namespace VPNSessionMessages = nbnet::VPNSessionMessages;
 
 using nbrt::WindowThread;
 
-using namespace ConfigMessages;
+using namespace nbconfig::ConfigMessages;
 
 LoginSequence::LoginSequence(Application& app, Done done)
     : Observer(app.DefaultQueue()), app_(app), done_(std::move(done)),
@@ -398,3 +411,5 @@ void LoginSequence::Finish(bool ok, const std::string& text) {
   if (!ok) serviceAttachment_ = attachment();
   if (done_) done_(ok, text);
 }
+
+}  // namespace nbbusiness

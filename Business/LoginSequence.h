@@ -14,11 +14,14 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
-class Application;
-class QVConfig;
-namespace ConfigMessages {
+namespace nbconfig { class QVConfig; }
+namespace nbconfig::ConfigMessages {
 struct MsgRspRows;
 }
+
+namespace nbbusiness {
+
+class Application;
 
 class LoginSequence : public Observer {
  public:
@@ -55,17 +58,17 @@ class LoginSequence : public Observer {
   const std::vector<std::string>& Steps() const { return steps_; }
   // Rows of the tree that no value of the trader's configuration could take when they
   // arrived; a value registered later takes its rows with QVConfigData::ApplyTo.
-  QVConfigData* Buffered() const { return buffered_.get(); }
+  nbconfig::QVConfigData* Buffered() const { return buffered_.get(); }
 
  private:
   void Connect();
   void SendLogin();
   void Complete();
-  void TakeRow(QVConfig& config, const Message* message);
-  void TakeRows(QVConfig& config, const ConfigMessages::MsgRspRows& rows);
-  void HandBufferedRows(QVConfig& config);
+  void TakeRow(nbconfig::QVConfig& config, const Message* message);
+  void TakeRows(nbconfig::QVConfig& config, const nbconfig::ConfigMessages::MsgRspRows& rows);
+  void HandBufferedRows(nbconfig::QVConfig& config);
   // The rows buffered per account link go to the three values that take them.
-  void HandLinkRows(QVConfig& config);
+  void HandLinkRows(nbconfig::QVConfig& config);
   void Fail(const std::string& text);
   void Finish(bool ok, const std::string& text);
   void ArmTimeout();
@@ -81,7 +84,7 @@ class LoginSequence : public Observer {
   std::string password_;
   std::string text_;
   std::vector<std::string> steps_;
-  std::unique_ptr<QVConfigData> buffered_ = QVConfigData::Create();
+  std::unique_ptr<nbconfig::QVConfigData> buffered_ = nbconfig::QVConfigData::Create();
   int64_t timeout_ = 0;
   Timer timer_;
   StepNotice notice_;
@@ -90,3 +93,5 @@ class LoginSequence : public Observer {
   std::mutex vpnMutex_;
   attachment vpnAttachment_;
 };
+
+}  // namespace nbbusiness

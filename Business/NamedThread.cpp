@@ -15,6 +15,8 @@ using nbrt::WindowThreadPort;
 
 using nbrt::MemGroup;
 
+namespace nbbusiness {
+
 NamedThread::NamedThread(std::string name) : name_(std::move(name)) {
   group_ = MemGroup::Create(name_);
   port_ = WindowThreadPort::Create(group_, PortService::OwnThread);
@@ -31,3 +33,5 @@ NamedThread::~NamedThread() {
   strand_.reset();
   if (port_) port_->Release();
 }
+
+}  // namespace nbbusiness

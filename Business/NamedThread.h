@@ -12,6 +12,8 @@ class MemGroup;
 class WindowThreadPort;
 }  // namespace nbrt
 
+namespace nbbusiness {
+
 class NamedThread {
  public:
   explicit NamedThread(std::string name);
@@ -36,3 +38,5 @@ class NamedThread {
   nbrt::StrandPtr strand_;
   std::shared_ptr<std::atomic<unsigned long>> threadId_ = std::make_shared<std::atomic<unsigned long>>(0);
 };
+
+}  // namespace nbbusiness

@@ -7,6 +7,8 @@ using nbnet::ServiceDetails;
 
 using nbrt::StrandPtr;
 
+namespace nbbusiness {
+
 ServiceAppServ::ServiceAppServ(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}
 
 ServiceAppServ::~ServiceAppServ() { Stop(); }
@@ -21,3 +23,5 @@ void ServiceAppServ::Listen(uint16_t port, bool trace) {
 }
 
 ServiceAppServDetails& ServiceAppServ::Details() { return static_cast<ServiceAppServDetails&>(*EnsureDetails()); }
+
+}  // namespace nbbusiness

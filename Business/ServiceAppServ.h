@@ -6,6 +6,8 @@
 
 #include "net/Service.h"
 
+namespace nbbusiness {
+
 class ServiceAppServDetails;
 
 class ServiceAppServ : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceAppServ> {
@@ -17,3 +19,5 @@ class ServiceAppServ : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   void Listen(uint16_t port, bool trace = false);
   ServiceAppServDetails& Details();
 };
+
+}  // namespace nbbusiness

@@ -9,6 +9,8 @@ using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::StreamConnection;
 
+namespace nbbusiness {
+
 namespace {
 constexpr uint32_t kAppServText = 7300;
 }
@@ -53,3 +55,5 @@ std::vector<std::shared_ptr<AppServConnectionHandler>> ServiceAppServDetails::Ha
   for (const auto& [connection, handler] : handlers_) out.push_back(handler);
   return out;
 }
+
+}  // namespace nbbusiness

@@ -16,10 +16,12 @@ namespace nbnet {
 class StreamConnection;
 }  // namespace nbnet
 
+namespace nbbusiness {
+
 // Receives one connection's messages on the service's strand.
 class AppServConnectionHandler : public Observer {
  public:
-  explicit AppServConnectionHandler(std::shared_ptr<ObserverQueue> queue) : Observer(std::move(queue)) {}
+  explicit AppServConnectionHandler(std::shared_ptr<nbrt::ObserverQueue> queue) : Observer(std::move(queue)) {}
   void HandleMessage(const Message* message) override { received.fetch_add(1); }
   std::string GetName() const override { return "AppServConnection"; }
   std::atomic<int> received{0};
@@ -45,3 +47,5 @@ class ServiceAppServDetails : public nbnet::DelimitedServiceDetails {
   mutable std::mutex mutex_;
   std::map<const nbnet::StreamConnection*, std::shared_ptr<AppServConnectionHandler>> handlers_;
 };
+
+}  // namespace nbbusiness

@@ -4,6 +4,8 @@
 
 using nbnet::Service;
 
+namespace nbbusiness {
+
 ServiceStarter::ServiceStarter(Service* service) : service_(service) {
   if (service_) service_->Start();
 }
@@ -11,3 +13,5 @@ ServiceStarter::ServiceStarter(Service* service) : service_(service) {
 ServiceStarter::~ServiceStarter() {
   if (service_) service_->Stop();
 }
+
+}  // namespace nbbusiness

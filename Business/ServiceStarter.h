@@ -7,6 +7,8 @@ namespace nbnet {
 class Service;
 }  // namespace nbnet
 
+namespace nbbusiness {
+
 class ServiceStarter {
  public:
   explicit ServiceStarter(nbnet::Service* service);
@@ -18,3 +20,5 @@ class ServiceStarter {
  private:
   nbnet::Service* service_;
 };
+
+}  // namespace nbbusiness

@@ -5,7 +5,13 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigSectionHosts.h"
 
+using nbaccounts::Account;
+
+using nbconfig::QVConfig;
+using nbconfig::UnhandedSectionHosts;
 using nbmarketdata::UnhandedMarketDataHosts;
+
+namespace nbbusiness {
 
 std::vector<std::string> CheckConfigurationHooks(Application& app) {
   QVConfig* current = app.CurrentConfig();
@@ -28,3 +34,5 @@ std::vector<std::string> CheckMarketDataHosts(Application& app) {
   for (const std::string& name : missing) app.Log("Startup", "Market data host not handed: " + name);
   return missing;
 }
+
+}  // namespace nbbusiness

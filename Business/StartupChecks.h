@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace nbbusiness {
+
 class Application;
 
 // The neighbours of the current configuration's sections that nobody handed, by interface
@@ -16,3 +18,5 @@ std::vector<std::string> CheckAccountHooks(Application& app);
 // The market data model's hosts the program did not hand (its quote service, rights, logs and
 // account), each logged under "Startup"; empty when all are.
 std::vector<std::string> CheckMarketDataHosts(Application& app);
+
+}  // namespace nbbusiness

@@ -6,6 +6,8 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/RegistryStore.h"
 
+namespace nbbusiness {
+
 namespace {
 
 int32_t ReadInt(const plat::RegistryStore& store, const char* name, int32_t def) {
@@ -68,3 +70,5 @@ void StartupSettings::SetLaptopMode(bool on) {
 bool StartupSettings::WriteInt(plat::RegistryStore& store, const std::string& name, uint32_t value) {
   return store.SetDword(kKey, name, value);
 }
+
+}  // namespace nbbusiness

@@ -8,6 +8,8 @@ namespace plat {
 class RegistryStore;
 }
 
+namespace nbbusiness {
+
 class StartupSettings {
  public:
   // The product's per-user key in the registry store.
@@ -63,3 +65,5 @@ class StartupSettings {
   // Writes one 32-bit number under the product key (the -setint switch).
   static bool WriteInt(plat::RegistryStore& store, const std::string& name, uint32_t value);
 };
+
+}  // namespace nbbusiness

@@ -60,6 +60,25 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::InstallLinkedWindowFinder;
+using nbui::frame::ProgramPathAtStart;
+using nbui::frame::PublishedRecords;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::ServiceControl;
+
+using nbaccounts::SupervisorRegistry;
+using nbconfig::BuildProcessNameMapInBackground;
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::LiveDrawingObjectCount;
+using plat::MB_ICONWARNING;
+using plat::MB_OK;
+using plat::MSG;
+using plat::MessageBeep;
+using plat::MessageBox;
+using plat::RECT;
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;
@@ -70,6 +89,21 @@ using nbui::controls::RouteSizeMoveToSnapper;
 using nbui::controls::RunExitDialog;
 using nbui::controls::ShowAdminExitNotice;
 using nbui::controls::WindowSnapper;
+using nbcommands::CatalogueHooks;
+using nbcommands::CheckCommandHosts;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::CheckAccountHooks;
+using nbbusiness::CheckConfigurationHooks;
+using nbbusiness::CheckMarketDataHosts;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::WindowThread;
 using nbui::chart::RunChartPageCommand;

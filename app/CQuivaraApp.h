@@ -18,12 +18,19 @@
 namespace plat {
 class RegistryStore;
 }
+namespace nbbusiness {
 class Application;
 class LoginSequence;
-class QVConfig;
+}  // namespace nbbusiness
+namespace nbconfig { class QVConfig; }
+namespace nbrt {
 class ObserverScheduler;
+}  // namespace nbrt
+
+namespace nbui::frame {
 class QVFrameWnd;
 class ServiceControl;
+}  // namespace nbui::frame
 
 namespace nbapp {
 
@@ -48,7 +55,7 @@ class CQuivaraApp {
   ~CQuivaraApp();
 
   // The application's one observer scheduler, made on first use.
-  static ObserverScheduler* GetObserverScheduler();
+  static nbrt::ObserverScheduler* GetObserverScheduler();
 
   // Start-up, the message loop and the exit; the process exit code.
   int Run(const std::vector<std::string>& args);
@@ -69,8 +76,8 @@ class CQuivaraApp {
   // thread's own message loop runs (tests); the program installs the window layer's loop.
   using EventLoop = std::function<void(const std::function<bool()>& stop)>;
   void SetEventLoop(EventLoop loop) { eventLoop_ = std::move(loop); }
-  Application* GetApplication() const { return app_.get(); }
-  const StartupSettings& Settings() const { return settings_; }
+  nbbusiness::Application* GetApplication() const { return app_.get(); }
+  const nbbusiness::StartupSettings& Settings() const { return settings_; }
 
  private:
   // The exit code of a command-line action that ends before the login; none when start-up goes on.
@@ -89,20 +96,20 @@ class CQuivaraApp {
   std::ostream& out_;
   std::ostream& err_;
   std::filesystem::path dataFolder_;
-  StartupSettings settings_;
-  std::unique_ptr<Application> app_;
+  nbbusiness::StartupSettings settings_;
+  std::unique_ptr<nbbusiness::Application> app_;
   // Window groups: symbol changes from local programs.
-  std::shared_ptr<ServiceControl> controlService_;
+  std::shared_ptr<nbui::frame::ServiceControl> controlService_;
   // The groups' configuration seam as it was before the frame handed its own; set while the
   // groups and the command manager hold the frame's handle.
-  std::function<QVConfig*()> groupsConfigBefore_;
+  std::function<nbconfig::QVConfig*()> groupsConfigBefore_;
   bool configHanded_ = false;
   std::atomic<bool> exitRequested_{false};
   std::atomic<int> exitCode_{0};
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
-  std::unique_ptr<QVFrameWnd> frame_;
+  std::unique_ptr<nbui::frame::QVFrameWnd> frame_;
   int terminateReason_ = 0;  // user-interface thread
 };
 

@@ -4,6 +4,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::GroupManager;
+
+using plat::CEdit;
 using nbui::controls::IndexInput;
 
 namespace nbapp {

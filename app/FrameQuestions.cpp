@@ -14,8 +14,23 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::draw::DETextInRect;
+using nbui::frame::FrameCloseoutMode;
+using nbui::frame::InstallFrameThreadKeys;
+using nbui::frame::PageNamePrompt;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreenImpl;
+using nbui::frame::ScreenCheckEnvironment;
 
+using plat::CFileDialog;
+using plat::CWnd;
+using plat::IDOK;
+using plat::OFN_EXPLORER;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_NOCHANGEDIR;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::OFN_PATHMUSTEXIST;
+using plat::SIZE;
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeDEODBitmap;
@@ -26,6 +41,8 @@ using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbcommands::GetKeyCommandHooks;
+using nbbusiness::AppLog;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

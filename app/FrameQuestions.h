@@ -8,19 +8,19 @@
 
 #include "ui/frame/main/FrameKeys.h"
 
-class QVFrameWnd;
+namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbapp {
 
 bool AskFrameYesNo(const std::string& line1, const std::string& line2);
-std::optional<std::string> AskPageName(const PageNamePrompt& prompt);
+std::optional<std::string> AskPageName(const nbui::frame::PageNamePrompt& prompt);
 // The save (proposed name in the folder) or open dialog of layout files ("Saved Layouts",
 // extension "nbc"); the chosen path, or empty when cancelled.
 std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed);
-void InstallFrameQuestions(QVFrameWnd& frame);
+void InstallFrameQuestions(nbui::frame::QVFrameWnd& frame);
 // The monitor check's question ("Don't ask again" below it), queued on the frame; its
 // monitor lines go to the application log.
-void InstallScreenCheckQuestion(QVFrameWnd& frame);
+void InstallScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
 
 }  // namespace nbapp

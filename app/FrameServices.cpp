@@ -17,9 +17,21 @@
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbui::frame::FrameKeyServices;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SubscriptionSources;
+using nbui::frame::SubscriptionsDlg;
+using nbui::frame::WriteQuoteSnapshot;
 
+using nbaccounts::Account;
+using plat::CWnd;
+using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
+using nbcommands::CatalogueHooks;
+using nbbusiness::Application;
 
 using nbui::account::NBMockTradeWnd;
 

@@ -1,11 +1,13 @@
 #pragma once
 // What the program gives the main frame's keys and commands: the open-positions test of
 // Alt Alt, the quote windows' redraw, the window picture on the clipboard.
+namespace nbbusiness {
 class Application;
-class QVFrameWnd;
+}  // namespace nbbusiness
+namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbapp {
 
-void InstallFrameServices(QVFrameWnd& frame, Application& app);
+void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
 
 }  // namespace nbapp

@@ -10,6 +10,15 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
+using plat::MSG;
+using nbcommands::Command;
+using nbcommands::CommandManager;
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

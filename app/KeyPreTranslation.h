@@ -2,10 +2,10 @@
 // The command steps of the window layer's key pre-translation: KeyboardMapping::FromMessage
 // (the lookup in the window kind's map), Command::IsNull, Command::IsRepeatable,
 // CommandManager::ExecuteForWindow and the key's bracket text.
-struct KeyPreTranslationEnvironment;
+namespace nbui::frame { struct KeyPreTranslationEnvironment; }
 
 namespace nbapp {
 
-void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env);
+void InstallKeyPreTranslation(nbui::frame::KeyPreTranslationEnvironment& env);
 
 }  // namespace nbapp

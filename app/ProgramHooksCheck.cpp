@@ -29,9 +29,31 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::quote::QuoteWndHooks;
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::QVScreenImpl;
+using nbui::frame::QVWnd;
+using nbui::frame::ScreenCheckEnvironment;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::TimeWndEnvironment;
+using nbui::frame::ToolWindowEnvironment;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+using nbui::quote::QuoteWndHooks;
 using nbui::controls::StockInputEnvironment;
+using nbcommands::CancelCommandHooks;
+using nbcommands::CatalogueHooks;
+using nbcommands::CommandsSectionHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::KeyCommandHooks;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowMessageHooks;
+using nbbusiness::Application;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 
 namespace nbapp {
 
@@ -11,6 +13,6 @@ namespace nbapp {
 // ("QuoteWndHooks::postMessageLine"), each logged under "Startup" ("Program hook not filled:
 // ..."); empty when all are. frameShown: the main frame is on the screen (its questions and
 // caption keys, and the account windows' redraw, are filled only then).
-std::vector<std::string> CheckProgramHooks(Application& app, bool frameShown);
+std::vector<std::string> CheckProgramHooks(nbbusiness::Application& app, bool frameShown);
 
 }  // namespace nbapp

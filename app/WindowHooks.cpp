@@ -67,20 +67,57 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
-using nbui::draw::OffDraw;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::IWindowManager;
+using nbui::frame::InstallToolWindowKeyHooks;
+using nbui::frame::InstallWindowIdHooks;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::TimeWndEnvironment;
 
+using nbaccounts::Account;
+using nbaccounts::AccountHost;
+using nbaccounts::GroupObjectStore;
+using nborders::cancel_type;
+using nborders::chart;
+using nbui::grid::GridFrameState;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::InstallSelectedRowSymbols;
+using nbconfig::AChartStyle;
+using nbconfig::ConfigScreen;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+using plat::CWnd;
+using plat::MB_OK;
+using plat::MessageBox;
+using plat::ShellExecute;
+using nbui::draw::OffDraw;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;
 using nbui::controls::StockInputEnvironment;
+using nbcommands::CatalogueHooks;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandGroupHost;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeForOrders;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowCommand;
+using nbcommands::WindowMessageHooks;
+using nbbusiness::AppDebugLog;
 namespace Colors = nbui::controls::Colors;
 
 using nbui::chart::InstallChartWindows;

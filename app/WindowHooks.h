@@ -1,6 +1,6 @@
 #pragma once
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbapp {
 
@@ -9,6 +9,6 @@ void InstallWindowHooks();
 
 // The user's configuration and the windows: the window ids of stored window settings, and
 // the cancel of non-GTC orders at the close while the main frame exists.
-void InstallConfigWindowHooks(QVConfig& config);
+void InstallConfigWindowHooks(nbconfig::QVConfig& config);
 
 }  // namespace nbapp

@@ -76,12 +76,28 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::ProgramPathAtStart;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+
+using nbui::watchlist::InstallListOrderEntryWnd;
+using nbui::watchlist::InstallWatchlistWnd;
+using nbui::watchlist::UIState;
+using plat::GetAsyncKeyState;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::InstallBlockTradeWnd;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
-
+using nbcommands::CatalogueHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::WindowMessageHooks;
+using nbbusiness::AppDebugLog;
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallGallerySigns;

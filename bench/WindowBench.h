@@ -25,10 +25,10 @@
 namespace benchwnd {
 
 // The parent a window under test is created in.
-class Host : public CWnd, public QVWnd {
+class Host : public plat::CWnd, public nbui::frame::QVWnd {
  public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+  plat::CWnd* GetCWnd() override { return this; }
 };
 
 // The GUI application and the main thread, the fake window layer, a settings object of the
@@ -37,15 +37,15 @@ class Host : public CWnd, public QVWnd {
 struct Stage {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config;
+  nbconfig::QVConfig config;
   Host host;
 
-  explicit Stage(const char* user = "bench") : config(user, true) { QVConfig::current = &config; }
+  explicit Stage(const char* user = "bench") : config(user, true) { nbconfig::QVConfig::current = &config; }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
   // The host as an overlapped top-level window.
-  void OpenHost(RECT rect) { host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, nullptr, 0); }
+  void OpenHost(plat::RECT rect) { host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, nullptr, 0); }
   // Posted work and due timers run, rounds times, the layer's clock moving ms each time.
   void Settle(int rounds = 20, int ms = 30) {
     for (int i = 0; i < rounds; ++i) {
@@ -59,7 +59,7 @@ struct Stage {
 template <class Window>
 void PaintList(Window& window) {
   window.GridImpl().RunUpdate();
-  CRect client;
+  plat::CRect client;
   window.ListBox()->GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
   window.ListBox()->Draw(canvas);
@@ -91,7 +91,7 @@ void PaintLists(plat::WindowLayerFakeBackend& fake, Windows& windows) {
 // The timed loop of a repaint-only baseline: the list drawn into a fresh canvas each time.
 template <class ListBox>
 void RepaintEachIteration(benchmark::State& state, ListBox& box) {
-  CRect client;
+  plat::CRect client;
   box.GetClientRect(&client);
   for (auto _ : state) {
     OffDrawGraphics::Canvas canvas(client);
@@ -103,7 +103,7 @@ void RepaintEachIteration(benchmark::State& state, ListBox& box) {
 // attached and the GUI application made (fonts) before the benchmarks run.
 inline int RunWindowBenchmarks(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  AppRuntime::AttachMainThread();
+  nbrt::AppRuntime::AttachMainThread();
   plat::GuiApplication::EnsureCreated();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -15,7 +15,15 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 using nbrt::kTifSettingDay;
+using nbbusiness::Application;
+
+namespace nbcommands {
 
 namespace {
 const ConfigValueBool* CatalogueRightsFlag(QVConfigRights& r, std::string_view name) {
@@ -248,3 +256,5 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
               3, 12100, QVPermissions::kOptions, 1);
   return tally;
 }
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace nbcommands {
+
 class QVConfigCommands;
 
 // One row of the catalogue tables: a legacy row, or a route command when routeText is set.
@@ -70,3 +72,5 @@ struct CatalogueRows {
 CatalogueRows CatalogueRowsBeforeTabs();
 CatalogueRows CatalogueTierRows();
 CatalogueRows CatalogueCloseoutAndCancelRows();
+
+}  // namespace nbcommands

@@ -1,6 +1,8 @@
 // The rows of the built-in command catalogue, in registration order.
 #include "commands/Catalogue.h"
 
+namespace nbcommands {
+
 namespace {
 constexpr int8_t kPlainRoute = 0, kStopRoute = 1, kSOESInsideRoute = 2;
 
@@ -484,3 +486,5 @@ const CatalogueRow kCatalogueRowsC[] = {
 CatalogueRows CatalogueRowsBeforeTabs() { return {kCatalogueRowsA, std::size(kCatalogueRowsA)}; }
 CatalogueRows CatalogueTierRows() { return {kCatalogueRowsB, std::size(kCatalogueRowsB)}; }
 CatalogueRows CatalogueCloseoutAndCancelRows() { return {kCatalogueRowsC, std::size(kCatalogueRowsC)}; }
+
+}  // namespace nbcommands

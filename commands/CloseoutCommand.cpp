@@ -12,9 +12,16 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+using nbaccounts::CloseoutQuote;
+using nbaccounts::Position;
+
+using nbconfig::QVConfig;
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares) {
   if (!position || !QVConfigCommands::current) return;
@@ -43,3 +50,5 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
   for (const std::string& line : result->GetLogLines())
     if (!line.empty()) Account::AppLogLine(command->GetTraceName(), line);
 }
+
+}  // namespace nbcommands

@@ -18,7 +18,14 @@
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
 
+using nborders::Order;
+
+using nbconfig::QVConfig;
+using nbconfig::Value;
 using nbalerts::MessagesCache;
+using nbbusiness::AppLog;
+
+namespace nbcommands {
 
 CommandOutput& CommandOutput::Instance() {
   static CommandOutput output;
@@ -337,3 +344,5 @@ void Command::WriteTraceLines() {
     if (std::string suffix = GetTraceSuffix(); !suffix.empty()) CommandOutput::Log(category, suffix);
   }
 }
+
+}  // namespace nbcommands

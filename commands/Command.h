@@ -17,7 +17,10 @@
 #include "commands/ExecutedCommand.h"
 #include "config/Value.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+
+namespace nbcommands {
+
 class Command;
 class CommandAggregate;
 class CommandCancel;
@@ -139,7 +142,7 @@ class CommandVisitorHierarchical : public CommandVisitor {
 // registry is built once per command object, and every run builds one for its clone.
 class ParameterRegistry {
  public:
-  using value_type = std::pair<std::string, Value*>;
+  using value_type = std::pair<std::string, nbconfig::Value*>;
   using const_iterator = std::vector<value_type>::const_iterator;
   const_iterator begin() const { return items_.begin(); }
   const_iterator end() const { return items_.end(); }
@@ -148,7 +151,7 @@ class ParameterRegistry {
   const_iterator find(std::string_view key) const;
   size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
   // Inserts the pair, or replaces the value of a key already there.
-  void Set(std::string_view key, Value* value);
+  void Set(std::string_view key, nbconfig::Value* value);
   void Reserve(size_t n) { items_.reserve(n); }
   // The original's keys in order without values, and where each of its registrations went:
   // a copy registering the same keys in the same order sets each value in place without a
@@ -159,14 +162,14 @@ class ParameterRegistry {
   using Order = std::vector<uint32_t>;
   // The place in items_ of each registration in turn; null when not known.
   std::shared_ptr<const Order> OrderForCopies() const;
-  void Insert(std::string_view key, Value* value);
+  void Insert(std::string_view key, nbconfig::Value* value);
 
   std::vector<value_type> items_;
   // Registrations of a copy laid out from its original follow `order_` while they match.
   std::shared_ptr<const Order> order_;
   size_t next_ = 0;
   // Registrations in turn, kept while they do not follow `order_`.
-  std::vector<Value*> registered_;
+  std::vector<nbconfig::Value*> registered_;
   mutable std::shared_ptr<const Order> copyOrder_;  // made once, under a lock
 };
 
@@ -230,8 +233,8 @@ class Command : public std::enable_shared_from_this<Command> {
   uint32_t GetPermission() const { return permission_; }
   void SetPermission(uint32_t permission) { permission_ = permission; }
   // The account the order entry window bound the command to (not copied).
-  Account* GetAccount() const { return account_; }
-  void SetAccount(Account* account) { account_ = account; }
+  nbaccounts::Account* GetAccount() const { return account_; }
+  void SetAccount(nbaccounts::Account* account) { account_ = account; }
   bool IsInitialised() const { return registered_.load(std::memory_order_acquire) || initialised_; }
 
   // The type name, ":", then "key:value," for each parameter that differs from its default,
@@ -241,12 +244,12 @@ class Command : public std::enable_shared_from_this<Command> {
   // looked at); unknown and empty keys are skipped.
   void ApplyParameterText(std::string_view text);
   // Links a parameter to a value that outlives the command and its clones.
-  void SetStoredParameter(const std::string& key, const Value* value);
+  void SetStoredParameter(const std::string& key, const nbconfig::Value* value);
 
   // The registered value of a key, or null.
-  Value* Parameter(const std::string& key) const;
+  nbconfig::Value* Parameter(const std::string& key) const;
   const ParameterRegistry& Parameters() const;
-  const std::map<std::string, const Value*>& StoredParameters() const { return storedParameters_; }
+  const std::map<std::string, const nbconfig::Value*>& StoredParameters() const { return storedParameters_; }
   const std::vector<std::unique_ptr<CommandComponent>>& PreComponents() const { return preComponents_; }
   const std::vector<std::unique_ptr<CommandComponent>>& CheckComponents() const { return checkComponents_; }
   const std::vector<std::unique_ptr<CommandComponent>>& PostComponents() const { return postComponents_; }
@@ -258,7 +261,7 @@ class Command : public std::enable_shared_from_this<Command> {
   // registers on its first copy).
   Command(const Command& other);
 
-  void RegisterParameter(std::string_view key, Value* value) { parameters_.Set(key, value); }
+  void RegisterParameter(std::string_view key, nbconfig::Value* value) { parameters_.Set(key, value); }
   void AddPreComponent(std::unique_ptr<CommandComponent> c) { preComponents_.push_back(std::move(c)); }
   void AddCheckComponent(std::unique_ptr<CommandComponent> c) { checkComponents_.push_back(std::move(c)); }
   void AddPostComponent(std::unique_ptr<CommandComponent> c) { postComponents_.push_back(std::move(c)); }
@@ -290,11 +293,11 @@ class Command : public std::enable_shared_from_this<Command> {
   bool copy_ = false;
   mutable std::atomic<bool> registered_{false};  // EnsureInit done
   ParameterRegistry parameters_;
-  std::map<std::string, const Value*> storedParameters_;
+  std::map<std::string, const nbconfig::Value*> storedParameters_;
   std::vector<std::unique_ptr<CommandComponent>> preComponents_;
   std::vector<std::unique_ptr<CommandComponent>> checkComponents_;
   std::vector<std::unique_ptr<CommandComponent>> postComponents_;
-  Account* account_ = nullptr;
+  nbaccounts::Account* account_ = nullptr;
   std::function<void()> heldTrace_;
 
   void WriteTraceLines();
@@ -316,3 +319,5 @@ template <class T, class... A>
 std::shared_ptr<T> MakeCommandUnregistered(A&&... args) {
   return std::make_shared<T>(std::forward<A>(args)...);
 }
+
+}  // namespace nbcommands

@@ -5,8 +5,12 @@
 #include "commands/QVConfigCommands.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::Value;
+
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;
+
+namespace nbcommands {
 
 namespace {
 std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
@@ -149,3 +153,5 @@ CommandTrading::DescListPtr CommandAggregate::CollectOrderDescriptions(CommandEn
   }
   return list;
 }
+
+}  // namespace nbcommands

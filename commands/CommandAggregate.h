@@ -7,6 +7,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class ExecutedAggregate : public ExecutedCommand {
  public:
   // No error of its own; the members' message and log lines in order.
@@ -57,10 +59,12 @@ class CommandAggregate : public CommandTradingSimple {
   // holds) with the aggregate's overrides imposed.
   std::shared_ptr<Command> GetMemberCommand(const std::string& name) const;
 
-  ValueAtomicList<std::string> commands_{{}};
-  ValueBool overrideBid_{false};
-  ValueBool overridePrice_{false};
-  ValueBool overrideTif_{false};
-  ValueBool overrideSize_{false};
-  ValueBool overrideConfirm_{true};
+  nbconfig::ValueAtomicList<std::string> commands_{{}};
+  nbconfig::ValueBool overrideBid_{false};
+  nbconfig::ValueBool overridePrice_{false};
+  nbconfig::ValueBool overrideTif_{false};
+  nbconfig::ValueBool overrideSize_{false};
+  nbconfig::ValueBool overrideConfirm_{true};
 };
+
+}  // namespace nbcommands

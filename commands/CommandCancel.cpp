@@ -18,11 +18,29 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::GroupMember;
+
+using nbaccounts::Account;
+using nbaccounts::HasBracketTag;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SecurityMasterLink;
+using nborders::cancel_type;
+using nborders::order_window;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifSettingDay;
 
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -327,3 +345,5 @@ std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<Order> order, int32_
 std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<OrderSupervisor> supervisor) {
   return MakeForOrders({}, {std::move(supervisor)}, order_window);
 }
+
+}  // namespace nbcommands

@@ -13,21 +13,23 @@
 
 #include "commands/CommandTrading.h"
 
-class GroupMember;
-class Order;
-class OrderSupervisor;
+namespace nbui::frame { class GroupMember; }
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
+
+namespace nbcommands {
 
 // What the cancel command reaches of the windows: the symbols of the selected rows of a
 // member's columned window (mode 5). Installed by the program; empty finds no rows.
 struct CancelCommandHooks {
-  std::function<std::vector<std::string>(GroupMember* member)> selectedRowSymbols;
+  std::function<std::vector<std::string>(nbui::frame::GroupMember* member)> selectedRowSymbols;
   static CancelCommandHooks& Instance();
 };
 
 class CommandCancel : public CommandTrading {
  public:
-  using OrderSet = std::set<std::shared_ptr<Order>>;
-  using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
+  using OrderSet = std::set<std::shared_ptr<nborders::Order>>;
+  using SupervisorSet = std::set<std::shared_ptr<nbaccounts::OrderSupervisor>>;
 
   // The window command every orders window gets in mode 6 (cancel its own selection).
   static constexpr uint32_t kCancelSelectionCommand = 30161;
@@ -67,8 +69,8 @@ class CommandCancel : public CommandTrading {
   }
 
   // Whether filter `code` with its argument keeps the order or the supervisor.
-  static bool FilterKeeps(int32_t code, const std::string& argument, const Order& order);
-  static bool FilterKeeps(int32_t code, const std::string& argument, const OrderSupervisor& supervisor);
+  static bool FilterKeeps(int32_t code, const std::string& argument, const nborders::Order& order);
+  static bool FilterKeeps(int32_t code, const std::string& argument, const nbaccounts::OrderSupervisor& supervisor);
 
  private:
   struct Targets {
@@ -82,16 +84,18 @@ class CommandCancel : public CommandTrading {
   void ApplyFilters(OrderSet& orders, SupervisorSet& supervisors) const;
   void ApplyAction(OrderSet& orders, SupervisorSet& supervisors) const;
 
-  ValueLong mode_{0};
-  ValueAtomicList<int32_t> filters_{{}};
-  ValueAtomicList<std::string> filterArgs_{{}};
-  ValueLong action_{0};
+  nbconfig::ValueLong mode_{0};
+  nbconfig::ValueAtomicList<int32_t> filters_{{}};
+  nbconfig::ValueAtomicList<std::string> filterArgs_{{}};
+  nbconfig::ValueLong action_{0};
   Targets explicitTargets_;
 };
 
 // A mode 3 cancel of exactly these orders and supervisors.
 std::shared_ptr<CommandCancel> MakeForOrders(CommandCancel::OrderSet orders, CommandCancel::SupervisorSet supervisors,
                                              int32_t cancelKind);
-std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<Order> order, int32_t cancelKind);
+std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<nborders::Order> order, int32_t cancelKind);
 // Kind 23: a supervised order cancelled from the orders window.
-std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<OrderSupervisor> supervisor);
+std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor);
+
+}  // namespace nbcommands

@@ -10,7 +10,14 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::frame::Group;
+
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
 using nbmarketdata::NotifyGroupMembers;
+
+namespace nbcommands {
 
 namespace {
 
@@ -264,3 +271,5 @@ bool CommandConfirmable::ApplyToOrderEntry(CommandEnvironment& env, int32_t hori
     default: return false;
   }
 }
+
+}  // namespace nbcommands

@@ -13,9 +13,13 @@
 #include "commands/Command.h"
 #include "config/ValueAtomic.h"
 
+namespace nbcommands {
+
 class CommandConfirmable;
 class OEPopup;
 class OEPopupTicket;
+
+}  // namespace nbcommands
 
 namespace GroupMessages {
 constexpr uint32_t kConfirmCommandEntered = 18003;
@@ -24,13 +28,16 @@ constexpr uint32_t kConfirmCommandEntered = 18003;
 class ConfirmCommandEntered final : public Message {
  public:
   NB_POOLED(ConfirmCommandEntered, 256)
-  ConfirmCommandEntered(std::shared_ptr<CommandEnvironment> e, std::shared_ptr<CommandConfirmable> c, int32_t f)
+  ConfirmCommandEntered(std::shared_ptr<nbcommands::CommandEnvironment> e, std::shared_ptr<nbcommands::CommandConfirmable> c,
+                        int32_t f)
       : Message(kConfirmCommandEntered), environment(std::move(e)), command(std::move(c)), flags(f) {}
-  std::shared_ptr<CommandEnvironment> environment;
-  std::shared_ptr<CommandConfirmable> command;
+  std::shared_ptr<nbcommands::CommandEnvironment> environment;
+  std::shared_ptr<nbcommands::CommandConfirmable> command;
   int32_t flags = 0;
 };
 }  // namespace GroupMessages
+
+namespace nbcommands {
 
 // The order popup the confirmation check and the keyboard use: the keyboard order entry
 // dialog or the large popup (a ticket in its own frame), by "OrderEntryPopupStyle". One at a
@@ -102,7 +109,7 @@ class OrderEntryWndHooks {
  public:
   // With no order entry window of the group visible, opens one of the "Order Entry 4" kind
   // and answers true; false when one is visible. Empty until installed.
-  static std::function<bool(const std::shared_ptr<Group>& group)>& ApplyCommandToVisible();
+  static std::function<bool(const std::shared_ptr<nbui::frame::Group>& group)>& ApplyCommandToVisible();
 };
 
 // The confirmation check's result.
@@ -181,11 +188,13 @@ class CommandConfirmable : public Command {
   // The instruction tags of a custom or route command (empty for others).
   virtual std::string InstructionText() const { return {}; }
 
-  ValueBool confirm_{false};
-  ValueBool repeat_{false};
+  nbconfig::ValueBool confirm_{false};
+  nbconfig::ValueBool repeat_{false};
   bool skipPendingConfirm_ = false;
   bool closeout_ = false;
   // Set by the commands that hand themselves to the order entry window instead of building
   // orders: no confirmation check and no pending-order chain of the trading base.
   bool confirmsItself_ = false;
 };
+
+}  // namespace nbcommands

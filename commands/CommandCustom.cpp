@@ -15,12 +15,28 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::FindBracketTag;
+using nbaccounts::HasBracketTag;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::CommandSettingsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
+using nbconfig::SettingsOf;
+using nbconfig::TradingOf;
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;
 
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -269,3 +285,5 @@ void CommandCustom::AddOrderType(const std::string& code) {
   AppendBracketTag(text, code);
   orderTypes_.Set(std::move(text), true);
 }
+
+}  // namespace nbcommands

@@ -11,7 +11,9 @@
 
 #include "commands/CommandRoutedSimple.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
+
+namespace nbcommands {
 
 class CommandCustom : public CommandRoutedSimple {
  public:
@@ -82,8 +84,8 @@ class CommandCustom : public CommandRoutedSimple {
   OEPopup* popup = nullptr;
 
  private:
-  ValueBool primary_{false};
-  ValueDouble pegOffset_{0.0};
+  nbconfig::ValueBool primary_{false};
+  nbconfig::ValueDouble pegOffset_{0.0};
   bool pegLimit_ = false;
   bool pegPrimary_ = false;
   bool pegMidpoint_ = false;
@@ -92,9 +94,11 @@ class CommandCustom : public CommandRoutedSimple {
 
 // The automatic time in force of an order (a custom command's negative "TIF"): the
 // configuration's tables by venue, marketability and the quote's state.
-int32_t AutomaticTimeInForce(QVConfig* config, bool buy, const std::string& route, char visibility, bool alternative,
+int32_t AutomaticTimeInForce(nbconfig::QVConfig* config, bool buy, const std::string& route, char visibility, bool alternative,
                              double price, const nbmarketdata::Quote* quote);
 // Instruction tags: "[tag]" appended unless present; the first "[tag]" removed.
 void RemoveBracketTag(std::string& text, std::string_view tag);
 // The tags an order type code adds, with the "[*]" placeholder entry moved to the end.
 void AddOrderTypeTags(std::string& text, const std::string& code, const std::string& previousCode);
+
+}  // namespace nbcommands

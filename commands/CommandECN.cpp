@@ -8,11 +8,18 @@
 #include "config/QVConfigSections.h"
 #include "runtime/PriceTolerance.h"
 
+using nbaccounts::Account;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -53,3 +60,5 @@ CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& 
   }
   return {};
 }
+
+}  // namespace nbcommands

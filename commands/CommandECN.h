@@ -7,6 +7,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandECN : public CommandTradingSimple {
  public:
   explicit CommandECN(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -18,3 +20,5 @@ class CommandECN : public CommandTradingSimple {
   double CalcPrice(CommandEnvironment& env, const std::string& symbol) override;
   PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
 };
+
+}  // namespace nbcommands

@@ -10,9 +10,15 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::QVConfig;
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -91,3 +97,5 @@ bool CommandEOI::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fres
   popup->SetSecondary(0, text);
   return true;
 }
+
+}  // namespace nbcommands

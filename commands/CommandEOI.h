@@ -9,6 +9,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandEOI : public CommandTradingSimple {
  public:
   explicit CommandEOI(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -36,9 +38,11 @@ class CommandEOI : public CommandTradingSimple {
   bool SetSoesFirst(bool v) { return soesFirst_.Set(v, true); }
 
  private:
-  ValueAtomicSet<std::string> ecns_{std::set<std::string>{}};
-  ValueAtomicSet<std::string> nyseMps_{std::set<std::string>{}};
-  ValueBool soes_{true};
-  ValueBool soesSecondary_{false};
-  ValueBool soesFirst_{false};
+  nbconfig::ValueAtomicSet<std::string> ecns_{std::set<std::string>{}};
+  nbconfig::ValueAtomicSet<std::string> nyseMps_{std::set<std::string>{}};
+  nbconfig::ValueBool soes_{true};
+  nbconfig::ValueBool soesSecondary_{false};
+  nbconfig::ValueBool soesFirst_{false};
 };
+
+}  // namespace nbcommands

@@ -9,11 +9,23 @@
 #include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberWindow;
+
+using nbaccounts::Account;
+using nbaccounts::FindQuoteSelection;
+using nbaccounts::GetQuoteSelection;
+using nbaccounts::Position;
+using nbconfig::QVConfig;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::QuoteSelectionEntry;
 using nbmarketdata::QuoteSelectionImpl;
+using nbbusiness::Application;
+
+namespace nbcommands {
 
 namespace {
 const std::string kGroup = "GROUP";
@@ -199,7 +211,7 @@ std::shared_ptr<QuoteSelection> CommandEnvironment::GetQuoteSelection(const std:
   return GetGroupQuoteSelection(*this, symbol);
 }
 
-bool CommandEnvironment::ClearQuoteSelections() { return ::ClearQuoteSelections(*this); }
+bool CommandEnvironment::ClearQuoteSelections() { return nbcommands::ClearQuoteSelections(*this); }
 
 std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol) {
   return GetQuoteSelection(env.GetGroup(), symbol);
@@ -238,3 +250,5 @@ QVConfig* CommandEnvironment::GetConfig() const {
   QVConfig* handed = config_.Get();
   return handed ? handed : QVConfig::current;
 }
+
+}  // namespace nbcommands

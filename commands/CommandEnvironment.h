@@ -17,16 +17,20 @@
 #include "commands/CommandValue.h"
 #include "config/ConfigHandle.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
-class Position;
-class QVConfig;
+}  // namespace nbui::frame
+namespace nbaccounts { class Position; }
+namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
 class Quote;
 class QuoteSelection;
 }  // namespace nbmarketdata
+
+namespace nbcommands {
 
 class CommandEnvironment {
  public:
@@ -37,10 +41,10 @@ class CommandEnvironment {
   CommandEnvironment(const CommandEnvironment& other);
   CommandEnvironment& operator=(const CommandEnvironment& other);
 
-  void SetGroup(std::shared_ptr<Group> group, GroupMember* member);
-  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, Account* account);
+  void SetGroup(std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member);
+  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, nbaccounts::Account* account);
   // The given group, else the member's, else group 0; then the original types of source.
-  void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group, GroupMember* member);
+  void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member);
   void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
   // "GROUP", "GROUPMEMBER", "QUOTE", "QUOTES", "ACCOUNT" of the source, where present, and the
   // configuration it was handed.
@@ -100,10 +104,10 @@ class CommandEnvironment {
     return GetForSymbol<char>(key, symbol, provider);
   }
 
-  std::shared_ptr<Group> GetGroup();
-  GroupMember* GetGroupMember();
+  std::shared_ptr<nbui::frame::Group> GetGroup();
+  nbui::frame::GroupMember* GetGroupMember();
   // The command's account, else the selected account, else the default one.
-  Account* GetAccount();
+  nbaccounts::Account* GetAccount();
   // The quote set by the caller, else the group's current quote (not stored without a group).
   std::shared_ptr<nbmarketdata::Quote> GetQuote();
   // The quotes set by the caller, else GetQuote when it has data (empty otherwise).
@@ -117,16 +121,16 @@ class CommandEnvironment {
   // The tier size of the symbol's own quote (GetSymbolQuote); 100 without one.
   uint32_t GetSymbolTier(const std::string& symbol);
   int32_t GetWeight(const std::string& symbol);
-  std::shared_ptr<Position> GetPosition(const std::string& symbol);
-  GroupMemberWindow* GetGroupMemberWindow();
-  GroupMemberWindow* GetGroupMemberLevel2();
+  std::shared_ptr<nbaccounts::Position> GetPosition(const std::string& symbol);
+  nbui::frame::GroupMemberWindow* GetGroupMemberWindow();
+  nbui::frame::GroupMemberWindow* GetGroupMemberLevel2();
   // The group's selection record of the symbol; may be empty.
   std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::string& symbol);
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
   // The configuration the caller handed the run while it lives, else the logged-in trader's.
-  QVConfig* GetConfig() const;
-  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  nbconfig::QVConfig* GetConfig() const;
+  void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   bool ConfigHanded() const { return config_.Handed(); }
 
  private:
@@ -153,7 +157,7 @@ class CommandEnvironment {
       return first != 0 ? first < 0 : CompareKeys(std::string_view(a.second), std::string_view(b.second)) < 0;
     }
   };
-  GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
+  nbui::frame::GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
   CommandValue& Slot(std::string_view key);
   CommandValue& SymbolSlot(std::string_view key, std::string_view symbol);
   void CopyEntries(const CommandEnvironment& other);
@@ -163,7 +167,7 @@ class CommandEnvironment {
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.
@@ -171,3 +175,5 @@ std::shared_ptr<nbmarketdata::QuoteSelection> GetGroupQuoteSelection(CommandEnvi
 // Clears the selected entries of the selections of the environment's quotes (their group
 // hears of it through the selection's coalesced notification); true when any was cleared.
 bool ClearQuoteSelections(CommandEnvironment& env);
+
+}  // namespace nbcommands

@@ -15,6 +15,8 @@
 #include "commands/CommandStop.h"
 #include "commands/WindowCommand.h"
 
+namespace nbcommands {
+
 namespace {
 
 struct StorableType {
@@ -63,3 +65,5 @@ std::shared_ptr<Command> CommandManager::CreateCommand(std::string_view text) co
 std::shared_ptr<Command> CommandManager::CreateCommandOfType(std::string_view text) {
   return Instance().CreateCommand(text);
 }
+
+}  // namespace nbcommands

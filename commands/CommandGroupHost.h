@@ -6,30 +6,34 @@
 #include <memory>
 #include <string>
 
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+}  // namespace nbui::frame
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 
+namespace nbcommands {
+
 class CommandGroupHost {
  public:
   // The member's group (GroupMember::GetGroup); the member is never null.
-  virtual std::shared_ptr<Group> MemberGroup(GroupMember* member) = 0;
+  virtual std::shared_ptr<nbui::frame::Group> MemberGroup(nbui::frame::GroupMember* member) = 0;
   // The group of that number (GroupManager::GetGroup).
-  virtual std::shared_ptr<Group> GroupNumbered(int number) = 0;
+  virtual std::shared_ptr<nbui::frame::Group> GroupNumbered(int number) = 0;
   // The group in focus (GroupManager::GetFocusGroup).
-  virtual std::shared_ptr<Group> FocusGroup() = 0;
+  virtual std::shared_ptr<nbui::frame::Group> FocusGroup() = 0;
   // The group's current quote; null without a symbol. The group is never null.
-  virtual std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<Group>& group) = 0;
+  virtual std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<nbui::frame::Group>& group) = 0;
   // The member's own window, or its level 2 window; the member is never null.
-  virtual GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) = 0;
+  virtual nbui::frame::GroupMemberWindow* MemberWindow(nbui::frame::GroupMember* member, bool level2) = 0;
   // The window the group's search finds, or its level 2 window; the group is never null.
-  virtual GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>& group, bool level2) = 0;
+  virtual nbui::frame::GroupMemberWindow* GroupWindow(const std::shared_ptr<nbui::frame::Group>& group, bool level2) = 0;
   // A level 2 window's book walk: replaces price, market maker and side with the next (or
   // previous) entry's; false when the window has no book or no further entry.
-  virtual bool StepBook(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward) = 0;
+  virtual bool StepBook(nbui::frame::GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward) = 0;
 
  protected:
   ~CommandGroupHost() = default;
@@ -40,11 +44,13 @@ class CommandGroupHost {
 // hands its own.
 class NoWindowGroups final : public CommandGroupHost {
  public:
-  std::shared_ptr<Group> MemberGroup(GroupMember*) override { return nullptr; }
-  std::shared_ptr<Group> GroupNumbered(int) override { return nullptr; }
-  std::shared_ptr<Group> FocusGroup() override { return nullptr; }
-  std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<Group>&) override { return nullptr; }
-  GroupMemberWindow* MemberWindow(GroupMember*, bool) override { return nullptr; }
-  GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>&, bool) override { return nullptr; }
-  bool StepBook(GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }
+  std::shared_ptr<nbui::frame::Group> MemberGroup(nbui::frame::GroupMember*) override { return nullptr; }
+  std::shared_ptr<nbui::frame::Group> GroupNumbered(int) override { return nullptr; }
+  std::shared_ptr<nbui::frame::Group> FocusGroup() override { return nullptr; }
+  std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<nbui::frame::Group>&) override { return nullptr; }
+  nbui::frame::GroupMemberWindow* MemberWindow(nbui::frame::GroupMember*, bool) override { return nullptr; }
+  nbui::frame::GroupMemberWindow* GroupWindow(const std::shared_ptr<nbui::frame::Group>&, bool) override { return nullptr; }
+  bool StepBook(nbui::frame::GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }
 };
+
+}  // namespace nbcommands

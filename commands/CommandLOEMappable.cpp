@@ -1,5 +1,7 @@
 #include "commands/CommandLOEMappable.h"
 
+namespace nbcommands {
+
 std::function<void(const std::string&, CommandEnvironment&)>& CommandLOEMappable::Runner() {
   static std::function<void(const std::string&, CommandEnvironment&)> runner;
   return runner;
@@ -12,3 +14,5 @@ ExecutedPtr CommandLOEMappable::DoExecute(CommandEnvironment& env) {
   if (auto& run = Runner()) run(name, env);
   return std::make_shared<ExecutedCommand>();
 }
+
+}  // namespace nbcommands

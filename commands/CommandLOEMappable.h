@@ -6,6 +6,8 @@
 
 #include "commands/Command.h"
 
+namespace nbcommands {
+
 // The mappable command of a list-order-entry definition; the list-order-entry window runs it.
 class CommandLOEMappable : public Command {
  public:
@@ -18,3 +20,5 @@ class CommandLOEMappable : public Command {
   // lines of the environment's window; unset, running does nothing.
   static std::function<void(const std::string& name, CommandEnvironment& env)>& Runner();
 };
+
+}  // namespace nbcommands

@@ -5,6 +5,12 @@
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
+using nbaccounts::Account;
+using nbbusiness::Application;
+namespace nbcommands {
 CommandManager& CommandManager::Instance() {
   static CommandManager manager;
   return manager;
@@ -97,3 +103,5 @@ ExecutedPtr CommandManager::ExecuteStandalone(const std::string& source, const s
   if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
   return Execute(source, command, env);
 }
+
+}  // namespace nbcommands

@@ -13,9 +13,16 @@
 #include "commands/CommandGroupHost.h"
 #include "config/ConfigHandle.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
+
+namespace nbui::frame {
 class Group;
 class GroupMember;
+}  // namespace nbui::frame
+
+namespace nbcommands {
 
 class CommandManager {
  public:
@@ -42,13 +49,13 @@ class CommandManager {
   // Runs in the given group (else the member's), unless that is not the focus group and
   // keepOwnGroup is false: then in group 0.
   ExecutedPtr ExecuteForWindow(const std::string& source, const std::shared_ptr<Command>& command,
-                               std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
+                               std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup);
   // Runs without a group.
   ExecutedPtr ExecuteStandalone(const std::string& source, const std::shared_ptr<Command>& command);
   // As ExecuteForWindow, for a command made for this run alone, whose class runs a plain copy
   // (its CloneAsCommand is Clone) and which nobody else holds: it runs as it is, uncopied.
   ExecutedPtr ExecuteOwnForWindow(const std::string& source, const std::shared_ptr<Command>& command,
-                                  std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
+                                  std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup);
 
   // The window groups commands run in: the host the window layer handed, else the one without
   // windows.
@@ -59,8 +66,8 @@ class CommandManager {
   bool HasGroupHost() const { return groups_ != &noWindows_; }
   // The configuration every run is handed that its caller handed none (none: they read the
   // logged-in trader's); the program hands the trader's while its frame lives.
-  void SetUserConfig(ConfigHandle config) { userConfig_ = std::move(config); }
-  const ConfigHandle& UserConfig() const { return userConfig_; }
+  void SetUserConfig(nbconfig::ConfigHandle config) { userConfig_ = std::move(config); }
+  const nbconfig::ConfigHandle& UserConfig() const { return userConfig_; }
 
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;
@@ -70,13 +77,15 @@ class CommandManager {
   CommandManager() = default;
   ExecutedPtr Run(const std::string& source, const std::shared_ptr<Command>& run, CommandEnvironment& env);
   ExecutedPtr ForWindow(const std::string& source, const std::shared_ptr<Command>& command,
-                        std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup, bool own);
+                        std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup, bool own);
 
   NoWindowGroups noWindows_;
   CommandGroupHost* groups_ = &noWindows_;
-  ConfigHandle userConfig_;
+  nbconfig::ConfigHandle userConfig_;
 };
 
 // The hosts the window layer must hand the commands that it did not (the command manager's
 // group host, the option commands' window host), each logged under "Startup"; empty when all are.
-std::vector<std::string> CheckCommandHosts(Application& app);
+std::vector<std::string> CheckCommandHosts(nbbusiness::Application& app);
+
+}  // namespace nbcommands

@@ -8,6 +8,8 @@
 
 #include "commands/Command.h"
 
+namespace nbcommands {
+
 // Every run of a function command: nothing shown, nothing logged.
 class ExecutedMisc : public ExecutedCommand {};
 
@@ -25,3 +27,5 @@ class CommandMisc : public Command {
  private:
   std::function<void()> function_;
 };
+
+}  // namespace nbcommands

@@ -4,6 +4,8 @@
 
 #include "commands/QVConfigCommands.h"
 
+namespace nbcommands {
+
 void CommandNamed::Init() {
   Command::Init();
   RegisterParameter("Delegate", &delegate_);
@@ -51,3 +53,5 @@ void CommandNamed::Accept(CommandVisitor& visitor) {
   else
     AcceptAs<CommandNamed>(visitor);
 }
+
+}  // namespace nbcommands

@@ -10,6 +10,8 @@
 #include "commands/Command.h"
 #include "config/ValueAtomic.h"
 
+namespace nbcommands {
+
 // The run of a named command that has no target: nothing shown, nothing logged.
 class ExecutedUnknown : public ExecutedCommand {};
 
@@ -42,5 +44,7 @@ class CommandNamed : public Command {
 
  private:
   mutable std::shared_ptr<Command> target_;
-  ValueString delegate_{std::string()};
+  nbconfig::ValueString delegate_{std::string()};
 };
+
+}  // namespace nbcommands

@@ -4,6 +4,8 @@
 
 #include "commands/Command.h"
 
+namespace nbcommands {
+
 // The one placeholder command "Null": bound to a key, it leaves the key to the window.
 class CommandNull : public Command {
  public:
@@ -14,3 +16,5 @@ class CommandNull : public Command {
   std::string GetType() const override { return "Null"; }
   bool IsNull() const override { return true; }
 };
+
+}  // namespace nbcommands

@@ -6,8 +6,12 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandCustom.h"
 
+using nbui::frame::Group;
+
 using nbmarketdata::NotifyGroupMembers;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -106,3 +110,5 @@ void CommandOEWKey::Init() { CommandConfirmable::Init(); }
 ExecutedPtr CommandOEWKey::DoExecute(CommandEnvironment& env) {
   return PostToOrderEntryWindow(env, std::static_pointer_cast<CommandConfirmable>(shared_from_this()));
 }
+
+}  // namespace nbcommands

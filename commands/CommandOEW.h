@@ -10,6 +10,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 // The result of both classes: a plain success.
 class ExecutedCommandOEW : public ExecutedCommand {};
 
@@ -69,22 +71,22 @@ class CommandOEW : public CommandTradingSimple {
   bool sent = false;
 
  private:
-  ValueChar visibility_{'y'};
-  ValueChar addOnly_{0};
-  ValueChar noRoute_{0};
-  ValueString route_{""};
-  ValueString contra_{""};
-  ValueString orderTypes_{""};
-  ValueString superSmartName_{""};
-  ValueBool send_{false};
-  ValueBool takeSide_{false};
-  ValueBool takeMarket_{false};
-  ValueBool takeContra_{false};
-  ValueBool takeInstructions_{false};
-  ValueBool takeDisplay_{false};
-  ValueBool takePrice_{false};
-  ValueBool takeSize_{false};
-  ValueBool takeTif_{false};
+  nbconfig::ValueChar visibility_{'y'};
+  nbconfig::ValueChar addOnly_{0};
+  nbconfig::ValueChar noRoute_{0};
+  nbconfig::ValueString route_{""};
+  nbconfig::ValueString contra_{""};
+  nbconfig::ValueString orderTypes_{""};
+  nbconfig::ValueString superSmartName_{""};
+  nbconfig::ValueBool send_{false};
+  nbconfig::ValueBool takeSide_{false};
+  nbconfig::ValueBool takeMarket_{false};
+  nbconfig::ValueBool takeContra_{false};
+  nbconfig::ValueBool takeInstructions_{false};
+  nbconfig::ValueBool takeDisplay_{false};
+  nbconfig::ValueBool takePrice_{false};
+  nbconfig::ValueBool takeSize_{false};
+  nbconfig::ValueBool takeTif_{false};
 };
 
 class CommandOEWKey : public CommandTradingSimple {
@@ -110,3 +112,5 @@ class CommandOEWKey : public CommandTradingSimple {
  private:
   int32_t mode_ = 0;
 };
+
+}  // namespace nbcommands

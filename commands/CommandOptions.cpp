@@ -21,8 +21,27 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nbaccounts::Position;
+using nbaccounts::PublishAccountText;
+using nborders::Execution;
+using nborders::Order;
+using nborders::SymData;
+using nborders::option_command;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
+
+namespace nbcommands {
 
 namespace {
 
@@ -383,3 +402,5 @@ void CommandOptions::LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr
   if (!s.valid || !security) return;
   OL2CommandCheck::Launch(s, 1, security->UnderlierOrSelf(), leg ? leg : security, account);
 }
+
+}  // namespace nbcommands

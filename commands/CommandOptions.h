@@ -14,20 +14,23 @@
 #include "commands/Command.h"
 #include "commands/OL2CommandDef.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+namespace nbui::frame { class Group; }
+namespace nborders { class Order; }
+namespace nbconfig { class QVConfig; }
+namespace nbaccounts { struct OrderConfirmerDetails; }
+namespace nborders { struct SymData; }
+
+namespace nbcommands {
+
 class CommandOptions;
-class Group;
-class Order;
-class QVConfig;
-struct OrderConfirmerDetails;
-struct SymData;
 
 // An option window (options quote window or option chain) as the option commands see it.
 class OptionCommandWindow {
  public:
   virtual ~OptionCommandWindow() = default;
   virtual std::string GetOptionSymbol() = 0;
-  virtual std::shared_ptr<Group> GetGroup() = 0;
+  virtual std::shared_ptr<nbui::frame::Group> GetGroup() = 0;
   // Keeps the command it is to run, replacing any earlier one.
   virtual void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) = 0;
   // Posts a window command to the window's handle; false when the handle is gone.
@@ -81,8 +84,8 @@ struct OL2CommandCheck {
   // keeps itself alive until it finishes; the reference returned may be dropped.
   static std::shared_ptr<ComplexOrderLauncher> Launch(const OL2CommandCheck& terms, int32_t kind,
                                                       const std::string& underlier,
-                                                      const std::shared_ptr<const SymData>& option,
-                                                      Account* account);
+                                                      const std::shared_ptr<const nborders::SymData>& option,
+                                                      nbaccounts::Account* account);
 };
 using OptionOrderSpec = OL2CommandCheck;  // the name the option windows knew it by
 
@@ -94,20 +97,24 @@ class ComplexOrderLauncher {
   // price2: the second price (the stop price of a stop limit typed "X").
   virtual void SetParentTerms(char side, int32_t quantity, double price, const std::string& route, int32_t timeInForce,
                               const std::string& instructions, double price2, bool market) = 0;
-  virtual void AddMarketData(const std::shared_ptr<const SymData>& leg, char side, int32_t ratio) = 0;
+  virtual void AddMarketData(const std::shared_ptr<const nborders::SymData>& leg, char side, int32_t ratio) = 0;
   virtual void Send() = 0;
   // kind: who sends (0 complex order window, 1 options quote window, 2 option chain, 3 strategy
   // page); underlier: the legs' underlier (empty: the first leg's).
-  using Maker = std::function<std::unique_ptr<ComplexOrderLauncher>(Account* account, int32_t kind,
+  using Maker = std::function<std::unique_ptr<ComplexOrderLauncher>(nbaccounts::Account* account, int32_t kind,
                                                                     const std::string& underlier)>;
   static Maker& Create();
 };
+
+}  // namespace nbcommands
 
 namespace nbcomplexorders {
 // Makes the option commands send through the multi-leg order launcher
 // (Business/complexorders), one launcher per order once the underlier is known.
 void InstallComplexOrderLauncher();
 }  // namespace nbcomplexorders
+
+namespace nbcommands {
 
 // A finished run of an option command.
 class ExecutedOptions : public ExecutedCommand {};
@@ -130,8 +137,8 @@ class CommandOptions : public Command {
   // Finds the focused option window and its symbol.
   void GetFocusedOptionSymbol();
   // The account's open orders in the symbol, in the account's order.
-  void CollectOrders(Account* account);
-  static std::shared_ptr<OrderConfirmerDetails> BuildCancelConfirmation(const Order& order);
+  void CollectOrders(nbaccounts::Account* account);
+  static std::shared_ptr<nbaccounts::OrderConfirmerDetails> BuildCancelConfirmation(const nborders::Order& order);
 
   // The option windows' host: the one handed, else NoOptionWindows.
   static OptionWindowHost& Windows();
@@ -152,30 +159,32 @@ class CommandOptions : public Command {
   // The option cancel commands: kinds 0 to 7 (buys, sells, newest, oldest, best bid, best
   // offer, all, all but good-till-cancelled), on the selected account, else the default one
   // (a caller may name the account).
-  static void RunOptionCancel(int32_t kind, Account* account = nullptr);
-  static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, Account* account, double bid, double ask,
-                                    double last, double previousClose, const std::shared_ptr<const SymData>& security);
+  static void RunOptionCancel(int32_t kind, nbaccounts::Account* account = nullptr);
+  static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, nbaccounts::Account* account, double bid, double ask,
+                                    double last, double previousClose, const std::shared_ptr<const nborders::SymData>& security);
   // Sends a valid order through the complex order launcher (as the options quote window, for
   // the option's underlier); leg: the caller's, else the option.
-  static void LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr<const SymData>& security, Account* account,
-                          const std::shared_ptr<const SymData>& leg = nullptr);
+  static void LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr<const nborders::SymData>& security, nbaccounts::Account* account,
+                          const std::shared_ptr<const nborders::SymData>& leg = nullptr);
   // The name of a price base code ("ask" for any other).
   static const char* PriceBaseName(int32_t code);
 
   const std::string& Symbol() const { return symbol_; }
   OptionCommandWindow* Window() const { return window_; }
-  const std::vector<std::shared_ptr<Order>>& Orders() const { return orders_; }
-  const std::vector<std::shared_ptr<Order>>& ToCancel() const { return toCancel_; }
-  const std::vector<std::shared_ptr<OrderConfirmerDetails>>& Confirmations() const { return confirmations_; }
+  const std::vector<std::shared_ptr<nborders::Order>>& Orders() const { return orders_; }
+  const std::vector<std::shared_ptr<nborders::Order>>& ToCancel() const { return toCancel_; }
+  const std::vector<std::shared_ptr<nbaccounts::OrderConfirmerDetails>>& Confirmations() const { return confirmations_; }
 
  private:
-  std::vector<std::shared_ptr<Order>> orders_;
+  std::vector<std::shared_ptr<nborders::Order>> orders_;
   std::string symbol_;
-  std::vector<std::shared_ptr<Order>> toCancel_;
+  std::vector<std::shared_ptr<nborders::Order>> toCancel_;
   size_t cancelCount_ = 0;
-  std::vector<std::shared_ptr<OrderConfirmerDetails>> confirmations_;
-  QVConfig* configuration_ = nullptr;
+  std::vector<std::shared_ptr<nbaccounts::OrderConfirmerDetails>> confirmations_;
+  nbconfig::QVConfig* configuration_ = nullptr;
   OptionCommandWindow* window_ = nullptr;
   size_t orderCount_ = 0;
   std::function<void()> function_;
 };
+
+}  // namespace nbcommands

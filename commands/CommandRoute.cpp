@@ -18,6 +18,16 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::GroupMemberWindow;
+
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::HasBracketTag;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigQuotes;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;
@@ -25,6 +35,8 @@ using nbrt::kTifSettingMarketDay;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
+
+namespace nbcommands {
 
 namespace routecmd {
 
@@ -480,3 +492,5 @@ bool CommandRoute::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   popup->SetFlagN(noRoute_.value ? "N" : "");
   return true;
 }
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@
 
 #include "commands/CommandRoutedSimple.h"
 
+namespace nbcommands {
+
 class CommandRoute : public CommandRoutedSimple {
  public:
   explicit CommandRoute(std::string_view name = {}) : CommandRoutedSimple(name) {}
@@ -58,7 +60,7 @@ class CommandRoute : public CommandRoutedSimple {
   std::vector<std::shared_ptr<nbmarketdata::Quote>> targets;
 
  private:
-  ValueString contra_{""};
+  nbconfig::ValueString contra_{""};
 };
 
 // What the custom and route commands share for the popup and the book.
@@ -106,3 +108,5 @@ std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, Comm
                                                    int32_t digits);
 
 }  // namespace routecmd
+
+}  // namespace nbcommands

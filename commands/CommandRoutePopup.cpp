@@ -10,6 +10,11 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 
+using nbaccounts::HasBracketTag;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+namespace nbcommands {
 namespace {
 
 bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {
@@ -215,3 +220,5 @@ bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
   }
   return false;
 }
+
+}  // namespace nbcommands

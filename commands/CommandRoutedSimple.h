@@ -12,6 +12,8 @@
 
 #include "commands/CommandTradingSimple.h"
 
+namespace nbcommands {
+
 class CommandRoutedSimple : public CommandTradingSimple {
  public:
   explicit CommandRoutedSimple(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -57,17 +59,19 @@ class CommandRoutedSimple : public CommandTradingSimple {
   bool StepBookFrom(CommandEnvironment& env, const std::string& venue, bool forward,
                     const std::function<bool(const std::string&)>& takeRoute);
 
-  ValueChar visibility_{'y'};
-  ValueChar addOnly_{0};
-  ValueChar noRoute_{0};
-  ValueString route_{""};
-  ValueBool overrideTif_{false};
-  ValueChar side_{'B'};
-  ValueString orderTypes_{""};
-  ValueLong display_{-1};
-  ValueBool day_{false};
-  ValueBool scrollEcns_{false};
-  ValueChar dvpConfirm_{' '};
-  ValueString dvpComments_{""};
+  nbconfig::ValueChar visibility_{'y'};
+  nbconfig::ValueChar addOnly_{0};
+  nbconfig::ValueChar noRoute_{0};
+  nbconfig::ValueString route_{""};
+  nbconfig::ValueBool overrideTif_{false};
+  nbconfig::ValueChar side_{'B'};
+  nbconfig::ValueString orderTypes_{""};
+  nbconfig::ValueLong display_{-1};
+  nbconfig::ValueBool day_{false};
+  nbconfig::ValueBool scrollEcns_{false};
+  nbconfig::ValueChar dvpConfirm_{' '};
+  nbconfig::ValueString dvpComments_{""};
   std::vector<std::string> codeTags_;
 };
+
+}  // namespace nbcommands

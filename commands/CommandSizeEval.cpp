@@ -14,7 +14,16 @@
 #include "config/ConfigAccountSide.h"
 #include "runtime/PriceTolerance.h"
 
+using nbaccounts::Account;
+using nbaccounts::UnitRequirement;
+using nborders::SymData;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::CommandSize;
 using nbrt::kPriceTolerance;
+
+namespace nbcommands {
 
 namespace {
 
@@ -102,3 +111,5 @@ double RoundToCents(double x) {
   t += x >= 0 ? 5 : -5;
   return static_cast<double>(t / 10) / 100.0;
 }
+
+}  // namespace nbcommands

@@ -10,32 +10,34 @@
 #include "config/ValueTypes.h"
 #include "runtime/PriceTolerance.h"
 
-class Account;
-class Execution;
-class Position;
+namespace nbaccounts { class Account; }
+namespace nborders { class Execution; }
+namespace nbaccounts { class Position; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-struct BPCalcParameters;
+namespace nbconfig { struct BPCalcParameters; }
+
+namespace nbcommands {
 
 // What a size rule is evaluated against.
 struct SizeEvalInputs {
   bool buy = true;
   uint32_t tier = 100;
   uint32_t weight = 1;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   const nbmarketdata::Quote* quote = nullptr;  // its symbol data gives the margin requirement
-  const Position* position = nullptr;
+  const nbaccounts::Position* position = nullptr;
   double bid = 0;
   double ask = 0;
 };
 
 // The share count of the rule (0 for a kind it does not know).
-uint32_t EvaluateSize(const CommandSize& size, const SizeEvalInputs& in);
+uint32_t EvaluateSize(const nbconfig::CommandSize& size, const SizeEvalInputs& in);
 // The text letter of a kind: 'C', 'T', 'S', 'B', 'A', 'D'; 'S' for any other kind.
 char SizeKindLetter(int32_t kind);
 // The amount's text: "$" before it for kind 7.
-std::string SizeAmountText(const CommandSize& size);
+std::string SizeAmountText(const nbconfig::CommandSize& size);
 
 // A share count from a computed double: the integer part, 0 for NaN or anything below 0,
 // the largest count for anything above it.
@@ -44,3 +46,5 @@ uint32_t SaturatedShares(double shares);
 
 // A price to cents, half away from zero, in 64-bit integer arithmetic.
 double RoundToCents(double x);
+
+}  // namespace nbcommands

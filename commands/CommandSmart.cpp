@@ -10,7 +10,16 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 
+using nbaccounts::Account;
+using nbaccounts::Trigger;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace smartcmd {
 
@@ -106,3 +115,5 @@ bool CommandSmart::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   smartcmd::ShowAmount(popup, allowance_.value, GetDisplayDigits(env));
   return true;
 }
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandSmart : public CommandTradingSimple {
  public:
   explicit CommandSmart(std::string_view name = {});
@@ -44,12 +46,12 @@ class CommandSmart : public CommandTradingSimple {
 
  private:
   // A market set that starts from the quotes section and follows it until it is set.
-  struct ConfiguredSet : ValueAtomicSet<std::string> {
-    ConfiguredSet() : ValueAtomicSet<std::string>(std::set<std::string>{"--JUNK--"}) { value.clear(); }
+  struct ConfiguredSet : nbconfig::ValueAtomicSet<std::string> {
+    ConfiguredSet() : nbconfig::ValueAtomicSet<std::string>(std::set<std::string>{"--JUNK--"}) { value.clear(); }
     void OnChanged(const std::set<std::string>&, bool) override { fromConfiguration = false; }
     void SetText(std::string_view text) override {
       fromConfiguration = false;
-      ValueAtomicSet<std::string>::SetText(text);
+      nbconfig::ValueAtomicSet<std::string>::SetText(text);
     }
     bool fromConfiguration = true;
   };
@@ -59,11 +61,11 @@ class CommandSmart : public CommandTradingSimple {
   // Their default is a set no real one equals, so they are always written with the command.
   ConfiguredSet ecns_;
   ConfiguredSet nyseMMs_;
-  ValueBool soes_{false};
-  ValueDouble allowance_{0.0};
-  ValueLong target_{0};
-  ValueLong minimumSize_{0};
-  ValueString postRoute_{""};
+  nbconfig::ValueBool soes_{false};
+  nbconfig::ValueDouble allowance_{0.0};
+  nbconfig::ValueLong target_{0};
+  nbconfig::ValueLong minimumSize_{0};
+  nbconfig::ValueString postRoute_{""};
 };
 
 // What the smart and super smart commands share.
@@ -76,3 +78,5 @@ int32_t BaseForTarget(int32_t target, bool buy);
 // The popup's secondary field: the amount with the display digits (at most 4), mode 2.
 void ShowAmount(OEPopup* popup, double amount, int32_t digits);
 }  // namespace smartcmd
+
+}  // namespace nbcommands

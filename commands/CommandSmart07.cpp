@@ -6,7 +6,14 @@
 #include "commands/CommandSmart.h"
 #include "commands/CommandTradingPrices.h"
 
+using nbaccounts::Account;
+using nbaccounts::Trigger07;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 void CommandSmart07::Init() {
   CommandTradingSimple::Init();
@@ -56,3 +63,5 @@ bool CommandSmart07::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool 
   smartcmd::ShowAmount(popup, marketableLimit_.value, GetDisplayDigits(env));
   return true;
 }
+
+}  // namespace nbcommands

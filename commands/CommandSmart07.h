@@ -13,6 +13,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandSmart07 : public CommandTradingSimple {
  public:
   explicit CommandSmart07(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -43,11 +45,13 @@ class CommandSmart07 : public CommandTradingSimple {
   bool SetThroughDistance(double v) { return throughDistance_.Set(v, true); }
 
  private:
-  ValueAtomicList<std::string> preferred_{std::vector<std::string>{"NSDQ"}};
-  ValueDouble marketableLimit_{0.0};
-  ValueDouble throughDistance_{0.0};
-  ValueLong target_{2};
-  ValueLong overspray_{0};
-  ValueString postRoute_{""};
-  ValueLong individualTif_{0};
+  nbconfig::ValueAtomicList<std::string> preferred_{std::vector<std::string>{"NSDQ"}};
+  nbconfig::ValueDouble marketableLimit_{0.0};
+  nbconfig::ValueDouble throughDistance_{0.0};
+  nbconfig::ValueLong target_{2};
+  nbconfig::ValueLong overspray_{0};
+  nbconfig::ValueString postRoute_{""};
+  nbconfig::ValueLong individualTif_{0};
 };
+
+}  // namespace nbcommands

@@ -7,9 +7,13 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TimeInForce.h"
 
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 CommandStop::CommandStop(std::string_view name) : CommandTradingSimple(name) {
   confirm_.Set(true, true);
@@ -104,3 +108,5 @@ bool CommandStop::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fre
   if (fresh) UpdateDefaults(env);
   return true;
 }
+
+}  // namespace nbcommands

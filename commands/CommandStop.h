@@ -10,6 +10,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandStop : public CommandTradingSimple {
  public:
   // Confirmed, priced from the visible bid, stop type "R", filter 9.99 (values, not defaults).
@@ -46,8 +48,10 @@ class CommandStop : public CommandTradingSimple {
   std::shared_ptr<Command> ResolveSubCommand() const;
 
  private:
-  ValueString subCommand_{""};
-  ValueDouble trail_{0.0};
-  ValueDouble filter_{0.0};
-  ValueString stopType_{""};
+  nbconfig::ValueString subCommand_{""};
+  nbconfig::ValueDouble trail_{0.0};
+  nbconfig::ValueDouble filter_{0.0};
+  nbconfig::ValueString stopType_{""};
 };
+
+}  // namespace nbcommands

@@ -2,6 +2,9 @@
 
 #include "config/Utf8.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
+namespace nbcommands {
 std::u32string Utf8ToUtf32(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
@@ -12,3 +15,5 @@ std::u32string Utf8ToUtf32(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 #include "Business/orders/BPAmount.h"
 #include "config/EscapeChars.h"
 
+namespace nbcommands {
+
 namespace cmdtext {
 
 // The characters guarded in command texts and in list elements.
@@ -17,9 +19,9 @@ inline constexpr std::u32string_view kListGuard = U"/";
 
 // EscapeChars and UnescapeChars as command texts use them: undecodable bytes are dropped.
 inline std::string Escape(std::string_view text, std::u32string_view guard) {
-  return EscapeChars(text, guard, cfgtext::InvalidUtf8::kDrop);
+  return nbconfig::EscapeChars(text, guard, nbconfig::cfgtext::InvalidUtf8::kDrop);
 }
-inline std::string Unescape(std::string_view text) { return UnescapeChars(text, cfgtext::InvalidUtf8::kDrop); }
+inline std::string Unescape(std::string_view text) { return nbconfig::UnescapeChars(text, nbconfig::cfgtext::InvalidUtf8::kDrop); }
 
 }  // namespace cmdtext
 
@@ -28,7 +30,7 @@ std::u32string Utf8ToUtf32(std::string_view text);
 
 // FindBracketTag (with the order texts): whether "[tag]" occurs in the text.
 inline bool ContainsBracketTag(std::string_view text, std::string_view tag) {
-  return FindBracketTag(text, tag) != std::string_view::npos;
+  return nbaccounts::FindBracketTag(text, tag) != std::string_view::npos;
 }
 
 // "!" symbols: not empty and beginning with "!".
@@ -37,3 +39,5 @@ inline bool IsBangSymbol(std::string_view symbol) { return !symbol.empty() && sy
 inline bool IsPlainSymbol(std::string_view symbol) {
   return symbol.empty() || (symbol[0] != '!' && symbol[0] != '.');
 }
+
+}  // namespace nbcommands

@@ -11,8 +11,22 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 DatedValue CurrentMarketDate() { return DatedSize::Today(); }
 
@@ -79,3 +93,5 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   if (config) StoreDatedSize(SettingsOf(config)->TS_StockMap, symbol, DatedSize{CurrentMarketDate(), tier, true});
   return result;
 }
+
+}  // namespace nbcommands

@@ -13,9 +13,13 @@
 #include "config/ConfigRecords.h"
 #include "config/ValueAtomic.h"
 
+namespace nbconfig {
 class ConfigValueDatedSize;
 template <class V>
 class ConfigValueMapStringTo;
+}  // namespace nbconfig
+
+namespace nbcommands {
 
 // The result of every tier command run.
 class ExecutedTier : public ExecutedCommand {};
@@ -24,8 +28,8 @@ class CommandTier : public Command {
  public:
   CommandTier(std::string_view name, int32_t mode, int32_t amount);
   // Mode 2: the size setting counts while both flag settings are on (a missing one counts as on).
-  CommandTier(std::string_view name, const ValueAtomic<bool>* flagA, const ValueAtomic<bool>* flagB,
-              const Value* size);
+  CommandTier(std::string_view name, const nbconfig::ValueAtomic<bool>* flagA, const nbconfig::ValueAtomic<bool>* flagB,
+              const nbconfig::Value* size);
   CommandTier(const CommandTier& other) = default;
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   std::string GetType() const override { return "Tier"; }
@@ -38,14 +42,16 @@ class CommandTier : public Command {
   int32_t Amount() const { return amount_.value; }
 
  private:
-  ValueLong mode_{0};
-  ValueLong amount_{0};
-  const ValueAtomic<bool>* flagA_ = nullptr;
-  const ValueAtomic<bool>* flagB_ = nullptr;
-  const Value* size_ = nullptr;
+  nbconfig::ValueLong mode_{0};
+  nbconfig::ValueLong amount_{0};
+  const nbconfig::ValueAtomic<bool>* flagA_ = nullptr;
+  const nbconfig::ValueAtomic<bool>* flagB_ = nullptr;
+  const nbconfig::Value* size_ = nullptr;
 };
 
 // Today's market date ("Eastern Standard Time" with its daylight rule).
-DatedValue CurrentMarketDate();
+nbconfig::DatedValue CurrentMarketDate();
 // Stores a dated size under a key: true only when a new present entry was added.
-bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size);
+bool StoreDatedSize(nbconfig::ConfigValueMapStringTo<nbconfig::ConfigValueDatedSize>& map, const std::string& key, const nbconfig::DatedSize& size);
+
+}  // namespace nbcommands

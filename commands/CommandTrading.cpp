@@ -17,7 +17,24 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigTrading.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderDesc;
+using nbaccounts::Position;
+namespace OrderWarnings = nbaccounts::OrderWarnings;
+
+using nbconfig::CommandSettingsOf;
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::TradingOf;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -435,3 +452,5 @@ CommandTrading::DescListPtr CommandTrading::GetOrderDescriptions(CommandEnvironm
   if (DescListPtr* v = env.Find<DescListPtr>("PENDING_DESC"); v && *v) return *v;
   return env.Store<DescListPtr>("PENDING_DESC", CollectOrderDescriptions(env));
 }
+
+}  // namespace nbcommands

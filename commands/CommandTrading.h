@@ -14,8 +14,12 @@
 #include "config/ValueAtomic.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbaccounts {
 class PendingOrder;
 struct OrderDesc;
+}  // namespace nbaccounts
+
+namespace nbcommands {
 
 // The run ended before building orders because there was nothing to trade (silent).
 class NoTargetError : public ExecutedCommand {};
@@ -41,14 +45,14 @@ class PriceExceededInOrder : public ExecutedCommand {
 };
 class OrdersExecuted : public ExecutedCommand {
  public:
-  std::vector<std::shared_ptr<PendingOrder>> sent;
+  std::vector<std::shared_ptr<nbaccounts::PendingOrder>> sent;
 };
 
 class CommandTrading : public CommandConfirmable {
  public:
-  using PendingList = std::vector<std::shared_ptr<PendingOrder>>;
+  using PendingList = std::vector<std::shared_ptr<nbaccounts::PendingOrder>>;
   using PendingListPtr = std::shared_ptr<PendingList>;
-  using DescList = std::vector<std::shared_ptr<OrderDesc>>;
+  using DescList = std::vector<std::shared_ptr<nbaccounts::OrderDesc>>;
   using DescListPtr = std::shared_ptr<DescList>;
 
   explicit CommandTrading(std::string_view name = {}) : CommandConfirmable(name) {}
@@ -111,10 +115,10 @@ class CommandTrading : public CommandConfirmable {
   double Commission() const { return commission_.value; }
   int32_t TimeInForce() const { return tif_.value; }
   bool SetTimeInForce(int32_t v) { return tif_.Set(v, true); }
-  const CommandSize& OpeningSize() const { return openingSize_.value; }
-  const CommandSize& ClosingSize() const { return closingSize_.value; }
-  bool SetOpeningSize(const CommandSize& v) { return openingSize_.Set(v, true); }
-  bool SetClosingSize(const CommandSize& v) { return closingSize_.Set(v, true); }
+  const nbconfig::CommandSize& OpeningSize() const { return openingSize_.value; }
+  const nbconfig::CommandSize& ClosingSize() const { return closingSize_.value; }
+  bool SetOpeningSize(const nbconfig::CommandSize& v) { return openingSize_.Set(v, true); }
+  bool SetClosingSize(const nbconfig::CommandSize& v) { return closingSize_.Set(v, true); }
   bool PriceFixed() const { return priceFixed_; }
   const std::string& OriginalType() const { return originalType_; }
   void SetOriginalType(std::string v) { originalType_ = std::move(v); }
@@ -124,10 +128,10 @@ class CommandTrading : public CommandConfirmable {
   // The names earlier callers use.
   bool GetBid() const { return IsBuy(); }
   bool SetBid(bool buy) { return SetBuy(buy ? 'B' : 'S'); }
-  const CommandSize& Size1() const { return OpeningSize(); }
-  const CommandSize& Size2() const { return ClosingSize(); }
-  bool SetSize1(const CommandSize& v) { return SetOpeningSize(v); }
-  bool SetSize2(const CommandSize& v) { return SetClosingSize(v); }
+  const nbconfig::CommandSize& Size1() const { return OpeningSize(); }
+  const nbconfig::CommandSize& Size2() const { return ClosingSize(); }
+  bool SetSize1(const nbconfig::CommandSize& v) { return SetOpeningSize(v); }
+  bool SetSize2(const nbconfig::CommandSize& v) { return SetClosingSize(v); }
   double Shave() const { return through_.value; }
   const std::string& FirstText() const { return originalType_; }
   void SetFirstText(std::string text) { originalType_ = std::move(text); }
@@ -135,24 +139,26 @@ class CommandTrading : public CommandConfirmable {
  protected:
   CommandTrading(const CommandTrading& other);
   bool IsStopLimit(CommandEnvironment& env) override { return GetOriginalType(env) == "Stop Limit"; }
-  bool StepOffset(CommandEnvironment& env, double step, ValueDouble& offset, int32_t base);
+  bool StepOffset(CommandEnvironment& env, double step, nbconfig::ValueDouble& offset, int32_t base);
 
   std::string originalType_ = "Unset";
   std::string originalSecondaryType_ = "Unset";
-  ValueBool buy_{false};
-  ValueLong priceBase_{8};
-  ValueDouble through_{0.0};
-  ValueLong priceBase2_{8};
-  ValueDouble through2_{0.0};
-  ValueDouble commission_{0.0};
-  ValueLong tif_{nbrt::kTifSettingDay};
-  ValueCommandSize openingSize_{CommandSize(1, 1.0)};
-  ValueCommandSize closingSize_{CommandSize(1, 1.0)};
+  nbconfig::ValueBool buy_{false};
+  nbconfig::ValueLong priceBase_{8};
+  nbconfig::ValueDouble through_{0.0};
+  nbconfig::ValueLong priceBase2_{8};
+  nbconfig::ValueDouble through2_{0.0};
+  nbconfig::ValueDouble commission_{0.0};
+  nbconfig::ValueLong tif_{nbrt::kTifSettingDay};
+  nbconfig::ValueCommandSize openingSize_{nbconfig::CommandSize(1, 1.0)};
+  nbconfig::ValueCommandSize closingSize_{nbconfig::CommandSize(1, 1.0)};
   bool priceFixed_ = false;
 };
 
 // The current quote window's tier size setter (installed by the quote windows; empty until then).
 std::function<void(int32_t size)>& CurrentQuoteWindowSetTierSize();
+
+}  // namespace nbcommands
 
 // The simple trading command, for the callers that include this header for it.
 #include "commands/CommandTradingSimple.h"

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+
 using nbrt::RoundToFraction;
 using nbrt::kPriceTolerance;
 using nbrt::kRoundDown;
@@ -17,6 +19,8 @@ using nbrt::kRoundUp;
 
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace TradingPrices {
 namespace {
@@ -183,3 +187,5 @@ int32_t RelativeSize(int32_t current, int32_t amount, int32_t jump) {
 }
 
 }  // namespace TradingPrices
+
+}  // namespace nbcommands

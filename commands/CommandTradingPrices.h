@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbcommands {
 
 namespace TradingPrices {
 
@@ -19,7 +21,7 @@ inline constexpr int32_t kFixedBase = 19;
 // The base as priced for the other side: 1 and 2, 5 and 6, 13 and 14 exchanged.
 int32_t OppositeBase(int32_t base);
 // The raw price of a base for the side (before rounding to the increment).
-double PriceFunction(bool buy, const Account* account, nbmarketdata::Quote* quote, int32_t base, double through, double extra);
+double PriceFunction(bool buy, const nbaccounts::Account* account, nbmarketdata::Quote* quote, int32_t base, double through, double extra);
 // Rounds a buy up and a sell down (never below one increment); a price within the price tolerance of
 // 0 stays.
 double RoundToIncrement(bool buy, double raw, double increment);
@@ -37,3 +39,5 @@ std::optional<double> SteppedOffset(double offset, double step, double increment
 int32_t RelativeSize(int32_t current, int32_t amount, int32_t jump);
 
 }  // namespace TradingPrices
+
+}  // namespace nbcommands

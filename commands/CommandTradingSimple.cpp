@@ -14,6 +14,13 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Position;
+using nborders::tif;
+
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::ValueDouble;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;
@@ -23,6 +30,8 @@ using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 namespace {
 
@@ -254,3 +263,5 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
   if (fresh) UpdateDefaults(env);
   return true;
 }
+
+}  // namespace nbcommands

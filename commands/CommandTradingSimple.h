@@ -13,11 +13,13 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 // What a trading command hands to an order ticket.
 struct OrderEntryTarget {
   int32_t side = 0;  // 1 bid, -1 offer, 0 none
   double price = 0;
-  CommandSize size;
+  nbconfig::CommandSize size;
   std::vector<std::string> texts = std::vector<std::string>(1);
 };
 
@@ -61,18 +63,20 @@ class CommandTradingSimple : public CommandTrading {
   bool StandardShave() const { return standardShave_.value; }
   // The shave sources the legacy conversion links in (not persisted).
   std::map<std::string, ShaveFunction> shaveFunctions;
-  std::set<const ValueDouble*> linkedShaves;
+  std::set<const nbconfig::ValueDouble*> linkedShaves;
   std::map<std::string, ShaveFunction> secondaryShaveFunctions;
-  std::set<const ValueDouble*> secondaryLinkedShaves;
+  std::set<const nbconfig::ValueDouble*> secondaryLinkedShaves;
 
  protected:
   CommandTradingSimple(const CommandTradingSimple& other);
   // The evaluation of a size rule for the symbol (algorithm of CalcSize with the given rule).
-  int32_t EvaluateFor(CommandEnvironment& env, const CommandSize& rule, const std::string& symbol, bool side,
+  int32_t EvaluateFor(CommandEnvironment& env, const nbconfig::CommandSize& rule, const std::string& symbol, bool side,
                       uint32_t weight);
 
-  ValueBool standardShave_{false};
+  nbconfig::ValueBool standardShave_{false};
 };
 
 // Share counts grouped by "," every three digits.
 std::string GroupedShares(int64_t shares);
+
+}  // namespace nbcommands

@@ -8,6 +8,8 @@
 #include <typeinfo>
 #include <utility>
 
+namespace nbcommands {
+
 class CommandValue {
  public:
   CommandValue() = default;
@@ -119,3 +121,5 @@ class CommandValue {
   };
   const Ops* ops_ = nullptr;
 };
+
+}  // namespace nbcommands

@@ -5,6 +5,9 @@
 
 #include "commands/CommandTrading.h"
 
+using nbui::frame::GroupMemberWindow;
+
+namespace nbcommands {
 namespace {
 constexpr std::array<uint32_t, 13> kUntracedMessages = {30065, 30249, 30278, 30341, 30342, 30425, 30426,
                                                         30449, 30450, 30638, 30639, 31681, 31682};
@@ -62,3 +65,5 @@ ExecutedPtr CommandWMessage::DoExecute(CommandEnvironment& env) {
   if (!delivered) return std::make_shared<NoTargetError>();
   return std::make_shared<ExecutedWMessage>();
 }
+
+}  // namespace nbcommands

@@ -10,7 +10,9 @@
 #include "commands/Command.h"
 #include "config/ValueAtomic.h"
 
-class GroupMemberWindow;
+namespace nbui::frame { class GroupMemberWindow; }
+
+namespace nbcommands {
 
 // The windows a window message reaches outside the run's group, installed by the program
 // (the main frame, the quote windows, the grid windows); an empty entry means no window.
@@ -20,9 +22,9 @@ struct WindowMessageHooks {
   // Sends the command to the process-wide current quote window; false when there is none.
   std::function<bool(uint32_t command)> sendToCurrentQuoteWindow;
   // The grid window the main frame last recorded as active, or null.
-  std::function<GroupMemberWindow*()> lastActiveGridWindow;
+  std::function<nbui::frame::GroupMemberWindow*()> lastActiveGridWindow;
   // Delivers a window command to a member window, synchronously.
-  std::function<void(GroupMemberWindow* window, uint32_t command)> sendToWindow;
+  std::function<void(nbui::frame::GroupMemberWindow* window, uint32_t command)> sendToWindow;
   static WindowMessageHooks& Instance();
 };
 
@@ -54,7 +56,9 @@ class CommandWMessage : public Command {
   static bool IsTracedMessage(uint32_t message);
 
  private:
-  ValueUInt message_{0};
-  ValueUInt listener_{0};
-  ValueBool repeatable_{false};
+  nbconfig::ValueUInt message_{0};
+  nbconfig::ValueUInt listener_{0};
+  nbconfig::ValueBool repeatable_{false};
 };
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 #include "commands/Command.h"
 #include "config/QVKeyStroke.h"
 
+namespace nbcommands {
+
 class CommandWrapper {
  public:
   // Names the command after the record and, for a non-empty description, describes it so.
@@ -22,7 +24,7 @@ class CommandWrapper {
   }
 
   // The registry's value for the command's name, filled after registration.
-  void SetKey(QVKeyStroke code) {
+  void SetKey(nbconfig::QVKeyStroke code) {
     key = code;
     hasKey = true;
   }
@@ -37,6 +39,8 @@ class CommandWrapper {
   bool registrationFlag;
   // For the registry's own use.
   bool registryFlag = false;
-  QVKeyStroke key;
+  nbconfig::QVKeyStroke key;
   bool hasKey = false;
 };
+
+}  // namespace nbcommands

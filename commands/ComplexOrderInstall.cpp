@@ -7,11 +7,14 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
 
+using nbaccounts::Account;
+using nborders::SymData;
+
 namespace nbcomplexorders {
 
 namespace {
 
-class CommandLauncher : public ::ComplexOrderLauncher {
+class CommandLauncher : public nbcommands::ComplexOrderLauncher {
  public:
   CommandLauncher(Account* account, int32_t kind, std::string underlier)
       : account_(account), kind_(kind), underlier_(std::move(underlier)) {}
@@ -58,8 +61,8 @@ class CommandLauncher : public ::ComplexOrderLauncher {
 }  // namespace
 
 void InstallComplexOrderLauncher() {
-  ::ComplexOrderLauncher::Create() = [](Account* account, int32_t kind,
-                                        const std::string& underlier) -> std::unique_ptr<::ComplexOrderLauncher> {
+  nbcommands::ComplexOrderLauncher::Create() = [](Account* account, int32_t kind,
+                                                  const std::string& underlier) -> std::unique_ptr<nbcommands::ComplexOrderLauncher> {
     if (!account) return nullptr;
     return std::make_unique<CommandLauncher>(account, kind, underlier);
   };

@@ -7,6 +7,11 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
+namespace nbcommands {
 namespace {
 constexpr uint32_t kDefaultShift = QVKeyStroke::kShift, kDefaultCtrl = QVKeyStroke::kCtrl, kDefaultAlt = QVKeyStroke::kAlt;
 
@@ -163,3 +168,5 @@ void AddDefaultMappableKeys(QVConfig& config) {
   AddMappableRange(config, 96, 105, 0);
   AddMappableSet(config, kNumpadOperators, 0);
 }
+
+}  // namespace nbcommands

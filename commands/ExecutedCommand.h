@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nbcommands {
+
 class ExecutedCommand {
  public:
   virtual ~ExecutedCommand() = default;
@@ -36,3 +38,5 @@ class NoPermissionError : public ExecutedCommand {
 
 // The null command's result: nothing to show.
 class ExecutedNull : public ExecutedCommand {};
+
+}  // namespace nbcommands

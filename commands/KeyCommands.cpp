@@ -7,6 +7,12 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 
+using nbaccounts::Account;
+
+using nbconfig::KeyCommandServices;
+using nbconfig::KeyboardMapping;
+using nbbusiness::Application;
+namespace nbcommands {
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:
@@ -76,3 +82,5 @@ void InstallKeyCommandServices() {
   static const CommandKeyServices services;
   KeyboardMapping::SetServices(&services);
 }
+
+}  // namespace nbcommands

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
-class Account;
+namespace nbaccounts { class Account; }
+
+namespace nbcommands {
 
 struct KeyCommandHooks {
   // The application's closeout mode (toggled from the main frame).
@@ -16,9 +18,11 @@ struct KeyCommandHooks {
   std::function<std::string()> currentQuoteSymbol;
   // The account whose positions the closeout checks read; unset: the application's selected
   // account, else its default one.
-  std::function<Account*()> account;
+  std::function<nbaccounts::Account*()> account;
 };
 KeyCommandHooks& GetKeyCommandHooks();
 
 // Makes the key maps use the command manager and the current commands section.
 void InstallKeyCommandServices();
+
+}  // namespace nbcommands

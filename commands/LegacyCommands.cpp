@@ -22,8 +22,19 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ConfigValueDouble;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+
 using nbrt::kTifDay;
 using nbrt::kTifSettingDay;
+
+namespace nbcommands {
 
 namespace legacycmd {
 namespace {
@@ -504,3 +515,5 @@ std::shared_ptr<Command> MakeLegacyCommand(const std::string& name, uint32_t id,
   if (auto* trading = dynamic_cast<CommandTrading*>(command.get())) legacycmd::FinishTrading(*trading, id);
   return command;
 }
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 
 #include "config/ValueTypes.h"
 
+namespace nbcommands {
+
 class Command;
 class CommandConfirmable;
 
@@ -21,7 +23,7 @@ namespace legacycmd {
 
 // The through size's provider: tier × the tier setting × weight, cut to the position when the
 // order would close it. secondSetting picks "Through_Isld_Adj_Tiers2" over "Through_Isld_Tiers".
-CommandSize::SideProvider ThroughSize(bool secondSetting);
+nbconfig::CommandSize::SideProvider ThroughSize(bool secondSetting);
 
 // The level 2 book hooks: scrolling (the book steps on confirmation and repeat) or popup (the
 // confirmation refuses with noEntryText under "Message" when the book has nothing to step to).
@@ -29,3 +31,5 @@ void SetScrollingBookHooks(CommandConfirmable& command);
 void SetPopupBookHooks(CommandConfirmable& command, const char* noEntryText);
 
 }  // namespace legacycmd
+
+}  // namespace nbcommands

@@ -10,8 +10,12 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 
+using nbaccounts::HasBracketTag;
+
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OverrideParams;
+
+namespace nbcommands {
 
 namespace {
 
@@ -178,3 +182,5 @@ void OEW2CommandVisitor::Visit(const std::shared_ptr<CommandOEWKey>& c) {
   keyCommand = c;
   handled = true;
 }
+
+}  // namespace nbcommands

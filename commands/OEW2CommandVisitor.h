@@ -11,6 +11,8 @@ namespace GroupMessages {
 class ConfirmCommandEntered;
 }
 
+namespace nbcommands {
+
 class OEW2CommandVisitor : public CommandVisitorHierarchical {
  public:
   explicit OEW2CommandVisitor(GroupMessages::ConfirmCommandEntered* message) : message(message) {}
@@ -30,3 +32,5 @@ class OEW2CommandVisitor : public CommandVisitorHierarchical {
   std::shared_ptr<CommandOEWKey> keyCommand;
   nborderentry::OrderEntryDefaults values;
 };
+
+}  // namespace nbcommands

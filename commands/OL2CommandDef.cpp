@@ -4,6 +4,11 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
+
+namespace nbcommands {
 namespace {
 constexpr std::string_view kPriceLetters = "BAMLYPCpc";
 constexpr std::string_view kSizeLetters = "QTAD";
@@ -67,3 +72,5 @@ OL2CommandDef OL2CommandDef::FromText(std::string_view text) {
   }
   return d;
 }
+
+}  // namespace nbcommands

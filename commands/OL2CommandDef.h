@@ -7,6 +7,8 @@
 
 #include "runtime/TimeInForce.h"
 
+namespace nbcommands {
+
 struct OL2CommandDef {
   std::string name;
   char side = 'B';          // 'B' buys, 'S' sells
@@ -26,3 +28,5 @@ struct OL2CommandDef {
   std::string ToText() const;
   static OL2CommandDef FromText(std::string_view text);
 };
+
+}  // namespace nbcommands

@@ -12,9 +12,19 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nborders::GetMarketAlias;
+using nborders::SecurityMasterLink;
+using nborders::smart;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigTrading;
 using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryChoiceSources;
+
+namespace nbcommands {
 
 namespace {
 
@@ -78,3 +88,5 @@ OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
   }
   return s;
 }
+
+}  // namespace nbcommands

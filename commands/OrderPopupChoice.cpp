@@ -3,6 +3,11 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
+using nbaccounts::Account;
+namespace nbcommands {
 ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std::shared_ptr<Command>& command,
                                             std::shared_ptr<Group> group, GroupMember* member, bool orderPopup) {
   CommandGroupHost& groups = CommandManager::Instance().Groups();
@@ -15,3 +20,5 @@ ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std
   env.Store<bool>(kOrderPopupChoiceKey, orderPopup);
   return CommandManager::Instance().Execute(source, command, env);
 }
+
+}  // namespace nbcommands

@@ -7,12 +7,18 @@
 
 #include "commands/Command.h"
 
+namespace nbui::frame {
 class Group;
 class GroupMember;
+}  // namespace nbui::frame
+
+namespace nbcommands {
 
 // The environment key of the choice (a bool); the confirmation step reads it.
 inline constexpr const char* kOrderPopupChoiceKey = "OrderPopup";
 
 // CommandManager::ExecuteForWindow (not keeping its own group) with the choice in the run's environment.
 ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std::shared_ptr<Command>& command,
-                                            std::shared_ptr<Group> group, GroupMember* member, bool orderPopup);
+                                            std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool orderPopup);
+
+}  // namespace nbcommands

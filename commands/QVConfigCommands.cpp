@@ -16,6 +16,20 @@
 #include "config/QVConfigSettings.h"
 #include "hook/NimbrelHook.h"
 
+using nbaccounts::CloseoutCommandHook;
+using nborders::loe;
+
+using nbconfig::ConfigSend;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueOptionCommandDef;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatServer;
+using nbconfig::kCatUser;
+namespace nbcommands {
 QVConfigCommands* QVConfigCommands::current = nullptr;
 
 QVConfigCommands* CommandsSectionOf(QVConfig* config) {
@@ -397,3 +411,5 @@ void RegisterCommandsLibrary() {
     return OL2CommandDef::FromText(text).ToText();
   };
 }
+
+}  // namespace nbcommands

@@ -25,6 +25,8 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVKeyStroke.h"
 
+namespace nbconfig {
+
 // Texts of the section's map keys and elements.
 template <>
 struct MapCodec<QVKeyStroke> {
@@ -32,14 +34,14 @@ struct MapCodec<QVKeyStroke> {
   static QVKeyStroke Read(std::string_view t) { return QVKeyStroke::FromText(t); }
 };
 template <>
-struct MapCodec<std::shared_ptr<Command>> {
-  static std::string Write(const std::shared_ptr<Command>& v) { return v ? v->ToText() : std::string(); }
-  static std::shared_ptr<Command> Read(std::string_view t) { return CommandManager::Instance().CreateCommand(t); }
+struct MapCodec<std::shared_ptr<nbcommands::Command>> {
+  static std::string Write(const std::shared_ptr<nbcommands::Command>& v) { return v ? v->ToText() : std::string(); }
+  static std::shared_ptr<nbcommands::Command> Read(std::string_view t) { return nbcommands::CommandManager::Instance().CreateCommand(t); }
 };
 template <>
-struct MapCodec<OL2CommandDef> {
-  static std::string Write(const OL2CommandDef& v) { return v.ToText(); }
-  static OL2CommandDef Read(std::string_view t) { return OL2CommandDef::FromText(t); }
+struct MapCodec<nbcommands::OL2CommandDef> {
+  static std::string Write(const nbcommands::OL2CommandDef& v) { return v.ToText(); }
+  static nbcommands::OL2CommandDef Read(std::string_view t) { return nbcommands::OL2CommandDef::FromText(t); }
 };
 
 // A stored smart order: the definition text of the command; a text that does not make a
@@ -48,24 +50,28 @@ template <class T>
 struct ValueText<std::shared_ptr<T>> {
   static std::string Write(const std::shared_ptr<T>& v) { return v ? v->ToText() : std::string(); }
   static std::shared_ptr<T> Read(std::string_view t) {
-    if (auto made = std::dynamic_pointer_cast<T>(CommandManager::Instance().CreateCommand(t))) return made;
-    return MakeCommand<T>();
+    if (auto made = std::dynamic_pointer_cast<T>(nbcommands::CommandManager::Instance().CreateCommand(t))) return made;
+    return nbcommands::MakeCommand<T>();
   }
   static bool Differs(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a != b; }
 };
 
-class ConfigValueCommandSmart : public ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
+}  // namespace nbconfig
+
+namespace nbcommands {
+
+class ConfigValueCommandSmart : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:
-  ConfigValueCommandSmart(QVConfigParent* parent, std::string_view key)
-      : ConfigValueAtomic(parent, kCatRoutes, key, nullptr, true, true, true) {}
+  ConfigValueCommandSmart(nbconfig::QVConfigParent* parent, std::string_view key)
+      : ConfigValueAtomic(parent, nbconfig::kCatRoutes, key, nullptr, true, true, true) {}
 };
-class ConfigValueCommandSmart07 : public ConfigValueAtomic<std::shared_ptr<CommandSmart07>> {
+class ConfigValueCommandSmart07 : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart07>> {
  public:
-  ConfigValueCommandSmart07(QVConfigParent* parent, std::string_view key)
-      : ConfigValueAtomic(parent, kCatRoutes, key, nullptr, true, true, true) {}
+  ConfigValueCommandSmart07(nbconfig::QVConfigParent* parent, std::string_view key)
+      : ConfigValueAtomic(parent, nbconfig::kCatRoutes, key, nullptr, true, true, true) {}
 };
 
-using KeyTable = std::map<QVKeyStroke, std::string>;
+using KeyTable = std::map<nbconfig::QVKeyStroke, std::string>;
 using CommandTable = std::map<std::string, std::shared_ptr<Command>>;
 using WrapperPtr = std::shared_ptr<CommandWrapper>;
 
@@ -81,7 +87,7 @@ struct CommandsSectionHooks {
   std::function<void(const std::string& page)> openSiteApplications;
 };
 
-class QVConfigCommands : public QVConfigCommandsLink {
+class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
  public:
   static constexpr unsigned kHotKeyCommand = 30000;
   static constexpr const char* kHotKeyName = "Show Application When Hidden";
@@ -90,7 +96,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   static QVConfigCommands* current;
   static CommandsSectionHooks& Hooks();
 
-  explicit QVConfigCommands(QVConfig* root);
+  explicit QVConfigCommands(nbconfig::QVConfig* root);
   ~QVConfigCommands() override;
 
   // Registration.
@@ -117,7 +123,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   // Lookup.
   std::shared_ptr<Command> FindCommand(const std::string& name);
   std::shared_ptr<Command> FindByDisplayText(const std::string& text) const;
-  std::pair<QVKeyStroke, bool> GetKeyForCommand(const std::string& name) const;
+  std::pair<nbconfig::QVKeyStroke, bool> GetKeyForCommand(const std::string& name) const;
   WrapperPtr MakeCommandWrapper(const std::string& name);
   std::set<WrapperPtr> ListCommands(int32_t category);
   std::set<WrapperPtr> ListOptionWindowCommands();
@@ -138,7 +144,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   // when the command has a key and the main frame's window exists. Every rebuild of the main
   // key map runs it; the program runs it once more when the main frame's window appears.
   void InstallHotKey();
-  void RemoveStoredKey(QVKeyStroke code) override;
+  void RemoveStoredKey(nbconfig::QVKeyStroke code) override;
   std::vector<std::string> OptionCommandNames() const override;
   // The option command definitions by name.
   const std::map<std::string, OL2CommandDef>& GetOL2CommandMap() const { return UserOptCommandStrings.value; }
@@ -160,21 +166,21 @@ class QVConfigCommands : public QVConfigCommandsLink {
   ConfigValueCommandSmart SmartOrder3_New2;
   ConfigValueCommandSmart07 SuperSmartOrder1;
   ConfigValueCommandSmart07 SuperSmartOrder2;
-  ConfigValueSTLMap<std::string, std::string> SiteApp;
-  ConfigValueSTLMap<QVKeyStroke, std::string> CommandMap;
-  ConfigValueSTLMap<QVKeyStroke, std::string> PopupCommandMap;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals;
-  ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
+  nbconfig::ConfigValueSTLMap<std::string, std::string> SiteApp;
+  nbconfig::ConfigValueSTLMap<nbconfig::QVKeyStroke, std::string> CommandMap;
+  nbconfig::ConfigValueSTLMap<nbconfig::QVKeyStroke, std::string> PopupCommandMap;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals;
+  nbconfig::ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
 
  private:
   struct Catalogue {
     std::map<std::string, WrapperPtr> registrations;
     std::map<std::string, std::function<std::shared_ptr<Command>()>> factories;
-    std::map<std::string, std::set<QVKeyStroke>> keysByName;
-    std::set<QVKeyStroke> boundKeys;
+    std::map<std::string, std::set<nbconfig::QVKeyStroke>> keysByName;
+    std::set<nbconfig::QVKeyStroke> boundKeys;
   };
   static std::shared_ptr<Command> Entry(const CommandTable& table, const std::string& name);
   // Removes a key from "CommandMap" and the first "PopupCommandMap" entry naming the command.
@@ -188,13 +194,15 @@ class QVConfigCommands : public QVConfigCommandsLink {
   CommandTable builtIn_;
   CommandTable loeCommands_;
   std::unique_ptr<Catalogue> catalogue_;
-  std::vector<std::pair<ConfigValue*, ConfigCallbackHolder>> callbacks_;
-  std::weak_ptr<QVConfigHandlersImpl> handlers_;
+  std::vector<std::pair<nbconfig::ConfigValue*, nbconfig::ConfigCallbackHolder>> callbacks_;
+  std::weak_ptr<nbconfig::QVConfigHandlersImpl> handlers_;
 };
 
 // The site applications of the configuration's "SiteApp" as catalogued commands.
-void AddSiteAppCommands(QVConfig* config);
+void AddSiteAppCommands(nbconfig::QVConfig* config);
 
 // Registers the commands section's factory with the configuration and the key maps' command
 // services; the program and the tests call it once before the configuration is made.
 void RegisterCommandsLibrary();
+
+}  // namespace nbcommands

@@ -5,6 +5,10 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+
+namespace nbcommands {
 namespace {
 struct RouteVariant {
   const char* nameSuffix;
@@ -95,3 +99,5 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
                marker, 0);
   }
 }
+
+}  // namespace nbcommands

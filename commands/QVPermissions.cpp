@@ -7,6 +7,12 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+
+namespace nbcommands {
 namespace {
 struct Registry {
   std::vector<std::function<bool()>> conditions;  // id i + 1 at index i
@@ -56,3 +62,5 @@ bool QVPermissions::IsPermitted(QVConfig* config, int32_t value) {
   }
   return true;
 }
+
+}  // namespace nbcommands

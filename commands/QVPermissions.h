@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <functional>
 
+namespace nbconfig {
 class QVConfig;
 class ConfigValueBool;
+}  // namespace nbconfig
+
+namespace nbcommands {
 
 class QVPermissions {
  public:
@@ -18,11 +22,13 @@ class QVPermissions {
   static constexpr int32_t kApplication = 0x40000000;
 
   // True for 0, false for 0x100000 alone; otherwise every tested condition must hold.
-  static bool IsPermitted(QVConfig* config, int32_t value);
+  static bool IsPermitted(nbconfig::QVConfig* config, int32_t value);
   // A condition under the next running id (the id returned).
   static int32_t RegisterPredicate(std::function<bool()> predicate);
   // The id whose condition is the setting's current value (registered when new).
-  static int32_t GetOrAddId(const ConfigValueBool* setting);
+  static int32_t GetOrAddId(const nbconfig::ConfigValueBool* setting);
   // The application core's flag (bit 0x40000000); unset reads false.
   static std::function<bool()>& ApplicationFlag();
 };
+
+}  // namespace nbcommands

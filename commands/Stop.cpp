@@ -6,11 +6,17 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
 
+using nbconfig::CommandSize;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;
+
+namespace nbcommands {
 
 void StopState::DropCommand() {
   command.reset();
@@ -156,3 +162,5 @@ void Stop::Fire() {
 void Stop::NotifyOpenOrderWnds() {
   if (auto* d = SupervisorRegistry::Instance().display) d->PostToOrderWindows(SupervisorRegistry::kRefreshTrailingCommand);
 }
+
+}  // namespace nbcommands

@@ -8,6 +8,8 @@
 
 #include "Business/accounts/OrderSupervisor.h"
 
+namespace nbcommands {
+
 class Command;
 class CommandConfirmable;
 class CommandTrading;
@@ -36,11 +38,11 @@ struct StopState {
   void DropCommand();
 };
 
-class Stop : public OrderSupervisor {
+class Stop : public nbaccounts::OrderSupervisor {
  public:
   // The command is cloned; its confirmation is switched off and its sizes fixed to the
   // shares it computes now, so that it runs as made.
-  Stop(std::shared_ptr<nbmarketdata::Quote> quote, Account* account, double stopPrice, double trailAmount, double filterAmount,
+  Stop(std::shared_ptr<nbmarketdata::Quote> quote, nbaccounts::Account* account, double stopPrice, double trailAmount, double filterAmount,
        const std::shared_ptr<Command>& command, int64_t timeInForce, bool trailing);
 
   int GetActiveShares() const override { return GetPendingShares(); }
@@ -72,3 +74,5 @@ class Stop : public OrderSupervisor {
   bool Filter(double x, bool rising);
   StopState state_;
 };
+
+}  // namespace nbcommands

@@ -5,7 +5,12 @@
 #include "config/CommandsChangedMessage.h"
 #include "net/InternalMessages.h"
 
+using nbconfig::QVConfig;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbnet::MakeMessage;
+
+namespace nbcommands {
 
 namespace {
 void AnnounceCommandsChanged(QVConfigCommands& section) {
@@ -49,3 +54,5 @@ bool WindowCommand::Unregister(QVConfigCommands& section, const std::string& nam
   AnnounceCommandsChanged(section);
   return true;
 }
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 
 #include "commands/Command.h"
 
+namespace nbcommands {
+
 class QVConfigCommands;
 
 class WindowCommand : public Command {
@@ -45,3 +47,5 @@ class WindowCommand : public Command {
   bool active_ = false;
   std::string argument_;
 };
+
+}  // namespace nbcommands

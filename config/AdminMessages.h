@@ -6,6 +6,8 @@
 
 #include "runtime/Message.h"
 
+namespace nbconfig {
+
 namespace AdminMessages {
 
 enum : uint32_t {
@@ -69,3 +71,5 @@ struct MsgRspAdminHistoryEnd : Message {
 };
 
 }  // namespace BroadcastMessages
+
+}  // namespace nbconfig

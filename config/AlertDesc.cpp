@@ -4,6 +4,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbconfig {
+
 AlertDesc AlertDesc::Parse(std::string_view text) {
   AlertDesc d;
   DelimitedReader r(text, U'_');
@@ -22,3 +24,5 @@ std::string AlertDesc::ToText() const {
   w.Append(std::to_string(volume)).Append(static_cast<int32_t>(direction));
   return out;
 }
+
+}  // namespace nbconfig

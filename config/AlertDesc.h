@@ -9,6 +9,8 @@
 
 #include "config/ConfigValueAggregate.h"
 
+namespace nbconfig {
+
 struct AlertDesc {
   std::string symbol;
   double price = 0;
@@ -40,3 +42,5 @@ class ConfigValueMapAlertDescTo : public ConfigValueMapTo<AlertDesc, Params> {
       : ConfigValueMapTo<AlertDesc, Params>(parent, kCatUser, key, true, true, true) {}
   bool AcceptsKey(const AlertDesc& key) const override { return !key.symbol.empty(); }
 };
+
+}  // namespace nbconfig

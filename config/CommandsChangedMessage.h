@@ -4,9 +4,13 @@
 
 #include "runtime/Message.h"
 
+namespace nbconfig {
+
 namespace QVConfigMessages {
 constexpr uint32_t kCommandsChanged = 7807;
 struct CommandsChanged : Message {
   CommandsChanged() : Message(kCommandsChanged) {}
 };
 }  // namespace QVConfigMessages
+
+}  // namespace nbconfig

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace nbconfig {
+
 // The buying-power calculation parameters of an account, in the record's field order.
 struct BPCalcParameters {
   double floatingMultiple = 1.0;
@@ -112,3 +114,5 @@ class ConfigAccount {
   virtual void SetBPMultiples(const BPMultiples& multiples) = 0;
   virtual void SetDupOrderLimit(uint32_t limit) = 0;
 };
+
+}  // namespace nbconfig

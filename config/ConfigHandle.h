@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+namespace nbconfig {
+
 class QVConfig;
 
 class ConfigHandle {
@@ -26,3 +28,5 @@ class ConfigHandle {
   std::weak_ptr<QVConfig> held_;
   bool weak_ = false;
 };
+
+}  // namespace nbconfig

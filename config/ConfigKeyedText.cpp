@@ -4,6 +4,8 @@
 #include "config/Utf8.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 
@@ -110,7 +112,11 @@ std::map<std::string, double> ValueText<std::map<std::string, double>>::Read(std
   return out;
 }
 
+}  // namespace nbconfig
+
 #include "config/ConfigValueSTLMap.h"
+
+namespace nbconfig {
 
 std::pair<int32_t, int32_t> MapCodec<std::pair<int32_t, int32_t>>::Read(std::string_view t) {
   size_t comma = t.find(',');
@@ -139,3 +145,5 @@ std::set<int32_t> MapCodec<std::set<int32_t>>::Read(std::string_view t) {
   }
   return out;
 }
+
+}  // namespace nbconfig

@@ -12,6 +12,8 @@
 
 #include "config/ValueText.h"
 
+namespace nbconfig {
+
 namespace keyedtext {
 
 // The items of a text as unescaped (key, value) pairs, in text order.
@@ -44,3 +46,5 @@ struct ValueText<std::map<std::string, double>> : ValueTextEq<std::map<std::stri
   static std::string Write(const std::map<std::string, double>& v);
   static std::map<std::string, double> Read(std::string_view t);
 };
+
+}  // namespace nbconfig

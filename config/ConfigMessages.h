@@ -12,6 +12,8 @@
 #include "config/ConfigValue.h"
 #include "runtime/Message.h"
 
+namespace nbconfig {
+
 namespace ConfigMessages {
 
 enum : uint32_t {
@@ -284,3 +286,5 @@ struct MsgRspAnswer : Message {
 };
 
 }  // namespace ConfigMessages
+
+}  // namespace nbconfig

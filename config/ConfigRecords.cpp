@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbconfig {
+
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;
 using nbrt::MarketTimeZone;
@@ -451,3 +453,5 @@ ConfigValueAtomic<AChartTool>::ConfigValueAtomic(const ConfigValueAtomic& other)
     AChartTool::DeepCopy(*savedCopy, *other.savedCopy);
   }
 }
+
+}  // namespace nbconfig

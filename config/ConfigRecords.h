@@ -12,6 +12,8 @@
 #include "config/Watchlist.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbconfig {
+
 struct DatedValue {
   uint16_t year = 0;
   uint8_t month = 0;
@@ -211,3 +213,5 @@ class ConfigValueDatedPhantom : public ConfigValueAtomic<DatedPhantom> {
   using ConfigValueAtomic::ConfigValueAtomic;
   bool IsValid() const override { return value.shares != 0; }
 };
+
+}  // namespace nbconfig

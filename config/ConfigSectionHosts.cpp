@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 namespace {
 
 class NoScreen final : public ConfigScreen {
@@ -51,3 +53,5 @@ std::vector<std::string> UnhandedSectionHosts(const QVConfig& config) {
   if (!config.HasServices()) missing.emplace_back("ConfigServices");
   return missing;
 }
+
+}  // namespace nbconfig

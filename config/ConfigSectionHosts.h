@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace nbconfig {
+
 class ConfigAccount;
 class QVConfig;
 
@@ -92,3 +94,5 @@ class OwnAccountOnly final : public ConfigAccounts {
 // router, the scanner lists and the hot buttons' page names follow their settings themselves
 // (OrderRouter::FollowConfiguration, the security master, the hot buttons windows).
 std::vector<std::string> UnhandedSectionHosts(const QVConfig& config);
+
+}  // namespace nbconfig

@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace nbconfig {
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
@@ -310,3 +312,5 @@ bool ConfigServiceDetails::IsTraceSuppressed(const Message* message) {
       return false;
   }
 }
+
+}  // namespace nbconfig

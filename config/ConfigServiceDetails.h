@@ -4,6 +4,8 @@
 #include "config/ConfigMessages.h"
 #include "net/DelimitedServiceDetails.h"
 
+namespace nbconfig {
+
 class ConfigServiceDetails : public nbnet::DelimitedServiceDetails {
  public:
   using nbnet::DelimitedServiceDetails::DelimitedServiceDetails;
@@ -32,3 +34,5 @@ class ConfigServiceDetails : public nbnet::DelimitedServiceDetails {
  private:
   NBPtr::buffer_ptr batch_;
 };
+
+}  // namespace nbconfig

@@ -7,6 +7,8 @@
 
 class Observable;
 
+namespace nbconfig {
+
 class ConfigServiceLink {
  public:
   virtual ~ConfigServiceLink() = default;
@@ -24,3 +26,5 @@ class ConfigServiceLink {
   // Where the service's messages (connection events, rows, replies) can be observed.
   virtual Observable* MessageSource() { return nullptr; }
 };
+
+}  // namespace nbconfig

@@ -10,6 +10,8 @@
 #include "config/Utf8.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 using nbrt::AppendFixed;
 
 namespace cfgtext {
@@ -291,3 +293,5 @@ std::vector<std::string> ListFromText(std::string_view text) {
 }
 
 }  // namespace cfgtext
+
+}  // namespace nbconfig

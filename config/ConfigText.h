@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace nbconfig {
+
 namespace cfgtext {
 
 // A set of code points to escape (at most a handful, so a vector).
@@ -74,3 +76,5 @@ std::string ListToText(const std::vector<std::string>& list);
 std::vector<std::string> ListFromText(std::string_view text);
 
 }  // namespace cfgtext
+
+}  // namespace nbconfig

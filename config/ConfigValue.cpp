@@ -13,6 +13,8 @@
 #include "config/QVConfig.h"
 #include "config/Utf8.h"
 
+namespace nbconfig {
+
 namespace {
 // Line ends and NUL are escaped as well: a field must never break its row in two.
 const cfgtext::EscapeSet kRowEscapes{U'|', U'@', U'\r', U'\n', U'\0'};
@@ -221,3 +223,5 @@ void ConfigValue::ReadRowFromStream(std::istream& in) {
   }
   NotifyChanged();
 }
+
+}  // namespace nbconfig

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nbconfig {
+
 class QVConfig;
 
 using KeyPath = std::vector<std::string>;
@@ -222,3 +224,5 @@ bool LineToRow(std::string_view line, ShortRow& row);
 // The line's fields appended after those already there (decoded as LineToRow does); false
 // when an escape is malformed, with the fields appended all the same.
 bool AppendLineFields(std::string_view line, std::vector<std::string>& fields);
+
+}  // namespace nbconfig

@@ -14,6 +14,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace nbconfig {
+
 namespace keyedstore {
 namespace {
 
@@ -194,3 +196,5 @@ void ConfigValueSTLSet::OnChanged(const Set_& old, bool notify) {
     if (!old.count(m)) SendEntryUpdate(m, "1", SendMode());
   if (notify) NotifyChanged();
 }
+
+}  // namespace nbconfig

@@ -14,6 +14,8 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/FlatKeyedStore.h"
 
+namespace nbconfig {
+
 class ConfigValueAggregate : public ConfigValue {
  public:
   using ConfigValue::ConfigValue;
@@ -372,3 +374,5 @@ class ConfigValueSTLSet : public ConfigValueAggregate, public ValueAtomic<std::s
 
   std::optional<Set_> savedCopy;
 };
+
+}  // namespace nbconfig

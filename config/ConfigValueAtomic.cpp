@@ -1,5 +1,7 @@
 #include "config/ConfigValueAtomic.h"
 
+namespace nbconfig {
+
 template class ConfigValueAtomic<bool>;
 template class ConfigValueAtomic<int32_t>;
 template class ConfigValueAtomic<int64_t>;
@@ -11,3 +13,5 @@ template class ConfigValueAtomic<Rp>;
 template class ConfigValueAtomic<std::string>;
 template class ConfigValueAtomic<std::vector<std::string>>;
 template class ConfigValueAtomic<std::set<std::string>>;
+
+}  // namespace nbconfig

@@ -9,6 +9,8 @@
 #include "config/ConfigValue.h"
 #include "config/ValueAtomic.h"
 
+namespace nbconfig {
+
 // The saved copy of a value (taken before a dialog edits it): most values never have one,
 // so it costs a pointer until taken. Copies are deep.
 template <class T>
@@ -202,3 +204,5 @@ class ConfigValueProdVer : public ConfigValueAtomic<std::vector<std::string>> {
     }
   }
 };
+
+}  // namespace nbconfig

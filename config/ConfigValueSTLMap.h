@@ -17,6 +17,8 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbconfig {
+
 // A system-clock instant in 100-ns ticks since 1970, as a map key of its own.
 struct ConfigTimePoint {
   int64_t ticks = 0;
@@ -179,3 +181,5 @@ using ConfigValueMapStringLong = ConfigValueLevelMap<std::string>;
 using ConfigValueMapCharLong = ConfigValueLevelMap<char32_t>;
 using ConfigValueMapLongLong = ConfigValueLevelMap<int32_t>;
 using ConfigValueMapDoubleLong = ConfigValueLevelMap<double>;
+
+}  // namespace nbconfig

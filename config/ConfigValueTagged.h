@@ -10,6 +10,8 @@
 #include "config/ConfigValue.h"
 #include "config/ValueText.h"
 
+namespace nbconfig {
+
 using ConfigTagSet = std::set<std::string>;
 
 // Whether every tag of the set is active for the logged-in trader (true for an empty set).
@@ -115,3 +117,5 @@ void ConfigValueTagged<T>::SendRemoved(const ConfigTagSet& tags) {
   path.push_back(ConfigTagsText(tags));
   if (QVConfig* root = Parent()->GetConfig()) SendRootDelete(*root, path, SendMode());
 }
+
+}  // namespace nbconfig

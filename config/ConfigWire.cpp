@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace nbconfig {
+
 namespace configwire {
 
 void AppendEncoded(std::string& out, std::string_view tag, const ConfigRow& fields) {
@@ -42,3 +44,5 @@ bool ReadRows(const ConfigRow& fields, size_t from, ConfigRows& rows) {
 }
 
 }  // namespace configwire
+
+}  // namespace nbconfig

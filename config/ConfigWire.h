@@ -61,6 +61,8 @@
 
 #include "config/ConfigValue.h"
 
+namespace nbconfig {
+
 namespace configwire {
 
 inline constexpr std::string_view kLogin = "LI";
@@ -116,3 +118,5 @@ void AppendRows(ConfigRow& fields, const ConfigRows& rows);
 bool ReadRows(const ConfigRow& fields, size_t from, ConfigRows& rows);
 
 }  // namespace configwire
+
+}  // namespace nbconfig

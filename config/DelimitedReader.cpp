@@ -6,6 +6,8 @@
 #include "config/DelimitedWriter.h"
 #include "config/Utf8.h"
 
+namespace nbconfig {
+
 DelimitedReader::DelimitedReader(std::string_view text, char32_t separator)
     : text_(text), separator_(separator) {}
 
@@ -97,3 +99,5 @@ bool FieldTokenizer::ReadTimePoint(int64_t& ticks) {
   ticks = ReadTimePointText(f);
   return true;
 }
+
+}  // namespace nbconfig

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nbconfig {
+
 class DelimitedReader {
  public:
   DelimitedReader(std::string_view text, char32_t separator);
@@ -49,3 +51,5 @@ class FieldTokenizer : public DelimitedReader {
 
 // Points rounding of the settings texts: sign * trunc((|x| * 10000 + 5) / 10) / 1000.
 double RoundPoints(double value);
+
+}  // namespace nbconfig

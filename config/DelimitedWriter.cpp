@@ -2,6 +2,8 @@
 
 #include "config/Utf8.h"
 
+namespace nbconfig {
+
 DelimitedWriter::DelimitedWriter(std::string& output, char32_t separator, cfgtext::InvalidUtf8 invalid)
     : separator_(separator), invalid_(invalid), out_(output) {
   if (separator <= 0x10FFFF) guard_.push_back(separator);
@@ -87,3 +89,5 @@ int64_t ReadTimePointText(std::string_view text) {
   const int64_t ticks = static_cast<int64_t>((seconds * 1000000 + fraction) * 10);
   return negative ? -ticks : ticks;
 }
+
+}  // namespace nbconfig

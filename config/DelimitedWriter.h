@@ -9,6 +9,8 @@
 
 #include "config/ConfigText.h"
 
+namespace nbconfig {
+
 class DelimitedWriter {
  public:
   // Row-side texts drop bytes that are not UTF-8; settings texts (InvalidUtf8::kKeep) keep them.
@@ -56,3 +58,5 @@ std::string TimePointText(int64_t ticks);
 int64_t ReadTimePointText(std::string_view text);
 // The text of a points value without its escape: "14.255p".
 std::string PointsText(double value);
+
+}  // namespace nbconfig

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace nbconfig {
+
 namespace {
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -91,3 +93,5 @@ std::string AddressForLog(std::string_view address) {
   size_t cut = address.find_first_of("?#");
   return std::string(address.substr(0, cut));
 }
+
+}  // namespace nbconfig

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbconfig {
+
 class DeploymentDefaults {
  public:
   // The process-wide values (the installed file, read on first use).
@@ -31,3 +33,5 @@ class DeploymentDefaults {
 
 // An address without its query (and fragment), for log lines.
 std::string AddressForLog(std::string_view address);
+
+}  // namespace nbconfig

@@ -1,5 +1,7 @@
 #include "config/EscapeChars.h"
 
+namespace nbconfig {
+
 std::string EscapeChars(std::string_view text, std::u32string_view guard, cfgtext::InvalidUtf8 invalid) {
   std::string out;
   out.reserve(text.size());
@@ -33,3 +35,5 @@ std::set<std::string> ParseEscapedSet(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace nbconfig

@@ -7,6 +7,8 @@
 
 #include "config/ConfigText.h"
 
+namespace nbconfig {
+
 // A copy of `text` with the backslash and each code point of `guard` written as a backslash
 // and the code point in upper-case hex (two digits, "u" and four, or "U" and eight). Bytes
 // that are not UTF-8 are copied unchanged, or dropped (the command texts' form).
@@ -21,3 +23,5 @@ void JoinEscaped(std::string& out, const std::set<std::string>& members);
 // "--EMPTY" and the empty text read as the empty set; otherwise each "/"-separated piece,
 // unescaped.
 std::set<std::string> ParseEscapedSet(std::string_view text);
+
+}  // namespace nbconfig

@@ -32,6 +32,8 @@
 
 #include "config/ConfigValue.h"
 
+namespace nbconfig {
+
 // Memory of a keyed store's slab blocks and hash index. A large block has a mapping of its
 // own in large pages where the system grants them, so a big load takes a few page faults
 // instead of one every 4 KB; a small one comes from the heap. Blocks come back with the size
@@ -119,16 +121,22 @@ struct KeyedByValueEntry {
   const std::string& first;
 };
 
+}  // namespace nbconfig
+
+namespace std {
 template <class V>
-struct std::tuple_size<KeyedByValueEntry<V>> : std::integral_constant<size_t, 2> {};
+struct tuple_size<nbconfig::KeyedByValueEntry<V>> : std::integral_constant<size_t, 2> {};
 template <class V>
-struct std::tuple_element<0, KeyedByValueEntry<V>> {
+struct tuple_element<0, nbconfig::KeyedByValueEntry<V>> {
   using type = const std::string;
 };
 template <class V>
-struct std::tuple_element<1, KeyedByValueEntry<V>> {
+struct tuple_element<1, nbconfig::KeyedByValueEntry<V>> {
   using type = V;
 };
+}  // namespace std
+
+namespace nbconfig {
 
 // KeyInValue: the value's own Key() is the entry's key, which every entry must be made with.
 template <class K, class V, bool KeyInValue = false>
@@ -498,3 +506,5 @@ using ConfigEntryStore =
     std::conditional_t<std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>,
                        FlatKeyedStore<K, V, std::is_same_v<K, std::string> && std::is_base_of_v<ConfigValue, V>>,
                        std::map<K, V>>;
+
+}  // namespace nbconfig

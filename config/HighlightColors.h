@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace nbconfig {
+
 inline constexpr std::array<uint32_t, 15> kHighlightPalette = {
     0x00FFFF, 0x00FF80, 0xFF00FF, 0x000000, 0x004080, 0xFFFFFF, 0x0000D0, 0xB00000,
     0x00A000, 0xA0A0A0, 0xE0E000, 0x800080, 0x0090E0, 0xFF8080, 0x484848};
@@ -31,3 +33,5 @@ inline float ColorLightness(uint32_t colour) {
   const float b = static_cast<float>((colour >> 16) & 0xFF) * 0.003921569f;
   return (std::max({r, g, b}) + std::min({r, g, b})) * 0.5f;
 }
+
+}  // namespace nbconfig

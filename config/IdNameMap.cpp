@@ -2,6 +2,8 @@
 
 #include "config/Utf8.h"
 
+namespace nbconfig {
+
 std::string IdNameMap::NameFor(uint32_t id) const {
   if (auto it = names_.find(id); it != names_.end()) return it->second;
   std::string text;
@@ -9,3 +11,5 @@ std::string IdNameMap::NameFor(uint32_t id) const {
   if (codePoint) cfgtext::AppendUtf8(text, static_cast<char32_t>(id));
   return text + "XXX";
 }
+
+}  // namespace nbconfig

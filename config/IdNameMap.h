@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace nbconfig {
+
 class IdNameMap {
  public:
   // The name kept for the id; else the id's character (nothing for an id that is no code
@@ -17,3 +19,5 @@ class IdNameMap {
  private:
   std::unordered_map<uint32_t, std::string> names_;
 };
+
+}  // namespace nbconfig

@@ -4,6 +4,10 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/WinTypes.h"
 
+namespace nbconfig {
+
+using plat::MSG;
+using nbcommands::Command;
 namespace {
 const KeyCommandServices* g_services = nullptr;
 
@@ -122,3 +126,5 @@ void KeyboardMapping::Refuse(const char* text) const {
   if (g_services) g_services->PostRefusal(text);
   block_->refusalShown = true;
 }
+
+}  // namespace nbconfig

@@ -13,27 +13,31 @@
 
 #include "config/QVKeyStroke.h"
 
+namespace nbcommands {
 class Command;
-struct MSG;
+}  // namespace nbcommands
+namespace plat { struct MSG; }
+
+namespace nbconfig {
 
 class KeyCommandServices {
  public:
   virtual ~KeyCommandServices() = default;
   // Command::GetListener: 0 for the main frame's window-message commands, 9999 for others.
-  virtual int32_t Listener(const Command& command) const = 0;
+  virtual int32_t Listener(const nbcommands::Command& command) const = 0;
   // The command whose text is the command's text with "CloseoutFull" in place of "Tier".
-  virtual std::shared_ptr<Command> CloseoutFullVariant(const Command& command) const = 0;
+  virtual std::shared_ptr<nbcommands::Command> CloseoutFullVariant(const nbcommands::Command& command) const = 0;
   // CommandManager::FromLegacyCommand.
-  virtual std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const = 0;
+  virtual std::shared_ptr<nbcommands::Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const = 0;
   // The command's name.
-  virtual std::string Name(const Command& command) const = 0;
+  virtual std::string Name(const nbcommands::Command& command) const = 0;
   // The application's closeout mode.
   virtual bool CloseoutMode() const { return false; }
   // Whether a key is held at this moment (the live keyboard state).
   virtual bool KeyDown(uint32_t virtualKey) const { return false; }
   // Command::GetType, and the description (else the name) the closeout checks read.
-  virtual std::string Type(const Command& command) const = 0;
-  virtual std::string Text(const Command& command) const = 0;
+  virtual std::string Type(const nbcommands::Command& command) const = 0;
+  virtual std::string Text(const nbcommands::Command& command) const = 0;
   // The position in the current quote window's symbol (shares, long above zero) of the
   // selected account, else the default one; false without a current quote window or quote.
   virtual bool CurrentQuotePosition(int64_t& shares) const { return false; }
@@ -47,7 +51,7 @@ std::string GetTierSizeCommandName(uint32_t virtualKey);
 
 class KeyboardMapping {
  public:
-  using Bindings = std::map<QVKeyStroke, std::shared_ptr<Command>>;
+  using Bindings = std::map<QVKeyStroke, std::shared_ptr<nbcommands::Command>>;
 
   explicit KeyboardMapping(int32_t index) : block_(std::make_unique<Block>()), index_(index) {}
   KeyboardMapping(KeyboardMapping&& other) noexcept : block_(std::move(other.block_)), index_(other.index_) {}
@@ -65,7 +69,7 @@ class KeyboardMapping {
   }
 
   // Binds a command to a code; the first binding of a code wins (see the .cpp).
-  void Map(QVKeyStroke code, std::shared_ptr<Command> command);
+  void Map(QVKeyStroke code, std::shared_ptr<nbcommands::Command> command);
   // Binds the legacy command of the name and id (both 16-bit) to the key with the modifiers.
   void MapLegacy(uint32_t virtualKey, uint32_t modifiers, const std::string& legacyName, uint32_t legacyId);
   // Removes a code and its closeout twin (and on map 1 its reservation in map 0).
@@ -75,15 +79,15 @@ class KeyboardMapping {
     if (block_) block_->bindings.clear();
   }
   // The command bound to exactly this code, or null.
-  std::shared_ptr<Command> Find(QVKeyStroke code) const;
+  std::shared_ptr<nbcommands::Command> Find(QVKeyStroke code) const;
   // The closeout-full twin of a tier command, or null.
-  static std::shared_ptr<Command> GetCloseoutFullVariant(const Command& command);
+  static std::shared_ptr<nbcommands::Command> GetCloseoutFullVariant(const nbcommands::Command& command);
 
   // The command of a key-down message, or null (see the .cpp).
-  std::shared_ptr<Command> FromMessage(const MSG& msg) const;
+  std::shared_ptr<nbcommands::Command> FromMessage(const plat::MSG& msg) const;
   // The command bound to a code after the closeout layer, the reserved keys and the closeout
   // checks, or null.
-  std::shared_ptr<Command> Lookup(QVKeyStroke code) const;
+  std::shared_ptr<nbcommands::Command> Lookup(QVKeyStroke code) const;
 
   static constexpr const char* kNoPositionText = "ERROR: No order sent. There are no open positions.";
   static constexpr const char* kSideConflictText =
@@ -97,17 +101,19 @@ class KeyboardMapping {
     Bindings bindings;
     bool refusalShown = false;
   };
-  void Insert(QVKeyStroke code, const std::shared_ptr<Command>& command) {
+  void Insert(QVKeyStroke code, const std::shared_ptr<nbcommands::Command>& command) {
     if (block_) block_->bindings.emplace(code, command);
   }
   void Erase(QVKeyStroke code) {
     if (block_) block_->bindings.erase(code);
   }
   // The closeout checks of a bound command while closeouts are restricted; null refuses.
-  std::shared_ptr<Command> CheckCloseout(std::shared_ptr<Command> command) const;
+  std::shared_ptr<nbcommands::Command> CheckCloseout(std::shared_ptr<nbcommands::Command> command) const;
   // Every other refusal through this map is shown.
   void Refuse(const char* text) const;
 
   std::unique_ptr<Block> block_;
   int32_t index_;
 };
+
+}  // namespace nbconfig

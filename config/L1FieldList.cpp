@@ -3,6 +3,8 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbconfig {
+
 l1FieldList l1FieldList::Parse(std::string_view text) {
   std::vector<std::string_view> pieces;
   size_t start = 0;
@@ -111,3 +113,5 @@ const l1FieldList& DefaultOptionL1Fields() {
   static const l1FieldList list{{std::begin(kOptionFields), std::end(kOptionFields)}};
   return list;
 }
+
+}  // namespace nbconfig

@@ -10,6 +10,8 @@
 
 #include "config/ValueText.h"
 
+namespace nbconfig {
+
 struct l1Field {
   int32_t id = 0;
   std::string name;
@@ -41,3 +43,5 @@ struct ValueText<l1FieldList> : ValueTextEq<l1FieldList> {
   static std::string Write(const l1FieldList& v) { return v.ToText(); }
   static l1FieldList Read(std::string_view t) { return l1FieldList::Parse(t); }
 };
+
+}  // namespace nbconfig

@@ -8,6 +8,8 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ToUpperUtf8;
 
@@ -91,3 +93,5 @@ std::optional<uint64_t> FindLinkedAppWindow(const std::string& processName, cons
   }
   return std::nullopt;
 }
+
+}  // namespace nbconfig

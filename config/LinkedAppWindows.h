@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace nbconfig {
+
 // A client window of another program as the window layer lists it.
 struct LinkedWindowCandidate {
   uint64_t id = 0;
@@ -42,3 +44,5 @@ const std::map<int64_t, std::string>& ProcessNameMap();
 // None when no window matches.
 std::optional<uint64_t> FindLinkedAppWindow(const std::string& processName, const std::string& windowClass,
                                             const int32_t rectangle[4]);
+
+}  // namespace nbconfig

@@ -3,6 +3,8 @@
 #include "config/AdminMessages.h"
 #include "config/ConfigMessages.h"
 
+namespace nbconfig {
+
 NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin) {
   return NBPtr::buffer_ptr::Adopt(BuildMessage<AdminMessages::MsgRspLogoff>(byAdmin));
 }
@@ -16,3 +18,5 @@ NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const st
   return NBPtr::buffer_ptr::Adopt(
       BuildMessage<ConfigMessages::MsgReqForcedDisconnect>(userId, address, addressText, kind));
 }
+
+}  // namespace nbconfig

@@ -6,6 +6,8 @@
 
 #include "runtime/NBPtr.h"
 
+namespace nbconfig {
+
 // AdminMessages::MsgRspLogoff with its flag (true: logged off by the administrator or the
 // server; false: the login session was lost).
 NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin);
@@ -14,3 +16,5 @@ NBPtr::buffer_ptr MakeMsgTradingSession();
 // ConfigMessages::MsgReqForcedDisconnect with the four texts copied.
 NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const std::string& address,
                                              const std::string& addressText, const std::string& kind);
+
+}  // namespace nbconfig

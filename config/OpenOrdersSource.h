@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace nbconfig {
+
 struct OpenOrderInfo {
   int64_t key = 0;
   std::string symbol;
@@ -48,3 +50,5 @@ class OpenOrdersSource {
   virtual void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const = 0;
   virtual void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const = 0;
 };
+
+}  // namespace nbconfig

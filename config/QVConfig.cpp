@@ -38,6 +38,8 @@
 #include "runtime/MessageLine.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::MessageLine;
@@ -564,3 +566,5 @@ void QVConfig::HandleMessage(const Message* message) {
       break;
   }
 }
+
+}  // namespace nbconfig

@@ -36,6 +36,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Observer.h"
 
+namespace nbconfig {
+
 class QVConfigHandlers;
 class QVConfigImpl;
 struct QVConfigHeld;
@@ -479,3 +481,5 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // with the root's other window state, so declared after it.
   l1FieldList& l1FieldCatalogue;
 };
+
+}  // namespace nbconfig

@@ -10,6 +10,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbconfig {
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;
@@ -187,3 +189,5 @@ void QVConfigAlerts::OnAlertLogChanged() {
   for (int32_t n : stale) log.erase(n);
   AlertLog.Set(std::move(log), true);
 }
+
+}  // namespace nbconfig

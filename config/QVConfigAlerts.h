@@ -12,6 +12,8 @@
 #include "config/ConfigValueSTLMap.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 namespace qt {
 // Level-1 price an alert watches.
 enum price_option : uint8_t { Last = 0, Bid = 1, Ask = 2 };
@@ -141,3 +143,5 @@ class QVConfigAlerts : public QVConfigBase {
  private:
   std::map<AlertDesc, std::unique_ptr<Alert>> live_;
 };
+
+}  // namespace nbconfig

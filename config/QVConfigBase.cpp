@@ -3,6 +3,8 @@
 #include "config/ConfigAccountSide.h"
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 QVConfigBase::QVConfigBase(QVConfig* root) : root_(root) {
   if (root && root->Account()) {
     account_ = root->Account();
@@ -12,3 +14,5 @@ QVConfigBase::QVConfigBase(QVConfig* root) : root_(root) {
 }
 
 QVConfigParent* QVConfigBase::Parent() const { return root_; }
+
+}  // namespace nbconfig

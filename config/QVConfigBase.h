@@ -3,6 +3,9 @@
 // side copied from the root's account when the section is built (all non-owning; the account
 // outlives its configuration). Its one virtual operation is the after-load hook, which the
 // root calls once the configuration has arrived and after every layout import.
+
+namespace nbconfig {
+
 class QVConfig;
 class QVConfigParent;
 class ConfigAccount;
@@ -31,3 +34,5 @@ class QVConfigBase {
   ConfigTradingMonitor* tradingMonitor_ = nullptr;
   ConfigAccount* account_ = nullptr;
 };
+
+}  // namespace nbconfig

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 const std::array<const char*, QVConfigCommandSettings::kMasks> QVConfigCommandSettings::kSuffixes = {
     "", "Shift", "Ctrl", "ShiftCtrl", "Alt", "ShiftAlt", "AltCtrl"};
 
@@ -47,3 +49,5 @@ int QVConfigCommandSettings::FamilyMask(uint32_t modifiers) {
   if (m & 4) return 4;
   return 0;
 }
+
+}  // namespace nbconfig

@@ -11,6 +11,8 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 // The position of an entry in an ordered list.
 using OrderedKey = int32_t;
 
@@ -82,3 +84,5 @@ class QVConfigCommandSettings : public QVConfigBase {
   // have their own; otherwise Shift, else Ctrl, else Alt, else none.
   static int FamilyMask(uint32_t modifiers);
 };
+
+}  // namespace nbconfig

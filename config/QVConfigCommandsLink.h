@@ -9,6 +9,8 @@
 #include "config/QVConfigBase.h"
 #include "config/QVKeyStroke.h"
 
+namespace nbconfig {
+
 class QVConfigCommandsLink : public QVConfigBase {
  public:
   using QVConfigBase::QVConfigBase;
@@ -26,3 +28,5 @@ class QVConfigCommandsLink : public QVConfigBase {
   static void SetFactory(Factory factory);
   static const Factory& GetFactory();
 };
+
+}  // namespace nbconfig

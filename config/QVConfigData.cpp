@@ -1,5 +1,7 @@
 #include "config/QVConfigData.h"
 
+namespace nbconfig {
+
 void QVConfigData::AddRow(const std::vector<std::string>& row) {
   if (row.size() < 2) return;
   rows_[row.front()].emplace_back(row.begin() + 1, row.end());
@@ -20,3 +22,5 @@ std::vector<std::string> QVConfigData::Keys() const {
   for (const auto& [key, rows] : rows_) keys.push_back(key);
   return keys;
 }
+
+}  // namespace nbconfig

@@ -8,6 +8,8 @@
 
 #include "config/ConfigValue.h"
 
+namespace nbconfig {
+
 class QVConfigData {
  public:
   static std::unique_ptr<QVConfigData> Create() { return std::unique_ptr<QVConfigData>(new QVConfigData); }
@@ -26,3 +28,5 @@ class QVConfigData {
   QVConfigData() = default;
   std::map<std::string, std::vector<std::vector<std::string>>> rows_;
 };
+
+}  // namespace nbconfig

@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 using nbrt::PriceAtOrAbove;
 using nbrt::PriceAtOrBelow;
 using nbrt::ToLowerUtf8;
@@ -116,3 +118,5 @@ int QVConfig::SortedStringListLess(std::string_view a, std::string_view b) {
   int c = la.compare(lb);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
+
+}  // namespace nbconfig

@@ -7,6 +7,8 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
 
+namespace nbconfig {
+
 bool QVConfig::IsLayoutExportable(const ConfigValue& v) {
   return v.InLayoutExport() && (v.Category() & (kCatServer | kCatRights)) == 0;
 }
@@ -104,3 +106,5 @@ bool QVConfig::ReadLayoutText(std::istream& in) {
   if (afterLoad_) afterLoad_();
   return true;
 }
+
+}  // namespace nbconfig

@@ -10,6 +10,8 @@
 #include "config/ConfigValueSTLMap.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfigGroups : public QVConfigBase {
  public:
   explicit QVConfigGroups(QVConfig* root);
@@ -19,3 +21,5 @@ class QVConfigGroups : public QVConfigBase {
   ConfigValueSTLMap<std::pair<int32_t, int32_t>, std::string> GR_OptionSpotSymbols{
       Parent(), kCatUser, "GR_OptionSpotSymbols", {}, true, true, true};
 };
+
+}  // namespace nbconfig

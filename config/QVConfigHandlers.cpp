@@ -6,6 +6,8 @@
 #include "config/QVConfigMessages.h"
 #include "net/InternalMessages.h"
 
+namespace nbconfig {
+
 using nbnet::MakeMessage;
 
 ConfigCallbackHolder QVConfigHandlersImpl::AddCallback(ConfigValue* value, ConfigCallback callback) {
@@ -91,3 +93,5 @@ ConfigValueWatch::~ConfigValueWatch() {
     h->RemoveHandler(value_, holder_);
   }
 }
+
+}  // namespace nbconfig

@@ -9,6 +9,8 @@
 #include "config/ConfigValue.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfig;
 
 using ConfigCallback = std::function<void()>;
@@ -61,3 +63,5 @@ class ConfigValueWatch {
   ConfigCallbackHolder holder_;
   std::weak_ptr<QVConfigHandlersImpl> handlers_;
 };
+
+}  // namespace nbconfig

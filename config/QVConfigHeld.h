@@ -13,6 +13,8 @@
 #include "config/QuoteWindowSettings.h"
 #include "config/SymbolHistory.h"
 
+namespace nbconfig {
+
 class ConfigAccount;
 
 struct QVConfigHeld {
@@ -26,3 +28,5 @@ struct QVConfigHeld {
   SymbolHistory symbols;
   OwnAccountOnly ownAccount;
 };
+
+}  // namespace nbconfig

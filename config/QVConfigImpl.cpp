@@ -12,6 +12,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+namespace nbconfig {
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 
@@ -120,3 +122,5 @@ void QVConfigImpl::OnTokenReply(const std::string& access, const std::string& re
   SendTokenRequest();
   if (cb) cb(access, refresh, third);
 }
+
+}  // namespace nbconfig

@@ -9,10 +9,13 @@
 #include <optional>
 #include <string>
 
-class QVConfig;
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
+
+namespace nbconfig {
+
+class QVConfig;
 
 // Status letter of a market status text; ' ' for any other text.
 char MarketStatusToLetter(const std::string& text);
@@ -71,3 +74,5 @@ class QVConfigImpl {
   std::deque<TokenCallback> tokenQueue_;
   std::function<void(char)> statusSink_;
 };
+
+}  // namespace nbconfig

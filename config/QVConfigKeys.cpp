@@ -7,6 +7,8 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 
+namespace nbconfig {
+
 namespace {
 QVConfigCommandsLink::Factory& CommandsFactory() {
   static QVConfigCommandsLink::Factory factory;
@@ -118,3 +120,5 @@ void QVConfig::ApplyFiveKey() {
   else
     map->Unmap(QVKeyStroke::Of('5', 0));
 }
+
+}  // namespace nbconfig

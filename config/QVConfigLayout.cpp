@@ -9,6 +9,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
+namespace nbconfig {
+
 void MarkRootWindowIdAllocated(QVConfig& root, int32_t id) { root.MarkWindowIdAllocated(id); }
 
 std::string WindowIdText(uint32_t id) {
@@ -122,3 +124,5 @@ void QVConfigLayout::userPageNamesChanged() {
   Root()->Screen().PageNamesChanged(!pageNamesSeen_);
   pageNamesSeen_ = true;
 }
+
+}  // namespace nbconfig

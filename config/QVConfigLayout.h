@@ -15,6 +15,10 @@
 #include "config/QVConfigBase.h"
 #include "config/WindowState.h"
 
+namespace nbui::frame { struct WindowSlot; }  // a registered window (ui/frame/base/QVWnd.h)
+
+namespace nbconfig {
+
 class QVConfig;
 
 template <>
@@ -134,8 +138,6 @@ class ConfigValueModeColumns : public ConfigValueMapTo<int32_t, ConfigValueStrin
 using ConfigValueWindowColumns = ConfigValueMapAllocatedIdTo<ConfigValueModeColumns>;
 using ConfigValueWindowSymbols = ConfigValueMapAllocatedIdTo<ConfigValueAtomic<std::vector<std::string>>>;
 
-struct WindowSlot;  // a registered window (ui/frame/base/QVWnd.h)
-
 class QVConfigLayout : public QVConfigBase {
  public:
   explicit QVConfigLayout(QVConfig* root);
@@ -177,11 +179,13 @@ class QVConfigLayout : public QVConfigBase {
 
   // Options-quote windows, not stored: the one that has the focus of its linked group and the
   // last one activated. Detached frames set them on activation; option commands read them.
-  std::weak_ptr<WindowSlot> focusedOptionsQuote;
-  std::weak_ptr<WindowSlot> lastActiveOptionsQuote;
+  std::weak_ptr<nbui::frame::WindowSlot> focusedOptionsQuote;
+  std::weak_ptr<nbui::frame::WindowSlot> lastActiveOptionsQuote;
 
  private:
   std::map<std::string, std::string> pageNames_;
   std::map<std::string, std::string> shortPageNames_;
   bool pageNamesSeen_ = false;
 };
+
+}  // namespace nbconfig

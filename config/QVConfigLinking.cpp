@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 QVConfigLinking::QVConfigLinking(QVConfig* root) : QVConfigBase(root) {
   root->Register(&General_Enable);
   root->Register(&General_Group);
@@ -52,3 +54,5 @@ std::string LinkTranslationRules::Translate(const std::string& symbol) const {
   }
   return symbol;
 }
+
+}  // namespace nbconfig

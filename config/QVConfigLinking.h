@@ -8,6 +8,8 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfigLinking : public QVConfigBase {
  public:
   explicit QVConfigLinking(QVConfig* root);
@@ -31,3 +33,5 @@ struct LinkTranslationRules {
   void BuildIndex();
   std::string Translate(const std::string& symbol) const;
 };
+
+}  // namespace nbconfig

@@ -3,6 +3,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
+namespace nbconfig {
+
 std::atomic<bool> QVConfigMMBoxes::removeCrossedQuotes{true};
 std::atomic<bool> QVConfigMMBoxes::showNonExecutableQuotes{false};
 
@@ -135,3 +137,5 @@ void QVConfigMMBoxes::CompleteStockFields() {
   }
   if (user.size() != before) MMB_L1_XUserFieldsV4.Set(user.ToText(), true);
 }
+
+}  // namespace nbconfig

@@ -15,6 +15,8 @@
 #include "config/L1FieldList.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfigMMBoxes : public QVConfigBase {
  public:
   using IntegrationMap = std::map<std::string, int32_t>;
@@ -127,3 +129,5 @@ class QVConfigMMBoxes : public QVConfigBase {
   };
   static Hooks& NeighbourHooks();
 };
+
+}  // namespace nbconfig

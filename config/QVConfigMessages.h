@@ -7,6 +7,8 @@
 
 #include "runtime/Message.h"
 
+namespace nbconfig {
+
 class ConfigValue;
 
 namespace QVConfigMessages {
@@ -43,3 +45,5 @@ struct MsgConfigChange : Message {
 
 // An empty change batch from the calling thread's message memory; null when it gives none.
 NBPtr::buffer_ptr MakeValuesChanged();
+
+}  // namespace nbconfig

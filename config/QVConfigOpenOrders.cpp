@@ -14,6 +14,8 @@
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbconfig {
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
@@ -94,3 +96,5 @@ bool QVConfig::WriteOpenOrdersFile(const OpenOrdersSource& account) const {
   nbnet::NetLog("Config", "Open orders not written: " + error);
   return false;
 }
+
+}  // namespace nbconfig

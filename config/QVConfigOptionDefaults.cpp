@@ -3,6 +3,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
+namespace nbconfig {
+
 namespace {
 
 // The entries of a ","-separated text; none for the empty text.
@@ -136,3 +138,5 @@ void QVConfigOptionDefaults::ReconcileHotButtons(const std::vector<std::string>&
   OpLvl2HotBtnBar.Set(JoinEntries(bar), true);
   OpLvl2HotBtnVisNames.Set(JoinEntries(captions), true);
 }
+
+}  // namespace nbconfig

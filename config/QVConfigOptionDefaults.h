@@ -13,6 +13,8 @@
 #include "config/QVConfigBase.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbconfig {
+
 // Where a double click in an option chain landed.
 enum chainclickchoice : int32_t { kChainBid = 0, kChainAsk = 1, kChainMid = 2, kChainOther = 3, kChainNone = 4 };
 
@@ -112,3 +114,5 @@ class QVConfigOptionDefaults : public QVConfigBase {
   void OOEDefaultsChanged();
   void COEDefaultsChanged();
 };
+
+}  // namespace nbconfig

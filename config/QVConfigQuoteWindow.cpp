@@ -7,6 +7,8 @@
 #include "config/QVConfigSettings.h"
 #include "platform/core/Clock.h"
 
+namespace nbconfig {
+
 namespace {
 
 // Reads up to each delimiter; fails only when nothing is left.
@@ -459,3 +461,5 @@ const SymbolHistory& QVConfig::Symbols() const { return held_->symbols; }
 void QVConfig::NoteSymbolUse(const std::string& symbol) {
   held_->symbols.NoteUse(symbol, static_cast<uint32_t>(plat::SteadyNowTicks() / plat::kTicksPerMs));
 }
+
+}  // namespace nbconfig

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 std::string ValueText<MillisecondsSetting>::Write(MillisecondsSetting v) { return std::to_string(v.count()); }
 MillisecondsSetting ValueText<MillisecondsSetting>::Read(std::string_view t) {
   return MillisecondsSetting(valuetext::ReadSigned(t));
@@ -55,3 +57,5 @@ QVConfigQuotes::QVConfigQuotes(QVConfig* root)
            &AdditionalECNs, &EcnsWithPPeg,   &EcnsWithMPeg,  &EcnsWithDPeg,       &RnFMostActivesPeriod})
     root->Register(v);
 }
+
+}  // namespace nbconfig

@@ -12,6 +12,8 @@
 #include "config/ConfigValueSTLMap.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 using MillisecondsSetting = std::chrono::duration<long long, std::milli>;
 
 template <>
@@ -62,3 +64,5 @@ class QVConfigQuotes : public QVConfigBase {
   TextSet EcnsWithDPeg;
   ConfigValueAtomic<MillisecondsSetting> RnFMostActivesPeriod;
 };
+
+}  // namespace nbconfig

@@ -6,6 +6,8 @@
 #include "config/QVConfigHandlers.h"
 #include "net/NetLog.h"
 
+namespace nbconfig {
+
 QVConfigRights::QVConfigRights(QVConfig* root)
     : QVConfigBase(root),
       UserRightsAdmin{Parent(), 0x01, "UserRightsAdmin", false, false, false, false},
@@ -228,3 +230,5 @@ char32_t QVConfigRights::MarketLetter(const std::string& code) const {
   if (it != codeToLetter_.end()) return it->second;
   return keyedtext::FirstCodePoint(code);
 }
+
+}  // namespace nbconfig

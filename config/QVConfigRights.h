@@ -13,6 +13,8 @@
 #include "config/IdNameMap.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfigRights : public QVConfigBase {
  public:
   explicit QVConfigRights(QVConfig* root);
@@ -116,3 +118,5 @@ class QVConfigRights : public QVConfigBase {
   std::set<char32_t> marketLetters_;
   std::map<std::string, char32_t> codeToLetter_;
 };
+
+}  // namespace nbconfig

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 QVConfigSettings* SettingsOf(QVConfig* config) { return config ? &config->Settings() : nullptr; }
 QVConfigRights* RightsOf(QVConfig* config) { return config ? &config->Rights() : nullptr; }
 QVConfigServers* ServersOf(QVConfig* config) { return config ? &config->Servers() : nullptr; }
@@ -18,3 +20,5 @@ QVConfigStyle* StyleOf(QVConfig* config) { return config ? config->Style() : nul
 QVConfigAlerts* AlertsOf(QVConfig* config) { return config ? config->Alerts() : nullptr; }
 QVConfigOptionDefaults* OptionDefaultsOf(QVConfig* config) { return config ? config->OptionDefaults() : nullptr; }
 QVConfigCommandsLink* CommandsLinkOf(QVConfig* config) { return config ? config->Commands() : nullptr; }
+
+}  // namespace nbconfig

@@ -4,6 +4,9 @@
 // what the root's accessor of the same name does (QVConfig::Rights(), ...; CommandsLinkOf is
 // QVConfig::Commands()), or null for no configuration; the sections made in the current
 // configuration only are null elsewhere.
+
+namespace nbconfig {
+
 class QVConfig;
 class QVConfigSettings;
 class QVConfigRights;
@@ -38,3 +41,5 @@ QVConfigStyle* StyleOf(QVConfig* config);
 QVConfigAlerts* AlertsOf(QVConfig* config);
 QVConfigOptionDefaults* OptionDefaultsOf(QVConfig* config);
 QVConfigCommandsLink* CommandsLinkOf(QVConfig* config);
+
+}  // namespace nbconfig

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 bool ConfigTagsActive(const ConfigTagSet& tags) {
   QVConfig* current = QVConfig::current;
   if (tags.empty()) return true;
@@ -76,3 +78,5 @@ bool QVConfigServers::IsConfigured(const std::string& kind) {
   std::string host = s->ip->GetCurrent();
   return !host.empty() && host != "0.0.0.0";
 }
+
+}  // namespace nbconfig

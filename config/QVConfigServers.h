@@ -12,6 +12,8 @@
 #include "config/ConfigValueTagged.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfigServers : public QVConfigBase {
  public:
   // The server kinds in declaration order.
@@ -47,3 +49,5 @@ class QVConfigServers : public QVConfigBase {
   std::vector<Server> servers_;
   std::set<std::string> tags_;
 };
+
+}  // namespace nbconfig

@@ -5,6 +5,8 @@
 #include "runtime/TimeInForce.h"
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 using nbrt::kTifDay;
 
 namespace {
@@ -186,7 +188,7 @@ QVConfigSettings::QVConfigSettings(QVConfig* root)
       LastCreatedGroup{root_, "LastCreatedGroup", "", false},
       AChartTools{root_, kCatUser, "AChartTools", true, true, true},
       AChartParams{root_, "AChartParams"},
-      AChartShared{root_, kCatUser, "AChartShared", ::AChartShared{}, true, true, true},
+      AChartShared{root_, kCatUser, "AChartShared", nbconfig::AChartShared{}, true, true, true},
       LOECommands{root_, "LOECommands"},
       LOECommon{root_, kCatUser, "LOECommon", LOEShared{}, true, true, true},
       LOEDefCmd{root_, kCatUser, "LOEDefCmd", LOECommand{}, true, true, true},
@@ -541,3 +543,5 @@ std::map<int32_t, AChartTool> ConfigValueMapLongToAChartTool::ToMap() const {
   for (const auto& [position, child] : entries) out.emplace(position, CopyTool(child.value));
   return out;
 }
+
+}  // namespace nbconfig

@@ -12,6 +12,8 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueAtomic.h"
 
+namespace nbconfig {
+
 class QVConfig;
 
 // User-interface style number: 0 "8.0", 1 "8.1", 3 "Nimbrel Pro"; behaves as a signed 32-bit number.
@@ -247,7 +249,7 @@ class QVConfigSettings {
   ConfigValueStringVector LastCreatedGroup;
   ConfigValueMapLongToAChartTool AChartTools;
   ConfigValueMapStringToAChartParam AChartParams;
-  ConfigValueAtomic<::AChartShared> AChartShared;
+  ConfigValueAtomic<nbconfig::AChartShared> AChartShared;
   ConfigValueMapStringToLOECommand LOECommands;
   ConfigValueAtomic<LOEShared> LOECommon;
   ConfigValueAtomic<LOECommand> LOEDefCmd;
@@ -286,3 +288,5 @@ class QVConfigSettings {
   std::vector<rgb_color> indexColours2;
   std::vector<rgb_color> indexColours3;
 };
+
+}  // namespace nbconfig

@@ -3,6 +3,8 @@
 #include "config/QVConfig.h"
 #include "net/NetLog.h"
 
+namespace nbconfig {
+
 using nbrt::AccountStyle;
 
 void LogStyleParseFailure(const std::string& key, const char* what) {
@@ -190,3 +192,5 @@ void QVConfigStyle::UpgradeStyles() {
   }
   current_ = GetStyleSpec(GetWindowDefaultStyleName());
 }
+
+}  // namespace nbconfig

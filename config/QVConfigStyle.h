@@ -13,6 +13,8 @@
 #include "config/QVConfigBase.h"
 #include "config/StyleText.h"
 
+namespace nbconfig {
+
 // The account part with the style defaults (long 0x64FF64, short 0x3232FF).
 struct AccountStyleValue : nbrt::AccountStyle {
   AccountStyleValue() : nbrt::AccountStyle(accountstyle::Default()) {}
@@ -115,3 +117,5 @@ class QVConfigStyle : public QVConfigBase {
   void UpgradeBuiltInStyles(int32_t from);
   StyleSpec current_;
 };
+
+}  // namespace nbconfig

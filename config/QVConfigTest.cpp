@@ -5,6 +5,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
+namespace nbconfig {
+
 std::atomic<bool> QVConfigTest::quoteDrops{false};
 
 QVConfigTest::Switches& QVConfigTest::GlobalSwitches() {
@@ -49,3 +51,5 @@ void QVConfigTest::OnPerfPeriodsChanged() {
   QVConfigTest& t = current->Test();
   Root()->Services().PerformancePeriods(int64_t{t.PerfPeriod.value} * 10000, int64_t{t.PerfHB.value} * 10000, int64_t{t.PerfBeacon.value} * 10000);
 }
+
+}  // namespace nbconfig

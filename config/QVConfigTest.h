@@ -8,6 +8,8 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 class QVConfigTest : public QVConfigBase {
  public:
   QVConfigTest(QVConfig* root, ConfigAccount* account);
@@ -46,3 +48,5 @@ class QVConfigTest : public QVConfigBase {
  private:
   void OnPerfPeriodsChanged();
 };
+
+}  // namespace nbconfig

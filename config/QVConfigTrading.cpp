@@ -13,6 +13,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbconfig {
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
@@ -705,3 +707,5 @@ void QVConfigTrading::MigrateSettings() {
     for (size_t i = 0; i < OrderWindowColors.Count(); ++i) OrderWindowColors.SetAt(i, rgb_color(kColours[i % 4]), true);
   }
 }
+
+}  // namespace nbconfig

@@ -18,6 +18,8 @@
 #include "config/ConfigValueSTLMap.h"
 #include "config/QVConfigBase.h"
 
+namespace nbconfig {
+
 // The reserve defaults of one venue.
 struct NBReserve {
   uint32_t size = 0;
@@ -275,3 +277,5 @@ class QVConfigTrading : public QVConfigBase {
   std::set<ConfigTimePoint> loggedStamps_;
   std::vector<std::string> routeList_;
 };
+
+}  // namespace nbconfig

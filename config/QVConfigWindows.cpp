@@ -3,6 +3,8 @@
 #include "config/DeploymentDefaults.h"
 #include "config/QVConfig.h"
 
+namespace nbconfig {
+
 void ConfigValueWatchlists::AssignFrom(const Map& previous, int32_t selector, bool notify) {
   const ConfigSend send = selector < 0 ? SendMode() : selector == 0 ? ConfigSend::kPost : ConfigSend::kLocal;
   for (const auto& [name, list] : previous)
@@ -76,3 +78,5 @@ QVConfigWindows::QVConfigWindows(QVConfig* root)
 }
 
 QVConfigWindows::~QVConfigWindows() = default;
+
+}  // namespace nbconfig

@@ -12,6 +12,8 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/Watchlist.h"
 
+namespace nbconfig {
+
 template <>
 struct MapCodec<Watchlist> {
   static std::string Write(const Watchlist& v) { return v.ToText(); }
@@ -71,3 +73,5 @@ class QVConfigWindows : public QVConfigBase {
 
   QVConfigMMBoxes& MMBoxes() { return *mmBoxes_; }
 };
+
+}  // namespace nbconfig

@@ -2,6 +2,8 @@
 
 #include "config/ValueText.h"
 
+namespace nbconfig {
+
 int QVKeyStroke::GetSortGroup(uint32_t code) {
   if ((code & kCloseoutLayer) == kCloseoutLayer) return 0;
   uint32_t vk = code >> 16;
@@ -89,3 +91,5 @@ std::string QVKeyStroke::ToBracketText() const {
     text += "+";
   return text + KeyName(VirtualKey()) + ">";
 }
+
+}  // namespace nbconfig

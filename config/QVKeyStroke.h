@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbconfig {
+
 struct QVKeyStroke {
   static constexpr uint32_t kShift = 1;
   static constexpr uint32_t kCtrl = 2;
@@ -47,3 +49,5 @@ struct QVKeyStroke {
   std::string ToText() const { return std::to_string(code); }
   static QVKeyStroke FromText(std::string_view text);
 };
+
+}  // namespace nbconfig

@@ -9,6 +9,8 @@
 
 #include "config/ValueTypes.h"
 
+namespace nbconfig {
+
 struct QuoteWindowSettings {
   std::array<int32_t, 12> level1Fields{};
   std::array<bool, 6> level1Flags{};
@@ -32,3 +34,5 @@ struct OptionLevel2Look {
   std::array<std::string, 6> fonts;  // group labels, group data, symbol, picker, ticket labels, ticket data
   rgb_color controlsBackground{};
 };
+
+}  // namespace nbconfig

@@ -3,6 +3,8 @@
 #include "config/ConfigServiceDetails.h"
 #include "net/InternalMessages.h"
 
+namespace nbconfig {
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
@@ -69,3 +71,5 @@ NBPtr::buffer_ptr MakeMsgReqReconnect2(std::string login, std::string password, 
   if (auto* m = EditMessage<MsgConnect>(p)) m->links = std::move(links);
   return p;
 }
+
+}  // namespace nbconfig

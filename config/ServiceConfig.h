@@ -15,6 +15,8 @@
 #include "config/ConfigServiceLink.h"
 #include "net/Service.h"
 
+namespace nbconfig {
+
 class ServiceConfig : public nbnet::Service, public ConfigServiceLink, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceConfig> {
  public:
   explicit ServiceConfig(nbrt::StrandPtr strand, const std::string& name = "Config");
@@ -47,3 +49,5 @@ NBPtr::buffer_ptr MakeMsgReqReconnect(std::string login, std::string password, s
 NBPtr::buffer_ptr MakeMsgReqReconnect2(std::string login, std::string password, std::string host,
                                        std::string firstAddress, std::string otherAddresses,
                                        std::vector<std::pair<int32_t, int32_t>> links);
+
+}  // namespace nbconfig

@@ -8,6 +8,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbconfig {
+
 using nbrt::AccountStyle;
 using nbrt::ParseErr;
 using nbrt::order_color;
@@ -276,3 +278,5 @@ std::string ToText(const AccountStyle& s) {
 }
 
 }  // namespace accountstyle
+
+}  // namespace nbconfig

@@ -11,6 +11,8 @@
 
 #include "runtime/AccountStyle.h"
 
+namespace nbconfig {
+
 // Per-channel mix of two COLORREFs: trunc(a * x + b * (1 - x) + 0.5); top byte 0.
 uint32_t MixColor(double x, uint32_t a, uint32_t b);
 
@@ -152,3 +154,5 @@ inline bool Equals(const nbrt::AccountStyle& a, const nbrt::AccountStyle& b) { r
 nbrt::order_color ReadOrderColors(std::string_view text);
 std::string OrderColorsText(const nbrt::order_color& c);
 }  // namespace accountstyle
+
+}  // namespace nbconfig

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace nbconfig {
+
 SymbolEntitlements* SymbolEntitlements::Instance() {
   static SymbolEntitlements tables;
   return &tables;
@@ -21,3 +23,5 @@ bool SymbolEntitlements::IsMarketMakerId(std::string_view id) const {
   }
   return ids && ids->find(id) != ids->end();
 }
+
+}  // namespace nbconfig

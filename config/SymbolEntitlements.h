@@ -9,6 +9,8 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbconfig {
+
 class SymbolEntitlements {
  public:
   // Created on first use; never null.
@@ -41,3 +43,5 @@ class SymbolEntitlements {
   mutable std::mutex idsMutex_;
   std::shared_ptr<const std::set<std::string, std::less<>>> marketMakerIds_;
 };
+
+}  // namespace nbconfig

@@ -5,6 +5,8 @@
 #include "config/ConfigText.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 using nbrt::ToLowerUtf8;
 
 namespace {
@@ -97,3 +99,5 @@ bool LinkedAppWindow::Parse(const std::string& text, bool* hasFourth) {
   }
   return true;
 }
+
+}  // namespace nbconfig

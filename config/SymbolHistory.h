@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace nbconfig {
+
 class SymbolHistory {
  public:
   struct Entry {
@@ -35,3 +37,5 @@ struct LinkedAppWindow {
   // hasFourth tells whether the fourth number was there.
   bool Parse(const std::string& text, bool* hasFourth = nullptr);
 };
+
+}  // namespace nbconfig

@@ -4,6 +4,8 @@
 
 #include "runtime/Utf8.h"
 
+namespace nbconfig {
+
 using nbrt::AppendUtf8;
 using nbrt::DecodeUtf8;
 
@@ -99,3 +101,5 @@ bool ReadHexEscape(std::string_view text, size_t& pos, char32_t& cp) {
 }
 
 }  // namespace cfgtext
+
+}  // namespace nbconfig

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbconfig {
+
 namespace cfgtext {
 
 // Decodes the code point at text[pos]. On success returns true, stores the code point and
@@ -26,3 +28,5 @@ void AppendHexEscape(std::string& out, std::string_view marker, char32_t cp);
 bool ReadHexEscape(std::string_view text, size_t& pos, char32_t& cp);
 
 }  // namespace cfgtext
+
+}  // namespace nbconfig

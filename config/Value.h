@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbconfig {
+
 class Value {
  public:
   virtual ~Value() = default;
@@ -15,3 +17,5 @@ class Value {
   virtual std::string ToText() const = 0;
   virtual bool IsNonDefault() const { return true; }
 };
+
+}  // namespace nbconfig

@@ -1,5 +1,7 @@
 #include "config/ValueAtomic.h"
 
+namespace nbconfig {
+
 template class ValueAtomic<bool>;
 template class ValueAtomic<char>;
 template class ValueAtomic<int32_t>;
@@ -13,3 +15,5 @@ template class ValueAtomic<std::string>;
 template class ValueAtomic<std::vector<std::string>>;
 template class ValueAtomic<std::set<std::string>>;
 template class ValueAtomic<CommandSize>;
+
+}  // namespace nbconfig

@@ -13,6 +13,8 @@
 #include "config/Value.h"
 #include "config/ValueText.h"
 
+namespace nbconfig {
+
 // The default of a text value. Nearly every one is empty, so an empty default is only a
 // null pointer; a set one is held apart. Reads as the text itself.
 class DefaultText {
@@ -165,3 +167,5 @@ extern template class ValueAtomic<std::string>;
 extern template class ValueAtomic<std::vector<std::string>>;
 extern template class ValueAtomic<std::set<std::string>>;
 extern template class ValueAtomic<CommandSize>;
+
+}  // namespace nbconfig

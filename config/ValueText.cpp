@@ -5,6 +5,8 @@
 #include "config/DelimitedWriter.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbconfig {
+
 using nbrt::AppendFixed;
 
 namespace valuetext {
@@ -106,3 +108,5 @@ int64_t ReadSigned(std::string_view text) { return cfgtext::ParseSignedText(text
 uint64_t ReadUnsigned(std::string_view text) { return cfgtext::ParseUnsignedText(text); }
 
 }  // namespace valuetext
+
+}  // namespace nbconfig

@@ -9,6 +9,8 @@
 
 #include "config/ValueTypes.h"
 
+namespace nbconfig {
+
 template <class T>
 struct ValueText;
 
@@ -120,3 +122,5 @@ struct ValueText<CommandSize> : ValueTextEq<CommandSize> {
   static std::string Write(const CommandSize& v) { return valuetext::WriteCommandSize(v); }
   static CommandSize Read(std::string_view t) { return valuetext::ReadCommandSize(t); }
 };
+
+}  // namespace nbconfig

@@ -10,6 +10,8 @@
 
 #include "config/ValueText.h"
 
+namespace nbconfig {
+
 namespace valuetext {
 inline std::string WriteUIntList(const std::vector<uint32_t>& v) {
   std::string text;
@@ -41,3 +43,5 @@ struct ValueText<std::vector<uint32_t>> : ValueTextEq<std::vector<uint32_t>> {
   static std::string Write(const std::vector<uint32_t>& v) { return valuetext::WriteUIntList(v); }
   static std::vector<uint32_t> Read(std::string_view t) { return valuetext::ReadUIntList(t); }
 };
+
+}  // namespace nbconfig

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace nbconfig {
+
 // A colour as a Windows COLORREF number (0x00BBGGRR).
 struct rgb_color {
   uint32_t value = 0;
@@ -36,3 +38,5 @@ struct CommandSize {
   CommandSize(int32_t k, double a) : kind(k), amount(a) {}
   bool operator==(const CommandSize& o) const { return kind == o.kind && amount == o.amount; }
 };
+
+}  // namespace nbconfig

@@ -8,6 +8,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbconfig {
+
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 using nbrt::kTifDay;
@@ -302,3 +304,5 @@ const ListOrderTimesInForce& ListOrderTimesInForce::Get() {
   }();
   return table;
 }
+
+}  // namespace nbconfig

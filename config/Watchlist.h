@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace nbconfig {
+
 // Price bases of list order lines: 0 "abs" (the fixed price), 1 to 6 a quote price plus the
 // offset, 7 to 12 the same prices times (1 + offset).
 namespace watchlist_price {
@@ -107,3 +109,5 @@ struct ListOrderTimesInForce {
   std::vector<std::string> secondsTexts;
   static const ListOrderTimesInForce& Get();
 };
+
+}  // namespace nbconfig

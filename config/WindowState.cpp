@@ -4,6 +4,8 @@
 #include "config/DelimitedReader.h"
 #include "config/QVConfigLayout.h"
 
+namespace nbconfig {
+
 namespace {
 const cfgtext::EscapeSet kGrave{U'`'};
 const cfgtext::EscapeSet kUnderscore{U'_'};
@@ -148,3 +150,5 @@ DetachedWindowState DetachedWindowState::FromText(std::string_view text) {
   for (size_t i = 0; i < pieces.size() && i < 12; ++i) s.SetField(static_cast<int>(i), pieces[i]);
   return s;
 }
+
+}  // namespace nbconfig

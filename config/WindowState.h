@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-class ConfigEmbed;
+namespace nbui::frame { class ConfigEmbed; }
+
+namespace nbconfig {
 
 // One window: its identity and its settings text by settings version.
 struct WindowState {
@@ -20,7 +22,7 @@ struct WindowState {
   static WindowState FromSettings(std::string_view identity, std::string_view text);
   // The embed's "V1:" text, under the name (built with the
   // window settings, ui/frame).
-  static WindowState FromEmbed(const ConfigEmbed& embed, std::string_view name);
+  static WindowState FromEmbed(const nbui::frame::ConfigEmbed& embed, std::string_view name);
   // 0 the identity; 1..n the entries in version order as "version:text"; else none.
   std::optional<std::string> GetField(int index) const;
   // The fields joined by '`', each escaped for '`' and the backslash.
@@ -56,3 +58,5 @@ struct DetachedWindowState {
   std::string ToText() const;
   static DetachedWindowState FromText(std::string_view text);
 };
+
+}  // namespace nbconfig

@@ -6,6 +6,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+using nbrt::ObserverQueue;
+
 namespace nbnet {
 
 namespace {

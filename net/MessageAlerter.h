@@ -42,7 +42,7 @@ class MessageAlerter : public Observer {
 
   // Bound to the calling thread's strand, or to the given queue.
   explicit MessageAlerter(MessageAlerterHost* host);
-  MessageAlerter(MessageAlerterHost* host, std::shared_ptr<ObserverQueue> queue);
+  MessageAlerter(MessageAlerterHost* host, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~MessageAlerter() override;
 
   std::string GetName() const override { return "Message Alerter"; }

@@ -9,8 +9,8 @@
 
 namespace nbrt {
 class ContextPort;
-}  // namespace nbrt
 class ObserverQueue;
+}  // namespace nbrt
 
 namespace nbnet {
 
@@ -26,7 +26,7 @@ struct NetEnvironment {
   std::string dataFolder;
   std::string loginUser;
   // The application thread's shared observer queue (services' side observers live there).
-  std::shared_ptr<ObserverQueue> sideQueue;
+  std::shared_ptr<nbrt::ObserverQueue> sideQueue;
   std::function<bool()> isShuttingDown;
   // Trading VPN installation settings; the password is kept scrambled (RasDialer::Scramble).
   std::string vpnEntryName = "NimBrel Professional Trading VPN";

@@ -15,6 +15,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/HasMemGroup.h"
 
+using nbrt::AppRuntime;
+
 namespace nbnet {
 
 using nbrt::StrandPtr;

@@ -98,8 +98,8 @@ class ServiceDriver : public Observer {
   nbrt::StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;
   std::shared_ptr<ServiceLife> life_;
-  ObserverSlot sideSlot_;
-  std::shared_ptr<ObserverQueue> sideQueue_;
+  nbrt::ObserverSlot sideSlot_;
+  std::shared_ptr<nbrt::ObserverQueue> sideQueue_;
   std::string serviceName_;
 };
 

@@ -11,6 +11,9 @@
 #include "net/TraceFiles.h"
 #include "platform/core/Clock.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace nbnet {
 
 namespace {

@@ -14,7 +14,7 @@ namespace nbnet {
 
 class StreamConnection : public Observer, public Observable {
  public:
-  StreamConnection(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group)
+  StreamConnection(std::shared_ptr<nbrt::ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group)
       : Observer(queue), Observable(queue), group_(std::move(group)) {}
   ~StreamConnection() override = default;
 

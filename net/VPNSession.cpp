@@ -3,6 +3,8 @@
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 
+using nbrt::ObserverQueue;
+
 namespace nbnet {
 
 using nbrt::StrandPtr;

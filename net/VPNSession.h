@@ -34,7 +34,7 @@ class VPNSession;
 
 class VPNSessionImpl : public Observer, public Observable {
  public:
-  VPNSessionImpl(std::shared_ptr<ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader = {},
+  VPNSessionImpl(std::shared_ptr<nbrt::ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader = {},
                  RasDialer::Runner runner = {});
   ~VPNSessionImpl() override;
   std::string GetName() const override { return "VPNSessionImpl"; }

@@ -17,6 +17,8 @@ using nbrt::WindowThreadPort;
 
 using nbrt::MemGroup;
 
+namespace nbrt {
+
 namespace {
 std::mutex attachMutex;
 WindowThread* mainThread = nullptr;
@@ -56,3 +58,5 @@ WindowThread* AppRuntime::MainThread() {
 ContextPort* AppRuntime::DefaultPort() { return ContextPort::DefaultPort(); }
 
 ObserverScheduler* AppRuntime::GetObserverScheduler() { return ObserverScheduler::Application(); }
+
+}  // namespace nbrt

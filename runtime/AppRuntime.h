@@ -5,14 +5,12 @@
 #include <memory>
 
 namespace nbrt {
+
 class MemGroup;
-}  // namespace nbrt
 class ObserverScheduler;
-namespace nbrt {
 class WindowThread;
 class WindowThreadPort;
 class ContextPort;
-}  // namespace nbrt
 
 class AppRuntime {
  public:
@@ -27,3 +25,5 @@ class AppRuntime {
   static nbrt::ContextPort* DefaultPort();
   static ObserverScheduler* GetObserverScheduler();
 };
+
+}  // namespace nbrt

@@ -19,7 +19,7 @@ namespace nbrt {
 
 struct alignas(64) CallEntry {
   uint64_t seq = 0;  // place in the queue's order of posts
-  ObserverSlot slot;
+  nbrt::ObserverSlot slot;
   NimbrelTrader::N_Buffer* item = nullptr;  // one reference, owned; null: fn is the call
   std::function<void()> fn;
 };

@@ -16,6 +16,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::AppRuntime;
+
 namespace nbrt {
 
 namespace {

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <mutex>
 
+using plat::POINT;
+using plat::RECT;
+
 namespace nbrt {
 
 namespace {

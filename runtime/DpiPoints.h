@@ -39,26 +39,26 @@ inline void FromValue(double rawPoints, int32_t& out) { ToPixelsInto(rawPoints, 
 }  // namespace DpiPoints
 
 struct DpiSize {
-  static SIZE ToPixels(double width, double height) {
-    return SIZE{DpiPoints::ToPixels(width), DpiPoints::ToPixels(height)};
+  static plat::SIZE ToPixels(double width, double height) {
+    return plat::SIZE{DpiPoints::ToPixels(width), DpiPoints::ToPixels(height)};
   }
 };
 
 struct DpiRect {
-  static RECT ToPixels(double left, double top, double right, double bottom) {
-    return RECT{DpiPoints::ToPixels(left), DpiPoints::ToPixels(top), DpiPoints::ToPixels(right),
+  static plat::RECT ToPixels(double left, double top, double right, double bottom) {
+    return plat::RECT{DpiPoints::ToPixels(left), DpiPoints::ToPixels(top), DpiPoints::ToPixels(right),
                 DpiPoints::ToPixels(bottom)};
   }
 };
 
 // left = x, top = y, right = x + width, bottom = y + height, in 32-bit arithmetic.
-RECT MakeRect(int32_t x, int32_t y, int32_t width, int32_t height);
-inline int32_t RectHeight(const RECT& r) {
+plat::RECT MakeRect(int32_t x, int32_t y, int32_t width, int32_t height);
+inline int32_t RectHeight(const plat::RECT& r) {
   return static_cast<int32_t>(static_cast<uint32_t>(r.bottom) - static_cast<uint32_t>(r.top));
 }
 // The rectangle spanned by two corner points, normalised (left <= right, top <= bottom): what
 // a drawn window's service invalidates on its host window.
-RECT RectFromCorners(POINT a, POINT b);
+plat::RECT RectFromCorners(plat::POINT a, plat::POINT b);
 
 // DrawText flags (the values of DT_CENTER, DT_RIGHT, DT_VCENTER, DT_BOTTOM, DT_WORDBREAK,
 // DT_SINGLELINE) for a horizontal (1 centre, 2 right, else left) and vertical (1 centre,

@@ -10,6 +10,9 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+
 namespace nbrt {
 
 template <class T, class... Args>

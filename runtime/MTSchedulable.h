@@ -21,7 +21,7 @@ class MTSchedulableImpl : public Observer {
 
   bool Schedule();
   bool ScheduleAfter(int64_t delay);
-  const ObserverSlot& TriggerSlot() const { return triggerSlot_; }
+  const nbrt::ObserverSlot& TriggerSlot() const { return triggerSlot_; }
 
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "MTSchedulableImpl"; }
@@ -31,7 +31,7 @@ class MTSchedulableImpl : public Observer {
   static void Release(MTSchedulableImpl* impl);
 
  protected:
-  MTSchedulableImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group,
+  MTSchedulableImpl(std::shared_ptr<nbrt::ObserverQueue> queue, std::shared_ptr<MemGroup> group,
                     std::function<void()> fn);
   ~MTSchedulableImpl() override;
   bool PostTrigger(int64_t time);  // 0: at once
@@ -39,7 +39,7 @@ class MTSchedulableImpl : public Observer {
   static T* Place(const StrandPtr& strand, Args&&... args);
 
   std::shared_ptr<MemGroup> group_;
-  ObserverSlot triggerSlot_;
+  nbrt::ObserverSlot triggerSlot_;
   NimbrelTrader::N_Buffer* trigger_ = nullptr;
   std::function<void()> fn_;
   std::atomic<int32_t> pending_{0};
@@ -56,7 +56,7 @@ class MTRecurringImpl final : public MTSchedulableImpl {
 
  private:
   friend class MTSchedulableImpl;
-  MTRecurringImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group,
+  MTRecurringImpl(std::shared_ptr<nbrt::ObserverQueue> queue, std::shared_ptr<MemGroup> group,
                   std::function<void()> fn, int64_t period)
       : MTSchedulableImpl(std::move(queue), std::move(group), std::move(fn)), period_(period) {}
   std::atomic<int64_t> period_;

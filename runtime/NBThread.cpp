@@ -10,6 +10,8 @@
 #include "runtime/ThreadBlockCache.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::AppRuntime;
+
 namespace nbrt {
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/core/WindowRegistry.h"
 #include "runtime/WindowThreadPort.h"
 
+using plat::MSG;
+
 namespace nbrt {
 
 NBWinThread* NBWinThread::Start(WindowThreadPort* port, ThreadKind kind) {

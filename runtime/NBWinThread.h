@@ -13,7 +13,7 @@ namespace nbrt {
 class NBWinThread final : public WindowThread {
  public:
   // Non-zero: the message was consumed.
-  using MessageFilter = int32_t (*)(MSG*);
+  using MessageFilter = int32_t (*)(plat::MSG*);
 
   // Returns once the thread has attached and created its window.
   static NBWinThread* Start(WindowThreadPort* port, ThreadKind kind);
@@ -28,7 +28,7 @@ class NBWinThread final : public WindowThread {
   NBWinThread(WindowThreadPort* port, ThreadKind kind) : WindowThread(port, kind) {}
   void ThreadMain();
   bool InitInstance();
-  bool PreTranslateMessage(MSG* msg);
+  bool PreTranslateMessage(plat::MSG* msg);
   void ExitInstance();
 
   std::vector<MessageFilter> filters_;

@@ -577,6 +577,6 @@ NB_EXTENSION_EXPORT uint32_t nbApiVBeta;
 NB_EXTENSION_EXPORT int32_t NBInitInstance();
 NB_EXTENSION_EXPORT int32_t NBExitInstance();
 // Non-zero: the message was consumed.
-NB_EXTENSION_EXPORT int32_t NBPreTranslateMessage(MSG* message);
+NB_EXTENSION_EXPORT int32_t NBPreTranslateMessage(plat::MSG* message);
 // Called once, as the body of a work item.
 NB_EXTENSION_EXPORT void NBEventLoopProc();

@@ -6,6 +6,8 @@
 #include "runtime/StrandWork.h"
 
 using nbrt::Strand;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::NBThread;
 

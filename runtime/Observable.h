@@ -14,7 +14,7 @@ class Observable {
  public:
   // The set runs on the calling thread's strand.
   Observable();
-  explicit Observable(std::shared_ptr<ObserverQueue> queue);
+  explicit Observable(std::shared_ptr<nbrt::ObserverQueue> queue);
   virtual ~Observable() = default;
 
   // On the posting path the item's reference moves out of the holder; on the direct
@@ -23,7 +23,7 @@ class Observable {
   // For an item the caller keeps.
   void NotifyCopy(NimbrelTrader::N_Buffer* item);
 
-  ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
+  nbrt::ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
   attachment AttachReturningAttachment(Observer* observer, std::vector<filter_code_t> filters);
 
   nbrt::Strand* GetQueue() const;

@@ -14,6 +14,9 @@
 #include "runtime/ThreadCallCache.h"
 
 using nbrt::Strand;
+using nbrt::ObserverQueue;
+using nbrt::ObserverScheduler;
+using nbrt::ObserverSlot;
 
 using nbrt::NBThread;
 using nbrt::ObserverCallNode;

@@ -13,7 +13,9 @@
 #include "runtime/ObserverSlot.h"
 
 class Message;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 class Observer;
 namespace nbrt {
 struct ObserverCallNode;
@@ -24,7 +26,7 @@ struct ObserverCallNode;
 // steals the other's.
 class alignas(64) ObserverState {
  public:
-  std::shared_ptr<ObserverQueue> queue;
+  std::shared_ptr<nbrt::ObserverQueue> queue;
   // Null once destruction has begun. A dispatch marks itself and then reads this; the
   // destruction clears it and then waits out a dispatch marked on another thread: one of the
   // two sees the other.
@@ -56,7 +58,7 @@ class Observer {
  public:
   // Bound to the observer queue of the calling thread's current strand.
   Observer();
-  explicit Observer(std::shared_ptr<ObserverQueue> queue);
+  explicit Observer(std::shared_ptr<nbrt::ObserverQueue> queue);
   // On any thread. Calls starting after the destruction began are dropped; one running on
   // another thread is waited out. A deleted observer does both before its most derived
   // destructor runs (see operator delete); an observer destroyed otherwise (a member, a
@@ -88,19 +90,19 @@ class Observer {
 
   // The two ways onto the observer's queue; true when a call node was queued. PostCallItem
   // takes over the caller's reference to the item only when it returns true.
-  bool PostFunction(const ObserverSlot& slot, std::function<void()> fn);
-  bool PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
+  bool PostFunction(const nbrt::ObserverSlot& slot, std::function<void()> fn);
+  bool PostCallItem(const nbrt::ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
   // Hands slot and item (its reference moves) to the application's scheduler.
-  void ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time);
+  void ScheduleAt(const nbrt::ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time);
 
   bool IsOnOwnerThread() const;
-  static ObserverSlot MakeHandle(ObserverState* state);
+  static nbrt::ObserverSlot MakeHandle(ObserverState* state);
   // Detaches the observer's own slot: every queued copy of it refers to nothing.
   void ReleaseState();
 
-  const ObserverSlot& Slot() const { return slot_; }
+  const nbrt::ObserverSlot& Slot() const { return slot_; }
   ObserverState* State() const { return state_; }
-  const std::shared_ptr<ObserverQueue>& Queue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const;
 
   // Deletes the observer on its owner strand: at once when called there, else posted.
   static void QueueDelete(Observer* observer);
@@ -120,13 +122,13 @@ class Observer {
   // argument (and dropped like any call to a destroyed observer).
   template <class A>
   std::function<void(A)> QueuedCall(std::function<void(A)> callback) {
-    ObserverSlot slot = slot_;
+    nbrt::ObserverSlot slot = slot_;
     ObserverState* state = state_;
     return [slot, state, callback](A arg) {
       ObserverState* s = slot.AcquireState();
       if (!s) return;
       bool here = IsOnStrandOf(s);
-      std::shared_ptr<ObserverQueue> q = s->queue;
+      std::shared_ptr<nbrt::ObserverQueue> q = s->queue;
       s->Release();
       if (here) {
         callback(std::move(arg));
@@ -138,16 +140,16 @@ class Observer {
   }
 
   static bool IsOnStrandOf(const ObserverState* state);
-  static bool PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
+  static bool PostFunctionTo(const std::shared_ptr<nbrt::ObserverQueue>& queue, const nbrt::ObserverSlot& slot,
                              std::function<void()> fn);
 
  private:
-  void Bind(std::shared_ptr<ObserverQueue> queue);
+  void Bind(std::shared_ptr<nbrt::ObserverQueue> queue);
   // Drops later calls and waits out a call running on another thread; once.
   void BeginDestruction();
 
   ObserverState* state_ = nullptr;
-  ObserverSlot slot_;
+  nbrt::ObserverSlot slot_;
 };
 
 // A counted pointer to an observer through which functions are posted to its strand.
@@ -176,6 +178,6 @@ class ObserverRef {
   bool Post(NimbrelTrader::N_Buffer* item) const;
 
  private:
-  ObserverSlot slot_;
+  nbrt::ObserverSlot slot_;
 };
 

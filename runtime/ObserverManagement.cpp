@@ -2,6 +2,9 @@
 
 #include "runtime/Observer.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace ObserverManagement {
 
 MsgRemoveAllFromQueue::MsgRemoveAllFromQueue(ObserverState* state)

@@ -7,7 +7,9 @@
 #include "runtime/Message.h"
 #include "runtime/ObserverSlot.h"
 
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 class ObserverState;
 
 using filter_code_t = int64_t;
@@ -30,19 +32,19 @@ class MsgRemoveAllFromQueue : public Message {
 
 class MsgAddSlotToQueue : public Message {
  public:
-  MsgAddSlotToQueue(ObserverSlot slot, std::shared_ptr<ObserverQueue> queue,
+  MsgAddSlotToQueue(nbrt::ObserverSlot slot, std::shared_ptr<nbrt::ObserverQueue> queue,
                     std::vector<filter_code_t> filters);
-  ObserverSlot slot;
-  std::shared_ptr<ObserverQueue> queue;
+  nbrt::ObserverSlot slot;
+  std::shared_ptr<nbrt::ObserverQueue> queue;
   std::vector<filter_code_t> filters;
 };
 
 class MsgRemoveSlotFromQueue : public Message {
  public:
-  MsgRemoveSlotFromQueue(std::shared_ptr<ObserverQueue> queue, ObserverSlot slot)
+  MsgRemoveSlotFromQueue(std::shared_ptr<nbrt::ObserverQueue> queue, nbrt::ObserverSlot slot)
       : Message(kRemoveSlotFromQueue), queue(std::move(queue)), slot(std::move(slot)) {}
-  std::shared_ptr<ObserverQueue> queue;
-  ObserverSlot slot;
+  std::shared_ptr<nbrt::ObserverQueue> queue;
+  nbrt::ObserverSlot slot;
 };
 
 // The call item of every posted function.

@@ -17,6 +17,8 @@ using nbrt::CallLane;
 using nbrt::NBThread;
 using nbrt::ThreadCallCache;
 
+namespace nbrt {
+
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
 std::atomic<ObserverQueue::StepHook> stepHook{nullptr};
@@ -273,3 +275,5 @@ ObserverQueue::~ObserverQueue() {
   }
   deferredSlots_.clear();
 }
+
+}  // namespace nbrt

@@ -17,6 +17,8 @@
 
 namespace NimbrelTrader { class N_Buffer; }
 
+namespace nbrt {
+
 class ObserverQueue final : public nbrt::StrandMethod {
  public:
   static constexpr int64_t kBudgetTicks = 100000;  // 10 ms of thread CPU time
@@ -82,3 +84,5 @@ class ObserverQueue final : public nbrt::StrandMethod {
   std::atomic<uint32_t> registered_{0};
   uint32_t sweptAt_ = 0;  // strand only
 };
+
+}  // namespace nbrt

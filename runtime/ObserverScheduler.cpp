@@ -26,6 +26,8 @@ using nbrt::ContextPort;
 using nbrt::NBThread;
 using nbrt::ThreadCallCache;
 
+namespace nbrt {
+
 struct ObserverScheduler::Liveness {
   std::mutex m;
   ObserverScheduler* scheduler;
@@ -333,3 +335,5 @@ void ObserverScheduler::WaitForRuns() {
 void ObserverScheduler::OnTimer(bool expired) {
   if (expired) Wake();
 }
+
+}  // namespace nbrt

@@ -19,10 +19,11 @@
 #include "runtime/StrandMethod.h"
 
 namespace NimbrelTrader { class N_Buffer; }
-namespace nbrt {
-class ContextPort;
-}  // namespace nbrt
 class ObserverState;
+
+namespace nbrt {
+
+class ContextPort;
 
 class ObserverScheduler final : public nbrt::StrandMethod {
  public:
@@ -101,3 +102,5 @@ class ObserverScheduler final : public nbrt::StrandMethod {
   std::vector<Request> due_;
   std::multimap<int64_t, Request> timerMap_;
 };
+
+}  // namespace nbrt

@@ -7,6 +7,9 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace {
 bool SameStrand(const ObserverQueue* a, const ObserverQueue* b) { return a && b && a->Work() == b->Work(); }
 }  // namespace

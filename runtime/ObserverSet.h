@@ -14,7 +14,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverManagement.h"
 
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 
 // Destroying or reassigning an attachment detaches what it attached.
 class attachment {
@@ -55,18 +57,18 @@ using ObserverDescriptionList = std::vector<std::shared_ptr<const ObserverDescri
 class ObserverSet final : public Observer {
  public:
   static constexpr filter_code_t kAll = -1;
-  using SlotWithQueue = std::pair<ObserverSlot, std::shared_ptr<ObserverQueue>>;
+  using SlotWithQueue = std::pair<nbrt::ObserverSlot, std::shared_ptr<nbrt::ObserverQueue>>;
 
   // Owned through the returned pointer, whose deleter destroys the set on its strand.
-  static std::shared_ptr<ObserverSet> Create(std::shared_ptr<ObserverQueue> queue);
+  static std::shared_ptr<ObserverSet> Create(std::shared_ptr<nbrt::ObserverQueue> queue);
 
   // A new slot on the same observer, added under each code.
-  ObserverSlot AttachHandle(const ObserverSlot& slot, std::vector<filter_code_t> filters);
-  bool AddSlot(const ObserverSlot& slot, std::vector<filter_code_t> filters);
-  attachment Attachment(const ObserverSlot& slot, std::vector<filter_code_t> filters);
-  bool RemoveSlot(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot);
+  nbrt::ObserverSlot AttachHandle(const nbrt::ObserverSlot& slot, std::vector<filter_code_t> filters);
+  bool AddSlot(const nbrt::ObserverSlot& slot, std::vector<filter_code_t> filters);
+  attachment Attachment(const nbrt::ObserverSlot& slot, std::vector<filter_code_t> filters);
+  bool RemoveSlot(const std::shared_ptr<nbrt::ObserverQueue>& queue, const nbrt::ObserverSlot& slot);
   // Every slot of the slot's observer (and detached ones in the same entries).
-  bool RemoveAll(const ObserverSlot& slot);
+  bool RemoveAll(const nbrt::ObserverSlot& slot);
 
   // On the set's strand; the caller keeps its reference.
   void Dispatch(NimbrelTrader::N_Buffer* item);
@@ -84,19 +86,19 @@ class ObserverSet final : public Observer {
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
 
-  explicit ObserverSet(std::shared_ptr<ObserverQueue> queue) : Observer(std::move(queue)) {}
+  explicit ObserverSet(std::shared_ptr<nbrt::ObserverQueue> queue) : Observer(std::move(queue)) {}
   ~ObserverSet() override;
 
  private:
   struct QueueEntry {
-    std::shared_ptr<ObserverQueue> queue;
-    std::vector<ObserverSlot> slots;
+    std::shared_ptr<nbrt::ObserverQueue> queue;
+    std::vector<nbrt::ObserverSlot> slots;
   };
-  using QueueMap = std::unordered_map<const ObserverQueue*, QueueEntry>;
+  using QueueMap = std::unordered_map<const nbrt::ObserverQueue*, QueueEntry>;
 
-  void AddDirect(const ObserverSlot& slot, const std::shared_ptr<ObserverQueue>& queue,
+  void AddDirect(const nbrt::ObserverSlot& slot, const std::shared_ptr<nbrt::ObserverQueue>& queue,
                  const std::vector<filter_code_t>& filters);
-  void RemoveSlotDirect(const ObserverQueue* queue, const ObserverSlot& slot);
+  void RemoveSlotDirect(const nbrt::ObserverQueue* queue, const nbrt::ObserverSlot& slot);
   void RemoveAllDirect(const ObserverState* state);
   void EraseEmptyCodes();
   bool PostManagement(NimbrelTrader::N_Buffer* item);

@@ -12,6 +12,8 @@ using nbrt::LockFreeStack;
 using nbrt::ObserverCallNode;
 using nbrt::ThreadCallCache;
 
+namespace nbrt {
+
 ObserverSlot ObserverSlot::Make(ObserverState* state) {
   ObserverSlot s;
   s.h_ = new Handle();
@@ -284,3 +286,5 @@ void ObserverSlot::DeliverFunction(std::function<void()>& fn, ObserverState* hel
   fn();
   RunPending(st);
 }
+
+}  // namespace nbrt

@@ -8,9 +8,10 @@
 
 namespace NimbrelTrader { class N_Buffer; }
 class ObserverState;
+
 namespace nbrt {
+
 class MemGroup;
-}  // namespace nbrt
 
 class ObserverSlot {
   struct Handle;
@@ -145,3 +146,5 @@ class ObserverSlot {
   static void Drop(Handle* h, int32_t n);
   Handle* h_ = nullptr;
 };
+
+}  // namespace nbrt

@@ -5,6 +5,9 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+
 namespace nbrt {
 
 namespace {

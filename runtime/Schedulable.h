@@ -33,7 +33,7 @@ class STSchedulableImpl : public Observer {
   std::string GetName() const override { return "STSchedulableImpl"; }
 
  protected:
-  STSchedulableImpl(std::function<void()> fn, std::shared_ptr<ObserverQueue> queue);
+  STSchedulableImpl(std::function<void()> fn, std::shared_ptr<nbrt::ObserverQueue> queue);
   NimbrelTrader::N_Buffer* MakeTrigger();
 
   std::function<void()> fn_;

@@ -9,6 +9,8 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
+using nbrt::ObserverQueue;
+
 namespace nbrt {
 
 Strand::Strand() : self_(NBPtr::WeakFeature()) {}

@@ -11,7 +11,9 @@
 #include "runtime/NimbrelTraderThreading.h"
 
 class Observer;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 
 namespace nbrt {
 
@@ -49,7 +51,7 @@ class Strand : public NimbrelTrader::N_Strand {
   StrandPtr Self() const { return StrandPtr(self_); }
   StrandWork* Work() const { return work_; }
   const NBPtr::local_ptr<WaitlessQueue>& Waitless() const { return waitless_; }
-  const std::shared_ptr<ObserverQueue>& Queue() const { return queue_; }
+  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const { return queue_; }
   Observer* OwnObserver() const { return ownObserver_.get(); }
 
   // Runs fn on this strand, at once (queued, never inline) or after delay 100-ns ticks.
@@ -83,7 +85,7 @@ class Strand : public NimbrelTrader::N_Strand {
   StrandPtr self_;  // weak
   StrandWork* work_ = nullptr;  // counted
   NBPtr::local_ptr<WaitlessQueue> waitless_;
-  std::shared_ptr<ObserverQueue> queue_;
+  std::shared_ptr<nbrt::ObserverQueue> queue_;
   std::unique_ptr<Observer> ownObserver_;
   std::unordered_map<const void*, StorageEntry> storage_;
 };

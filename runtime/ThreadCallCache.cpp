@@ -10,6 +10,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 
+using nbrt::ObserverSlot;
+
 namespace nbrt {
 
 void ObserverCallNode::ReleaseContents() {

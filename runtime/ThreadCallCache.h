@@ -28,7 +28,7 @@ class ThreadCallCache;
 // (item null), so posting a function builds no message. One cache line.
 struct alignas(64) ObserverCallNode {
   ObserverCallNode* next = nullptr;
-  ObserverSlot slot;
+  nbrt::ObserverSlot slot;
   NimbrelTrader::N_Buffer* item = nullptr;  // one reference, owned
   ThreadCallCache* owner = nullptr;         // counted
   std::function<void()> fn;                 // when item is null
@@ -75,7 +75,7 @@ class ThreadCallCache {
   ObserverCallNode* AllocateCallNode();
   // Owner thread: makes `to` a copy of `from`, paid from references taken in advance on its
   // handle, so a run of posts to one observer does not write the handle's count each time.
-  void CopySlot(ObserverSlot& to, const ObserverSlot& from) { slotCredit_.Copy(to, from); }
+  void CopySlot(nbrt::ObserverSlot& to, const nbrt::ObserverSlot& from) { slotCredit_.Copy(to, from); }
   // Owner thread: gives back the references taken in advance.
   void DropSlotCredit();
   PortNode* AllocatePortNode();
@@ -152,7 +152,7 @@ class ThreadCallCache {
 
   // A returned node's slot reference goes back to the credit when it is the credited
   // handle's, else into the batch.
-  void TakeBackSlot(ObserverSlot&& slot, ObserverSlot::ReleaseBatch& batch);
+  void TakeBackSlot(nbrt::ObserverSlot&& slot, nbrt::ObserverSlot::ReleaseBatch& batch);
 
   CallLane* FindLaneSlow(uint64_t queueId);
   void DropLanes(bool all);
@@ -167,7 +167,7 @@ class ThreadCallCache {
   std::size_t laneSweepAt_ = 64;
 
   Family<ObserverCallNode> call_;
-  ObserverSlot::Credit slotCredit_;
+  nbrt::ObserverSlot::Credit slotCredit_;
   Family<PortNode> port_;
   std::shared_ptr<nbrt::MemWake> wake_;
   alignas(64) int64_t lastTrimNs_ = 0;

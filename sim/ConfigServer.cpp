@@ -21,6 +21,12 @@
 
 #include "config/ConfigWire.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::KeyPath;
+using nbconfig::LineToRow;
+namespace configwire = nbconfig::configwire;
+
 namespace nbsim {
 
 namespace asio = boost::asio;

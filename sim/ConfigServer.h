@@ -51,13 +51,13 @@ class ConfigServer {
   bool LoadSeedFile(const std::filesystem::path& path);
   bool LoadSeedText(const std::string& text);
   void AddUser(const std::string& name, const std::string& password);
-  void AddRows(const std::string& user, const ConfigRows& rows);
-  void AddRowsToEveryUser(const ConfigRows& rows);
+  void AddRows(const std::string& user, const nbconfig::ConfigRows& rows);
+  void AddRowsToEveryUser(const nbconfig::ConfigRows& rows);
   // An executor link of one of the user's accounts, named in the user's login replies.
   void AddLink(const std::string& user, const std::string& account, int32_t linkId, const std::string& linkName,
                int32_t linkValue, const std::string& primaryAccount);
   // A row (key first) of that account link's configuration data, sent (LD) after the links.
-  void AddLinkRow(const std::string& user, const std::string& account, int32_t linkId, const ConfigRow& row);
+  void AddLinkRow(const std::string& user, const std::string& account, int32_t linkId, const nbconfig::ConfigRow& row);
 
   void SetLimits(const Limits& limits) { limits_ = limits; }
   // The day's history of a user's account after a sequence number, as wire rows (tag first:
@@ -65,7 +65,7 @@ class ConfigServer {
   // server replays it from 0 after the rows and ends with HE, RE and LE; a history request
   // (HQ), for the user's own account or another account its links name, replays from its
   // number and ends with HE. Set before Start.
-  using HistorySource = std::function<std::vector<ConfigRow>(const std::string& account, int32_t fromSequence)>;
+  using HistorySource = std::function<std::vector<nbconfig::ConfigRow>(const std::string& account, int32_t fromSequence)>;
   void SetHistorySource(HistorySource source) { history_ = std::move(source); }
   // Administrator texts. The history, once set, follows every later login (each text as AH,
   // then AE); the others go to every session of the user at once, and a logoff closes them.
@@ -118,7 +118,7 @@ class ConfigServer {
   // Test hooks.
   // Sends 841 with the reason and kind to every session of the user, then closes them.
   void ForceDisconnect(const std::string& user, const std::string& reason, const std::string& kind);
-  std::optional<std::string> Value(const std::string& user, const KeyPath& path);
+  std::optional<std::string> Value(const std::string& user, const nbconfig::KeyPath& path);
   size_t RowCount(const std::string& user);
   int Logins();
   // The last login's form ("LI" or "L2") and its link numbers.
@@ -126,7 +126,7 @@ class ConfigServer {
   std::vector<std::pair<int32_t, int32_t>> LastLoginLinks();
   int Requests();  // requests handled after login (updates, deletes, bulk updates, tokens)
   // The service addresses reported (826): trader, address, service letter each.
-  std::vector<ConfigRow> ServiceIpReports();
+  std::vector<nbconfig::ConfigRow> ServiceIpReports();
   // Also callable inside a WaitUntil predicate.
   int AcceptFailures() const { return acceptFailures_.load(); }  // failed accepts (each retried after a pause)
   int RefusedSessions() const { return refused_.load(); }  // closed at once: the session cap was reached
@@ -139,30 +139,30 @@ class ConfigServer {
 
  private:
   struct Session;
-  std::vector<ConfigRow> serviceIps_;  // under the lock
+  std::vector<nbconfig::ConfigRow> serviceIps_;  // under the lock
   struct User {
     std::string passwordHash;
-    std::map<KeyPath, std::string> tree;
-    std::vector<ConfigRow> links;  // account, link id, link name, link value, primary account
-    std::vector<ConfigRow> linkRows;  // account, link id, key, rest of the row
+    std::map<nbconfig::KeyPath, std::string> tree;
+    std::vector<nbconfig::ConfigRow> links;  // account, link id, link name, link value, primary account
+    std::vector<nbconfig::ConfigRow> linkRows;  // account, link id, key, rest of the row
     uint16_t copyCategories = 0x7C;
   };
-  static void EraseBelow(std::map<KeyPath, std::string>& tree, const KeyPath& path, bool inclusive);
+  static void EraseBelow(std::map<nbconfig::KeyPath, std::string>& tree, const nbconfig::KeyPath& path, bool inclusive);
   // Bulk rows into a tree: a container's path with an empty text clears what lies below it,
   // any other row goes to store.
-  static void ApplyRows(std::map<KeyPath, std::string>& tree, ConfigRows& rows,
-                        const std::function<void(ConfigRow)>& store);
+  static void ApplyRows(std::map<nbconfig::KeyPath, std::string>& tree, nbconfig::ConfigRows& rows,
+                        const std::function<void(nbconfig::ConfigRow)>& store);
   void Accept(bool tls = false);
   // Whether the user may have the account's day: the user's own, or an account of its links.
   bool Trades(const std::string& user, const std::string& account);
-  void OnPasswordChange(const std::shared_ptr<Session>& s, const ConfigRow& f);
-  void OnCopySettings(const std::shared_ptr<Session>& s, const ConfigRow& f);
+  void OnPasswordChange(const std::shared_ptr<Session>& s, const nbconfig::ConfigRow& f);
+  void OnCopySettings(const std::shared_ptr<Session>& s, const nbconfig::ConfigRow& f);
   void Log(const std::string& line);
   void Drop(const std::shared_ptr<Session>& s, const std::string& why);
   void StartRead(const std::shared_ptr<Session>& s);
   void ArmLoginTimeout(const std::shared_ptr<Session>& s);
   void OnMessage(const std::shared_ptr<Session>& s, std::string_view text);
-  void OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f);
+  void OnLogin(const std::shared_ptr<Session>& s, const nbconfig::ConfigRow& f);
   void Send(const std::shared_ptr<Session>& s, std::string bytes, bool closeAfter = false);
   void Flush(const std::shared_ptr<Session>& s);
   void PushToOthers(const std::shared_ptr<Session>& from, const std::string& bytes);

@@ -21,6 +21,10 @@
 #include "Business/orders/ExecutorWire.h"
 #include "runtime/TimeInForce.h"
 
+using nborders::Order;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifImmediateOrCancel;

@@ -7,6 +7,8 @@
 #include "config/EscapeChars.h"
 #include "net/EasternTime.h"
 
+using nbconfig::EscapeChars;
+
 using nbrt::kTicksPerDay;
 
 namespace nbsim {

@@ -44,6 +44,9 @@
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbrt::LoadTimeZones;
 using nbrt::kTifDay;
 

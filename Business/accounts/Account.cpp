@@ -37,8 +37,32 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::AccountKey;
+using nborders::BPAmount;
+using nborders::BPCount;
+using nborders::Execution;
+using nborders::IsNonEcnRoute;
+using nborders::Order;
+using nborders::SymData;
+using nborders::cancel_on_zero_pos;
+using nborders::cancel_type;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::BPMultiples;
+using nbconfig::ConfigRiskMonitor;
+using nbconfig::ConfigTradingMonitor;
+using nbconfig::ExecutionInfo;
+using nbconfig::MockAccount;
+using nbconfig::MockAccountEntry;
+using nbconfig::OpenOrderInfo;
+using nbconfig::QVConfig;
 using nbnet::MessageOf;
 using nbnet::Service;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::LogFile;
 
 using nbrt::CurrentDayNumber;
 using nbrt::DaysFromCivil;
@@ -47,6 +71,8 @@ using nbrt::RoundToFraction;
 using nbrt::kPriceTolerance;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 // The named accounts by the 6-column form of their names (user-interface thread only).
@@ -451,7 +477,7 @@ bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
 
 bool Account::RequestHistory(int32_t from) {
   if (!configService) return false;
-  NimbrelTrader::N_Buffer* item = BuildMessage<ConfigMessages::MsgReqHistory>(name, from);
+  NimbrelTrader::N_Buffer* item = BuildMessage<nbconfig::ConfigMessages::MsgReqHistory>(name, from);
   if (!item) return false;
   if (configService->PostCallItem(configService->Slot(), item)) return true;
   item->Release();
@@ -656,3 +682,5 @@ void Account::ForEachExecution(const std::function<void(const ExecutionInfo&)>& 
     fn(info);
   }
 }
+
+}  // namespace nbaccounts

@@ -33,37 +33,44 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nborders {
+class Execution;
+struct SymData;
+}  // namespace nborders
+namespace nbmarketdata {
+class Quote;
+}  // namespace nbmarketdata
+namespace nbbusiness {
+class LogFile;
+}  // namespace nbbusiness
+namespace nbconfig { class QVConfig; }
+namespace nbnet {
+class Service;
+}  // namespace nbnet
+
+namespace nbaccounts {
+
 class AccountAcks;
 class AccountCancels;
 class AccountFills;
 class AccountImpl;
 class AccountIntake;
 class AccountLink;
-class Execution;
-namespace nbmarketdata {
-class Quote;
-}  // namespace nbmarketdata
-class LogFile;
 struct OrderDesc;
 class OrderSupervisor;
 class Position;
-class QVConfig;
 class RiskMonitor;
-namespace nbnet {
-class Service;
-}  // namespace nbnet
 class TradingMonitor;
 class UnderlierGroup;
-struct SymData;
 
 // What an account asks of the program above it: the cancels it starts on its own (a position
 // gone flat) run as the command manager's cancel command. The window layer implements it and
 // hands it in (Account::SetHost); the start-up check names a missing host.
 class AccountHost {
  public:
-  using OrderSet = std::set<std::shared_ptr<Order>>;
+  using OrderSet = std::set<std::shared_ptr<nborders::Order>>;
   using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
-  virtual void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+  virtual void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, nborders::cancel_type kind,
                          const std::string& description) = 0;
 
  protected:
@@ -71,7 +78,7 @@ class AccountHost {
 };
 
 // The process-wide current configuration: the logged-in trader's, null when there is none.
-QVConfig* CurrentUserConfig();
+nbconfig::QVConfig* CurrentUserConfig();
 
 // What an account asks of the application: its logs and log files, the market and session
 // state, the executor replies' liquidity texts and trading days, the trader's configuration.
@@ -83,7 +90,7 @@ class AccountServices {
   virtual void Log(const std::string& category, const std::string& text) = 0;
   virtual void DebugLog(const std::string& category, const std::string& text) = 0;
   // The log session's file of that name and path; null when there is no log session.
-  virtual std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) = 0;
+  virtual std::shared_ptr<nbbusiness::LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) = 0;
   virtual bool NightTradingAllowed() = 0;
   // The session state's two time values: the night-trading addition is 0 once the second is
   // at or past the first. None without a session state (the addition stays).
@@ -98,7 +105,7 @@ class AccountServices {
   virtual void TradingDayValue(int64_t value) = 0;
   // The logged-in trader's configuration, asked at each use: it comes and goes with the
   // login, and null means none.
-  virtual QVConfig* UserConfig() = 0;
+  virtual nbconfig::QVConfig* UserConfig() = 0;
 
  protected:
   ~AccountServices() = default;
@@ -125,14 +132,14 @@ struct AccountEnvironment {
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
 struct AccountFigures : PositionFillSums {
-  BPAmount highWater[2];
+  nborders::BPAmount highWater[2];
   double nightAdjustment = 0;
 };
 
 class Account : public Observer,
                 public Observable,
-                public ConfigAccount,
-                public OpenOrdersSource,
+                public nbconfig::ConfigAccount,
+                public nbconfig::OpenOrdersSource,
                 public PositionOwner,
                 public std::enable_shared_from_this<Account> {
   // The account's parts, each owning its own state: made first and gone last, so that every
@@ -160,7 +167,7 @@ class Account : public Observer,
   static AccountHost* SetHost(AccountHost* host);
   static AccountHost* Host();
   // The services' trader configuration now; null when there is none.
-  static QVConfig* UserConfig();
+  static nbconfig::QVConfig* UserConfig();
 
   // Observer.
   void HandleMessage(const Message* message) override;
@@ -182,11 +189,11 @@ class Account : public Observer,
   // Registries.
   using PositionMap = std::map<std::string, std::shared_ptr<Position>>;
   // The position's entry; created tells whether it was made now.
-  PositionMap::iterator GetOrCreatePosition(const std::shared_ptr<const SymData>& symData, bool* created);
+  PositionMap::iterator GetOrCreatePosition(const std::shared_ptr<const nborders::SymData>& symData, bool* created);
   PositionMap::iterator RemovePosition(PositionMap::iterator entry);
   bool RemoveFromPositionLists(const std::string& symbol);
-  void AddOrderByOrderId(const std::shared_ptr<Order>& order);
-  static uint64_t UnderlierKey(const std::shared_ptr<const SymData>& symData);
+  void AddOrderByOrderId(const std::shared_ptr<nborders::Order>& order);
+  static uint64_t UnderlierKey(const std::shared_ptr<const nborders::SymData>& symData);
 
   void FormatOrderLine(const std::string& code, const std::string& symbol, double price, int32_t shares,
                        const std::string& destination, char side, char displayFlag, int32_t value,
@@ -195,41 +202,41 @@ class Account : public Observer,
   // Logs.
   void LogToFile(const std::string& category, const std::string& text);
   // Order event log: the sequence check of each executor message kind.
-  void LogEvent(const ExecutorMessages::MsgReqCreateOrder& m);
-  void LogEvent(const ExecutorMessages::MsgReqCancelOrder& m);
-  void LogEvent(const ExecutorMessages::MsgRspOrderReceived& m);
-  void LogEvent(const ExecutorMessages::MsgRspOrderPending& m);
-  void LogEvent(const ExecutorMessages::MsgRspCancel& m);
-  void LogEvent(const ExecutorMessages::MsgRspCancelRejection& m);
-  void LogEvent(const ExecutorMessages::MsgRspRejection& m);
-  void LogEvent(const ExecutorMessages::MsgRspKill& m);
-  void LogEvent(const ExecutorMessages::MsgRspOrderExecuted& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgReqCreateOrder& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgReqCancelOrder& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspOrderReceived& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspOrderPending& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspCancel& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspCancelRejection& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspRejection& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspKill& m);
+  void LogEvent(const nborders::ExecutorMessages::MsgRspOrderExecuted& m);
 
   // Buying power.
-  BPAmount GetBuyingPower() const;
-  BPAmount GetBPInUse() const;
+  nborders::BPAmount GetBuyingPower() const;
+  nborders::BPAmount GetBPInUse() const;
   double GetNightTradingBP() const;
   double GetNightBP() const;
   // What-if check of prospective orders against the buying power (logged).
-  bool CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& descs, BPAmount& projected, BPAmount& needed);
-  std::shared_ptr<Order> FindOrderByKey(int32_t key) const;
-  std::shared_ptr<Order> FindOrderById(int32_t id) const;
-  BPCount GetOrderCounts() const;
+  bool CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& descs, nborders::BPAmount& projected, nborders::BPAmount& needed);
+  std::shared_ptr<nborders::Order> FindOrderByKey(int32_t key) const;
+  std::shared_ptr<nborders::Order> FindOrderById(int32_t id) const;
+  nborders::BPCount GetOrderCounts() const;
   // Account figures of the risk sources and the account window: copies of the figures the
   // account keeps, sums over its positions where it keeps none (read anew on every call).
-  BPAmount GetEquity() const;
-  BPAmount GetRunningBalance() const;
-  BPAmount GetClosedPL() const;
-  BPAmount GetOpenPL() const;
-  BPAmount GetLongValue() const;
-  BPAmount GetShortValue() const;
+  nborders::BPAmount GetEquity() const;
+  nborders::BPAmount GetRunningBalance() const;
+  nborders::BPAmount GetClosedPL() const;
+  nborders::BPAmount GetOpenPL() const;
+  nborders::BPAmount GetLongValue() const;
+  nborders::BPAmount GetShortValue() const;
   // |long - short| dollar value per component, component 2 as |0 - 3|; never valid.
-  BPAmount GetNetDollarValue() const;
+  nborders::BPAmount GetNetDollarValue() const;
 
   // Settings.
   void SetTradingType();
   void SetPLMethod();
-  void SetBPMultiplier(const BPAmount& multiplier);
+  void SetBPMultiplier(const nborders::BPAmount& multiplier);
   void SwitchWriteAccess(int32_t linkId);
   void ManualFill(int32_t referenceId, int32_t shares, int32_t legNumber);
   void ManualCancel(int32_t orderKey);
@@ -246,23 +253,23 @@ class Account : public Observer,
 
   // Declared here; the sending-orders and executor-replies sides build them.
   // True when the cancel was sent (or the held order canceled at once).
-  bool CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time);
+  bool CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type, int64_t time);
   void RefreshShortSaleQueues(const std::shared_ptr<Position>& position);
   void RepeatCancels();
   void AutoCancelTimedOrders();
-  void OnRspRejection(const ExecutorMessages::MsgRspRejection& rejection);
+  void OnRspRejection(const nborders::ExecutorMessages::MsgRspRejection& rejection);
 
   // Closeouts and filtered cancels.
   using PositionFilter = std::function<bool(const std::shared_ptr<Position>&)>;
-  using OrderFilter = std::function<bool(const std::shared_ptr<Order>&)>;
+  using OrderFilter = std::function<bool(const std::shared_ptr<nborders::Order>&)>;
   void CloseoutPositions(double fraction, const PositionFilter& filter);
   void ForceClosePositions(const PositionFilter& filter);
   void CancelOrders(const std::string& text, bool byUnderlier, bool closing, bool isLong, bool isShort,
-                    bool reversing, bool optionsOnly, cancel_type type);
-  void CancelOrdersBy(bool closing, bool isLong, bool isShort, bool reversing, cancel_type type);
+                    bool reversing, bool optionsOnly, nborders::cancel_type type);
+  void CancelOrdersBy(bool closing, bool isLong, bool isShort, bool reversing, nborders::cancel_type type);
   void CancelOrdersOfKind(bool closing, bool isLong, bool isShort, bool reversing, const std::string& kind);
   void CancelOrdersForSymbols(const std::set<std::string>& symbols);
-  void CancelPositionsOrders(const PositionFilter& positionFilter, const OrderFilter& orderFilter, cancel_type type);
+  void CancelPositionsOrders(const PositionFilter& positionFilter, const OrderFilter& orderFilter, nborders::cancel_type type);
 
   // ---- Projected positions of working orders (AccountSendOrder.cpp).
   // Re-allocates the position's working orders against its shares, in short sale management
@@ -272,7 +279,7 @@ class Account : public Observer,
   // ---- Sending orders: checks and placement, short sale management, route mapping, cancels.
   // The order checks, then the order booked and its create request handed to the link (or
   // the position's release queue); an OrderError code, 0 when placed.
-  int32_t PlaceOrder(OrderRequest& request, std::shared_ptr<Order>& order);
+  int32_t PlaceOrder(OrderRequest& request, std::shared_ptr<nborders::Order>& order);
   // Short sale management, then one or two placements.
   SendResults SendOrder(const OrderRequest& request);
   // {market, contra} of an order no routing rule matched.
@@ -281,16 +288,16 @@ class Account : public Observer,
                                                                 double ask, bool nyseListed,
                                                                 const std::string& exchange, char side,
                                                                 const std::string& tags, bool goodTillCancel);
-  bool CancelForReplace(const std::shared_ptr<Order>& order, int64_t time, double change, cancel_type type);
-  void SendCancel(const std::shared_ptr<Order>& order);
+  bool CancelForReplace(const std::shared_ptr<nborders::Order>& order, int64_t time, double change, nborders::cancel_type type);
+  void SendCancel(const std::shared_ptr<nborders::Order>& order);
   std::shared_ptr<Position> FindOpenPosition(std::string_view symbol);
   // The position when its hidden flag changed (and the redraw was posted), else empty.
   std::shared_ptr<Position> SetPositionRedrawFlag(const std::shared_ptr<Position>& position, uint8_t flag);
-  void AddMockExecution(int32_t shares, double price, const std::shared_ptr<const SymData>& symData,
+  void AddMockExecution(int32_t shares, double price, const std::shared_ptr<const nborders::SymData>& symData,
                         uint8_t restored);
   void RetirePosition(const std::shared_ptr<Position>& position);
-  std::shared_ptr<Order> TakeOrderByOrderId(int32_t orderId);
-  void EraseActiveOrder(const std::shared_ptr<Order>& order, std::shared_ptr<Position> position);
+  std::shared_ptr<nborders::Order> TakeOrderByOrderId(int32_t orderId);
+  void EraseActiveOrder(const std::shared_ptr<nborders::Order>& order, std::shared_ptr<Position> position);
   // A refusal's account message (with the requester), "ORDER BLOCKED" line and code.
   int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
                       const OrderRequest& request, const std::string& route, char side);
@@ -318,14 +325,14 @@ class Account : public Observer,
   void NotifyObservers(NBPtr::buffer_ptr&& message);
   // A position changed (303); a change with an execution outside the account's start also
   // notes the traded symbol in the current configuration.
-  void NotifyPositionChange(const std::shared_ptr<Position>& position, const std::shared_ptr<Execution>& execution,
+  void NotifyPositionChange(const std::shared_ptr<Position>& position, const std::shared_ptr<nborders::Execution>& execution,
                             bool starting = false);
 
   // The position bookkeeping (forwarded to the positions' own operations).
   std::shared_ptr<Position> UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,
                                                 int32_t isClose);
-  void AddExecutionFigures(Position& position, const Execution& fill);
-  int ApplyFillToPosition(const std::shared_ptr<Execution>& fill, const std::shared_ptr<Position>& position);
+  void AddExecutionFigures(Position& position, const nborders::Execution& fill);
+  int ApplyFillToPosition(const std::shared_ptr<nborders::Execution>& fill, const std::shared_ptr<Position>& position);
 
   // PositionOwner.
   Account* AsAccount() override { return this; }
@@ -340,38 +347,38 @@ class Account : public Observer,
   void NotifyObservers(NBPtr::buffer_ptr& message) override;
   void StartBPInUseJob() override;
   void RequestBPUpdate() override;
-  void RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) override;
-  std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const SymData>& symData) override;
+  void RefreshSymbolMargin(const std::shared_ptr<const nborders::SymData>& symData) override;
+  std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const nborders::SymData>& symData) override;
   std::shared_ptr<Position> FindPosition(std::string_view symbol) override;
-  std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const SymData>& symData) override;
-  std::shared_ptr<Order> FindOrderByKey(int32_t key) override;
+  std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const nborders::SymData>& symData) override;
+  std::shared_ptr<nborders::Order> FindOrderByKey(int32_t key) override;
   void UpdateLongShort(const std::shared_ptr<Position>& position) override;
   bool AddOpenPosition(const std::shared_ptr<Position>& position) override;
   void RemoveOpenPosition(const std::shared_ptr<Position>& position) override;
   bool HasWriteAccess() const override;
-  void SendOnWriteAccess(const std::shared_ptr<Order>& order, NBPtr::buffer_ptr request) override;
-  void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type) override;
-  void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
+  void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr request) override;
+  void CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type) override;
+  void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<nborders::Order>> orders,
                             const std::string& description) override;
 
   // ConfigAccount.
   // Trading levels and risk rules: the account's own monitors.
-  ConfigTradingMonitor* GetTradingMonitor() override;
-  ConfigRiskMonitor* GetRiskMonitor() override;
-  BPCalcParameters GetCalcParameters() const override;
-  void SetCalcParameters(const BPCalcParameters& parameters) override;
+  nbconfig::ConfigTradingMonitor* GetTradingMonitor() override;
+  nbconfig::ConfigRiskMonitor* GetRiskMonitor() override;
+  nbconfig::BPCalcParameters GetCalcParameters() const override;
+  void SetCalcParameters(const nbconfig::BPCalcParameters& parameters) override;
   void SetDVP(bool dvp) override { shortConfirmRequired = dvp; }
   void SetStockStats(bool on) override { testStockStats = on; }
   void GroupSumsChanged(UnderlierGroup& group) override;
   void ApplyTradingType() override { SetTradingType(); }
   void InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) override;
-  void SetBPMultiples(const BPMultiples& multiples) override;
+  void SetBPMultiples(const nbconfig::BPMultiples& multiples) override;
   void SetDupOrderLimit(uint32_t limit) override;
 
   // OpenOrdersSource.
   bool OpenOrdersFileDisabled() const override { return kind == 2; }
-  void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
-  void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
+  void ForEachOrder(const std::function<void(const nbconfig::OpenOrderInfo&)>& fn) const override;
+  void ForEachExecution(const std::function<void(const nbconfig::ExecutionInfo&)>& fn) const override;
 
   // The parts: acknowledgements; cancels, rejections and kills; fills; the intake.
   AccountAcks& Acks() { return *acks_; }
@@ -402,37 +409,37 @@ class Account : public Observer,
   bool marginAllowed = true;
   double leverage = 4.0;
   double overnightLeverage = 2.0;
-  std::set<std::shared_ptr<Order>> timedOrders;
+  std::set<std::shared_ptr<nborders::Order>> timedOrders;
   std::shared_ptr<AccountLink> link;
   std::unordered_map<int32_t, std::shared_ptr<AccountLink>> linksById;
   AccountLink* currentLink = nullptr;
   AccountLink* writeLink = nullptr;
   int32_t writeLinkId = 0;
-  std::vector<std::shared_ptr<Execution>> executions;
-  std::vector<std::shared_ptr<Execution>> overnightExecutions;
-  std::map<int32_t, std::shared_ptr<Order>> ordersByOrderId;
-  std::map<int32_t, std::shared_ptr<Order>> ordersByKey;
-  std::map<int32_t, std::shared_ptr<Order>> ordersById;
-  std::map<int32_t, std::shared_ptr<Order>> activeOrders;
-  BPCount orderCounters[4];
+  std::vector<std::shared_ptr<nborders::Execution>> executions;
+  std::vector<std::shared_ptr<nborders::Execution>> overnightExecutions;
+  std::map<int32_t, std::shared_ptr<nborders::Order>> ordersByOrderId;
+  std::map<int32_t, std::shared_ptr<nborders::Order>> ordersByKey;
+  std::map<int32_t, std::shared_ptr<nborders::Order>> ordersById;
+  std::map<int32_t, std::shared_ptr<nborders::Order>> activeOrders;
+  nborders::BPCount orderCounters[4];
   PositionMap positions;
   PositionMap openPositions;
   PositionMap longPositions;
   PositionMap shortPositions;
   std::unordered_map<uint64_t, std::shared_ptr<UnderlierGroup>> underlierGroups;
-  BPCount openCounts, longCounts, shortCounts;
+  nborders::BPCount openCounts, longCounts, shortCounts;
   AccountFigures figures;
   int32_t plMethod = 0;
-  BPAmount bpMultiplier;
-  BPAmount baseBP;
-  BPAmount bpFigures[3];  // the further figures of the executor's buying-power reply
+  nborders::BPAmount bpMultiplier;
+  nborders::BPAmount baseBP;
+  nborders::BPAmount bpFigures[3];  // the further figures of the executor's buying-power reply
   int32_t nextOrderId = 0;
   nbnet::Service* executor = nullptr;
   nbnet::Service* configService = nullptr;
   std::string name;
   std::string logonPassword;
   std::string secondaryName;
-  std::shared_ptr<LogFile> logFile;
+  std::shared_ptr<nbbusiness::LogFile> logFile;
   std::filesystem::path logPath;
   bool executionsEnabled = true;
   bool initialized = false;
@@ -441,7 +448,7 @@ class Account : public Observer,
   std::string marginGroup = "XQJT";
   char routeFlag = 'A';
   std::shared_ptr<const AccountMessages::AccountSummary> summary;
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   std::unique_ptr<RiskMonitor> riskMonitor;
   std::unique_ptr<TradingMonitor> tradingMonitor;
   int32_t configSequence = 0;
@@ -455,44 +462,44 @@ class Account : public Observer,
   // The intake's (AccountIntake). Processes one message now (the intake, or a dependency once
   // what it waited for came).
   void ProcessOrderMessage(const Message* message, double bid, double ask,
-                           const std::shared_ptr<const SymData>& symData);
+                           const std::shared_ptr<const nborders::SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their
   // acknowledgement: true when it was handed to a dependency that processes it once the
   // acknowledgements have come (bounded by the account time-out); false when the caller goes
   // on (nothing awaited, or this is that message's release).
   bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
-                             const std::shared_ptr<const SymData>& symData);
+                             const std::shared_ptr<const nborders::SymData>& symData);
   // The fill set's (AccountFills).
-  void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
-                                 const std::shared_ptr<const SymData>& symData);
-  using ExecutionSet = std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
-  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  void ProcessOnRspOrderExecuted(const nborders::ExecutorMessages::MsgRspOrderExecuted& report,
+                                 const std::shared_ptr<const nborders::SymData>& symData);
+  using ExecutionSet = std::vector<std::pair<const nborders::ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const nborders::SymData>>>;
+  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<nborders::Order>& order);
   // The cancel set's (AccountCancels): the cancel reply (206), cancel rejection (208), kill
   // (209), another device's cancel request; the rejection is declared with the cancels above.
-  void OnRspCancel(const std::shared_ptr<Order>& order);
-  void OnReqCancelOrder(const ExecutorMessages::MsgReqCancelOrder& request);
-  void OnCancelReply(const ExecutorMessages::MsgRspCancel& reply);
-  void OnCancelRejection(const ExecutorMessages::MsgRspCancelRejection& reply);
-  void OnKill(const ExecutorMessages::MsgRspKill& reply);
+  void OnRspCancel(const std::shared_ptr<nborders::Order>& order);
+  void OnReqCancelOrder(const nborders::ExecutorMessages::MsgReqCancelOrder& request);
+  void OnCancelReply(const nborders::ExecutorMessages::MsgRspCancel& reply);
+  void OnCancelRejection(const nborders::ExecutorMessages::MsgRspCancelRejection& reply);
+  void OnKill(const nborders::ExecutorMessages::MsgRspKill& reply);
   // The acknowledgement set's (AccountAcks): the dispatch (205), and the orders another device
   // creates.
-  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
-                       const std::shared_ptr<const SymData>& symData);
-  void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
-                   const std::shared_ptr<const SymData>& symData);
-  void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
-                          const std::shared_ptr<const SymData>& symData);
-  void OnExternalCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
-                             const std::shared_ptr<const SymData>& symData);
-  void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
-                                    const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+  void OnOrderReceived(const nborders::ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const nborders::SymData>& symData);
+  void OnOrderSent(const nborders::ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                   const std::shared_ptr<const nborders::SymData>& symData);
+  void OnComplexOrderSent(const nborders::ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<nborders::OrderLeg>& legs,
+                          const std::shared_ptr<const nborders::SymData>& symData);
+  void OnExternalCreateOrder(const nborders::ExecutorMessages::MsgReqCreateOrder& request,
+                             const std::shared_ptr<const nborders::SymData>& symData);
+  void OnExternalComplexCreateOrder(const nborders::ExecutorMessages::MsgReqCreateOrder& request,
+                                    const std::vector<nborders::OrderLeg>& legs, const std::shared_ptr<const nborders::SymData>& symData);
   // The start of the day's (AccountStartOfDay.cpp).
-  void OnOvernightPosition(const ExecutorMessages::MsgRspOvernightPosition& report,
-                           const std::shared_ptr<const SymData>& symData);
-  void OnEstimatedOvernightPosition(const ExecutorMessages::MsgRspEstPrevOvernightExec& report,
-                                    const std::shared_ptr<const SymData>& symData);
-  void OnOvernightPL(const ExecutorMessages::MsgRspOvernightPL& report, const std::shared_ptr<const SymData>& symData);
-  void OnMockExecution(const AccountMessages::MsgMockExec& message, const std::shared_ptr<const SymData>& symData);
+  void OnOvernightPosition(const nborders::ExecutorMessages::MsgRspOvernightPosition& report,
+                           const std::shared_ptr<const nborders::SymData>& symData);
+  void OnEstimatedOvernightPosition(const nborders::ExecutorMessages::MsgRspEstPrevOvernightExec& report,
+                                    const std::shared_ptr<const nborders::SymData>& symData);
+  void OnOvernightPL(const nborders::ExecutorMessages::MsgRspOvernightPL& report, const std::shared_ptr<const nborders::SymData>& symData);
+  void OnMockExecution(const AccountMessages::MsgMockExec& message, const std::shared_ptr<const nborders::SymData>& symData);
   void OnRemoteExecutionsEnd();
   void OnLocalEnd();
   // Requests of the extension interface (318 to 321, 324); each casts its own message.
@@ -504,15 +511,15 @@ class Account : public Observer,
   // The handlers of this file's own few steps.
   void OnConnectionEstablished();
   void OnConnectionLost();
-  void OnLogonAccepted(const ExecutorMessages::MsgRspLogonAccepted& reply);
-  void OnLogonDenied(const ExecutorMessages::MsgRspLogonDenied& reply);
-  void OnWriteRequestReject(const ExecutorMessages::MsgRspWriteRequestReject& reply);
-  void OnMaxOrderShares(const ExecutorMessages::MsgRspMaxOrderShares& reply);
-  void OnPositionReport(const ExecutorMessages::MsgRspPosition& report);
-  void OnBuyingPowerReport(const ExecutorMessages::MsgRspBuyingPower& report);
+  void OnLogonAccepted(const nborders::ExecutorMessages::MsgRspLogonAccepted& reply);
+  void OnLogonDenied(const nborders::ExecutorMessages::MsgRspLogonDenied& reply);
+  void OnWriteRequestReject(const nborders::ExecutorMessages::MsgRspWriteRequestReject& reply);
+  void OnMaxOrderShares(const nborders::ExecutorMessages::MsgRspMaxOrderShares& reply);
+  void OnPositionReport(const nborders::ExecutorMessages::MsgRspPosition& report);
+  void OnBuyingPowerReport(const nborders::ExecutorMessages::MsgRspBuyingPower& report);
   void OnGrossMargin(double value);
   // A fill whose symbol data never came: booked with data made from the report.
-  static std::shared_ptr<const SymData> SymDataFromReport(const std::string& symbol, double price);
+  static std::shared_ptr<const nborders::SymData> SymDataFromReport(const std::string& symbol, double price);
   // Sound of the fills (the window code connects it to the window layer's beep).
   std::function<void(uint32_t sound)> beep;
   // The repeat-cancel timer runs once the single link has logged on.
@@ -553,5 +560,7 @@ bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse);
 
 // A price rounded to the symbol's scale: 1000000 exact, else 10000 for OTC ("O") or a price
 // below 1.01, else 100; down or up. A price below 1e-8 (not exact) gives 0.
-double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, double price, double* outPrice,
+double RoundSymbolPrice(const nborders::SymData& symData, bool exact, bool roundDown, double price, double* outPrice,
                         int32_t* outScale, std::string_view securityClass = {});
+
+}  // namespace nbaccounts

@@ -19,11 +19,25 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::BPCount;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::uninitiated;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::PriceAtOrAbove;
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
+using nbbusiness::Application;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
+
 using namespace account_replies;
 
 namespace {
@@ -515,3 +529,5 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
                                            const std::shared_ptr<const SymData>& symData) {
   acks_->OnExternalComplexCreateOrder(request, legs, symData);
 }
+
+}  // namespace nbaccounts

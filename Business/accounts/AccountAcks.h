@@ -12,24 +12,29 @@
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/ExecutorMessages.h"
 
-class Account;
+namespace nborders {
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
+class Account;
 
 class AccountAcks {
  public:
   explicit AccountAcks(Account& account) : a(account) {}
 
   // The acknowledgement dispatch (205): a single order's, or a complex one's.
-  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
-                       const std::shared_ptr<const SymData>& symData);
-  void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
-                   const std::shared_ptr<const SymData>& symData);
-  void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
-                          const std::shared_ptr<const SymData>& symData);
-  void OnExternalCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
-                             const std::shared_ptr<const SymData>& symData);
-  void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
-                                    const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+  void OnOrderReceived(const nborders::ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const nborders::SymData>& symData);
+  void OnOrderSent(const nborders::ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                   const std::shared_ptr<const nborders::SymData>& symData);
+  void OnComplexOrderSent(const nborders::ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<nborders::OrderLeg>& legs,
+                          const std::shared_ptr<const nborders::SymData>& symData);
+  void OnExternalCreateOrder(const nborders::ExecutorMessages::MsgReqCreateOrder& request,
+                             const std::shared_ptr<const nborders::SymData>& symData);
+  void OnExternalComplexCreateOrder(const nborders::ExecutorMessages::MsgReqCreateOrder& request,
+                                    const std::vector<nborders::OrderLeg>& legs, const std::shared_ptr<const nborders::SymData>& symData);
 
   // Whether the order was made from an acknowledgement without the open mark: its shares were
   // never counted as pending, so neither its fills nor its end lower pending shares.
@@ -39,3 +44,5 @@ class AccountAcks {
   Account& a;
   std::set<int32_t> unbookedOrderIds_;
 };
+
+}  // namespace nbaccounts

@@ -7,6 +7,12 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/SymData.h"
 
+using nborders::BPAmount;
+using nborders::IsTestSymbol;
+using nborders::SymData;
+
+namespace nbaccounts {
+
 void Account::RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) {
   if (!symData) return;
   const std::string& symbol = symData->symbol;
@@ -73,3 +79,5 @@ void Account::RefillSummary() {
     NotifyObservers(std::move(p));
   }
 }
+
+}  // namespace nbaccounts

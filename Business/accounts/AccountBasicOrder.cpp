@@ -7,6 +7,14 @@
 #include "Business/orders/SymData.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::FormatOrderTime;
+using nborders::NoteCallback;
+using nborders::Order;
+using nborders::OrderTimeForm;
+using nborders::SymData;
+
+namespace nbaccounts {
+
 bool BasicPriceOfType(int32_t type, double p, double bid, double ask, double r4, double r5, double r6, double* out) {
   const double mid = (bid + ask) / 2;
   const double references[] = {bid, ask, mid, r4, r5, r6};
@@ -126,3 +134,5 @@ void AccountImpl::SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& re
                                     symbol + " " + PriceText(price) + " " + route + " " +
                                     FormatOrderTime(Now(), OrderTimeForm::kTimeMs));
 }
+
+}  // namespace nbaccounts

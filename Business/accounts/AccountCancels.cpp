@@ -14,9 +14,19 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderCallback;
+using nborders::OrderLeg;
+using nborders::external_link;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::kPriceTolerance;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
+
 using namespace account_replies;
 
 namespace {
@@ -238,3 +248,5 @@ void Account::OnRspRejection(const MsgRspRejection& rejection) { cancels_->OnRsp
 void Account::OnReqCancelOrder(const MsgReqCancelOrder& request) { cancels_->OnReqCancelOrder(request); }
 void Account::OnCancelRejection(const MsgRspCancelRejection& reply) { cancels_->OnCancelRejection(reply); }
 void Account::OnKill(const MsgRspKill& reply) { cancels_->OnKill(reply); }
+
+}  // namespace nbaccounts

@@ -7,21 +7,26 @@
 
 #include "Business/orders/ExecutorMessages.h"
 
-class Account;
+namespace nborders {
 class Order;
+}  // namespace nborders
+
+namespace nbaccounts {
+
+class Account;
 
 class AccountCancels {
  public:
   explicit AccountCancels(Account& account) : a(account) {}
 
-  void OnCancelReply(const ExecutorMessages::MsgRspCancel& reply);
+  void OnCancelReply(const nborders::ExecutorMessages::MsgRspCancel& reply);
   // The order's working shares canceled (the reply's or a held order's own cancel); a cancel
   // for a new price sends the replacing order.
-  void OnRspCancel(const std::shared_ptr<Order>& order);
-  void OnRspRejection(const ExecutorMessages::MsgRspRejection& rejection);
-  void OnReqCancelOrder(const ExecutorMessages::MsgReqCancelOrder& request);
-  void OnCancelRejection(const ExecutorMessages::MsgRspCancelRejection& reply);
-  void OnKill(const ExecutorMessages::MsgRspKill& reply);
+  void OnRspCancel(const std::shared_ptr<nborders::Order>& order);
+  void OnRspRejection(const nborders::ExecutorMessages::MsgRspRejection& rejection);
+  void OnReqCancelOrder(const nborders::ExecutorMessages::MsgReqCancelOrder& request);
+  void OnCancelRejection(const nborders::ExecutorMessages::MsgRspCancelRejection& reply);
+  void OnKill(const nborders::ExecutorMessages::MsgRspKill& reply);
 
   // A cancel-all waits for this many cancel replies (0: none waits); the last one ends it.
   void AwaitCancelReplies(int32_t count) {
@@ -35,3 +40,5 @@ class AccountCancels {
   int32_t cancelRepliesAwaited_ = 0;
   int32_t cancelRepliesCounted_ = 0;
 };
+
+}  // namespace nbaccounts

@@ -12,7 +12,12 @@
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
 
+using nborders::NoteCallback;
+using nborders::Order;
+
 using nbnet::MessageOf;
+
+namespace nbaccounts {
 
 using namespace account_replies;
 
@@ -124,3 +129,5 @@ void Account::OnSendOrderBasic(const Message& message) {
     impl->SendBasicOrder(*r, l.symData, l.bid, l.ask, l.last, l.fourthPrice, l.close);
   });
 }
+
+}  // namespace nbaccounts

@@ -9,6 +9,11 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 
+using nborders::BPAmount;
+using nborders::BPCount;
+
+namespace nbaccounts {
+
 namespace {
 
 // Sums a position figure over the account's positions: all of them (sign 0), the long ones
@@ -111,3 +116,5 @@ double UnrealizedBPMod(const Account& a) { return a.impl ? a.impl->unrealizedBPM
 double PortfolioMargin(const Account& a) { return a.impl ? a.impl->grossMargin : std::nan(""); }
 
 }  // namespace AccountFigureGetters
+
+}  // namespace nbaccounts

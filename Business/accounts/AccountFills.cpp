@@ -21,7 +21,23 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 
+using nborders::AddShareCount;
+using nborders::BPAmount;
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::IsTestSymbol;
+using nborders::Order;
+using nborders::OrderCallback;
+using nborders::SymData;
+using nborders::canceled_partial;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace MatchExecutionHandler = nborders::MatchExecutionHandler;
+
+using nbconfig::QVConfig;
+using nbconfig::TradingOf;
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace account_replies {
 
@@ -535,3 +551,5 @@ void Account::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
 void Account::ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order) {
   fills_->ProcessComplexExecution(executions, order);
 }
+
+}  // namespace nbaccounts

@@ -17,28 +17,33 @@
 #include "Business/orders/ExecutorMessages.h"
 #include "runtime/NBPtr.h"
 
-class Account;
+namespace nborders {
 class Order;
-class Position;
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
+class Account;
+class Position;
 
 class AccountFills {
  public:
   using ExecutionSet =
-      std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
+      std::vector<std::pair<const nborders::ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const nborders::SymData>>>;
   // The fee counters by kind (0 equity, 1 option): shares, added, removed, orders, executions.
   using FeeCounters = int32_t[2][5];
 
   explicit AccountFills(Account& account) : a(account) {}
 
   // One fill report of a single order, booked with its buying-power model entry.
-  void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
-                                 const std::shared_ptr<const SymData>& symData);
+  void ProcessOnRspOrderExecuted(const nborders::ExecutorMessages::MsgRspOrderExecuted& report,
+                                 const std::shared_ptr<const nborders::SymData>& symData);
   // The legs' reports of one complex order's fill, booked together.
-  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<nborders::Order>& order);
   // A live fill whose sequence is not above the last one taken for its account (multi-link
   // mode) is a repeat: logged, and true (not to be booked).
-  bool IsRepeatedFill(const ExecutorMessages::MsgRspOrderExecuted& report);
+  bool IsRepeatedFill(const nborders::ExecutorMessages::MsgRspOrderExecuted& report);
 
   const FeeCounters& Fees() const { return feeCounters_; }
   // The counters as they are to stand (the account windows' figures are drawn from them).
@@ -54,15 +59,15 @@ class AccountFills {
   using FillNotices = std::vector<NBPtr::buffer_ptr>;
 
   // The common part of a fill: its notices are collected for the caller to post.
-  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
-      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
+  std::optional<nborders::MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
+      const nborders::ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const nborders::SymData>& symData,
       FillNotices& notices);
   // The order standing for an execution no order of this account placed.
-  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
-                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
+  std::shared_ptr<nborders::Order> PlaceExecutionOrder(const nborders::ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
+                                             const std::shared_ptr<const nborders::SymData>& symData, int32_t projected,
                                              int32_t isClose);
-  bool FillFitsTheSums(const Position* position, const Order* order,
-                       const ExecutorMessages::MsgRspOrderExecuted& report) const;
+  bool FillFitsTheSums(const Position* position, const nborders::Order* order,
+                       const nborders::ExecutorMessages::MsgRspOrderExecuted& report) const;
 
   Account& a;
   // Execution ids booked per order key and leg (a repeated id is booked once).
@@ -74,3 +79,5 @@ class AccountFills {
   int32_t addedLiquidityShares_ = 0, removedLiquidityShares_ = 0;
   FeeCounters feeCounters_ = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
 };
+
+}  // namespace nbaccounts

@@ -2,6 +2,8 @@
 
 #include "Business/accounts/Account.h"
 
+namespace nbaccounts {
+
 AccountHandle::AccountHandle(Account* account) {
   if (!account) return;
   held_ = account->weak_from_this();
@@ -10,3 +12,5 @@ AccountHandle::AccountHandle(Account* account) {
   weak_ = held_.owner_before(none) || none.owner_before(held_);
   if (!weak_) fixed_ = account;
 }
+
+}  // namespace nbaccounts

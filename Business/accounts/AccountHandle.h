@@ -5,6 +5,8 @@
 // the holder (an account a test keeps on its own).
 #include <memory>
 
+namespace nbaccounts {
+
 class Account;
 
 class AccountHandle {
@@ -22,3 +24,5 @@ class AccountHandle {
   std::weak_ptr<Account> held_;
   bool weak_ = false;
 };
+
+}  // namespace nbaccounts

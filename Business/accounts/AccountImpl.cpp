@@ -12,10 +12,18 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::BPAmount;
+using nborders::Order;
+using nborders::bp_check;
+using nborders::uninitiated;
+
+using nbconfig::BPCalcParameters;
 using nbrt::Recurring;
 
 using nbrt::PriceAtOrBelow;
 using nbrt::kPriceTolerance;
+
+namespace nbaccounts {
 
 AccountImpl::AccountImpl(Account* acc)
     : account(acc),
@@ -252,3 +260,5 @@ void AccountImpl::Reset() {
   mockEntries.clear();
   pmSubscription.reset();
 }
+
+}  // namespace nbaccounts

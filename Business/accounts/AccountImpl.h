@@ -22,11 +22,16 @@
 #include "Business/orders/BPAmount.h"
 #include "runtime/Schedulable.h"
 
+namespace nborders {
+struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
 class Account;
 class L1Lookup;
 class Position;
 class UnderlierGroup;
-struct SymData;
 namespace AccountMessages {
 class MsgReqSendOrderBasic;
 }
@@ -38,8 +43,8 @@ class AccountImpl {
   explicit AccountImpl(Account* account);
   ~AccountImpl();
 
-  void SetCalcParameters(std::shared_ptr<const BPCalcParameters> parameters);
-  const std::shared_ptr<const BPCalcParameters>& CalcParameters() const { return calcParameters; }
+  void SetCalcParameters(std::shared_ptr<const nbconfig::BPCalcParameters> parameters);
+  const std::shared_ptr<const nbconfig::BPCalcParameters>& CalcParameters() const { return calcParameters; }
 
   void CheckBPInUse();
   // True when the order is not a duplicate.
@@ -79,17 +84,17 @@ class AccountImpl {
   std::unordered_map<std::string, L1LookupEntry> l1Lookups;
 
   // ---- Basic order requests: route, tags and price of a requester's order, then the send.
-  void SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& request, std::shared_ptr<const SymData> symData,
+  void SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& request, std::shared_ptr<const nborders::SymData> symData,
                       double bid, double ask, double r4, double r5, double r6);
 
   Account* account;
-  BPAmount executorBP;
+  nborders::BPAmount executorBP;
   nbrt::Schedulable bpInUseJob;
   nbrt::Schedulable repeatCancelJob;
   bool repeatCancelStarted = false;
   bool repeatCancelArmed = false;
   nbrt::Schedulable timedOrdersJob;
-  BPAmount lastBPInUse;
+  nborders::BPAmount lastBPInUse;
   double grossMargin;
   std::unique_ptr<PMSubscriptionImpl> pmSubscription;
   std::vector<std::tuple<std::string, double, int32_t>> mockEntries;
@@ -103,7 +108,7 @@ class AccountImpl {
   bool summaryTestStats = false;
   nbrt::Schedulable shortSaleRefreshJob;
   std::set<std::shared_ptr<Position>> queuedPositions;
-  std::shared_ptr<const BPCalcParameters> calcParameters;
+  std::shared_ptr<const nbconfig::BPCalcParameters> calcParameters;
   double overnightFigures[6] = {0, 0, 0, 0, 0, 0};
   std::unordered_map<int32_t, std::map<int32_t, int32_t>> externalOrderIds;
   int32_t dupOrderLimit = 0;
@@ -128,3 +133,5 @@ class AccountImpl {
  private:
   void OnL1LookupDone(const std::string& symbol, L1Lookup& lookup);
 };
+
+}  // namespace nbaccounts

@@ -22,6 +22,11 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::ConfigRow;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
@@ -30,6 +35,8 @@ using nbnet::Service;
 using nbrt::CivilFromDays;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -81,7 +88,7 @@ char Letter(const ConfigRow& f, size_t i) { return i < f.size() && !f[i].empty()
 std::string Text(const ConfigRow& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
 
 // A replayed row of the day's history as the executor's own message, history-marked.
-NBPtr::buffer_ptr FromHistoryRow(const ConfigMessages::MsgRspHistoryRow& row) {
+NBPtr::buffer_ptr FromHistoryRow(const nbconfig::ConfigMessages::MsgRspHistoryRow& row) {
   const ConfigRow& f = row.fields;
   if (row.kind == 'A') {
     auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderReceived>());
@@ -146,8 +153,8 @@ void AccountIntake::HandleMessage(const Message* message) {
       queue.Add(AccountMessageDependency::Make(&a, message, weak));
   };
   switch (message->type) {
-    case ConfigMessages::kRspHistoryRow: {
-      NBPtr::buffer_ptr replayed = FromHistoryRow(*static_cast<const ConfigMessages::MsgRspHistoryRow*>(message));
+    case nbconfig::ConfigMessages::kRspHistoryRow: {
+      NBPtr::buffer_ptr replayed = FromHistoryRow(*static_cast<const nbconfig::ConfigMessages::MsgRspHistoryRow*>(message));
       if (!replayed) return;
       if (MessageOf(replayed)->type == kOrderReceived) {
         auto* ack = static_cast<const MsgRspOrderReceived*>(MessageOf(replayed));
@@ -211,9 +218,9 @@ void AccountIntake::HandleMessage(const Message* message) {
     case AccountMessages::kMockExec:
       queue.Add(std::make_shared<SymDataDependencySimple>(&a, message->text, message, false, weak));
       return;
-    case ConfigMessages::kRspRemoteExecutionsEnd:
-    case ConfigMessages::kRspEndConfigRows:
-    case ConfigMessages::kRspLocalEnd:
+    case nbconfig::ConfigMessages::kRspRemoteExecutionsEnd:
+    case nbconfig::ConfigMessages::kRspEndConfigRows:
+    case nbconfig::ConfigMessages::kRspLocalEnd:
       atOnceOrQueued();
       return;
     case kPosition:
@@ -365,9 +372,9 @@ void AccountIntake::ProcessOrderMessage(const Message* message, double bid, doub
     case AccountMessages::kMockExec:
       a.OnMockExecution(*static_cast<const AccountMessages::MsgMockExec*>(message), symData);
       return;
-    case ConfigMessages::kRspRemoteExecutionsEnd: {
+    case nbconfig::ConfigMessages::kRspRemoteExecutionsEnd: {
       // The replayed day is complete to this number of the executor's.
-      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(message)->sequence;
+      int32_t complete = static_cast<const nbconfig::ConfigMessages::MsgRspAccountMark*>(message)->sequence;
       if (complete > a.configSequence) a.configSequence = complete;
       a.OnRemoteExecutionsEnd();
       // The executor's day is known to here: what it lacks of the lost link's orders never
@@ -375,7 +382,7 @@ void AccountIntake::ProcessOrderMessage(const Message* message, double bid, doub
       RejectOrdersLostWithLink();
       return;
     }
-    case ConfigMessages::kRspLocalEnd:
+    case nbconfig::ConfigMessages::kRspLocalEnd:
       a.OnLocalEnd();
       return;
     default:
@@ -409,7 +416,7 @@ void Account::OnConnectionEstablished() {
   NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
   // The executor address in use goes to the configuration server.
   if (configService && executor) {
-    NBPtr::buffer_ptr ip = MakeMessage<ConfigMessages::MsgReqServiceIp>(name, executor->GetHost(), "E");
+    NBPtr::buffer_ptr ip = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(name, executor->GetHost(), "E");
     if (ip) {
       NimbrelTrader::N_Buffer* item = ip.release();
       if (!configService->PostCallItem(configService->Slot(), item)) item->Release();
@@ -567,3 +574,5 @@ void Account::OnGrossMargin(double value) {
   impl->grossMargin = value;
   NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
 }
+
+}  // namespace nbaccounts

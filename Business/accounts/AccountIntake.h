@@ -14,10 +14,17 @@
 #include "Business/accounts/PortfolioMarginMessages.h"
 #include "Business/orders/ExecutorMessages.h"
 
+namespace nborders {
+struct SymData;
+}  // namespace nborders
+class Message;
+
+namespace nbaccounts {
+
 // Order requests and replies that carry the executor's sequence number and need no symbol
 // data: a logon synchronisation places them against the history.
 constexpr bool IsSequencedOrderMessage(uint32_t type) {
-  using namespace ExecutorMessages;
+  using namespace nborders::ExecutorMessages;
   switch (type) {
     case kCancelOrder:
     case kCancel:
@@ -34,7 +41,7 @@ constexpr bool IsSequencedOrderMessage(uint32_t type) {
 // Executor replies and extension requests without a sequence number: a logon synchronisation
 // holds them until it ends.
 constexpr bool IsHeldUntilSynced(uint32_t type) {
-  using namespace ExecutorMessages;
+  using namespace nborders::ExecutorMessages;
   switch (type) {
     case kLogonDenied:
     case kWriteRequestReject:
@@ -51,8 +58,6 @@ constexpr bool IsHeldUntilSynced(uint32_t type) {
 }
 
 class Account;
-class Message;
-struct SymData;
 
 // Made and owned by its account (Account::Intake()); the account's intake functions forward here.
 class AccountIntake {
@@ -63,13 +68,13 @@ class AccountIntake {
   void HandleMessage(const Message* message);
   // Processes one message now (the intake, or a dependency once what it waited for came).
   void ProcessOrderMessage(const Message* message, double bid, double ask,
-                           const std::shared_ptr<const SymData>& symData);
+                           const std::shared_ptr<const nborders::SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their
   // acknowledgement: true when it was handed to a dependency that processes it once the
   // acknowledgements have come (bounded by the account time-out); false when the caller goes
   // on (nothing awaited, or this is that message's release).
   bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
-                             const std::shared_ptr<const SymData>& symData);
+                             const std::shared_ptr<const nborders::SymData>& symData);
   // Runs fn as the release of a held message: the message is not held again meanwhile.
   template <class F>
   void WhileReleasing(const Message* message, F fn) {
@@ -103,3 +108,5 @@ class AccountIntake {
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds_;
   std::set<int32_t> postedOrderIds_, lostWithLinkOrderIds_;
 };
+
+}  // namespace nbaccounts

@@ -12,6 +12,11 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 
+using nborders::IsBuySide;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
@@ -22,6 +27,8 @@ using nbrt::NumberStyle;
 using nbrt::SignMode;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 bool ExecutorReady(const Account& account) { return account.executor && account.executor->IsConnected(); }
@@ -167,3 +174,5 @@ void AccountLink::AbortPending(const std::string& reason) {
   }
   account->Log("WriteRequest", text);
 }
+
+}  // namespace nbaccounts

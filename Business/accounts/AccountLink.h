@@ -10,6 +10,8 @@
 
 #include "runtime/NBPtr.h"
 
+namespace nbaccounts {
+
 class Account;
 
 class AccountLink : public std::enable_shared_from_this<AccountLink> {
@@ -55,3 +57,5 @@ class AccountLink : public std::enable_shared_from_this<AccountLink> {
 
   uint64_t request_ = 0;  // the write request the time-out belongs to
 };
+
+}  // namespace nbaccounts

@@ -4,7 +4,13 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorMessages.h"
 
+using nborders::AccountKey;
+using nborders::BPAmount;
+using nborders::Order;
+
 using nbrt::MemGroup;
+
+namespace nbaccounts {
 
 namespace AccountMessages {
 
@@ -110,3 +116,5 @@ NBPtr::buffer_ptr MsgMockExec::Make(const std::string& account, std::string symb
 }
 
 }  // namespace AccountMessages
+
+}  // namespace nbaccounts

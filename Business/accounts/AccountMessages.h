@@ -17,15 +17,20 @@
 #include "runtime/PooledMessage.h"
 #include "runtime/TimeInForce.h"
 
-class Account;
+namespace nborders {
+struct SymData;
+}  // namespace nborders
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
-class Position;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-struct SymData;
+
+namespace nbaccounts {
+
+class Account;
+class Position;
 
 namespace AccountMessages {
 
@@ -56,12 +61,12 @@ enum : uint32_t {
 
 // The account summary: totals over the account's underlier groups.
 struct AccountSummary {
-  BPAmount unrealizedPL[2];  // by P&L method: 0 traditional, 1 average
-  BPAmount closedPL;
-  BPAmount value;
-  BPAmount part;
-  BPAmount difference;  // value - part
-  BPAmount highWater[2];
+  nborders::BPAmount unrealizedPL[2];  // by P&L method: 0 traditional, 1 average
+  nborders::BPAmount closedPL;
+  nborders::BPAmount value;
+  nborders::BPAmount part;
+  nborders::BPAmount difference;  // value - part
+  nborders::BPAmount highWater[2];
   int32_t counts[6] = {0, 0, 0, 0, 0, 0};
   double figures[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
@@ -81,11 +86,11 @@ class MsgAccountChange final : public Message, public NimbrelTrader::N_Message {
 class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderChange {
  public:
   NB_POOLED(MsgOrderChange, 512)
-  MsgOrderChange(int32_t kind, std::shared_ptr<Order> order, std::shared_ptr<Position> position);
+  MsgOrderChange(int32_t kind, std::shared_ptr<nborders::Order> order, std::shared_ptr<Position> position);
   // The order's text, key and status snapshot, and the account's base buying power when an
   // account is given.
-  static NBPtr::buffer_ptr Create(int32_t kind, const std::shared_ptr<Order>& order,
-                                  const std::shared_ptr<Position>& position, const BPAmount& baseBP = {},
+  static NBPtr::buffer_ptr Create(int32_t kind, const std::shared_ptr<nborders::Order>& order,
+                                  const std::shared_ptr<Position>& position, const nborders::BPAmount& baseBP = {},
                                   nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   int32_t GetOrderId() const override { return order ? order->orderId : 0; }
@@ -93,13 +98,13 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   int32_t GetKind() const override { return kind; }
   void* GetExtra() const override { return extra.get(); }
 
-  BPAmount baseBP;
-  BPAmount bpAmount2;
-  BPAmount bpAmount3;
+  nborders::BPAmount baseBP;
+  nborders::BPAmount bpAmount2;
+  nborders::BPAmount bpAmount3;
   // The account's buying power in use as the notice leaves the account.
-  BPAmount bpInUse;
+  nborders::BPAmount bpInUse;
   std::string note;
-  std::shared_ptr<Order> order;
+  std::shared_ptr<nborders::Order> order;
   std::shared_ptr<Position> position;
   std::shared_ptr<void> extra;
   NBPtr::buffer_ptr orderSnapshot;
@@ -188,7 +193,7 @@ class MsgReqAccSendOrder final : public Message {
   std::string route;
   std::string orderType;
   std::string note;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   double price = 0, bid = 0, ask = 0, stopPrice = 0;
   int64_t requestTag = 0;
   int32_t requestId = 0;
@@ -204,9 +209,9 @@ class MsgReqAccCancelOrder final : public Message {
   NB_POOLED(MsgReqAccCancelOrder, 256)
   MsgReqAccCancelOrder() : Message(kReqAccCancelOrder) {}
   static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
-  std::shared_ptr<Order> order;
+  std::shared_ptr<nborders::Order> order;
   int64_t time = 0;
-  cancel_type type = extension;
+  nborders::cancel_type type = nborders::extension;
 };
 
 // Requests of the extension interface to close out the positions a filter picks (320) and to
@@ -226,11 +231,11 @@ class MsgReqAccCancelAll final : public Message {
   NB_POOLED(MsgReqAccCancelAll, 256)
   MsgReqAccCancelAll() : Message(kReqAccCancelAll) {}
   static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
-  std::function<bool(const std::shared_ptr<Order>&)> orderFilter;
+  std::function<bool(const std::shared_ptr<nborders::Order>&)> orderFilter;
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;
   std::string symbol;
   bool hasSymbol = false;
-  cancel_type type = extension;
+  nborders::cancel_type type = nborders::extension;
 };
 
 class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrderRequested {
@@ -241,8 +246,8 @@ class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrder
   static NBPtr::buffer_ptr Make(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText,
                                 nbrt::MemGroup* group = nullptr);
   // An answer with the orders placed (either may be empty): their keys and snapshots.
-  static NBPtr::buffer_ptr MakePlaced(int32_t requestId, std::string symbol, std::shared_ptr<Order> closeOrder,
-                                      std::shared_ptr<Order> openOrder, nbrt::MemGroup* group = nullptr);
+  static NBPtr::buffer_ptr MakePlaced(int32_t requestId, std::string symbol, std::shared_ptr<nborders::Order> closeOrder,
+                                      std::shared_ptr<nborders::Order> openOrder, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   int32_t GetRequestId() const override { return requestId; }
   int32_t GetResultCode() const override { return resultCode; }
@@ -257,8 +262,8 @@ class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrder
   int32_t placedShares = 0;
   int32_t closeOrderKey = 0;
   int32_t openOrderKey = 0;
-  std::shared_ptr<Order> closeOrder;
-  std::shared_ptr<Order> openOrder;
+  std::shared_ptr<nborders::Order> closeOrder;
+  std::shared_ptr<nborders::Order> openOrder;
   NBPtr::buffer_ptr orderSnapshots[2];
   std::string traceText;
   std::shared_ptr<void> trace;
@@ -271,7 +276,7 @@ class MsgBPChange final : public Message {
   MsgBPChange() : Message(kBPChange) {}
   static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
 
-  BPAmount amounts[5];
+  nborders::BPAmount amounts[5];
 };
 
 // A text for the account's windows: a refusal of an order request, or a plain notice.
@@ -400,3 +405,5 @@ class MsgMockExec final : public Message {
 };
 
 }  // namespace AccountMessages
+
+}  // namespace nbaccounts

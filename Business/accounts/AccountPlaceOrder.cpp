@@ -29,6 +29,24 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::IsTestSymbol;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderRouter;
+using nborders::OrderSettings;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+using nborders::cancel_crossed;
+using nborders::tif;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 
@@ -49,6 +67,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -995,3 +1015,5 @@ void Account::LogModelAfterOrder(int32_t orderNumber, const std::string& symbol,
   last->second = now;
   LogToFile("Current Model", model->ToString(underlier));
 }
+
+}  // namespace nbaccounts

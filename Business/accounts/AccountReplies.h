@@ -11,11 +11,16 @@
 #include "Business/accounts/BPModel.h"
 #include "runtime/NBPtr.h"
 
+namespace nborders {
+class Order;
+struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
 class Account;
 class BPModel;
-class Order;
 class Position;
-struct SymData;
 
 namespace account_replies {
 
@@ -31,12 +36,12 @@ std::string_view TrimRight(std::string_view text);
 std::string Decimals(double v, int min, int max);
 
 // The model's description of an underlier: its requirement and fills.
-std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData);
+std::string ModelDescription(const Account& account, const std::shared_ptr<const nborders::SymData>& symData);
 // The order's working shares handed to the model again (a finished order leaves it); the
 // model's report text.
-std::string ModelTakeOrder(Account& account, const Order& order);
+std::string ModelTakeOrder(Account& account, const nborders::Order& order);
 // Adds a working order to the model: a single order, or the legs of a multi-leg one.
-void ModelAddOrder(BPModel& model, const Order& order);
+void ModelAddOrder(BPModel& model, const nborders::Order& order);
 // A multi-leg order's buying-power check: a fork of the account's model with the order's legs
 // (to commit when the order is taken), or a clone without the replaced order (never committed);
 // its text goes to the account log under "BP Check" when asked.
@@ -50,17 +55,19 @@ struct LegsCheck {
   std::shared_ptr<BPModel> fork;  // empty for a replacement
 };
 LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<ModelOrderLeg>& legs,
-                         int32_t orderNumber, const std::shared_ptr<const SymData>& underlier,
+                         int32_t orderNumber, const std::shared_ptr<const nborders::SymData>& underlier,
                          int32_t replacedOrder = 0, bool log = true);
 // The account's model made afresh from its positions' lots and its working orders, paired.
 std::shared_ptr<BPModel> RebuildModel(Account& account, double nightMaintenanceStart);
 // Logs the model's text under the category, then the underlier's description ("Current Model").
 void LogModel(Account& account, const std::string& category, const std::string& text,
-              const std::shared_ptr<const SymData>& symData);
+              const std::shared_ptr<const nborders::SymData>& symData);
 
 // An order change notice of the kind with the shares it concerns.
-NBPtr::buffer_ptr OrderChange(Account& account, int32_t kind, const std::shared_ptr<Order>& order,
+NBPtr::buffer_ptr OrderChange(Account& account, int32_t kind, const std::shared_ptr<nborders::Order>& order,
                               const std::shared_ptr<Position>& position, int32_t changeShares, bool historical = false,
                               std::string note = {});
 
 }  // namespace account_replies
+
+}  // namespace nbaccounts

@@ -20,6 +20,21 @@
 #include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
+using nborders::BPCount;
+using nborders::CancelTypeName;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderCallback;
+using nborders::SymData;
+using nborders::cancel_type;
+using nborders::canceled_partial;
+using nborders::complex_sendorder_ssm;
+using nborders::sendorder_ssm;
+using nborders::tif;
+using nborders::uninitiated;
+using nborders::update_ssm;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MakeMessage;
 
 using nbrt::InCommaList;
@@ -28,6 +43,8 @@ using nbrt::kPriceTolerance;
 using nbmarketdata::Quote;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -502,15 +519,19 @@ void Account::AddMockExecution(int32_t shares, double price, const std::shared_p
   NotifyObservers(std::move(message));
 }
 
+}  // namespace nbaccounts
+
+namespace nborders {
+
 // ---- short sale management replace ------------------------------------------------------
 
 void Order::ReplaceSSM(int32_t removed) {
   const int32_t c = ssmCloseQuantity, o = ssmOpenQuantity;
   SetSSMReplaceQuantity(0, 0, cancelType);
   if (!account) return;
-  Account& a = *account;
-  std::shared_ptr<Position> position = a.FindPosition(symbol);
-  if (!a.HasWriteAccess() || !OrderRoadSettings::Instance().shortSaleManagement() || !position) return;
+  nbaccounts::Account& a = *account;
+  std::shared_ptr<nbaccounts::Position> position = a.FindPosition(symbol);
+  if (!a.HasWriteAccess() || !nbaccounts::OrderRoadSettings::Instance().shortSaleManagement() || !position) return;
   if (cancelType != update_ssm && cancelType != sendorder_ssm && cancelType != complex_sendorder_ssm) {
     a.RequestShortSaleRefresh(position);
     return;
@@ -519,11 +540,11 @@ void Order::ReplaceSSM(int32_t removed) {
   std::string text = symbol + ", orderid " + std::to_string(key);
   const double bidRef = position->bid == 0 ? price : position->bid;
   const double askRef = position->ask == 0 ? price : position->ask;
-  const int32_t s = IsBuyLikeSide(side) ? 1 : -1;
+  const int32_t s = nbaccounts::IsBuyLikeSide(side) ? 1 : -1;
   int32_t code = 3;
   std::shared_ptr<Order> placed[2];
   auto place = [&](int32_t quantity, char partSide, int32_t projected, int32_t closing) {
-    OrderRequest r;
+    nbaccounts::OrderRequest r;
     r.link = a.currentLink;
     r.symbol = symbol;
     r.route = route;
@@ -557,18 +578,20 @@ void Order::ReplaceSSM(int32_t removed) {
     text += "\n\treplace order @" + std::to_string(price) + " with OPEN " + std::to_string(o);
   }
   if (c > 0 || o > 0) {
-    NBPtr::buffer_ptr reply = AccountMessages::MsgOrderRequested::MakePlaced(orderId, symbol, placed[0], placed[1]);
+    NBPtr::buffer_ptr reply = nbaccounts::AccountMessages::MsgOrderRequested::MakePlaced(orderId, symbol, placed[0], placed[1]);
     if (reply) {
-      const_cast<AccountMessages::MsgOrderRequested*>(MessageIn<AccountMessages::MsgOrderRequested>(reply))
+      const_cast<nbaccounts::AccountMessages::MsgOrderRequested*>(MessageIn<nbaccounts::AccountMessages::MsgOrderRequested>(reply))
           ->resultCode = code;
       a.NotifyObservers(std::move(reply));
     }
     a.Log("Short Sale Mgmt", text);
   }
   const bool stop = IsStop();
-  ComplexOrderDiff diff(&a, stop != IsBuyLikeSide(side), symbol,
+  nbaccounts::ComplexOrderDiff diff(&a, stop != nbaccounts::IsBuyLikeSide(side), symbol,
                         position->activeOrders.size() + position->activeComplexOrders.size() + 1);
   position->CollectComplexLegs(diff, 0);
   diff.Report(sendorder_ssm);
   a.RequestShortSaleRefresh(position);
 }
+
+}  // namespace nborders

@@ -27,12 +27,28 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::BPAmount;
+using nborders::BPCount;
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::Order;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::LayoutOf;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 
 using nbrt::kPriceTolerance;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -456,3 +472,5 @@ void Account::Reset() {
   if (impl) impl->Reset();
   set_ = ObserverSet::Create(Observer::Queue());  // every observer of the account goes
 }
+
+}  // namespace nbaccounts

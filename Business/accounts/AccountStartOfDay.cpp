@@ -17,9 +17,20 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::BPAmount;
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::kPriceTolerance;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
+
 using namespace account_replies;
 
 namespace {
@@ -259,3 +270,5 @@ void Account::OnLocalEnd() {
     Log("BuyingPower", Decimals(bp[0] + bp[1], 0, 4));
   }
 }
+
+}  // namespace nbaccounts

@@ -11,7 +11,16 @@
 #include "config/QVConfigTest.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::Execution;
+using nborders::IsTestSymbol;
+using nborders::SymData;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfigTest;
 using nbrt::kPriceTolerance;
+
+namespace nbaccounts {
 
 using namespace bpm;
 
@@ -570,3 +579,5 @@ double BPModel::FillBPValue(const std::shared_ptr<Execution>& execution) const {
   if (IsOptionSymbol(execution->Symbol())) return OptionLegRequirement(leg, p).requirement * scale;
   return StockLegRequirement(leg, p).requirement * scale;
 }
+
+}  // namespace nbaccounts

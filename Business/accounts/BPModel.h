@@ -17,10 +17,15 @@
 #include "common/ExactSum.h"
 #include "config/ConfigAccountSide.h"
 
-class Account;
+namespace nborders {
 class Execution;
 class PositionLots;
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
+class Account;
 
 // Whether test symbols are priced: the logged-in trader's "TestStockStats" switch (off
 // while no trader's configuration is current).
@@ -28,7 +33,7 @@ bool TestSymbolsEntitled();
 
 // What a working order contributes per leg.
 struct ModelOrderLeg {
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   double modelPrice = 0;
   double price = 0;
   double firstReference = 0;
@@ -42,7 +47,7 @@ struct ModelOrderLeg {
 
 // A fill or working leg with the lots it claims: lot opening number -> shares.
 struct ExecutionLot {
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nborders::Execution> execution;
   double unallocated = 0;
   double closing = 0;
   std::unordered_map<uint32_t, double> claims;
@@ -53,7 +58,7 @@ struct UnderlierFigures {
   double uncoveredLong = 0;
   double uncoveredShortPut = 0;
   double uncoveredShortCall = 0;
-  std::shared_ptr<const SymData> underlier;
+  std::shared_ptr<const nborders::SymData> underlier;
   double requirement = 0;
   double dayMaintenance = 0;
   double nightMaintenance = 0;
@@ -68,7 +73,7 @@ class BPModel {
     Account* account = nullptr;
     // The legs of each working order of the group, for its removal.
     struct WorkingLeg {
-      std::shared_ptr<const SymData> symData;
+      std::shared_ptr<const nborders::SymData> symData;
       bool buy = true;
       double shares = 0;
     };
@@ -85,22 +90,22 @@ class BPModel {
       Mark& operator=(const Mark&) { return *this; }
     } touched;
 
-    LotMatcher& GetLotMatcher(const std::shared_ptr<const SymData>& symData);
-    void ClassifyCoverage(const BPCalcParameters& parameters);
+    LotMatcher& GetLotMatcher(const std::shared_ptr<const nborders::SymData>& symData);
+    void ClassifyCoverage(const nbconfig::BPCalcParameters& parameters);
     void RecomputeFigures();
     void ToString(std::ostream& out) const;
     const std::string& Symbol() const;
   };
 
-  static std::shared_ptr<BPModel> Make(Account* account, std::shared_ptr<const BPCalcParameters> parameters,
+  static std::shared_ptr<BPModel> Make(Account* account, std::shared_ptr<const nbconfig::BPCalcParameters> parameters,
                                        double nightMaintenanceStart);
   std::shared_ptr<BPModel> Fork() const;
   void Commit();
   std::shared_ptr<BPModel> Clone() const;
 
-  const std::shared_ptr<const BPCalcParameters>& Parameters() const { return parameters_; }
+  const std::shared_ptr<const nbconfig::BPCalcParameters>& Parameters() const { return parameters_; }
   // Installs new parameters and re-prices every group.
-  void SetParameters(std::shared_ptr<const BPCalcParameters> parameters);
+  void SetParameters(std::shared_ptr<const nbconfig::BPCalcParameters> parameters);
 
   // Figures.
   double Requirement() const { return requirement_; }
@@ -114,7 +119,7 @@ class BPModel {
   double RequirementInUse() const { return TotalRequirement(); }
   double InUseFigure() const { return TotalRequirement(); }
 
-  ModelUnderlier& GetUnderlierGroup(const std::shared_ptr<const SymData>& symData);
+  ModelUnderlier& GetUnderlierGroup(const std::shared_ptr<const nborders::SymData>& symData);
   const UnderlierFigures& FindUnderlier(const std::string& underlier) const;
   double GetOrderRequirement(int32_t orderNumber, const std::string& underlier) const;
   // The same, the order's group found among the working orders.
@@ -148,16 +153,16 @@ class BPModel {
   std::string ToString(const std::string& underlier) const;
 
   // Legs in and out.
-  void AddPosition(const PositionLots& lots, bpm::Trace trace = {});
+  void AddPosition(const nborders::PositionLots& lots, bpm::Trace trace = {});
   // A booked lot or fill of a symbol; claims the lots it closes itself.
-  void AddFill(const std::shared_ptr<Execution>& execution, bpm::Trace trace = {});
-  void AddFill(const std::shared_ptr<Execution>& execution, const std::string& /*underlier*/) { AddFill(execution); }
-  void AddOrder(bool buy, int32_t shares, int32_t orderNumber, const std::shared_ptr<const SymData>& symData,
+  void AddFill(const std::shared_ptr<nborders::Execution>& execution, bpm::Trace trace = {});
+  void AddFill(const std::shared_ptr<nborders::Execution>& execution, const std::string& /*underlier*/) { AddFill(execution); }
+  void AddOrder(bool buy, int32_t shares, int32_t orderNumber, const std::shared_ptr<const nborders::SymData>& symData,
                 double price, double firstReference, double secondReference, bpm::Trace trace = {});
   void AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& legs, int32_t orderNumber,
-                    const std::shared_ptr<const SymData>& underlier, bpm::Trace trace = {});
+                    const std::shared_ptr<const nborders::SymData>& underlier, bpm::Trace trace = {});
   void RemoveOrder(int32_t orderNumber, bpm::Trace trace = {});
-  void ApplyExecution(std::vector<ExecutionLot>& records, const std::shared_ptr<const SymData>& underlier,
+  void ApplyExecution(std::vector<ExecutionLot>& records, const std::shared_ptr<const nborders::SymData>& underlier,
                       bpm::Trace trace = {});
   void ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnderlier& group, bpm::Trace& trace);
   void FinishUnderlier(ModelUnderlier& group, bpm::Trace& trace);
@@ -174,13 +179,13 @@ class BPModel {
   Classification ClassifyHedge(const std::vector<const bpm::ModelExec*>& entries) const;
   void MakeBasicHedge(const std::string& underlier, const std::vector<const bpm::ModelExec*>& entries,
                       int32_t requested, bpm::Trace trace = {});
-  void RehedgeLegs(const std::shared_ptr<const SymData>& underlier, const std::vector<const bpm::ModelExec*>& entries,
+  void RehedgeLegs(const std::shared_ptr<const nborders::SymData>& underlier, const std::vector<const bpm::ModelExec*>& entries,
                    bpm::Trace trace = {});
-  void MakeMultiHedge(const std::shared_ptr<const SymData>& underlier,
+  void MakeMultiHedge(const std::shared_ptr<const nborders::SymData>& underlier,
                       const std::vector<const bpm::ModelExec*>& entries, bpm::Trace& trace);
 
   // The requirement a fill alone takes (scaled; 0 for a carried one).
-  double FillBPValue(const std::shared_ptr<Execution>& execution) const;
+  double FillBPValue(const std::shared_ptr<nborders::Execution>& execution) const;
 
   const std::shared_ptr<BPModel>& Parent() const { return parent_; }
   const std::unordered_map<std::string, ModelUnderlier>& Groups() const { return groups_; }
@@ -194,7 +199,7 @@ class BPModel {
   };
 
  public:
-  BPModel(MadeKey, Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
+  BPModel(MadeKey, Account* account, std::shared_ptr<const nbconfig::BPCalcParameters> parameters, double nightStart);
 
  private:
   const ModelUnderlier* FindGroup(const std::string& underlier) const;
@@ -227,7 +232,9 @@ class BPModel {
   std::unique_ptr<Sums> sums_;  // without a parent: of the groups' counted figures
   std::vector<ModelUnderlier*> touched_;
   bool recountAll_ = false;
-  std::shared_ptr<const BPCalcParameters> parameters_;
+  std::shared_ptr<const nbconfig::BPCalcParameters> parameters_;
   Account* account_ = nullptr;
   int32_t recomputes_ = 0;
 };
+
+}  // namespace nbaccounts

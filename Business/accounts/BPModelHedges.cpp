@@ -7,6 +7,11 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nborders::Execution;
+using nborders::SymData;
+
+namespace nbaccounts {
+
 using namespace bpm;
 
 namespace {
@@ -168,3 +173,5 @@ void BPModel::MakeBasicHedge(const std::string& underlier, const std::vector<con
   group.RecomputeFigures();
   RecomputeTotals();
 }
+
+}  // namespace nbaccounts

@@ -10,6 +10,13 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nborders::Execution;
+using nborders::PositionLots;
+using nborders::SymData;
+
+namespace nbaccounts {
+
+using nbconfig::BPCalcParameters;
 using namespace bpm;
 
 namespace {
@@ -718,3 +725,5 @@ void BPModel::RehedgeLegs(const std::shared_ptr<const SymData>& underlier, const
   group.RecomputeFigures();
   RecomputeTotals();
 }
+
+}  // namespace nbaccounts

@@ -19,9 +19,23 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SecurityMasterLink;
+using nborders::SymbolDataTable;
+using nborders::cancel_type;
+using nborders::loe;
+using nborders::trading_monitor_symbol_type;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -358,3 +372,5 @@ void Account::CancelPositionsOrders(const PositionFilter& positionFilter, const 
     if (p && (!positionFilter || positionFilter(p))) chosen.push_back(p);
   for (const auto& p : chosen) CancelPositionOrders(p, orderFilter, type);
 }
+
+}  // namespace nbaccounts

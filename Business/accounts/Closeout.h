@@ -12,10 +12,13 @@
 
 #include "Business/orders/Order.h"
 
-class Position;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbaccounts {
+
+class Position;
 
 // Signed shares to close: the integer part of shares × fraction, cut to whole lots of 100
 // unless the position is an option or the fraction is exactly 1.
@@ -54,10 +57,12 @@ struct OrderEffect {
   bool isShort = false;
   bool reversing = false;
 };
-OrderEffect OrderEffectOf(const std::shared_ptr<Order>& order);
+OrderEffect OrderEffectOf(const std::shared_ptr<nborders::Order>& order);
 // (closing and the order closes) or (isLong and it is long) or (isShort and it is short) or
 // (reversing and it reverses).
-bool OrderCancelFilter(bool closing, bool isLong, bool isShort, bool reversing, const std::shared_ptr<Order>& order);
+bool OrderCancelFilter(bool closing, bool isLong, bool isShort, bool reversing, const std::shared_ptr<nborders::Order>& order);
 
 void CancelPositionOrders(const std::shared_ptr<Position>& position,
-                          const std::function<bool(const std::shared_ptr<Order>&)>& filter, cancel_type type);
+                          const std::function<bool(const std::shared_ptr<nborders::Order>&)>& filter, nborders::cancel_type type);
+
+}  // namespace nbaccounts

@@ -8,9 +8,16 @@
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
 
+using nborders::IsBuySide;
+using nborders::OrderLeg;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -315,3 +322,5 @@ void ComplexExecDependency::Handle() {
   }
   members.clear();
 }
+
+}  // namespace nbaccounts

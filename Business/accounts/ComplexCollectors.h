@@ -10,7 +10,11 @@
 
 #include "Business/accounts/DependencyQueue.h"
 
+namespace nborders {
 class Order;
+}  // namespace nborders
+
+namespace nbaccounts {
 
 // Acknowledgements (205) and create requests (200): complete when the members reach the
 // highest leg number seen and the parent has come.
@@ -75,7 +79,7 @@ class ComplexExecDependency final : public SymDataDependencyBase,
   void Handle() override;
   void TimeOut();
 
-  std::shared_ptr<Order> order;
+  std::shared_ptr<nborders::Order> order;
   std::vector<int32_t> executedByLeg;
   std::list<std::shared_ptr<Dependency>> members;
   int64_t lastExecution = 0;
@@ -90,3 +94,5 @@ class ComplexExecDependency final : public SymDataDependencyBase,
   int32_t Key() const;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbaccounts

@@ -4,6 +4,9 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 
+namespace nbaccounts {
+
+using nbbusiness::Application;
 std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderConfirmerDetail> rows) {
   auto block = std::make_shared<std::vector<OrderConfirmerDetail>>(std::move(rows));
   std::vector<std::shared_ptr<OrderConfirmerDetail>> shared;
@@ -35,3 +38,5 @@ void NotifyAndRelease(Observable& observable, NBPtr::buffer_ptr message) {
   observable.Notify(message);
   message = NBPtr::buffer_ptr();
 }
+
+}  // namespace nbaccounts

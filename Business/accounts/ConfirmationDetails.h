@@ -9,8 +9,11 @@
 
 #include "runtime/Message.h"
 
-class Account;
 class Observable;
+
+namespace nbaccounts {
+
+class Account;
 
 // One row of a confirmation; kind 0 is an ordinary row, any other value a warning row.
 struct OrderConfirmerDetail {
@@ -55,3 +58,5 @@ NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text,
 void PublishAccountText(std::string text);
 // Hands the message to the observable and drops the caller's reference.
 void NotifyAndRelease(Observable& observable, NBPtr::buffer_ptr message);
+
+}  // namespace nbaccounts

@@ -11,11 +11,16 @@
 #include "Business/orders/SymData.h"
 #include "runtime/Message.h"
 
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::InFlightCounter;
 
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -272,3 +277,5 @@ bool IsHistoryMarked(const Message& m) {
   }
   return false;
 }
+
+}  // namespace nbaccounts

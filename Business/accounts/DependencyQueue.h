@@ -13,8 +13,11 @@
 #include "runtime/NBPtr.h"
 #include "runtime/Schedulable.h"
 
-class Account;
 class Message;
+
+namespace nbaccounts {
+
+class Account;
 
 class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
  public:
@@ -130,7 +133,7 @@ class AwaitAcknowledgementDependency final
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, AwaitAcknowledgementDependency> {
  public:
   AwaitAcknowledgementDependency(Account* account, const Message* message, int32_t key, double bid, double ask,
-                                 std::shared_ptr<const SymData> symData, const std::weak_ptr<DependencyQueue>& q);
+                                 std::shared_ptr<const nborders::SymData> symData, const std::weak_ptr<DependencyQueue>& q);
   void Start() override;
   bool IsInterceptor() override { return true; }
   bool PreHandle(const std::shared_ptr<Dependency>& arrival) override;
@@ -140,7 +143,7 @@ class AwaitAcknowledgementDependency final
  private:
   int32_t key_;
   double bid_, ask_;
-  std::shared_ptr<const SymData> symData_;
+  std::shared_ptr<const nborders::SymData> symData_;
   std::deque<std::shared_ptr<Dependency>> acknowledgements_;
   bool timedOut_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -150,3 +153,5 @@ class AwaitAcknowledgementDependency final
 // history; used by the logon synchronisation.
 int32_t MessageSequence(const Message& message);
 bool IsHistoryMarked(const Message& message);
+
+}  // namespace nbaccounts

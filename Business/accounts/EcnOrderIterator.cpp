@@ -17,6 +17,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::frame::Group;
+
+using nborders::Order;
+using nborders::smart;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbrt::FormatFixed2;
 using nbrt::kPriceTolerance;
 
@@ -25,6 +31,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -513,3 +521,5 @@ std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& 
   store.store(group, kQuoteSelectionKind, symbol, made);
   return made;
 }
+
+}  // namespace nbaccounts

@@ -17,21 +17,26 @@
 #include "Business/accounts/OrderRequest.h"
 #include "Business/marketdata/MMQuote.h"
 
+namespace nborders {
+class Order;
+}  // namespace nborders
+namespace nbmarketdata {
+class GlobalQuoteData;
+}  // namespace nbmarketdata
+namespace nbui::frame { class Group; }
+namespace nbconfig { class QVConfig; }
+namespace nbmarketdata {
+class Quote;
+class QuoteSelection;
+}  // namespace nbmarketdata
+
+namespace nbaccounts {
+
 namespace OrderFactory {
 class PendingNormalOrder;
 }
 
 class Account;
-namespace nbmarketdata {
-class GlobalQuoteData;
-}  // namespace nbmarketdata
-class Group;
-class Order;
-class QVConfig;
-namespace nbmarketdata {
-class Quote;
-class QuoteSelection;
-}  // namespace nbmarketdata
 
 // What the iterators read of the settings: the price increment, the quote settings' market
 // list, the trading settings' preferred markets, and the sets of the global quote data.
@@ -56,7 +61,7 @@ struct EcnIteratorSettings {
   // Refills the settings from a configuration after it loaded or changed: the price
   // increment, the quotes section's "NyseInsideMPs" as the market list and the trading
   // section's "DefaultMarketPreference"; then follows the global quote data.
-  void Load(QVConfig& config);
+  void Load(nbconfig::QVConfig& config);
   // Takes the sets of a global quote data record.
   void Apply(const nbmarketdata::GlobalQuoteData& record);
   // Takes the current record's sets when it changed since the last look (when following).
@@ -81,7 +86,7 @@ class EcnOrderIterator {
   virtual int GetActiveShares() const = 0;
   virtual int GetExecutedShares() const = 0;
   virtual double GetAveragePrice() const = 0;
-  virtual bool OnOrderChanged(const std::shared_ptr<Order>& order) { return false; }
+  virtual bool OnOrderChanged(const std::shared_ptr<nborders::Order>& order) { return false; }
   virtual void AddExclusion(const std::string& market, double price) {}
   virtual void ClearExclusions(const std::string& market) {}
   virtual void RemoveExclusion(const std::string& market, double price) {}
@@ -90,7 +95,7 @@ class EcnOrderIterator {
   virtual bool IsExcluded(const std::string& market, double price) { return false; }
   virtual void PruneExclusions() {}
   virtual void OnOrderSent(const std::string& market, double price, int32_t shares,
-                           const std::shared_ptr<Order>& order) = 0;
+                           const std::shared_ptr<nborders::Order>& order) = 0;
   virtual void CancelAll() {}
   virtual bool IsStopped() const { return false; }
   virtual bool DescribeField(int i, std::string& label, std::string& value) const { return false; }
@@ -165,17 +170,17 @@ class EcnOrderIterator {
 class EcnOrderSet {
  public:
   struct Entry {
-    std::shared_ptr<Order> order;
+    std::shared_ptr<nborders::Order> order;
     int32_t active = 0, executed = 0;
     double amount0 = 0, amount1 = 0;
     std::string market;
   };
   // A new order adds its active shares.
-  void Add(const std::shared_ptr<Order>& order, const std::string& market);
+  void Add(const std::shared_ptr<nborders::Order>& order, const std::string& market);
   // The order's differences since last seen go into the sums; false for an unknown order.
-  bool Update(const std::shared_ptr<Order>& order);
+  bool Update(const std::shared_ptr<nborders::Order>& order);
 
-  std::map<Order*, Entry> orders;
+  std::map<nborders::Order*, Entry> orders;
   int32_t active = 0, executed = 0;
   double amount0 = 0, amount1 = 0;
 };
@@ -188,7 +193,7 @@ class RepeatingEcnOrderIterator : public EcnOrderIterator {
   int GetActiveShares() const override { return set_.active; }
   int GetExecutedShares() const override { return set_.executed; }
   double GetAveragePrice() const override;
-  bool OnOrderChanged(const std::shared_ptr<Order>& order) override;
+  bool OnOrderChanged(const std::shared_ptr<nborders::Order>& order) override;
   void AddExclusion(const std::string& market, double price) override;
   void ClearExclusions(const std::string& market) override { exclusions_.erase(market); }
   void RemoveExclusion(const std::string& market, double price) override;
@@ -197,7 +202,7 @@ class RepeatingEcnOrderIterator : public EcnOrderIterator {
   bool IsExcluded(const std::string& market, double price) override;
   void PruneExclusions() override;
   void OnOrderSent(const std::string& market, double price, int32_t shares,
-                   const std::shared_ptr<Order>& order) override;
+                   const std::shared_ptr<nborders::Order>& order) override;
   // Cancels the working orders (type "smart") and stops.
   void CancelAll() override;
   bool IsStopped() const override { return stopped_; }
@@ -209,8 +214,8 @@ class RepeatingEcnOrderIterator : public EcnOrderIterator {
  private:
   EcnOrderSet set_;
   std::map<std::pair<std::string, double>, EcnOrderSet> levels_;
-  std::map<Order*, EcnOrderSet*> levelOf_;  // the level each order was sent to
-  std::vector<Order*> sentOrder_;            // the orders in the order they were sent
+  std::map<nborders::Order*, EcnOrderSet*> levelOf_;  // the level each order was sent to
+  std::vector<nborders::Order*> sentOrder_;            // the orders in the order they were sent
   bool stopped_ = false;
   std::map<std::string, std::vector<double>> exclusions_;
 };
@@ -228,7 +233,7 @@ class FillEcnOrderIterator : public EcnOrderIterator {
   int GetActiveShares() const override { return 0; }
   int GetExecutedShares() const override { return shares_ - left_; }
   double GetAveragePrice() const override { return limitPrice_; }
-  void OnOrderSent(const std::string&, double, int32_t shares, const std::shared_ptr<Order>&) override {
+  void OnOrderSent(const std::string&, double, int32_t shares, const std::shared_ptr<nborders::Order>&) override {
     left_ -= shares;
   }
   bool DescribeField(int i, std::string& label, std::string& value) const override;
@@ -263,15 +268,17 @@ std::pair<std::vector<std::shared_ptr<PendingNormalOrder>>, int32_t> MakePending
 // A window group's named objects, kept by the window layer under a key of two texts; the
 // application installs the hooks (none: nothing is found or kept).
 struct GroupObjectStore {
-  std::function<std::shared_ptr<void>(const std::shared_ptr<Group>&, const std::string&, const std::string&)> find;
-  std::function<void(const std::shared_ptr<Group>&, const std::string&, const std::string&, std::shared_ptr<void>)>
+  std::function<std::shared_ptr<void>(const std::shared_ptr<nbui::frame::Group>&, const std::string&, const std::string&)> find;
+  std::function<void(const std::shared_ptr<nbui::frame::Group>&, const std::string&, const std::string&, std::shared_ptr<void>)>
       store;
   // The group of a number (a command environment's).
-  std::function<std::shared_ptr<Group>(int32_t)> groupOf;
+  std::function<std::shared_ptr<nbui::frame::Group>(int32_t)> groupOf;
   static GroupObjectStore& Instance();
 };
 
 // The quote selections of a window group, kept under ("QUOTESELECTION", symbol).
-std::shared_ptr<nbmarketdata::QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> FindQuoteSelection(const std::shared_ptr<nbui::frame::Group>& group, const std::string& symbol);
 // Found, else made (bound to the group, watching the symbol's quote) and kept.
-std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::shared_ptr<nbui::frame::Group>& group, const std::string& symbol);
+
+}  // namespace nbaccounts

@@ -10,12 +10,16 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 constexpr const char* kCategory = "ExecutorConfigResync";
@@ -117,10 +121,10 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
     case kLogonAccepted:
       deferred.push_back(arrival);
       break;
-    case ConfigMessages::kRspRemoteExecutionsEnd: {
+    case nbconfig::ConfigMessages::kRspRemoteExecutionsEnd: {
       // The server says how far its replay is complete (replies other than orders and
       // executions count in the executor's numbers too).
-      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(m)->sequence;
+      int32_t complete = static_cast<const nbconfig::ConfigMessages::MsgRspAccountMark*>(m)->sequence;
       if (complete <= e) reachedSequence = std::max(reachedSequence, complete);
       OnHistoryEnd(arrival);
       break;
@@ -144,7 +148,7 @@ void ExecutorLogonAcceptedDependency::OnHistoryEnd(const std::shared_ptr<Depende
   history.erase(std::remove_if(history.begin(), history.end(),
                                [](const auto& d) {
                                  const Message* m = HeldMessage(*d);
-                                 return m && m->type == ConfigMessages::kRspRemoteExecutionsEnd;
+                                 return m && m->type == nbconfig::ConfigMessages::kRspRemoteExecutionsEnd;
                                }),
                 history.end());
   history.push_back(arrival);
@@ -186,3 +190,5 @@ void ExecutorLogonAcceptedDependency::Handle() {
   for (auto& x : h) q->Add(x);
   for (auto& x : d) q->Add(x);
 }
+
+}  // namespace nbaccounts

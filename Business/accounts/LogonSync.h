@@ -10,6 +10,8 @@
 
 #include "Business/accounts/DependencyQueue.h"
 
+namespace nbaccounts {
+
 class ExecutorLogonAcceptedDependency final
     : public AccountMessageDependencyBase,
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ExecutorLogonAcceptedDependency> {
@@ -41,3 +43,5 @@ class ExecutorLogonAcceptedDependency final
   void Release();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbaccounts

@@ -7,6 +7,11 @@
 #include "Business/accounts/Account.h"
 #include "Business/orders/SymData.h"
 
+using nborders::Execution;
+using nborders::SymData;
+
+namespace nbaccounts {
+
 LotMatcher::LotMatcher(std::shared_ptr<const SymData> data, Account* acc) : symData(std::move(data)), account(acc) {}
 
 LotMatcher::LotMatcher(const LotMatcher& other) { CopyFrom(other); }
@@ -127,3 +132,5 @@ void LotMatcher::UpdateReservation() {
     ++cursor;
   }
 }
+
+}  // namespace nbaccounts

@@ -7,21 +7,26 @@
 
 #include "Business/orders/Execution.h"
 
-class Account;
+namespace nborders {
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
+class Account;
 
 class LotMatcher {
  public:
-  using Lots = std::list<Execution>;
+  using Lots = std::list<nborders::Execution>;
 
   LotMatcher() = default;
-  LotMatcher(std::shared_ptr<const SymData> symData, Account* account);
+  LotMatcher(std::shared_ptr<const nborders::SymData> symData, Account* account);
   LotMatcher(const LotMatcher& other);
   LotMatcher& operator=(const LotMatcher& other);
 
   // Closes lots against an opposing execution (today's first), then opens a lot with the rest.
   // A fill of a working order also lowers the pending counters.
-  void ApplyExecution(const Execution& execution, bool ofWorkingOrder = true);
+  void ApplyExecution(const nborders::Execution& execution, bool ofWorkingOrder = true);
   // Spreads the shares that working orders close over the lots from the first.
   void UpdateReservation();
   // Pending counters move down without going below 0; a larger amount is logged.
@@ -31,7 +36,7 @@ class LotMatcher {
   double OpeningBuys() const;
   double OpeningSells() const;
 
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   Lots lots;
   Lots::iterator firstCarried = lots.end();
   Account* account = nullptr;
@@ -45,3 +50,5 @@ class LotMatcher {
  private:
   void CopyFrom(const LotMatcher& other);
 };
+
+}  // namespace nbaccounts

@@ -10,8 +10,13 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
+using nborders::SymData;
+
+using nbconfig::BPCalcParameters;
 using nbsecmaster::IsNearZero;
 using nbsecmaster::TakeQuantity;
+
+namespace nbaccounts {
 
 using namespace bpm;
 
@@ -351,3 +356,5 @@ void BPModel::MakeMultiHedge(const std::shared_ptr<const SymData>& underlier,
   if (entries.empty()) return;
   MultiHedge(*parameters_, trace).Run(*this, underlier, entries);
 }
+
+}  // namespace nbaccounts

@@ -12,7 +12,14 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nborders::Execution;
+using nborders::ModelExec;
+using nborders::SymData;
+
+using nbconfig::BPCalcParameters;
 using nbcommon::ExactSum;
+
+namespace nbaccounts {
 
 namespace bpm {
 
@@ -664,3 +671,5 @@ void HedgeList::RetallyAll() {
 }
 
 }  // namespace bpm
+
+}  // namespace nbaccounts

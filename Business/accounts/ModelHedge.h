@@ -12,8 +12,12 @@
 #include "common/ExactSum.h"
 #include "config/ConfigAccountSide.h"
 
+namespace nborders {
 class Execution;
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
 
 namespace bpm {
 
@@ -58,22 +62,22 @@ std::string Quantity(double v);
 bool IsBuying(char side);
 bool IsOptionSymbol(const std::string& symbol);
 // Contract size and multiplier from the option root (1 and 1.0 without one).
-int32_t ContractSize(const SymData* data);
-double ContractMultiplier(const SymData* data);
+int32_t ContractSize(const nborders::SymData* data);
+double ContractMultiplier(const nborders::SymData* data);
 // Expiration (max without option data) and strike (lowest without option data).
-int64_t Expiration(const SymData* data);
-double Strike(const SymData* data);
-bool IsPut(const SymData* data);
-uint8_t LegType(const Execution& e);
-bool IsCarried(const Execution& e);
-uint32_t OpeningNumber(const Execution& e);
-uint32_t ClosingNumber(const Execution& e);
+int64_t Expiration(const nborders::SymData* data);
+double Strike(const nborders::SymData* data);
+bool IsPut(const nborders::SymData* data);
+uint8_t LegType(const nborders::Execution& e);
+bool IsCarried(const nborders::Execution& e);
+uint32_t OpeningNumber(const nborders::Execution& e);
+uint32_t ClosingNumber(const nborders::Execution& e);
 // Each lot was opened before the other was closed.
-bool OpenTogether(const Execution& a, const Execution& b);
+bool OpenTogether(const nborders::Execution& a, const nborders::Execution& b);
 
 // One piece of one leg inside one hedge.
 struct ModelExec {
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nborders::Execution> execution;
   std::string name;
   double price = 0;
   double quantity = 0;  // contracts for an option, shares for stock
@@ -103,7 +107,7 @@ struct ModelExec {
 
 // The input a hedge is computed from; quantity in shares.
 struct ModelLeg {
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nborders::Execution> execution;
   double quantity = 0;
   uint8_t state = kHeld;
   int32_t closingOrder = 0;
@@ -115,24 +119,24 @@ struct LegFigures {
   double requirement = 0;
   double maintenance = 0;
 };
-LegFigures OptionLegRequirement(const ModelLeg& leg, const BPCalcParameters& parameters);
-LegFigures StockLegRequirement(const ModelLeg& leg, const BPCalcParameters& parameters);
+LegFigures OptionLegRequirement(const ModelLeg& leg, const nbconfig::BPCalcParameters& parameters);
+LegFigures StockLegRequirement(const ModelLeg& leg, const nbconfig::BPCalcParameters& parameters);
 LegFigures EquityRequirement(double price, double rate, bool buying, bool carried, double shares,
-                             const BPCalcParameters& parameters);
+                             const nbconfig::BPCalcParameters& parameters);
 
 // A pair strategy's name and its four unscaled figures.
 struct PairFigures {
   std::string name;
   double req1 = 0, mnt1 = 0, req2 = 0, mnt2 = 0;
 };
-using PairStrategy = PairFigures (*)(const ModelLeg&, const ModelLeg&, const BPCalcParameters&);
-PairFigures DebitSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p);
-PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p);
-PairFigures CoveredCall(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
-PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
-PairFigures Strangle(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p);
-PairFigures ProtectiveCall(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
-PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
+using PairStrategy = PairFigures (*)(const ModelLeg&, const ModelLeg&, const nbconfig::BPCalcParameters&);
+PairFigures DebitSpread(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
+PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
+PairFigures CoveredCall(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
+PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
+PairFigures Strangle(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
+PairFigures ProtectiveCall(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
+PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
 // The roll prefix of a pair of one order, one leg opening and one closing ("" otherwise).
 std::string RollPrefix(const ModelLeg& a, const ModelLeg& b);
 const char* StrategyWord(uint8_t code);
@@ -149,16 +153,16 @@ struct ModelHedge {
   uint8_t state = kMixedState;
   uint8_t fixed = 0;
 
-  void Compute(const BPCalcParameters& parameters, uint8_t fixedFlag);
-  void ComputePair(const ModelLeg& first, const ModelLeg& second, const BPCalcParameters& parameters,
+  void Compute(const nbconfig::BPCalcParameters& parameters, uint8_t fixedFlag);
+  void ComputePair(const ModelLeg& first, const ModelLeg& second, const nbconfig::BPCalcParameters& parameters,
                    uint8_t fixedFlag);
-  void AddSingle(const ModelLeg& leg, const BPCalcParameters& parameters);
+  void AddSingle(const ModelLeg& leg, const nbconfig::BPCalcParameters& parameters);
   // Legs into hedges inserted before `at`; returns the first one made (or `at`).
   static HedgeIterator CreateFromLegs(std::vector<ModelLeg> legs, HedgeList& list, HedgeIterator at,
-                                      const BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
+                                      const nbconfig::BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
   // A hedge of one leg, computed with the fixed flag clear.
-  static ModelHedge Single(const std::shared_ptr<Execution>& execution, double shares, uint8_t state,
-                           int32_t closingOrder, const BPCalcParameters& parameters);
+  static ModelHedge Single(const std::shared_ptr<nborders::Execution>& execution, double shares, uint8_t state,
+                           int32_t closingOrder, const nbconfig::BPCalcParameters& parameters);
 };
 
 std::ostream& operator<<(std::ostream& out, const ModelHedge& hedge);
@@ -233,8 +237,10 @@ struct HedgeReduction {
   void Record(size_t i, double f);
   bool Any() const;
   // Splits `old` (at `at`): pieces inserted before `at`. The caller erases the old hedge.
-  void Apply(const ModelHedge& old, HedgeList& list, HedgeIterator at, const BPCalcParameters& parameters,
+  void Apply(const ModelHedge& old, HedgeList& list, HedgeIterator at, const nbconfig::BPCalcParameters& parameters,
              Trace& trace) const;
 };
 
 }  // namespace bpm
+
+}  // namespace nbaccounts

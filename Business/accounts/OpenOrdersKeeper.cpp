@@ -14,10 +14,15 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::AppLog;
 
 using nbrt::ContextPort;
+
+namespace nbaccounts {
 
 // The texts on their way to the file, shared with the writer strand. Each text has its
 // generation; the file only ever moves to a later one.
@@ -122,3 +127,5 @@ bool OpenOrdersKeeper::WriteNow() {
   if (!text) return false;
   return writer_->Write(writer_->NextGeneration(), *text);
 }
+
+}  // namespace nbaccounts

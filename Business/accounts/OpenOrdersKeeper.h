@@ -14,14 +14,17 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbconfig { class QVConfig; }
+
+namespace nbaccounts {
+
 class Account;
-class QVConfig;
 
 class OpenOrdersKeeper final : public Observer {
  public:
   static constexpr int64_t kWritePeriod = 5'000'000;  // 0.5 s in 100-ns ticks
 
-  OpenOrdersKeeper(Account& account, const QVConfig& config);
+  OpenOrdersKeeper(Account& account, const nbconfig::QVConfig& config);
   ~OpenOrdersKeeper() override;
 
   // Writes the account's list now, on this thread; false when it was not written.
@@ -39,8 +42,10 @@ class OpenOrdersKeeper final : public Observer {
   void WriteLater();
 
   Account& account_;
-  const QVConfig& config_;
+  const nbconfig::QVConfig& config_;
   std::shared_ptr<Writer> writer_;
   attachment attachment_;
   bool scheduled_ = false;
 };
+
+}  // namespace nbaccounts

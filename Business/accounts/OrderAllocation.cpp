@@ -9,8 +9,20 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::cancel_type;
+using nborders::complex_sendorder_ssm;
+using nborders::sendorder_ssm;
+using nborders::uninitiated;
+using nborders::update_ssm;
+
 using nbrt::AppendFixed;
 using nbrt::kPriceTolerance;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -284,3 +296,5 @@ std::shared_ptr<OrderDesc> OrderDesc::Make(Account* account, std::shared_ptr<con
   d->flag = flag;
   return d;
 }
+
+}  // namespace nbaccounts

@@ -9,16 +9,21 @@
 
 #include "Business/orders/Order.h"
 
+namespace nborders {
+struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
 class Account;
 class PositionOwner;
-struct SymData;
 
 // One order, one leg of a complex order, or a new order not yet placed.
 struct DiffLeg {
   // A new order: all its shares open.
   DiffLeg(std::string symbol, double price, int32_t shares, char side, const std::string& orderType);
   // A working order (leg 0) or leg i (from 1) of a complex order.
-  DiffLeg(std::shared_ptr<Order> order, std::string symbol, int32_t legIndex, char side, bool isStop);
+  DiffLeg(std::shared_ptr<nborders::Order> order, std::string symbol, int32_t legIndex, char side, bool isStop);
 
   int32_t GetShares() const;
   // A sort key more than a price: 999999999 for an order that executes at once.
@@ -26,14 +31,14 @@ struct DiffLeg {
   void SetAllocation(int32_t close, int32_t open, int32_t positionBefore);
   // Appends the leg's line to text, hands the allocation to the order and cancels what has
   // to be replaced.
-  void Describe(std::string& text, cancel_type cancelType, PositionOwner* owner);
+  void Describe(std::string& text, nborders::cancel_type cancelType, PositionOwner* owner);
   // Stores the position the order leaves behind (positionBefore plus or minus its shares) in
   // the order, or in its leg's entry of legFills; true when that changed the stored figure.
   bool StoreProjection();
   // Tells the owner's observers that the order changed.
   void NotifyOrderChange(PositionOwner* owner) const;
 
-  std::shared_ptr<Order> order;
+  std::shared_ptr<nborders::Order> order;
   std::string symbol;
   double price = 0;
   int32_t legIndex = 0;
@@ -58,7 +63,7 @@ class ComplexOrderDiff {
   void Allocate(int32_t position);
   // Describes every leg, applies the allocation and logs under "Short Sale Mgmt" when a line
   // was added.
-  void Report(cancel_type cancelType);
+  void Report(nborders::cancel_type cancelType);
   // Stores every allocated leg's projected position in its order and tells the owner's
   // observers of each order whose figure changed; no order is cancelled or re-sized.
   void StoreProjections();
@@ -72,10 +77,10 @@ class ComplexOrderDiff {
 
 // A prospective order for the buying-power check.
 struct OrderDesc {
-  static std::shared_ptr<OrderDesc> Make(Account* account, std::shared_ptr<const SymData> symData, char side,
+  static std::shared_ptr<OrderDesc> Make(Account* account, std::shared_ptr<const nborders::SymData> symData, char side,
                                          int32_t shares, double price, char flag, int64_t secondValue);
 
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   double price = 0;
   int64_t secondValue = 0;
   Account* account = nullptr;
@@ -83,3 +88,5 @@ struct OrderDesc {
   char side = 'B';
   char flag = 0;
 };
+
+}  // namespace nbaccounts

@@ -15,12 +15,17 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/PriceTolerance.h"
 
-class AccountLink;
+namespace nborders {
 class Order;
+struct SymData;
+}  // namespace nborders
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-struct SymData;
+
+namespace nbaccounts {
+
+class AccountLink;
 
 // Refusal codes of order placement (0: placed).
 namespace OrderError {
@@ -60,7 +65,7 @@ struct OrderRequest {
   char displayFlag = 'Y';
   int32_t projectedPosition = 0;  // decided by SendOrder
   std::shared_ptr<nbmarketdata::Quote> quote;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   int32_t displaySize = 0;
   double stopPrice = 0;
   std::string tags;  // bracketed tags: [X], [LX], [TRX], [D], [M] ...
@@ -94,7 +99,7 @@ inline void WriteHeld(std::function<void()>* held) {
 inline void WriteSendingLog(const OrderRequest& r) { WriteHeld(r.sendingLog); }
 
 // Every entry: the code and the order placed (none on a refusal).
-using SendResults = std::vector<std::pair<int32_t, std::shared_ptr<Order>>>;
+using SendResults = std::vector<std::pair<int32_t, std::shared_ptr<nborders::Order>>>;
 
 // What the sending road reads; each lookup reads the current configuration unless replaced.
 struct OrderRoadSettings {
@@ -148,3 +153,5 @@ bool BasicPriceOfType(int32_t type, double price, double bid, double ask, double
 inline bool IsBuyLikeSide(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 // Whether the bracketed code is in the tags ("X" finds "[X]", not "[LX]").
 bool HasOrderTag(std::string_view tags, std::string_view code);
+
+}  // namespace nbaccounts

@@ -11,8 +11,10 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::tif;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;
@@ -21,6 +23,8 @@ using nbrt::IntegerOptions;
 using nbrt::kSignNever;
 
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -259,3 +263,5 @@ int32_t OrderSupervisor::EndingRejection(const std::string& note) {
   }
   return 0;
 }
+
+}  // namespace nbaccounts

@@ -14,10 +14,13 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Observer.h"
 
-class Account;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbaccounts {
+
+class Account;
 
 class OrderSupervisor : public Observer, public std::enable_shared_from_this<OrderSupervisor> {
  public:
@@ -119,3 +122,5 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
  private:
   attachment quoteAttachment_, accountAttachment_, appAttachment_;
 };
+
+}  // namespace nbaccounts

@@ -10,9 +10,13 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "net/InternalMessages.h"
 
+using nborders::SymData;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+
+namespace nbaccounts {
 
 using namespace PortfolioMarginMessages;
 
@@ -151,3 +155,5 @@ void PMSubscriptionImpl::HandleMessage(const Message* message) {
       return;
   }
 }
+
+}  // namespace nbaccounts

@@ -12,6 +12,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
+namespace nbaccounts {
+
 class Account;
 class ServicePortfolioMargin;
 
@@ -48,3 +50,5 @@ class PMSubscriptionImpl : public Observer, public Observable {
   bool fullListSent_ = false;
   attachment accountAttachment_, serviceAttachment_, notifiedAttachment_;
 };
+
+}  // namespace nbaccounts

@@ -25,6 +25,15 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nborders::BPAmount;
+using nborders::GetMarketAlias;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::SymData;
+using nborders::tif;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbrt::AppendDuration;
 using nbrt::AppendFixed;
 using nbrt::FormatFixed2;
@@ -42,6 +51,8 @@ using nbmarketdata::Quote;
 
 using nbsecmaster::FormatExpiryDate;
 namespace SaleConditions = nbsecmaster::SaleConditions;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -720,3 +731,5 @@ double ShownRequirement(const BPAmount& need) {
 }
 
 }  // namespace OrderFactory
+
+}  // namespace nbaccounts

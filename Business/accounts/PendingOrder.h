@@ -17,16 +17,21 @@
 #include "Business/orders/BPAmount.h"
 #include "Business/accounts/ConfirmationDetails.h"
 
-class Account;
+namespace nborders {
 class Order;
-class OrderModifier;
-class OrderSupervisor;
-class Position;
+struct SymData;
+}  // namespace nborders
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbaccounts {
+
+class Account;
+class OrderModifier;
+class OrderSupervisor;
+class Position;
 struct OrderDesc;
-struct SymData;
 
 
 // What a cancel/replace question shows, line by line: index 0 the working order (to cancel),
@@ -96,7 +101,7 @@ class PendingCallback {
   virtual ~PendingCallback() = default;
   virtual void OnSend() {}
   virtual void OnDestroyed() {}
-  virtual void OnOrderSent(const std::shared_ptr<Order>& order) {}
+  virtual void OnOrderSent(const std::shared_ptr<nborders::Order>& order) {}
   virtual void OnSupervisorSent(const std::shared_ptr<OrderSupervisor>& supervisor) {}
 };
 
@@ -115,8 +120,8 @@ class PendingOrder {
   // The warning kinds of the confirmation's rows, all or'ed; none without any details.
   virtual std::optional<int32_t> ConfirmationKinds();
   virtual std::vector<std::string> GetDetailLines() { return {}; }
-  virtual std::shared_ptr<Order> GetOrder() const { return nullptr; }
-  virtual BPAmount GetBPRequirement() { return {}; }
+  virtual std::shared_ptr<nborders::Order> GetOrder() const { return nullptr; }
+  virtual nborders::BPAmount GetBPRequirement() { return {}; }
   virtual std::shared_ptr<OrderDesc> MakeOrderDesc() { return nullptr; }
 
   void AddCallback(std::shared_ptr<PendingCallback> callback) { callbacks_.push_back(std::move(callback)); }
@@ -207,7 +212,7 @@ class PendingNormalOrder : public PendingOrder {
     firstWhenSent_ = first;
   }
   std::vector<std::string> GetDetailLines() override;
-  BPAmount GetBPRequirement() override;
+  nborders::BPAmount GetBPRequirement() override;
   std::shared_ptr<OrderDesc> MakeOrderDesc() override;
 
   const PendingTerms& Terms() const { return terms_; }
@@ -251,12 +256,14 @@ double VenuePrice(const nbmarketdata::Quote& quote, const std::string& route, ch
 
 // The buying power an order of these terms needs; the unbounded requirement without valid
 // symbol data, a zero, invalid amount without an account.
-BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymData>& symData, bool isBuy,
+nborders::BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const nborders::SymData>& symData, bool isBuy,
                              int32_t shares, double price, bool isStop);
 
 // The requirement a confirmation shows: the first two parts of a valid amount; 0 when none
 // could be worked out (no account, no valid symbol data, the unbounded marker) or the sum is
 // not a finite number.
-double ShownRequirement(const BPAmount& need);
+double ShownRequirement(const nborders::BPAmount& need);
 
 }  // namespace OrderFactory
+
+}  // namespace nbaccounts

@@ -11,12 +11,19 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nborders::BPAmount;
+using nborders::GetMarketAlias;
+using nborders::Order;
+using nborders::cancel_type;
+
 using nbrt::AppendDuration;
 using nbrt::AppendFixed;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 std::set<std::shared_ptr<OrderSupervisor>>& SupervisorRegistry::Working() {
   static std::set<std::shared_ptr<OrderSupervisor>> working;
@@ -204,3 +211,5 @@ std::shared_ptr<Order> OrderModifier::GetOrder() {
     if (auto found = c->GetOrder(*this)) return found;
   return nullptr;
 }
+
+}  // namespace nbaccounts

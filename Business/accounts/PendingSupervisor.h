@@ -9,6 +9,8 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orders/Order.h"
 
+namespace nbaccounts {
+
 class OrderSupervisor;
 
 namespace OrderFactory {
@@ -20,7 +22,7 @@ class PendingSupervisor : public PendingOrder {
   void Send() override;
   const ConfirmationList& GetConfirmation() override;
   std::vector<std::string> GetDetailLines() override;
-  BPAmount GetBPRequirement() override;
+  nborders::BPAmount GetBPRequirement() override;
   std::shared_ptr<OrderDesc> MakeOrderDesc() override;
 
   const std::shared_ptr<OrderSupervisor>& Supervisor() const { return supervisor_; }
@@ -36,19 +38,19 @@ class PendingCancel : public PendingOrder {
 
 class PendingOrderCancel : public PendingCancel {
  public:
-  PendingOrderCancel(std::shared_ptr<Order> order, cancel_type type) : order_(std::move(order)), type_(type) {}
+  PendingOrderCancel(std::shared_ptr<nborders::Order> order, nborders::cancel_type type) : order_(std::move(order)), type_(type) {}
 
   // Cancels the order through its account while it still has active shares.
   void Send() override;
   const ConfirmationList& GetConfirmation() override;
   // The line of the confirmation rows, written without making them when no one asked for them.
   void LogSending() override;
-  std::shared_ptr<Order> GetOrder() const override { return order_; }
-  cancel_type CancelType() const { return type_; }
+  std::shared_ptr<nborders::Order> GetOrder() const override { return order_; }
+  nborders::cancel_type CancelType() const { return type_; }
 
  private:
-  std::shared_ptr<Order> order_;
-  cancel_type type_;
+  std::shared_ptr<nborders::Order> order_;
+  nborders::cancel_type type_;
 };
 
 class PendingSupervisorCancel : public PendingCancel {
@@ -64,7 +66,7 @@ class PendingSupervisorCancel : public PendingCancel {
 };
 
 std::shared_ptr<PendingSupervisor> MakePendingSupervisor(std::shared_ptr<OrderSupervisor> supervisor);
-std::shared_ptr<PendingOrderCancel> MakePendingCancel(std::shared_ptr<Order> order, cancel_type type);
+std::shared_ptr<PendingOrderCancel> MakePendingCancel(std::shared_ptr<nborders::Order> order, nborders::cancel_type type);
 std::shared_ptr<PendingSupervisorCancel> MakePendingSupervisorCancel(std::shared_ptr<OrderSupervisor> supervisor);
 
 }  // namespace OrderFactory
@@ -84,7 +86,7 @@ class OrderModifierCallback {
   virtual bool CancelForReplace(OrderModifier&) { return false; }
   virtual void OnOrderChanged(OrderModifier&) {}
   virtual void Finish(OrderModifier&, const std::string& text) {}
-  virtual std::shared_ptr<Order> GetOrder(OrderModifier&) { return nullptr; }
+  virtual std::shared_ptr<nborders::Order> GetOrder(OrderModifier&) { return nullptr; }
 };
 
 // The replacement's values as the modification window sends them.
@@ -122,7 +124,7 @@ class OrderModifier {
   std::shared_ptr<OrderModifierValues> current;      // the working order as it stands
   std::shared_ptr<OrderModifierValues> replacement;  // what replaces it
   bool isCancel = false;                             // a cancel, not a replacement
-  std::shared_ptr<Order> order;                      // the order being modified
+  std::shared_ptr<nborders::Order> order;                      // the order being modified
   std::shared_ptr<OrderInfoValues> newValues;        // written when the replacement starts
   bool abandon = false;                              // "Cancel Order" was pressed
 
@@ -133,8 +135,10 @@ class OrderModifier {
   // Finish of every callback, in list order (on a copy of the list: a callback may leave).
   void Finish(const std::string& text);
   // The first order a callback names, in list order; empty when none does.
-  std::shared_ptr<Order> GetOrder();
+  std::shared_ptr<nborders::Order> GetOrder();
 
  private:
   std::vector<OrderModifierCallback*> callbacks_;
 };
+
+}  // namespace nbaccounts

@@ -8,6 +8,8 @@
 
 #include "Business/quotes/QuoteMessages.h"
 
+namespace nbaccounts {
+
 namespace PortfolioMarginMessages {
 
 enum Id : uint32_t {
@@ -104,3 +106,5 @@ class MsgRspError final : public Message {
 };
 
 }  // namespace PortfolioMarginMessages
+
+}  // namespace nbaccounts

@@ -16,11 +16,21 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nborders::IsBuySide;
+using nborders::IsTestSymbol;
+using nborders::Order;
+using nborders::SymData;
+
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
+using nbbusiness::Application;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -521,19 +531,25 @@ std::shared_ptr<Position> UpdatePendingShares(PositionOwner& owner, const std::s
 
 }  // namespace AccountPositions
 
+}  // namespace nbaccounts
+
+namespace nborders {
+
 // ---- order side queues -------------------------------------------------------------------
 
 void Order::LinkToPositionQueue(NBPtr::buffer_ptr request) {
   heldRequest = request ? std::move(request) : NBPtr::buffer_ptr();
-  std::shared_ptr<Position> position = account ? account->FindPosition(symbol) : nullptr;
+  std::shared_ptr<nbaccounts::Position> position = account ? account->FindPosition(symbol) : nullptr;
   if (!position) return;  // the caller makes the position first
   position->QueueFor(*this).QueueOrder(shared_from_this());
 }
 
 void Order::UnlinkFromPositionQueue() {
-  std::shared_ptr<Position> position = account ? account->FindPosition(symbol) : nullptr;
+  std::shared_ptr<nbaccounts::Position> position = account ? account->FindPosition(symbol) : nullptr;
   if (position)
     position->UnqueueOrder(*this);
   else
     heldRequest = NBPtr::buffer_ptr();
 }
+
+}  // namespace nborders

@@ -19,11 +19,14 @@
 #include "runtime/NBPtr.h"
 #include "runtime/Observer.h"
 
-class Account;
-class ComplexOrderDiff;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbaccounts {
+
+class Account;
+class ComplexOrderDiff;
 class UnderlierGroup;
 
 // What positions read of the configuration, the application and the quote service. Each
@@ -49,15 +52,15 @@ struct PositionSettings {
 
 // The figures of a position that change with its fills; copied whole for other threads.
 struct ChangingPositionData {
-  BPAmount closedPL;
-  BPAmount cbClosedPL;
-  BPAmount avgCost;
-  BPAmount lotCostAmount;
-  BPAmount cbCost;
-  BPAmount lotBPValue;
-  BPAmount lotAmount;
-  BPAmount positionValue;
-  BPAmount dollarValue;
+  nborders::BPAmount closedPL;
+  nborders::BPAmount cbClosedPL;
+  nborders::BPAmount avgCost;
+  nborders::BPAmount lotCostAmount;
+  nborders::BPAmount cbCost;
+  nborders::BPAmount lotBPValue;
+  nborders::BPAmount lotAmount;
+  nborders::BPAmount positionValue;
+  nborders::BPAmount dollarValue;
   double avgBuyValue = 0;
   double avgSellValue = 0;
   double cbAvgBuyValue = 0;
@@ -83,13 +86,13 @@ struct ChangingPositionData {
 struct OrderReleaseQueue {
   OrderReleaseQueue(std::string name, PositionOwner* owner) : name(std::move(name)), owner(owner) {}
   // Appends the order; logged under "SSMQueue".
-  void QueueOrder(const std::shared_ptr<Order>& order);
+  void QueueOrder(const std::shared_ptr<nborders::Order>& order);
   // Removes the first order with the id; nothing (and no log) when absent.
   void UnqueueOrder(int32_t orderId);
   // Sends every order's held request to the executor in arrival order and empties the queue.
   void Release();
 
-  std::deque<std::shared_ptr<Order>> orders;  // arrival order
+  std::deque<std::shared_ptr<nborders::Order>> orders;  // arrival order
   std::string name;
   PositionOwner* owner;
   int32_t queuedShares = 0;  // shares counted against this queue by open orders
@@ -101,7 +104,7 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   static constexpr int32_t kTradeChange = 25;    // flag of changes made by a trade
 
   // Only the account makes positions (through make_shared).
-  Position(std::shared_ptr<const SymData> symData, PositionOwner* owner);
+  Position(std::shared_ptr<const nborders::SymData> symData, PositionOwner* owner);
   ~Position() override;
 
   std::string GetName() const override { return "Position - " + symbol; }
@@ -114,11 +117,11 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   void PostPositionChange(int32_t flag);
   // Recomputes marginRate and leverageFactor; new leverage factor over the previous one.
   double UpdateMarginRate();
-  void AddActiveOrder(const std::shared_ptr<Order>& order);
+  void AddActiveOrder(const std::shared_ptr<nborders::Order>& order);
   // The release queue of an order: by side, and stop or not.
-  OrderReleaseQueue& QueueFor(const Order& order);
+  OrderReleaseQueue& QueueFor(const nborders::Order& order);
   // Takes the order out of all four queues and drops its held request.
-  void UnqueueOrder(Order& order);
+  void UnqueueOrder(nborders::Order& order);
   void ReleaseQueues();
 
   // The market name of a one-letter listing code; empty for any other code.
@@ -139,22 +142,22 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   // Profit and loss figures (computed on demand; they allocate nothing).
   double GetMultiplier() const;
   double GetMarkPrice() const;
-  BPAmount GetMarkedPL() const;
-  BPAmount GetLotRealizedPL() const;
-  BPAmount GetOpenPL() const;
-  BPAmount GetAverageOpenPL() const;
-  BPAmount GetGainsFigures() const;
-  BPAmount GetClosedPLByMethod() const;
-  BPAmount GetFees() const;
-  BPAmount GetNetMarkedPL() const;
-  BPAmount GetNetClosedPL() const;
+  nborders::BPAmount GetMarkedPL() const;
+  nborders::BPAmount GetLotRealizedPL() const;
+  nborders::BPAmount GetOpenPL() const;
+  nborders::BPAmount GetAverageOpenPL() const;
+  nborders::BPAmount GetGainsFigures() const;
+  nborders::BPAmount GetClosedPLByMethod() const;
+  nborders::BPAmount GetFees() const;
+  nborders::BPAmount GetNetMarkedPL() const;
+  nborders::BPAmount GetNetClosedPL() const;
   double GetNetOpenPL() const;
   double GetChangePerShare() const;
-  BPAmount GetCBMarkedPL() const;
-  BPAmount GetCBLotClosedPL() const;
-  BPAmount GetCBClosedPL() const;
-  BPAmount GetCBAverageOpenPL() const;
-  BPAmount GetCBOpenPL() const;
+  nborders::BPAmount GetCBMarkedPL() const;
+  nborders::BPAmount GetCBLotClosedPL() const;
+  nborders::BPAmount GetCBClosedPL() const;
+  nborders::BPAmount GetCBAverageOpenPL() const;
+  nborders::BPAmount GetCBOpenPL() const;
   double GetAverageCost() const;
   double GetPositionPrice() const;
   double GetCostBasis() const;
@@ -169,11 +172,11 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   double GetTimeWeightedVega() const;
   double GetPremiumPrice() const;
   double GetPositionPremium() const;
-  BPAmount GetPositionValue() const { return positionValue; }
-  BPAmount GetDollarValue() const { return dollarValue; }
-  BPAmount GetSpreadAdjustment() const;
-  BPAmount GetGainPart() const;
-  BPAmount GetLossPart() const;
+  nborders::BPAmount GetPositionValue() const { return positionValue; }
+  nborders::BPAmount GetDollarValue() const { return dollarValue; }
+  nborders::BPAmount GetSpreadAdjustment() const;
+  nborders::BPAmount GetGainPart() const;
+  nborders::BPAmount GetLossPart() const;
 
   // A fill's running averages and day totals (before the rest of the fill bookkeeping).
   void AddFill(int32_t signedShares, double price, double costPrice);
@@ -186,16 +189,16 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   OrderReleaseQueue sellStopQueue;
   OrderReleaseQueue buyQueue;
   OrderReleaseQueue buyStopQueue;
-  PositionLots lots;
-  PositionLots overnightLots;
-  std::list<std::shared_ptr<Order>> sentOrders;
+  nborders::PositionLots lots;
+  nborders::PositionLots overnightLots;
+  std::list<std::shared_ptr<nborders::Order>> sentOrders;
   std::string market;
   std::string symbol;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   int32_t phantomShares = 0;
   int32_t dayTradedShares = 0, dayBoughtShares = 0, daySoldShares = 0;
   double dayTradedValue = 0, dayBoughtValue = 0, daySoldValue = 0;
-  BPAmount lotClosedPL;
+  nborders::BPAmount lotClosedPL;
   double last = 0;
   int32_t lastSize = 0;
   int64_t lastTime = 0;
@@ -212,8 +215,8 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   int32_t pendingOptionShares = 0;
   bool hidden = false;
   int32_t executionCount = 0;
-  std::set<std::shared_ptr<Order>> activeOrders;
-  std::set<std::shared_ptr<Order>> activeComplexOrders;
+  std::set<std::shared_ptr<nborders::Order>> activeOrders;
+  std::set<std::shared_ptr<nborders::Order>> activeComplexOrders;
   std::shared_ptr<nbmarketdata::Quote> quote;  // the fixed quote while market data is attached
   int32_t priceFormat[2] = {0, 0};
   std::string marketCode;
@@ -258,8 +261,10 @@ namespace AccountPositions {
 std::shared_ptr<Position> UpdatePendingShares(PositionOwner& owner, const std::string& symbol, char side,
                                               int32_t shares, bool stop, int32_t isClose);
 // A fill (or its remainder) that opens or adds to the position.
-void AddExecutionFigures(PositionOwner& owner, Position& position, const Execution& fill);
+void AddExecutionFigures(PositionOwner& owner, Position& position, const nborders::Execution& fill);
 // 1 the position became open, 0 unchanged, -1 it became flat.
-int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& fill,
+int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<nborders::Execution>& fill,
                         const std::shared_ptr<Position>& position);
 }  // namespace AccountPositions
+
+}  // namespace nbaccounts

@@ -13,7 +13,17 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nborders::AddShareCount;
+using nborders::BPAmount;
+using nborders::Execution;
+using nborders::FeeRates;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderSettings;
+
 using nbrt::kPriceTolerance;
+
+namespace nbaccounts {
 
 using namespace figures;
 
@@ -436,3 +446,5 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
 }
 
 }  // namespace AccountPositions
+
+}  // namespace nbaccounts

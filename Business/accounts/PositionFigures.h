@@ -3,6 +3,8 @@
 // follows as component 0 minus component 3.
 #include "Business/orders/BPAmount.h"
 
+namespace nbaccounts {
+
 namespace figures {
 
 // The price that stands for "none" in quotes and position figures.
@@ -11,16 +13,16 @@ inline constexpr double kNoPrice = 999999999.0;
 inline bool Inside(double price) { return price > 0 && price < kNoPrice; }
 
 // Components 0 and 2 set to x.
-inline BPAmount Set1(double x) {
-  BPAmount a;
+inline nborders::BPAmount Set1(double x) {
+  nborders::BPAmount a;
   a.c[0] = x;
   a.c[2] = x;
   a.valid = 1;
   return a;
 }
 
-inline BPAmount Plus(const BPAmount& a, const BPAmount& b) {
-  BPAmount r;
+inline nborders::BPAmount Plus(const nborders::BPAmount& a, const nborders::BPAmount& b) {
+  nborders::BPAmount r;
   r.c[0] = a.c[0] + b.c[0];
   r.c[1] = a.c[1] + b.c[1];
   r.c[3] = a.c[3] + b.c[3];
@@ -29,8 +31,8 @@ inline BPAmount Plus(const BPAmount& a, const BPAmount& b) {
   return r;
 }
 
-inline BPAmount Minus(const BPAmount& a, const BPAmount& b) {
-  BPAmount r;
+inline nborders::BPAmount Minus(const nborders::BPAmount& a, const nborders::BPAmount& b) {
+  nborders::BPAmount r;
   r.c[0] = a.c[0] - b.c[0];
   r.c[1] = a.c[1] - b.c[1];
   r.c[3] = a.c[3] - b.c[3];
@@ -40,8 +42,8 @@ inline BPAmount Minus(const BPAmount& a, const BPAmount& b) {
 }
 
 // Every component times f (the figures call this on every repaint: kept inline).
-inline BPAmount Scaled(const BPAmount& a, double f) {
-  BPAmount r = a;
+inline nborders::BPAmount Scaled(const nborders::BPAmount& a, double f) {
+  nborders::BPAmount r = a;
   r.c[0] *= f;
   r.c[1] *= f;
   r.c[3] *= f;
@@ -50,8 +52,10 @@ inline BPAmount Scaled(const BPAmount& a, double f) {
 }
 
 // The number a column shows: component 0 plus component 1.
-inline double Sum(const BPAmount& a) { return a.c[0] + a.c[1]; }
+inline double Sum(const nborders::BPAmount& a) { return a.c[0] + a.c[1]; }
 
-inline void AddTo(BPAmount& a, const BPAmount& b) { a = Plus(a, b); }
+inline void AddTo(nborders::BPAmount& a, const nborders::BPAmount& b) { a = Plus(a, b); }
 
 }  // namespace figures
+
+}  // namespace nbaccounts

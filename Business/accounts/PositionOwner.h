@@ -11,18 +11,23 @@
 #include "Business/orders/Order.h"
 #include "runtime/NBPtr.h"
 
+namespace nborders {
+struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
+
 class Account;
 class Position;
 class UnderlierGroup;
-struct SymData;
 
 // The closed profit-and-loss sums the fill bookkeeping keeps on the account.
 struct PositionFillSums {
-  BPAmount avgClosedSum;
-  BPAmount lotClosedSum;
-  BPAmount lotClosedSum2;
-  BPAmount lotClosedSumMin;
-  BPAmount lotClosedSumMax;
+  nborders::BPAmount avgClosedSum;
+  nborders::BPAmount lotClosedSum;
+  nborders::BPAmount lotClosedSum2;
+  nborders::BPAmount lotClosedSumMin;
+  nborders::BPAmount lotClosedSumMax;
 };
 
 class PositionOwner {
@@ -48,13 +53,13 @@ class PositionOwner {
   virtual void RequestBPUpdate() = 0;
   // The group's sums were recalculated: the summary counts the group again.
   virtual void GroupSumsChanged(UnderlierGroup& group) { RequestBPUpdate(); }
-  virtual void RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) = 0;
+  virtual void RefreshSymbolMargin(const std::shared_ptr<const nborders::SymData>& symData) = 0;
 
   // Registries.
-  virtual std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const SymData>& symData) = 0;
+  virtual std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const nborders::SymData>& symData) = 0;
   virtual std::shared_ptr<Position> FindPosition(std::string_view symbol) = 0;
-  virtual std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const SymData>& symData) = 0;
-  virtual std::shared_ptr<Order> FindOrderByKey(int32_t key) = 0;
+  virtual std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const nborders::SymData>& symData) = 0;
+  virtual std::shared_ptr<nborders::Order> FindOrderByKey(int32_t key) = 0;
 
   // Position maps: long and short maps follow the sign of the shares; the open map returns
   // whether the position was newly added or was there before removal.
@@ -66,10 +71,12 @@ class PositionOwner {
   virtual bool HasWriteAccess() const = 0;
   // Hands a held create request to the order's link (or the current one) for sending once
   // the link has write access.
-  virtual void SendOnWriteAccess(const std::shared_ptr<Order>& order, NBPtr::buffer_ptr request) = 0;
-  virtual void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type) = 0;
+  virtual void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr request) = 0;
+  virtual void CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type) = 0;
   // One cancel command over the orders and the client-side supervised orders of the symbol
   // that still hold shares, run through the command manager under the source "Account".
-  virtual void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
+  virtual void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<nborders::Order>> orders,
                                     const std::string& description) = 0;
 };
+
+}  // namespace nbaccounts

@@ -11,7 +11,14 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::ConfigRiskMonitor;
+using nbconfig::ConfigValueMapStringLong;
+using nbconfig::QVConfigTrading;
+using nbconfig::TradingOf;
+
 namespace nb_adt = nbcommon::nb_adt;
+
+namespace nbaccounts {
 
 namespace RiskResultKeys {
 const std::string kGlobal = "GlobalTradingLevel";
@@ -408,3 +415,5 @@ std::shared_ptr<const RiskAction> RiskActionParser::Parse(const std::string& tex
   registry.push_back(made);
   return made;
 }
+
+}  // namespace nbaccounts

@@ -12,6 +12,8 @@
 #include "Business/accounts/RiskSources.h"
 #include "common/NbAdt.h"
 
+namespace nbaccounts {
+
 class Account;
 class Position;
 class RiskMonitor;
@@ -225,3 +227,5 @@ class RiskActionParser {
 namespace RiskResultKeys {
 extern const std::string kGlobal, kMarket, kSymbolType, kSymbol, kUnderlyer, kOption;
 }
+
+}  // namespace nbaccounts

@@ -14,9 +14,14 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
+using nborders::repeat;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::Schedulable;
 
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -383,3 +388,5 @@ std::shared_ptr<RiskActionResult> RiskMonitor::FindResult(const std::string& key
 void RiskMonitor::StoreResult(const std::string& key, std::shared_ptr<RiskActionResult> result) {
   results_[key] = std::move(result);
 }
+
+}  // namespace nbaccounts

@@ -16,8 +16,6 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
-class Account;
-class Position;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -25,6 +23,11 @@ namespace nbrt {
 class Schedulable;
 class Recurring;
 }  // namespace nbrt
+
+namespace nbaccounts {
+
+class Account;
+class Position;
 
 // The parts of one rule text.
 struct RiskRuleParts {
@@ -85,7 +88,7 @@ class ComparisonChecker : public RiskChecker {
   std::map<std::string, int32_t> state_;
 };
 
-class RiskMonitor : public Observer, public ConfigRiskMonitor {
+class RiskMonitor : public Observer, public nbconfig::ConfigRiskMonitor {
  public:
   static constexpr int64_t kPeriod = 5'100'000;  // 0.51 s in 100-ns ticks
 
@@ -162,3 +165,5 @@ class RiskMonitor : public Observer, public ConfigRiskMonitor {
   attachment accountSubscription_;
   attachment executorSubscription_;
 };
+
+}  // namespace nbaccounts

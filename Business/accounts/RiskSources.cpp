@@ -9,6 +9,11 @@
 #include "Business/accounts/PositionFigures.h"
 #include "Business/accounts/UnderlierGroup.h"
 
+using nborders::BPAmount;
+using nborders::BPCount;
+
+namespace nbaccounts {
+
 namespace {
 
 double RsReadNumber(const std::string& text) {
@@ -291,3 +296,5 @@ template class PosSourceNumVal<int32_t>;
 template class PosSourceNumVal<uint32_t>;
 template class AccMrktStatusSource<BPAmount>;
 template class AccMrktStatusSource<BPCount>;
+
+}  // namespace nbaccounts

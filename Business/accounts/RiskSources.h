@@ -9,6 +9,8 @@
 
 #include "Business/orders/BPAmount.h"
 
+namespace nbaccounts {
+
 class Account;
 class Position;
 class UnderlierGroup;
@@ -29,8 +31,8 @@ struct RiskSourceOptions {
 
   static RiskSourceOptions Parse(const std::vector<std::string>& texts);
   // The sum of the selected kinds' components.
-  double Select(const BPAmount& figure) const;
-  double Select(const BPCount& count) const;
+  double Select(const nborders::BPAmount& figure) const;
+  double Select(const nborders::BPCount& count) const;
 };
 
 struct RiskValue {
@@ -82,23 +84,23 @@ class StandardSource : public RiskSource {
 // The account figures the sources read (sums over the account's positions where the account
 // keeps no figure of its own).
 namespace RiskFigures {
-BPAmount MarkedPL(const Account& a);
-BPAmount OpenPL(const Account& a);
-BPAmount ClosedPL(const Account& a);
-BPAmount HighestClosedPL(const Account& a);
-BPAmount Value(const Account& a);
-BPAmount LongValue(const Account& a);
-BPAmount ShortValue(const Account& a);
-BPAmount DollarValue(const Account& a);
-BPAmount LongDollarValue(const Account& a);
-BPAmount ShortDollarValue(const Account& a);
-BPAmount NetDollarValue(const Account& a);
-BPAmount Equity(const Account& a);
-BPAmount RunningBalance(const Account& a);
-BPCount SharesTraded(const Account& a);
-BPCount OpenPositions(const Account& a);
-BPCount LongOpenPositions(const Account& a);
-BPCount ShortOpenPositions(const Account& a);
+nborders::BPAmount MarkedPL(const Account& a);
+nborders::BPAmount OpenPL(const Account& a);
+nborders::BPAmount ClosedPL(const Account& a);
+nborders::BPAmount HighestClosedPL(const Account& a);
+nborders::BPAmount Value(const Account& a);
+nborders::BPAmount LongValue(const Account& a);
+nborders::BPAmount ShortValue(const Account& a);
+nborders::BPAmount DollarValue(const Account& a);
+nborders::BPAmount LongDollarValue(const Account& a);
+nborders::BPAmount ShortDollarValue(const Account& a);
+nborders::BPAmount NetDollarValue(const Account& a);
+nborders::BPAmount Equity(const Account& a);
+nborders::BPAmount RunningBalance(const Account& a);
+nborders::BPCount SharesTraded(const Account& a);
+nborders::BPCount OpenPositions(const Account& a);
+nborders::BPCount LongOpenPositions(const Account& a);
+nborders::BPCount ShortOpenPositions(const Account& a);
 }  // namespace RiskFigures
 
 // Account figures are sums over the positions: while a scope is open (one evaluation, on the
@@ -109,14 +111,14 @@ class RiskFigureScope {
   ~RiskFigureScope();
   RiskFigureScope(const RiskFigureScope&) = delete;
   RiskFigureScope& operator=(const RiskFigureScope&) = delete;
-  static BPAmount Get(BPAmount (*fn)(const Account&), const Account& account);
-  static BPCount Get(BPCount (*fn)(const Account&), const Account& account);
+  static nborders::BPAmount Get(nborders::BPAmount (*fn)(const Account&), const Account& account);
+  static nborders::BPCount Get(nborders::BPCount (*fn)(const Account&), const Account& account);
 
  private:
   const Account* account_;
   RiskFigureScope* previous_;
-  std::vector<std::pair<BPAmount (*)(const Account&), BPAmount>> amounts_;
-  std::vector<std::pair<BPCount (*)(const Account&), BPCount>> counts_;
+  std::vector<std::pair<nborders::BPAmount (*)(const Account&), nborders::BPAmount>> amounts_;
+  std::vector<std::pair<nborders::BPCount (*)(const Account&), nborders::BPCount>> counts_;
 };
 
 template <class Record>
@@ -136,7 +138,7 @@ class AccSource : public StandardSource {
 
 class PosSource : public StandardSource {
  public:
-  using Accessor = BPAmount (*)(const Position&);
+  using Accessor = nborders::BPAmount (*)(const Position&);
   PosSource(std::string name, Accessor accessor) : StandardSource(std::move(name)), accessor_(accessor) {}
   RiskValue GetValue(const Account*, const std::shared_ptr<Position>& position,
                      const RiskSourceOptions& options) const override;
@@ -172,7 +174,7 @@ class AccMrktStatusSource : public StandardSource {
 
 class AccPercentSource : public StandardSource {
  public:
-  using Accessor = BPAmount (*)(const Account&);
+  using Accessor = nborders::BPAmount (*)(const Account&);
   AccPercentSource(std::string name, Accessor numerator, Accessor denominator)
       : StandardSource(std::move(name)), numerator_(numerator), denominator_(denominator) {}
   RiskValue GetValue(const Account* account, const std::shared_ptr<Position>&,
@@ -188,7 +190,7 @@ class AccPercentSource : public StandardSource {
 // How far a figure is from a reference, in percent of the reference.
 class AccAwaySource : public StandardSource {
  public:
-  using Accessor = BPAmount (*)(const Account&);
+  using Accessor = nborders::BPAmount (*)(const Account&);
   AccAwaySource(std::string name, Accessor current, Accessor reference, bool fallingBack)
       : StandardSource(std::move(name)), current_(current), reference_(reference), fallingBack_(fallingBack) {}
   RiskValue GetValue(const Account* account, const std::shared_ptr<Position>&,
@@ -214,3 +216,5 @@ class UnderlyerSource : public StandardSource {
 
 // The registry every risk monitor starts with: "NULL", then the named sources.
 std::vector<std::shared_ptr<const RiskSource>> MakeRiskSources();
+
+}  // namespace nbaccounts

@@ -18,6 +18,8 @@ using nbrt::StrandPtr;
 
 using nbrt::MemGroup;
 
+namespace nbaccounts {
+
 using namespace PortfolioMarginMessages;
 
 namespace {
@@ -166,3 +168,5 @@ void ServicePortfolioMargin::SetCurrent(const std::shared_ptr<ServicePortfolioMa
   std::lock_guard<std::mutex> lock(g_currentMutex);
   g_current = service;
 }
+
+}  // namespace nbaccounts

@@ -9,6 +9,8 @@
 #include "net/DelimitedServiceDetails.h"
 #include "net/Service.h"
 
+namespace nbaccounts {
+
 class ServicePortfolioMargin;
 
 class ServicePortfolioMarginDetails : public nbnet::DelimitedServiceDetails {
@@ -46,3 +48,5 @@ class ServicePortfolioMargin : public nbnet::Service,
   static std::shared_ptr<ServicePortfolioMargin> Current();
   static void SetCurrent(const std::shared_ptr<ServicePortfolioMargin>& service);
 };
+
+}  // namespace nbaccounts

@@ -3,7 +3,12 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/UnderlierGroup.h"
 
+using nborders::BPAmount;
+using nborders::BPCount;
+
 using nbcommon::ExactSum;
+
+namespace nbaccounts {
 
 SummaryShare SummaryShare::Of(const UnderlierGroup& group) {
   const UnderlierSums& sums = group.Sums();
@@ -53,3 +58,5 @@ void SummaryTotals::Fill(AccountMessages::AccountSummary& record) const {
   for (int i = 0; i < 8; ++i) record.figures[i] = figures_[i].Value();
   for (int i = 0; i < 4; ++i) record.difference[i] = record.value[i] - record.part[i];
 }
+
+}  // namespace nbaccounts

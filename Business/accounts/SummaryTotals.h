@@ -8,6 +8,8 @@
 #include "Business/orders/BPAmount.h"
 #include "common/ExactSum.h"
 
+namespace nbaccounts {
+
 class UnderlierGroup;
 namespace AccountMessages {
 struct AccountSummary;
@@ -19,7 +21,7 @@ struct SummaryShare {
   static SummaryShare Of(const UnderlierGroup& group);
 
   enum Amount { kOpenPL, kAverageOpenPL, kValue, kPart, kAmounts };
-  BPAmount amounts[kAmounts];
+  nborders::BPAmount amounts[kAmounts];
   double closed = 0;
   int32_t counts[6] = {0, 0, 0, 0, 0, 0};
   double figures[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -44,3 +46,5 @@ class SummaryTotals {
   std::array<int64_t, 6> counts_{};
   std::array<nbcommon::ExactSum, 8> figures_;
 };
+
+}  // namespace nbaccounts

@@ -10,6 +10,8 @@
 
 using nbrt::Recurring;
 
+namespace nbaccounts {
+
 namespace {
 
 constexpr int64_t kRegistryTicksPerSecond = 10'000'000;
@@ -121,3 +123,5 @@ void SupervisorRegistry::StopTimer() {
   timer_.reset();
   if (timerHook) timerHook(false);
 }
+
+}  // namespace nbaccounts

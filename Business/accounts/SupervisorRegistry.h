@@ -10,10 +10,13 @@
 #include <set>
 #include <string>
 
-class OrderSupervisor;
 namespace nbrt {
 class Recurring;
 }  // namespace nbrt
+
+namespace nbaccounts {
+
+class OrderSupervisor;
 
 // What the registry and the supervisors tell the windows: the message line, the messages
 // window, the orders window's supervisor rows and its commands, the pending figures.
@@ -84,3 +87,5 @@ class SupervisorRegistry {
   std::unique_ptr<nbrt::Recurring> timer_;
   bool timerFlag_ = false;
 };
+
+}  // namespace nbaccounts

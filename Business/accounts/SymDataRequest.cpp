@@ -12,12 +12,19 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::SecurityMaster;
+using nbbusiness::Application;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -369,3 +376,5 @@ void L1Lookup::HandleMessage(const Message* message) {
   }
   Report();
 }
+
+}  // namespace nbaccounts

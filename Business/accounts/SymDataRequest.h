@@ -17,8 +17,13 @@
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+
+namespace nborders {
 struct OptionInfo;
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
 
 // The quote service as the symbol data requests use it. The application sets it when its
 // quote service is made (tests set their own); null while there is none.
@@ -32,7 +37,7 @@ class SymDataQuotes {
   // The information of an option past its expiry, from the security master; the callback runs
   // on the observer's thread, and not at all once the observer is gone.
   virtual void RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
-                                        std::function<void(std::shared_ptr<const OptionInfo>)> callback,
+                                        std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback,
                                         Observer* observer);
 
   static SymDataQuotes* Get();
@@ -54,7 +59,7 @@ bool ValidPrice(double price);
 
 class SymDataRequest : public Observer, public std::enable_shared_from_this<SymDataRequest> {
  public:
-  using Callback = std::function<void(const std::shared_ptr<const SymData>&)>;
+  using Callback = std::function<void(const std::shared_ptr<const nborders::SymData>&)>;
   static constexpr double kNoPrice = 999999999.0;
 
   static std::shared_ptr<SymDataRequest> Make(const std::string& symbol, Callback callback);
@@ -69,21 +74,21 @@ class SymDataRequest : public Observer, public std::enable_shared_from_this<SymD
   bool Completed() const { return completed; }
   bool Expired() const { return expired; }
 
-  void OnOptionInfo(const std::shared_ptr<const OptionInfo>& info);
+  void OnOptionInfo(const std::shared_ptr<const nborders::OptionInfo>& info);
   void TimeOut();
 
  private:
   SymDataRequest(std::string symbol, std::string underlier, double givenMark, Callback callback);
-  void Complete(const std::shared_ptr<const SymData>& result);
+  void Complete(const std::shared_ptr<const nborders::SymData>& result);
   void FinishOption();
   void SubscribeUnderlier();
-  std::shared_ptr<const SymData> OptionResult();
+  std::shared_ptr<const nborders::SymData> OptionResult();
 
   std::vector<Callback> callbacks;
   std::string underlier;
   std::string symbol;
-  std::shared_ptr<const SymData> underlierData;
-  std::shared_ptr<const OptionInfo> optionInfo;
+  std::shared_ptr<const nborders::SymData> underlierData;
+  std::shared_ptr<const nborders::OptionInfo> optionInfo;
   double givenMark = 0.0;
   double mark = kNoPrice;
   attachment optionInfoAttachment, underlierL1Attachment, symbolL1Attachment, indexAttachment;
@@ -111,7 +116,7 @@ class L1Lookup : public Observer {
 
   std::string symbol;
   std::string underlier;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<SymDataRequest> request;
   OnComplete onComplete;
   attachment quoteAttachment;
@@ -128,3 +133,5 @@ class L1Lookup : public Observer {
   void Report();
   std::shared_ptr<bool> lookupAlive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbaccounts

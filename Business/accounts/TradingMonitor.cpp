@@ -24,6 +24,27 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::cancel_type;
+using nborders::trading_mointor_option;
+using nborders::trading_monitor_global_level;
+using nborders::trading_monitor_master_global_level;
+using nborders::trading_monitor_master_option_level;
+using nborders::trading_monitor_master_symbol_level;
+using nborders::trading_monitor_master_underlier_level;
+using nborders::trading_monitor_order_value;
+using nborders::trading_monitor_position_value;
+using nborders::trading_monitor_symbol;
+using nborders::trading_monitor_underlier;
+using nborders::trading_monitor_underlier_value_check;
+
+using nbconfig::ConfigValueMapStringLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::RightsOf;
 using nbnet::Service;
 
 using nbrt::AppendFixed;
@@ -32,6 +53,8 @@ using nbrt::MarketTimeZone;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -770,3 +793,5 @@ bool TradingMonitor::WriteLevels(const LevelMap& levels, int32_t kind, int32_t w
 bool TradingMonitor::SetSymbolLevels(const LevelMap& levels) { return WriteLevels(levels, kSymbol, 0); }
 bool TradingMonitor::SetUnderlierLevels(const LevelMap& levels) { return WriteLevels(levels, kUnderlier, 1); }
 bool TradingMonitor::SetOptionLevels(const LevelMap& levels) { return WriteLevels(levels, kOption, 2); }
+
+}  // namespace nbaccounts

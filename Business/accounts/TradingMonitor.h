@@ -15,12 +15,15 @@
 #include "Business/orders/BPAmount.h"
 #include "config/ConfigAccountSide.h"
 
-class Account;
-class Position;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfigTrading;
+namespace nbconfig { class QVConfigTrading; }
+
+namespace nbaccounts {
+
+class Account;
+class Position;
 class SymDataRequest;
 
 // Level bits: what a trading level permits.
@@ -55,7 +58,7 @@ std::string StripBypassLetter(std::string_view typeLetters);
 // The underlier of a position: an option's underlying symbol, else the position's own symbol.
 std::string PositionUnderlier(const Position& position);
 
-class TradingMonitor : public ConfigTradingMonitor {
+class TradingMonitor : public nbconfig::ConfigTradingMonitor {
  public:
   // Change kinds of the announce flags.
   enum ChangeKind : int32_t {
@@ -89,12 +92,12 @@ class TradingMonitor : public ConfigTradingMonitor {
   // The complex order launcher's check: every leg (its position, no quote, the leg's side and
   // price, the leg ratio times the quantity, the order's type letters, the leg's two prices);
   // the first refusal's text with " (symbol)", or empty when every leg passes.
-  std::string CheckLegs(const std::vector<OrderLeg>& legs, int32_t quantity, std::string_view typeLetters = {}) const;
+  std::string CheckLegs(const std::vector<nborders::OrderLeg>& legs, int32_t quantity, std::string_view typeLetters = {}) const;
   // Replaces the whole check (tests of the callers).
   std::function<Refusal(char side, double price, int32_t shares, const std::string& tags)> orderCheck;
 
   // ConfigTradingMonitor: binding and the change handlers.
-  void BindSettings(QVConfigTrading* trading, bool ownAccount) override;
+  void BindSettings(nbconfig::QVConfigTrading* trading, bool ownAccount) override;
   void OnNewPositionsChanged() override;
   void OnGlobalLevelChanged() override;
   void OnMasterGlobalLevelChanged() override;
@@ -144,7 +147,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   // Absent: -1; else 0 or 1.
   int32_t AnnounceFlag(int32_t kind) const;
 
-  QVConfigTrading* Settings() const { return trading_; }
+  nbconfig::QVConfigTrading* Settings() const { return trading_; }
   Account* GetAccount() const { return account_; }
   // Initial state arrived and this device holds the write access.
   bool IsLive() const;
@@ -158,7 +161,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   std::string ChangedList(const std::map<K, int32_t>& now, std::map<K, int32_t>& last) const;
 
   Account* account_;
-  QVConfigTrading* trading_ = nullptr;
+  nbconfig::QVConfigTrading* trading_ = nullptr;
   std::map<int32_t, bool> announce_;
   std::vector<std::shared_ptr<SymDataRequest>> symbolRequests_;
   bool symbolRequestsMade_ = false;
@@ -174,5 +177,7 @@ class TradingMonitor : public ConfigTradingMonitor {
     std::map<double, int32_t> price;
   } last_;
 };
+
+}  // namespace nbaccounts
 
 #include "Business/accounts/RiskMonitor.h"

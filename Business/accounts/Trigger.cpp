@@ -11,13 +11,17 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::Order;
+using nborders::tif;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::AppendFixed;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -274,3 +278,5 @@ void Trigger::OnConnectionLost() {
   limit_ = firstLimit_;
   if (working_) working_->SetLimitPrice(firstLimit_);
 }
+
+}  // namespace nbaccounts

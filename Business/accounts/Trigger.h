@@ -11,6 +11,8 @@
 
 #include "Business/accounts/OrderSupervisor.h"
 
+namespace nbaccounts {
+
 class RepeatingEcnOrderIterator;
 
 class Trigger : public OrderSupervisor {
@@ -84,3 +86,5 @@ class Trigger : public OrderSupervisor {
   bool firstPassRun_ = false;
   int32_t rejectReason_ = 0;
 };
+
+}  // namespace nbaccounts

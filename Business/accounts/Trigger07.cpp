@@ -12,8 +12,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::Order;
+using nborders::super_smart;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::AppendFixed;
 using nbrt::TimeInForceName;
 using nbrt::kPriceTolerance;
@@ -23,6 +25,8 @@ using nbmarketdata::MMQuoteList;
 using nbmarketdata::MarketCodeSynonyms;
 using nbmarketdata::Quote;
 namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -447,3 +451,5 @@ bool Trigger07::OnMarketStatus(char status) {
 }
 
 void Trigger07::OnConnectionLost() { CancelWorkingOrders(); }
+
+}  // namespace nbaccounts

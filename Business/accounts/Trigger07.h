@@ -17,7 +17,12 @@
 namespace nbmarketdata {
 class MMQuote;
 }  // namespace nbmarketdata
+
+namespace nborders {
 class Order;
+}  // namespace nborders
+
+namespace nbaccounts {
 
 class Trigger07 : public OrderSupervisor {
  public:
@@ -70,7 +75,7 @@ class Trigger07 : public OrderSupervisor {
   void ScheduleIterate();
   void RunPass();
   // The order's changes since last seen; false when it is not one of this order's.
-  bool UpdateOrder(const std::shared_ptr<Order>& order);
+  bool UpdateOrder(const std::shared_ptr<nborders::Order>& order);
   std::string Describe() const;
 
   bool Working() const { return working_; }
@@ -90,13 +95,13 @@ class Trigger07 : public OrderSupervisor {
 
  private:
   struct Entry {
-    std::shared_ptr<Order> order;
+    std::shared_ptr<nborders::Order> order;
     int32_t sent = 0, active = 0, executed = 0, returned = 0;
     double amount = 0;
     double price = 0;
     std::string market;
   };
-  using Exclusions = std::map<std::string, std::map<double, std::vector<std::shared_ptr<Order>>>>;
+  using Exclusions = std::map<std::string, std::map<double, std::vector<std::shared_ptr<nborders::Order>>>>;
 
   bool SendTo(const std::string& market, double price, int32_t shares);
   void End();
@@ -129,8 +134,10 @@ class Trigger07 : public OrderSupervisor {
   bool passScheduled_ = false;
   bool firstPassRun_ = false;
   int32_t rejectReason_ = 0;
-  std::map<Order*, Entry> orders_;
+  std::map<nborders::Order*, Entry> orders_;
   Exclusions ecnExclusions_;
   Exclusions mmExclusions_;
   PassPlan plan_;
 };
+
+}  // namespace nbaccounts

@@ -5,7 +5,13 @@
 #include "Business/marketdata/Quote.h"
 #include "runtime/Schedulable.h"
 
+using nborders::BPAmount;
+using nborders::BPCount;
+using nborders::SymData;
+
 using nbrt::STSchedulableImpl;
+
+namespace nbaccounts {
 
 namespace {
 void Add(BPCount& a, const BPCount& b) {
@@ -103,3 +109,5 @@ void UnderlierGroup::Recalculate() {
   kept_.clear();
   if (account) account->GroupSumsChanged(*this);
 }
+
+}  // namespace nbaccounts

@@ -11,12 +11,17 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
-class Position;
-class PositionOwner;
+namespace nborders {
+struct SymData;
+}  // namespace nborders
 namespace nbrt {
 class STSchedulableImpl;
 }  // namespace nbrt
-struct SymData;
+
+namespace nbaccounts {
+
+class Position;
+class PositionOwner;
 
 // The sums of one recalculation, in a pooled block replaced as a whole.
 class UnderlierSums final : public Message {
@@ -24,24 +29,24 @@ class UnderlierSums final : public Message {
   NB_POOLED(UnderlierSums, 1024)
   UnderlierSums() : Message(kRecordSnapshotType) {}
 
-  BPAmount openPL;
-  BPAmount averageOpenPL;
-  BPAmount spreadAdjustment;
-  BPAmount value;
-  BPAmount dollarValue;
-  BPAmount absValue;
-  BPCount winnerCounts;
-  BPCount loserCounts;
-  BPAmount gains;
-  BPAmount losses;
-  BPAmount longValue, shortValue;
-  BPAmount longDollarValue, shortDollarValue;
+  nborders::BPAmount openPL;
+  nborders::BPAmount averageOpenPL;
+  nborders::BPAmount spreadAdjustment;
+  nborders::BPAmount value;
+  nborders::BPAmount dollarValue;
+  nborders::BPAmount absValue;
+  nborders::BPCount winnerCounts;
+  nborders::BPCount loserCounts;
+  nborders::BPAmount gains;
+  nborders::BPAmount losses;
+  nborders::BPAmount longValue, shortValue;
+  nborders::BPAmount longDollarValue, shortDollarValue;
   double delta = 0, gamma = 0, rho = 0, theta = 0, vega = 0, dollarDelta = 0, timeWeightedVega = 0, premium = 0;
 };
 
 class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
  public:
-  UnderlierGroup(std::shared_ptr<const SymData> underlier, PositionOwner* owner);
+  UnderlierGroup(std::shared_ptr<const nborders::SymData> underlier, PositionOwner* owner);
   ~UnderlierGroup();
   UnderlierGroup(const UnderlierGroup&) = delete;
   UnderlierGroup& operator=(const UnderlierGroup&) = delete;
@@ -55,7 +60,7 @@ class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
 
   const UnderlierSums* sums = nullptr;
   std::vector<std::weak_ptr<Position>> members;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   // Deleted on its own queue (Observer::QueueDelete), never inline.
   struct QueueDeleter {
     void operator()(nbrt::STSchedulableImpl* job) const;
@@ -76,3 +81,5 @@ class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
  private:
   std::vector<std::shared_ptr<Position>> kept_;  // reused between runs
 };
+
+}  // namespace nbaccounts

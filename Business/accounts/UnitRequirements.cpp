@@ -8,6 +8,12 @@
 #include "Business/orders/SymData.h"
 #include "config/ConfigAccountSide.h"
 
+using nborders::Execution;
+using nborders::SymData;
+
+namespace nbaccounts {
+
+using nbconfig::BPCalcParameters;
 namespace UnitRequirements {
 
 namespace {
@@ -73,3 +79,5 @@ UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcPar
 }
 
 }  // namespace UnitRequirements
+
+}  // namespace nbaccounts

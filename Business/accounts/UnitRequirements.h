@@ -6,8 +6,13 @@
 #include <memory>
 #include <string>
 
+namespace nbconfig { struct BPCalcParameters; }
+
+namespace nborders {
 class Execution;
-struct BPCalcParameters;
+}  // namespace nborders
+
+namespace nbaccounts {
 
 // The buying-power requirement of one unit; both figures NaN until set.
 struct UnitRequirement {
@@ -26,19 +31,21 @@ struct EquityFigures {
 // Quantity shares at the price, with the symbol's margin percent; `alternative` takes the
 // maintenance rates (a carried holding) instead of the initial ones.
 EquityFigures EquityFiguresOf(double price, double marginPercent, bool buy, bool alternative, double quantity,
-                              const BPCalcParameters& p);
+                              const nbconfig::BPCalcParameters& p);
 // The requirement of `multiplier` shares' worth of an option execution (0 without one).
-double OptionFigureOf(const Execution* execution, double multiplier, const BPCalcParameters& p);
+double OptionFigureOf(const nborders::Execution* execution, double multiplier, const nbconfig::BPCalcParameters& p);
 
 // The same answers with an identifier each: "equity 1", "equity 2", ... and "option 1", ...
 UnitRequirement EquityRequirement(double price, double marginPercent, bool buy, bool alternative, double quantity,
-                                  const BPCalcParameters& p);
+                                  const nbconfig::BPCalcParameters& p);
 // An option execution held multiplier times.
 struct ExecutionHolder {
-  std::shared_ptr<const Execution> execution;
+  std::shared_ptr<const nborders::Execution> execution;
   double multiplier = 1.0;
   bool flag = false;
 };
-UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcParameters& p);
+UnitRequirement OptionRequirement(const ExecutionHolder& holder, const nbconfig::BPCalcParameters& p);
 
 }  // namespace UnitRequirements
+
+}  // namespace nbaccounts

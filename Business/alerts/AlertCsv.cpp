@@ -15,6 +15,11 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbconfig::AlertParams;
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::PricesEqual;
 
 namespace nbalerts {

@@ -15,10 +15,10 @@ namespace nbalerts {
 
 // One row of the alerts page's list.
 struct AlertEntry {
-  AlertDesc desc;
-  AlertParams params = Defaults();
-  static AlertParams Defaults() {
-    AlertParams p;
+  nbconfig::AlertDesc desc;
+  nbconfig::AlertParams params = Defaults();
+  static nbconfig::AlertParams Defaults() {
+    nbconfig::AlertParams p;
     p.showMessage = true;
     p.playSound = true;
     return p;

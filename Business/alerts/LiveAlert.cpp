@@ -15,10 +15,22 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+using nbconfig::AddAlert;
+using nbconfig::AddEntry;
+using nbconfig::Alert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::ConfigValueAlertParams;
+using nbconfig::ConfigValueMapAlertDescToParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

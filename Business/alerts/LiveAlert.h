@@ -11,7 +11,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 class Observable;
 namespace nbquotes {
 class ServiceQuote;
@@ -86,7 +88,7 @@ struct AlertPopupRequest {
 
 // What running alerts need around them.
 struct AlertEnvironment {
-  QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
+  nbconfig::QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
   Observable* config = nullptr;       // the configuration's observer set
   AlertFeed* feed = nullptr;
   std::unique_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
@@ -101,12 +103,12 @@ struct AlertEnvironment {
 // Raised while an alert popup is being made (symbol fields skip their focus handling).
 int AlertPopupsInCreation();
 
-class LiveAlert : public Alert, public Observer {
+class LiveAlert : public nbconfig::Alert, public Observer {
  public:
-  LiveAlert(const AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
+  LiveAlert(const nbconfig::AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
   ~LiveAlert() override;
 
-  bool Subscribe(const AlertDesc& desc) override;
+  bool Subscribe(const nbconfig::AlertDesc& desc) override;
   void Unsubscribe() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Alert " + symbol; }
@@ -122,7 +124,7 @@ class LiveAlert : public Alert, public Observer {
   AlertSymbolKind kind = kAlertStock;
 
  private:
-  const AlertParams* Params();
+  const nbconfig::AlertParams* Params();
   std::shared_ptr<const AlertEnvironment> env_;
   std::string indexSymbol_;
   attachment configAttachment_;
@@ -137,6 +139,6 @@ std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
 // application's current configuration's section, its quote service and ticker-alert
 // evaluator, the security master's charged indices and the popup seam (the least form when
 // there is no application); the application's current section's alerts restart.
-void StartApplicationAlerts(Application& application);
+void StartApplicationAlerts(nbbusiness::Application& application);
 
 }  // namespace nbalerts

@@ -13,6 +13,12 @@
 #include "runtime/NumberText.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::Execution;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::CivilFromDays;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;

@@ -8,10 +8,10 @@
 
 #include "Business/alerts/FIFORowCache.h"
 
-namespace AccountMessages {
+namespace nbaccounts::AccountMessages {
 class MsgPositionChange;
 }
-class Position;
+namespace nbaccounts { class Position; }
 
 namespace nbalerts {
 
@@ -115,7 +115,7 @@ class SimpleMessageRow : public MessageRow {
 class PositionChangeRow : public MessageRow {
  public:
   // manyAccounts: the application holds more than one account (the account column is set).
-  PositionChangeRow(const AccountMessages::MsgPositionChange& change, bool manyAccounts);
+  PositionChangeRow(const nbaccounts::AccountMessages::MsgPositionChange& change, bool manyAccounts);
   bool Opening() const { return ColorId() == msgcat::kCyan; }
 };
 
@@ -139,7 +139,7 @@ const char* TickColourWord(uint32_t colour);
 class TickRow : public MessageRow {
  public:
   // manyAccounts: the application holds more than one account (the account column is set).
-  TickRow(const std::string& participant, int32_t kind, int32_t level, const Position& position, bool manyAccounts);
+  TickRow(const std::string& participant, int32_t kind, int32_t level, const nbaccounts::Position& position, bool manyAccounts);
   const std::string& Participant() const { return participant_; }
   int32_t Level() const { return level_; }
   int32_t Kind() const { return kind_; }

@@ -25,12 +25,24 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+using nbaccounts::Account;
+using nbaccounts::HasOrderTag;
+using nborders::Order;
+using nborders::ServiceExecutor;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::MarketStatusToLetter;
+using nbconfig::QVConfig;
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
+namespace cfgtext = nbconfig::cfgtext;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;
+using nbbusiness::Application;
 
 using nbsecmaster::OptionSymbol;
 

@@ -15,7 +15,7 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class Observable;
 
 namespace nbalerts {
@@ -52,7 +52,7 @@ class MessagesCache : public Observer {
     // Order lines: the account of an id (null: unknown), whether triggered client-side orders
     // are shown (the tests section's TestMode and PM_DisplayTriggeredOrders), and a route or
     // counterparty as shown (the configuration's market alias).
-    std::function<Account*(const std::string&)> findAccount;
+    std::function<nbaccounts::Account*(const std::string&)> findAccount;
     std::function<bool()> showTriggeredOrders;
     std::function<std::string(const std::string&)> marketAlias;
   };

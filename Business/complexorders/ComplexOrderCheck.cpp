@@ -21,6 +21,36 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::BPModel;
+using nbaccounts::ComplexOrderDiff;
+using nbaccounts::ConfirmationList;
+using nbaccounts::DiffLeg;
+using nbaccounts::FormatOrderTypeCaption;
+using nbaccounts::HasBracketTag;
+using nbaccounts::ModelOrderLeg;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetails;
+using nbaccounts::OrderRequest;
+using nbaccounts::Position;
+using nborders::IsBuySide;
+using nborders::LegFill;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::coe;
+using nborders::coe_modify;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace OrderError = nbaccounts::OrderError;
+namespace OrderWarnings = nbaccounts::OrderWarnings;
+namespace account_replies = nbaccounts::account_replies;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::EditMessage;
 
 using nbrt::AppendFixed;

@@ -19,8 +19,19 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::SymDataRequest;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::OptionDescription;
 

@@ -21,11 +21,13 @@
 #include "Business/accounts/ConfirmationDetails.h"
 #include "runtime/Observer.h"
 
-class Account;
-class Order;
-class SymDataRequest;
+namespace nbaccounts { class Account; }
+namespace nborders { class Order; }
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders {
 struct OptionInfo;
 struct SymData;
+}  // namespace nborders
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -91,7 +93,7 @@ struct ComplexOrderLeg {
   int32_t closing = 0;
 
   std::string Symbol() const;
-  const OptionInfo* Option() const;
+  const nborders::OptionInfo* Option() const;
   bool IsReady() const;
   double BidPrice() const;
   double AskPrice() const;
@@ -112,7 +114,7 @@ class ComplexOrderLauncher : public Observer,
   static constexpr int64_t kTimeoutTicks = 150000000;  // 15 s
 
   // kind: 0 complex order entry window, 1 options quote window, 2 option chain, 3 strategy page.
-  ComplexOrderLauncher(int32_t kind, std::string underlier, Account* account, std::shared_ptr<Order> replacedOrder);
+  ComplexOrderLauncher(int32_t kind, std::string underlier, nbaccounts::Account* account, std::shared_ptr<nborders::Order> replacedOrder);
   ~ComplexOrderLauncher() override;
 
   // Observer.
@@ -143,7 +145,7 @@ class ComplexOrderLauncher : public Observer,
   // The check and send step, on the user-interface thread.
   void CheckAndSend();
   // The buying-power and option-level check on a what-if model; sets bpRequired.
-  bool CheckBuyingPower(int32_t quantity, const std::vector<ModelOrderLeg>& legs, int32_t sequence, bool log);
+  bool CheckBuyingPower(int32_t quantity, const std::vector<nbaccounts::ModelOrderLeg>& legs, int32_t sequence, bool log);
 
   // Process-wide keep-alive registry (user-interface thread).
   static size_t RegistrySize();
@@ -155,8 +157,8 @@ class ComplexOrderLauncher : public Observer,
   int32_t state = Idle;
   int32_t kind = 0;
   std::string underlier;
-  std::shared_ptr<const SymData> underlierData;
-  std::shared_ptr<SymDataRequest> symDataRequest;
+  std::shared_ptr<const nborders::SymData> underlierData;
+  std::shared_ptr<nbaccounts::SymDataRequest> symDataRequest;
   int32_t sharesPerContract = 100;
   double premiumMultiple = 100.0;
   std::vector<ComplexOrderLeg> legs;
@@ -169,15 +171,15 @@ class ComplexOrderLauncher : public Observer,
   int32_t timeInForce = 0;
   bool isMarket = false;
   double bpRequired = 0;
-  Account* account = nullptr;
-  std::shared_ptr<Order> replacedOrder;
+  nbaccounts::Account* account = nullptr;
+  std::shared_ptr<nborders::Order> replacedOrder;
   bool replacedCancelled = false;
   // The complex order the check made and sent. Its requests go to the link alone, so the
   // account's observers hear of it only through the order's change notice.
-  std::weak_ptr<Order> sentOrder;
+  std::weak_ptr<nborders::Order> sentOrder;
 
  private:
-  void OnUnderlierData(const std::shared_ptr<const SymData>& data);
+  void OnUnderlierData(const std::shared_ptr<const nborders::SymData>& data);
   void SendCheck();
   void OnTimeout();
   void OnOrderChange(const Message* message);
@@ -198,12 +200,12 @@ class ComplexOrderLauncher : public Observer,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool attachedToAccount_ = false;
   // The what-if model of the last check of a new order, merged into the account's once sent.
-  std::shared_ptr<BPModel> fork_;
+  std::shared_ptr<nbaccounts::BPModel> fork_;
 };
 
 // The confirmation of a launcher's order: one titled block appended to the list; tradeLimit
 // and limitText tell which configured limits forbid it.
 void BuildConfirmation(const ComplexOrderLauncher& launcher, const ComplexOrderSettings& settings,
-                       ConfirmationList& list, bool& tradeLimit, std::string& limitText);
+                       nbaccounts::ConfirmationList& list, bool& tradeLimit, std::string& limitText);
 
 }  // namespace nbcomplexorders

@@ -9,6 +9,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+using nbaccounts::MakeAccountMessage;
+using nbaccounts::OrderConfirmerDetail;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::EditMessage;
 
 using nbrt::AppendFixed;

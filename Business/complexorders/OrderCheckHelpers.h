@@ -9,22 +9,22 @@
 #include "Business/accounts/ConfirmationDetails.h"
 #include "runtime/NBPtr.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbcomplexorders {
 
 // Account text messages (305) of the calling thread's message memory; empty when it gives no
 // block. source: the object the message comes from (may be empty).
-NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::shared_ptr<void> source);
-NBPtr::buffer_ptr MakeAccountMessageText(Account* account, std::string text, std::shared_ptr<void> source);
-NBPtr::buffer_ptr MakeBuyingPowerWarning(Account* account);
-NBPtr::buffer_ptr MakeOpenCloseRefusal(Account* account, std::shared_ptr<void> source);
+NBPtr::buffer_ptr MakeAccountMessage(nbaccounts::Account* account, std::shared_ptr<void> source);
+NBPtr::buffer_ptr MakeAccountMessageText(nbaccounts::Account* account, std::string text, std::shared_ptr<void> source);
+NBPtr::buffer_ptr MakeBuyingPowerWarning(nbaccounts::Account* account);
+NBPtr::buffer_ptr MakeOpenCloseRefusal(nbaccounts::Account* account, std::shared_ptr<void> source);
 
 // An order number taken from the account's counter: given back when the reservation ends
 // unkept and the counter still holds it, so an order that is not sent returns its number.
 class OrderSequenceReservation {
  public:
-  explicit OrderSequenceReservation(Account& account);
+  explicit OrderSequenceReservation(nbaccounts::Account& account);
   ~OrderSequenceReservation();
   OrderSequenceReservation(const OrderSequenceReservation&) = delete;
   OrderSequenceReservation& operator=(const OrderSequenceReservation&) = delete;
@@ -33,13 +33,13 @@ class OrderSequenceReservation {
   void Keep() { kept_ = true; }
 
  private:
-  Account* account_;
+  nbaccounts::Account* account_;
   int32_t number_;
   bool kept_ = false;
 };
 
 // Confirmation rows: label, value, warning, old value.
-using DetailPtr = std::shared_ptr<OrderConfirmerDetail>;
+using DetailPtr = std::shared_ptr<nbaccounts::OrderConfirmerDetail>;
 DetailPtr MakeLabelsRow();
 DetailPtr MakeCancelReplaceRow(bool warning);
 DetailPtr MakeSideRow(std::string text);

@@ -17,6 +17,24 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::ChangingPositionData;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::Execution;
+using nborders::FormatOrderTime;
+using nborders::IsBuySide;
+using nborders::IsTestSymbol;
+using nborders::Order;
+using nborders::OrderStatus;
+using nborders::OrderTimeForm;
+using nborders::PositionLots;
+using nborders::SymData;
+using nborders::extension;
+using nborders::extension_all;
+using nborders::extension_position;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbrt::CurrentUtcDay;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

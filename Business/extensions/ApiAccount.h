@@ -20,8 +20,10 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbaccounts {
 class Account;
 class Position;
+}  // namespace nbaccounts
 
 namespace nbextensions {
 
@@ -77,12 +79,12 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   // AccountMessages::OrderSnapshot), which is adopted only when it can be referenced.
   // initial: the account is being copied on this thread, so the order's fills are copied too.
   // marginGroup: the owning account's, for the margin requirement.
-  ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial = false,
+  ApiOrder(int32_t referenceId, const nborders::Order& order, NBPtr::buffer_ptr snapshot, bool initial = false,
            const std::string& marginGroup = {});
   ApiOrder(const ApiOrder&) = delete;
   ApiOrder& operator=(const ApiOrder&) = delete;
   void TakeSnapshot(NBPtr::buffer_ptr snapshot);
-  void AddExecution(std::shared_ptr<Execution> fill) { executions_.push_back(std::move(fill)); }
+  void AddExecution(std::shared_ptr<nborders::Execution> fill) { executions_.push_back(std::move(fill)); }
   bool HasExecutions() const { return !executions_.empty(); }
   bool IsActive() const { return Status().activeShares > 0; }
   bool IsBuy() const { return side_ == 'B'; }
@@ -131,7 +133,7 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   int32_t N_IsValid() const override { return 1; }
 
  private:
-  const OrderStatus& Status() const;
+  const nborders::OrderStatus& Status() const;
 
   int32_t referenceId_;
   int32_t orderId_;
@@ -146,11 +148,11 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   std::string listingCode_;
   double marginRequirement_ = 0;
   NBPtr::buffer_ptr snapshot_;
-  OrderStatus none_;
-  std::vector<std::shared_ptr<Execution>> executions_;
+  nborders::OrderStatus none_;
+  std::vector<std::shared_ptr<nborders::Execution>> executions_;
   // The begin and end objects the const getters hand out as the interface's mutable iterators.
-  mutable api_begin_exec_iterator executionsBegin_{&executions_};
-  mutable api_end_exec_iterator executionsEnd_{&executions_};
+  mutable nborders::api_begin_exec_iterator executionsBegin_{&executions_};
+  mutable nborders::api_end_exec_iterator executionsEnd_{&executions_};
 };
 
 using ApiOrderMap = std::map<int64_t, std::shared_ptr<ApiOrder>>;  // by arrival
@@ -171,7 +173,7 @@ using ApiOrderList = ApiList<ApiOrderMap, ApiOrderIterator>;
 // absolute, averages not scaled by the multiplier); the mark price from position notices.
 class ApiPosition final : public NimbrelTrader::N_Position {
  public:
-  ApiPosition(std::string symbol, std::shared_ptr<const SymData> symData, Account* account);
+  ApiPosition(std::string symbol, std::shared_ptr<const nborders::SymData> symData, nbaccounts::Account* account);
   ApiPosition(const ApiPosition&) = delete;
   ApiPosition& operator=(const ApiPosition&) = delete;
 
@@ -184,10 +186,10 @@ class ApiPosition final : public NimbrelTrader::N_Position {
   // Adopted only when it holds a position snapshot.
   void TakeSnapshot(NBPtr::buffer_ptr snapshot);
   // A counted fill: into the fill lists by side and matched against the open lots.
-  void RecordExecution(const std::shared_ptr<Execution>& fill);
+  void RecordExecution(const std::shared_ptr<nborders::Execution>& fill);
   // The position's own fill lists and open lots (while the account is copied on this thread).
-  void CopyExecutions(const PositionLots& from);
-  const ChangingPositionData& Data() const;
+  void CopyExecutions(const nborders::PositionLots& from);
+  const nbaccounts::ChangingPositionData& Data() const;
 
   const char* N_GetSymbol() const override { return symbol_.c_str(); }
   int32_t N_IsValid() const override { return 1; }
@@ -242,18 +244,18 @@ class ApiPosition final : public NimbrelTrader::N_Position {
 
  private:
   // abs((components 0 + 1) / net shares); 0 when flat.
-  double PerShare(const BPAmount& amount) const;
+  double PerShare(const nborders::BPAmount& amount) const;
 
   std::string symbol_;
   NBPtr::buffer_ptr snapshot_;
-  ChangingPositionData none_;
+  nbaccounts::ChangingPositionData none_;
   double multiplier_ = 1;
-  PositionLots lots_;
+  nborders::PositionLots lots_;
   // Handed out by the const getters as the interface's mutable iterators.
-  mutable api_begin_exec_iterator allBegin_{&lots_.all}, buyBegin_{&lots_.buys}, sellBegin_{&lots_.sells};
-  mutable api_end_exec_iterator allEnd_{&lots_.all}, buyEnd_{&lots_.buys}, sellEnd_{&lots_.sells};
-  mutable api_begin_matched_exec_iterator lotsBegin_{lots_};
-  mutable api_end_matched_exec_iterator lotsEnd_{lots_};
+  mutable nborders::api_begin_exec_iterator allBegin_{&lots_.all}, buyBegin_{&lots_.buys}, sellBegin_{&lots_.sells};
+  mutable nborders::api_end_exec_iterator allEnd_{&lots_.all}, buyEnd_{&lots_.buys}, sellEnd_{&lots_.sells};
+  mutable nborders::api_begin_matched_exec_iterator lotsBegin_{lots_};
+  mutable nborders::api_end_matched_exec_iterator lotsEnd_{lots_};
 };
 
 using ApiPositionMap = std::map<std::string, std::shared_ptr<ApiPosition>>;
@@ -302,7 +304,7 @@ ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, doub
 class ApiAccount final : public Observer, public Observable, public NimbrelTrader::N_Account {
  public:
   // Bound to the extension's strand; copies the account at once and then follows its messages.
-  ApiAccount(ApiApplication& application, Account* account);
+  ApiAccount(ApiApplication& application, nbaccounts::Account* account);
   ~ApiAccount() override;
 
   void HandleMessage(const Message* message) override;
@@ -399,15 +401,15 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   }
   // Makes or refreshes the order's object (and its position's) from an account message; a fill
   // is counted and recorded in the order's and the position's fill lists.
-  void OrderUpdate(int32_t key, const std::shared_ptr<Order>& order, NBPtr::buffer_ptr snapshot,
-                   const std::shared_ptr<Execution>& fill = nullptr, NBPtr::buffer_ptr positionSnapshot = {},
+  void OrderUpdate(int32_t key, const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr snapshot,
+                   const std::shared_ptr<nborders::Execution>& fill = nullptr, NBPtr::buffer_ptr positionSnapshot = {},
                    bool initial = false);
-  void CountExecution(ApiPosition& position, const ApiOrder& order, const Execution& fill);
+  void CountExecution(ApiPosition& position, const ApiOrder& order, const nborders::Execution& fill);
   // Marked and net marked profit, the fee and the value highs from closed profit, the totals,
   // the fee rates and the counters.
   void Recompute();
   double SumPositions(double (ApiPosition::*figure)() const) const;
-  ApiPosition& PositionOf(const std::string& symbol, const Position* position = nullptr);
+  ApiPosition& PositionOf(const std::string& symbol, const nbaccounts::Position* position = nullptr);
   void SetShares(ApiPosition& position, int32_t shares);
   void SetActive(ApiOrder& order, ApiPosition& position, int64_t slot, bool active);
   // Hands a request to the account's own thread; false when there is no account.
@@ -415,7 +417,7 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   void NotifyExtension(const Message* message);
 
   ApiApplication& application_;
-  Account* account_;
+  nbaccounts::Account* account_;
   attachment accountAttachment_;
   std::string name_;
   std::string marginGroup_ = "XQJT";
@@ -432,7 +434,7 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
     int32_t shares[2] = {0, 0}, added[2] = {0, 0}, removed[2] = {0, 0};
     int32_t trades = 0, executions = 0, addedExecutions = 0, removedExecutions = 0;
   } counts_;
-  std::shared_ptr<const AccountMessages::AccountSummary> totals_;
+  std::shared_ptr<const nbaccounts::AccountMessages::AccountSummary> totals_;
   ApiLocateIterator::Map locates_;
   // Handed out by the const getters as the interface's mutable iterators.
   mutable ApiLocateIterator locateBegin_{&locates_, ApiLocateIterator::Kind::kBegin};
@@ -445,8 +447,8 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
     int64_t slot;
     std::string symbol;
   };
-  std::unordered_map<const Order*, Mirrored> byOrder_;
-  std::unordered_map<const ApiOrder*, std::shared_ptr<Order>> orderOf_;
+  std::unordered_map<const nborders::Order*, Mirrored> byOrder_;
+  std::unordered_map<const ApiOrder*, std::shared_ptr<nborders::Order>> orderOf_;
   int64_t nextSlot_ = 1;
 };
 

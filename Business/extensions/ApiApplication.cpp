@@ -30,12 +30,21 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbaccounts::Account;
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbnet::Service;
 using nbnet::ServiceLife;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::LogSession;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

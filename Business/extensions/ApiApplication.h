@@ -23,7 +23,9 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
@@ -160,7 +162,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool N_IsDirectConnection() override { return !wan_; }
 
   // The extension strand's queue.
-  std::shared_ptr<ObserverQueue> StrandQueue() const;
+  std::shared_ptr<nbrt::ObserverQueue> StrandQueue() const;
   // The main account's mirror, or null.
   ApiAccount* AccountObject() const { return account_.get(); }
   // A line under "NBAPIAccount" to the extension's window and log.
@@ -181,7 +183,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::string name_;
   std::string version_;
   HWND mainWnd_ = 0;
-  std::shared_ptr<LogFile> logFile_;
+  std::shared_ptr<nbbusiness::LogFile> logFile_;
   bool wan_ = false;
   bool marketSummaries_ = false;
   std::function<nbsorter::MarketSorter*()> marketSorter_;

@@ -6,6 +6,7 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
+using nbrt::ObserverQueue;
 
 using nbrt::NBThread;
 

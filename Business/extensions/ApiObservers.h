@@ -10,7 +10,9 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 
 namespace nbextensions {
 
@@ -21,7 +23,7 @@ class ApiObserverImpl final : public Observer, public NimbrelTrader::N_ObserverI
  public:
   // Bound to the given queue, or to the calling thread's current strand when none is given.
   // Stores itself in the extension observer's impl.
-  static ApiObserverImpl* Create(NimbrelTrader::N_Observer* observer, std::shared_ptr<ObserverQueue> queue,
+  static ApiObserverImpl* Create(NimbrelTrader::N_Observer* observer, std::shared_ptr<nbrt::ObserverQueue> queue,
                                  NimbrelTrader::N_ObserverDeleteHook* deleteHook = nullptr);
 
   void N_Post(const NimbrelTrader::N_MessageHolder* message) override;
@@ -38,19 +40,19 @@ class ApiObserverImpl final : public Observer, public NimbrelTrader::N_ObserverI
 
  private:
   ApiObserverImpl(NimbrelTrader::N_Observer* observer, NimbrelTrader::N_ObserverDeleteHook* hook,
-                  std::shared_ptr<ObserverQueue> queue);
+                  std::shared_ptr<nbrt::ObserverQueue> queue);
 
   NimbrelTrader::N_ObserverDeleteHook* deleteHook_;
   NimbrelTrader::N_Observer* observer_;
 };
 
 // The queue an observer or set is bound to, as extensions compare it.
-NimbrelTrader::N_Queue* QueueOf(const std::shared_ptr<ObserverQueue>& queue);
+NimbrelTrader::N_Queue* QueueOf(const std::shared_ptr<nbrt::ObserverQueue>& queue);
 
 class ApiObservableImpl final : public Observable, public NimbrelTrader::N_ObservableImpl {
  public:
   // The set lives on the given queue, or on the calling thread's when none is given.
-  explicit ApiObservableImpl(std::shared_ptr<ObserverQueue> queue = nullptr);
+  explicit ApiObservableImpl(std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
 
   void N_AttachObserver(NimbrelTrader::N_Observer* observer) override;
   void N_DetachObserver(NimbrelTrader::N_Observer* observer) override;

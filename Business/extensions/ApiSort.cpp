@@ -9,8 +9,11 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nborders::SymData;
+
 using nbrt::Schedulable;
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
 
 using nbrt::NBThread;
 

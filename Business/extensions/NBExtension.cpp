@@ -13,8 +13,11 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nborders::extension;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::AppLog;
 
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

@@ -22,8 +22,10 @@
 #include "runtime/Observable.h"
 #include "runtime/Strand.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+namespace nbbusiness {
 class LogSession;
+}  // namespace nbbusiness
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
@@ -51,14 +53,14 @@ struct ExtensionSettings {
   int64_t minVersion = kDefaultMinVersion;
   // The log file is named from the extension and the trader.
   std::string traderName;
-  LogSession* logSession = nullptr;
+  nbbusiness::LogSession* logSession = nullptr;
   HWND mainWnd = 0;
   // The quote service whose market status counts, and the main account's executor
   // connection, with their state at the start.
   nbquotes::ServiceQuote* quoteService = nullptr;
   nbnet::Service* accountExecutor = nullptr;
   // The account the extension's account object mirrors (none: the extension has none).
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   bool quoteLinked = false;
   // Distinct symbols an extension may use with level 1 ("GrayBoxL1LimitAbs"; -1 none), and
   // on a WAN connection ("GrayBoxL1Limit").
@@ -142,7 +144,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
  public:
   using VersionFn = uint64_t (*)();
   using EntryFn = int32_t (*)();
-  using PreTranslateFn = int32_t (*)(MSG*);
+  using PreTranslateFn = int32_t (*)(plat::MSG*);
   using EventLoopFn = void (*)();
 
   // On the runner window's thread. Null when no thread could be made. The library loaded is

@@ -13,6 +13,7 @@
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

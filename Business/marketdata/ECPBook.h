@@ -62,7 +62,7 @@ class ECPBook : public Observer, public Observable {
   ECPBook(bool publishUpdates, bool allMarkets);
   // With the given quote service, on the given queue (the calling thread's when null).
   ECPBook(bool publishUpdates, bool allMarkets, std::weak_ptr<nbquotes::ServiceQuote> service,
-          std::shared_ptr<ObserverQueue> queue = nullptr);
+          std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~ECPBook() override;
 
   void HandleMessage(const Message* message) override;

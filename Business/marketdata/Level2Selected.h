@@ -7,7 +7,7 @@
 
 #include "runtime/Message.h"
 
-class Group;
+namespace nbui::frame { class Group; }
 
 namespace nbmarketdata {
 
@@ -28,7 +28,7 @@ class Level2Selected final : public Message {
   // The message a buffer from Make holds (writable until it is posted).
   static Level2Selected* Of(const NBPtr::buffer_ptr& item);
 
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::shared_ptr<nbmarketdata::Quote> quote;
   bool bid = true;
   double price = 0;

@@ -8,6 +8,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;

@@ -18,8 +18,11 @@
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+
+namespace nborders {
 struct SymData;
 struct OptionInfo;
+}  // namespace nborders
 namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }  // namespace QuoteMessages
@@ -29,7 +32,7 @@ namespace nbmarketdata {
 class MarketDataHost {
  public:
   using DepthTable = std::map<std::string, int32_t, std::less<>>;
-  using SymDataCallback = std::function<void(std::shared_ptr<const SymData>)>;
+  using SymDataCallback = std::function<void(std::shared_ptr<const nborders::SymData>)>;
 
   // The quote connection quotes, books and option data subscribe at (null without one).
   virtual std::shared_ptr<nbquotes::ServiceQuote> QuoteService() = 0;
@@ -110,8 +113,8 @@ class QuoteSecurityMaster {
   // the symbol.
   virtual bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) { return true; }
   virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
-  virtual std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
-  virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
+  virtual std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
+  virtual double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
                                       bool flag) {
     return 100.0;
   }

@@ -11,9 +11,10 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::SymData;
+
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 namespace nbmarketdata {
 
 namespace {

@@ -26,7 +26,9 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 namespace nbnet::InternalMessages {
 struct MsgConnectionLost;
 }  // namespace InternalMessages
@@ -56,7 +58,7 @@ class MsgRspTRADEUpdate;
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
-struct SymData;
+namespace nborders { struct SymData; }
 
 namespace nbmarketdata {
 
@@ -128,7 +130,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // A level 2 snapshot has come since the last reset and the montage holds entries.
   bool IsBookValid() const { return bookValid && !(bids.empty() && asks.empty()); }
   // A diagnostic snapshot into a log session.
-  void Dump(LogFile& logSession) const;
+  void Dump(nbbusiness::LogFile& logSession) const;
   // The entries Dump writes, as (first, second) texts.
   std::vector<std::pair<std::string, std::string>> DumpEntries() const;
   bool SetTierSize(int32_t size);
@@ -290,7 +292,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   std::shared_ptr<nbquotes::ServiceQuote> quoteService;
   std::string symbol;
   std::string name;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<void> symDataRequest;
   bool canonical = false;
   bool fixed = false;

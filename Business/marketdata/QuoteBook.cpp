@@ -9,6 +9,8 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::SymbolEntitlements;
+
 using nbrt::kPriceTolerance;
 
 namespace nbmarketdata {

@@ -9,6 +9,12 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSections.h"
 
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
+
 namespace nbmarketdata {
 
 namespace QuoteDataConfig {

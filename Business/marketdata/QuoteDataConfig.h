@@ -5,16 +5,16 @@
 #include <map>
 #include <string>
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbmarketdata {
 
 namespace QuoteDataConfig {
 // Reconfigure from the configuration, then Update; marketStatus is the application's
 // stored market status letter ('F': open).
-void Load(QVConfig& config, char marketStatus);
+void Load(nbconfig::QVConfig& config, char marketStatus);
 // The depth table of the direct books in the configuration.
-std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config);
+std::map<std::string, int32_t, std::less<>> DirectBookDepths(nbconfig::QVConfig* config);
 // A copy of the current record with a new depth table.
 void DepthsChanged(const std::map<std::string, int32_t>& depths);
 // A general operation for every observer of the quote notifier.

@@ -16,7 +16,7 @@
 #include "Business/marketdata/MMQuote.h"
 
 class Message;
-struct OptionInfo;
+namespace nborders { struct OptionInfo; }
 
 namespace nbmarketdata {
 
@@ -83,7 +83,7 @@ class QuoteDetail {
   Quote* quote;
   Quote* owner;  // the quote, kept twice
   std::vector<std::string> optionSymbols;
-  std::shared_ptr<const OptionInfo> optionInfo;
+  std::shared_ptr<const nborders::OptionInfo> optionInfo;
   std::unordered_map<char, SourceLists, SourceLetterHash> sources;
   bool released = false;
   ECPBook book;

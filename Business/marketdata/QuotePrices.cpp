@@ -11,9 +11,12 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::QVConfigMMBoxes;
+
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;
+using nbbusiness::LogFile;
 
 namespace nbmarketdata {
 

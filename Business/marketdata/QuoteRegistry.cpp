@@ -15,6 +15,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbconfig::QVConfigImpl;
+
 using nbrt::Recurring;
 
 using nbrt::NBThread;

@@ -10,8 +10,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::Group;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

@@ -13,7 +13,7 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 
-class Group;
+namespace nbui::frame { class Group; }
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
@@ -35,7 +35,7 @@ constexpr uint32_t kSelectionChanged = 18002;
 class SelectionChanged final : public Message {
  public:
   SelectionChanged() : Message(kSelectionChanged) {}
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::string symbol;
 };
 }  // namespace GroupMessages
@@ -48,10 +48,10 @@ NBPtr::buffer_ptr MakeMsgSelectionChanged();
 
 // How a message reaches the members of a window group (the window layer installs
 // Group::NotifyMembers); with none installed nothing is sent.
-using GroupNotifier = std::function<void(const std::shared_ptr<Group>&, const Message*)>;
+using GroupNotifier = std::function<void(const std::shared_ptr<nbui::frame::Group>&, const Message*)>;
 void SetGroupNotifier(GroupNotifier notifier);
 // Sends the message to the group's members through the installed notifier (nothing without one).
-void NotifyGroupMembers(const std::shared_ptr<Group>& group, const Message* message);
+void NotifyGroupMembers(const std::shared_ptr<nbui::frame::Group>& group, const Message* message);
 
 struct QuoteSelectionKey {
   double price = 0;
@@ -94,7 +94,7 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   using Key = QuoteSelectionKey;
   using Entries = std::map<Key, QuoteSelectionEntry, QuoteSelectionKeyLess>;
 
-  QuoteSelectionImpl(QuoteSelection* owner, std::weak_ptr<Group> group, std::string symbol);
+  QuoteSelectionImpl(QuoteSelection* owner, std::weak_ptr<nbui::frame::Group> group, std::string symbol);
   ~QuoteSelectionImpl();
   // Makes the observer of the symbol's quote (needs the shared owner of this object).
   void Start();
@@ -110,7 +110,7 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   void Notify();
 
   QuoteSelection* owner;
-  std::weak_ptr<Group> group;
+  std::weak_ptr<nbui::frame::Group> group;
   std::string symbol;
   std::unique_ptr<nbrt::Schedulable> notification;
   int32_t currentGeneration = 0;
@@ -130,7 +130,7 @@ class QuoteSelection {
   // Coalescing delay of the group notification (ticks).
   static constexpr int64_t kNotifyDelay = 250'000;
 
-  QuoteSelection(std::weak_ptr<Group> group, const std::string& symbol);
+  QuoteSelection(std::weak_ptr<nbui::frame::Group> group, const std::string& symbol);
   ~QuoteSelection();
   QuoteSelection(const QuoteSelection&) = delete;
   QuoteSelection& operator=(const QuoteSelection&) = delete;

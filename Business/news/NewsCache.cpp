@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbnet::EditMessage;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;

@@ -7,6 +7,9 @@
 #include "config/EscapeChars.h"
 #include "net/NetLog.h"
 
+using nbconfig::EscapeChars;
+using nbconfig::UnescapeChars;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;

@@ -11,6 +11,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::IsTestSymbol;
+
+using nbconfig::JoinEscaped;
+using nbconfig::ParseEscapedSet;
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 using nbrt::kPriceTolerance;

@@ -58,6 +58,8 @@ struct TAFilter {
 
 }  // namespace nbnews
 
+namespace nbconfig {
+
 template <>
 struct ValueText<nbnews::TAFilter> {
   static std::string Write(const nbnews::TAFilter& v) { return v.ToText(); }
@@ -65,8 +67,10 @@ struct ValueText<nbnews::TAFilter> {
   static bool Differs(const nbnews::TAFilter& a, const nbnews::TAFilter& b) { return !(a == b); }
 };
 
+}  // namespace nbconfig
+
 namespace nbnews {
 
-using ValueTAFilter = ValueAtomic<TAFilter>;
+using ValueTAFilter = nbconfig::ValueAtomic<TAFilter>;
 
 }  // namespace nbnews

@@ -8,6 +8,9 @@
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/Position.h"
 
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+
 namespace nborderentry {
 
 CloseoutConfirmContent BuildCloseoutConfirmContent(const std::vector<std::shared_ptr<Position>>& positions,

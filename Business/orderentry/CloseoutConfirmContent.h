@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class Position;
+namespace nbaccounts { class Position; }
 
 namespace nborderentry {
 
@@ -27,7 +27,7 @@ struct CloseoutConfirmContent {
 
 // The lines of the positions whose closeout size is not 0; headings only when the trader has
 // two or more accounts.
-CloseoutConfirmContent BuildCloseoutConfirmContent(const std::vector<std::shared_ptr<Position>>& positions,
+CloseoutConfirmContent BuildCloseoutConfirmContent(const std::vector<std::shared_ptr<nbaccounts::Position>>& positions,
                                                    double fraction, size_t traderAccounts);
 
 }  // namespace nborderentry

@@ -6,6 +6,11 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+
 using nbrt::AppendFixed;
 
 namespace nborderentry {

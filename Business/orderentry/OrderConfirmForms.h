@@ -44,13 +44,13 @@ using ConfirmMeasure = std::function<int32_t(const std::string& text, int32_t fo
 
 // The general confirmation: one order as title and rows (labelled two-column layout when the
 // first row is "NCF"), several as a table. accountName null: no account line.
-ConfirmForm BuildOrderConfirmForm(const ConfirmationList& orders, const std::string* accountName,
+ConfirmForm BuildOrderConfirmForm(const nbaccounts::ConfirmationList& orders, const std::string* accountName,
                                   const ConfirmMeasure& measure);
 // The buying-power requirement of a replaced complex order: only the first details block.
-ConfirmForm BuildBPRequirementForm(const ConfirmationList& orders, const std::string* accountName,
+ConfirmForm BuildBPRequirementForm(const nbaccounts::ConfirmationList& orders, const std::string* accountName,
                                    const ConfirmMeasure& measure);
 // The two columns of a cancel/replace.
-ConfirmForm BuildCancelReplaceForm(const CancelReplaceQuestion& question);
+ConfirmForm BuildCancelReplaceForm(const nbaccounts::CancelReplaceQuestion& question);
 
 // The list order confirmation's lines: the extra height for n lines (growth stops at twelve)
 // and the price text of a line.

@@ -6,6 +6,9 @@
 #include "config/StyleText.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::MixColor;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::ParseDuration;
 
 namespace nborderentry {

@@ -5,6 +5,8 @@
 
 #include "config/ConfigText.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace nborderentry {
 
 namespace {

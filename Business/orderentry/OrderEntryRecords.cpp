@@ -8,6 +8,10 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbconfig::DelimitedWriter;
+using nbconfig::FieldTokenizer;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace nborderentry {
 
 bool IsSellSideChar(char c) { return c != 'B' && c != 'C' && c != 'F'; }

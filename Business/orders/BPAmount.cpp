@@ -11,6 +11,8 @@
 using nbrt::AppendFixed;
 using nbrt::kPriceTolerance;
 
+namespace nborders {
+
 namespace {
 
 std::string Plain(double v) {
@@ -159,3 +161,5 @@ double ModelExec::GetSignedCostValue() const {
   double sign = IsBuySide(side) ? 1.0 : -1.0;
   return sign * execution->GetAltPrice() * quantity * MultiplierOf(execution);
 }
+
+}  // namespace nborders

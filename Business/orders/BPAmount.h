@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace nborders {
+
 struct SymData;
 class Execution;
 
@@ -100,3 +102,5 @@ class ModelExec {
 
 // Buy-like sides: 'B', 'C' and 'F'.
 inline bool IsBuySide(char side) { return ((side - 'B') & 0xFA) == 0 && side != 'G'; }
+
+}  // namespace nborders

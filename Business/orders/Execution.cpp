@@ -9,6 +9,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+
+namespace nborders {
+
 namespace {
 
 // A share count nearer zero than this takes nothing.
@@ -245,3 +249,5 @@ bool api_matched_exec_iterator::Equals(const N_ExecutionListIterator& other) con
   auto* o = dynamic_cast<const api_matched_exec_iterator*>(&other);
   return o && o->list_ == list_ && o->At() == At();
 }
+
+}  // namespace nborders

@@ -12,23 +12,28 @@
 #include "platform/core/Clock.h"
 #include "runtime/NimbrelTraderExecution.h"
 
+namespace nbaccounts {
 class Account;
+}  // namespace nbaccounts
+
+namespace nborders {
+
 struct SymData;
 
 class Execution : public NimbrelTrader::N_Execution, public std::enable_shared_from_this<Execution> {
  public:
   // A blank execution at the current time.
-  Execution(std::shared_ptr<const SymData> symData, Account* account);
+  Execution(std::shared_ptr<const SymData> symData, nbaccounts::Account* account);
   Execution(const Execution& other);
   Execution& operator=(const Execution& other);
   virtual ~Execution() = default;
 
   static std::shared_ptr<Execution> FromReport(int32_t orderId, int32_t orderKey, char side, int64_t time,
                                                char fromHiddenLeg, char reportFlag, char openClose,
-                                               std::shared_ptr<const SymData> symData, Account* account,
+                                               std::shared_ptr<const SymData> symData, nbaccounts::Account* account,
                                                int32_t sequence);
   static std::shared_ptr<Execution> FromValues(int32_t orderId, int32_t signedShares, double price, bool isClose,
-                                               std::shared_ptr<const SymData> symData, Account* account,
+                                               std::shared_ptr<const SymData> symData, nbaccounts::Account* account,
                                                int32_t sequence);
   // The running count of fills of the process.
   static int32_t NextSequence();
@@ -61,7 +66,7 @@ class Execution : public NimbrelTrader::N_Execution, public std::enable_shared_f
   std::string contra;
   std::shared_ptr<const SymData> symData;
   int64_t time = 0;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   double costAmount = 0;
   double bpValue = 0;
   double amount = 0;
@@ -89,7 +94,7 @@ struct BPModelPosition {
     int32_t shares = 0;
   };
   std::shared_ptr<const SymData> symData;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   int32_t shares = 0;
   std::vector<Take> takes;
   double extraQuantity = 0;
@@ -119,7 +124,7 @@ class ExecutionOperation {
 
 class PositionLots {
  public:
-  PositionLots(std::shared_ptr<const SymData> symData, Account* account);
+  PositionLots(std::shared_ptr<const SymData> symData, nbaccounts::Account* account);
   PositionLots(const PositionLots&) = delete;
   PositionLots& operator=(const PositionLots&) = delete;
 
@@ -130,7 +135,7 @@ class PositionLots {
   std::shared_ptr<const SymData> symData;
   std::list<Execution> lots;
   std::list<Execution>::iterator overnightStart;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   int32_t netShares = 0;
   std::vector<std::shared_ptr<Execution>> all;
   std::vector<std::shared_ptr<Execution>> closedLots;
@@ -214,3 +219,5 @@ class api_end_matched_exec_iterator : public api_matched_exec_iterator {
  protected:
   List::const_iterator At() const override { return list_->end(); }
 };
+
+}  // namespace nborders

@@ -8,6 +8,8 @@
 
 #include "runtime/NBPtr.h"
 
+namespace nborders {
+
 class ServiceExecutorDetails;
 
 namespace ExecutorMessages {
@@ -41,3 +43,5 @@ class ExecutorBook {
  private:
   ServiceExecutorDetails* codec_;
 };
+
+}  // namespace nborders

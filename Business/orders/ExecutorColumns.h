@@ -3,6 +3,8 @@
 // record kind, taken by the workstation's writer and reader and by the simulated executor.
 #include <cstddef>
 
+namespace nborders {
+
 namespace ExecutorWire {
 
 struct Column {
@@ -260,3 +262,5 @@ constexpr Column kReportText{114, 32};
 }  // namespace overnightpl
 
 }  // namespace ExecutorWire
+
+}  // namespace nborders

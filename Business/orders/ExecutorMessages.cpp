@@ -10,6 +10,8 @@ using nbnet::EditMessage;
 
 using nbrt::MemGroup;
 
+namespace nborders {
+
 namespace ExecutorMessages {
 
 MsgReqCreateOrder::MsgReqCreateOrder(std::string acc) : Keyed(kCreateOrder, acc), account(std::move(acc)) {}
@@ -72,3 +74,5 @@ std::string MsgRspOrderReceived::Dump() const {
 }
 
 }  // namespace ExecutorMessages
+
+}  // namespace nborders

@@ -15,10 +15,14 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
-class Order;
+
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+
+namespace nborders {
+
+class Order;
 
 // The message key of an account text: its short key, the one packing the executor messages
 // and the accounts share.
@@ -431,3 +435,5 @@ struct MsgRspOvernightPL : Keyed {
 };
 
 }  // namespace ExecutorMessages
+
+}  // namespace nborders

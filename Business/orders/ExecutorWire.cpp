@@ -16,6 +16,8 @@ using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 using nbrt::kTifGoodTillCanceled;
 
+namespace nborders {
+
 namespace ExecutorWire {
 
 namespace {
@@ -533,3 +535,5 @@ LineSpan FindLine(const char* begin, const char* end) {
 }
 
 }  // namespace ExecutorWire
+
+}  // namespace nborders

@@ -9,6 +9,8 @@
 
 #include "Business/orders/ExecutorColumns.h"
 
+namespace nborders {
+
 namespace ExecutorMessages {
 struct MsgReqCreateOrder;
 struct MsgReqCancelOrder;
@@ -108,3 +110,5 @@ struct LineSpan {
 LineSpan FindLine(const char* begin, const char* end);
 
 }  // namespace ExecutorWire
+
+}  // namespace nborders

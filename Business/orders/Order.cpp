@@ -18,6 +18,8 @@ using nbrt::kTifGoodTillCanceled;
 
 using nbmarketdata::GlobalQuoteData;
 
+namespace nborders {
+
 namespace {
 
 const char* const kCancelTypeNames[] = {
@@ -219,8 +221,11 @@ std::string FormatOrderTime(int64_t ticks, OrderTimeForm form) {
   return buf;
 }
 
-namespace AccountMessages {
-NBPtr::buffer_ptr MakeOrderSnapshot(const Order& order) {
-  return NBPtr::buffer_ptr::Adopt(BuildMessage<OrderSnapshot>(static_cast<const OrderStatus&>(order)));
+}  // namespace nborders
+
+namespace nbaccounts::AccountMessages {
+NBPtr::buffer_ptr MakeOrderSnapshot(const nborders::Order& order) {
+  return NBPtr::buffer_ptr::Adopt(BuildMessage<OrderSnapshot>(static_cast<const nborders::OrderStatus&>(order)));
 }
 }  // namespace AccountMessages
+

@@ -15,7 +15,12 @@
 #include "runtime/NBPtr.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbaccounts {
 class Account;
+}  // namespace nbaccounts
+
+namespace nborders {
+
 class Execution;
 struct SymData;
 
@@ -51,7 +56,7 @@ struct OrderTerms {
   double price = 0;
   double secondaryPrice = 0;
   double bpPrice = 0;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   int32_t shares = 0;
   int32_t displaySize = 0;
   int32_t orderId = 0;
@@ -119,7 +124,7 @@ class NoteCallback : public OrderCallback {
 
 // The arguments of a simple order.
 struct OrderArgs {
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   int32_t key = 0;
   int32_t orderId = 0;
   std::shared_ptr<const SymData> symData;
@@ -219,12 +224,15 @@ bool IsNonEcnRoute(std::string_view code);
 enum class OrderTimeForm { kFull, kTime, kTimeMs };
 std::string FormatOrderTime(int64_t ticks, OrderTimeForm form);
 
-namespace AccountMessages {
+}  // namespace nborders
+
+namespace nbaccounts::AccountMessages {
 // A copy of an order's execution state for other threads.
 struct OrderSnapshot : Message {
-  explicit OrderSnapshot(const OrderStatus& s) : Message(Message::kRecordSnapshotType), status(s) {}
-  OrderStatus status;
+  explicit OrderSnapshot(const nborders::OrderStatus& s) : Message(Message::kRecordSnapshotType), status(s) {}
+  nborders::OrderStatus status;
 };
 // Empty when no block could be had.
-NBPtr::buffer_ptr MakeOrderSnapshot(const Order& order);
+NBPtr::buffer_ptr MakeOrderSnapshot(const nborders::Order& order);
 }  // namespace AccountMessages
+

@@ -2,6 +2,9 @@
 
 #include "config/QVConfigTrading.h"
 
+namespace nborders {
+
+using nbconfig::QVConfigTrading;
 namespace {
 
 const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRouter::StringMap& attributes) {
@@ -117,3 +120,5 @@ const OrderRouter::StringMap& OrderRouter::GetRoutes(const StringMap& given) con
   if (const OrderRoute* r = BestMatch(general, attributes)) return r->settings;
   return noSettings;
 }
+
+}  // namespace nborders

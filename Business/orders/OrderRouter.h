@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace nborders {
+
 struct OrderRoute {
   std::map<std::string, std::string> filter;
   std::map<std::string, std::string> settings;
@@ -42,3 +44,5 @@ class OrderRouter {
   std::set<std::string> attributeKeys{"SYM", "EX", "MKT", "MKTSTAT", "MKTABLE"};
   StringMap noSettings;
 };
+
+}  // namespace nborders

@@ -5,6 +5,10 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+namespace nborders {
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 namespace {
 
 // A value of the current configuration's sections, or the fallback when there is none.
@@ -48,3 +52,5 @@ void OrderSettings::Reset() {
   };
   pnlSecondMode = [] { return FromCurrent([](QVConfig& c) { return c.Trading().PNLMode.value != 0; }, false); };
 }
+
+}  // namespace nborders

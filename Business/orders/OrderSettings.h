@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+namespace nborders {
+
 struct FeeRates {
   double plBaseRate = 0;
   double plRemoveRate = 0;
@@ -32,3 +34,5 @@ struct OrderSettings {
   std::function<FeeRates()> feeRates;
   std::function<bool()> pnlSecondMode;
 };
+
+}  // namespace nborders

@@ -7,6 +7,8 @@ using nbnet::ServiceDetails;
 
 using nbrt::StrandPtr;
 
+namespace nborders {
+
 ServiceExecutor::ServiceExecutor(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}
 
 ServiceExecutor::~ServiceExecutor() { Stop(); }
@@ -16,3 +18,5 @@ std::shared_ptr<ServiceDetails> ServiceExecutor::CreateDetails() {
 }
 
 ServiceExecutorDetails& ServiceExecutor::Details() { return static_cast<ServiceExecutorDetails&>(*EnsureDetails()); }
+
+}  // namespace nborders

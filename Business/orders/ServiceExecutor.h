@@ -7,6 +7,8 @@
 
 #include "net/Service.h"
 
+namespace nborders {
+
 class ServiceExecutorDetails;
 
 class ServiceExecutor : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceExecutor> {
@@ -16,3 +18,5 @@ class ServiceExecutor : public nbnet::Service, public nbcommon::nb_adt::algebra_
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   ServiceExecutorDetails& Details();
 };
+
+}  // namespace nborders

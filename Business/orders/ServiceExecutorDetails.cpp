@@ -23,12 +23,18 @@ using nbnet::DriverRef;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 using nbnet::ServiceLife;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::MTSchedulable;
 
 using nbrt::MemGroup;
 
 using nbrt::FormatSecondsFromNanos;
+
+namespace nborders {
 
 using namespace ExecutorMessages;
 namespace W = ExecutorWire;
@@ -954,3 +960,5 @@ void ExecutorBook::ReportFill(const MsgReqCreateOrder& r, int32_t orderKey, int3
   m->origin = 'E';
   codec_->Deliver(p);
 }
+
+}  // namespace nborders

@@ -22,6 +22,9 @@
 namespace nbrt {
 class MTSchedulable;
 }  // namespace nbrt
+
+namespace nborders {
+
 class ServiceExecutor;
 
 class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
@@ -121,3 +124,5 @@ class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
   std::map<std::pair<int32_t, int32_t>, int32_t> manualKeys_;
   int32_t nextManualKey_ = 10000;
 };
+
+}  // namespace nborders

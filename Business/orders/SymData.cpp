@@ -13,8 +13,13 @@
 #include "config/ConfigKeyedText.h"
 #include "net/NetLog.h"
 
+using nbconfig::QVConfig;
+namespace keyedtext = nbconfig::keyedtext;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
+
+namespace nborders {
 
 namespace {
 
@@ -336,3 +341,4 @@ void SetTestSymbols(std::set<std::string, std::less<>> symbols) {
   g_testSymbols = std::move(symbols);
 }
 
+}  // namespace nborders

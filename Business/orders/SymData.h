@@ -13,6 +13,8 @@
 #include "runtime/NBPtr.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nborders {
+
 // One option root: its underlier and contract terms, shared by all options of the root.
 struct RootInfo {
   std::string root;
@@ -190,3 +192,5 @@ class SecurityMasterLink {
 
 // Symbols IsTestSymbol takes as test symbols besides its fixed table.
 void SetTestSymbols(std::set<std::string, std::less<>> symbols);
+
+}  // namespace nborders

@@ -3,6 +3,7 @@
 #include "Business/quotes/QuoteRequests.h"
 
 using nbnet::Service;
+using nbrt::ObserverQueue;
 
 namespace nbquotes {
 

@@ -7,7 +7,7 @@ namespace nbquotes {
 
 class GreeksSubscriptionMap : public TableKeyedMap {
  public:
-  GreeksSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  GreeksSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 
 }  // namespace nbquotes

@@ -5,6 +5,8 @@
 #include "net/InternalMessages.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

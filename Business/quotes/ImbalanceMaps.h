@@ -33,7 +33,7 @@ class IndicationsSubscriptionMapImpl : public MapStaticCachedImpl<QuoteMessages:
 // and the answer of keyed subscribers left waiting by a reconnection.
 class StreamSubscriptionMap : public SubscriptionMapDynamic {
  public:
-  StreamSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  StreamSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   bool IsEmpty() const override { return false; }
   void CollectSubscriptions(SubscriptionEntries& out) override;
   size_t KeylessCount() const { return allSubscribers_.observers->SlotCount(); }
@@ -46,7 +46,7 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
   void ToKeyless(const Message* message) { Deliver(allSubscribers_, message); }
   // Replays the qualifying cached records to one new key-less subscriber.
   template <class Cache, class Qualifies>
-  void Replay(const Cache& cache, const ObserverSlot& slot, Qualifies qualifies) {
+  void Replay(const Cache& cache, const nbrt::ObserverSlot& slot, Qualifies qualifies) {
     for (const auto& [key, record] : cache)
       if (const auto* m = Cache::ReplyIn(record); m && qualifies(*m)) PostToSlot(slot, m);
   }
@@ -64,7 +64,7 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
 
 class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
  public:
-  ImbalanceSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, bool n, bool q, bool p);
+  ImbalanceSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, bool n, bool q, bool p);
   ~ImbalanceSubscriptionMap() override;
 
   void HandleMessage(const Message* message) override;
@@ -96,7 +96,7 @@ class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
 
 class IndicationsSubscriptionMap : public StreamSubscriptionMap {
  public:
-  IndicationsSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  IndicationsSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~IndicationsSubscriptionMap() override;
 
   void HandleMessage(const Message* message) override;

@@ -13,6 +13,8 @@
 #include "runtime/ObserverSet.h"
 
 using nbnet::Service;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 namespace nbquotes {
 

@@ -34,7 +34,7 @@ class TableKeyedMap : public SubscriptionMapDynamic {
     bool isStatic = false;
   };
 
-  TableKeyedMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, std::string name, Row row);
+  TableKeyedMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, std::string name, Row row);
 
   std::string GetMapName() const override { return name_; }
   bool Accepts(const Message* message) const override;
@@ -53,19 +53,19 @@ class TableKeyedMap : public SubscriptionMapDynamic {
 
 class L1SubscriptionMap : public TableKeyedMap {
  public:
-  L1SubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  L1SubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class L1SubscriptionMapStatic : public TableKeyedMap, public SubscriptionMapStatic {
  public:
-  L1SubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  L1SubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class L1ChangeSubscriptionMap : public TableKeyedMap {
  public:
-  L1ChangeSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  L1ChangeSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class L2SubscriptionMap : public TableKeyedMap {
  public:
-  L2SubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, char market);
+  L2SubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, char market);
   char Market() const { return market_; }
 
  private:
@@ -73,27 +73,27 @@ class L2SubscriptionMap : public TableKeyedMap {
 };
 class TradesSubscriptionMap : public TableKeyedMap {
  public:
-  TradesSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  TradesSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class TradesSubscriptionMapStatic : public TableKeyedMap, public SubscriptionMapStatic {
  public:
-  TradesSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  TradesSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class IndexSubscriptionMap : public TableKeyedMap {
  public:
-  IndexSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  IndexSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class IndexSubscriptionMapStatic : public TableKeyedMap, public SubscriptionMapStatic {
  public:
-  IndexSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  IndexSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class ChartSubscriptionMapStatic : public TableKeyedMap, public SubscriptionMapStatic {
  public:
-  ChartSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  ChartSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class ChartSubscriptionMapDynamic : public TableKeyedMap {
  public:
-  ChartSubscriptionMapDynamic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, int32_t range);
+  ChartSubscriptionMapDynamic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, int32_t range);
   int32_t Range() const { return range_; }
 
  private:
@@ -105,7 +105,7 @@ class ChartSubscriptionMapDynamic : public TableKeyedMap {
 template <class Reply>
 class CachedStaticMap : public TableKeyedMap, public SubscriptionMapStatic {
  public:
-  CachedStaticMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, std::string name, Row row, int64_t limit)
+  CachedStaticMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, std::string name, Row row, int64_t limit)
       : TableKeyedMap(service, std::move(queue), std::move(name), std::move(row)), limit_(limit) {}
   bool HasCache() const { return static_cast<bool>(cache_); }
   const MapStaticCachedImpl<Reply>* Cache() const { return cache_.get(); }
@@ -146,12 +146,12 @@ class CachedStaticMap : public TableKeyedMap, public SubscriptionMapStatic {
 class OptionInfoSubscriptionMapStatic : public CachedStaticMap<QuoteMessages::MsgRspOptionInfo> {
  public:
   static constexpr int64_t kCacheLimit = 100000;
-  OptionInfoSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  OptionInfoSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 class OptionChainSubscriptionMapStatic : public CachedStaticMap<QuoteMessages::MsgRspOptionChain> {
  public:
   static constexpr int64_t kCacheLimit = 500;
-  OptionChainSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  OptionChainSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 
 // Until quotes have their canonical registry: the canonical quote of a symbol (created
@@ -165,7 +165,7 @@ void SetCanonicalQuoteSource(CanonicalQuoteSource source);
 // registry lives.
 class PosManSubscriptionMap : public TableKeyedMap {
  public:
-  PosManSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue,
+  PosManSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue,
                         std::shared_ptr<SubscriptionMap> level1Map);
   ~PosManSubscriptionMap() override;
   void HandleMessage(const Message* message) override;
@@ -178,7 +178,7 @@ class PosManSubscriptionMap : public TableKeyedMap {
  private:
   struct Held {
     std::shared_ptr<Observable> quote;
-    ObserverSlot slot;
+    nbrt::ObserverSlot slot;
   };
   std::shared_ptr<SubscriptionMap> level1Map_;
   std::unordered_map<std::string, Held> quotes_;
@@ -186,7 +186,7 @@ class PosManSubscriptionMap : public TableKeyedMap {
 
 class EcnBookSubscriptionMap : public NamedSubscriptionMap {
  public:
-  EcnBookSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, std::string name);
+  EcnBookSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, std::string name);
   std::string GetBaseName() const override { return "EcnBook"; }
   bool Accepts(const Message* message) const override;
 
@@ -233,7 +233,7 @@ struct QuoteServiceMaps {
   std::shared_ptr<SymbolListSubscriptionMap> symbolList;
   std::shared_ptr<GreeksSubscriptionMap> greeks;
 
-  static QuoteServiceMaps Create(nbnet::Service* service, std::shared_ptr<ObserverQueue> posManQueue);
+  static QuoteServiceMaps Create(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> posManQueue);
   // All of them, in creation order.
   std::vector<std::shared_ptr<SubscriptionMap>> All() const;
 };

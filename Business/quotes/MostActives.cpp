@@ -11,6 +11,7 @@
 #include "runtime/Schedulable.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;

@@ -68,7 +68,7 @@ class RnFMostActivesSubscriptionMap : public SubscriptionMap {
   bool Subscribe(int32_t kind, const Observer* observer);
   bool Unsubscribe(int32_t kind, const Observer* observer);
   // The same by the observer's handle, for a caller that may outlive the observer.
-  bool Unsubscribe(int32_t kind, const ObserverSlot& observer);
+  bool Unsubscribe(int32_t kind, const nbrt::ObserverSlot& observer);
   // After the refresh period was changed: polling restarts with the new period.
   bool UpdateRefreshRate();
 

@@ -4,6 +4,7 @@
 #include "runtime/Observer.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverSlot;
 
 using nbrt::MemGroup;
 

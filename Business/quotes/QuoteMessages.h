@@ -30,8 +30,10 @@ class Observer;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+namespace nborders {
 struct SymData;
 struct OptionInfo;
+}  // namespace nborders
 
 namespace nbquotes {
 
@@ -751,9 +753,9 @@ class MsgRspOptionInfo final : public Message {
   double price1 = 0, price2 = 0;
   std::array<int32_t, 5> number{};
   int64_t expiry = 0;  // start of the expiry day, UTC ticks; 0 when none
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   // The process-wide option information the reply describes (the parser's host makes it).
-  std::shared_ptr<const OptionInfo> optionInfo;
+  std::shared_ptr<const nborders::OptionInfo> optionInfo;
 };
 
 class MsgRspOptionLevel1Static final : public Message {
@@ -891,7 +893,7 @@ class MsgSubscribeChange final : public Message {
                                     int32_t scope);
   std::string key;
   std::string extra;  // the market of an ECN book subscription
-  ObserverSlot observer;
+  nbrt::ObserverSlot observer;
   int32_t subscribe;
   int32_t scope;
   int32_t flag;

@@ -19,8 +19,10 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
+namespace nborders {
 struct SymData;
 struct OptionInfo;
+}  // namespace nborders
 namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
@@ -73,9 +75,9 @@ class QuoteParserHost {
   // Margin requirements of a symbol for the security master; its answer.
   virtual bool SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) = 0;
   // The symbol record an option information reply refers to (null when none).
-  virtual std::shared_ptr<const SymData> FindSymData(const std::string& symbol) = 0;
+  virtual std::shared_ptr<const nborders::SymData> FindSymData(const std::string& symbol) = 0;
   // The shared option information of an option information reply (null when none is kept).
-  virtual std::shared_ptr<const OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo&) { return nullptr; }
+  virtual std::shared_ptr<const nborders::OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo&) { return nullptr; }
 
   // The codec's session steps, filled in by the quote service. Connecting: the settings of
   // the login read and the login posted; connected: after the connection notice. Closed

@@ -17,6 +17,9 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::OptionInfo;
+using nborders::SymData;
+
 using nbnet::DriverRef;
 using nbnet::EditMessage;
 using nbnet::Service;

@@ -70,13 +70,13 @@ struct QuoteServiceHooks {
   // market and ECN names of its code tables, for the global quote data.
   std::function<void(const std::set<std::string>& ecnNames, const std::set<std::string>& marketNames)> ecnListChanged;
   std::function<bool(const std::string&, const std::unordered_map<std::string, double>&)> setMarginMap;
-  std::function<std::shared_ptr<const SymData>(const std::string&)> findSymData;
-  std::function<std::shared_ptr<const OptionInfo>(const QuoteMessages::MsgRspOptionInfo&)> optionInfoFromReply;
+  std::function<std::shared_ptr<const nborders::SymData>(const std::string&)> findSymData;
+  std::function<std::shared_ptr<const nborders::OptionInfo>(const QuoteMessages::MsgRspOptionInfo&)> optionInfoFromReply;
   // True while the application shuts down: most subscription calls then do nothing.
   std::function<bool()> shuttingDown;
   // The user-interface thread's queue, where the position-event map runs (it reads the
   // canonical quotes there); the service's own strand when null.
-  std::shared_ptr<ObserverQueue> uiQueue;
+  std::shared_ptr<nbrt::ObserverQueue> uiQueue;
 };
 
 // Crossed quotes by participant since the last collection.
@@ -144,8 +144,8 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   void ArmHeartbeat(int64_t delayTicks) override;
   void EcnListReceived(const std::set<std::string>& names) override;
   bool SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) override;
-  std::shared_ptr<const SymData> FindSymData(const std::string& symbol) override;
-  std::shared_ptr<const OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo& reply) override;
+  std::shared_ptr<const nborders::SymData> FindSymData(const std::string& symbol) override;
+  std::shared_ptr<const nborders::OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo& reply) override;
 
   // The codec's session steps (service strand).
   void OnConnecting() override;  // settings, delimiter right, login posted

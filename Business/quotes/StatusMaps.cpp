@@ -4,6 +4,9 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

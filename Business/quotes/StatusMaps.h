@@ -12,7 +12,7 @@ namespace nbquotes {
 
 class SubscriptionStatus : public SubscriptionMap {
  public:
-  SubscriptionStatus(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionStatus(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~SubscriptionStatus() override;
 
   void HandleMessage(const Message* message) override;
@@ -23,8 +23,8 @@ class SubscriptionStatus : public SubscriptionMap {
   // The request that starts the feed (null: none) and the one that stops it.
   virtual NBPtr::buffer_ptr MakeRequest() { return {}; }
   virtual NBPtr::buffer_ptr MakeCancelRequest() { return {}; }
-  virtual void AddObserver(const ObserverSlot& observer);
-  virtual void RemoveObserver(const ObserverSlot& observer, bool sendCancel);
+  virtual void AddObserver(const nbrt::ObserverSlot& observer);
+  virtual void RemoveObserver(const nbrt::ObserverSlot& observer, bool sendCancel);
 
  protected:
   void PostMade(NBPtr::buffer_ptr request) { PostRequest(std::move(request)); }
@@ -33,7 +33,7 @@ class SubscriptionStatus : public SubscriptionMap {
 
 class SubscriptionMarketStatus : public SubscriptionStatus {
  public:
-  SubscriptionMarketStatus(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionMarketStatus(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   void HandleMessage(const Message* message) override;
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "MarketStatus"; }
@@ -47,21 +47,21 @@ class SubscriptionMarketStatus : public SubscriptionStatus {
 
 class SubscriptionInternal : public SubscriptionStatus {
  public:
-  SubscriptionInternal(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionInternal(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "InternalMsgs"; }
 };
 
 class SubscriptionEcnList : public SubscriptionStatus {
  public:
-  SubscriptionEcnList(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionEcnList(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~SubscriptionEcnList() override;
   void HandleMessage(const Message* message) override;
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "EcnList"; }
   NBPtr::buffer_ptr MakeRequest() override;
-  void AddObserver(const ObserverSlot& observer) override;
-  void RemoveObserver(const ObserverSlot& observer, bool sendCancel) override;
+  void AddObserver(const nbrt::ObserverSlot& observer) override;
+  void RemoveObserver(const nbrt::ObserverSlot& observer, bool sendCancel) override;
 
   bool HasCachedList() const { return static_cast<bool>(cachedList_); }
 

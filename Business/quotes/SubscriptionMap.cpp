@@ -5,6 +5,9 @@
 #include "net/Service.h"
 #include "runtime/ObserverQueue.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -18,11 +18,11 @@
 
 namespace nbnet {
 class Service;
-}  // namespace nbnet
-class ObserverQueue;
-namespace nbnet {
 class ServiceLife;
 }  // namespace nbnet
+namespace nbrt {
+class ObserverQueue;
+}  // namespace nbrt
 
 namespace nbquotes {
 
@@ -38,7 +38,7 @@ using SubscriptionEntries = std::unordered_map<std::string, SubscriptionEntry>;
 class SubscriptionMap : public Observer {
  public:
   // An empty queue binds the map to the service's own strand.
-  SubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~SubscriptionMap() override;
 
   std::string GetName() const override { return GetMapName(); }
@@ -64,8 +64,8 @@ class SubscriptionMap : public Observer {
   // Counts the message and hands it to the entry's observers.
   static void Deliver(SubscriptionEntry& entry, const Message* message);
   // Posts the message to one observer slot only.
-  static bool PostToSlot(const ObserverSlot& slot, const Message* message);
-  static SubscriptionEntry NewEntry(const std::shared_ptr<ObserverQueue>& queue, int32_t scope = 0);
+  static bool PostToSlot(const nbrt::ObserverSlot& slot, const Message* message);
+  static SubscriptionEntry NewEntry(const std::shared_ptr<nbrt::ObserverQueue>& queue, int32_t scope = 0);
 
   nbnet::Service* service_;
   // The service may go while changes still reach the map on its strand: every use of
@@ -76,20 +76,20 @@ class SubscriptionMap : public Observer {
  private:
   bool PostChange(NBPtr::buffer_ptr change);
   bool attached_ = false;
-  ObserverSlot serviceSlot_;
+  nbrt::ObserverSlot serviceSlot_;
 };
 
 // Keyed maps: `active` keys have had their first reply; `pending` ones wait for a snapshot.
 class SubscriptionMapDynamic : public SubscriptionMap {
  public:
-  SubscriptionMapDynamic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionMapDynamic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 
   void HandleMessage(const Message* message) override;
   void CollectSubscriptions(SubscriptionEntries& out) override;
   bool IsEmpty() const override { return active_.empty() && pending_.empty(); }
 
-  void AddSubscriber(const std::string& key, int32_t scope, const ObserverSlot& observer);
-  void RemoveSubscriber(const std::string& key, const ObserverSlot& observer);
+  void AddSubscriber(const std::string& key, int32_t scope, const nbrt::ObserverSlot& observer);
+  void RemoveSubscriber(const std::string& key, const nbrt::ObserverSlot& observer);
 
   const SubscriptionEntries& Active() const { return active_; }
   const SubscriptionEntries& Pending() const { return pending_; }
@@ -129,7 +129,7 @@ class SubscriptionMapDynamic : public SubscriptionMap {
 // A keyed map with a name of its own (the market of an ECN book map).
 class NamedSubscriptionMap : public SubscriptionMapDynamic {
  public:
-  NamedSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, std::string name)
+  NamedSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, std::string name)
       : SubscriptionMapDynamic(service, std::move(queue)), name_(std::move(name)) {}
   virtual std::string GetBaseName() const = 0;
   std::string GetMapName() const override { return GetBaseName() + ":" + name_; }

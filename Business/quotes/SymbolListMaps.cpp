@@ -4,6 +4,7 @@
 
 using nbnet::EditMessage;
 using nbnet::Service;
+using nbrt::ObserverQueue;
 
 namespace nbquotes {
 

@@ -16,7 +16,7 @@ using SymbolListSubscriptionMapImpl = MapStaticCachedImpl<QuoteMessages::MsgRspS
 
 class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
  public:
-  SymbolListSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SymbolListSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "SymbolList"; }

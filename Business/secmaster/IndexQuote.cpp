@@ -11,6 +11,7 @@
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 
+using nbbusiness::Application;
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

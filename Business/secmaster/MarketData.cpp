@@ -14,10 +14,15 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::PremiumScale;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

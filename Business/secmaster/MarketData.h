@@ -101,7 +101,7 @@ struct DataImpl {
 
   Data* owner;
   std::string symbol;
-  ObserverSlot sorterToken;
+  nbrt::ObserverSlot sorterToken;
   bool hasLevel1 = false;
   bool hasBook = false;
   bool hasTrades = false;
@@ -132,7 +132,7 @@ struct DataImpl {
   int32_t tierSize = -1;
   uint8_t symbolClass = 0;  // 1 option, 2 index, 0 other
   std::vector<std::string> optionChain;
-  std::shared_ptr<const OptionInfo> optionInfo;
+  std::shared_ptr<const nborders::OptionInfo> optionInfo;
   int32_t optionStaticA = 0, optionStaticB = 0;
   double underlierPrice = 0, optionPrice = 0, timeValue = 0, intrinsicValue = 0, moneyness = 0;
   double underlierClose = 0, underlierLast = 0;
@@ -175,7 +175,7 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
   double GetMoneyness() const { return impl->moneyness; }
   int32_t GetDecimals() const;
   // Empty before level 1 figures; an option's own data made from the underlier's when given.
-  std::shared_ptr<const SymData> GetSymData(const std::shared_ptr<const SymData>& underlier) const;
+  std::shared_ptr<const nborders::SymData> GetSymData(const std::shared_ptr<const nborders::SymData>& underlier) const;
 
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "MarketData:" + impl->symbol; }

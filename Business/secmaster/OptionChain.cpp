@@ -7,10 +7,13 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 
+using nborders::OptionInfo;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

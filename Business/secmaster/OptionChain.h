@@ -22,7 +22,7 @@ namespace nbsecmaster {
 struct FullOptionChain {
   std::string underlier;
   // By expiry; options of one expiry in the order their information arrived.
-  std::vector<std::shared_ptr<const OptionInfo>> options;
+  std::vector<std::shared_ptr<const nborders::OptionInfo>> options;
 };
 
 using ChainCallback = std::function<void(std::shared_ptr<const FullOptionChain>)>;
@@ -43,7 +43,7 @@ class BuildChain : public Observer {
     std::vector<std::string> awaiting;
   };
 
-  BuildChain(nbquotes::ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue);
+  BuildChain(nbquotes::ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~BuildChain() override;
 
   std::string GetName() const override { return "BuildChain"; }

@@ -13,8 +13,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::AppendUtf8;
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;

@@ -36,7 +36,7 @@ struct OptionSymbol {
 };
 
 // The table's option information for an option information reply (made from it when new).
-std::shared_ptr<const OptionInfo> OptionInfoFromReply(const nbquotes::QuoteMessages::MsgRspOptionInfo& reply);
+std::shared_ptr<const nborders::OptionInfo> OptionInfoFromReply(const nbquotes::QuoteMessages::MsgRspOptionInfo& reply);
 
 // The contract type texts by code ("OptContractTypes"); set from the configuration.
 void SetOptionContractTypes(std::map<int32_t, std::string> types);
@@ -48,7 +48,7 @@ std::string StrikeText2(double strike);
 
 std::string OptionDescriptionOfRecord(const OptionSymbol& option);
 // Quote rows, order rows, tickets and market data objects.
-std::string OptionDescription(const OptionInfo& info);
+std::string OptionDescription(const nborders::OptionInfo& info);
 
 // The month index (year * 12 + month - 1) of today in the market zone, taken on first use.
 int32_t CurrentMonthIndex();
@@ -56,11 +56,11 @@ int32_t CurrentMonthIndex();
 // The descriptions of an option's information. Where a current month index is given it stands
 // for today's (the default is each description's own first-use value).
 namespace OptionInfoTexts {
-std::string GetDescription(const OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // order legs
-std::string GetDisplayName(const OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // "COL_OPT_DESC"
-std::string GetSettlementStyle(const OptionInfo& info);     // "COL_CONTRACTTYPE"
-std::string GetCapitalDescription(const OptionInfo& info);  // printed and exported executions
-std::string GetPortfolioMarginSymbol(const OptionInfo& info);
+std::string GetDescription(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // order legs
+std::string GetDisplayName(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // "COL_OPT_DESC"
+std::string GetSettlementStyle(const nborders::OptionInfo& info);     // "COL_CONTRACTTYPE"
+std::string GetCapitalDescription(const nborders::OptionInfo& info);  // printed and exported executions
+std::string GetPortfolioMarginSymbol(const nborders::OptionInfo& info);
 }  // namespace OptionInfoTexts
 
 // 00:00 of a date in the market zone, as UTC ticks.
@@ -96,14 +96,14 @@ struct OptionQuery {
 
   // currentYear stands for the current year in the market zone (0: today's).
   static OptionQuery Parse(std::string_view text, int32_t currentYear = 0);
-  bool Matches(const OptionInfo& info) const;
+  bool Matches(const nborders::OptionInfo& info) const;
 };
 
 // The chain request of the free-text lookup: the underlier's options in chain order, delivered
 // on the observer's thread. Set by the security master.
 using OptionChainRequest = std::function<void(
     const std::string& underlier, Observer* observer,
-    std::function<void(const std::vector<std::shared_ptr<const OptionInfo>>& options)> done)>;
+    std::function<void(const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options)> done)>;
 void SetOptionChainRequest(OptionChainRequest request);
 
 // Turns typed text into an option symbol; the callback runs on the observer's thread. False

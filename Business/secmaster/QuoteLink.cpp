@@ -7,8 +7,11 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::SymData;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::QuoteSecurityMaster;
 
 namespace nbsecmaster {

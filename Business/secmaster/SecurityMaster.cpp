@@ -19,11 +19,26 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbnet::MakeMessage;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::Strand;
 

@@ -20,8 +20,10 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbconfig {
 class ConfigValueWatch;
 class QVConfig;
+}  // namespace nbconfig
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -82,8 +84,8 @@ class SecurityMasterImpl : public Observer {
     std::weak_ptr<PermissionCallback> holder;
   };
 
-  SecurityMasterImpl(SecurityMaster* owner, nbquotes::ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
-                     std::shared_ptr<ObserverQueue> chainQueue);
+  SecurityMasterImpl(SecurityMaster* owner, nbquotes::ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue,
+                     std::shared_ptr<nbrt::ObserverQueue> chainQueue);
   ~SecurityMasterImpl() override;
 
   std::string GetName() const override { return "SecurityMaster"; }
@@ -111,7 +113,7 @@ class SecurityMasterImpl : public Observer {
   NBPtr::local_ptr<ApplicationMessages::SymbolListMap> scannerListSymbols;
   NBPtr::local_ptr<ApplicationMessages::SymbolSet> scannerSymbols;
   double dayLongRate = 25.0, dayShortRate = 30.0, nightLongRate = 50.0, nightShortRate = 100.0;
-  SymData::MarginMap dayRates, nightRates;
+  nborders::SymData::MarginMap dayRates, nightRates;
   // On its own strand of the general port; deleted through its queue.
   std::unique_ptr<BuildChain, std::function<void(BuildChain*)>> chainBuilder;
 
@@ -126,15 +128,15 @@ class SecurityMasterImpl : public Observer {
   uint64_t lookupNumber_ = 0;
 };
 
-class SecurityMaster : public Observable, public SecurityMasterLink {
+class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
   // the configuration the source gives once, and its scanner settings at each rebuild. The
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
-  using ConfigurationSource = std::function<QVConfig*()>;
-  SecurityMaster(nbquotes::ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
-                 std::shared_ptr<ObserverQueue> chainQueue = {});
+  using ConfigurationSource = std::function<nbconfig::QVConfig*()>;
+  SecurityMaster(nbquotes::ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<nbrt::ObserverQueue> queue = {},
+                 std::shared_ptr<nbrt::ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;
@@ -162,7 +164,7 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   // Margin (any thread).
   double GetMarginRequirement(std::string_view groupCode, bool isShort) const override;
   // True when the symbol's per-group rates changed (logged).
-  bool SetMarginMap(const std::string& symbol, const SymData::MarginMap& rates);
+  bool SetMarginMap(const std::string& symbol, const nborders::SymData::MarginMap& rates);
   // Which rates apply; the application's night session (day rates when unset).
   std::function<bool()> inNightSession;
   // Where the margin change lines go (category, text).
@@ -180,17 +182,17 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   // underlier's chain (empty when no option of the chain has its root). A text that is not an
   // option symbol gets no call.
   void RequestExpiredOptionInfo(const std::string& optionSymbol, const std::string& underlier,
-                                std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer* observer);
+                                std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback, Observer* observer);
 
   SecurityMasterImpl& Impl() { return *impl_; }
   // The configuration the master reads (null: none, the defaults apply).
-  QVConfig* Configuration() const { return configuration_ ? configuration_() : nullptr; }
+  nbconfig::QVConfig* Configuration() const { return configuration_ ? configuration_() : nullptr; }
 
  private:
   ConfigurationSource configuration_;
   std::unique_ptr<SecurityMasterImpl> impl_;
   // The scanner settings: a change rebuilds the universe on the master's thread.
-  std::vector<std::unique_ptr<ConfigValueWatch>> scannerWatches_;
+  std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> scannerWatches_;
 };
 
 }  // namespace nbsecmaster

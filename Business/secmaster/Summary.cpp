@@ -15,10 +15,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::CurrentUtcDay;
 using nbrt::kPriceTolerance;

@@ -33,7 +33,7 @@ struct SummaryData {
 
   std::array<SummaryWindow, kWindows> windows{};  // window n covers the newest n + 1 bars
   nbcharts::HistChartMessages::MsgHistChart chart;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::string symbol, description, securityType;
   int64_t updateFlags = 0;  // bit 0 last changed, bit 1 new day low, bit 2 new day high
   double tradeLast = 0, snapshotLast = 0;
@@ -133,7 +133,7 @@ class MsgSummaryInit final : public Message, public nbsecmaster::SummaryData, pu
   const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return symbol.c_str(); }
-  ObserverSlot sorterToken;
+  nbrt::ObserverSlot sorterToken;
   std::weak_ptr<ObserverSet> sourceSet;
 };
 }  // namespace SorterMessages
@@ -148,12 +148,12 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   // Observers and the summary itself on the owner's queue (the extension interface's).
   static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, const Observer& owner);
   // Observers and the summary itself on that queue (a strand's).
-  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, std::shared_ptr<ObserverQueue> queue);
+  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~Summary() override;
 
   // Adds the client to the observers and sends it a copy of the data (posted to the summary's
   // own thread when called elsewhere).
-  void AddClient(ObserverSlot client);
+  void AddClient(nbrt::ObserverSlot client);
 
   void Subscribe(int32_t kind);
   void Unsubscribe();
@@ -268,11 +268,11 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   void BroadcastError();  // a new quote error for the symbol to the observers
   void Feeds(bool subscribe);
 
-  Summary(const std::string& symbol, std::shared_ptr<ObserverQueue> queue);
+  Summary(const std::string& symbol, std::shared_ptr<nbrt::ObserverQueue> queue);
   void Init(const std::string& symbol);
-  void AddClientHere(const ObserverSlot& client);
+  void AddClientHere(const nbrt::ObserverSlot& client);
 
-  ObserverSlot sorterToken_;  // from a MsgSummaryInit
+  nbrt::ObserverSlot sorterToken_;  // from a MsgSummaryInit
   std::weak_ptr<ObserverSet> sourceSet_;
   int32_t sourceKind_ = kNone;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using nborders::Execution;
+
 namespace nbsecmaster {
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Business/orders/Execution.h"
 
-struct SymData;
+namespace nborders { struct SymData; }
 
 namespace nbsecmaster {
 
@@ -17,9 +17,9 @@ bool IsNearZero(const double& value);
 
 // The execution ledger part of the model's underlier record.
 struct ModelUnderlier {
-  using Executions = std::list<Execution>;
+  using Executions = std::list<nborders::Execution>;
 
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   Executions executions;
   // The first execution that carries its own margin rates (a carried one), or the end.
   Executions::iterator firstOwnRates = executions.end();
@@ -33,7 +33,7 @@ struct ModelUnderlier {
   // A new ledger part: the same symbol data, a copy of each execution, the position found anew.
   static std::unique_ptr<ModelUnderlier> Clone(const ModelUnderlier& source);
   // The own-margin-rates flag: the execution uses its stored rates.
-  static bool HasOwnRates(const Execution& e) { return e.isOvernight; }
+  static bool HasOwnRates(const nborders::Execution& e) { return e.isOvernight; }
 };
 
 }  // namespace nbsecmaster

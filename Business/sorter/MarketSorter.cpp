@@ -9,10 +9,16 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+using nbaccounts::SymDataRequest;
+using nborders::IsTestSymbol;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

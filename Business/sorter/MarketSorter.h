@@ -26,8 +26,8 @@ class SecurityMaster;
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
-class SymDataRequest;
-struct SymData;
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
 
 namespace nbsorter {
 
@@ -49,12 +49,12 @@ class MarketSorterImpl final : public Observer {
   using Client = SorterMessages::SortInterface;
   struct SorterEntry {
     std::string symbol;
-    std::shared_ptr<const SymData> symData;
-    std::shared_ptr<SymDataRequest> pendingRequest;
+    std::shared_ptr<const nborders::SymData> symData;
+    std::shared_ptr<nbaccounts::SymDataRequest> pendingRequest;
     std::shared_ptr<nbsecmaster::Summary> summary;
   };
 
-  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<ObserverQueue> queue);
+  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~MarketSorterImpl() override;
   std::string GetName() const override { return "MarketSorter"; }
   void HandleMessage(const Message* message) override;
@@ -65,7 +65,7 @@ class MarketSorterImpl final : public Observer {
   void Stop();
   void SymbolListChange(const std::vector<std::string>& added, const std::vector<std::string>& removed);
   void OnSymbolSetUpdate(const std::unordered_set<std::string>* symbols);
-  void AddSummaryForSymData(const std::shared_ptr<const SymData>& data);
+  void AddSummaryForSymData(const std::shared_ptr<const nborders::SymData>& data);
 
   bool Started() const { return started_; }
   const std::unordered_map<std::string, SorterEntry>& ActiveEntries() const { return active_; }
@@ -73,7 +73,7 @@ class MarketSorterImpl final : public Observer {
   const SorterEntry* Find(const std::string& symbol) const;
 
  private:
-  bool AnyClientWants(const SymData* data) const;
+  bool AnyClientWants(const nborders::SymData* data) const;
   void Listen(nbsecmaster::Summary& summary);
   void StopListening(nbsecmaster::Summary& summary);
   void SubscribeSummary(SorterEntry& entry);
@@ -95,7 +95,7 @@ class MarketSorterImpl final : public Observer {
 class MarketSorter {
  public:
   // The impl on the given queue's strand (null: the calling thread's).
-  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<ObserverQueue> queue = nullptr);
+  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~MarketSorter();
   MarketSorter(const MarketSorter&) = delete;
   MarketSorter& operator=(const MarketSorter&) = delete;
@@ -104,8 +104,8 @@ class MarketSorter {
   void UnsubscribeFromSummaries(std::shared_ptr<SorterMessages::SortInterface> client);
   void StopSorter();
   // A row follows the sorter's summary of a symbol: it gets a 7004 copy, then every message.
-  void AttachToSorterSummary(ObserverSlot slot, const std::string& symbol);
-  void DetachFromSorterSummary(std::shared_ptr<ObserverQueue> queue, ObserverSlot slot, const std::string& symbol);
+  void AttachToSorterSummary(nbrt::ObserverSlot slot, const std::string& symbol);
+  void DetachFromSorterSummary(std::shared_ptr<nbrt::ObserverQueue> queue, nbrt::ObserverSlot slot, const std::string& symbol);
   // Runs fn on the sorter's strand.
   void Post(std::function<void(MarketSorterImpl&)> fn);
 

@@ -11,6 +11,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::FindSharedByKey;
+using nbaccounts::Position;
+using nborders::BPAmount;
+
+using nbconfig::QVConfig;
 using nbrt::DateTimeParts;
 using nbrt::FormatNumberText;
 using nbrt::MarketTimeZone;

@@ -16,7 +16,7 @@
 
 #include "Business/secmaster/Summary.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbsorter {
 
@@ -152,7 +152,7 @@ int64_t State(const nbsecmaster::SummaryData& s, int32_t n);
 }  // namespace TimeFrameFigures
 
 // Position columns follow this account (null: none). Set by the application.
-void SetScannerAccountSource(Account* (*source)());
+void SetScannerAccountSource(nbaccounts::Account* (*source)());
 
 // The sort object of a column code (1 to 128; null for 0, 21, above 128). Time-frame codes
 // read the argument; the others ignore it.

@@ -8,6 +8,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nborders::SymData;
+
 using nbrt::Schedulable;
 using nbrt::Strand;
 

@@ -27,7 +27,7 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
-struct SymData;
+namespace nborders { struct SymData; }
 namespace NimbrelTrader { class N_Buffer; }
 
 namespace nbsorter {
@@ -84,9 +84,9 @@ class MsgSorterTopSymbol final : public Message {
 // The sorter-facing side of every sort object, and the observable windows attach to.
 class SortInterface : public Observable {
  public:
-  explicit SortInterface(std::shared_ptr<ObserverQueue> queue) : Observable(std::move(queue)) {}
+  explicit SortInterface(std::shared_ptr<nbrt::ObserverQueue> queue) : Observable(std::move(queue)) {}
   ~SortInterface() override = default;
-  virtual bool WantsSymbol(const SymData* data) const = 0;
+  virtual bool WantsSymbol(const nborders::SymData* data) const = 0;
   virtual void AddSummary(nbsecmaster::Summary* summary) = 0;
   virtual void RemoveSummary(nbsecmaster::Summary* summary) = 0;
   // Extension slots: declared in their order, ignored for the scanner.
@@ -102,7 +102,7 @@ class VexscanSortObject;
 // One summary's place in a sort object; hears only the summary changes its comparator lists.
 class VexscanIndexElement final : public Observer {
  public:
-  VexscanIndexElement(nbsecmaster::Summary* summary, VexscanSortObject* owner, std::shared_ptr<ObserverQueue> queue)
+  VexscanIndexElement(nbsecmaster::Summary* summary, VexscanSortObject* owner, std::shared_ptr<nbrt::ObserverQueue> queue)
       : Observer(std::move(queue)), summary(summary), owner(owner) {}
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "vexscan element"; }
@@ -146,7 +146,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   // Runs fn on the strand with the object (exports walk the ranking there).
   void PostFunction(std::function<void(const VexscanSortObject&)> fn);
 
-  bool WantsSymbol(const SymData* data) const override;
+  bool WantsSymbol(const nborders::SymData* data) const override;
   void AddSummary(nbsecmaster::Summary* summary) override;
   void RemoveSummary(nbsecmaster::Summary* summary) override;
 

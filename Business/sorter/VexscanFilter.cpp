@@ -10,6 +10,11 @@
 #include "runtime/NumberText.h"
 #include "runtime/Utf8.h"
 
+using nbconfig::IdNameMap;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+namespace valuetext = nbconfig::valuetext;
+
 using nbrt::AppendUtf8;
 using nbrt::DecodeUtf8;
 using nbrt::FormatNumberText;

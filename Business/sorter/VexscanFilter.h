@@ -13,7 +13,7 @@
 #include "Business/secmaster/Summary.h"
 #include "config/ValueAtomic.h"
 
-class QVConfigRights;
+namespace nbconfig { class QVConfigRights; }
 
 namespace nbsorter {
 
@@ -46,7 +46,7 @@ using TimeFrameIntervals = std::map<int32_t, IntervalSet>;
 class VexscanFilter {
  public:
   // The defaults; the markets are every market the rights permit but 'u' (none without rights).
-  explicit VexscanFilter(const QVConfigRights* rights);
+  explicit VexscanFilter(const nbconfig::QVConfigRights* rights);
   // The same with the current configuration's rights.
   VexscanFilter();
 
@@ -79,24 +79,26 @@ class VexscanFilter {
 
 // The market rules read from a configuration's rights; without rights nothing is permitted
 // and the market table is empty. The forms without rights read the current configuration's.
-const QVConfigRights* CurrentScannerRights();
+const nbconfig::QVConfigRights* CurrentScannerRights();
 // Whether the user's entitlements allow a market code (absent codes map to the key 'A').
-bool IsMarketCodePermitted(const QVConfigRights* rights, int32_t code);
+bool IsMarketCodePermitted(const nbconfig::QVConfigRights* rights, int32_t code);
 inline bool IsMarketCodePermitted(int32_t code) { return IsMarketCodePermitted(CurrentScannerRights(), code); }
 // The market codes of the market table, ascending, but 'u', that are permitted.
-std::set<int32_t> DefaultScannerMarkets(const QVConfigRights* rights);
+std::set<int32_t> DefaultScannerMarkets(const nbconfig::QVConfigRights* rights);
 inline std::set<int32_t> DefaultScannerMarkets() { return DefaultScannerMarkets(CurrentScannerRights()); }
 // The market table's name of a code; the code's character and "XXX" without one.
-std::string ScannerMarketName(const QVConfigRights* rights, int32_t code);
+std::string ScannerMarketName(const nbconfig::QVConfigRights* rights, int32_t code);
 inline std::string ScannerMarketName(int32_t code) { return ScannerMarketName(CurrentScannerRights(), code); }
 
 // The stored text: 24 fields separated by "'". An empty market set is written "--EMPTY".
 // Reading keeps only the markets the rights permit.
 std::string WriteFilterText(const VexscanFilter& f);
-VexscanFilter ReadFilterText(std::string_view text, const QVConfigRights* rights);
+VexscanFilter ReadFilterText(std::string_view text, const nbconfig::QVConfigRights* rights);
 inline VexscanFilter ReadFilterText(std::string_view text) { return ReadFilterText(text, CurrentScannerRights()); }
 
 }  // namespace nbsorter
+
+namespace nbconfig {
 
 template <>
 struct ValueText<nbsorter::VexscanFilter> {
@@ -104,3 +106,5 @@ struct ValueText<nbsorter::VexscanFilter> {
   static nbsorter::VexscanFilter Read(std::string_view t) { return nbsorter::ReadFilterText(t); }
   static bool Differs(const nbsorter::VexscanFilter& a, const nbsorter::VexscanFilter& b) { return !(a == b); }
 };
+
+}  // namespace nbconfig

@@ -35,13 +35,27 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+
+using nbaccounts::Account;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::MakeMsgReqForcedDisconnect;
+using nbconfig::MakeMsgRspLogoff;
+using nbconfig::QVConfig;
+namespace configwire = nbconfig::configwire;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;
+using nbcommands::CatalogueHooks;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 using nbrt::MTSchedulable;
 using nbrt::STRecurringImpl;

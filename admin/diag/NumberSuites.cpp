@@ -21,6 +21,7 @@
 
 using nbrt::MemArena;
 using nbrt::MemGroup;
+using nbrt::AppRuntime;
 
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;

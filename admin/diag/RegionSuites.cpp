@@ -5,6 +5,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
 
+using plat::RECT;
+
 using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_region;
 using PrimMath::intervals::range_span;

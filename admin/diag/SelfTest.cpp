@@ -10,6 +10,7 @@
 #include "runtime/NumberText.h"
 
 using nbrt::PutGroupedDigits;
+using nbbusiness::AppDebugLog;
 
 namespace nbadmin {
 

@@ -14,6 +14,10 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
+using nbbusiness::Application;
+using nbbusiness::LogFile;
+using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 namespace nbadmin {
 

@@ -6,6 +6,8 @@
 #include "Business/sorter/SortObject.h"
 
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbsecmaster::SummaryData;
 

@@ -13,6 +13,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::AppendFixed;
 using nbrt::AppendInteger;
 using nbrt::AppendUtf16;

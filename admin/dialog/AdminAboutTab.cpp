@@ -19,7 +19,24 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbaccounts::Account;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::ValueText;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::LVCFMT_LEFT;
+using plat::LVS_EX_FULLROWSELECT;
+using plat::LVS_NOCOLUMNHEADER;
+using plat::LVS_NOLABELWRAP;
+using plat::LVS_NOSORTHEADER;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GlobalQuoteData;

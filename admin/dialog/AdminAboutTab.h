@@ -12,7 +12,9 @@
 #include "admin/dialog/QVAdminTabForm.h"
 #include "platform/gui/ListCtrl.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 
 namespace nbadmin {
 
@@ -35,18 +37,18 @@ std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts
 // "Closed", "Open", "Extended Session", "Halted", "Preopen", or empty for another letter.
 std::string MarketStateText(char letter);
 // The facts of this process, its current configuration and default account.
-AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config);
+AdminAboutFacts GatherAboutFacts(nbbusiness::Application* app, nbconfig::QVConfig* config);
 
 class QVFormAdminAbout : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1013;
   static constexpr UINT kList = 10924;
-  QVFormAdminAbout(CWnd* host, bool editable);
+  QVFormAdminAbout(plat::CWnd* host, bool editable);
 
   // Fills the list once.
   BOOL OnInitDialog() override;
 
-  CListCtrl list;
+  plat::CListCtrl list;
 };
 
 }  // namespace nbadmin

@@ -10,6 +10,19 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::ConfigValueSTLMap;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigTrading;
+namespace cfgtext = nbconfig::cfgtext;
+
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CListBox;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

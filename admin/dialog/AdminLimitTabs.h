@@ -29,13 +29,13 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
   };
   static constexpr std::array<ColumnIds, 3> kColumns{{{11075, 11076, 11077}, {10111, 10112, 10938}, {10113, 10114, 10939}}};
 
-  QVFormAdminTrading2(CWnd* host, bool editable);
+  QVFormAdminTrading2(plat::CWnd* host, bool editable);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   void OnSet(Column column);
   void OnClear(Column column);
@@ -47,7 +47,7 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
   nbui::controls::QVEditValidateCharArrayAllowed sizeEdit, listOrderLimit, dupOrderLimit, maxPosValue, maxPosSize, l1AbsMax, l2AbsMax,
       l1WanMax, l2WanMax;
   std::array<nbui::controls::CShadeButtonST, 3> setButtons, clearButtons;
-  std::array<CListBox, 3> lists;
+  std::array<plat::CListBox, 3> lists;
   nbui::settings::ConfigurationApplierEditValidate<uint32_t> unsignedEdits;
   nbui::settings::ConfigurationApplierEditValidate<int32_t> longEdits;
   nbui::settings::ConfigurationApplierEditValidate<double> doubleEdits;
@@ -59,13 +59,13 @@ class QVFormAdminRiskLog : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1020;
   static constexpr UINT kLines = 10933;
-  QVFormAdminRiskLog(CWnd* host, bool editable);
+  QVFormAdminRiskLog(plat::CWnd* host, bool editable);
   BOOL OnInitDialog() override;
 
   // "MM/DD/YYYY-HH:MM:SS:" in the market's time zone, then the text.
   static std::string Line(int64_t utcTicks, const std::string& text);
 
-  CListBox lines;
+  plat::CListBox lines;
 };
 
 }  // namespace nbadmin

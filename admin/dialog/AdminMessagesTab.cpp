@@ -16,11 +16,19 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 using nbnet::Service;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

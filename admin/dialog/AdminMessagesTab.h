@@ -16,7 +16,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -29,7 +31,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   static constexpr UINT kServer = 10634, kMessageText = 10788, kSend = 10009, kReceive = 10008, kCloseOnSend = 10007,
                         kTrace = 10011, kStopTrace = 10010, kFilterKind = 10633, kFilterText = 10787,
                         kLineCount = 10635, kLines = 10929;
-  QVFormAdminMessages(CWnd* host, bool editable);
+  QVFormAdminMessages(plat::CWnd* host, bool editable);
   ~QVFormAdminMessages() override;
 
   BOOL OnInitDialog() override;
@@ -48,18 +50,18 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   void AddLine(const std::string& text);
 
   // "Executor_<host>_<port>" for every executor connection, then the fixed names.
-  static std::vector<std::string> ConnectionNames(Application* app);
+  static std::vector<std::string> ConnectionNames(nbbusiness::Application* app);
 
-  ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
-  ValueAtomic<bool> closeOnSendReceive{false};
-  ValueAtomic<int32_t> filterKind{0}, lineCount{50};
+  nbconfig::ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
+  nbconfig::ValueAtomic<bool> closeOnSendReceive{false};
+  nbconfig::ValueAtomic<int32_t> filterKind{0}, lineCount{50};
   nbnet::Service* tracedService = nullptr;
 
   nbui::controls::ColoredComboBox serverCombo, filterKindCombo, lineCountCombo;
   nbui::controls::QVEditValidateCharArrayNotAllowed messageEdit{""}, filterEdit{""};
   nbui::controls::QVCheckBox closeOnSendBox;
   nbui::controls::CShadeButtonST sendButton, receiveButton, traceButton, stopTraceButton;
-  CListBox lines;
+  plat::CListBox lines;
   nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;
   nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;

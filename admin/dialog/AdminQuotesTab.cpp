@@ -6,6 +6,15 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::QVConfig;
+
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
+using plat::LBS_SORT;
+using plat::LB_ERR;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

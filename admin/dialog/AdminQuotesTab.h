@@ -22,12 +22,12 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   static constexpr UINT kTemplate = 1017;
   static constexpr UINT kNews = 10022, kAllowQuotesReset = 10031, kList = 10931, kNameEdit = 10789, kAdd = 10015,
                         kDelete = 10019;
-  QVFormAdminQuotes(CWnd* host, bool editable);
+  QVFormAdminQuotes(plat::CWnd* host, bool editable);
   ~QVFormAdminQuotes() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The list and the boxes from the working set, then the buttons.
@@ -43,8 +43,8 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   std::map<nbui::controls::QVCheckBox*, std::string> boxPermission;
   std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> permissionBoxes;
   nbui::controls::QVCheckBox newsBox, quoteResetBox;
-  CListBox list;
-  CEdit nameEdit;
+  plat::CListBox list;
+  plat::CEdit nameEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };

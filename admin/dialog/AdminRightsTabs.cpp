@@ -10,6 +10,20 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomic;
+
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::SS_RIGHT;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

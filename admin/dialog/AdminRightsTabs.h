@@ -17,10 +17,10 @@ class QVFormAdminRights : public QVAdminTabForm {
   static constexpr UINT kTemplate = 1018;
   static constexpr UINT kListedStyle = 10632, kOptionsLevel = 10633, kOptionsLevelLabel = 10634,
                         kDoneTradeAccounts = 11069, kDoneTradeAccountsLabel = 11070, kScannerListUser = 11071;
-  QVFormAdminRights(CWnd* host, bool editable);
+  QVFormAdminRights(plat::CWnd* host, bool editable);
   BOOL OnInitDialog() override;
   // White labels on the page colour.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;
   nbui::controls::ColoredComboBox listedStyle, optionsLevel;
@@ -37,7 +37,7 @@ class QVFormAdminFeatures : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1014;
   static constexpr UINT kTradeDeskDelay = 10631;
-  QVFormAdminFeatures(CWnd* host, bool editable);
+  QVFormAdminFeatures(plat::CWnd* host, bool editable);
   BOOL OnInitDialog() override;
 
   std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;

@@ -11,6 +11,20 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbaccounts::RiskActionParser;
+using nbaccounts::RiskMonitor;
+using nbaccounts::RiskRuleParser;
+using nbaccounts::RiskRuleParts;
+
+using nbconfig::QVConfig;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

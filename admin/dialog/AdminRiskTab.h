@@ -17,7 +17,7 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
-class RiskMonitor;
+namespace nbaccounts { class RiskMonitor; }
 
 namespace nbadmin {
 
@@ -36,13 +36,13 @@ class QVFormAdminRisk : public QVAdminTabForm {
   static std::string ComparisonRuleText(const std::string& name, const std::string& source, const std::string& parameter,
                                         uint32_t comparison, double first, double second, const std::string& action);
 
-  QVFormAdminRisk(CWnd* host, bool editable);
+  QVFormAdminRisk(plat::CWnd* host, bool editable);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   // The editor's rule text: the composed comparison, or the free text unchanged.
   std::string RuleText() const;
@@ -53,20 +53,20 @@ class QVFormAdminRisk : public QVAdminTabForm {
   void OnAddAction();
 
   // The monitor of the account whose configuration the page edits, or null.
-  static RiskMonitor* Monitor();
+  static nbaccounts::RiskMonitor* Monitor();
 
   // Editor values.
-  ValueAtomic<std::string> name{""}, source{"NULL"}, parameter{""}, freeText{""}, action{"NULL"},
+  nbconfig::ValueAtomic<std::string> name{""}, source{"NULL"}, parameter{""}, freeText{""}, action{"NULL"},
       newActionType{"Popup"}, newActionText{""};
-  ValueAtomic<int32_t> kind{0};  // 0 comparison, 1 free text
-  ValueAtomic<uint32_t> comparison{2};
-  ValueAtomic<double> first{0}, second{0};
+  nbconfig::ValueAtomic<int32_t> kind{0};  // 0 comparison, 1 free text
+  nbconfig::ValueAtomic<uint32_t> comparison{2};
+  nbconfig::ValueAtomic<double> first{0}, second{0};
 
   nbui::controls::QVEditValidateCharArrayAllowed nameEdit, parameterEdit, firstEdit, secondEdit;
   nbui::controls::QVEditValidateCharArrayNotAllowed freeTextEdit, newActionTextEdit;
   std::unique_ptr<nbui::controls::QVCheckBox> comparisonBox, freeTextBox;
   nbui::controls::ColoredComboBox sourceCombo, comparisonCombo, actionCombo, newActionTypeCombo;
-  CListBox rules;
+  plat::CListBox rules;
   nbui::controls::CShadeButtonST addRuleButton, updateButton, deleteButton, addActionButton;
 
   nbui::settings::ConfigurationApplierComboBox<uint32_t> codeCombos;

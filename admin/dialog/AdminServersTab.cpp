@@ -19,10 +19,34 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbconfig::ConfigTagSet;
+using nbconfig::ConfigTagsFromText;
+using nbconfig::ConfigTagsText;
+using nbconfig::ConfigValueTagged;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::ValueText;
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItem;
+using plat::LVCFMT_CENTER;
+using plat::LVIS_SELECTED;
+using plat::LVNI_SELECTED;
+using plat::LVS_EX_FULLROWSELECT;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
+using plat::NMHDR;
+using plat::NM_CLICK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

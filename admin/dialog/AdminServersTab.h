@@ -19,7 +19,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -40,25 +42,25 @@ struct TagEntry {
 // One row of the server list: a connection and its address settings.
 class ServerSettings {
  public:
-  ServerSettings(std::string name, nbnet::Service* service, ConfigValueTagged<std::string>* host,
-                 ConfigValueTagged<uint16_t>* port, ConfigValueTagged<bool>* ssl);
+  ServerSettings(std::string name, nbnet::Service* service, nbconfig::ConfigValueTagged<std::string>* host,
+                 nbconfig::ConfigValueTagged<uint16_t>* port, nbconfig::ConfigValueTagged<bool>* ssl);
 
   // The entries and the values in force from the settings.
   void Build();
   // Stores the entries into the settings (only changed ones are sent) and, when the address
   // in force changed, moves the connection; the values in force are kept anew. True when the
   // connection was moved.
-  bool Apply(Application* app);
+  bool Apply(nbbusiness::Application* app);
 
   nbnet::Service* service;
   std::string name;
-  ConfigValueTagged<std::string>* hostSetting;
-  ConfigValueTagged<uint16_t>* portSetting;
-  ConfigValueTagged<bool>* sslSetting;
+  nbconfig::ConfigValueTagged<std::string>* hostSetting;
+  nbconfig::ConfigValueTagged<uint16_t>* portSetting;
+  nbconfig::ConfigValueTagged<bool>* sslSetting;
   std::optional<std::string> resolvedHost;
   std::optional<uint16_t> resolvedPort;
   std::optional<bool> resolvedSsl;
-  std::map<ConfigTagSet, TagEntry> entries;
+  std::map<nbconfig::ConfigTagSet, TagEntry> entries;
   // Set by Update and Delete. The rows of two executor links share their settings: a row
   // left as loaded stores nothing, so it does not put its old address back over an edit.
   bool edited = false;
@@ -78,15 +80,15 @@ struct QVFormAdminServersImpl {
   nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
   nbui::settings::ConfigurationApplierEditValidate<uint16_t> numberEdits;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
-  CListCtrl serverList, tagList;
+  plat::CListCtrl serverList, tagList;
   nbui::controls::QVEditValidateCharArrayAllowed hostEdit;
-  ValueAtomic<std::string> hostText{""};
+  nbconfig::ValueAtomic<std::string> hostText{""};
   nbui::controls::QVEditValidateCharArrayAllowed portEdit;
-  ValueAtomic<uint16_t> portValue{0};
+  nbconfig::ValueAtomic<uint16_t> portValue{0};
   std::unique_ptr<nbui::controls::QVCheckBox> sslBox;
-  ValueAtomic<bool> sslValue{false};
+  nbconfig::ValueAtomic<bool> sslValue{false};
   nbui::controls::QVEditValidateCharArrayAllowed tagEdit;
-  ValueAtomic<std::string> tagText{""};
+  nbconfig::ValueAtomic<std::string> tagText{""};
   nbui::controls::CShadeButtonST updateButton, deleteButton, stopButton, startButton, disconnectButton;
 };
 
@@ -98,16 +100,16 @@ class QVFormAdminServers : public QVAdminTabForm {
                         kDisconnect = 10066, kCurrentTags = 10071;
 
   // The rows of the program's connections, in the list's order.
-  static std::vector<std::shared_ptr<ServerSettings>> MakeRows(Application* app);
+  static std::vector<std::shared_ptr<ServerSettings>> MakeRows(nbbusiness::Application* app);
 
-  QVFormAdminServers(CWnd* host, bool editable);
+  QVFormAdminServers(plat::CWnd* host, bool editable);
   ~QVFormAdminServers() override;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void PassValues(QVConfig* config) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void PassValues(nbconfig::QVConfig* config) override;
 
   void FillServerList();
   // The tag list of the selected server line (of the row selected before when none is).

@@ -20,8 +20,19 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbaccounts::Account;
+
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTest;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbnet::Service;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbadmin {

@@ -10,7 +10,9 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 
 namespace nbadmin {
 
@@ -18,7 +20,7 @@ class QVFormAdminWindows : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1026;
   static constexpr UINT kDisplayTriggered = 10013, kOrderDetails = 10002;
-  QVFormAdminWindows(CWnd* host, bool editable);
+  QVFormAdminWindows(plat::CWnd* host, bool editable);
 
   nbui::controls::QVCheckBox displayTriggered, orderDetails;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
@@ -28,7 +30,7 @@ class QVFormAdminTest : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1023;
   static constexpr UINT kTradingType = 10090, kLogPerformanceEvents = 11272;
-  QVFormAdminTest(CWnd* host, bool editable);
+  QVFormAdminTest(plat::CWnd* host, bool editable);
 
   // Binds the boxes to the test section and the drop-down to the trading type of the account
   // selected now (the default account without one).
@@ -44,11 +46,11 @@ class QVFormAdminTest : public QVAdminTabForm {
 class QVFormAdminTrace : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1024;
-  QVFormAdminTrace(CWnd* host, bool editable);
+  QVFormAdminTrace(plat::CWnd* host, bool editable);
 
   BOOL OnInitDialog() override;
   // Writes the changed settings, then sets every running connection's trace switch from them.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;  // the eight bound, then the four that are not
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
@@ -57,6 +59,6 @@ class QVFormAdminTrace : public QVAdminTabForm {
 // The trace switches of the application's connections from the servers section's settings:
 // quote, scanner when separate, executor, ticker alerts, risers and fallers, news, historical
 // chart and portfolio margin when present.
-void ApplyTraceSettings(Application& app, QVConfig& config);
+void ApplyTraceSettings(nbbusiness::Application& app, nbconfig::QVConfig& config);
 
 }  // namespace nbadmin

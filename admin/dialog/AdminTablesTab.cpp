@@ -15,6 +15,39 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbui::frame::SettingsWindowEnvironment;
+
+using nbconfig::ConfigValueSTLMap;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::kCatInstall;
+using nbconfig::kCatRights;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatServer;
+using nbconfig::kCatTrading;
+using nbconfig::kCatTradingState;
+using nbconfig::kCatUser;
+using plat::AfxMessageBox;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDC;
+using plat::CEdit;
+using plat::CFileDialog;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::IDOK;
+using plat::LVCFMT_CENTER;
+using plat::LVNI_SELECTED;
+using plat::LVS_EX_FULLROWSELECT;
+using plat::LVS_NOSORTHEADER;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::OFN_PATHMUSTEXIST;
+using plat::RECT;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

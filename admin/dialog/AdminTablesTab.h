@@ -23,7 +23,7 @@ class TableFunc {
  public:
   virtual ~TableFunc() = default;
   // Creates the controls on first use, then only moves and shows them.
-  virtual void Show(CWnd* parent, const RECT& rect, UINT id) = 0;
+  virtual void Show(plat::CWnd* parent, const plat::RECT& rect, UINT id) = 0;
   virtual void Hide() = 0;
   // True when the table must be redrawn.
   virtual bool Run(const TableRow* selected) = 0;
@@ -32,7 +32,7 @@ class TableFunc {
 class ButtonFunc : public TableFunc {
  public:
   explicit ButtonFunc(std::string caption) : caption(std::move(caption)) {}
-  void Show(CWnd* parent, const RECT& rect, UINT id) override;
+  void Show(plat::CWnd* parent, const plat::RECT& rect, UINT id) override;
   void Hide() override;
   bool Run(const TableRow*) override { return false; }
 
@@ -61,13 +61,13 @@ class KVEditFunc : public TableFunc {
  public:
   KVEditFunc(std::string caption, std::function<bool(const std::string&, const std::string&)> action)
       : caption(std::move(caption)), action(std::move(action)) {}
-  void Show(CWnd* parent, const RECT& rect, UINT id) override;
+  void Show(plat::CWnd* parent, const plat::RECT& rect, UINT id) override;
   void Hide() override;
   bool Run(const TableRow*) override;
 
   std::string caption;
   std::function<bool(const std::string&, const std::string&)> action;
-  CEdit keyEdit, valueEdit;
+  plat::CEdit keyEdit, valueEdit;
   nbui::controls::CShadeButtonST button;
 };
 
@@ -204,8 +204,8 @@ struct TableView {
   std::vector<std::string> Names() const;
 
   QVFormAdminTables& owner;
-  CComboBox names;
-  CListCtrl list;
+  plat::CComboBox names;
+  plat::CListCtrl list;
   std::map<std::string, std::shared_ptr<TableSpec>> tables;
   std::shared_ptr<TableSpec> shown;
   std::vector<std::shared_ptr<TableFunc>> current;
@@ -215,13 +215,13 @@ class QVFormAdminTables : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1022;
   static constexpr UINT kNames = 10641, kList = 10925, kFirstFunction = 17000, kLastFunction = 17015;
-  QVFormAdminTables(CWnd* host, bool editable);
+  QVFormAdminTables(plat::CWnd* host, bool editable);
   ~QVFormAdminTables() override;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void PassValues(QVConfig* config) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void PassValues(nbconfig::QVConfig* config) override;
 
   std::unique_ptr<TableView> view;
 

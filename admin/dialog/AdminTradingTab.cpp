@@ -9,6 +9,21 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomic;
+namespace cfgtext = nbconfig::cfgtext;
+
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDC;
+using plat::CListBox;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
+using plat::LBS_SORT;
+using plat::SYSTEMTIME;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::ColoredComboBox;
 using nbui::controls::QVResources;

@@ -48,15 +48,15 @@ int32_t ParseTimeKey(std::string_view key);
 // A date-time picker showing a number of seconds after midnight as a time of day.
 class ConfigurationApplierTimeOfDay : public nbui::settings::ConfigurationApplier {
  public:
-  void Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value) { bindings.push_back({picker, value}); }
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void Add(plat::CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value) { bindings.push_back({picker, value}); }
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
 
  private:
   struct Binding {
-    CDateTimeCtrl* picker;
-    ValueAtomic<int32_t>* value;
+    plat::CDateTimeCtrl* picker;
+    nbconfig::ValueAtomic<int32_t>* value;
   };
   std::vector<Binding> bindings;
 };
@@ -79,15 +79,15 @@ class QVFormAdminTrading : public QVAdminTabForm {
   static const std::array<const char*, 6> kMarkets;
   static constexpr std::array<char32_t, 7> kStatuses{U'D', U'H', U'G', U'P', U'J', U'F', U'M'};
 
-  QVFormAdminTrading(CWnd* host, bool editable);
+  QVFormAdminTrading(plat::CWnd* host, bool editable);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   // The configuration into the working values and the controls.
-  void InitValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
   // The controls into the working values, the working values into the configuration.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   void OnSymbolSet();
   void OnTimeSet();
@@ -103,12 +103,12 @@ class QVFormAdminTrading : public QVAdminTabForm {
   void RefillLists();
 
   // Working values.
-  ValueAtomic<int32_t> global{0}, nonMarginable{0};
-  std::array<std::unique_ptr<ValueAtomic<int32_t>>, 6> marketLevels;
-  std::array<std::unique_ptr<ValueAtomic<int32_t>>, 7> statusLevels;
-  ValueAtomic<std::string> symbol{""};
-  ValueAtomic<int32_t> symbolLevel{0}, time{0}, timeLevel{0}, size{0}, sizeLevel{0}, priceLevel{0};
-  ValueAtomic<double> price{0};
+  nbconfig::ValueAtomic<int32_t> global{0}, nonMarginable{0};
+  std::array<std::unique_ptr<nbconfig::ValueAtomic<int32_t>>, 6> marketLevels;
+  std::array<std::unique_ptr<nbconfig::ValueAtomic<int32_t>>, 7> statusLevels;
+  nbconfig::ValueAtomic<std::string> symbol{""};
+  nbconfig::ValueAtomic<int32_t> symbolLevel{0}, time{0}, timeLevel{0}, size{0}, sizeLevel{0}, priceLevel{0};
+  nbconfig::ValueAtomic<double> price{0};
   std::map<std::string, int32_t> symbolTable;
   std::map<int32_t, int32_t> timeTable, sizeTable;
   std::map<double, int32_t> priceTable;
@@ -116,8 +116,8 @@ class QVFormAdminTrading : public QVAdminTabForm {
   std::vector<std::unique_ptr<nbui::controls::ColoredComboBox>> combos;
   nbui::controls::QVEditValidateCharArrayNotAllowed symbolEdit;
   nbui::controls::QVEditValidateCharArrayAllowed priceEdit, sizeEdit;
-  CDateTimeCtrl timePicker;
-  CListBox symbolList, timeList, priceList, sizeList;
+  plat::CDateTimeCtrl timePicker;
+  plat::CListBox symbolList, timeList, priceList, sizeList;
   nbui::controls::CShadeButtonST symbolSet, timeSet, timeClear, priceSet, priceClear, sizeSet, sizeClear;
   std::unique_ptr<nbui::controls::QVCheckBox> newPositionsBox, oddLotsBox;
 
@@ -136,7 +136,7 @@ class QVFormAdminTrading : public QVAdminTabForm {
   void ReadControls();
   void ShowValues();
   // The selected line's text, the selection cleared; false without one.
-  static bool TakeSelected(CListBox& list, std::string& text, bool clearSelection);
+  static bool TakeSelected(plat::CListBox& list, std::string& text, bool clearSelection);
 };
 
 }  // namespace nbadmin

@@ -7,6 +7,14 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

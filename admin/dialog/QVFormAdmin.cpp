@@ -12,6 +12,12 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfig;
+
+using plat::BS_OWNERDRAW;
+using plat::CButton;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

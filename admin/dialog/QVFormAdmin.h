@@ -9,7 +9,7 @@
 
 #include "ui/settings/QVTabFormWithTabs.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings
@@ -38,7 +38,7 @@ class QVFormAdmin : public nbui::settings::QVTabFormWithTabs2 {
   };
   static std::vector<Added> TabsFor(bool admin, bool test);
 
-  explicit QVFormAdmin(CWnd* parent);
+  explicit QVFormAdmin(plat::CWnd* parent);
   ~QVFormAdmin() override;
 
   // Lays out the added tabs' buttons in one row, each with its tab's caption, hides the
@@ -52,7 +52,7 @@ class QVFormAdmin : public nbui::settings::QVTabFormWithTabs2 {
   nbui::controls::QVTabButton* Button(UINT buttonId) const;
 
  private:
-  bool IsTab(const CWnd* button) const;
+  bool IsTab(const plat::CWnd* button) const;
 
   std::array<std::shared_ptr<nbui::controls::QVTabButton>, 14> buttons_;
 };

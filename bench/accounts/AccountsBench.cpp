@@ -27,11 +27,24 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::PositionFillSums;
+using nbaccounts::PositionOwner;
+using nbaccounts::UnderlierGroup;
+using nborders::Execution;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+using nborders::cancel_type;
+namespace AccountPositions = nbaccounts::AccountPositions;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::STSchedulableImpl;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::NBThread;
 using nbrt::PortService;

@@ -13,6 +13,15 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nbaccounts::BPModel;
+using nbaccounts::UnderlierFigures;
+using nborders::Execution;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
+using nbconfig::BPCalcParameters;
 namespace {
 
 struct Underlier {

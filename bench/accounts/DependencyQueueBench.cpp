@@ -16,7 +16,13 @@
 #include "runtime/Message.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbaccounts::Account;
+using nbaccounts::DependencyQueue;
+using nbaccounts::SymDataRequest;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -20,7 +20,7 @@
 
 namespace benchexec {
 
-class TableQuotes : public SymDataQuotes {
+class TableQuotes : public nbaccounts::SymDataQuotes {
  public:
   attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
   attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
@@ -36,18 +36,18 @@ inline std::string Place(size_t length, std::initializer_list<std::pair<size_t, 
 
 struct ExecutorSetup {
   ExecutorSetup() {
-    AppRuntime::AttachMainThread();
-    strand = nbrt::Strand::Create(AppRuntime::AppPort());
-    ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
-    SymDataQuotes::Set(std::make_shared<TableQuotes>());
-    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    service = std::make_unique<ServiceExecutor>(strand);
+    nbrt::AppRuntime::AttachMainThread();
+    strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    nborders::ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
+    nbaccounts::SymDataQuotes::Set(std::make_shared<TableQuotes>());
+    nborders::SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
+    service = std::make_unique<nborders::ServiceExecutor>(strand);
     service->Details().multiLink = false;
     services.log = [](const std::string&, const std::string&) {};
   }
   nbtest::FakeAccountServices services;
   nbrt::StrandPtr strand;
-  std::unique_ptr<ServiceExecutor> service;
+  std::unique_ptr<nborders::ServiceExecutor> service;
 };
 
 }  // namespace benchexec

@@ -26,6 +26,10 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 
+using nbaccounts::Account;
+using nborders::SymbolDataTable;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 
 namespace {

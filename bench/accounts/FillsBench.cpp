@@ -25,6 +25,10 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 
+using nbaccounts::Account;
+using nborders::SymbolDataTable;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 
 namespace {

@@ -31,9 +31,9 @@ inline int64_t SteadyNs() {
 
 struct Runtime {
   Runtime() {
-    AppRuntime::AttachMainThread();
-    strand = nbrt::Strand::Create(AppRuntime::AppPort());
-    side = nbrt::Strand::Create(AppRuntime::AppPort());
+    nbrt::AppRuntime::AttachMainThread();
+    strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
     nbnet::Net().sideQueue = side->Queue();
   }
   nbrt::StrandPtr strand, side;
@@ -76,18 +76,18 @@ struct Percentiles {
 struct LoopbackAccount {
   explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}, nbrt::StrandPtr executorStrand = Rt().strand)
       : serviceStrand(executorStrand), service(std::move(executorStrand)) {
-    Account::Environment() = AccountEnvironment();
+    nbaccounts::Account::Environment() = nbaccounts::AccountEnvironment();
     services.log = [this](const std::string& c, const std::string& t) {
       sink.assign(c);
       sink.append(t);
     };
     services.debugLog = services.log;
-    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
+    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<nbbusiness::LogFile>(); };
     sim.AddAccount("ACCT1", "pw");
     if (lineHook) sim.SetLineHook(std::move(lineHook));
     const uint16_t port = sim.Start(0);
-    account = std::make_unique<Account>(1, "OWNER", false);
-    Account& a = *account;
+    account = std::make_unique<nbaccounts::Account>(1, "OWNER", false);
+    nbaccounts::Account& a = *account;
     a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
     a.initialized = true;
     a.baseBP[0] = a.baseBP[2] = 1e12;
@@ -102,15 +102,15 @@ struct LoopbackAccount {
     nbtest::PumpPending();
     account.reset();
     nbtest::PumpPending();
-    Account::Environment() = AccountEnvironment();
+    nbaccounts::Account::Environment() = nbaccounts::AccountEnvironment();
   }
 
   nbtest::FakeAccountServices services;  // handed first, taken back last
   std::string sink;                      // the last log line
   nbrt::StrandPtr serviceStrand;
   nbsim::ExecutorServer sim;
-  ServiceExecutor service;
-  std::unique_ptr<Account> account;
+  nborders::ServiceExecutor service;
+  std::unique_ptr<nbaccounts::Account> account;
 };
 
 }  // namespace accountsbench

@@ -23,6 +23,13 @@
 #include "runtime/Message.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+using nborders::SymData;
+namespace OrderFactory = nbaccounts::OrderFactory;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 
 using nbrt::ParseDouble;

@@ -15,6 +15,13 @@
 #include "Business/orders/SymData.h"
 #include "bench/accounts/LoopbackAccount.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderRequest;
+using nbaccounts::SendResults;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+
 namespace {
 
 using namespace accountsbench;

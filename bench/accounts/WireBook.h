@@ -29,7 +29,7 @@ inline std::shared_ptr<nbmarketdata::Quote> FillBenchQuote(std::shared_ptr<nbmar
   q->low = 9.5;
   q->l1Valid = true;
   q->listingMarket = "Q";
-  auto d = std::make_shared<SymData>();
+  auto d = std::make_shared<nborders::SymData>();
   d->symbol = symbol;
   d->valid = true;
   d->exchange = "Q";
@@ -50,7 +50,7 @@ inline std::shared_ptr<nbmarketdata::Quote> RegistryQuote(const std::string& sym
 // 2026-12-29: the record then waits for the command's whole run, the work after the send too).
 inline nbrt::StrandPtr WireExecutorStrand() {
   if (const char* e = std::getenv("NB_WIRE_EXECUTOR_ON_BENCH_THREAD"); e && *e == '1') return Rt().strand;
-  static nbrt::StrandPtr own = nbrt::Strand::Create(nbrt::WindowThreadPort::Create(AppRuntime::AppGroup(), nbrt::PortService::OwnThread));
+  static nbrt::StrandPtr own = nbrt::Strand::Create(nbrt::WindowThreadPort::Create(nbrt::AppRuntime::AppGroup(), nbrt::PortService::OwnThread));
   return own;
 }
 
@@ -60,12 +60,12 @@ struct WireBook {
                          if (!line.empty() && line[0] == 'R') arrivals.Add();
                        },
                        WireExecutorStrand()};
-  Account& a = *loop.account;
+  nbaccounts::Account& a = *loop.account;
 
   explicit WireBook(int holdings) {
     for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
     for (int i = 0; i < holdings; ++i) {
-      OrderFactory::MakePendingOrder(BenchQuote("S" + std::to_string(i)), &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0,
+      nbaccounts::OrderFactory::MakePendingOrder(BenchQuote("S" + std::to_string(i)), &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0,
                                      "", 0, ' ', "", 0, "Unset", "Unset")
           ->Send();
       if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
@@ -82,10 +82,10 @@ struct WireBook {
   // The symbol's order booked under its executor key, else none. Looked up through the
   // symbol's position (a walk of every working order while polling would take the cores from
   // the sends measured beside it).
-  std::shared_ptr<Order> BookedOrder(const std::string& symbol) {
-    std::shared_ptr<Position> position = a.FindPosition(symbol);
+  std::shared_ptr<nborders::Order> BookedOrder(const std::string& symbol) {
+    std::shared_ptr<nbaccounts::Position> position = a.FindPosition(symbol);
     if (!position) return nullptr;
-    for (const std::shared_ptr<Order>& order : position->activeOrders) {
+    for (const std::shared_ptr<nborders::Order>& order : position->activeOrders) {
       if (order->key == 0) continue;
       auto it = a.activeOrders.find(order->key);
       if (it != a.activeOrders.end() && it->second == order) return order;
@@ -95,10 +95,10 @@ struct WireBook {
   // Outside the figures: the symbol's order is cancelled, so the book keeps its size. Both
   // waits follow that one order.
   const char* CancelOpen(const std::string& symbol) {
-    std::shared_ptr<Order> order;
+    std::shared_ptr<nborders::Order> order;
     if (!nbtest::PumpUntil([&] { return (order = BookedOrder(symbol)) != nullptr; }))
       return "the sent order was not booked";
-    OrderFactory::MakePendingCancel(order, general)->Send();
+    nbaccounts::OrderFactory::MakePendingCancel(order, nborders::general)->Send();
     const int32_t key = order->key;
     if (!nbtest::PumpUntil([&] {
           auto it = a.activeOrders.find(key);
@@ -110,7 +110,7 @@ struct WireBook {
   // One ready create record of the symbol written on the same connection: nanoseconds to its
   // arrival; -1 when it did not arrive.
   int64_t ReadyRecord(int32_t referenceId, const std::string& symbol) {
-    using namespace ExecutorMessages;
+    using namespace nborders::ExecutorMessages;
     auto p = MsgReqCreateOrder::Make("ACCT1");
     auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(nbnet::MessageOf(p)));
     m->symbol = symbol;
@@ -125,7 +125,7 @@ struct WireBook {
     m->linkAccount = "ACCT1";
     const size_t before = arrivals.count.load();
     const int64_t t0 = SteadyNs();
-    ServiceExecutor* svc = &loop.service;
+    nborders::ServiceExecutor* svc = &loop.service;
     loop.serviceStrand->Post([svc, p] { svc->SendIfConnected(nbnet::MessageOf(p)); });
     if (!WaitForArrival(before)) return -1;
     const int64_t took = arrivals.Last() - t0;

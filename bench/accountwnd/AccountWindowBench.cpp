@@ -23,10 +23,20 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/QVAccountWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbui::grid::ColumnIDPtr;
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;
 using nbui::account::QVAccountWnd2;
+using nbrt::AppRuntime;
 namespace accountrows = nbui::account::accountrows;
 namespace accountwnd = nbui::account::accountwnd;
 

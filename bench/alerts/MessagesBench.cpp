@@ -11,6 +11,7 @@
 
 using nbalerts::MessagesCache;
 using nbalerts::SimpleMessageRow;
+using nbrt::AppRuntime;
 namespace msgrows = nbalerts::msgrows;
 
 namespace {

@@ -13,6 +13,10 @@
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+
 namespace {
 
 using benchfig::Percentile;

@@ -10,8 +10,10 @@
 #include "ui/chart/ChartBarWindow.h"
 #include "ui/draw/NineGrid.h"
 
-using nbui::draw::BitsView;
+using plat::POINT;
+using plat::RECT;
 
+using nbui::draw::BitsView;
 using nbui::chart::ChartBarWindow;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;

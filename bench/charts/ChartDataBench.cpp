@@ -22,6 +22,7 @@
 
 using nbnet::MessageOf;
 using nbnet::ServiceDetails;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 

@@ -21,8 +21,13 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/main/LayoutTypes.h"
 
-using nbui::draw::DisplayElement;
+using nbui::frame::LayoutAChart;
 
+using nbconfig::AChartParam;
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
+using plat::RECT;
+using nbui::draw::DisplayElement;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::AChartODParam;

@@ -14,6 +14,19 @@
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::general;
+using nborders::uninitiated;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::QVConfig;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::MakeCommand;
+using nbrt::AppRuntime;
 namespace {
 
 struct Book {

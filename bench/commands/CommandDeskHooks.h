@@ -15,15 +15,15 @@
 namespace accountsbench {
 
 // The references must outlive the host and the hooks; the desk resets the hooks before they go.
-inline void HookCommandsTo(nbtest::FakeCommandGroupHost& groups, const std::shared_ptr<Group>& group,
+inline void HookCommandsTo(nbtest::FakeCommandGroupHost& groups, const std::shared_ptr<nbui::frame::Group>& group,
                            const std::shared_ptr<nbmarketdata::Quote>& quote, std::string& trace) {
   groups.focusGroup = [&group] { return group; };
-  groups.currentQuote = [&quote](const std::shared_ptr<Group>&) { return quote; };
-  CommandOutput::Instance().log = [&trace](const std::string& c, const std::string& t) {
+  groups.currentQuote = [&quote](const std::shared_ptr<nbui::frame::Group>&) { return quote; };
+  nbcommands::CommandOutput::Instance().log = [&trace](const std::string& c, const std::string& t) {
     trace.assign(c);
     trace.append(t);
   };
-  CommandOutput::Instance().post = [&trace](const std::string& t, int, uint32_t) { trace.assign(t); };
+  nbcommands::CommandOutput::Instance().post = [&trace](const std::string& t, int, uint32_t) { trace.assign(t); };
 }
 
 }  // namespace accountsbench

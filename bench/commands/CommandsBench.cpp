@@ -10,6 +10,16 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandTable;
+using nbcommands::KeyTable;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 constexpr int kBindings = 500;

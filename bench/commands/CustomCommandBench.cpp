@@ -17,7 +17,22 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderDesc;
+using nbaccounts::PendingOrder;
+using nborders::SymData;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::MakeCommand;
+using nbrt::AppRuntime;
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};

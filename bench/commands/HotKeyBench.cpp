@@ -48,7 +48,29 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nbaccounts::TradingMonitor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::ExecutedPtr;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -25,6 +25,9 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
+using nbbusiness::LogFile;
+using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 using nbcommon::AppendBase64;
 using nbcommon::AppendBase64Decoded;

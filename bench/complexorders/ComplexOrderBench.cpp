@@ -15,6 +15,14 @@
 #include "Business/secmaster/MarketData.h"
 #include "bench/accounts/LoopbackAccount.h"
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::general;
+
+using nbconfig::BPCalcParameters;
 namespace {
 
 using namespace accountsbench;

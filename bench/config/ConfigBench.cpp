@@ -21,6 +21,14 @@
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
 
+using nbconfig::ConfigServiceDetails;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::kCatUser;
+namespace configwire = nbconfig::configwire;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
@@ -76,8 +84,8 @@ void LoadRows(benchmark::State& state, bool freshHeap, bool messageEach = false)
           batch = {};
           readEnd += kReadBytes;
         }
-        if (!batch) batch = MakeMessage<ConfigMessages::MsgRspRows>();
-        ConfigServiceDetails::AddRow(*EditMessage<ConfigMessages::MsgRspRows>(batch), text,
+        if (!batch) batch = MakeMessage<nbconfig::ConfigMessages::MsgRspRows>();
+        ConfigServiceDetails::AddRow(*EditMessage<nbconfig::ConfigMessages::MsgRspRows>(batch), text,
                                      std::min(readEnd, wire.size()) - start);
       }
       start = end + 1;

@@ -12,6 +12,11 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+
 namespace {
 
 // Every registered value's rows, with keyed settings holding a few hundred entries each.
@@ -43,7 +48,7 @@ void BM_BuildSectionsApplyTreeAndAfterLoad(benchmark::State& state) {
   for (auto _ : state) {
     auto config = std::make_unique<QVConfig>("bench", true);
     for (const ConfigRow& row : rows) {
-      ConfigMessages::MsgRspUpdate m(row);
+      nbconfig::ConfigMessages::MsgRspUpdate m(row);
       config->HandleMessage(&m);
     }
     config->SetupBeneficial(true);

@@ -6,6 +6,16 @@
 #include "config/QVConfigStyle.h"
 #include "config/QVConfigWindows.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueWatchlists;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+using nbconfig::StyleSpec;
+using nbconfig::Watchlist;
+
 namespace {
 
 ConfigRows StyleRows(QVConfig& config) {

@@ -15,13 +15,14 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::DEBackground;
 using nbui::draw::DEConstODBitmap;
 using nbui::draw::DELineBorder;
 using nbui::draw::DETextInRect;
 using nbui::draw::DisplayElement;
 using nbui::draw::FillLayer;
-
 namespace {
 
 // A grid of 40 columns by 25 rows of cells, each cell one element of four kinds.

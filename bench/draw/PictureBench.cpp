@@ -23,6 +23,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace {
 
 using namespace OffDrawGraphics;

@@ -29,9 +29,24 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nborders::Execution;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
+
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DoubleCell;
+using nbui::grid::RowData;
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -17,9 +17,11 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using plat::MSG;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 using nbrt::NBThread;
 

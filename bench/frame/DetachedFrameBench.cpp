@@ -13,6 +13,16 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::IWindowManager;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+
+using nbconfig::QVConfig;
 namespace {
 
 COLORREF ReloadTheme(COLORREF id) { return ((id & 0xFF) * 0x2545F491u >> 8) & 0xFFFFFF; }

@@ -15,6 +15,12 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -15,8 +15,22 @@
 #include "ui/frame/main/FrameShape.h"
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 
+using nbui::frame::BorderSet;
+using nbui::frame::BorderSlicesOf;
+using nbui::frame::CaptionColors;
+using nbui::frame::CaptionPaintState;
+using nbui::frame::ChooseBorderSet;
+using nbui::frame::FrameBorderWidth;
+using nbui::frame::FrameScale;
+namespace FrameShape = nbui::frame::FrameShape;
+using nbui::frame::PaintCaption;
+using nbui::frame::QVTestWnd2OffDraw;
+
+using plat::POINT;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

@@ -10,6 +10,9 @@
 
 #include "ui/frame/main/FrameTaskQueue.h"
 
+using nbui::frame::FrameTaskQueue;
+using nbui::frame::QVFrameWnd;
+
 namespace {
 
 constexpr int kPosters = 4;

@@ -12,6 +12,11 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+
+using nbrt::AppRuntime;
 namespace {
 
 class CountingMember : public GroupMember {

@@ -14,6 +14,17 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 namespace {
 
 QVWnd* NewPageBenchHosted() { return new PlaceholderWnd; }

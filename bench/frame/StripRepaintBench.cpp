@@ -24,9 +24,18 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::IndexFieldEnvironment;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::StripFieldWnd;
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+using plat::CWnd;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MakeMessage;
+using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;

@@ -16,6 +16,14 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/WindowState.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::EmbedBaseSettings;
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
 namespace {
 
 struct Window {

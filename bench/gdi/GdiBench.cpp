@@ -17,6 +17,19 @@
 
 #include <QPainter>
 
+using plat::BLENDFUNCTION;
+using plat::CBitmap;
+using plat::CDC;
+using plat::CFont;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::QtTextMeasurer;
+using plat::RECT;
+using plat::SIZE;
+using plat::TEXTMETRICW;
+
 namespace {
 
 struct Surface {

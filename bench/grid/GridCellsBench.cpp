@@ -15,6 +15,17 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/NumberText.h"
 
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::MakePriceCell;
+using nbui::grid::MakeSizeCell;
+using nbui::grid::PercentageCell;
+using nbui::grid::TickCell;
+using nbui::grid::TimeCell;
+
+using plat::RECT;
 using nbrt::DaysFromCivil;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

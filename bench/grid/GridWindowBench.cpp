@@ -23,6 +23,23 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::DayTimeCell;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::MakePriceCell;
+using nbui::grid::MakeSizeCell;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::TickStringCell;
+
+using plat::CRect;
+using plat::RECT;
 namespace {
 
 using benchalloc::allocations;

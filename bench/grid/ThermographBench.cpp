@@ -15,8 +15,15 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::ThermographCell;
+using nbui::grid::ThermographColumnFeeds;
+using nbui::grid::ThermographColumnId;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace {
 
 constexpr int kSymbols = 500, kRowsPerSymbol = 4, kMessages = 10'000;

@@ -7,6 +7,9 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/Wnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace {
 
 constexpr UINT WM_BENCH = WM_APP + 11;

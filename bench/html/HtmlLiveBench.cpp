@@ -18,6 +18,9 @@
 #include "ui/html/NBHTMLControl.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::NBHTMLControl;
 using nbui::html::QVFormWindowsHtml;

@@ -25,6 +25,7 @@ using nbmarketdata::MarketDataHost;
 using nbmarketdata::NoMarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::SetMarketDataHost;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -20,6 +20,7 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::NoMarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::SetMarketDataHost;
+using nbrt::AppRuntime;
 
 using namespace QuoteMessages;
 

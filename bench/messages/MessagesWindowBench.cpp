@@ -16,6 +16,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using plat::RECT;
+
 using nbui::messages::LayoutMessages2;
 using nbui::messages::QVMessagesWnd2;
 

@@ -20,12 +20,16 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/peers/LoopbackServer.h"
 
+using plat::MSG;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::DriverRef;
 using nbnet::FieldReader;
 using nbnet::MakeMessage;
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -20,8 +20,11 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using plat::RECT;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVTickerAlertWnd2;

@@ -12,10 +12,14 @@
 #include "runtime/AppRuntime.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::OptionInfo;
+using nborders::RootInfo;
 
+using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::options::COEWindowHost;
 using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbrt::AppRuntime;
 namespace coentry = nbui::options::coentry;
 
 using nbsecmaster::MarketMidnight;

@@ -19,6 +19,15 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::POINT;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::options::COEOffDraw;

@@ -11,6 +11,9 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "ui/options/OptionChainData.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
 namespace optionchain = nbui::options::optionchain;
 
 using nbsecmaster::FullOptionChain;

@@ -22,8 +22,11 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::OptionInfo;
+using nborders::RootInfo;
 
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::LayoutOptionChain;

@@ -14,6 +14,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::frame::LayoutOptionsQuote;
+
+using plat::RECT;
 using nbui::options::QVOptionsQuote;
 
 using nbmarketdata::Quote;

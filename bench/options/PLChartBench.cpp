@@ -10,6 +10,8 @@
 #include "ui/options/PLChart.h"
 #include "ui/options/VerolithWnd.h"
 
+using plat::RECT;
+
 using nbui::browser::EngineListFromJson;
 using nbui::options::PLChart;
 using nbui::options::PLVisualParams;

@@ -16,9 +16,14 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbrt::AppRuntime;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -33,7 +33,17 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutOrderEntry2;
+
+using nbaccounts::Account;
+using nbaccounts::TradingMonitor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::QVConfig;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOutput;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbmarketdata::Quote;
 

@@ -22,8 +22,14 @@
 #include "sim/ExecutorServer.h"
 #include "tests/support/QueuePump.h"
 
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -27,8 +27,18 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
 
+using plat::MSG;
+
 namespace {
 
 struct Counter : plat::MessageTarget {

@@ -33,11 +33,23 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Position;
+using nborders::OptionInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 
+using nbui::grid::COL_UNDERLYING;
+using nbui::grid::ColumnSpecList;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

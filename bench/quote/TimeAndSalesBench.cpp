@@ -23,13 +23,14 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using plat::CRect;
+using plat::RECT;
+
 using nbui::quote::LayoutTimeAndSalesCommon;
 using nbui::quote::LayoutTimeAndSalesEmbedded;
 using nbui::quote::LayoutTimeAndSalesNormal;
 using nbui::quote::QVTimeAndSalesWnd;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

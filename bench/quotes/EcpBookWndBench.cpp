@@ -20,12 +20,20 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::QVEcpBookWnd;
-
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;
+using nbrt::AppRuntime;
 
 namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
 using nbmarketdata::EcnQuote;

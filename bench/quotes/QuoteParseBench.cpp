@@ -13,10 +13,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+using nborders::SymData;
+
 using nbquotes::QuoteParserHost;
 using nbquotes::QuoteParserState;
 using nbquotes::ServiceQuoteDetails;
-
 using nbnet::MarketCodeTable;
 using nbnet::ServiceDetails;
 

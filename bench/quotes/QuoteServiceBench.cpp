@@ -40,6 +40,9 @@ using nbquotes::SubscriptionMapDynamic;
 
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -15,12 +15,14 @@
 #include "ui/quote/QuoteSideLines.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using nborders::Order;
+
+using plat::RECT;
 namespace QuotePaint = nbui::quote::QuotePaint;
 using nbui::quote::BuildSideLines;
 using nbui::quote::Level2Column;
 using nbui::quote::Level2Line;
 using nbui::quote::SideLineSettings;
-
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

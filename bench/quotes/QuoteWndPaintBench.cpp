@@ -17,11 +17,20 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nborders::SymData;
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
-
 using nbmarketdata::Quote;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -14,6 +14,7 @@
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbsecmaster::Summary;
+using nbrt::AppRuntime;
 
 using namespace QuoteMessages;
 using namespace benchl1;

@@ -19,7 +19,15 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbaccounts::Account;
+using nbaccounts::RiskMonitor;
+using nbaccounts::TradingCheckResult;
+using nbaccounts::TradingMonitor;
+using nborders::SymData;
+
+using nbconfig::QVConfigTrading;
 using nbmarketdata::Quote;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -14,6 +14,42 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbaccounts::Position;
+
+using nbui::grid::COL_BUYSHARES;
+using nbui::grid::COL_CHANGE_PERCENT_CB;
+using nbui::grid::COL_DYNDOLLAR;
+using nbui::grid::COL_INSIDE;
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_LAST_TRADE_TIME;
+using nbui::grid::COL_MARKEDPNL;
+using nbui::grid::COL_NETCHANGE;
+using nbui::grid::COL_OPENPNL;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_POSITION_C;
+using nbui::grid::COL_POSITION_STATE;
+using nbui::grid::COL_PRICE;
+using nbui::grid::COL_SELLSHARES;
+using nbui::grid::COL_SHARESTRADED;
+using nbui::grid::COL_SPREAD;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_SYMBOL_C;
+using nbui::grid::COL_TIER;
+using nbui::grid::COL_TIME_HIGH_PRICE;
+using nbui::grid::COL_TIME_HL;
+using nbui::grid::COL_TIME_LOW_PRICE;
+using nbui::grid::COL_TIME_NET_CHANGE;
+using nbui::grid::COL_TIME_PERC_CHANGE;
+using nbui::grid::COL_TIME_VOLUME;
+using nbui::grid::COL_TRADETICK;
+using nbui::grid::COL_TRADETICKSTRING;
+using nbui::grid::COL_VOLUME;
+using nbui::grid::COL_VOLUME_L1;
+using nbui::grid::COL_VOLUME_SHARES;
+using nbui::grid::ColumnID;
+using nbui::grid::RowData;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -26,6 +26,36 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::grid::COL_ASK_L1;
+using nbui::grid::COL_BID_L1;
+using nbui::grid::COL_BID_L1_C;
+using nbui::grid::COL_CHANGE;
+using nbui::grid::COL_CHANGE_OPEN;
+using nbui::grid::COL_CHANGE_PERCENT_CLOSE;
+using nbui::grid::COL_CHANGE_PERCENT_HIGH;
+using nbui::grid::COL_CLOSE;
+using nbui::grid::COL_DESCRIPTION;
+using nbui::grid::COL_HIGH;
+using nbui::grid::COL_INSIDE_ASK_SIZE;
+using nbui::grid::COL_INSIDE_BID_SIZE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_PRICE_C;
+using nbui::grid::COL_LOW;
+using nbui::grid::COL_MID_L1;
+using nbui::grid::COL_OPEN;
+using nbui::grid::COL_SPREAD;
+using nbui::grid::COL_TRADETICK;
+using nbui::grid::COL_VOLUME;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
+using plat::CRect;
+using plat::RECT;
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

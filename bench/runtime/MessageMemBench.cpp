@@ -10,6 +10,7 @@
 #include "runtime/NBThread.h"
 
 using nbrt::NBThread;
+using nbrt::AppRuntime;
 
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;

@@ -30,6 +30,9 @@
 #endif
 #if NB_HAVE_BOOST_LOCKFREE
 #include <boost/lockfree/queue.hpp>
+
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 #endif
 
 using nbrt::ContextPort;

@@ -19,11 +19,14 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using plat::CRect;
+using plat::RECT;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -46,9 +46,21 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::SymData;
 
+using nbui::grid::COL_LAST_TRADE_PRICE_L1;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_TIME_PERC_CHANGE;
+using nbui::grid::COL_TIME_VOLUME;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
+using plat::CRect;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::NamedThread;
 
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -18,6 +18,7 @@
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
+using nbrt::AppRuntime;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::Summary;
 

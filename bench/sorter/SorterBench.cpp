@@ -23,9 +23,12 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbconfig::QVConfig;
 
+using plat::MSG;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::NBThread;
+using nbrt::AppRuntime;
 
 using nbsecmaster::Summary;
 

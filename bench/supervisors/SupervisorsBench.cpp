@@ -20,11 +20,25 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderRequest;
+using nbaccounts::RepeatingEcnOrderIterator;
+using nbaccounts::SendResults;
+using nbaccounts::Trigger07;
+using nborders::Order;
+using nborders::OrderArgs;
 
+using nbconfig::CommandSize;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedPtr;
+using nbcommands::Stop;
+using nbrt::AppRuntime;
 
 namespace {
 

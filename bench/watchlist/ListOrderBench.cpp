@@ -22,8 +22,16 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::TradingMonitor;
+using nborders::Order;
+using nborders::SymData;
+using nborders::general;
 
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::Quote;
 
 namespace {

@@ -45,10 +45,53 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::grid::COL_BIDTICK;
+using nbui::grid::COL_CHANGE;
+using nbui::grid::COL_CHANGE_PERCENT_CLOSE;
+using nbui::grid::COL_CLOSEDPNL;
+using nbui::grid::COL_DESCRIPTION;
+using nbui::grid::COL_DOLLAR_VALUE;
+using nbui::grid::COL_HIGH;
+using nbui::grid::COL_INSIDE;
+using nbui::grid::COL_INSIDE_ASK;
+using nbui::grid::COL_INSIDE_ASK_SIZE;
+using nbui::grid::COL_INSIDE_BID;
+using nbui::grid::COL_INSIDE_BID_SIZE;
+using nbui::grid::COL_INSIDE_MID;
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_SIZE;
+using nbui::grid::COL_LAST_TRADE_TIME;
+using nbui::grid::COL_LOW;
+using nbui::grid::COL_MARKEDPNL;
+using nbui::grid::COL_NETCHANGE;
+using nbui::grid::COL_OPEN;
+using nbui::grid::COL_OPENPNL;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_PREVIOUS_CLOSE;
+using nbui::grid::COL_PRICE;
+using nbui::grid::COL_SHARESTRADED;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_THERMOGRAPH;
+using nbui::grid::COL_VALUE;
+using nbui::grid::COL_VOLUME;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
 
+using nbui::watchlist::LayoutWatchlist;
+using nbui::watchlist::QVWatchlistWnd;
+using nbui::watchlist::UIState;
+using nbui::watchlist::WatchlistEnvironment;
+using nbui::watchlist::WatchlistSymbolTable;
+
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using plat::CRect;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::PermissionHolder;
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <unordered_map>
 
+using plat::MSG;
+
 namespace plat {
 
 namespace {

@@ -31,10 +31,10 @@ class ThreadQueue {
   bool IsOwnerThread() const;
 
   // Any thread. Fails once the owning thread has ended.
-  bool Post(const MSG& msg);
+  bool Post(const plat::MSG& msg);
   // Owning thread only. Sent messages are delivered first; false means WM_QUIT arrived.
-  bool Get(MSG& msg);
-  bool Peek(MSG& msg, UINT removeFlags);
+  bool Get(plat::MSG& msg);
+  bool Peek(plat::MSG& msg, UINT removeFlags);
   // Waits until something is queued or timeoutMs passes (<0: no limit). Owning thread.
   bool WaitForInput(int64_t timeoutMs);
   void PostQuit(int exitCode);
@@ -58,15 +58,15 @@ class ThreadQueue {
   class PostedRing {
    public:
     bool empty() const { return count_ == 0; }
-    MSG& front() { return slots_[head_]; }
-    MSG& back() { return slots_[(head_ + count_ - 1) & (capacity_ - 1)]; }
-    void push_back(const MSG& msg);
+    plat::MSG& front() { return slots_[head_]; }
+    plat::MSG& back() { return slots_[(head_ + count_ - 1) & (capacity_ - 1)]; }
+    void push_back(const plat::MSG& msg);
     void pop_front();
     void clear();
 
    private:
     void Reallocate(std::size_t capacity);
-    std::unique_ptr<MSG[]> slots_;
+    std::unique_ptr<plat::MSG[]> slots_;
     std::size_t capacity_ = 0;  // 0 or a power of two
     std::size_t head_ = 0;
     std::size_t count_ = 0;

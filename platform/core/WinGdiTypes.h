@@ -38,6 +38,7 @@ inline int MulDiv(int number, int numerator, int denominator) {
 
 // Fonts.
 constexpr int LF_FACESIZE = 32;
+namespace plat {
 struct LOGFONTW {
   LONG lfHeight = 0;  // < 0: the em (pixel) size; > 0: the cell height; 0: default
   LONG lfWidth = 0;
@@ -54,8 +55,10 @@ struct LOGFONTW {
   BYTE lfPitchAndFamily = 0;
   wchar_t lfFaceName[LF_FACESIZE] = {};
 };
-using LOGFONT = LOGFONTW;
+}  // namespace plat
+using LOGFONT = plat::LOGFONTW;
 // The narrow form: the face name in UTF-8.
+namespace plat {
 struct LOGFONTA {
   LONG lfHeight = 0;
   LONG lfWidth = 0;
@@ -72,6 +75,7 @@ struct LOGFONTA {
   BYTE lfPitchAndFamily = 0;
   char lfFaceName[LF_FACESIZE] = {};
 };
+}  // namespace plat
 
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_THIN = 100;
@@ -103,6 +107,7 @@ constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 constexpr BYTE FF_MODERN = 0x30;
 
+namespace plat {
 struct TEXTMETRICW {
   LONG tmHeight = 0;
   LONG tmAscent = 0;
@@ -125,7 +130,8 @@ struct TEXTMETRICW {
   BYTE tmPitchAndFamily = 0;
   BYTE tmCharSet = 0;
 };
-using TEXTMETRIC = TEXTMETRICW;
+}  // namespace plat
+using TEXTMETRIC = plat::TEXTMETRICW;
 // In tmPitchAndFamily the bit is set for a variable-pitch font (the name is historic).
 constexpr BYTE TMPF_FIXED_PITCH = 0x01;
 constexpr BYTE TMPF_VECTOR = 0x02;
@@ -260,6 +266,7 @@ constexpr int HALFTONE = 4;
 // AlphaBlend.
 constexpr BYTE AC_SRC_OVER = 0x00;
 constexpr BYTE AC_SRC_ALPHA = 0x01;
+namespace plat {
 struct BLENDFUNCTION {
   BYTE BlendOp = AC_SRC_OVER;
   BYTE BlendFlags = 0;
@@ -280,6 +287,7 @@ struct GRADIENT_RECT {
   ULONG UpperLeft = 0;
   ULONG LowerRight = 0;
 };
+}  // namespace plat
 constexpr ULONG GRADIENT_FILL_RECT_H = 0;
 constexpr ULONG GRADIENT_FILL_RECT_V = 1;
 
@@ -335,6 +343,7 @@ constexpr int COLOR_INFOBK = 24;
 constexpr int COLOR_HOTLIGHT = 26;
 
 // The records GetObject fills.
+namespace plat {
 struct BITMAP {
   LONG bmType = 0;
   LONG bmWidth = 0;
@@ -354,3 +363,4 @@ struct LOGBRUSH {
   COLORREF lbColor = 0;
   uintptr_t lbHatch = 0;
 };
+}  // namespace plat

@@ -11,9 +11,9 @@ using LONG_PTR = intptr_t;
 using INT_PTR = intptr_t;
 using SHORT = int16_t;
 using WCHAR = char16_t;
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-using LPPOINT = POINT*;
+using LPRECT = plat::RECT*;
+using LPCRECT = const plat::RECT*;
+using LPPOINT = plat::POINT*;
 
 // Opaque handles of the drawing side; the device-context code gives them meaning.
 struct HDC__;
@@ -141,12 +141,14 @@ constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD TME_CANCEL = 0x80000000;
 constexpr DWORD TME_NONCLIENT = 0x00000010;
 constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+namespace plat {
 struct TRACKMOUSEEVENT {
   DWORD cbSize = sizeof(TRACKMOUSEEVENT);
   DWORD dwFlags = 0;
   HWND hwndTrack = nullptr;
   DWORD dwHoverTime = 0;
 };
+}  // namespace plat
 
 // WM_ACTIVATE states
 constexpr UINT WA_INACTIVE = 0;
@@ -515,6 +517,7 @@ constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
 constexpr DWORD MONITORINFOF_PRIMARY = 1;
 
 // ---- structures carried by messages ----
+namespace plat {
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;
@@ -541,9 +544,11 @@ struct WINDOWPLACEMENT {
   POINT ptMaxPosition{};
   RECT rcNormalPosition{};
 };
+}  // namespace plat
 // WINDOWPLACEMENT flags: ptMinPosition is where the window goes when minimised.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 
+namespace plat {
 struct NCCALCSIZE_PARAMS {
   RECT rgrc[3]{};
   WINDOWPOS* lppos = nullptr;
@@ -574,8 +579,10 @@ struct CREATESTRUCT {
   const char* lpszClass = nullptr;
   DWORD dwExStyle = 0;
 };
-using LPCREATESTRUCT = CREATESTRUCT*;
+}  // namespace plat
+using LPCREATESTRUCT = plat::CREATESTRUCT*;
 
+namespace plat {
 struct MONITORINFO {
   DWORD cbSize = sizeof(MONITORINFO);
   RECT rcMonitor{};
@@ -587,14 +594,17 @@ struct MONITORINFOEXW : MONITORINFO {
   WCHAR szDevice[32] = {};
   MONITORINFOEXW() { cbSize = sizeof(MONITORINFOEXW); }
 };
+}  // namespace plat
 
 // Owner-draw structures belong to the drawing side; declared here for the handlers.
+namespace plat {
 struct DRAWITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
-using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
-using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
+}  // namespace plat
+using LPDRAWITEMSTRUCT = plat::DRAWITEMSTRUCT*;
+using LPMEASUREITEMSTRUCT = plat::MEASUREITEMSTRUCT*;
+using LPCOMPAREITEMSTRUCT = plat::COMPAREITEMSTRUCT*;
 
 inline SHORT GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<SHORT>(HIWORD(w)); }
 inline int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(l))); }

@@ -24,6 +24,7 @@ using COLORREF = uint32_t;
 struct HWND__;
 using HWND = HWND__*;
 
+namespace plat {
 struct POINT { LONG x = 0; LONG y = 0; };
 struct SIZE { LONG cx = 0; LONG cy = 0; };
 struct RECT { LONG left = 0; LONG top = 0; LONG right = 0; LONG bottom = 0; };
@@ -36,6 +37,7 @@ struct MSG {
   DWORD time = 0;
   POINT pt{};
 };
+}  // namespace plat
 
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;

@@ -142,6 +142,7 @@ MessageTarget* WindowRegistry::OwnTarget(HWND hwnd) {
 
 }  // namespace plat
 
+using plat::MSG;
 using plat::ThreadQueue;
 using plat::WindowRegistry;
 

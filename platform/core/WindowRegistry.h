@@ -43,9 +43,9 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 // On the owner thread: a direct call. From another thread: runs on the owner thread and
 // waits for the result (0 when the window is gone).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL GetMessage(MSG* msg);
-BOOL PeekMessage(MSG* msg, UINT removeFlags);
-LRESULT DispatchMessage(const MSG* msg);
+BOOL GetMessage(plat::MSG* msg);
+BOOL PeekMessage(plat::MSG* msg, UINT removeFlags);
+LRESULT DispatchMessage(const plat::MSG* msg);
 void PostQuitMessage(int exitCode);
 // A hidden window that only receives messages; it belongs to the calling thread.
 HWND CreateMessageWindow(plat::MessageTarget* target);

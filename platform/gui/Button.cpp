@@ -3,6 +3,8 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 
+namespace plat {
+
 BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("BUTTON", caption, style, rect, parent, id);
 }
@@ -330,3 +332,5 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CControlWnd::DefWindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace plat

@@ -6,6 +6,8 @@
 // the parent (reflected back to DrawItem).
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 class CButton : public CControlWnd {
  public:
   virtual BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -54,3 +56,5 @@ class CStatic : public CControlWnd {
  private:
   HBITMAP bitmap_ = nullptr;
 };
+
+}  // namespace plat

@@ -3,6 +3,8 @@
 #include "platform/gui/PixelCursor.h"
 #include "platform/gui/Screens.h"
 
+namespace plat {
+
 CanvasDC::CanvasDC(OffDrawGraphics::BitmapBits& target) {
   bitmap_ = target.CreateHBitmap();
   if (bitmap_ == nullptr) bitmap_ = plat::WrapPicturePixels(target.pixels, target.width, target.height);
@@ -15,7 +17,7 @@ CanvasDC::~CanvasDC() {
   if (previous_ != nullptr) dc_.SelectObject(previous_);
   if (bitmap_ != nullptr) {
     dc_.DeselectBitmap(CBitmap::FromHandle(bitmap_));
-    ::DeleteObject(bitmap_);
+    plat::DeleteObject(bitmap_);
   }
   dc_.DeleteDC();
 }
@@ -24,8 +26,6 @@ std::unique_ptr<OffDrawGraphics::CanvasDeviceContext> CanvasDC::Make(OffDrawGrap
   if (target.pixels == nullptr) return nullptr;
   return std::make_unique<CanvasDC>(target);
 }
-
-namespace plat {
 
 HBITMAP WrapPicturePixels(uint32_t* pixels, int32_t width, int32_t height) {
   if (pixels == nullptr || width <= 0 || height <= 0) return nullptr;
@@ -48,7 +48,7 @@ OffDrawGraphics::PictureHandleMaker PictureHandles() {
     (void)cy;
     return CreateIconIndirect(&info);
   };
-  m.deleteBitmap = [](HBITMAP bitmap) { ::DeleteObject(bitmap); };
+  m.deleteBitmap = [](HBITMAP bitmap) { plat::DeleteObject(bitmap); };
   m.cursorSize = [] { return SIZE{GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR)}; };
   m.destroyCursor = [](HCURSOR cursor) { DestroyCursor(cursor); };
   return m;

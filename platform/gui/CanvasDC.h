@@ -8,6 +8,8 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Canvas.h"
 
+namespace plat {
+
 // A memory DC with a bitmap over the target's pixels selected (no copy), transparent
 // background mode; drawing lands straight in the target, in its pixel coordinates.
 class CanvasDC : public OffDrawGraphics::CanvasDeviceContext {
@@ -25,10 +27,10 @@ class CanvasDC : public OffDrawGraphics::CanvasDeviceContext {
   CDC dc_;
 };
 
-namespace plat {
 // A bitmap over picture pixels (premultiplied ARGB, stride = width), deleted with
 // DeleteObject; null for no pixels.
 HBITMAP WrapPicturePixels(uint32_t* pixels, int32_t width, int32_t height);
 // The picture-to-handle calls the drawing engine uses.
 OffDrawGraphics::PictureHandleMaker PictureHandles();
+
 }  // namespace plat

@@ -16,6 +16,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowInput.h"
 
+namespace plat {
+
 namespace {
 
 struct GlobalBlock {
@@ -198,8 +200,6 @@ UINT RegisterClipboardFormat(const char* name) {
   s.registered[id] = name;
   return id;
 }
-
-namespace plat {
 
 bool SetClipboardText(const std::string& utf8) {
   QClipboard* cb = Board();

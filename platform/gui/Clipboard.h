@@ -9,6 +9,8 @@
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 struct HGLOBAL__;
 using HGLOBAL = HGLOBAL__*;
 using HANDLE = void*;
@@ -38,9 +40,9 @@ HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 UINT RegisterClipboardFormat(const char* name);
 
-namespace plat {
 bool SetClipboardText(const std::string& utf8);
 std::string GetClipboardText();
 // A picture of the window as it is drawn (its children included under Qt).
 bool CopyWindowPictureToClipboard(CWnd& wnd);
+
 }  // namespace plat

@@ -19,6 +19,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowInput.h"
 
+namespace plat {
+
 struct CComboBox::Impl {
   struct Item {
     std::string text;
@@ -520,3 +522,5 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CControlWnd::DefWindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace plat

@@ -10,6 +10,8 @@
 
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 class ComboView;
 
 class CComboBox : public CControlWnd {
@@ -56,3 +58,5 @@ class CComboBox : public CControlWnd {
   std::unique_ptr<Impl> impl_;
   bool reflectedToBase_ = false;
 };
+
+}  // namespace plat

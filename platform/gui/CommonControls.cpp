@@ -9,6 +9,8 @@
 #include "platform/gui/GdiQt.h"
 #include "runtime/NumberText.h"
 
+namespace plat {
+
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;
@@ -858,3 +860,5 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return CControlWnd::DefWindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace plat

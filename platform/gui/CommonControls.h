@@ -7,6 +7,8 @@
 
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 constexpr UINT ODT_HEADER = 100;
 constexpr UINT HDM_ORDERTOINDEX = HDM_FIRST + 15;
 constexpr UINT HDM_GETORDERARRAY = HDM_FIRST + 17;
@@ -183,3 +185,5 @@ class CToolTipCtrl : public CControlWnd {
   int shown_ = -1;  // tool whose tip shows
   POINT lastScreen_{};
 };
+
+}  // namespace plat

@@ -81,8 +81,6 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
   return out;
 }
 
-}  // namespace plat
-
 // --- CFileDialog
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
@@ -293,3 +291,5 @@ BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, wchar_t* path) {
 }
 
 void CoTaskMemFree(void* p) { delete static_cast<FolderItem*>(p); }
+
+}  // namespace plat

@@ -9,6 +9,8 @@
 #include "platform/gui/WinControls.h"
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
@@ -26,8 +28,6 @@ constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
 constexpr DWORD CF_EFFECTS = 0x00000100;
 constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
 constexpr DWORD CF_NOSCRIPTSEL = 0x00800000;
-
-namespace plat {
 
 struct FileDialogRequest {
   enum class Kind { Open, Save, Folder } kind = Kind::Open;
@@ -57,8 +57,6 @@ void SetFontDialogHandler(FontDialogHandler handler);
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" -> pairs; the patterns keep their ';' lists.
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);
-
-}  // namespace plat
 
 // The Windows call forms. Texts are wide; the filter is the double-NUL-ended list of
 // description and pattern pairs; the chosen path is written into lpstrFile, cut at
@@ -169,3 +167,5 @@ class CFontDialog {
  private:
   CWnd* parent_;
 };
+
+}  // namespace plat

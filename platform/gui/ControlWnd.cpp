@@ -2,6 +2,8 @@
 
 #include "platform/gui/GdiQt.h"
 
+namespace plat {
+
 void CControlWnd::SetFont(CFont* font, BOOL redraw) {
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(*font) : nullptr), redraw);
 }
@@ -42,3 +44,5 @@ HBRUSH CControlWnd::AskCtlColor(CDC& dc, UINT ctlColorMessage, HBRUSH fallback) 
 CFont* CControlWnd::DrawFont() const {
   return font_ ? CFont::FromHandle(font_) : plat::DefaultGuiFont();
 }
+
+}  // namespace plat

@@ -8,6 +8,8 @@
 #include "platform/gui/WinControls.h"
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 class CControlWnd : public CWnd {
  public:
   void SetFont(CFont* font, BOOL redraw = TRUE);
@@ -28,3 +30,5 @@ class CControlWnd : public CWnd {
  private:
   HFONT font_ = nullptr;
 };
+
+}  // namespace plat

@@ -22,6 +22,8 @@
 #include "platform/gui/ShapedLine.h"
 #include "runtime/DpiPoints.h"
 
+namespace plat {
+
 using nbrt::GetScreenDpi;
 
 namespace {
@@ -1533,3 +1535,5 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   wnd->InvalidateRect(&area, FALSE);
   return TRUE;
 }
+
+}  // namespace plat

@@ -11,10 +11,12 @@
 #include "platform/gui/WinGeometry.h"
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
-
 class QPainter;
 class QImage;
 class QString;
+
+namespace plat {
+
 class CWnd;
 
 class CDC {
@@ -224,11 +226,9 @@ class CPaintDC : public CDC {
   CBitmap scratch_;
 };
 
-namespace plat {
 // Hands the window base the paint-DC maker and the region converter. Runs once at static
 // initialisation; calling it again does no harm.
 void InstallDeviceContextHooks();
-}  // namespace plat
 
 // The same calls on device-context handles.
 int DrawText(HDC dc, std::string_view text, int count, RECT* r, UINT format);
@@ -257,3 +257,5 @@ int ReleaseDC(HWND hwnd, HDC dc);
 // Scrolls a window's contents by (dx, dy) within `scroll` (the client area when null; the
 // children move too then), limited to `clip`; what is uncovered is invalidated.
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+}  // namespace plat

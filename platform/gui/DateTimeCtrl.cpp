@@ -9,6 +9,8 @@
 #include "platform/gui/WinControls.h"
 #include "platform/gui/WinGdi.h"
 
+namespace plat {
+
 namespace {
 
 constexpr int kFieldLimit[3] = {24, 60, 60};
@@ -478,3 +480,5 @@ LRESULT CDateTimeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   }
   return CControlWnd::DefWindowProc(message, wParam, lParam);
 }
+
+}  // namespace plat

@@ -12,6 +12,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 struct SYSTEMTIME {
   uint16_t wYear = 0;
   uint16_t wMonth = 0;
@@ -126,3 +128,5 @@ class CDateTimeCtrl : public CControlWnd {
   COLORREF calendarColours_[6];
   std::unique_ptr<DateDropCalendar> calendar_;
 };
+
+}  // namespace plat

@@ -203,11 +203,7 @@ RECT KeepInsideScreens(const RECT& r, const std::vector<MonitorRecord>& monitors
   return RECT{x, y, x + width, y + height};
 }
 
-}  // namespace plat
-
 // --- CDialog
-
-namespace plat {
 
 int DialogFontHeight(std::wstring_view face, int em, int measured) {
   // The sans serif dialog face is drawn in sizes of its own: the lines of a template laid
@@ -221,8 +217,6 @@ int DialogFontHeight(std::wstring_view face, int em, int measured) {
     if (size == em) return height;
   return measured;
 }
-
-}  // namespace plat
 
 CDialog::CDialog() = default;
 CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parentWnd_(parent) {}
@@ -677,3 +671,5 @@ int AfxMessageBox(const char* text, UINT type) {
   CWnd* active = CWnd::GetActiveWindow();
   return MessageBox(active ? active->m_hWnd : nullptr, text, QCoreApplication::applicationName().toStdString().c_str(), type);
 }
+
+}  // namespace plat

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "platform/gui/ControlWnd.h"
+class QDialog;
+
+namespace plat {
 
 struct DialogItemTemplate {
   std::string className;  // "BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "STATIC" or any other
@@ -35,9 +38,6 @@ struct DialogTemplate {
   std::vector<DialogItemTemplate> items;
 };
 
-class QDialog;
-
-namespace plat {
 // The height of the template font's lines that dialog units are measured by: the Windows
 // sans serif dialog face has sizes of its own (16 pixels for 10 points at 96 DPI, where its
 // stand-in measures 15); other faces keep the measured height.
@@ -79,7 +79,6 @@ class ModalOwnerGuard {
  private:
   std::vector<HWND> disabled_;
 };
-}  // namespace plat
 
 class CDialog : public CControlWnd {
  public:
@@ -161,8 +160,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // Message boxes. Answers IDOK, IDCANCEL, IDYES, IDNO ... as Windows does.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 int AfxMessageBox(const char* text, UINT type = MB_OK);
-namespace plat {
+
 // Answers message boxes instead of showing them (tests, unattended runs); null restores.
 using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+
 }  // namespace plat

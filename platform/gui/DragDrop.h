@@ -9,11 +9,11 @@
 
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 constexpr DWORD DROPEFFECT_NONE = 0;
 constexpr DWORD DROPEFFECT_COPY = 1;
 constexpr DWORD DROPEFFECT_MOVE = 2;
-
-namespace plat {
 
 struct DragData {
   std::string format;

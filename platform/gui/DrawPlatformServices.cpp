@@ -8,8 +8,10 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
 
-using nbui::draw::OffDraw;
+using plat::CanvasDC;
+using plat::QtTextMeasurer;
 
+using nbui::draw::OffDraw;
 namespace OffDrawGraphics {
 
 void InstallPlatformServices(OffDraw::DebugLog debugLog) {

@@ -24,6 +24,8 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowInput.h"
 
+namespace plat {
+
 namespace {
 
 constexpr UINT kDefaultLimit = 30000;
@@ -899,3 +901,5 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CControlWnd::DefWindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace plat

@@ -10,6 +10,8 @@
 
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 class EditView;
 class MultiEditView;
 
@@ -67,3 +69,5 @@ class CEdit : public CControlWnd {
 // The caret of an edit window; FALSE for other windows.
 BOOL HideCaret(HWND hwnd);
 BOOL ShowCaret(HWND hwnd);
+
+}  // namespace plat

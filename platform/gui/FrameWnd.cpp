@@ -1,5 +1,7 @@
 #include "platform/gui/FrameWnd.h"
 
+namespace plat {
+
 // The class library's "default" rectangle: the system places the window.
 const CRect CFrameWnd::rectDefault(0, 0, 0, 0);
 
@@ -44,3 +46,5 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   if (type != SIZE_MINIMIZED) RecalcLayout();
 }
+
+}  // namespace plat

@@ -5,6 +5,8 @@
 // its window is destroyed (PostNcDestroy).
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 class CFrameWnd : public CWnd {
  public:
   static const CRect rectDefault;
@@ -29,3 +31,5 @@ class CFrameWnd : public CWnd {
  private:
   HWND activeView_ = nullptr;
 };
+
+}  // namespace plat

@@ -225,8 +225,6 @@ const QFontMetricsF& QtFontMetrics(const CFont& font) {
 
 CFont* DefaultGuiFont() { return static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT))); }
 
-}  // namespace plat
-
 // --- CGdiObject
 
 BOOL CGdiObject::DeleteObject() {
@@ -822,3 +820,5 @@ HBRUSH GetSysColorBrush(int index) {
   }
   return *brushes[index];
 }
+
+}  // namespace plat

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "platform/gui/WinGdi.h"
+struct NimbrelResBitmap;
+
+namespace plat {
 
 class CDC;
-struct NimbrelResBitmap;
 struct GdiFontData;
 struct GdiRegionData;
 struct GdiBitmapData;
@@ -183,15 +185,15 @@ class CBitmap : public CGdiObject {
   std::unique_ptr<GdiBitmapData> data_;
 };
 
-namespace plat {
 // Where resource bitmaps come from: the program installs the resource library's lookup
 // (NimbrelRes_FindBitmap); null leaves LoadBitmap without bitmaps.
 using BitmapResourceFinder = const NimbrelResBitmap* (*)(int32_t id);
 void SetBitmapResourceFinder(BitmapResourceFinder finder);
-}  // namespace plat
 
 // By numeric id (MAKEINTRESOURCE); the module handle is not needed here.
 HBITMAP LoadBitmapA(void* module, const char* resource);
 inline HBITMAP LoadBitmapW(void* module, const wchar_t* resource) {
   return LoadBitmapA(module, reinterpret_cast<const char*>(resource));
 }
+
+}  // namespace plat

@@ -15,6 +15,8 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WinGdi.h"
 
+namespace plat {
+
 struct GdiFontData {
   LOGFONTW lf{};
   mutable std::optional<QFont> font;
@@ -31,8 +33,6 @@ struct GdiBitmapData {
   QImage image;  // Format_ARGB32_Premultiplied; may wrap outside pixels
   CDC* selectedIn = nullptr;  // the memory DC drawing into it
 };
-
-namespace plat {
 
 inline QColor QtColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQtColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }

@@ -25,10 +25,10 @@
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
 
+namespace plat {
+
 using nbrt::GetScreenDpi;
 using nbrt::SetScreenDpiProvider;
-
-namespace plat {
 
 namespace {
 GuiApplication* g_instance = nullptr;

@@ -10,9 +10,9 @@
 
 #include "platform/core/WinTypes.h"
 
-class CWnd;
-
 namespace plat {
+
+class CWnd;
 
 // The X11 id of a window's top level, as the published records carry it: 0 off X11 or for a
 // window without a peer.

@@ -28,8 +28,6 @@ bool KeyState::IsDown(UINT vk) { return vk < 256 && t_keys.down[vk]; }
 
 void KeyState::Clear() { t_keys = Table{}; }
 
-}  // namespace plat
-
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   int v = (plat::t_keys.down[vk] ? 0x8000 : 0) | (plat::t_keys.toggled[vk] ? 1 : 0);
@@ -41,3 +39,5 @@ SHORT GetAsyncKeyState(int vk) {
   if (!backend || vk < 0 || vk > 255) return 0;
   return backend->IsKeyDownNow(static_cast<UINT>(vk)) ? static_cast<SHORT>(0x8000) : 0;
 }
+
+}  // namespace plat

@@ -13,8 +13,8 @@ class KeyState {
   static void Clear();
 };
 
-}  // namespace plat
-
 // High bit set (negative) while down; bit 0 is the toggle state of lock keys.
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
+
+}  // namespace plat

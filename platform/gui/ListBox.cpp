@@ -8,6 +8,8 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/NoCaseText.h"
 
+namespace plat {
+
 namespace {
 constexpr UINT kWmVKeyToItem = 0x002E;
 }  // namespace
@@ -674,3 +676,5 @@ void CListBox::Paint() {
     dc.SetBkColor(back);
   }
 }
+
+}  // namespace plat

@@ -10,6 +10,8 @@
 
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 class CListBox : public CControlWnd {
  public:
   CListBox() = default;
@@ -114,3 +116,5 @@ class CListBox : public CControlWnd {
   bool focused_ = false;
   bool reflectedToBase_ = false;
 };
+
+}  // namespace plat

@@ -6,6 +6,8 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
 
+namespace plat {
+
 struct CListCtrl::Impl {
   struct Row {
     std::vector<std::string> texts;  // one per column (sub-item)
@@ -582,3 +584,5 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CControlWnd::DefWindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace plat

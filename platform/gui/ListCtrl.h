@@ -9,6 +9,8 @@
 
 #include "platform/gui/CommonControls.h"
 
+namespace plat {
+
 constexpr DWORD LVS_REPORT = 0x0001;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
@@ -158,3 +160,5 @@ class CListCtrl : public CControlWnd {
   std::unique_ptr<Impl> impl_;
   bool reflectedToBase_ = false;
 };
+
+}  // namespace plat

@@ -11,6 +11,8 @@
 
 #include "platform/gui/GdiQt.h"
 
+namespace plat {
+
 struct CMenu::Item {
   UINT flags = 0;  // MF_ state and kind bits
   UINT id = 0;
@@ -279,7 +281,6 @@ HBITMAP CMenu::GetMenuItemBitmap(UINT item, UINT flags) const {
   return w.menu ? w.menu->items[static_cast<size_t>(w.index)].bitmap : nullptr;
 }
 
-namespace plat {
 namespace {
 StandardMenuBitmapProvider& Provider() {
   static StandardMenuBitmapProvider provider;
@@ -288,7 +289,6 @@ StandardMenuBitmapProvider& Provider() {
 }  // namespace
 void SetStandardMenuBitmapProvider(StandardMenuBitmapProvider provider) { Provider() = std::move(provider); }
 const StandardMenuBitmapProvider& StandardMenuBitmaps() { return Provider(); }
-}  // namespace plat
 
 CMenu* CMenu::GetSubMenu(int position) const {
   const Data* d = Find(m_hMenu);
@@ -372,3 +372,5 @@ BOOL DestroyMenu(HMENU menu) {
   Destroy(menu);
   return TRUE;
 }
+
+}  // namespace plat

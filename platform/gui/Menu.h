@@ -13,6 +13,8 @@
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 // The standard item bitmaps; the program draws them (plat::SetStandardMenuBitmapProvider).
 inline HBITMAP const HBMMENU_SYSTEM = reinterpret_cast<HBITMAP>(1);
 inline HBITMAP const HBMMENU_MBAR_RESTORE = reinterpret_cast<HBITMAP>(2);
@@ -25,7 +27,6 @@ inline HBITMAP const HBMMENU_POPUP_RESTORE = reinterpret_cast<HBITMAP>(9);
 inline HBITMAP const HBMMENU_POPUP_MAXIMIZE = reinterpret_cast<HBITMAP>(10);
 inline HBITMAP const HBMMENU_POPUP_MINIMIZE = reinterpret_cast<HBITMAP>(11);
 
-namespace plat {
 // Pixels of a standard item bitmap: premultiplied 0xAARRGGBB, row by row.
 struct MenuBitmapPixels {
   int width = 0;
@@ -36,7 +37,6 @@ struct MenuBitmapPixels {
 using StandardMenuBitmapProvider = std::function<MenuBitmapPixels(HBITMAP standard, int size)>;
 void SetStandardMenuBitmapProvider(StandardMenuBitmapProvider provider);
 const StandardMenuBitmapProvider& StandardMenuBitmaps();
-}  // namespace plat
 
 class CMenu {
  public:
@@ -93,3 +93,5 @@ class CMenu {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND wnd, const RECT* ignored);
 BOOL DestroyMenu(HMENU menu);
+
+}  // namespace plat

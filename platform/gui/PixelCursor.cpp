@@ -6,6 +6,8 @@
 
 #include "platform/gui/GdiObjects.h"
 
+namespace plat {
+
 namespace {
 std::mutex g_lock;
 std::unordered_map<const void*, std::unique_ptr<plat::PixelCursorImage>>& Cursors() {
@@ -40,10 +42,10 @@ BOOL DestroyCursor(HCURSOR cursor) {
   return Cursors().erase(cursor) ? TRUE : FALSE;
 }
 
-namespace plat {
 const PixelCursorImage* PixelCursorOf(HCURSOR cursor) {
   std::lock_guard<std::mutex> g(g_lock);
   const auto it = Cursors().find(cursor);
   return it == Cursors().end() ? nullptr : it->second.get();
 }
+
 }  // namespace plat

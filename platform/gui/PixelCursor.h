@@ -7,6 +7,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/WinGdi.h"
 
+namespace plat {
+
 struct ICONINFO {
   BOOL fIcon = FALSE;
   DWORD xHotspot = 0;
@@ -19,7 +21,6 @@ struct ICONINFO {
 HCURSOR CreateIconIndirect(const ICONINFO* info);
 BOOL DestroyCursor(HCURSOR cursor);
 
-namespace plat {
 struct PixelCursorImage {
   int32_t width = 0;
   int32_t height = 0;
@@ -28,4 +29,5 @@ struct PixelCursorImage {
 };
 // The image of a cursor made by CreateIconIndirect, or null for any other handle.
 const PixelCursorImage* PixelCursorOf(HCURSOR cursor);
+
 }  // namespace plat

@@ -32,11 +32,11 @@ void SetPage(QPrinter& printer, double widthInches, double heightInches) {
 }
 }  // namespace
 
+namespace plat {
+
 DWORD CommDlgExtendedError() { return LastError(); }
 
-namespace plat {
 void SetPrintDialogHandler(PrintDialogHandler handler) { Handler() = std::move(handler); }
-}  // namespace plat
 
 // ---- where the pages go ------------------------------------------------------------------------
 
@@ -273,3 +273,5 @@ std::unique_ptr<CPrinterDC> CPrintDialog::CreatePrinterDC() {
   }
   return std::make_unique<CPrinterDC>(std::move(target));
 }
+
+}  // namespace plat

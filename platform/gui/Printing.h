@@ -14,6 +14,8 @@
 #include "platform/gui/WinControls.h"
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 constexpr DWORD PD_ALLPAGES = 0x00000000;
 constexpr DWORD PD_NOSELECTION = 0x00000004;
 constexpr DWORD PD_NOPAGENUMS = 0x00000008;
@@ -56,8 +58,6 @@ DWORD CommDlgExtendedError();
 
 constexpr int SP_ERROR = -1;
 
-namespace plat {
-
 // A finished page: 32-bit premultiplied 0xAARRGGBB pixels, rows top down.
 struct PrintedPage {
   int32_t number = 0;  // from 1
@@ -84,8 +84,6 @@ struct PrintDialogRequest {
 };
 using PrintDialogHandler = std::function<void(PrintDialogRequest& request)>;
 void SetPrintDialogHandler(PrintDialogHandler handler);
-
-}  // namespace plat
 
 // A device context whose drawing goes to a printer, a PDF file or page images. GetDeviceCaps
 // answers the device's resolution (LOGPIXELSX/Y) and printable size in pixels (HORZRES,
@@ -139,3 +137,5 @@ class CPrintDialog {
   CWnd* parent_;
   bool setupOnly_;
 };
+
+}  // namespace plat

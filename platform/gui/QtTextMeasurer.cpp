@@ -24,6 +24,8 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/ShapedLine.h"
 
+namespace plat {
+
 using OffDrawGraphics::TextFont;
 using OffDrawGraphics::TextMetrics;
 using OffDrawGraphics::TextSurface;
@@ -414,3 +416,5 @@ void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, 
   if (format & TextFlags::kNoClip) flags |= Qt::TextDontClip;
   painter.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), flags, s);
 }
+
+}  // namespace plat

@@ -11,6 +11,8 @@
 #include "platform/gui/WinGdi.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace plat {
+
 class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
  public:
   QtTextMeasurer();
@@ -40,3 +42,5 @@ class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Target> target_;
 };
+
+}  // namespace plat

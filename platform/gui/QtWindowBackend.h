@@ -11,7 +11,6 @@
 
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/Wnd.h"
-
 class QKeyEvent;
 class QMouseEvent;
 class QTimer;

@@ -7,9 +7,9 @@
 #include "platform/gui/WinGeometry.h"
 #include "platform/gui/Wnd.h"
 
-static_assert(sizeof(MONITORINFOEXW) == 104, "the Windows record size callers pass as cbSize");
-
 namespace plat {
+
+static_assert(sizeof(MONITORINFOEXW) == 104, "the Windows record size callers pass as cbSize");
 
 namespace {
 std::mutex g_mutex;
@@ -69,8 +69,6 @@ int Screens::IndexOf(HMONITOR monitor) {
 }
 
 HMONITOR Screens::HandleOf(int index) { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1)); }
-
-}  // namespace plat
 
 using plat::Screens;
 
@@ -233,3 +231,5 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
   if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : Screens::HandleOf(0);
   return MonitorFromRect(&r, flags);
 }
+
+}  // namespace plat

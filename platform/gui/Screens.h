@@ -27,8 +27,6 @@ class Screens {
 // its top-left corner always shows.
 RECT KeepInsideScreens(const RECT& rect, const std::vector<MonitorRecord>& monitors);
 
-}  // namespace plat
-
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfoW(UINT action, UINT param, void* out, UINT winIni);
 using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, LPRECT, LPARAM);
@@ -38,3 +36,5 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFOEXW* info);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+
+}  // namespace plat

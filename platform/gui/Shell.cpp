@@ -9,6 +9,8 @@
 
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 namespace {
 
 bool (*g_opener)(const std::string&) = nullptr;
@@ -35,8 +37,6 @@ HCURSOR g_current = nullptr;
 
 }  // namespace
 
-namespace plat {
-
 bool IsOpenableAddress(const std::string& address) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   if (!url.isValid()) return false;
@@ -53,8 +53,6 @@ int CursorShapeOf(HCURSOR cursor) {
     if (c.id == id) return c.shape;
   return Qt::ArrowCursor;
 }
-
-}  // namespace plat
 
 HINSTANCE ShellExecute(HWND, const char* operation, const char* file, const char*, const char*, int) {
   const std::string op = operation ? operation : "open";
@@ -110,3 +108,5 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() { return g_current; }
+
+}  // namespace plat

@@ -4,6 +4,8 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace plat {
+
 using HINSTANCE = void*;
 
 // Opens an address in the user's browser. Only web and mail addresses (http, https,
@@ -14,18 +16,17 @@ HINSTANCE ShellExecute(HWND hwnd, const char* operation, const char* file, const
                        const char* directory, int showCommand);
 constexpr intptr_t SE_ERR_ACCESSDENIED = 5;
 constexpr intptr_t SE_ERR_NOASSOC = 31;
-namespace plat {
+
 // Whether ShellExecute would open the address (test seam and callers' pre-check).
 bool IsOpenableAddress(const std::string& address);
 // Replaces what opens addresses (tests); null restores the desktop's handler.
 void SetAddressOpener(bool (*opener)(const std::string& address));
-}  // namespace plat
 
 BOOL MessageBeep(UINT type);
-namespace plat {
+
 // Hears the beeps instead of the desktop (tests); null restores the desktop's beep.
 void SetBeepHandler(void (*handler)(UINT type));
-}  // namespace plat
+
 BOOL Beep(DWORD frequency, DWORD durationMs);
 
 // Cursors: the standard shapes by their Windows ids.
@@ -53,6 +54,7 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* cursorId);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 // The Qt cursor shape (Qt::CursorShape) of a cursor handle, for the backend.
-namespace plat {
+
 int CursorShapeOf(HCURSOR cursor);
+
 }  // namespace plat

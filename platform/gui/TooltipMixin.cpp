@@ -2,6 +2,8 @@
 
 #include "platform/gui/WinControls.h"
 
+namespace plat {
+
 namespace {
 constexpr int kTtnShow = -521;
 }  // namespace
@@ -27,7 +29,7 @@ LRESULT TooltipMixin::RelayEvent(CWnd* wnd, UINT message, WPARAM wParam, LPARAM 
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
       if (hdr != nullptr && static_cast<int>(hdr->code) == kTtnShow)
-        ::SetWindowPos(hdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        plat::SetWindowPos(hdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
       break;
     }
     case WM_MOUSEMOVE:
@@ -46,3 +48,5 @@ LRESULT TooltipMixin::RelayEvent(CWnd* wnd, UINT message, WPARAM wParam, LPARAM 
   }
   return 0;
 }
+
+}  // namespace plat

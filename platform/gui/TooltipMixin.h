@@ -5,6 +5,8 @@
 
 #include "platform/gui/CommonControls.h"
 
+namespace plat {
+
 class TooltipMixin {
  public:
   virtual ~TooltipMixin() = default;
@@ -21,3 +23,5 @@ class TooltipMixin {
  private:
   CToolTipCtrl tooltip_;
 };
+
+}  // namespace plat

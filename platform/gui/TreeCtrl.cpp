@@ -5,6 +5,8 @@
 
 #include "platform/gui/GdiQt.h"
 
+namespace plat {
+
 CTreeCtrl::CTreeCtrl() { root_.expanded = true; }
 CTreeCtrl::~CTreeCtrl() = default;
 
@@ -272,3 +274,5 @@ void CTreeCtrl::Paint() {
   }
   dc.SelectObject(oldPen);
 }
+
+}  // namespace plat

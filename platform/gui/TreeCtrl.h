@@ -10,6 +10,8 @@
 
 #include "platform/gui/ControlWnd.h"
 
+namespace plat {
+
 struct TreeItem;
 using HTREEITEM = TreeItem*;
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000));
@@ -85,3 +87,5 @@ class CTreeCtrl : public CControlWnd {
   int wheelRemainder_ = 0;
   size_t count_ = 0;
 };
+
+}  // namespace plat

@@ -12,9 +12,9 @@
 
 #include "platform/core/WinTypes.h"
 
-class CWnd;
-
 namespace plat {
+
+class CWnd;
 
 // The page text and its content type for a res:// name; none answers 404.
 struct WebResource {

@@ -11,6 +11,8 @@
 #include "runtime/Utf8.h"
 #include "ui/draw/Utf8ToWide.h"
 
+namespace plat {
+
 using nbrt::AppendUtf8;
 
 namespace Win32UI {
@@ -43,7 +45,7 @@ std::string FromUtf16(const char16_t* s, size_t n) {
 // The text as it leaves the fixed buffer: cut at 1023 units, bad bytes replaced.
 std::string ThroughBuffer(const std::string& text) {
   std::array<char16_t, kBufferUnits> buf{};
-  Utf8ToWideBuffer(buf.data(), buf.data() + kBufferUnits - 1, text.data(), text.data() + text.size());
+  ::Win32UI::Utf8ToWideBuffer(buf.data(), buf.data() + kBufferUnits - 1, text.data(), text.data() + text.size());
   size_t n = 0;
   while (n < kBufferUnits && buf[n] != 0) ++n;
   return FromUtf16(buf.data(), n);
@@ -86,7 +88,7 @@ POINT Unpack(LPARAM packed) {
 
 POINT WindowOrigin(HWND hwnd) {
   RECT wr{};
-  ::GetWindowRect(hwnd, &wr);
+  plat::GetWindowRect(hwnd, &wr);
   return POINT{wr.left, wr.top};
 }
 
@@ -147,7 +149,7 @@ int ComboSelectString(CComboBox* combo, const std::string& text, int startIndex)
 
 POINT ClientToWindowPoint(HWND a, HWND b, LPARAM packed) {
   POINT p = Unpack(packed);
-  ::ClientToScreen(a, &p);
+  plat::ClientToScreen(a, &p);
   const POINT o = WindowOrigin(b);
   return POINT{p.x - o.x, p.y - o.y};
 }
@@ -160,8 +162,8 @@ POINT ScreenToWindowPoint(HWND hwnd, LPARAM packed) {
 
 RECT ClientToWindowRect(HWND hwnd, RECT r) {
   POINT a{r.left, r.top}, b{r.right, r.bottom};
-  ::ClientToScreen(hwnd, &a);
-  ::ClientToScreen(hwnd, &b);
+  plat::ClientToScreen(hwnd, &a);
+  plat::ClientToScreen(hwnd, &b);
   const POINT o = WindowOrigin(hwnd);
   return RECT{a.x - o.x, a.y - o.y, b.x - o.x, b.y - o.y};
 }
@@ -177,25 +179,25 @@ RECT ScreenToWindowRect(HWND hwnd, RECT& r) {
 
 RECT ScreenToClientRect(HWND hwnd, RECT r) {
   POINT p{r.left, r.top};
-  ::ScreenToClient(hwnd, &p);
+  plat::ScreenToClient(hwnd, &p);
   return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
 }
 
 RECT ClientToScreenRect(HWND hwnd, RECT r) {
   POINT p{r.left, r.top};
-  ::ClientToScreen(hwnd, &p);
+  plat::ClientToScreen(hwnd, &p);
   return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
 }
 
 RECT GetClientRect(HWND hwnd) {
   RECT r{0, 0, 0, 0};
-  if (!::GetClientRect(hwnd, &r)) r = RECT{0, 0, 0, 0};
+  if (!plat::GetClientRect(hwnd, &r)) r = RECT{0, 0, 0, 0};
   return r;
 }
 
 RECT GetWindowRect(HWND hwnd) {
   RECT r{0, 0, 0, 0};
-  if (!::GetWindowRect(hwnd, &r)) r = RECT{0, 0, 0, 0};
+  if (!plat::GetWindowRect(hwnd, &r)) r = RECT{0, 0, 0, 0};
   return r;
 }
 
@@ -205,3 +207,5 @@ RECT MapDialogRect(HWND dialog, RECT& r) {
 }
 
 }  // namespace Win32UI
+
+}  // namespace plat

@@ -9,6 +9,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/WinGeometry.h"
 
+namespace plat {
+
 class CListBox;
 class CComboBox;
 
@@ -49,3 +51,5 @@ RECT GetWindowRect(HWND hwnd);
 RECT MapDialogRect(HWND dialog, RECT& r);
 
 }  // namespace Win32UI
+
+}  // namespace plat

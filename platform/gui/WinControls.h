@@ -5,6 +5,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/WinGdi.h"
 
+namespace plat {
+
 using INT_PTR = intptr_t;
 
 // Dialog results and command ids.
@@ -433,3 +435,5 @@ constexpr DWORD DS_CONTROL = 0x0400;
 constexpr DWORD DS_CENTER = 0x0800;
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
+
+}  // namespace plat

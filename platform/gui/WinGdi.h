@@ -6,6 +6,8 @@
 #include "platform/core/WinTypes.h"
 #include "platform/gui/WinGeometry.h"
 
+namespace plat {
+
 // The classic Windows scheme; the program draws its own look on top of these.
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
@@ -25,3 +27,5 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 int GetObject(HGDIOBJ object, int size, void* out);
+
+}  // namespace plat

@@ -4,6 +4,8 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace plat {
+
 class CSize : public SIZE {
  public:
   CSize() = default;
@@ -111,3 +113,5 @@ class CRect : public RECT {
   operator RECT*() { return this; }
   operator const RECT*() const { return this; }
 };
+
+}  // namespace plat

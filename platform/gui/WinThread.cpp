@@ -3,6 +3,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessagePump.h"
 
+namespace plat {
+
 namespace {
 thread_local CWinThread* t_thread = nullptr;
 CWinApp* g_app = nullptr;
@@ -47,3 +49,5 @@ CWinApp::~CWinApp() {
 }
 
 CWinApp* AfxGetApp() { return g_app; }
+
+}  // namespace plat

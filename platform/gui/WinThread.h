@@ -4,6 +4,8 @@
 // own, before a message is dispatched) and the message loop.
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 class CWinThread {
  public:
   // Becomes the calling thread's thread object; its PreTranslateMessage joins the
@@ -39,3 +41,5 @@ class CWinApp : public CWinThread {
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
 CWinApp* AfxGetApp();
+
+}  // namespace plat

@@ -8,9 +8,9 @@
 
 #include "platform/core/WinMessages.h"
 
-class CWnd;
-
 namespace plat {
+
+class CWnd;
 
 struct MonitorRecord {
   RECT monitor{};

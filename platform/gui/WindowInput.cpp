@@ -13,6 +13,8 @@
 #include "platform/gui/WndLayer.h"
 #include "platform/gui/WndServiceHost.h"
 
+namespace plat {
+
 struct HHOOK__ {
   int kind = 0;
   HOOKPROC proc = nullptr;
@@ -67,8 +69,6 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   if (!hook) return 0;
   return CallHooksFrom(hook->kind, hook, code, wParam, lParam);
 }
-
-namespace plat {
 
 namespace {
 DWORD Now() {

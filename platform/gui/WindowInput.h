@@ -6,6 +6,8 @@
 
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 // Thread hooks: procedures of the user-interface thread that see key and mouse events before
 // pre-translation. A keyboard hook gets the virtual key and the key data (bit 30 set for an
 // auto-repeat or a release, bit 31 for a release); a mouse hook gets the message the press
@@ -28,8 +30,6 @@ struct MOUSEHOOKSTRUCT {
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, void* module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
-
-namespace plat {
 
 struct KeyInput {
   bool down = true;

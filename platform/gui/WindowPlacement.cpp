@@ -3,6 +3,8 @@
 #include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
 
+namespace plat {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void PlaceWindowAfter(CWnd* insertAfter, CWnd* window, const PointsRect& rect) {
@@ -29,3 +31,5 @@ std::string RectToCsv(const RECT& rect) {
   AppendRectCsv(out, rect);
   return out;
 }
+
+}  // namespace plat

@@ -5,6 +5,8 @@
 
 #include "platform/gui/WinGeometry.h"
 
+namespace plat {
+
 class CWnd;
 
 // Points of 1/96 inch.
@@ -20,3 +22,5 @@ void PlaceWindowAfter(CWnd* insertAfter, CWnd* window, const PointsRect& rect);
 // Appends left, top, right and bottom in plain decimal, joined by ",".
 void AppendRectCsv(std::string& out, const RECT& rect);
 std::string RectToCsv(const RECT& rect);
+
+}  // namespace plat

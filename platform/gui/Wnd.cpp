@@ -73,8 +73,6 @@ void DrawFocusOverlay(CWnd& wnd, const PaintSurface& surface) {
   if (g_paintRelease) g_paintRelease(wnd, dc);
 }
 
-}  // namespace plat
-
 using plat::CurrentBackend;
 
 namespace {
@@ -1463,3 +1461,5 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
 }
 
 bool plat::WindowBackend::PeerShown(const CWnd& wnd) const { return wnd.IsWindowVisible() != FALSE; }
+
+}  // namespace plat

@@ -11,6 +11,8 @@
 #include "platform/core/WindowRegistry.h"
 #include "platform/gui/WinGeometry.h"
 
+namespace plat {
+
 class CWnd;
 class CDC;
 class CScrollBar;
@@ -33,38 +35,38 @@ struct AFX_MSGMAP {
 
 #define DECLARE_MESSAGE_MAP()                                 \
  protected:                                                   \
-  static const AFX_MSGMAP* GetThisMessageMap();               \
-  const AFX_MSGMAP* GetMessageMap() const override;           \
+  static const ::plat::AFX_MSGMAP* GetThisMessageMap();               \
+  const ::plat::AFX_MSGMAP* GetMessageMap() const override;           \
                                                               \
  private:
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                              \
+  const ::plat::AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const ::plat::AFX_MSGMAP* theClass::GetThisMessageMap() {                              \
     using ThisClass [[maybe_unused]] = theClass;                                 \
     using TheBaseClass [[maybe_unused]] = baseClass;                             \
-    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+    static const ::plat::AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                          \
   {0, 0, 0, 0, nullptr}                                                            \
   }                                                                                \
   ;                                                                                \
-  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  static const ::plat::AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
   return &messageMap;                                                              \
   }
 
 // An entry whose body sees `self` (the window as ThisClass), wParam and lParam.
 #define NB_MAP_ENTRY(msg, code, id, lastId, ...)                                   \
-  {msg, code, id, lastId, [](CWnd* w_, WPARAM wParam, LPARAM lParam) -> LRESULT {  \
+  {msg, code, id, lastId, [](::plat::CWnd* w_, WPARAM wParam, LPARAM lParam) -> LRESULT {  \
      auto* self = static_cast<ThisClass*>(w_);                                     \
      (void)self; (void)wParam; (void)lParam;                                       \
      __VA_ARGS__                                                                   \
    }},
 #define NB_MSG_ENTRY(msg, ...) NB_MAP_ENTRY(msg, 0, 0, 0, __VA_ARGS__)
-#define NB_MOUSE_ENTRY(msg, fn) NB_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
+#define NB_MOUSE_ENTRY(msg, fn) NB_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), ::plat::CPoint(lParam)); return 0;)
 #define NB_KEY_ENTRY(msg, fn)                                                      \
   NB_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), LOWORD(static_cast<uintptr_t>(lParam)), \
                              HIWORD(static_cast<uintptr_t>(lParam))); return 0;)
-#define NB_NCMOUSE_ENTRY(msg, fn) NB_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
+#define NB_NCMOUSE_ENTRY(msg, fn) NB_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), ::plat::CPoint(lParam)); return 0;)
 
 #define ON_MESSAGE(msg, memberFxn) NB_MSG_ENTRY(msg, return (self->*(memberFxn))(wParam, lParam);)
 #define ON_WM_CREATE() NB_MSG_ENTRY(WM_CREATE, return self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));)
@@ -74,7 +76,7 @@ struct AFX_MSGMAP {
 #define ON_WM_PAINT() NB_MSG_ENTRY(WM_PAINT, self->OnPaint(); return 0;)
 #define ON_WM_NCPAINT() NB_MSG_ENTRY(WM_NCPAINT, self->OnNcPaint(); return 0;)
 // wParam of WM_ERASEBKGND and WM_CTLCOLOR* carries the CDC* in this layer.
-#define ON_WM_ERASEBKGND() NB_MSG_ENTRY(WM_ERASEBKGND, return self->OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));)
+#define ON_WM_ERASEBKGND() NB_MSG_ENTRY(WM_ERASEBKGND, return self->OnEraseBkgnd(reinterpret_cast<::plat::CDC*>(wParam));)
 #define ON_WM_SIZE() \
   NB_MSG_ENTRY(WM_SIZE, self->OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))); return 0;)
 #define ON_WM_MOVE() NB_MSG_ENTRY(WM_MOVE, self->OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;)
@@ -89,7 +91,7 @@ struct AFX_MSGMAP {
 #define ON_WM_MBUTTONUP() NB_MOUSE_ENTRY(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MOUSEWHEEL()                                                                   \
   NB_MSG_ENTRY(WM_MOUSEWHEEL, return self->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), \
-                                                        CPoint(lParam));)
+                                                        ::plat::CPoint(lParam));)
 #define ON_WM_MOUSELEAVE() NB_MSG_ENTRY(WM_MOUSELEAVE, self->OnMouseLeave(); return 0;)
 #define ON_WM_MOUSEHOVER() NB_MOUSE_ENTRY(WM_MOUSEHOVER, OnMouseHover)
 #define ON_WM_KEYDOWN() NB_KEY_ENTRY(WM_KEYDOWN, OnKeyDown)
@@ -99,19 +101,19 @@ struct AFX_MSGMAP {
 #define ON_WM_CHAR() NB_KEY_ENTRY(WM_CHAR, OnChar)
 #define ON_WM_SYSCHAR() NB_KEY_ENTRY(WM_SYSCHAR, OnSysChar)
 #define ON_WM_TIMER() NB_MSG_ENTRY(WM_TIMER, self->OnTimer(static_cast<UINT_PTR>(wParam)); return 0;)
-#define ON_WM_SETFOCUS() NB_MSG_ENTRY(WM_SETFOCUS, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
-#define ON_WM_KILLFOCUS() NB_MSG_ENTRY(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
+#define ON_WM_SETFOCUS() NB_MSG_ENTRY(WM_SETFOCUS, self->OnSetFocus(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
+#define ON_WM_KILLFOCUS() NB_MSG_ENTRY(WM_KILLFOCUS, self->OnKillFocus(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
 #define ON_WM_ACTIVATE()                                                                      \
-  NB_MSG_ENTRY(WM_ACTIVATE, self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
+  NB_MSG_ENTRY(WM_ACTIVATE, self->OnActivate(LOWORD(wParam), ::plat::CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
                                              HIWORD(wParam) != 0); return 0;)
 #define ON_WM_NCACTIVATE() NB_MSG_ENTRY(WM_NCACTIVATE, return self->OnNcActivate(static_cast<BOOL>(wParam));)
 #define ON_WM_ACTIVATEAPP() \
   NB_MSG_ENTRY(WM_ACTIVATEAPP, self->OnActivateApp(static_cast<BOOL>(wParam), static_cast<DWORD>(lParam)); return 0;)
 #define ON_WM_MOUSEACTIVATE()                                                                  \
-  NB_MSG_ENTRY(WM_MOUSEACTIVATE, return self->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
+  NB_MSG_ENTRY(WM_MOUSEACTIVATE, return self->OnMouseActivate(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
                                                               LOWORD(static_cast<uintptr_t>(lParam)), \
                                                               HIWORD(static_cast<uintptr_t>(lParam)));)
-#define ON_WM_NCHITTEST() NB_MSG_ENTRY(WM_NCHITTEST, return self->OnNcHitTest(CPoint(lParam));)
+#define ON_WM_NCHITTEST() NB_MSG_ENTRY(WM_NCHITTEST, return self->OnNcHitTest(::plat::CPoint(lParam));)
 #define ON_WM_NCLBUTTONDOWN() NB_NCMOUSE_ENTRY(WM_NCLBUTTONDOWN, OnNcLButtonDown)
 #define ON_WM_NCLBUTTONUP() NB_NCMOUSE_ENTRY(WM_NCLBUTTONUP, OnNcLButtonUp)
 #define ON_WM_NCLBUTTONDBLCLK() NB_NCMOUSE_ENTRY(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
@@ -122,11 +124,11 @@ struct AFX_MSGMAP {
 // The layer gives windows no non-client area, so this is sent only by window code itself.
 #define ON_WM_NCCALCSIZE()                                                               \
   NB_MSG_ENTRY(WM_NCCALCSIZE, self->OnNcCalcSize(static_cast<BOOL>(wParam),             \
-                                                 reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); return 0;)
+                                                 reinterpret_cast<::plat::NCCALCSIZE_PARAMS*>(lParam)); return 0;)
 #define ON_WM_SYSCOLORCHANGE() NB_MSG_ENTRY(WM_SYSCOLORCHANGE, self->OnSysColorChange(); return 0;)
 #define NB_CTLCOLOR_ENTRY(msg, kind)                                                           \
   NB_MSG_ENTRY(msg, return reinterpret_cast<LRESULT>(self->OnCtlColor(                        \
-                        reinterpret_cast<CDC*>(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), kind));)
+                        reinterpret_cast<::plat::CDC*>(wParam), ::plat::CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), kind));)
 #define ON_WM_CTLCOLOR()                                    \
   NB_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX, CTLCOLOR_MSGBOX)     \
   NB_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)         \
@@ -140,35 +142,35 @@ struct AFX_MSGMAP {
 #define ON_WM_MEASUREITEM() \
   NB_MSG_ENTRY(WM_MEASUREITEM, self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return TRUE;)
 #define ON_WM_SYSCOMMAND() NB_MSG_ENTRY(WM_SYSCOMMAND, self->OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
-#define ON_WM_GETMINMAXINFO() NB_MSG_ENTRY(WM_GETMINMAXINFO, self->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;)
+#define ON_WM_GETMINMAXINFO() NB_MSG_ENTRY(WM_GETMINMAXINFO, self->OnGetMinMaxInfo(reinterpret_cast<::plat::MINMAXINFO*>(lParam)); return 0;)
 #define ON_WM_MOVING() NB_MSG_ENTRY(WM_MOVING, self->OnMoving(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); return TRUE;)
 #define ON_WM_SIZING() NB_MSG_ENTRY(WM_SIZING, self->OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); return TRUE;)
 #define ON_WM_ENTERSIZEMOVE() NB_MSG_ENTRY(WM_ENTERSIZEMOVE, self->OnEnterSizeMove(); return 0;)
 #define ON_WM_EXITSIZEMOVE() NB_MSG_ENTRY(WM_EXITSIZEMOVE, self->OnExitSizeMove(); return 0;)
 #define ON_WM_WINDOWPOSCHANGED() \
-  NB_MSG_ENTRY(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); return 0;)
+  NB_MSG_ENTRY(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged(reinterpret_cast<::plat::WINDOWPOS*>(lParam)); return 0;)
 #define ON_WM_WINDOWPOSCHANGING() \
-  NB_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); return 0;)
+  NB_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging(reinterpret_cast<::plat::WINDOWPOS*>(lParam)); return 0;)
 #define ON_WM_SETCURSOR()                                                                     \
-  NB_MSG_ENTRY(WM_SETCURSOR, return self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
+  NB_MSG_ENTRY(WM_SETCURSOR, return self->OnSetCursor(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
                                                       LOWORD(static_cast<uintptr_t>(lParam)),    \
                                                       HIWORD(static_cast<uintptr_t>(lParam)));)
 #define ON_WM_SHOWWINDOW() \
   NB_MSG_ENTRY(WM_SHOWWINDOW, self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0;)
 #define NB_SCROLL_ENTRY(msg, fn)                                                              \
   NB_MSG_ENTRY(msg, self->fn(LOWORD(wParam), HIWORD(wParam),                                 \
-                             reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))); return 0;)
+                             reinterpret_cast<::plat::CScrollBar*>(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))); return 0;)
 #define ON_WM_VSCROLL() NB_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
 #define ON_WM_HSCROLL() NB_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
 #define ON_WM_COPYDATA()                                                                       \
-  NB_MSG_ENTRY(WM_COPYDATA, return self->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
-                                                    reinterpret_cast<COPYDATASTRUCT*>(lParam));)
+  NB_MSG_ENTRY(WM_COPYDATA, return self->OnCopyData(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
+                                                    reinterpret_cast<::plat::COPYDATASTRUCT*>(lParam));)
 #define ON_WM_CAPTURECHANGED() \
-  NB_MSG_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); return 0;)
+  NB_MSG_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); return 0;)
 #define ON_WM_GETDLGCODE() NB_MSG_ENTRY(WM_GETDLGCODE, return self->OnGetDlgCode();)
 #define ON_WM_ENABLE() NB_MSG_ENTRY(WM_ENABLE, self->OnEnable(static_cast<BOOL>(wParam)); return 0;)
 #define ON_WM_CONTEXTMENU() \
-  NB_MSG_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), CPoint(lParam)); return 0;)
+  NB_MSG_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), ::plat::CPoint(lParam)); return 0;)
 
 // Commands and control notifications (WM_COMMAND: LOWORD id, HIWORD code, lParam control).
 #define ON_COMMAND(id, memberFxn) NB_MAP_ENTRY(WM_COMMAND, 0, id, id, (self->*(memberFxn))(); return TRUE;)
@@ -193,29 +195,29 @@ struct AFX_MSGMAP {
 // WM_NOTIFY: handler (NMHDR*, LRESULT*).
 #define ON_NOTIFY(code, id, memberFxn)                                              \
   NB_MAP_ENTRY(WM_NOTIFY, code, id, id, LRESULT r_ = 0;                             \
-               (self->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), &r_); return r_;)
+               (self->*(memberFxn))(reinterpret_cast<::plat::NMHDR*>(lParam), &r_); return r_;)
 #define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                \
   NB_MAP_ENTRY(WM_NOTIFY, code, id, idLast, LRESULT r_ = 0;                         \
-               (self->*(memberFxn))(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), &r_); return r_;)
+               (self->*(memberFxn))(static_cast<UINT>(wParam), reinterpret_cast<::plat::NMHDR*>(lParam), &r_); return r_;)
 // Reflected to the control itself by its parent.
 #define ON_CONTROL_REFLECT(code, memberFxn) \
   NB_MAP_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, (self->*(memberFxn))(); return TRUE;)
 #define ON_NOTIFY_REFLECT(code, memberFxn)                                          \
   NB_MAP_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, LRESULT r_ = 0;             \
-               (self->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), &r_); return r_;)
+               (self->*(memberFxn))(reinterpret_cast<::plat::NMHDR*>(lParam), &r_); return r_;)
 #define ON_WM_DRAWITEM_REFLECT() \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;)
 #define ON_WM_MEASUREITEM_REFLECT() \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return TRUE;)
 #define ON_WM_CTLCOLOR_REFLECT()                                                    \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOREDIT,                                   \
-               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<CDC*>(wParam), CTLCOLOR_EDIT));) \
+               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<::plat::CDC*>(wParam), CTLCOLOR_EDIT));) \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLORSTATIC,                                 \
-               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<CDC*>(wParam), CTLCOLOR_STATIC));) \
+               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<::plat::CDC*>(wParam), CTLCOLOR_STATIC));) \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLORLISTBOX,                                \
-               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<CDC*>(wParam), CTLCOLOR_LISTBOX));) \
+               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<::plat::CDC*>(wParam), CTLCOLOR_LISTBOX));) \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLORBTN,                                    \
-               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<CDC*>(wParam), CTLCOLOR_BTN));)
+               return reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<::plat::CDC*>(wParam), CTLCOLOR_BTN));)
 
 // ---- painting seam ----
 // During WM_PAINT the backend offers the surface being painted (the Qt backend: a QPainter*)
@@ -226,7 +228,6 @@ struct PAINTSTRUCT {
   RECT rcPaint{};
 };
 
-namespace plat {
 struct PaintSurface {
   void* painter = nullptr;  // QPainter* under Qt; null in the fake backend
   RECT rcPaint{};
@@ -244,7 +245,6 @@ RegionRectsFn CurrentRegionHook();
 struct WindowPeer {
   virtual ~WindowPeer() = default;
 };
-}  // namespace plat
 
 // ---- the window ----
 class CWnd {
@@ -561,3 +561,5 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 // Top-level windows of this thread in z-order, topmost first.
 std::vector<HWND> TopLevelWindowsInZOrder();
+
+}  // namespace plat

@@ -7,6 +7,8 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowBackend.h"
 
+namespace plat {
+
 namespace {
 struct LayerState {
   HWND focus = nullptr;
@@ -269,3 +271,5 @@ void WndLayer::SetRectFromOutside(CWnd& wnd, const RECT& rect) {
   wnd.SetWindowPos(static_cast<const CWnd*>(nullptr), rect.left, rect.top, rect.right - rect.left,
                    rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+}  // namespace plat

@@ -5,6 +5,8 @@
 
 #include "platform/gui/Wnd.h"
 
+namespace plat {
+
 class WndLayer {
  public:
   struct SizeMoveLoop {
@@ -67,3 +69,5 @@ class WndLayer {
   static void ClearTrack(CWnd& wnd) { wnd.trackFlags_ = 0; }
   static void SetTrack(CWnd& wnd, UINT_PTR flags) { wnd.trackFlags_ = flags; }
 };
+
+}  // namespace plat

@@ -4,6 +4,8 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Win32UI.h"
 
+namespace plat {
+
 namespace {
 constexpr DWORD kHoverDefault = 0xFFFFFFFF;
 }  // namespace
@@ -15,7 +17,7 @@ RECT WndServiceHost::GetServiceWindowRect() const { return Win32UI::GetWindowRec
 RECT WndServiceHost::GetServiceClientRect() const { return Win32UI::GetClientRect(GetServiceHwnd()); }
 
 POINT WndServiceHost::ClientToScreenOf(HWND hwnd, POINT p) const {
-  ::ClientToScreen(hwnd, &p);
+  plat::ClientToScreen(hwnd, &p);
   return p;
 }
 
@@ -24,14 +26,13 @@ bool WndServiceHost::TrackMouseLeave() {
   tme.dwFlags = TME_LEAVE;
   tme.hwndTrack = GetServiceHwnd();
   tme.dwHoverTime = kHoverDefault;
-  return tme.hwndTrack != nullptr && ::TrackMouseEvent(&tme);
+  return tme.hwndTrack != nullptr && plat::TrackMouseEvent(&tme);
 }
 
 void WndServiceHost::InvalidateServiceRect(const RECT& rect) {
-  if (const HWND hwnd = GetServiceHwnd()) ::InvalidateRect(hwnd, &rect, FALSE);
+  if (const HWND hwnd = GetServiceHwnd()) plat::InvalidateRect(hwnd, &rect, FALSE);
 }
 
-namespace plat {
 uint32_t MouseKeyFlags() {
   const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   uint32_t flags = 0;
@@ -42,4 +43,5 @@ uint32_t MouseKeyFlags() {
   if (GetAsyncKeyState(static_cast<int>(VK_MBUTTON)) != 0) flags |= MK_MBUTTON;
   return flags;
 }
+
 }  // namespace plat

@@ -4,6 +4,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/draw/WindowServiceHost.h"
 
+namespace plat {
+
 class WndServiceHost : public OffDrawGraphics::WindowServiceHost {
  public:
   explicit WndServiceHost(CWnd* wnd) : wnd_(wnd) {}
@@ -22,8 +24,8 @@ class WndServiceHost : public OffDrawGraphics::WindowServiceHost {
   CWnd* wnd_;
 };
 
-namespace plat {
 // The mouse buttons and Shift/Control keys now down as MK_* bits (physical buttons, the
 // swapped-buttons setting applied).
 uint32_t MouseKeyFlags();
+
 }  // namespace plat

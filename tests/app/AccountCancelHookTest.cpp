@@ -26,7 +26,23 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbui::frame::FocusCommandHooks;
+
+using nbaccounts::Account;
+using nbaccounts::AccountServices;
+using nbaccounts::GroupObjectStore;
+using nbaccounts::PositionSettings;
+using nbaccounts::SupervisorRegistry;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::cancel_on_zero_pos;
+using nbconfig::QVConfig;
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::CheckAccountHooks;
+using nbbusiness::StartupSettings;
 
 using nbapp::InstallWindowHooks;
 

@@ -19,7 +19,16 @@
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbconfig::ConfigSend;
+using nbconfig::QVConfig;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatUser;
+
 using nbnet::Service;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -24,7 +24,7 @@ class AppWithLogin : public AppFixture {
  protected:
   // Starts the login and runs the queue until it has ended.
   bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
-    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+    login_ = std::make_unique<nbbusiness::LoginSequence>(*app_, [this](bool ok, const std::string& text) {
       ended_ = true;
       ok_ = ok;
       text_ = text;
@@ -43,8 +43,8 @@ class AppWithLogin : public AppFixture {
     return all;
   }
 
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<nbbusiness::Application> app_;
+  std::unique_ptr<nbbusiness::LoginSequence> login_;
   bool ended_ = false, ok_ = false;
   std::string text_;
 };
@@ -55,7 +55,7 @@ class AppLoginFixture : public AppWithLogin {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
   }
   void TearDown() override {
     login_.reset();
@@ -81,12 +81,12 @@ class ConfigLoginFixture : public AppFixture {
 
   // The login, the user's configuration prepared before it starts; true once it succeeded.
   bool LogIn(uint16_t port, const std::string& user, const std::string& password,
-             const std::function<void(QVConfig&)>& prepare = {}) {
-    app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
+             const std::function<void(nbconfig::QVConfig&)>& prepare = {}) {
+    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings{}, DataFolder());
     config_ = app_->CreateUserConfig(user);
     if (prepare) prepare(*config_);
     bool ended = false, ok = false;
-    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
+    login_ = std::make_unique<nbbusiness::LoginSequence>(*app_, [&](bool good, const std::string&) {
       ended = true;
       ok = good;
     });
@@ -104,9 +104,9 @@ class ConfigLoginFixture : public AppFixture {
     PumpPending();
   }
 
-  std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<nbbusiness::Application> app_;
+  std::shared_ptr<nbconfig::QVConfig> config_;
+  std::unique_ptr<nbbusiness::LoginSequence> login_;
 };
 
 }  // namespace apptest

@@ -29,6 +29,14 @@
 #include "sim/ConfigServer.h"
 #include "tests/support/NeedsFacility.h"
 
+using nbconfig::ConfigRows;
+
+using nbbusiness::AppServConnectionHandler;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::ServiceAppServ;
+using nbbusiness::ServiceAppServDetails;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

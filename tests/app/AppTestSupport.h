@@ -26,7 +26,7 @@ using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
 inline void AttachMain() {
-  static bool attached = (AppRuntime::AttachMainThread(), true);
+  static bool attached = (nbrt::AppRuntime::AttachMainThread(), true);
   (void)attached;
 }
 
@@ -65,7 +65,7 @@ inline std::vector<std::string> FilesContaining(const std::filesystem::path& fol
 // without, starts as a fresh process would.
 class AppFixture : public ::testing::Test {
  protected:
-  ~AppFixture() override { EXPECT_TRUE(Application::ForgetEndedApplication()) << "an application outlived its test"; }
+  ~AppFixture() override { EXPECT_TRUE(nbbusiness::Application::ForgetEndedApplication()) << "an application outlived its test"; }
   void SetUp() override {
     AttachMain();
     setenv("NB_DATA_DIR", (folder_.Path() / "data").c_str(), 1);

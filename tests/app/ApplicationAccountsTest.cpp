@@ -15,8 +15,15 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountEnvironment;
+using nborders::ServiceExecutor;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -34,12 +34,27 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nborders::OrderSettings;
 
+using nbconfig::ServiceConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::Service;
 using nbnet::StreamConnection;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::ApplicationImpl;
+using nbbusiness::LogFile;
+using nbbusiness::LoginSequence;
+using nbbusiness::ProcessUniqueName;
+using nbbusiness::ServiceAppServ;
+using nbbusiness::ServiceAppServDetails;
+using nbbusiness::StartupSettings;
+using nbbusiness::UploadContext;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 

@@ -44,10 +44,32 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::GroupManager;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+using nborders::SymData;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
+using nbui::quote::QVQuoteWnd;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::CentralTimeZone;
 using nbrt::ConvertTime;

@@ -11,6 +11,15 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbaccounts::Account;
+
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
+using nbcommands::CommandEnvironment;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

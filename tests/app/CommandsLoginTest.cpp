@@ -15,6 +15,15 @@
 #include "config/QVConfigCommandSettings.h"
 #include "sim/ConfigServer.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
+
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 using namespace apptest;

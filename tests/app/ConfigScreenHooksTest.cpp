@@ -46,13 +46,34 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbui::frame::CreateQuoteLayout;
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigTimePoint;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::Rp;
+using nbconfig::UnhandedSectionHosts;
+using plat::IDOK;
+using plat::RECT;
+using nbui::quote::QVQuoteWnd;
 using nbquotes::QuoteDropsOn;
 using nbquotes::SetQuoteDrops;
-
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::CheckConfigurationHooks;
+using nbbusiness::StartupSettings;
 
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
@@ -173,7 +194,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
     quotes[0]->SetInvalidateHook([&](const RECT&) { ++seen[0]; });
     quotes[1]->SetInvalidateHook([&](const RECT&) { ++seen[1]; });
     // As the configuration server's update of the row arrives.
-    ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
+    nbconfig::ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
     config.HandleMessage(&update);
     // Calls to a window run in posting order: by these, a refresh posted to it has run.
     quotes[0]->PostCall([&] { ibmRepaints = seen[0]; });

@@ -21,6 +21,12 @@
 #include "config/QVConfigTrading.h"
 #include "sim/ConfigServer.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigData;
+
 namespace {
 
 using namespace apptest;

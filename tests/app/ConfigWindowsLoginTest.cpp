@@ -19,6 +19,15 @@
 #include "config/QVConfigWindows.h"
 #include "sim/ConfigServer.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::StyleSpec;
+using nbconfig::Watchlist;
+using nbconfig::kChainNone;
+
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 using namespace apptest;

@@ -31,7 +31,20 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::frame::QVFrameWnd;
+
+using nbaccounts::Account;
+using nbaccounts::OrderRequest;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::SymData;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
 using nbapp::ShowConnectionWarning;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace {
 

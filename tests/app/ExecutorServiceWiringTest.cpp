@@ -11,6 +11,10 @@
 #include "platform/core/RegistryStore.h"
 #include "sim/ExecutorServer.h"
 
+using nborders::ServiceExecutor;
+
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

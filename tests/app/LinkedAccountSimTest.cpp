@@ -52,9 +52,31 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbui::frame::CreateQuoteLayout;
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::LayoutOrderEntry2;
+using nbui::frame::NBAccountWnd;
+using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderRequest;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+using plat::IDOK;
+using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::Command;
+using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::kTifGoodTillCanceled;
 

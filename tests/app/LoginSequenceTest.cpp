@@ -18,8 +18,19 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbaccounts::Account;
+using nbaccounts::EcnIteratorSettings;
+
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+namespace configwire = nbconfig::configwire;
 using nbnet::Service;
 using nbnet::ServiceHold;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::NamedThread;
 
 namespace {
 

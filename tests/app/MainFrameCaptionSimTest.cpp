@@ -22,6 +22,19 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace AccountField = nbui::frame::AccountField;
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::NBAccountWnd;
+using nbui::frame::NBMessagesDropdown;
+using nbui::frame::QVFrameWnd;
+
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::QVConfig;
+using plat::IDOK;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

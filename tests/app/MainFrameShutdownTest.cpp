@@ -45,6 +45,29 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+namespace FramePages = nbui::frame::FramePages;
+using nbui::frame::Layout;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nbconfig::ConfigRows;
+using nbconfig::DetachedWindowState;
+using nbconfig::KeyPath;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CRect;
+using plat::IDOK;
+using plat::RECT;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -292,14 +315,14 @@ TEST_F(MainFrameShutdownTest, RefusedLoginsAndLinksEndTheProgramOnceWithOneNotic
   ends_.clear();
   boxes_.clear();
   QVFrameWnd& again = MakeFrame();
-  ConfigMessages::MsgRspReconnect2 reply({{12, "0", 'D'}, {3, "1", 'A'}, {15, "0", 'D'}});
+  nbconfig::ConfigMessages::MsgRspReconnect2 reply({{12, "0", 'D'}, {3, "1", 'A'}, {15, "0", 'D'}});
   again.Observer().HandleMessage(&reply);
   ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
   EXPECT_EQ(ends_, (std::vector<int32_t>{7}));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "You are logged in elsewhere and will now be disconnected, (12 , 15 ).");
   // An accepted login reply is no refusal.
-  ConfigMessages::MsgRspLogin accepted('A', "Logged in");
+  nbconfig::ConfigMessages::MsgRspLogin accepted('A', "Logged in");
   again.Observer().HandleMessage(&accepted);
   PumpPending();
   EXPECT_EQ(boxes_.size(), 1u);

@@ -20,6 +20,8 @@
 #include "runtime/Strand.h"
 
 using nbrt::StrandPtr;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbsorter::MakeSortComparator;
 using nbsorter::MarketSorter;

@@ -20,6 +20,8 @@
 
 using nbnews::NewsCache;
 using nbnews::TickerAlert;
+using nbbusiness::Application;
+using nbbusiness::ServiceStarter;
 
 namespace {
 

@@ -25,13 +25,19 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 
-using nbquotes::ServiceQuote;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
 
+using nbconfig::ConfigRow;
+using nbquotes::ServiceQuote;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::SetMarketDataHost;
+using nbbusiness::Application;
+using nbbusiness::CheckMarketDataHosts;
+using nbbusiness::StartupSettings;
 
 using nbsecmaster::SecurityMaster;
 

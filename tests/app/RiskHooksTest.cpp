@@ -9,7 +9,13 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 
+using nbaccounts::RiskMonitor;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+
 using nbmarketdata::Quote;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

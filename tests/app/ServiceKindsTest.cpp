@@ -23,11 +23,18 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbui::frame::ServiceControl;
+
+using nbaccounts::ServicePortfolioMargin;
+using nborders::ServiceExecutor;
+using nbconfig::ConfigServiceLink;
+using nbconfig::ServiceConfig;
 using nbquotes::ServiceQuote;
 using nbquotes::ServiceRandF;
-
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbbusiness::ServiceAppServ;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

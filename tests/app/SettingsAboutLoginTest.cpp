@@ -10,9 +10,12 @@
 #include "sim/ConfigServer.h"
 #include "ui/settings/QVFormAbout.h"
 
+using nbconfig::QVConfig;
+
 using nbui::settings::AboutFacts;
 using nbui::settings::AboutService;
 using nbui::settings::QVFormAbout;
+using nbbusiness::Application;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "AppTestSupport.h"
 
+using nbbusiness::StartupSettings;
+
 namespace {
 
 using apptest::AppFixture;

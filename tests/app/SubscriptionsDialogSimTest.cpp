@@ -21,8 +21,17 @@
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
-using nbquotes::ServiceQuote;
+using nbui::frame::SubscriptionSources;
+using nbui::frame::SubscriptionsDlg;
 
+using nborders::ServiceExecutor;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using nbquotes::ServiceQuote;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -22,7 +22,20 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/E2eSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nborders::smart;
+
+using nbconfig::CommandSize;
 using nbmarketdata::Quote;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandSmart;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 #ifdef NB_SIM
 namespace {

@@ -14,12 +14,17 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountServices;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;
 using nbrt::RenewCurrentDayNumber;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

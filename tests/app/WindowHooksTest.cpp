@@ -55,12 +55,42 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::draw::OffDraw;
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+using nbui::frame::ToolWindowEnvironment;
 
+using nbaccounts::Account;
+using nbaccounts::GroupObjectStore;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using plat::CWnd;
+using nbui::draw::OffDraw;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
-
 using nbui::controls::ColorScheme;
+using nbcommands::CheckCommandHosts;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandGroupHost;
+using nbcommands::CommandManager;
+using nbcommands::CommandOptions;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::KeyCommandHooks;
+using nbcommands::OptionWindowHost;
+using nbcommands::WindowMessageHooks;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;

@@ -18,7 +18,23 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbaccounts::PendingCallback;
+using nborders::Order;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
 using nbmarketdata::Quote;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::ExecutedAggregate;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -18,7 +18,23 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::GetTierSizeCommandName;
+using nbconfig::QVKeyStroke;
+using nbconfig::RowFields;
+
 using cmdtest::Trader;
+using nbcommands::CatalogueHooks;
+using nbcommands::CatalogueTally;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEWKey;
+using nbcommands::CommandOutput;
+using nbcommands::CommandWMessage;
+using nbcommands::CommandWrapper;
+using nbcommands::DeveloperCommandNames;
+using nbcommands::NoPermissionError;
+using nbcommands::QVPermissions;
 
 namespace {
 class Catalogue : public Trader {

@@ -8,7 +8,21 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedAggregate;
+using nbcommands::ExecutedCommandSimple;
+using nbcommands::ExecutedPtr;
+using nbcommands::ExecutedUnknown;
+using nbcommands::OrderEntryTarget;
+using nbcommands::QVConfigCommands;
 
 namespace {
 

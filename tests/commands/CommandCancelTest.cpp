@@ -21,8 +21,35 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbui::frame::GroupMember;
+
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+using nborders::equity_l2;
+using nborders::option_l2;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomicList;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::CancelCommandHooks;
+using nbcommands::CommandCancel;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeCommand;
+using nbcommands::MakeForOrder;
+using nbcommands::MakeForOrders;
+using nbcommands::MakeForSupervisor;
 
 namespace {
 

@@ -22,11 +22,11 @@ inline std::shared_ptr<nbmarketdata::Quote> EquityQuote(const std::string& symbo
 }
 
 // The environment of a command run on these quotes for this account.
-inline CommandEnvironment QuotesAndAccount(CommandEnvironment::QuoteList quotes, Account* account) {
-  CommandEnvironment env;
-  env.Store<CommandEnvironment::QuoteListPtr>("QUOTES",
-                                              std::make_shared<CommandEnvironment::QuoteList>(std::move(quotes)));
-  env.Store<Account*>("ACCOUNT", account);
+inline nbcommands::CommandEnvironment QuotesAndAccount(nbcommands::CommandEnvironment::QuoteList quotes, nbaccounts::Account* account) {
+  nbcommands::CommandEnvironment env;
+  env.Store<nbcommands::CommandEnvironment::QuoteListPtr>("QUOTES",
+                                              std::make_shared<nbcommands::CommandEnvironment::QuoteList>(std::move(quotes)));
+  env.Store<nbaccounts::Account*>("ACCOUNT", account);
   return env;
 }
 

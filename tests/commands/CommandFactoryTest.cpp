@@ -21,6 +21,30 @@
 #include "commands/CommandStop.h"
 #include "commands/WindowCommand.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ValueAtomicList;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueBool;
+using nbconfig::ValueChar;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+using nbconfig::ValueUInt;
+
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandNamed;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOptions;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::WindowCommand;
 namespace {
 
 struct TypeCase {

@@ -15,6 +15,25 @@
 #include "tests/commands/CommandsTestSupport.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::GroupMemberWindow;
+
+using plat::CWnd;
+using plat::RECT;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandMisc;
+using nbcommands::CommandNamed;
+using nbcommands::CommandOutput;
+using nbcommands::CommandWMessage;
+using nbcommands::CommandWrapper;
+using nbcommands::ExecutedMisc;
+using nbcommands::ExecutedPtr;
+using nbcommands::ExecutedUnknown;
+using nbcommands::ExecutedWMessage;
+using nbcommands::MakeCommand;
+using nbcommands::NoTargetError;
+using nbcommands::WindowMessageHooks;
 namespace {
 
 using cmdtest::Trader;

@@ -19,6 +19,29 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::option_command;
+using nborders::tif;
+using nbconfig::QVConfig;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOptions;
+using nbcommands::CommandOutput;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::ExecutedOptions;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionOrderSpec;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 std::shared_ptr<SymData> OptionData(const std::string& symbol, int32_t multiplier) {

@@ -18,8 +18,33 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
+using nbaccounts::Account;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueString;
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandComponent;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandMisc;
+using nbcommands::CommandNull;
+using nbcommands::CommandOutput;
+using nbcommands::CommandStop;
+using nbcommands::CommandVisitorHierarchical;
+using nbcommands::CommandWMessage;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedCommandSimple;
+using nbcommands::ExecutedNull;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVPermissions;
+using nbcommands::ToText;
 
 using cmdtest::Trader;
 

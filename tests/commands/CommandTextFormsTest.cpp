@@ -9,6 +9,21 @@
 #include "commands/CommandText.h"
 #include "config/ValueAtomic.h"
 
+using nbaccounts::FindBracketTag;
+using nborders::IsBuySide;
+
+using nbconfig::CommandSize;
+using nbconfig::EscapeChars;
+using nbconfig::ValueAtomicList;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueAtomicVector;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueString;
+using nbcommands::CommandManager;
+using nbcommands::ContainsBracketTag;
+using nbcommands::IsBangSymbol;
+using nbcommands::IsPlainSymbol;
+using nbcommands::Utf8ToUtf32;
 TEST(CommandTextHelpers, EscapeTable) {
   struct Case {
     std::string text;
@@ -24,17 +39,17 @@ TEST(CommandTextHelpers, EscapeTable) {
       {"a/b", U"/", "a\\2Fb"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cmdtext::Escape(c.text, c.guard), c.escaped) << c.text;
-    EXPECT_EQ(cmdtext::Unescape(c.escaped), c.text) << c.escaped;
+    EXPECT_EQ(nbcommands::cmdtext::Escape(c.text, c.guard), c.escaped) << c.text;
+    EXPECT_EQ(nbcommands::cmdtext::Unescape(c.escaped), c.text) << c.escaped;
   }
   // Undecodable bytes are dropped both ways (the settings form keeps them).
-  EXPECT_EQ(cmdtext::Escape("a\xFF,b", U","), "a\\2Cb");
-  EXPECT_EQ(cmdtext::Unescape("a\xFFz"), "az");
+  EXPECT_EQ(nbcommands::cmdtext::Escape("a\xFF,b", U","), "a\\2Cb");
+  EXPECT_EQ(nbcommands::cmdtext::Unescape("a\xFFz"), "az");
   EXPECT_EQ(EscapeChars("a\xFF", U","), "a\xFF");
   // A malformed escape ends the text there; hex digits in either case.
-  EXPECT_EQ(cmdtext::Unescape("ab\\2"), "ab");
-  EXPECT_EQ(cmdtext::Unescape("ab\\zz,c"), "ab");
-  EXPECT_EQ(cmdtext::Unescape("\\2c\\u00e9"), ",\xC3\xA9");
+  EXPECT_EQ(nbcommands::cmdtext::Unescape("ab\\2"), "ab");
+  EXPECT_EQ(nbcommands::cmdtext::Unescape("ab\\zz,c"), "ab");
+  EXPECT_EQ(nbcommands::cmdtext::Unescape("\\2c\\u00e9"), ",\xC3\xA9");
 }
 
 TEST(CommandTextHelpers, DecodingTagsSidesAndSymbols) {

@@ -6,7 +6,16 @@
 #include "commands/CommandManager.h"
 #include "commands/OL2CommandDef.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVKeyStroke;
+
 using cmdtest::Trader;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandSmart;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
 
 TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {
   // A smart command always carries its market lists (the configured ones, empty here).

@@ -9,6 +9,8 @@
 
 #include "commands/CommandValue.h"
 
+using nbcommands::CommandValue;
+
 namespace {
 
 // Counts its live instances; Big makes it too large to be held in place.

@@ -29,31 +29,31 @@ struct HotKeyCall {
 
 struct Trader : ::testing::Test {
   Trader() {
-    RegisterCommandsLibrary();
-    auto& hooks = QVConfigCommands::Hooks();
+    nbcommands::RegisterCommandsLibrary();
+    auto& hooks = nbcommands::QVConfigCommands::Hooks();
     hooks.removeHotKey = [this] { calls.push_back("remove"); };
     hooks.setHotKey = [this](void* w, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
       calls.push_back("set");
       hotKeys.push_back({w, vk, alt, ctrl, shift, id});
     };
     hooks.mainFrameWindow = [this] { return mainFrame; };
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader", true);
     config->SetServiceLink(&link);
-    section = dynamic_cast<QVConfigCommands*>(config->Commands());
+    section = dynamic_cast<nbcommands::QVConfigCommands*>(config->Commands());
   }
   ~Trader() override {
     config.reset();
-    QVConfigCommands::Hooks() = {};
+    nbcommands::QVConfigCommands::Hooks() = {};
   }
 
-  static std::shared_ptr<Command> Custom(const std::string& name) { return MakeCommand<CommandCustom>(name); }
+  static std::shared_ptr<nbcommands::Command> Custom(const std::string& name) { return nbcommands::MakeCommand<nbcommands::CommandCustom>(name); }
 
   RecordingLink link;
   std::vector<std::string> calls;
   std::vector<HotKeyCall> hotKeys;
   void* mainFrame = reinterpret_cast<void*>(0x1234);
-  std::unique_ptr<QVConfig> config;
-  QVConfigCommands* section = nullptr;
+  std::unique_ptr<nbconfig::QVConfig> config;
+  nbcommands::QVConfigCommands* section = nullptr;
 };
 
 }  // namespace cmdtest

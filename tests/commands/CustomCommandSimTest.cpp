@@ -12,6 +12,17 @@
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 namespace {
 
 class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {

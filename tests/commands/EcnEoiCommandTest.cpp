@@ -16,8 +16,19 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbaccounts::Account;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::QVConfig;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandECN;
+using nbcommands::CommandEOI;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
 
 namespace {
 

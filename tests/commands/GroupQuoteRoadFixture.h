@@ -19,7 +19,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<nbconfig::QVConfig>("desk", true);
     quote = std::make_shared<nbmarketdata::Quote>("IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;
@@ -27,10 +27,10 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     quote->l1Valid = true;
     quote->listingMarket = "Q";
     quote->symData = Valid("IBM");
-    group = std::make_shared<Group>(4);
+    group = std::make_shared<nbui::frame::Group>(4);
     groups.emplace();
     groups->focusGroup = [this] { return group; };
-    groups->currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+    groups->currentQuote = [this](const std::shared_ptr<nbui::frame::Group>& g) { return g == group ? quote : nullptr; };
   }
   void TearDown() override {
     groups.reset();
@@ -45,9 +45,9 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     return lines;
   }
 
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   std::shared_ptr<nbmarketdata::Quote> quote;
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };
 

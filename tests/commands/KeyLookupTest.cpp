@@ -23,6 +23,29 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nborders::repeat;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
+using nbcommands::Command;
+using nbcommands::CommandLOEMappable;
+using nbcommands::CommandOutput;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowMessageHooks;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

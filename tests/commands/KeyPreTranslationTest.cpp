@@ -10,6 +10,20 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
+using nbcommands::Command;
+using nbcommands::CommandNull;
+using nbcommands::GetKeyCommandHooks;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

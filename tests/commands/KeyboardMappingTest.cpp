@@ -10,7 +10,21 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::KeyPreTranslationEnvironment;
+
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
+using plat::MSG;
 using nbapp::InstallKeyPreTranslation;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandNull;
+using nbcommands::CommandOutput;
+using nbcommands::CommandWMessage;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeCommand;
 
 using cmdtest::Trader;
 

@@ -27,8 +27,27 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMemberWindow;
+
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+using nbconfig::ValueDouble;
+using nbconfig::ValueText;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEOI;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
 
 namespace {
 

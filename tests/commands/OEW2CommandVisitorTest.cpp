@@ -17,6 +17,17 @@
 #include "commands/CommandStop.h"
 
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandECN;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::MakeCommand;
+using nbcommands::OEW2CommandVisitor;
 
 using nborderentry::OrderEntryDefaults;
 

@@ -10,7 +10,15 @@
 #include "commands/CommandOEW.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOEWKey;
+using nbcommands::MakeCommand;
 
 namespace {
 

@@ -12,8 +12,16 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfig;
+
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryStateMachine;
+using nbcommands::CommandSmart;
+using nbcommands::CommandStop;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::ReadOrderEntryChoiceSources;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

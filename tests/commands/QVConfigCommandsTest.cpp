@@ -16,7 +16,31 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueOptionCommandDef;
+using nbconfig::KeyPath;
+using nbconfig::KeyboardMapping;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::kCatUser;
+
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandMisc;
+using nbcommands::ExecutedUnknown;
+using nbcommands::KeyTable;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::WindowCommand;
 
 using cmdtest::Trader;
 
@@ -484,7 +508,7 @@ TEST_F(Trader, RouteTierBuyTakesTheTierSize) {
     return buy->GetSize(env, "AAPL");
   };
   auto row = [&](const char* text) {
-    ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
+    nbconfig::ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
     config->HandleMessage(&m);
   };
   for (const char* text : {"2024_10_5_100", "100", "2024_10_5"}) {

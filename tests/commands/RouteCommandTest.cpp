@@ -23,8 +23,26 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::GroupMemberWindow;
+
+using nbaccounts::Account;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::NBReserve;
+using nbconfig::OrderedKey;
+using nbconfig::QVConfig;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
+using nbcommands::ToText;
 
 namespace {
 

@@ -15,7 +15,16 @@
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbmarketdata::MMQuote;
+using nbcommands::CommandEOI;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 namespace {
 

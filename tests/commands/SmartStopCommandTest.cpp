@@ -23,7 +23,27 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::Trigger;
+using nbaccounts::Trigger07;
+using nborders::smart;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
 using nbmarketdata::Quote;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::Stop;
 
 namespace {
 
@@ -153,7 +173,7 @@ TEST_F(SupervisedCommands, SmartSupervisorsGetDistanceAndReference) {
   smart->SetAllowance(0.1);
   CommandEnvironment env3 = Env(q);
   smart->PreparePopup(&popup, env3, true);
-  EXPECT_TRUE(popup.Has("secondary 2 " + routecmd::DecimalText(0.1, smart->GetDisplayDigits(env3))));
+  EXPECT_TRUE(popup.Has("secondary 2 " + nbcommands::routecmd::DecimalText(0.1, smart->GetDisplayDigits(env3))));
   EXPECT_TRUE(smart->AdjustSecondaryPrice(env3, 0.05));
   EXPECT_NEAR(smart->Allowance(), 0.15, 1e-9);
 }

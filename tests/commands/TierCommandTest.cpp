@@ -16,8 +16,23 @@
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueText;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTier;
+using nbcommands::CurrentMarketDate;
+using nbcommands::ExecutedTier;
+using nbcommands::MakeCommand;
 
 namespace {
 

@@ -14,13 +14,31 @@
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::MakeAccountMessage;
+using nbaccounts::NotifyAndRelease;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nbaccounts::Position;
+using nbaccounts::UnitRequirement;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::CommandSize;
 using nbrt::PriceAtOrBelow;
+using nbcommands::EvaluateSize;
+using nbcommands::RoundToCents;
+using nbcommands::SaturatedShares;
+using nbcommands::SizeAmountText;
+using nbcommands::SizeEvalInputs;
+using nbcommands::SizeKindLetter;
 
 using nbmarketdata::Quote;
 
 namespace {
 
-using namespace TradingPrices;
+using namespace nbcommands::TradingPrices;
 
 class TradingArithmetic : public accttest::AccountFixture {
  protected:

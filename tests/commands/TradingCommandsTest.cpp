@@ -29,8 +29,46 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::PendingOrder;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::cancel_type;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::AutomaticTimeInForce;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandECN;
+using nbcommands::CommandEOI;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOutput;
+using nbcommands::CommandRoute;
+using nbcommands::CommandTier;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
+using nbcommands::CommandVisitorHierarchical;
+using nbcommands::CurrentQuoteWindowSetTierSize;
+using nbcommands::ExecutedConfirmation;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::NoTargetError;
+using nbcommands::OEPopup;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::kModAlt;
+using nbcommands::kModShift;
 
 namespace {
 

@@ -9,7 +9,13 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 
+using nbconfig::QVConfig;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using cmdtest::Trader;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 namespace {
 

@@ -5,6 +5,12 @@
 
 #include "config/QVConfig.h"
 
+using nbconfig::AlertDesc;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValueMapAlertDescTo;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+
 namespace {
 
 TEST(AlertDescTest, ParseWriteAndCompare) {

@@ -8,6 +8,14 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbconfig::Alert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::ConfigRow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+
 using nbrt::DaysFromCivil;
 
 namespace {

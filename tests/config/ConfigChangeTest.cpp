@@ -10,6 +10,18 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 
+using nbconfig::ConfigCallback;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueWatch;
+using nbconfig::MarketStatusToLetter;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+using nbconfig::kCatUser;
+namespace AppMessages = nbconfig::AppMessages;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbrt::StrandPtr;
 
 namespace {
@@ -137,9 +149,9 @@ TEST_F(Changes, RowsFromTheServerReachRowCallbacksWithTheFieldsAfterTheKey) {
   std::vector<std::string> seen;
   OnStrand(strand, [&] {
     config->Handlers().Impl().AddGroupCallback(a.get(), [&](RowFields f) { seen.assign(f.begin(), f.end()); });
-    ConfigMessages::MsgRspUpdate row(ConfigRow{"A", "42"});
+    nbconfig::ConfigMessages::MsgRspUpdate row(ConfigRow{"A", "42"});
     config->HandleMessage(&row);
-    ConfigMessages::MsgRspUpdate unknown(ConfigRow{"Nope", "1"});
+    nbconfig::ConfigMessages::MsgRspUpdate unknown(ConfigRow{"Nope", "1"});
     config->HandleMessage(&unknown);
   });
   EXPECT_EQ(a->value, 42);
@@ -152,7 +164,7 @@ TEST_F(Changes, EndOfRowsTellsEveryWatcher) {
   OnStrand(strand, [&] {
     config->Handlers().Impl().AddCallback(a.get(), [&] { ++runs; });
     config->Handlers().Impl().AddCallback(unwatched.get(), [&] { ++runs; });
-    ConfigMessages::MsgRspEnd end;
+    nbconfig::ConfigMessages::MsgRspEnd end;
     config->HandleMessage(&end);
   });
   EXPECT_EQ(runs, 2);

@@ -15,12 +15,26 @@
 #include <string_view>
 #include <vector>
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigServiceDetails;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::KeyPath;
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::MakeMsgReqReconnect2;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
+namespace configwire = nbconfig::configwire;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 
 namespace {
 
-using namespace ConfigMessages;
+using namespace nbconfig::ConfigMessages;
 
 std::string Wire(const NBPtr::buffer_ptr& m) {
   std::string out;

@@ -8,6 +8,23 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::ConfigValueDatedPhantom;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+using nbconfig::WatchlistItem;
+using nbconfig::kCatTradingState;
+using nbconfig::kCatUser;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 using nbrt::CivilFromDays;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerMinute;

@@ -31,6 +31,38 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NetLogLines.h"
 
+using nbconfig::AlertsOf;
+using nbconfig::BPCalcParameters;
+using nbconfig::BPMultiples;
+using nbconfig::CommandSettingsOf;
+using nbconfig::CommandsLinkOf;
+using nbconfig::ConfigAccount;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigSend;
+using nbconfig::FindAccountTradingType;
+using nbconfig::GroupsOf;
+using nbconfig::KeyPath;
+using nbconfig::LayoutOf;
+using nbconfig::LinkingOf;
+using nbconfig::MMBoxesOf;
+using nbconfig::NBReserve;
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigBase;
+using nbconfig::QVConfigData;
+using nbconfig::QVConfigTest;
+using nbconfig::QVConfigTrading;
+using nbconfig::QuotesOf;
+using nbconfig::RightsOf;
+using nbconfig::ServersOf;
+using nbconfig::SettingsOf;
+using nbconfig::StyleOf;
+using nbconfig::SymbolEntitlements;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+using nbconfig::WindowsOf;
+
 using nbrt::StrandPtr;
 
 namespace {
@@ -427,7 +459,7 @@ TEST_F(Trading, HandlersReachTheMonitorAndShortApprovals) {
                                      {"ShortPositionSizeLimit", "MSFT", "0"},
                                      {"ShortPositionSizeLimit", "AAPL"}};
   for (auto& row : rows) {
-    ConfigMessages::MsgRspUpdate m(row);
+    nbconfig::ConfigMessages::MsgRspUpdate m(row);
     config.HandleMessage(&m);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Approved to short 500 IBM/2/16777216"}));

@@ -23,8 +23,8 @@ using nbtest::PumpUntil;
 
 inline nbrt::StrandPtr MainStrand() {
   static std::once_flag once;
-  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  return nbrt::Strand::Create(AppRuntime::AppPort());
+  std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
+  return nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
 }
 
 
@@ -42,13 +42,13 @@ inline void OnStrand(const nbrt::StrandPtr& strand, std::function<void()> fn) {
 // Records the message types it sees and the value sets of change batches.
 class Recorder : public Observer {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message* m) override {
     types.push_back(m->type);
-    if (auto* v = dynamic_cast<const QVConfigMessages::ValuesChanged*>(m)) batches.push_back(v->values);
-    if (auto* c = dynamic_cast<const AppMessages::MsgConfigChange*>(m)) changes.push_back(c->value);
-    if (m->type == ConfigMessages::kRspUpdate) ++rows;
-    if (auto* r = dynamic_cast<const ConfigMessages::MsgRspRows*>(m)) rows += static_cast<int>(r->RowCount());
+    if (auto* v = dynamic_cast<const nbconfig::QVConfigMessages::ValuesChanged*>(m)) batches.push_back(v->values);
+    if (auto* c = dynamic_cast<const nbconfig::AppMessages::MsgConfigChange*>(m)) changes.push_back(c->value);
+    if (m->type == nbconfig::ConfigMessages::kRspUpdate) ++rows;
+    if (auto* r = dynamic_cast<const nbconfig::ConfigMessages::MsgRspRows*>(m)) rows += static_cast<int>(r->RowCount());
     on(m);
   }
   int Count(uint32_t type) const {
@@ -57,8 +57,8 @@ class Recorder : public Observer {
     return n;
   }
   std::vector<uint32_t> types;
-  std::vector<std::set<ConfigValue*>> batches;
-  std::vector<ConfigValue*> changes;
+  std::vector<std::set<nbconfig::ConfigValue*>> batches;
+  std::vector<nbconfig::ConfigValue*> changes;
   int rows = 0;  // server rows, whether each came alone or with others of its read
   std::function<void(const Message*)> on = [](const Message*) {};
 };

@@ -7,7 +7,11 @@
 #include "config/DelimitedWriter.h"
 #include "config/Utf8.h"
 
-using namespace cfgtext;
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
+
+using namespace nbconfig::cfgtext;
 
 TEST(DelimitedWriter, EscapesGuardSetAndBackslash) {
   struct Case {

@@ -5,6 +5,23 @@
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDatedPhantom;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueMapLongTo;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueSTLSet;
+using nbconfig::ConfigValueString;
+using nbconfig::ConfigValueVector;
+using nbconfig::KeyPath;
+using nbconfig::QVConfig;
+using nbconfig::kCatServer;
+using nbconfig::kCatTradingState;
+using nbconfig::kCatUser;
+
 namespace {
 
 using nbtest::RecordingLink;

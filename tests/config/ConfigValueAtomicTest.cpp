@@ -7,6 +7,28 @@
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigSend;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueProdVer;
+using nbconfig::ConfigValueString;
+using nbconfig::KeyPath;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+using nbconfig::Rp;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::ValueText;
+using nbconfig::kCatUser;
+using nbconfig::rgb_color;
+
 namespace {
 
 // Records what the root hands to the configuration server.

@@ -6,6 +6,11 @@
 
 #include "config/EscapeChars.h"
 
+using nbconfig::EscapeChars;
+using nbconfig::JoinEscaped;
+using nbconfig::ParseEscapedSet;
+using nbconfig::UnescapeChars;
+
 TEST(EscapeCharsTest, EscapesGuardAndBackslashByCodePointWidth) {
   struct Case {
     std::string text;

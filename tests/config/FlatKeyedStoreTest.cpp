@@ -18,6 +18,16 @@
 #include "config/FlatKeyedStore.h"
 #include "config/QVConfig.h"
 
+using nbconfig::ConfigEntryStore;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::FlatKeyedStore;
+using nbconfig::KeyedByValueEntry;
+using nbconfig::QVConfig;
+using nbconfig::TextKeyCompare;
+using nbconfig::kCatUser;
+namespace keyedstore = nbconfig::keyedstore;
+
 namespace {
 
 // What an entry holds, for both kinds of store: a plain value, or a setting keyed by itself.

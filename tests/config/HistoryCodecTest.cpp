@@ -7,12 +7,14 @@
 #include "config/ConfigServiceDetails.h"
 #include "net/InternalMessages.h"
 
+using nbconfig::ConfigServiceDetails;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 
 namespace {
 
-using namespace ConfigMessages;
+using namespace nbconfig::ConfigMessages;
 
 TEST(HistoryCodec, RequestRowsAndEnds) {
   cfgtest::MainStrand();

@@ -5,6 +5,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 
+using nbconfig::IdNameMap;
+using nbconfig::QVConfig;
+
 TEST(IdNameMapTest, AnAbsentIdIsItsCharacterAndXXX) {
   IdNameMap names;
   names.Set('N', "NYSE");

@@ -10,6 +10,14 @@
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 
+using nbconfig::BuildProcessNameMap;
+using nbconfig::BuildProcessNameMapInBackground;
+using nbconfig::FindLinkedAppWindow;
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkedWindowCandidate;
+using nbconfig::ProcessNameMap;
+using nbconfig::QVConfig;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

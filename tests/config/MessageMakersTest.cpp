@@ -11,14 +11,18 @@
 #include "net/InternalMessages.h"
 #include "tests/runtime/GroupThread.h"
 
+using nbconfig::MakeMsgReqForcedDisconnect;
+using nbconfig::MakeMsgRspLogoff;
+using nbconfig::MakeMsgTradingSession;
+
 using nbnet::MessageOf;
 
 using nbrt::MemGroup;
 
 namespace {
 
-using namespace AdminMessages;
-using ConfigMessages::MsgReqForcedDisconnect;
+using namespace nbconfig::AdminMessages;
+using nbconfig::ConfigMessages::MsgReqForcedDisconnect;
 
 struct Case {
   const char* name;

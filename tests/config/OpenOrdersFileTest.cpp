@@ -12,6 +12,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FileSizeLimit.h"
 
+using nbconfig::ExecutionInfo;
+using nbconfig::OpenOrderInfo;
+using nbconfig::OpenOrdersSource;
+using nbconfig::QVConfig;
+
 using nbrt::DaysFromCivil;
 
 namespace {

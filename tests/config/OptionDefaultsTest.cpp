@@ -6,6 +6,16 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 
+using nbconfig::ChainClickChoiceToText;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValueOptionCommandDef;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::chainclickchoice;
+using nbconfig::kCatTrading;
+using nbconfig::kChainBid;
+using nbconfig::kChainNone;
+
 namespace {
 
 using namespace cfgtest;

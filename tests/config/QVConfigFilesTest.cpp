@@ -20,6 +20,23 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::KeyPath;
+using nbconfig::LineToRow;
+using nbconfig::QVConfig;
+using nbconfig::kCatInstall;
+using nbconfig::kCatRights;
+using nbconfig::kCatServer;
+using nbconfig::kCatUser;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace {
 
 struct Files : ::testing::Test {
@@ -117,14 +134,14 @@ TEST_F(Files, EveryServerRowSurvivesTheSnapshotOrIsRefusedAsItArrives) {
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string key = "k" + std::to_string(i) + ":" + texts[(i * 7) % texts.size()];
     ConfigRow row{"Map", key, texts[i]};
-    ConfigMessages::MsgRspUpdate m(row);
+    nbconfig::ConfigMessages::MsgRspUpdate m(row);
     config.HandleMessage(&m);
     if (cfgtext::IsValidUtf8(key) && cfgtext::IsValidUtf8(texts[i]))
       expected.insert(row);
     else
       ++refused;
   }
-  ConfigMessages::MsgRspUpdate last(ConfigRow{"Text", "a\r\nText|injected"});
+  nbconfig::ConfigMessages::MsgRspUpdate last(ConfigRow{"Text", "a\r\nText|injected"});
   config.HandleMessage(&last);
   expected.insert(ConfigRow{"Text", "a\r\nText|injected"});
   ASSERT_GT(refused, 0u);

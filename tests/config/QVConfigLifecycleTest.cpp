@@ -12,6 +12,20 @@
 #include "config/SymbolEntitlements.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigSend;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueMapLongTo;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::KeyPath;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigImpl;
+using nbconfig::SymbolEntitlements;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatUser;
+
 namespace {
 
 using nbtest::RecordingLink;
@@ -50,7 +64,7 @@ TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
   s.SoesAutoCancel.SetSendMode(ConfigSend::kPost);
   link.updates.clear();
 
-  ConfigMessages::MsgRspUpdate row(ConfigRow{"SoesAutoCancel", "99999"});
+  nbconfig::ConfigMessages::MsgRspUpdate row(ConfigRow{"SoesAutoCancel", "99999"});
   config.HandleMessage(&row);
   EXPECT_EQ(s.SoesAutoCancel.value, 99999u);
   EXPECT_TRUE(link.updates.empty());
@@ -89,7 +103,7 @@ TEST(Lifecycle, ARowFromTheServerForgetsOnlyTheWaitingChangeOfItsKeyPath) {
       {{"MmMiddle", "L", "server"}, {}},
   };
   for (const Step& step : steps) {
-    ConfigMessages::MsgRspUpdate m(step.row);
+    nbconfig::ConfigMessages::MsgRspUpdate m(step.row);
     config.HandleMessage(&m);
     EXPECT_FALSE(waiting(KeyPath(step.row.begin(), step.row.end() - 1))) << step.row[0];
     for (const KeyPath& path : step.waitingAfter) EXPECT_TRUE(waiting(path)) << step.row[0] << " " << path.back();
@@ -245,7 +259,7 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
   config.Impl().tierSizeChanged = [&](const std::string& s, int32_t n) { changed.push_back(s + "=" + std::to_string(n)); };
   for (auto row : {ConfigRow{"TS_StockMap", "AAPL", "2024_10_5_300"}, ConfigRow{"TS_StockMap", "MSFT", "2024_10_5_500"},
                    ConfigRow{"TS_StockMap", "AAPL", "2024_10_6_300"}, ConfigRow{"TS_DefaultSize", "2024_10_5_200"}}) {
-    ConfigMessages::MsgRspUpdate m(row);
+    nbconfig::ConfigMessages::MsgRspUpdate m(row);
     config.HandleMessage(&m);
   }
   EXPECT_EQ(changed, (std::vector<std::string>{"AAPL=300", "MSFT=500"}));
@@ -253,7 +267,7 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
   config.NeighbourHooks().quoteGeneralOp = [&](int op) { ops += op == 2; };
   EXPECT_EQ(QVConfigImpl::TierSizes().at("MSFT"), 500);
   EXPECT_EQ(QVConfigImpl::DefaultTierSize(), 200);
-  ConfigMessages::MsgRspUpdate drop(ConfigRow{"TS_StockMap", "MSFT", "2024_10_5"});  // no size: dropped
+  nbconfig::ConfigMessages::MsgRspUpdate drop(ConfigRow{"TS_StockMap", "MSFT", "2024_10_5"});  // no size: dropped
   config.HandleMessage(&drop);
   EXPECT_EQ(QVConfigImpl::TierSizes().count("MSFT"), 0u);
   EXPECT_EQ(ops, 1);
@@ -266,7 +280,7 @@ TEST(Lifecycle, DefaultTierSizeRowWithoutASizeKeepsTheDefault) {
   const std::pair<const char*, int32_t> rows[] = {
       {"2024_10_5_300", 300}, {"100", 300}, {"2024_10_5", 300}, {"2024_10_5_-2", 300}, {"2024_10_6_100", 100}};
   for (auto [text, want] : rows) {
-    ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
+    nbconfig::ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
     config.HandleMessage(&m);
     EXPECT_EQ(QVConfigImpl::DefaultTierSize(), want) << '"' << text << '"';
   }

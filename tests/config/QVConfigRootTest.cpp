@@ -15,6 +15,14 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/MessageLine.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::ConfigSend;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::kCatUser;
+using nbconfig::rgb_color;
+
 using nbrt::MessageLine;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "config/QVKeyStroke.h"
 
+using nbconfig::QVKeyStroke;
+
 namespace {
 
 constexpr uint32_t S = QVKeyStroke::kShift, C = QVKeyStroke::kCtrl, A = QVKeyStroke::kAlt;

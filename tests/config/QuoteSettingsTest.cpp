@@ -8,6 +8,12 @@
 #include "config/QuoteWindowSettings.h"
 #include "config/SymbolHistory.h"
 
+using nbconfig::LinkedAppWindow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::SymbolHistory;
+using nbconfig::rgb_color;
+
 namespace {
 
 struct Quotes : ::testing::Test {

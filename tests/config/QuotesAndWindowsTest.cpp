@@ -10,6 +10,21 @@
 #include "config/QVConfigWindows.h"
 #include "config/SymbolEntitlements.h"
 
+using nbconfig::AddressForLog;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValue;
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::DefaultStockL1FieldsText;
+using nbconfig::DeploymentDefaults;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolEntitlements;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+
 namespace {
 
 using namespace cfgtest;

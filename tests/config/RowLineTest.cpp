@@ -7,6 +7,13 @@
 #include "config/ConfigText.h"
 #include "config/ConfigValue.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::LineToRow;
+using nbconfig::RowIsUtf8;
+using nbconfig::RowToLine;
+using nbconfig::ShortRow;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace {
 
 // The plain reading of a row line: cut at every bar, each piece unescaped.

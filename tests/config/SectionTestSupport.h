@@ -5,12 +5,14 @@
 
 #include "config/ConfigAccountSide.h"
 
+namespace nbconfig { class QVConfigTrading; }
+
 namespace cfgtest {
 
-class RecordingTradingMonitor : public ConfigTradingMonitor {
+class RecordingTradingMonitor : public nbconfig::ConfigTradingMonitor {
  public:
   std::vector<std::string> calls;
-  class QVConfigTrading* bound = nullptr;
+  nbconfig::QVConfigTrading* bound = nullptr;
 #define NB_RECORD(name) \
   void name() override { calls.push_back(#name); }
   NB_RECORD(OnGlobalLevelChanged)
@@ -36,10 +38,10 @@ class RecordingTradingMonitor : public ConfigTradingMonitor {
   NB_RECORD(CheckPositionValues)
   NB_RECORD(CheckUnderlierValues)
 #undef NB_RECORD
-  void BindSettings(QVConfigTrading* trading, bool) override { bound = trading; }
+  void BindSettings(nbconfig::QVConfigTrading* trading, bool) override { bound = trading; }
 };
 
-class RecordingRiskMonitor : public ConfigRiskMonitor {
+class RecordingRiskMonitor : public nbconfig::ConfigRiskMonitor {
  public:
   std::vector<std::string> rules;
   int evaluations = 0;
@@ -52,23 +54,23 @@ class RecordingRiskMonitor : public ConfigRiskMonitor {
   void SetPopupFunction(PopupFunction fn) override { popup = std::move(fn); }
 };
 
-class RecordingAccount : public ConfigAccount {
+class RecordingAccount : public nbconfig::ConfigAccount {
  public:
   RecordingTradingMonitor trading;
   RecordingRiskMonitor risk;
-  BPCalcParameters parameters;
-  std::vector<BPCalcParameters> parameterSets;
+  nbconfig::BPCalcParameters parameters;
+  std::vector<nbconfig::BPCalcParameters> parameterSets;
   bool dvp = false;
   bool stockStats = false;
   int tradingTypeApplied = 0;
   std::vector<std::pair<uint32_t, uint32_t>> unrealized;
-  std::vector<BPMultiples> multiples;
+  std::vector<nbconfig::BPMultiples> multiples;
   uint32_t dupOrderLimit = 0;
 
-  ConfigTradingMonitor* GetTradingMonitor() override { return &trading; }
-  ConfigRiskMonitor* GetRiskMonitor() override { return &risk; }
-  BPCalcParameters GetCalcParameters() const override { return parameters; }
-  void SetCalcParameters(const BPCalcParameters& p) override {
+  nbconfig::ConfigTradingMonitor* GetTradingMonitor() override { return &trading; }
+  nbconfig::ConfigRiskMonitor* GetRiskMonitor() override { return &risk; }
+  nbconfig::BPCalcParameters GetCalcParameters() const override { return parameters; }
+  void SetCalcParameters(const nbconfig::BPCalcParameters& p) override {
     parameters = p;
     parameterSets.push_back(p);
   }
@@ -76,7 +78,7 @@ class RecordingAccount : public ConfigAccount {
   void SetStockStats(bool on) override { stockStats = on; }
   void ApplyTradingType() override { ++tradingTypeApplied; }
   void InitUnrealizedBPMod(uint32_t period, uint32_t samples) override { unrealized.emplace_back(period, samples); }
-  void SetBPMultiples(const BPMultiples& m) override { multiples.push_back(m); }
+  void SetBPMultiples(const nbconfig::BPMultiples& m) override { multiples.push_back(m); }
   void SetDupOrderLimit(uint32_t limit) override { dupOrderLimit = limit; }
 };
 
@@ -86,13 +88,13 @@ class RecordingAccount : public ConfigAccount {
 
 namespace cfgtest {
 
-struct SectionLink : ConfigServiceLink {
-  std::vector<ConfigRow> updates;
-  std::vector<KeyPath> deletes;
+struct SectionLink : nbconfig::ConfigServiceLink {
+  std::vector<nbconfig::ConfigRow> updates;
+  std::vector<nbconfig::KeyPath> deletes;
   bool IsReady() const override { return true; }
-  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
-  void PostDelete(const std::string&, const KeyPath& path) override { deletes.push_back(path); }
-  void PostMassiveUpdate(const std::string&, const ConfigRows&) override {}
+  void PostUpdate(const std::string&, const nbconfig::ConfigRow& row) override { updates.push_back(row); }
+  void PostDelete(const std::string&, const nbconfig::KeyPath& path) override { deletes.push_back(path); }
+  void PostMassiveUpdate(const std::string&, const nbconfig::ConfigRows&) override {}
 };
 
 }  // namespace cfgtest

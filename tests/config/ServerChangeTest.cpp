@@ -6,6 +6,10 @@
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
 
+using nbconfig::ConfigServiceDetails;
+using nbconfig::QVConfig;
+namespace AdminMessages = nbconfig::AdminMessages;
+
 using nbnet::MessageOf;
 
 namespace {

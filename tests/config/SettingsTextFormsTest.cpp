@@ -17,6 +17,19 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::ConfigTimePoint;
+using nbconfig::ConfigValueMapLongLong;
+using nbconfig::DelimitedWriter;
+using nbconfig::DetachedWindowState;
+using nbconfig::FieldTokenizer;
+using nbconfig::MapCodec;
+using nbconfig::NBReserve;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+using nbconfig::WindowIdFromText;
+using nbconfig::WindowIdText;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace {
 
 std::vector<std::string> Fields(std::string_view text, char32_t sep) {

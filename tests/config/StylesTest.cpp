@@ -11,6 +11,16 @@
 #include "config/QVConfigStyle.h"
 #include "net/NetLog.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::MixColor;
+using nbconfig::OEUIStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::side_colors;
+namespace accountstyle = nbconfig::accountstyle;
+
 using nbrt::ParseErr;
 using nbrt::order_color;
 

@@ -9,6 +9,20 @@
 
 #include "config/Watchlist.h"
 
+using nbconfig::FindWatchlistSection;
+using nbconfig::FormatWatchlistItems;
+using nbconfig::InsertWatchlistItem;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::ParseWatchlistItems;
+using nbconfig::PriceBaseFromName;
+using nbconfig::PriceBaseName;
+using nbconfig::RoundWatchlistPrice;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+using nbconfig::WatchlistSectionContains;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 namespace {
 
 WatchlistItem Line(const std::string& symbol, int32_t type = 1) { return WatchlistItem(symbol, type); }

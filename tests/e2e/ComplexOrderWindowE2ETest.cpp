@@ -32,6 +32,27 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVWnd;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::StandInWindowManager;
+
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
+using nborders::SymData;
+using nbconfig::ConfigRows;
+using nbconfig::KeyPath;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+using plat::CWnd;
+using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::NBComplexOptionOrderEntryWnd;

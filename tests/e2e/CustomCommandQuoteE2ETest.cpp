@@ -16,7 +16,15 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbmarketdata::Quote;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 namespace {
 

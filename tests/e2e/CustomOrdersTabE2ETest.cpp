@@ -21,7 +21,17 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
 using nbui::controls::QVResources;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::QVFormCustomCommands2;

@@ -15,48 +15,48 @@
 namespace e2etest {
 
 // A bare window of the desk.
-class DeskWindow : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, DeskWindow> {
+class DeskWindow : public plat::CWnd, public nbui::frame::QVWnd, public nbcommon::nb_adt::algebra_case<nbui::frame::QVWnd, DeskWindow> {
  public:
   DeskWindow() { kindTag = Tag(); }
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+  plat::CWnd* GetCWnd() override { return this; }
 };
 
 // A parent for the window under test, of no window kind.
-class HostWindow : public CWnd, public QVWnd {
+class HostWindow : public plat::CWnd, public nbui::frame::QVWnd {
  public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+  plat::CWnd* GetCWnd() override { return this; }
 };
 
 // Opens the frame and a quote window below it with the configuration's key maps, and routes
 // keys pressed in the quote window through the frame for the group; false when a window could
 // not be made.
-inline bool OpenKeyWindows(QVConfig& config, const std::shared_ptr<Group>& group, DeskWindow& frame,
+inline bool OpenKeyWindows(nbconfig::QVConfig& config, const std::shared_ptr<nbui::frame::Group>& group, DeskWindow& frame,
                            DeskWindow& quoteWnd) {
-  if (!frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0)) return false;
-  if (!quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0)) return false;
-  QVWnd::Register(&frame);
-  QVWnd::Register(&quoteWnd);
+  if (!frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, plat::CRect(0, 0, 400, 80), nullptr, 0)) return false;
+  if (!quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, plat::CRect(0, 100, 300, 300), nullptr, 0)) return false;
+  nbui::frame::QVWnd::Register(&frame);
+  nbui::frame::QVWnd::Register(&quoteWnd);
   frame.keyMapping = config.GetKeyMap(1);
   quoteWnd.keyMapping = config.GetKeyMap(3);
-  auto& env = QVWnd::Environment();
-  env = KeyPreTranslationEnvironment{};
+  auto& env = nbui::frame::QVWnd::Environment();
+  env = nbui::frame::KeyPreTranslationEnvironment{};
   nbapp::InstallKeyPreTranslation(env);
-  env.toolWindowOf = [&group, &quoteWnd](CWnd* w, ToolWindowKeys& keys) {
+  env.toolWindowOf = [&group, &quoteWnd](plat::CWnd* w, nbui::frame::ToolWindowKeys& keys) {
     if (w != &quoteWnd) return false;
     keys.keyMapping = quoteWnd.keyMapping;
     keys.group = group.get();
     return true;
   };
-  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+  nbcommands::GetKeyCommandHooks().keyDown = [](uint32_t vk) { return plat::GetKeyState(static_cast<int>(vk)) < 0; };
   return true;
 }
 
 // A key-down in the quote window, pre-translated by the frame.
 inline bool PressIn(DeskWindow& frame, DeskWindow& quoteWnd, uint32_t vk) {
-  MSG msg{quoteWnd.GetSafeHwnd(), WM_KEYDOWN, vk, 0};
-  return QVWnd::PreTranslateKeys(&frame, &msg);
+  plat::MSG msg{quoteWnd.GetSafeHwnd(), WM_KEYDOWN, vk, 0};
+  return nbui::frame::QVWnd::PreTranslateKeys(&frame, &msg);
 }
 
 }  // namespace e2etest

@@ -24,13 +24,23 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::FunctionalGroupMember;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetDynCheckBoxCreator;
+using nbui::frame::SetEcpBookWndCreator;
+using nbui::frame::SetStockInputCreator;
+
+using plat::CWnd;
+using plat::RECT;
 using nbui::quote::BookRow;
 using nbui::quote::BookRowSet;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::QVEcpBookWnd;
-
 using nbquotes::SubscriptionMap;
-
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

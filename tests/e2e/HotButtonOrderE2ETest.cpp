@@ -18,8 +18,22 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbmarketdata::Quote;
 

@@ -15,7 +15,17 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nbconfig::QVKeyStroke;
 using nbmarketdata::Quote;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -20,11 +20,26 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::RECT;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
-
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::CommandManager;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::OrderEntryDlg2;

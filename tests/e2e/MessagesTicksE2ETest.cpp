@@ -21,9 +21,22 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::SetCanonicalQuoteSource;
-
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;
 

@@ -24,6 +24,8 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/Files.h"
 
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbextensions::ExtensionFile;
 using nbextensions::TrustedStarts;
 

@@ -13,10 +13,20 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
-using nbui::draw::DEText;
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
 
+using plat::MSG;
+using nbui::draw::DEText;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 

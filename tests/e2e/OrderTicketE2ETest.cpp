@@ -38,12 +38,36 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderModificationWndKind;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetQuoteWndCreator;
+
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::Position;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::TradingMonitor;
+using nborders::Order;
+using nborders::equity_l2;
+using nbconfig::DetachedWindowState;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
-
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOutput;
 
 using nbmarketdata::SetGroupNotifier;
 

@@ -18,8 +18,15 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
-using nbui::draw::ClickText;
+using nbaccounts::Account;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+using plat::RECT;
+using nbui::draw::ClickText;
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

@@ -24,6 +24,15 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+
+using nbui::grid::ColumnIDPtr;
+using plat::RECT;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;
@@ -70,8 +79,8 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
       kind->windowTypeName = "Positions3";
       kind->parentWindow = &host;
       kind->rect = RECT{0, 0, 786, 300};
-      kind->columnSets["Default"] = {{::COL_SYMBOL, "Symbol", 72, 0}, {::COL_POSITION, "Position", 75, 1},
-                                     {::COL_MARKEDPNL, "Marked P&L", 100, 1}};
+      kind->columnSets["Default"] = {{nbui::grid::COL_SYMBOL, "Symbol", 72, 0}, {nbui::grid::COL_POSITION, "Position", 75, 1},
+                                     {nbui::grid::COL_MARKEDPNL, "Marked P&L", 100, 1}};
       windows.push_back(std::make_unique<QVPositionsWnd2>());
       // No application here: the cache is told of the account as the program's would be.
       windows.back()->impl->cache->ObserveAccount(std::shared_ptr<Account>(account, [](Account*) {}));
@@ -123,14 +132,14 @@ TEST_F(PositionsWindowE2E, FillsMakeRowsLevelOneMovesProfitAndCloseoutAllSendsTh
   Rest("IBM", 'S', 200, 400.00);
   ASSERT_EQ(sim_.MarketTrade("IBM", true, 400.00, 200), 200);
   ASSERT_TRUE(Wait([&] {
-    return Text(*windows[0], "MSFT", ::COL_POSITION) == "100" && Text(*windows[1], "IBM", ::COL_POSITION) == "-200";
-  })) << Text(*windows[0], "MSFT", ::COL_POSITION) << " " << Text(*windows[1], "IBM", ::COL_POSITION);
-  EXPECT_EQ(Text(*windows[1], "MSFT", ::COL_POSITION), "100") << "the other window too";
+    return Text(*windows[0], "MSFT", nbui::grid::COL_POSITION) == "100" && Text(*windows[1], "IBM", nbui::grid::COL_POSITION) == "-200";
+  })) << Text(*windows[0], "MSFT", nbui::grid::COL_POSITION) << " " << Text(*windows[1], "IBM", nbui::grid::COL_POSITION);
+  EXPECT_EQ(Text(*windows[1], "MSFT", nbui::grid::COL_POSITION), "100") << "the other window too";
 
   // The price moves: the long position's marked P&L follows in both windows.
   std::string before;
   ASSERT_TRUE(Wait([&] {
-    before = Text(*windows[0], "MSFT", ::COL_MARKEDPNL);
+    before = Text(*windows[0], "MSFT", nbui::grid::COL_MARKEDPNL);
     return !before.empty() && before[0] != '<';
   }));
   // Marked at the last trade ("PNLMode" 1): a trade on the level 1 feed moves the mark.
@@ -143,8 +152,8 @@ TEST_F(PositionsWindowE2E, FillsMakeRowsLevelOneMovesProfitAndCloseoutAllSendsTh
   trade.flags = 1;
   trade.market = "NSDQ";
   ASSERT_TRUE(quotes.Send(enc.EncodeTradeUpdate(trade)));
-  ASSERT_TRUE(Wait([&] { return Text(*windows[1], "MSFT", ::COL_MARKEDPNL) != before; }))
-      << before << " " << Text(*windows[1], "MSFT", ::COL_MARKEDPNL);
+  ASSERT_TRUE(Wait([&] { return Text(*windows[1], "MSFT", nbui::grid::COL_MARKEDPNL) != before; }))
+      << before << " " << Text(*windows[1], "MSFT", nbui::grid::COL_MARKEDPNL);
 
   // "Closeout All" / "100%": asked once for both, then each closes whole.
   std::vector<std::string> asked;
@@ -191,8 +200,8 @@ TEST_F(PositionsWindowE2E, ALevelOneUpdateMovesALongPositionMarkedAtTheBid) {
   config->Trading().PNLMode.Set(0, false);
   Rest("MSFT", 'B', 100, 40.00);
   ASSERT_EQ(sim_.MarketTrade("MSFT", false, 40.00, 100), 100);
-  ASSERT_TRUE(Wait([&] { return Text(*windows[0], "MSFT", ::COL_POSITION) == "100"; }))
-      << Text(*windows[0], "MSFT", ::COL_POSITION);
+  ASSERT_TRUE(Wait([&] { return Text(*windows[0], "MSFT", nbui::grid::COL_POSITION) == "100"; }))
+      << Text(*windows[0], "MSFT", nbui::grid::COL_POSITION);
   std::shared_ptr<Position> position = account->FindPosition("MSFT");
   ASSERT_NE(position, nullptr);
   // The server answers the position's subscription with the book's quote: that answer comes
@@ -212,8 +221,8 @@ TEST_F(PositionsWindowE2E, ALevelOneUpdateMovesALongPositionMarkedAtTheBid) {
     char want[32];
     std::snprintf(want, sizeof want, "%+.2f", (bid - 40.00) * 100);
     ASSERT_TRUE(Wait([&] {
-      return Text(*windows[0], "MSFT", ::COL_MARKEDPNL) == want && Text(*windows[1], "MSFT", ::COL_MARKEDPNL) == want;
-    })) << bid << ": " << Text(*windows[0], "MSFT", ::COL_MARKEDPNL) << " " << Text(*windows[1], "MSFT", ::COL_MARKEDPNL);
+      return Text(*windows[0], "MSFT", nbui::grid::COL_MARKEDPNL) == want && Text(*windows[1], "MSFT", nbui::grid::COL_MARKEDPNL) == want;
+    })) << bid << ": " << Text(*windows[0], "MSFT", nbui::grid::COL_MARKEDPNL) << " " << Text(*windows[1], "MSFT", nbui::grid::COL_MARKEDPNL);
     EXPECT_DOUBLE_EQ(position->bid, bid);
     double total = 0;
     for (const auto& [symbol, p] : account->positions)

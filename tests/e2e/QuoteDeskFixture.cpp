@@ -2,11 +2,15 @@
 
 #include "config/QVConfig.h"
 
+using nbui::frame::Group;
+
+using nbconfig::QVConfig;
 using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
-
 using nbrt::Strand;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;

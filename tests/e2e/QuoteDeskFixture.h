@@ -25,7 +25,7 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/groups/Group.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace e2etest {
 
@@ -79,11 +79,11 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   plat::ManualUtcClock clock;
   nbrt::StrandPtr sched;
   nbtest::ManualSchedulerTimer* timer = nullptr;
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   nbsim::QuoteServer quotes;
   std::optional<nbtest::FakeMarketDataHost> marketData;
   std::shared_ptr<nbquotes::ServiceQuote> service;
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };
 

@@ -22,11 +22,19 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetQuoteWndCreator;
+
+using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::RECT;
 namespace QuotePaint = nbui::quote::QuotePaint;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::Level2Line;
 using nbui::quote::QVQuoteWnd;
-
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;

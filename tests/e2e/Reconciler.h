@@ -71,7 +71,7 @@ struct LedgerDay {
 };
 
 inline LedgerDay DayOf(const std::vector<nbsim::ExecutorServer::LedgerEntry>& ledger) {
-  namespace W = ExecutorWire;
+  namespace W = nborders::ExecutorWire;
   LedgerDay day;
   auto& orders = day.orders;
   for (const auto& e : ledger) {
@@ -134,7 +134,7 @@ inline FillFigures FiguresOf(const std::vector<LedgerFill>& fills) {
   int32_t n = 0;
   double cost = 0;  // signed cost of the open shares
   for (const LedgerFill& x : fills) {
-    const int32_t s = IsBuySide(x.side) ? 1 : -1;
+    const int32_t s = nborders::IsBuySide(x.side) ? 1 : -1;
     (s > 0 ? f.bought : f.sold) += x.shares;
     (s > 0 ? f.buyValue : f.sellValue) += x.shares * x.price;
     if (x.liquidity == 'A') f.added += x.shares;
@@ -171,7 +171,7 @@ struct Expectations {
   std::vector<std::string> expectedErrors;         // substrings of the injected "ERROR." lines
 };
 
-inline std::vector<std::string> Reconcile(const Account& a,
+inline std::vector<std::string> Reconcile(const nbaccounts::Account& a,
                                           const std::vector<nbsim::ExecutorServer::LedgerEntry>& ledger,
                                           const std::vector<std::string>& logLines, const Expectations& x = {}) {
   std::vector<std::string> faults;
@@ -188,7 +188,7 @@ inline std::vector<std::string> Reconcile(const Account& a,
   std::map<std::string, int32_t> fills;
   std::map<std::string, std::vector<LedgerFill>> fillsBySymbol;
   for (const LedgerFill& f : day.fills) {
-    fills[f.symbol] += IsBuySide(f.side) ? f.shares : -f.shares;
+    fills[f.symbol] += nborders::IsBuySide(f.side) ? f.shares : -f.shares;
     fillsBySymbol[f.symbol].push_back(f);
   }
   std::map<std::string, int32_t> workingBuy, workingSell;
@@ -198,7 +198,7 @@ inline std::vector<std::string> Reconcile(const Account& a,
       fault("order " + std::to_string(key) + " of the ledger is not in the account");
       continue;
     }
-    const Order& o = *it->second;
+    const nborders::Order& o = *it->second;
     const int32_t ratio = o.legs.empty() ? 1 : o.legs[0].shares;
     if (o.executedShares != l.Units(ratio))
       fault("order " + std::to_string(key) + ": executed " + std::to_string(o.executedShares) + ", ledger " +
@@ -208,13 +208,13 @@ inline std::vector<std::string> Reconcile(const Account& a,
             (l.Working(ratio) ? " works in the ledger only" : " works in the account only"));
     if (l.Working(ratio)) {
       if (o.legs.empty())
-        (IsBuySide(l.side) ? workingBuy : workingSell)[l.symbol] += o.activeShares;
+        (nborders::IsBuySide(l.side) ? workingBuy : workingSell)[l.symbol] += o.activeShares;
       else  // a leg's shares still to trade: an uneven fill leaves a leg behind the others
         for (size_t i = 0; i < o.legs.size(); ++i) {
-          const OrderLeg& leg = o.legs[i];
+          const nborders::OrderLeg& leg = o.legs[i];
           auto filled = l.legFilled.find(static_cast<int32_t>(i + 1));
           if (leg.symData)
-            (IsBuySide(leg.side) ? workingBuy : workingSell)[leg.symData->symbol] +=
+            (nborders::IsBuySide(leg.side) ? workingBuy : workingSell)[leg.symData->symbol] +=
                 (o.activeShares + o.executedShares) * leg.shares - (filled == l.legFilled.end() ? 0 : filled->second);
         }
     }
@@ -256,7 +256,7 @@ inline std::vector<std::string> Reconcile(const Account& a,
     // Profit and loss and fees, recomputed from the fills (overnight shares have a cost the
     // ledger does not hold).
     if (p == a.positions.end() || at(x.overnightShares, s) != 0) continue;
-    const Position& pos = *p->second;
+    const nbaccounts::Position& pos = *p->second;
     const FillFigures f = FiguresOf(fillsBySymbol[s]);
     const double m = pos.GetMultiplier();
     const double tolerance = 1e-6 * std::max(1.0, (f.buyValue + f.sellValue) * m);
@@ -264,17 +264,17 @@ inline std::vector<std::string> Reconcile(const Account& a,
       if (std::fabs(mine - want) > tolerance)
         fault("position " + s + ": " + what + " " + std::to_string(mine) + ", from the fills " + std::to_string(want));
     };
-    compare("marked P&L", figures::Sum(pos.GetMarkedPL()),
+    compare("marked P&L", nbaccounts::figures::Sum(pos.GetMarkedPL()),
             m * (pos.GetMarkPrice() * (f.bought - f.sold) - (f.buyValue - f.sellValue)));
-    compare("lot closed P&L", figures::Sum(pos.GetLotRealizedPL()), m * f.lotClosed);
-    compare("average closed P&L", figures::Sum(pos.closedPL) * m, m * f.averageClosed);
+    compare("lot closed P&L", nbaccounts::figures::Sum(pos.GetLotRealizedPL()), m * f.lotClosed);
+    compare("average closed P&L", nbaccounts::figures::Sum(pos.closedPL) * m, m * f.averageClosed);
     if (pos.tradedShares != f.bought + f.sold || pos.addedLiquidityShares != f.added ||
         pos.removedLiquidityShares != f.removed)
       fault("position " + s + ": traded/added/removed " + std::to_string(pos.tradedShares) + "/" +
             std::to_string(pos.addedLiquidityShares) + "/" + std::to_string(pos.removedLiquidityShares) +
             ", from the fills " + std::to_string(f.bought + f.sold) + "/" + std::to_string(f.added) + "/" +
             std::to_string(f.removed));
-    FeeRates r = OrderSettings::Instance().feeRates ? OrderSettings::Instance().feeRates() : FeeRates{};
+    nborders::FeeRates r = nborders::OrderSettings::Instance().feeRates ? nborders::OrderSettings::Instance().feeRates() : nborders::FeeRates{};
     const bool option = !s.empty() && s[0] == '!';
     const int32_t traded = f.bought + f.sold;
     const double fees = option ? traded * r.plBaseRateOpt + f.removed * r.plRemoveRateOpt -
@@ -284,16 +284,16 @@ inline std::vector<std::string> Reconcile(const Account& a,
                             : (f.removed * r.plRemoveRate + traded * r.plBaseRate -
                                f.added * r.plAddRate) /
                                   1000;
-    compare("fees", figures::Sum(pos.GetFees()), fees);
+    compare("fees", nbaccounts::figures::Sum(pos.GetFees()), fees);
   }
 
   // Buying power in use: the account's figure against a model rebuilt from its positions and
   // its working orders, as the start of the day builds it.
   if (a.impl->bpModel && a.initialized) {
-    const BPModel& live = *a.impl->bpModel;
-    auto rebuilt = account_replies::RebuildModel(const_cast<Account&>(a), live.NightMaintenanceStart());
+    const nbaccounts::BPModel& live = *a.impl->bpModel;
+    auto rebuilt = nbaccounts::account_replies::RebuildModel(const_cast<nbaccounts::Account&>(a), live.NightMaintenanceStart());
     const double want = rebuilt->TotalRequirement();
-    const double mine = figures::Sum(a.GetBPInUse());
+    const double mine = nbaccounts::figures::Sum(a.GetBPInUse());
     if (std::fabs(mine - want) > 1e-6 * std::max(1.0, std::fabs(want)))
       fault("buying power in use " + std::to_string(mine) + ", rebuilt from lots and orders " + std::to_string(want) +
             " (the account's model " + std::to_string(live.TotalRequirement()) + ")");

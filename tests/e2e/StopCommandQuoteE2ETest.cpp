@@ -21,7 +21,18 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+
 using nbmarketdata::Quote;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandStop;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::Stop;
 
 namespace {
 

@@ -17,13 +17,21 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetQuoteWndCreator;
+
+using plat::CWnd;
+using plat::RECT;
 using nbui::quote::COL_TRADE_PRICE;
 using nbui::quote::COL_TRADE_PRICE_SIZE_EMB;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QVTimeAndSalesWnd;
 using nbui::quote::TradeRow;
-
 namespace {
 
 using accttest::PumpPending;

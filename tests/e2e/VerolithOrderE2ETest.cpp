@@ -28,6 +28,13 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::frame::LayoutVerolith;
+
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataQuotes;
+using plat::RECT;
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::HeadlessWebPages;
 using nbui::options::NBVerolithWnd;

@@ -9,6 +9,8 @@
 
 #include "ServiceTestSupport.h"
 
+using nbrt::AppRuntime;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;

@@ -17,6 +17,7 @@
 #include "sim/peers/TestCertificateAuthority.h"
 
 using nbnet::DriverRef;
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -15,9 +15,9 @@ namespace nettest {
 // the side strand's queue to the network layer. The fixture's TearDown resets that queue.
 inline void OpenServiceStrands(nbrt::StrandPtr& strand, nbrt::StrandPtr& side) {
   static std::once_flag once;
-  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  strand = nbrt::Strand::Create(AppRuntime::AppPort());
-  side = nbrt::Strand::Create(AppRuntime::AppPort());
+  std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
+  strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+  side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
   nbnet::Net().sideQueue = side->Queue();
 }
 

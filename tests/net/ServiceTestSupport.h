@@ -92,7 +92,7 @@ struct Seen {
 
 class Recorder : public Observer {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message* m) override {
     Seen s{m->type, m->text, false, {}};
     if (auto* l = dynamic_cast<const nbnet::InternalMessages::MsgConnectionLost*>(m)) {

@@ -7,6 +7,8 @@
 #include "ServiceTestSupport.h"
 
 using nbnet::VPNSession;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 namespace VPNSessionMessages = nbnet::VPNSessionMessages;
 
 using nbrt::Strand;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

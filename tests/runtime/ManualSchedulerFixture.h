@@ -21,12 +21,12 @@ struct ManualSchedulerFixture : ::testing::Test {
     plat::SetUtcClock(&clock);
     schedStrand = nbrt::Strand::Create(schedPort.Port());
     strand = nbrt::Strand::Create(port.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    nbrt::ObserverScheduler::SetApplication(
+        nbrt::ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
     Settle();
   }
   void TearDown() override {
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();
     schedStrand.reset();
     Settle();

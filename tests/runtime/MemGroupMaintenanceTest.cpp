@@ -24,6 +24,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbrt::NBThread;
 using nbrt::ObserverCallNode;

@@ -11,6 +11,7 @@
 using nbrt::NBThread;
 using nbrt::ThreadKind;
 using nbrt::WindowThread;
+using nbrt::AppRuntime;
 
 using nbrt::MemGroup;
 

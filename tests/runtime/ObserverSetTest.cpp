@@ -12,6 +12,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
 
 namespace {
 

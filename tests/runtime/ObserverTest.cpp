@@ -16,6 +16,9 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::ContextPort;
 

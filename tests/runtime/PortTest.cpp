@@ -13,9 +13,12 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+using plat::MSG;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::StrandWork;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 using nbrt::EventSignaler;

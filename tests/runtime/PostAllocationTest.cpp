@@ -17,6 +17,7 @@
 using nbrt::MTSchedulable;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 using nbrt::NBThread;

@@ -20,12 +20,12 @@
 namespace rt_test {
 
 // The gtest thread attaches as the Main thread once (as the application does at start).
-inline nbrt::WindowThread* AttachMain() { return AppRuntime::AttachMainThread(); }
+inline nbrt::WindowThread* AttachMain() { return nbrt::AppRuntime::AttachMainThread(); }
 
 // An event-only port: nothing runs until the test calls Drain.
 class ManualPort {
  public:
-  ManualPort() : port_(nbrt::WindowThreadPort::Create(AppRuntime::AppGroup(), nbrt::PortService::EventOnly)) {}
+  ManualPort() : port_(nbrt::WindowThreadPort::Create(nbrt::AppRuntime::AppGroup(), nbrt::PortService::EventOnly)) {}
   ~ManualPort() {
     Drain();
     port_->Release();
@@ -79,7 +79,7 @@ inline bool PumpUntil(const std::function<bool()>& pred) {
       ADD_FAILURE() << "waited " << kBound.count() << " s for a condition that never came true";
       return false;
     }
-    MSG msg;
+    plat::MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);
     else

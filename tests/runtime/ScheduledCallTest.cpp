@@ -26,6 +26,8 @@ using nbrt::Recurring;
 using nbrt::Schedulable;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::ContextPort;
 

@@ -18,6 +18,8 @@
 using nbrt::Strand;
 using nbrt::StrandMethod;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::ContextPort;
 using nbrt::InstanceRegistry;

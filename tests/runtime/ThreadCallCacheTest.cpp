@@ -8,6 +8,8 @@
 
 using nbrt::ObserverCallNode;
 using nbrt::ThreadCallCache;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 namespace {
 

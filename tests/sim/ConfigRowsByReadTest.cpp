@@ -32,6 +32,20 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbconfig::ConfigServiceDetails;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+using nbconfig::ServiceConfig;
+using nbconfig::kCatUser;
+namespace cfgtext = nbconfig::cfgtext;
+namespace configwire = nbconfig::configwire;
+
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;
@@ -40,7 +54,7 @@ using nbrt::StrandPtr;
 namespace {
 
 using namespace cfgtest;
-using namespace ConfigMessages;
+using namespace nbconfig::ConfigMessages;
 
 // A loopback peer that writes its pieces in turn, each once the test lets it, and keeps the
 // connection open until it goes. What the client sends it is left unread.

@@ -24,6 +24,8 @@
 #include "tests/sim/BlockingClient.h"
 #include "tests/sim/SimChild.h"
 
+namespace configwire = nbconfig::configwire;
+
 namespace {
 
 namespace asio = boost::asio;

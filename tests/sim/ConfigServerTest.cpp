@@ -21,6 +21,19 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigSend;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::ConfigValueUInt;
+using nbconfig::MakeMsgReqReconnect2;
+using nbconfig::QVConfig;
+using nbconfig::ServiceConfig;
+using nbconfig::kCatUser;
+
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 
@@ -30,7 +43,7 @@ using nbrt::StrandPtr;
 namespace {
 
 using namespace cfgtest;
-using namespace ConfigMessages;
+using namespace nbconfig::ConfigMessages;
 
 // One logged-in client: its service, its configuration root and a few of its values.
 struct Client {

@@ -29,6 +29,10 @@
 #include "tests/sim/BlockingClient.h"
 #include "tests/sim/SimChild.h"
 
+using nborders::Order;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbrt::kTicksPerDay;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillCanceled;

@@ -10,24 +10,24 @@
 
 namespace nbtest {
 
-class FakeAccountHost final : public AccountHost {
+class FakeAccountHost final : public nbaccounts::AccountHost {
  public:
-  FakeAccountHost() : before_(Account::SetHost(this)) {}
-  ~FakeAccountHost() { Account::SetHost(before_); }
+  FakeAccountHost() : before_(nbaccounts::Account::SetHost(this)) {}
+  ~FakeAccountHost() { nbaccounts::Account::SetHost(before_); }
   FakeAccountHost(const FakeAccountHost&) = delete;
   FakeAccountHost& operator=(const FakeAccountHost&) = delete;
 
-  std::function<void(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+  std::function<void(nbaccounts::Account& account, OrderSet orders, SupervisorSet supervisors, nborders::cancel_type kind,
                      const std::string& description)>
       runCancel;
 
-  void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+  void RunCancel(nbaccounts::Account& account, OrderSet orders, SupervisorSet supervisors, nborders::cancel_type kind,
                  const std::string& description) override {
     if (runCancel) runCancel(account, std::move(orders), std::move(supervisors), kind, description);
   }
 
  private:
-  AccountHost* before_;
+  nbaccounts::AccountHost* before_;
 };
 
 }  // namespace nbtest

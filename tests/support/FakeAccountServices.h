@@ -15,23 +15,23 @@
 
 namespace nbtest {
 
-class FakeAccountServices final : public AccountServices {
+class FakeAccountServices final : public nbaccounts::AccountServices {
  public:
-  FakeAccountServices() : before_(Account::SetServices(this)) {}
-  ~FakeAccountServices() { Account::SetServices(before_); }
+  FakeAccountServices() : before_(nbaccounts::Account::SetServices(this)) {}
+  ~FakeAccountServices() { nbaccounts::Account::SetServices(before_); }
   FakeAccountServices(const FakeAccountServices&) = delete;
   FakeAccountServices& operator=(const FakeAccountServices&) = delete;
 
   std::function<void(const std::string& category, const std::string& text)> log;
   std::function<void(const std::string& category, const std::string& text)> debugLog;
-  std::function<std::shared_ptr<LogFile>(const std::string& name, const std::filesystem::path& path)> logFile;
+  std::function<std::shared_ptr<nbbusiness::LogFile>(const std::string& name, const std::filesystem::path& path)> logFile;
   std::function<bool()> nightTradingAllowed;
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
   std::function<std::string(const std::string& market)> liquidityText;
   std::function<int64_t(bool previous)> tradingDayTime;
   std::function<void(int64_t value)> tradingDayValue;
-  std::function<QVConfig*()> userConfig;
+  std::function<nbconfig::QVConfig*()> userConfig;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -45,7 +45,7 @@ class FakeAccountServices final : public AccountServices {
     else
       Before().DebugLog(category, text);
   }
-  std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
+  std::shared_ptr<nbbusiness::LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
     return logFile ? logFile(name, path) : Before().LogFileFor(name, path);
   }
   bool NightTradingAllowed() override { return nightTradingAllowed ? nightTradingAllowed() : Before().NightTradingAllowed(); }
@@ -67,12 +67,12 @@ class FakeAccountServices final : public AccountServices {
     else
       Before().TradingDayValue(value);
   }
-  QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
+  nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
 
  private:
-  AccountServices& Before() const { return before_ ? *before_ : DefaultAccountServices(); }
+  nbaccounts::AccountServices& Before() const { return before_ ? *before_ : nbaccounts::DefaultAccountServices(); }
 
-  AccountServices* before_;
+  nbaccounts::AccountServices* before_;
 };
 
 }  // namespace nbtest

@@ -12,9 +12,9 @@
 
 namespace nbtest {
 
-class FakeConfigScreen final : public ConfigScreen {
+class FakeConfigScreen final : public nbconfig::ConfigScreen {
  public:
-  explicit FakeConfigScreen(QVConfig& root) : root_(root), before_(root.SetScreen(this)) {}
+  explicit FakeConfigScreen(nbconfig::QVConfig& root) : root_(root), before_(root.SetScreen(this)) {}
   ~FakeConfigScreen() { root_.SetScreen(before_); }
   FakeConfigScreen(const FakeConfigScreen&) = delete;
   FakeConfigScreen& operator=(const FakeConfigScreen&) = delete;
@@ -42,13 +42,13 @@ class FakeConfigScreen final : public ConfigScreen {
   }
 
  private:
-  QVConfig& root_;
-  ConfigScreen* before_;
+  nbconfig::QVConfig& root_;
+  nbconfig::ConfigScreen* before_;
 };
 
-class FakeConfigMessageLog final : public ConfigMessageLog {
+class FakeConfigMessageLog final : public nbconfig::ConfigMessageLog {
  public:
-  explicit FakeConfigMessageLog(QVConfig& root) : root_(root), before_(root.SetMessageLog(this)) {}
+  explicit FakeConfigMessageLog(nbconfig::QVConfig& root) : root_(root), before_(root.SetMessageLog(this)) {}
   ~FakeConfigMessageLog() { root_.SetMessageLog(before_); }
   FakeConfigMessageLog(const FakeConfigMessageLog&) = delete;
   FakeConfigMessageLog& operator=(const FakeConfigMessageLog&) = delete;
@@ -64,22 +64,22 @@ class FakeConfigMessageLog final : public ConfigMessageLog {
   }
 
  private:
-  QVConfig& root_;
-  ConfigMessageLog* before_;
+  nbconfig::QVConfig& root_;
+  nbconfig::ConfigMessageLog* before_;
 };
 
-class FakeConfigAccounts final : public ConfigAccounts {
+class FakeConfigAccounts final : public nbconfig::ConfigAccounts {
  public:
-  explicit FakeConfigAccounts(QVConfig& root) : root_(root), before_(root.SetAccounts(this)) {}
+  explicit FakeConfigAccounts(nbconfig::QVConfig& root) : root_(root), before_(root.SetAccounts(this)) {}
   ~FakeConfigAccounts() { root_.SetAccounts(before_); }
   FakeConfigAccounts(const FakeConfigAccounts&) = delete;
   FakeConfigAccounts& operator=(const FakeConfigAccounts&) = delete;
 
-  std::function<std::vector<ConfigAccount*>()> accounts;
+  std::function<std::vector<nbconfig::ConfigAccount*>()> accounts;
   std::function<void()> accountChange;
   std::function<void(int32_t algorithm)> profitAlgorithm;
 
-  std::vector<ConfigAccount*> Accounts() override {
+  std::vector<nbconfig::ConfigAccount*> Accounts() override {
     if (accounts) return accounts();
     return {root_.Account()};
   }
@@ -91,13 +91,13 @@ class FakeConfigAccounts final : public ConfigAccounts {
   }
 
  private:
-  QVConfig& root_;
-  ConfigAccounts* before_;
+  nbconfig::QVConfig& root_;
+  nbconfig::ConfigAccounts* before_;
 };
 
-class FakeConfigServices final : public ConfigServices {
+class FakeConfigServices final : public nbconfig::ConfigServices {
  public:
-  explicit FakeConfigServices(QVConfig& root) : root_(root), before_(root.SetServices(this)) {}
+  explicit FakeConfigServices(nbconfig::QVConfig& root) : root_(root), before_(root.SetServices(this)) {}
   ~FakeConfigServices() { root_.SetServices(before_); }
   FakeConfigServices(const FakeConfigServices&) = delete;
   FakeConfigServices& operator=(const FakeConfigServices&) = delete;
@@ -117,8 +117,8 @@ class FakeConfigServices final : public ConfigServices {
   }
 
  private:
-  QVConfig& root_;
-  ConfigServices* before_;
+  nbconfig::QVConfig& root_;
+  nbconfig::ConfigServices* before_;
 };
 
 }  // namespace nbtest

@@ -9,25 +9,25 @@
 
 namespace nbtest {
 
-class FakeOptionWindowHost final : public OptionWindowHost {
+class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
  public:
-  FakeOptionWindowHost() : before_(CommandOptions::SetWindowHost(this)) {}
-  ~FakeOptionWindowHost() { CommandOptions::SetWindowHost(before_); }
+  FakeOptionWindowHost() : before_(nbcommands::CommandOptions::SetWindowHost(this)) {}
+  ~FakeOptionWindowHost() { nbcommands::CommandOptions::SetWindowHost(before_); }
   FakeOptionWindowHost(const FakeOptionWindowHost&) = delete;
   FakeOptionWindowHost& operator=(const FakeOptionWindowHost&) = delete;
 
-  std::function<std::vector<OptionCommandWindow*>()> optionWindows;
-  std::function<OptionCommandWindow*()> rememberedWindow;
+  std::function<std::vector<nbcommands::OptionCommandWindow*>()> optionWindows;
+  std::function<nbcommands::OptionCommandWindow*()> rememberedWindow;
 
-  std::vector<OptionCommandWindow*> OptionWindows() override {
-    return optionWindows ? optionWindows() : std::vector<OptionCommandWindow*>{};
+  std::vector<nbcommands::OptionCommandWindow*> OptionWindows() override {
+    return optionWindows ? optionWindows() : std::vector<nbcommands::OptionCommandWindow*>{};
   }
-  OptionCommandWindow* RememberedWindow() override { return rememberedWindow ? rememberedWindow() : nullptr; }
+  nbcommands::OptionCommandWindow* RememberedWindow() override { return rememberedWindow ? rememberedWindow() : nullptr; }
 
-  OptionWindowHost* Before() const { return before_; }
+  nbcommands::OptionWindowHost* Before() const { return before_; }
 
  private:
-  OptionWindowHost* before_;
+  nbcommands::OptionWindowHost* before_;
 };
 
 }  // namespace nbtest

@@ -19,14 +19,14 @@ class FakeOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet {
   FakeOrderEntryOutlet(const FakeOrderEntryOutlet&) = delete;
   FakeOrderEntryOutlet& operator=(const FakeOrderEntryOutlet&) = delete;
 
-  std::function<void(const std::string& runName, const std::shared_ptr<Command>& command,
-                     std::shared_ptr<Group> group, GroupMember* member, bool keepGroup)>
+  std::function<void(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command,
+                     std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepGroup)>
       runCommand;
   std::function<void(const std::string& text, int category, uint32_t colour)> postText;
   std::function<int(const std::string& text, int type)> messageBox;
 
-  void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command, std::shared_ptr<Group> group,
-                  GroupMember* member, bool keepGroup) override {
+  void RunCommand(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command, std::shared_ptr<nbui::frame::Group> group,
+                  nbui::frame::GroupMember* member, bool keepGroup) override {
     if (runCommand)
       runCommand(runName, command, std::move(group), member, keepGroup);
     else

@@ -12,15 +12,15 @@ class FixedServiceWindow : public OffDrawGraphics::WindowServiceHost {
  public:
   FixedServiceWindow(uintptr_t handle, int width, int height) : handle_(handle), rect_{0, 0, width, height} {}
   HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(handle_); }
-  RECT GetServiceWindowRect() const override { return rect_; }
-  RECT GetServiceClientRect() const override { return rect_; }
-  POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
+  plat::RECT GetServiceWindowRect() const override { return rect_; }
+  plat::RECT GetServiceClientRect() const override { return rect_; }
+  plat::POINT ClientToScreenOf(HWND, plat::POINT p) const override { return p; }
   bool TrackMouseLeave() override { return true; }
-  void InvalidateServiceRect(const RECT&) override {}
+  void InvalidateServiceRect(const plat::RECT&) override {}
 
  private:
   uintptr_t handle_;
-  RECT rect_;
+  plat::RECT rect_;
 };
 
 }  // namespace nbtest

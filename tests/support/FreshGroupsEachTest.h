@@ -13,8 +13,8 @@ namespace nbtest {
 
 class FreshGroupsEachTest : public testing::EmptyTestEventListener {
  public:
-  void OnTestProgramStart(const testing::UnitTest&) override { AppRuntime::AttachMainThread(); }
-  void OnTestStart(const testing::TestInfo&) override { GroupManager::Instance().Reset(); }
+  void OnTestProgramStart(const testing::UnitTest&) override { nbrt::AppRuntime::AttachMainThread(); }
+  void OnTestStart(const testing::TestInfo&) override { nbui::frame::GroupManager::Instance().Reset(); }
 };
 
 inline bool InstallFreshGroupsEachTest() {

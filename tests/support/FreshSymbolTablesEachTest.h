@@ -11,7 +11,7 @@ namespace nbtest {
 
 class FreshSymbolTablesEachTest : public testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const testing::TestInfo&) override { ClearSymbolTables(); }
+  void OnTestStart(const testing::TestInfo&) override { nborders::ClearSymbolTables(); }
 };
 
 inline bool InstallFreshSymbolTablesEachTest() {

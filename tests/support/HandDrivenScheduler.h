@@ -19,10 +19,10 @@ namespace nbtest {
 struct HandDrivenScheduler {
   void Install() {
     strand = nbrt::Strand::Create(port.Port());
-    ObserverScheduler::SetApplication(ObserverScheduler::Create(strand.get(), std::make_unique<ManualSchedulerTimer>(&timer)));
+    nbrt::ObserverScheduler::SetApplication(nbrt::ObserverScheduler::Create(strand.get(), std::make_unique<ManualSchedulerTimer>(&timer)));
   }
   void Uninstall() {
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     timer = nullptr;
     strand.reset();
     port.Drain();
@@ -31,7 +31,7 @@ struct HandDrivenScheduler {
   void Settle(plat::WindowLayerFakeBackend& fake) {
     for (int i = 0; i < 100; ++i) {
       const int ran = port.Drain() + fake.Pump();
-      MSG msg;
+      plat::MSG msg;
       int pumped = 0;
       while (PeekMessage(&msg, PM_REMOVE)) {
         DispatchMessage(&msg);

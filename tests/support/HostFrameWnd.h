@@ -10,10 +10,10 @@
 
 namespace nbtest {
 
-class HostFrameWnd : public CWnd, public QVWnd {
+class HostFrameWnd : public plat::CWnd, public nbui::frame::QVWnd {
  public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+  plat::CWnd* GetCWnd() override { return this; }
 };
 
 }  // namespace nbtest

@@ -7,7 +7,7 @@ namespace nbtest {
 
 template <class W>
 struct HostedToolWindow : ParentWindowHost {
-  explicit HostedToolWindow(RECT r = RECT{0, 0, 800, 600}) : ParentWindowHost(r) {}
+  explicit HostedToolWindow(plat::RECT r = plat::RECT{0, 0, 800, 600}) : ParentWindowHost(r) {}
   ~HostedToolWindow() {
     if (wnd) {
       wnd->DestroyWindow();

@@ -34,13 +34,13 @@ class LivePageFixture : public ::testing::Test {
   void SetUp() override {
     StartLiveWebView();
     if (IsSkipped() || HasFatalFailure()) return;
-    QVConfig::current = &config;
+    nbconfig::QVConfig::current = &config;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, parentRect, nullptr, 0));
   }
   void TearDown() override {
     page.reset();
     nbui::html::SetHtmlBackendFactory(nullptr);
-    QVConfig::current = nullptr;
+    nbconfig::QVConfig::current = nullptr;
   }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
 
@@ -68,7 +68,7 @@ class LivePageFixture : public ::testing::Test {
   void Shot(const std::string& name, const std::function<bool(const QImage&)>& drawn = {}) {
     Shot(parent, page->control, name, drawn);
   }
-  static void Shot(CWnd& window, nbui::html::NBHTMLControl& control, const std::string& name,
+  static void Shot(plat::CWnd& window, nbui::html::NBHTMLControl& control, const std::string& name,
                    const std::function<bool(const QImage&)>& drawn = {}) {
     static int frames = 0;
     const std::string mark = std::to_string(++frames);
@@ -90,9 +90,9 @@ class LivePageFixture : public ::testing::Test {
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/" + name), "PNG"));
   }
 
-  QVConfig config{"trader", true};
-  CRect parentRect{0, 0, 800, 280};
-  CWnd parent;
+  nbconfig::QVConfig config{"trader", true};
+  plat::CRect parentRect{0, 0, 800, 280};
+  plat::CWnd parent;
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };
 

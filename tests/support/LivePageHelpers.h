@@ -33,7 +33,7 @@ inline bool AfterPageScript(nbui::html::QVFormWindowsHtml& page, const std::stri
 
 // The window's picture once something dark is painted on it (not all one colour), saved as a
 // PNG file; false when it never was or could not be saved.
-inline bool SavePaintedShot(CWnd& window, const std::string& path) {
+inline bool SavePaintedShot(plat::CWnd& window, const std::string& path) {
   QImage shot;
   const auto painted = [&] {
     shot = plat::QtWindowBackend::WidgetOf(window)->grab().toImage();

@@ -7,7 +7,7 @@
 
 namespace nbtest {
 
-class ManualSchedulerTimer final : public ObserverScheduler::Timer {
+class ManualSchedulerTimer final : public nbrt::ObserverScheduler::Timer {
  public:
   // self: where the scheduler's timer can be reached once the scheduler owns it.
   explicit ManualSchedulerTimer(ManualSchedulerTimer** self) { *self = this; }

@@ -9,13 +9,13 @@ namespace nbtest {
 
 class NoCurrentConfig {
  public:
-  NoCurrentConfig() : saved_(std::exchange(QVConfig::current, nullptr)) {}
-  ~NoCurrentConfig() { QVConfig::current = saved_; }
+  NoCurrentConfig() : saved_(std::exchange(nbconfig::QVConfig::current, nullptr)) {}
+  ~NoCurrentConfig() { nbconfig::QVConfig::current = saved_; }
   NoCurrentConfig(const NoCurrentConfig&) = delete;
   NoCurrentConfig& operator=(const NoCurrentConfig&) = delete;
 
  private:
-  QVConfig* saved_;
+  nbconfig::QVConfig* saved_;
 };
 
 }  // namespace nbtest

@@ -6,14 +6,14 @@
 
 namespace nbtest {
 
-inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor, RECT work) {
+inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, plat::RECT monitor, plat::RECT work) {
   plat::MonitorRecord m;
   m.monitor = monitor;
   m.work = work;
   m.primary = true;
   fake.SetMonitors({m});
-  QVScreen::Instance()->Impl().EnumerateMonitors();
+  nbui::frame::QVScreen::Instance()->Impl().EnumerateMonitors();
 }
-inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor) { UseOneMonitor(fake, monitor, monitor); }
+inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, plat::RECT monitor) { UseOneMonitor(fake, monitor, monitor); }
 
 }  // namespace nbtest

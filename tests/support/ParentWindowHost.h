@@ -10,18 +10,18 @@
 namespace nbtest {
 
 struct ParentWindowHost {
-  struct Parent : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
+  struct Parent : nbui::frame::QVWnd {
+    plat::CWnd* w = nullptr;
+    bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+    plat::CWnd* GetCWnd() override { return w; }
   };
 
-  explicit ParentWindowHost(RECT r = RECT{0, 0, 800, 600}) {
-    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(r), nullptr, 0);
+  explicit ParentWindowHost(plat::RECT r = plat::RECT{0, 0, 800, 600}) {
+    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, plat::CRect(r), nullptr, 0);
     parent.w = &host;
   }
 
-  CWnd host;
+  plat::CWnd host;
   Parent parent;
 };
 

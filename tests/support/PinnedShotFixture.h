@@ -23,12 +23,12 @@ struct PinnedShotFixture : testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     ASSERT_TRUE(pinned.Install());
-    QVConfig::current = &config;
+    nbconfig::QVConfig::current = &config;
   }
-  void TearDown() override { QVConfig::current = nullptr; }
+  void TearDown() override { nbconfig::QVConfig::current = nullptr; }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
 
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   const FreshDrawServicesAfterwards freshAfterwards;
   PinnedFontShot pinned;
 };

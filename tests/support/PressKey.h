@@ -5,8 +5,8 @@
 
 namespace nbtest {
 
-inline BOOL PressKey(CWnd& wnd, UINT vk) {
-  MSG m{};
+inline BOOL PressKey(plat::CWnd& wnd, UINT vk) {
+  plat::MSG m{};
   m.hwnd = wnd.GetSafeHwnd();
   m.message = WM_KEYDOWN;
   m.wParam = vk;

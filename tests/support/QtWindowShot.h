@@ -23,9 +23,9 @@ inline PngImage ToPngImage(const QImage& picture) {
 }
 
 // The window's picture as it is drawn now.
-inline PngImage WindowPicture(CWnd& wnd) { return ToPngImage(plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage()); }
+inline PngImage WindowPicture(plat::CWnd& wnd) { return ToPngImage(plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage()); }
 
-inline PngImage GrabWindowShot(CWnd& wnd) {
+inline PngImage GrabWindowShot(plat::CWnd& wnd) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   return WindowPicture(wnd);
 }

@@ -14,7 +14,7 @@ namespace nbtest {
 inline bool PumpUntil(const std::function<bool()>& pred) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!pred() && std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
+    plat::MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);
     else if (!plat::PumpForeignEvents(50))
@@ -25,7 +25,7 @@ inline bool PumpUntil(const std::function<bool()>& pred) {
 
 // Runs what is queued right now (and what that queues), without waiting for I/O.
 inline void PumpPending() {
-  MSG msg;
+  plat::MSG msg;
   for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
   if (plat::PumpForeignEvents(0))
     for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);

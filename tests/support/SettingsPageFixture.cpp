@@ -2,6 +2,15 @@
 
 #include "config/QVConfig.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 namespace settingstest {
 
 void SettingsPageFixture::LogIn(const ConfigRows& rows) {

@@ -58,13 +58,13 @@ class SettingsPageFixture : public apptest::AppFixture {
   // For pages that need the commands section: its library registered before the login, the
   // hot-key hooks quiet. Called before SetUp.
   static void UseCommandsSection() {
-    RegisterCommandsLibrary();
-    QVConfigCommands::Hooks().removeHotKey = [] {};
-    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
+    nbcommands::RegisterCommandsLibrary();
+    nbcommands::QVConfigCommands::Hooks().removeHotKey = [] {};
+    nbcommands::QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
   }
 
   // Seeds the trader's rows and logs in.
-  void LogIn(const ConfigRows& rows = {});
+  void LogIn(const nbconfig::ConfigRows& rows = {});
 
   nbui::settings::QVOptionsDlg& OpenDialog(UINT tab) {
     dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get());
@@ -137,10 +137,10 @@ class SettingsPageFixture : public apptest::AppFixture {
  protected:
   nbsim::ConfigServer server_;
   plat::WindowLayerFakeBackend fake_;
-  std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
-  std::unique_ptr<CWnd> host_;
+  std::unique_ptr<nbbusiness::Application> app_;
+  std::shared_ptr<nbconfig::QVConfig> config_;
+  std::unique_ptr<nbbusiness::LoginSequence> login_;
+  std::unique_ptr<plat::CWnd> host_;
   std::unique_ptr<nbui::settings::QVOptionsDlg> dialog_;
 
  private:

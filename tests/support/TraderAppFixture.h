@@ -15,7 +15,7 @@ class TraderAppFixture : public apptest::AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
   }
@@ -27,9 +27,9 @@ class TraderAppFixture : public apptest::AppFixture {
     AppFixture::TearDown();
   }
 
-  std::unique_ptr<Application> app;
-  std::shared_ptr<QVConfig> config;
-  std::shared_ptr<Account> account;
+  std::unique_ptr<nbbusiness::Application> app;
+  std::shared_ptr<nbconfig::QVConfig> config;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
 }  // namespace nbtest

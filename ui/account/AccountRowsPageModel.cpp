@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+using nbui::grid::ColumnID;
+
 namespace nbui::account {
 
 AccountRowsPageModel::AccountRowsPageModel(const AccountWnd2RowCatalog& catalog, std::function<bool(int32_t)> permitted)

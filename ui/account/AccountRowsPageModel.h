@@ -38,7 +38,7 @@ class AccountRowsPageModel {
   std::vector<std::string> chosenLines;
   // Sorted by text, as the sorted list box shows them; ids in the order they were offered.
   std::vector<std::string> availableLines;
-  std::vector<ColumnIDPtr> availableIds;
+  std::vector<nbui::grid::ColumnIDPtr> availableIds;
   int32_t chosenSelection = -1;
   int32_t availableSelection = -1;
   std::string caption;

@@ -19,6 +19,18 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::UnderlierSums;
+using nborders::BPAmount;
+using nborders::BPCount;
+namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
+
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
+using nbbusiness::Application;
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

@@ -15,7 +15,7 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::account {
 
@@ -29,7 +29,7 @@ class AccountWnd2RowFactory {
   // A divider, else the factory of the identifier, else that of its base, else a caption-only
   // line; the line takes the order number and its value cell is right aligned.
   static std::shared_ptr<AccountWnd2Row> Create(QVAccountWnd2Impl* impl, const AccountWnd2Spec& spec, int32_t order);
-  static const AccountWnd2RowFactory* Find(const ColumnIDPtr& id);
+  static const AccountWnd2RowFactory* Find(const nbui::grid::ColumnIDPtr& id);
 };
 
 template <class Row, class Getter>
@@ -81,7 +81,7 @@ class AccountWnd2RowCatalog {
  public:
   static constexpr const char* kEquitiesDefault = "Equities Default";
   AccountWnd2RowCatalog();
-  std::map<ColumnIDPtr, AccountWnd2CatalogEntry, ColumnIDNameLess> entries;
+  std::map<nbui::grid::ColumnIDPtr, AccountWnd2CatalogEntry, nbui::grid::ColumnIDNameLess> entries;
   std::map<std::string, AccountWnd2Specs> presets;
   std::map<std::string, int32_t> presetCategories;
 };
@@ -92,44 +92,44 @@ namespace accountfigures {
 // each: every sum in the order and form of the account's own getter for it, so that the
 // figures are the same to the last bit.
 struct PositionTotals {
-  BPAmount open, closed;                      // GetOpenPL, GetClosedPL
-  BPAmount longValue, shortValue;             // GetLongValue, GetShortValue
-  BPAmount netDollarValue;                    // GetNetDollarValue
-  BPAmount longMarked, shortMarked;           // marked P&L of the long and short positions
-  BPAmount longDollar, shortDollar;           // dollar value of the long and short positions
-  BPAmount value, dollar;                     // position and dollar value of every position
-  BPCount addedExecutions, removedExecutions;  // liquidity executions, options apart
-  BPCount winners, losers;
-  BPAmount gains, losses;
+  nborders::BPAmount open, closed;                      // GetOpenPL, GetClosedPL
+  nborders::BPAmount longValue, shortValue;             // GetLongValue, GetShortValue
+  nborders::BPAmount netDollarValue;                    // GetNetDollarValue
+  nborders::BPAmount longMarked, shortMarked;           // marked P&L of the long and short positions
+  nborders::BPAmount longDollar, shortDollar;           // dollar value of the long and short positions
+  nborders::BPAmount value, dollar;                     // position and dollar value of every position
+  nborders::BPCount addedExecutions, removedExecutions;  // liquidity executions, options apart
+  nborders::BPCount winners, losers;
+  nborders::BPAmount gains, losses;
   double delta = 0, gamma = 0, theta = 0, rho = 0, vega = 0;
 };
-PositionTotals ComputeTotals(const Account& a);
+PositionTotals ComputeTotals(const nbaccounts::Account& a);
 // The totals of the account: while a TotalsScope of it lives, computed once for the scope.
-const PositionTotals& Totals(const Account& a);
+const PositionTotals& Totals(const nbaccounts::Account& a);
 // One refresh of the lines: the walks over the positions run once, not once per line.
 class TotalsScope {
  public:
-  explicit TotalsScope(const Account* account);
+  explicit TotalsScope(const nbaccounts::Account* account);
   ~TotalsScope();
   TotalsScope(const TotalsScope&) = delete;
   TotalsScope& operator=(const TotalsScope&) = delete;
 };
 
-BPAmount MarkedPL(const Account& a);
-BPAmount EstimatedFee(const Account& a);
+nborders::BPAmount MarkedPL(const nbaccounts::Account& a);
+nborders::BPAmount EstimatedFee(const nbaccounts::Account& a);
 // P - fee on components 0, 1 and 3; component 2 as 0 - 3.
-BPAmount EstimatedNet(const BPAmount& p, const BPAmount& fee);
-double MarkedAverage(const Account& a);
-double ClosedAverage(const Account& a);
-BPAmount LongMarkedPL(const Account& a);
-BPAmount ShortMarkedPL(const Account& a);
-BPAmount LongDollarValue(const Account& a);
-BPAmount ShortDollarValue(const Account& a);
+nborders::BPAmount EstimatedNet(const nborders::BPAmount& p, const nborders::BPAmount& fee);
+double MarkedAverage(const nbaccounts::Account& a);
+double ClosedAverage(const nbaccounts::Account& a);
+nborders::BPAmount LongMarkedPL(const nbaccounts::Account& a);
+nborders::BPAmount ShortMarkedPL(const nbaccounts::Account& a);
+nborders::BPAmount LongDollarValue(const nbaccounts::Account& a);
+nborders::BPAmount ShortDollarValue(const nbaccounts::Account& a);
 // Shares in the equity component, contracts in the option component.
-BPCount QuantityTraded(const Account& a);
-double OvernightBPInUse(const Account& a);
-double OvernightBPModification(const Account& a);
-BPAmount PortfolioMargin(const Account& a, double factor);
+nborders::BPCount QuantityTraded(const nbaccounts::Account& a);
+double OvernightBPInUse(const nbaccounts::Account& a);
+double OvernightBPModification(const nbaccounts::Account& a);
+nborders::BPAmount PortfolioMargin(const nbaccounts::Account& a, double factor);
 }  // namespace accountfigures
 
 // What the rows read of the application: made reading the program's own, tests replace it.

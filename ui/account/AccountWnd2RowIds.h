@@ -26,13 +26,13 @@ namespace nbui::account {
   X(ROW_CORVETH_PORTFOLIO_MARGIN)
 
 namespace accountwnd {
-extern const ColumnIDPtr COL_LABEL;
-extern const ColumnIDPtr COL_VALUE;
-#define NB_ACCOUNT_WND2_DECLARE(name) extern const ColumnIDPtr name;
+extern const nbui::grid::ColumnIDPtr COL_LABEL;
+extern const nbui::grid::ColumnIDPtr COL_VALUE;
+#define NB_ACCOUNT_WND2_DECLARE(name) extern const nbui::grid::ColumnIDPtr name;
 NB_ACCOUNT_WND2_ROWS(NB_ACCOUNT_WND2_DECLARE)
 #undef NB_ACCOUNT_WND2_DECLARE
 // Every row identifier, in registration order.
-const std::vector<ColumnIDPtr>& AllRowIds();
+const std::vector<nbui::grid::ColumnIDPtr>& AllRowIds();
 }  // namespace accountwnd
 
 }  // namespace nbui::account

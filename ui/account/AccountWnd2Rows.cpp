@@ -7,9 +7,22 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+using nbaccounts::Account;
+using nborders::BPAmount;
+using nborders::BPCount;
+
+using nbui::grid::CellData;
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellMargin;
+using nbui::grid::CellPtr;
+using nbui::grid::CellValueText;
+using nbui::grid::ColumnID;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
-
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

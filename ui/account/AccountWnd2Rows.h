@@ -14,7 +14,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::account {
 
@@ -32,7 +32,7 @@ class QVAccountWnd2Impl {
  public:
   virtual ~QVAccountWnd2Impl() = default;
   // The account the window shows; null without one.
-  virtual const Account* GetAccount() const = 0;
+  virtual const nbaccounts::Account* GetAccount() const = 0;
   // The grid's label alignment ("LA"): labels left, values without indentation.
   virtual bool LabelsLeft() const = 0;
   // The layout section's "ColorizeMPL".
@@ -41,10 +41,10 @@ class QVAccountWnd2Impl {
 
 // The caption of a line: the caption and two blanks, single line, left when labels are left
 // aligned and right otherwise, in the row-label colour with font slot 4.
-class LabelCell : public StringCell {
+class LabelCell : public nbui::grid::StringCell {
  public:
   LabelCell(const std::string& caption, bool labelsLeft)
-      : StringCell(caption + "  ", labelsLeft ? 0x20 : 0x22) {
+      : nbui::grid::StringCell(caption + "  ", labelsLeft ? 0x20 : 0x22) {
     textColor = AccountWnd2Colors::kRowLabel;
     fontIndex = 4;
   }
@@ -52,13 +52,13 @@ class LabelCell : public StringCell {
   int32_t GetFontIndex() const override { return 4; }
 };
 
-class AccountWnd2Row : public RowData {
+class AccountWnd2Row : public nbui::grid::RowData {
  public:
   AccountWnd2Row(QVAccountWnd2Impl* impl, AccountWnd2Spec spec);
   // Recomputes the value from the window's account; true when the shown value changed.
   virtual bool Update() { return false; }
   bool RefreshCells() override { return Update(); }
-  const Account* RowAccount() const { return impl ? impl->GetAccount() : nullptr; }
+  const nbaccounts::Account* RowAccount() const { return impl ? impl->GetAccount() : nullptr; }
   bool LabelsLeft() const { return impl && impl->LabelsLeft(); }
 
   const AccountWnd2Spec spec;
@@ -81,7 +81,7 @@ class DividerRow : public AccountWnd2Row {
  public:
   using AccountWnd2Row::AccountWnd2Row;
   int32_t GetHeight(int32_t defaultHeight) const override { return defaultHeight * 3 / 2; }
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
 };
 
 namespace accountcells {
@@ -96,7 +96,7 @@ struct Run {
   std::string text;
   COLORREF colour;
 };
-void DrawRuns(CellDrawContext& ctx, const RECT& rect, const std::vector<Run>& runs, int32_t alignment);
+void DrawRuns(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect, const std::vector<Run>& runs, int32_t alignment);
 }  // namespace accountcells
 
 // Component selection of the BP and count figures, read from the identifier's argument:
@@ -104,12 +104,12 @@ void DrawRuns(CellDrawContext& ctx, const RECT& rect, const std::vector<Run>& ru
 template <class T>
 class ValueRowBase {};
 template <>
-class ValueRowBase<BPAmount> {
+class ValueRowBase<nborders::BPAmount> {
  public:
-  explicit ValueRowBase(const ColumnID* id);
+  explicit ValueRowBase(const nbui::grid::ColumnID* id);
   // The sum of the selected components 1 to 3 (component 0 is never read).
-  double Select(const BPAmount& v) const;
-  int32_t Select(const BPCount& v) const;
+  double Select(const nborders::BPAmount& v) const;
+  int32_t Select(const nborders::BPCount& v) const;
   bool futures = false, stocks = false, options = false;
 };
 
@@ -117,11 +117,11 @@ class ValueRowBase<BPAmount> {
 // two blanks unless labels are left aligned; sign-coloured lines use the up and down colours
 // while "ColorizeMPL" is on.
 template <class N>
-class AccountValueCell : public CellDataAtomic<N> {
+class AccountValueCell : public nbui::grid::CellDataAtomic<N> {
  public:
   explicit AccountValueCell(QVAccountWnd2Impl* impl) : impl(impl) {}
-  int Compare(const CellData& other) const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  int Compare(const nbui::grid::CellData& other) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   // The text the cell draws (the window measures it to fit its columns).
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
@@ -131,12 +131,12 @@ class AccountValueCell : public CellDataAtomic<N> {
 
 // Two figures with their separator; with sign colours the separator is white.
 template <class N>
-class AccountPairCell : public CellDataAtomic<std::pair<N, N>> {
+class AccountPairCell : public nbui::grid::CellDataAtomic<std::pair<N, N>> {
  public:
   AccountPairCell(QVAccountWnd2Impl* impl, std::string separator) : impl(impl), separator(std::move(separator)) {}
-  int Compare(const CellData& other) const override;
+  int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   std::string separator;
@@ -146,23 +146,23 @@ class AccountPairCell : public CellDataAtomic<std::pair<N, N>> {
 
 // The text value cell: drawn left and top in the text colour, after two blanks unless
 // labels are left aligned.
-class AccountTextCell : public CellDataAtomic<std::string> {
+class AccountTextCell : public nbui::grid::CellDataAtomic<std::string> {
  public:
   explicit AccountTextCell(QVAccountWnd2Impl* impl) : impl(impl) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   int32_t alignment = 1;
 };
 
 // The text a line's value cell draws; empty for a line without one.
-std::string ShownValueText(const RowData& row);
+std::string ShownValueText(const nbui::grid::RowData& row);
 
 // Whether the line is one of the four sign-coloured identifiers themselves (not a variant).
-bool IsSignColouredRow(const ColumnID* id);
+bool IsSignColouredRow(const nbui::grid::ColumnID* id);
 
 template <class T>
-using AccountGetter = std::function<T(const Account*)>;
+using AccountGetter = std::function<T(const nbaccounts::Account*)>;
 
 // A line of one figure. Numbers and text show the getter's result; BP and count figures the
 // sum of the selected components.
@@ -170,21 +170,21 @@ template <class T>
 class ValueRow : public DataRow {
  public:
   using Figure = std::conditional_t<std::is_same_v<T, std::string>, std::string,
-                                    std::conditional_t<std::is_same_v<T, BPCount>, int32_t, double>>;
+                                    std::conditional_t<std::is_same_v<T, nborders::BPCount>, int32_t, double>>;
   using Cell = std::conditional_t<std::is_same_v<T, std::string>, AccountTextCell, AccountValueCell<Figure>>;
 
   ValueRow(QVAccountWnd2Impl* impl, AccountWnd2Spec spec, AccountGetter<T> getter);
   bool Update() override;
   std::shared_ptr<Cell> cell;
   AccountGetter<T> getter;
-  ValueRowBase<BPAmount> components;
+  ValueRowBase<nborders::BPAmount> components;
 };
 
 // A line of two figures joined by a separator.
 template <class T>
 class ValueRow2 : public DataRow {
  public:
-  using Figure = std::conditional_t<std::is_same_v<T, BPCount>, int32_t, double>;
+  using Figure = std::conditional_t<std::is_same_v<T, nborders::BPCount>, int32_t, double>;
   using Cell = AccountPairCell<Figure>;
 
   ValueRow2(QVAccountWnd2Impl* impl, AccountWnd2Spec spec, AccountGetter<T> first, std::string separator,
@@ -192,7 +192,7 @@ class ValueRow2 : public DataRow {
   bool Update() override;
   std::shared_ptr<Cell> cell;
   AccountGetter<T> first, second;
-  ValueRowBase<BPAmount> components;
+  ValueRowBase<nborders::BPAmount> components;
 };
 
 }  // namespace nbui::account

@@ -1,5 +1,7 @@
 #include "ui/account/AccountWnd2Spec.h"
 
+using nbui::grid::ColumnID;
+
 namespace nbui::account {
 
 namespace accountrows {

@@ -15,7 +15,7 @@
 namespace nbui::account {
 
 struct AccountWnd2Spec {
-  ColumnIDPtr row;
+  nbui::grid::ColumnIDPtr row;
   std::string caption;
   // The same identifier object and the same caption.
   bool operator==(const AccountWnd2Spec& o) const { return row == o.row && caption == o.caption; }
@@ -29,6 +29,8 @@ AccountWnd2Specs ReadSpecs(std::string_view text);
 
 }  // namespace nbui::account
 
+namespace nbconfig {
+
 template <>
 struct ValueText<nbui::account::AccountWnd2Specs> : ValueTextEq<nbui::account::AccountWnd2Specs> {
   static std::string Write(const nbui::account::AccountWnd2Specs& v) {
@@ -39,11 +41,13 @@ struct ValueText<nbui::account::AccountWnd2Specs> : ValueTextEq<nbui::account::A
   }
 };
 
+}  // namespace nbconfig
+
 namespace nbui::account {
 
-class ValueAccountWnd2Specs : public ValueAtomic<AccountWnd2Specs> {
+class ValueAccountWnd2Specs : public nbconfig::ValueAtomic<AccountWnd2Specs> {
  public:
-  ValueAccountWnd2Specs() : ValueAtomic<AccountWnd2Specs>(AccountWnd2Specs{}) {}
+  ValueAccountWnd2Specs() : nbconfig::ValueAtomic<AccountWnd2Specs>(AccountWnd2Specs{}) {}
 };
 
 }  // namespace nbui::account

@@ -10,6 +10,26 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
+using nbui::grid::CellDrawContext;
+using nbui::grid::CharCell;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DoubleCell;
+using nbui::grid::ExecutionTimeCell;
+using nbui::grid::LongCell;
+using nbui::grid::QtyCell;
+using nbui::grid::RowData;
+using nbui::grid::SideCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::TimeCell;
+using plat::RECT;
+using nbbusiness::Application;
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

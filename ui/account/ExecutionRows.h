@@ -12,36 +12,38 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nborders {
 class Execution;
 struct SymData;
+}  // namespace nborders
 
 namespace nbui::account {
 
 namespace executions {
 // The window's columns (the shared ones are the identities other grid windows use too).
-extern const ColumnIDPtr COL_EXECUTIONID;
-extern const ColumnIDPtr COL_PARENTREFERENCEID;
-extern const ColumnIDPtr COL_INSTRUMENT;
-extern const ColumnIDPtr COL_EXECUTIONSOURCE;
-extern const ColumnIDPtr COL_STRATEGYGROUP;
-extern const ColumnIDPtr COL_EXECUTIONHEDGETYPE;
-extern const ColumnIDPtr COL_INTRADAYREQUIREMENT;
-extern const ColumnIDPtr COL_INITIALREQUIREMENT;
-extern const ColumnIDPtr COL_NIGHTMAINTREQUIREMENT;
-extern const ColumnIDPtr COL_TOTALPRICE;
-extern const ColumnIDPtr COL_OVERNIGHTTOTALPRICE;
-extern const ColumnIDPtr COL_PRICE;
-extern const ColumnIDPtr COL_OVERNIGHTPRICE;
-extern const ColumnIDPtr COL_QTY;
-extern const ColumnIDPtr COL_SIDE;
-extern const ColumnIDPtr COL_ISOPENING;
-extern const ColumnIDPtr COL_LIQUIDITY;
-extern const ColumnIDPtr COL_MARKET;
-extern const ColumnIDPtr COL_CONTRA;
-extern const ColumnIDPtr COL_TIME;
-extern const ColumnIDPtr COL_CLOSINGEXEC;
-extern const ColumnIDPtr COL_HEDGEPIN;
-extern const ColumnIDPtr COL_HEDGECOVERED;
+extern const nbui::grid::ColumnIDPtr COL_EXECUTIONID;
+extern const nbui::grid::ColumnIDPtr COL_PARENTREFERENCEID;
+extern const nbui::grid::ColumnIDPtr COL_INSTRUMENT;
+extern const nbui::grid::ColumnIDPtr COL_EXECUTIONSOURCE;
+extern const nbui::grid::ColumnIDPtr COL_STRATEGYGROUP;
+extern const nbui::grid::ColumnIDPtr COL_EXECUTIONHEDGETYPE;
+extern const nbui::grid::ColumnIDPtr COL_INTRADAYREQUIREMENT;
+extern const nbui::grid::ColumnIDPtr COL_INITIALREQUIREMENT;
+extern const nbui::grid::ColumnIDPtr COL_NIGHTMAINTREQUIREMENT;
+extern const nbui::grid::ColumnIDPtr COL_TOTALPRICE;
+extern const nbui::grid::ColumnIDPtr COL_OVERNIGHTTOTALPRICE;
+extern const nbui::grid::ColumnIDPtr COL_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_OVERNIGHTPRICE;
+extern const nbui::grid::ColumnIDPtr COL_QTY;
+extern const nbui::grid::ColumnIDPtr COL_SIDE;
+extern const nbui::grid::ColumnIDPtr COL_ISOPENING;
+extern const nbui::grid::ColumnIDPtr COL_LIQUIDITY;
+extern const nbui::grid::ColumnIDPtr COL_MARKET;
+extern const nbui::grid::ColumnIDPtr COL_CONTRA;
+extern const nbui::grid::ColumnIDPtr COL_TIME;
+extern const nbui::grid::ColumnIDPtr COL_CLOSINGEXEC;
+extern const nbui::grid::ColumnIDPtr COL_HEDGEPIN;
+extern const nbui::grid::ColumnIDPtr COL_HEDGECOVERED;
 
 // The row colour of both line kinds: the grid's plain text colour.
 constexpr uint32_t kRowColor = 0x1000018;
@@ -54,44 +56,44 @@ std::function<int64_t()>& SessionStart();
 const char* DirectionText(uint8_t state);
 const char* HedgeTypeText(uint8_t hedgeType);
 // "Intraday External", "Overnight", "Intraday (H)", "Overnight-Not Historical", "Intraday".
-const char* SourceText(const Execution& e);
+const char* SourceText(const nborders::Execution& e);
 // A mock execution: its report flag marks it (fills carry 0 or 1, the historical flag).
-bool IsMockExecution(const Execution& e);
-double Multiplier(const SymData* s);
+bool IsMockExecution(const nborders::Execution& e);
+double Multiplier(const nborders::SymData* s);
 double Sign(char side);
-double SecondPrice(const Execution& e);
+double SecondPrice(const nborders::Execution& e);
 // The leg formulas.
-double LegRequirement(const bpm::ModelExec& g);
-double LegInitial(const bpm::ModelExec& g);
-double LegMaintenance(const bpm::ModelExec& g);
-double LegTotal(const bpm::ModelExec& g);
-double LegOvernightTotal(const bpm::ModelExec& g);
+double LegRequirement(const nbaccounts::bpm::ModelExec& g);
+double LegInitial(const nbaccounts::bpm::ModelExec& g);
+double LegMaintenance(const nbaccounts::bpm::ModelExec& g);
+double LegTotal(const nbaccounts::bpm::ModelExec& g);
+double LegOvernightTotal(const nbaccounts::bpm::ModelExec& g);
 }  // namespace executions
 
-class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, ExecutionRow> {
+class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionRow> {
  public:
   // An execution time: empty for 0, "Overnight" up to the session start, else the Eastern
   // time of day; drawn as the grid's time cell.
-  class ExecutionTimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, ExecutionTimeCell> {
+  class ExecutionTimeCell : public nbui::grid::TimeCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, ExecutionTimeCell> {
    public:
-    explicit ExecutionTimeCell(int64_t ticks) : TimeCellBase(CellTime(CellTicks(ticks))) {}
+    explicit ExecutionTimeCell(int64_t ticks) : nbui::grid::TimeCellBase(nbui::grid::CellTime(nbui::grid::CellTicks(ticks))) {}
     std::string GetText() const override;
-    void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   };
 
-  ExecutionRow(std::shared_ptr<Execution> execution, bool fullInstrument);
-  ExecutionRow(const bpm::ModelExec& leg, bool fullInstrument);
+  ExecutionRow(std::shared_ptr<nborders::Execution> execution, bool fullInstrument);
+  ExecutionRow(const nbaccounts::bpm::ModelExec& leg, bool fullInstrument);
 
-  void FillFromExecution(const Execution& e);
-  void FillFromModelExec(const bpm::ModelExec& g);
+  void FillFromExecution(const nborders::Execution& e);
+  void FillFromModelExec(const nbaccounts::bpm::ModelExec& g);
   // True when this leg line was filled from an equal leg of the same fill, with the fill's
   // figures it shows unchanged since: filling it from `g` would make the same cells.
-  bool ShowsLeg(const bpm::ModelExec& g, bool fullInstrument) const;
+  bool ShowsLeg(const nbaccounts::bpm::ModelExec& g, bool fullInstrument) const;
   // Fills this leg line from another leg of the same fill; false (nothing done) for another fill.
-  bool RefillFromLeg(const bpm::ModelExec& g);
+  bool RefillFromLeg(const nbaccounts::bpm::ModelExec& g);
   // An option: the underlier, a blank and the description (only the description without
   // fullInstrument); otherwise the symbol, or "Stock" without fullInstrument.
-  static std::string InstrumentText(const SymData* s, bool fullInstrument);
+  static std::string InstrumentText(const nborders::SymData* s, bool fullInstrument);
 
   uint32_t GetTextColor() const override { return executions::kRowColor; }
   // The grid's two symbol actions.
@@ -99,14 +101,14 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_
   void OnSelected() override { OnSymSelected(); }
 
   // The leg of a "Strategy" line (empty for a fill's line) and the fill of a fill's line.
-  std::shared_ptr<bpm::ModelExec> leg;
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nbaccounts::bpm::ModelExec> leg;
+  std::shared_ptr<nborders::Execution> execution;
   bool fullInstrument;
 
  private:
   // What a leg line shows of its fill, as it was when the line was filled.
   struct FillShown {
-    std::shared_ptr<const SymData> symData;
+    std::shared_ptr<const nborders::SymData> symData;
     std::string market, contra;
     int64_t time = 0;
     double altPrice = 0;
@@ -115,17 +117,17 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_
     bool isOvernight = false;
     bool operator==(const FillShown&) const = default;
   };
-  static FillShown ShownOf(const Execution* e);
+  static FillShown ShownOf(const nborders::Execution* e);
   FillShown fillShown_;
 };
 
-class ExecutionSumRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, ExecutionSumRow> {
+class ExecutionSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionSumRow> {
  public:
   explicit ExecutionSumRow(bool withRequirements);
 
   void ResetSums();
-  void AddExecution(const Execution& e);
-  void AddModelExec(const bpm::ModelExec& g);
+  void AddExecution(const nborders::Execution& e);
+  void AddModelExec(const nbaccounts::bpm::ModelExec& g);
   uint32_t GetTextColor() const override { return executions::kRowColor; }
 
   double Requirement() const { return requirementSum->value; }
@@ -134,7 +136,7 @@ class ExecutionSumRow : public RowData, public nbcommon::nb_adt::algebra_case<Ro
   double TotalPrice() const { return totalPriceSum->value; }
   double TotalPriceOvernight() const { return totalPriceOvernightSum->value; }
 
-  std::shared_ptr<DoubleCell> requirementSum, initialSum, maintenanceSum, totalPriceSum, totalPriceOvernightSum;
+  std::shared_ptr<nbui::grid::DoubleCell> requirementSum, initialSum, maintenanceSum, totalPriceSum, totalPriceOvernightSum;
   bool withRequirements;
 
  private:

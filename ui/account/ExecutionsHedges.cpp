@@ -21,6 +21,17 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::frame::GetSizeIncrement;
+
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
+using nbconfig::QVConfig;
 namespace nbui::account {
 
 using nbrt::FormatNumberText;

@@ -20,8 +20,47 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/grid/NumberText.h"
 
+using nbaccounts::Account;
+using nborders::IsBuySide;
+using nborders::Order;
+
+using nbui::grid::NumberText;
+using plat::AfxGetMainWnd;
+using plat::CDC;
+using plat::CDERR_DIALOGFAILURE;
+using plat::CDERR_FINDRESFAILURE;
+using plat::CDERR_INITIALIZATION;
+using plat::CDERR_LOADRESFAILURE;
+using plat::CDERR_LOADSTRFAILURE;
+using plat::CDERR_LOCKRESFAILURE;
+using plat::CDERR_MEMALLOCFAILURE;
+using plat::CDERR_MEMLOCKFAILURE;
+using plat::CDERR_NOHINSTANCE;
+using plat::CDERR_NOHOOK;
+using plat::CDERR_NOTEMPLATE;
+using plat::CDERR_REGISTERMSGFAIL;
+using plat::CDERR_STRUCTSIZE;
+using plat::CPrintDialog;
+using plat::CPrinterDC;
+using plat::CWnd;
+using plat::CommDlgExtendedError;
+using plat::IDOK;
+using plat::PDERR_CREATEICFAILURE;
+using plat::PDERR_DEFAULTDIFFERENT;
+using plat::PDERR_DNDMMISMATCH;
+using plat::PDERR_GETDEVMODEFAIL;
+using plat::PDERR_INITFAILURE;
+using plat::PDERR_LOADDRVFAILURE;
+using plat::PDERR_NODEFAULTPRN;
+using plat::PDERR_NODEVICES;
+using plat::PDERR_PARSEFAILURE;
+using plat::PDERR_PRINTERNOTFOUND;
+using plat::PDERR_RETDEFFAILURE;
+using plat::PDERR_SETUPFAILURE;
+using plat::RECT;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 namespace nbui::account {
 

@@ -11,9 +11,9 @@
 
 #include "platform/gui/Printing.h"
 
-class Account;
-class CWnd;
-class Order;
+namespace nbaccounts { class Account; }
+namespace plat { class CWnd; }
+namespace nborders { class Order; }
 
 namespace nbui::account {
 
@@ -37,8 +37,8 @@ struct Line {
 
 // The lines of an account; the closed P&L follows the P&L mode of the given account (the
 // application's default account).
-std::vector<Line> LinesOf(const Account& account, int32_t plMode);
-Line LineOf(const Order& order, int32_t plMode);
+std::vector<Line> LinesOf(const nbaccounts::Account& account, int32_t plMode);
+Line LineOf(const nborders::Order& order, int32_t plMode);
 
 // Texts in the Eastern zone: "HH:MM:SS", "Mon DD, YYYY" and the file name proposed,
 // "<name>_MM-DD-YYYY.txt".
@@ -57,7 +57,7 @@ std::string ExtendedErrorText(DWORD code);
 // What the commands use of the program; unset entries take the program's own (the selected
 // account or the default one, the message box, the file dialog, the clock).
 struct Environment {
-  std::function<Account*()> account;
+  std::function<nbaccounts::Account*()> account;
   std::function<int32_t()> plMode;
   std::function<void(const std::string& text)> notice;
   // The chosen path (false when cancelled) for a proposed name.
@@ -68,9 +68,9 @@ struct Environment {
 
 // The two application commands.
 void SaveExecutions();
-void PrintExecutions(CWnd* parent);
+void PrintExecutions(plat::CWnd* parent);
 // Runs either command by its id; false for any other id.
-bool RunCommand(uint32_t id, CWnd* parent);
+bool RunCommand(uint32_t id, plat::CWnd* parent);
 
 }  // namespace executions_report
 
@@ -84,22 +84,22 @@ class QVPrintJob {
   virtual double BottomMargin() const { return 0.5; }
   virtual std::string DocumentName() const = 0;
   virtual std::string DialogTitle() const { return {}; }
-  virtual void BeginPrinting(CDC& dc, const RECT& page, int dpiX, int dpiY) {}
+  virtual void BeginPrinting(plat::CDC& dc, const plat::RECT& page, int dpiX, int dpiY) {}
   // True when the page printed was the last.
-  virtual bool PrintPage(CDC& dc, const RECT& page, int number, int dpiX, int dpiY) { return true; }
-  virtual void EndPrinting(CDC& dc) {}
+  virtual bool PrintPage(plat::CDC& dc, const plat::RECT& page, int number, int dpiX, int dpiY) { return true; }
+  virtual void EndPrinting(plat::CDC& dc) {}
 
   // The dialog, the device, the document and its pages; failures end in a message box.
-  void Print(CWnd* parent);
+  void Print(plat::CWnd* parent);
   // The document on a device already made (the part of Print after the dialog).
-  void PrintOn(CPrinterDC& dc);
+  void PrintOn(plat::CPrinterDC& dc);
 };
 
 // The print dialog with the job's title as its caption.
-class QVPrintDialog : public CPrintDialog {
+class QVPrintDialog : public plat::CPrintDialog {
  public:
-  QVPrintDialog(std::string title, DWORD flags, CWnd* parent)
-      : CPrintDialog(FALSE, flags, parent), title_(std::move(title)) {}
+  QVPrintDialog(std::string title, DWORD flags, plat::CWnd* parent)
+      : plat::CPrintDialog(FALSE, flags, parent), title_(std::move(title)) {}
   BOOL OnInitDialog() override;
 
  private:
@@ -112,9 +112,9 @@ class QVOrdersPrintJob : public QVPrintJob {
   QVOrdersPrintJob(std::string accountName, std::vector<executions_report::Line> lines, int64_t nowTicks);
   std::string DocumentName() const override { return "Executions"; }
   std::string DialogTitle() const override { return "Print NimBrel Executions"; }
-  void BeginPrinting(CDC& dc, const RECT& page, int dpiX, int dpiY) override;
-  bool PrintPage(CDC& dc, const RECT& page, int number, int dpiX, int dpiY) override;
-  void EndPrinting(CDC& dc) override;
+  void BeginPrinting(plat::CDC& dc, const plat::RECT& page, int dpiX, int dpiY) override;
+  bool PrintPage(plat::CDC& dc, const plat::RECT& page, int number, int dpiX, int dpiY) override;
+  void EndPrinting(plat::CDC& dc) override;
 
   // Measures taken when printing begins.
   int32_t lineHeight = 0, headerHeight = 0, insetY = 0, insetX = 0;
@@ -126,8 +126,8 @@ class QVOrdersPrintJob : public QVPrintJob {
   std::string title_;
   std::vector<executions_report::Line> lines_;
   int64_t now_;
-  CFont font_;
-  CFont* replaced_ = nullptr;
+  plat::CFont font_;
+  plat::CFont* replaced_ = nullptr;
   COLORREF background_ = 0xFFFFFF;
 };
 

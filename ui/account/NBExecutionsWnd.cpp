@@ -47,10 +47,53 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::SymDataRequest;
+using nbaccounts::UnderlierFigures;
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::SymData;
+using nborders::requirements_window;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::PlainNumberText;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using plat::CF_TEXT;
+using plat::CFont;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::CloseClipboard;
+using plat::EmptyClipboard;
+using plat::GMEM_MOVEABLE;
+using plat::GlobalAlloc;
+using plat::GlobalLock;
+using plat::GlobalUnlock;
+using plat::HGLOBAL;
+using plat::MF_GRAYED;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::OpenClipboard;
+using plat::RECT;
+using plat::SIZE;
+using plat::SetClipboardData;
 using nbui::draw::ClickText;
 using nbui::draw::DEBackground;
 using nbui::draw::DETextInRect;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
@@ -62,6 +105,9 @@ using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrders;
 
 using nbui::options::OpenDefaultComplexOrderWindow;
 

@@ -23,7 +23,7 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 
-class BPModel;
+namespace nbaccounts { class BPModel; }
 namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
@@ -32,10 +32,12 @@ namespace nbui::controls {
 class EditDrop;
 class EditSpin;
 }  // namespace nbui::controls
-class Order;
+namespace nborders { class Order; }
+namespace nbaccounts {
 class SymDataRequest;
 struct OrderConfirmerDetails;
-struct SymData;
+}  // namespace nbaccounts
+namespace nborders { struct SymData; }
 
 namespace nbui::account {
 
@@ -54,11 +56,11 @@ struct LabeledValueItem {
   COLORREF color2;
 };
 
-QVWnd* NewNBExecutionsWnd();
+frame::QVWnd* NewNBExecutionsWnd();
 NB_WINDOW_KIND(NBExecutionsWnd)
 
 // The window kind: 500 x 300 points, the 23 columns of the catalogue, "Default" and "Detailed".
-class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutExecutionsWnd> {
+class LayoutExecutionsWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutExecutionsWnd> {
  public:
   LayoutExecutionsWnd();
 };
@@ -72,13 +74,13 @@ struct ExecutionsWndEnvironment {
   std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
       checkPermission;
   // The symbol data of the filter symbol (a symbol data request).
-  std::function<std::shared_ptr<SymDataRequest>(const std::string& symbol,
-                                                std::function<void(const std::shared_ptr<const SymData>&)> done)>
+  std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
+                                                std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
       symbolData;
   // The complex option order window, opened (or found) for "Close in COE".
   std::function<void()> openComplexOrderWindow;
   // The model edit notice of an account (MsgBPModelEdit::Make); empty when refused.
-  std::function<NBPtr::buffer_ptr(Account* account)> makeModelEdit;
+  std::function<NBPtr::buffer_ptr(nbaccounts::Account* account)> makeModelEdit;
   static ExecutionsWndEnvironment& Instance();
 };
 
@@ -98,7 +100,7 @@ class NBExecutionsWndImpl {
   // The symbol box's entry.
   void SetSymbol(const std::string& text);
   // Whether a symbol passes the filter (itself, or an option of the filter underlier).
-  bool Passes(const SymData* data) const;
+  bool Passes(const nborders::SymData* data) const;
 
   NBExecutionsWnd* wnd;
   int32_t barHeight = 100;
@@ -111,17 +113,17 @@ class NBExecutionsWndImpl {
   std::shared_ptr<nbui::draw::DETextInRect> status;
   std::shared_ptr<nbui::draw::ClickText> hedgeButton;
   bool hedgeBarShown = false;
-  ValueTp* fontSize = nullptr;
-  ValueString* fontName = nullptr;
+  nbui::grid::ValueTp* fontSize = nullptr;
+  nbconfig::ValueString* fontName = nullptr;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
-  ValueLong mode{kStrategy};
-  ValueBool showSum{true};
+  nbconfig::ValueLong mode{kStrategy};
+  nbconfig::ValueBool showSum{true};
   std::shared_ptr<ExecutionSumRow> sumRow;
-  std::shared_ptr<RowData> shownSumRow;
+  std::shared_ptr<nbui::grid::RowData> shownSumRow;
   std::string typedSymbol;
   std::string filterSymbol;
-  std::shared_ptr<const SymData> filterData;
-  std::shared_ptr<SymDataRequest> filterRequest;
+  std::shared_ptr<const nborders::SymData> filterData;
+  std::shared_ptr<nbaccounts::SymDataRequest> filterRequest;
 
   // Ours: the pending permission answer, the account's attachment, whether the top bar has
   // been set up, and the rebuilds run (tests, benchmark).
@@ -133,7 +135,7 @@ class NBExecutionsWndImpl {
   std::vector<std::shared_ptr<ExecutionRow>> legLines;
 };
 
-class NBExecutionsWnd : public QVColumnedWnd2 {
+class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kSymbolBoxId = 100;
   static constexpr UINT kQuantitySpinId = 101;
@@ -147,16 +149,16 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   ~NBExecutionsWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Extension"; }
   void OnInitialized() override { LoadColumns(); }
   // Grid
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
-  RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
+  plat::RECT GetContentSize() override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   void OnSelectionChanged() override;
   bool HasFooterRows() override { return impl->showSum.value; }
   int GetFooterRowCount() override { return impl->shownSumRow ? 1 : 0; }
@@ -167,7 +169,7 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override { SymbolSet(); }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void SymbolSet();
   // The security master's answer for the symbol sets or clears the filter.
@@ -180,8 +182,8 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   void RefreshCaption();
 
   // The selected legs ("Strategy" view only) and those of every line.
-  std::vector<const bpm::ModelExec*> GetSelectedModelExecs();
-  std::vector<const bpm::ModelExec*> GetAllModelExecs();
+  std::vector<const nbaccounts::bpm::ModelExec*> GetSelectedModelExecs();
+  std::vector<const nbaccounts::bpm::ModelExec*> GetAllModelExecs();
 
   // Commands.
   void OnCancelSelected();
@@ -190,7 +192,7 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   void OnFillShares();
   void OnRehedgeSelected();
   void OnRehedgeAll();
-  void RehedgeModelExecs(std::vector<const bpm::ModelExec*> legs);
+  void RehedgeModelExecs(std::vector<const nbaccounts::bpm::ModelExec*> legs);
   void OnPin() { PinSelected(true); }
   void OnUnpin() { PinSelected(false); }
   void PinSelected(bool pin);
@@ -201,10 +203,10 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   void SpinText(const std::string& text);
 
   // The account's live model (null without an account).
-  std::shared_ptr<BPModel> LiveModel() const;
+  std::shared_ptr<nbaccounts::BPModel> LiveModel() const;
   // The check and confirmation of an edited fork; true when it was committed. describe
   // writes the log text from the fork after the commit.
-  bool ConfirmAndCommit(const std::shared_ptr<BPModel>& live, const std::shared_ptr<BPModel>& fork,
+  bool ConfirmAndCommit(const std::shared_ptr<nbaccounts::BPModel>& live, const std::shared_ptr<nbaccounts::BPModel>& fork,
                         const std::function<std::string()>& describe);
   // Announces a model edit to the account's observers (message 322).
   void NotifyModelEdit();
@@ -224,12 +226,12 @@ std::string ExecutionsCaption(const std::string& name, int32_t mode);
 
 // The texts of the confirmation and the total requirement a hedge edit is judged by.
 namespace executions {
-double TotalRequirement(const BPModel& model);
+double TotalRequirement(const nbaccounts::BPModel& model);
 // Rounded to 4 decimals, at least 2, ',' between groups of three digits.
 std::string AmountText(double v);
 // "Confirm BP Hedge Change": "BP Original", "BP Modified" (kind 1 when it exceeds) and, when
 // it exceeds, "BP Warning".
-std::shared_ptr<OrderConfirmerDetails> HedgeChangeDetails(double before, double after, bool exceeds,
+std::shared_ptr<nbaccounts::OrderConfirmerDetails> HedgeChangeDetails(double before, double after, bool exceeds,
                                                           double available);
 }  // namespace executions
 

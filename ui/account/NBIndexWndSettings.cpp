@@ -21,11 +21,26 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace FrameStrip = nbui::frame::FrameStrip;
+using nbui::frame::QVFrameWnd;
+
+using nbconfig::ConfigValueString;
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigStyle;
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::IDOK;
+using plat::LOGFONTW;
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;
 using nbui::controls::ParseFontSpec;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

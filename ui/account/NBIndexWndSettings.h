@@ -31,7 +31,7 @@ class NBIndexWndSettings : public nbui::html::LoadSaveHtmlPage {
   // The stored form of a typed short label: the entry separators taken out.
   static std::string CleanLabel(const std::string& label);
 
-  explicit NBIndexWndSettings(CWnd* parent);
+  explicit NBIndexWndSettings(plat::CWnd* parent);
   ~NBIndexWndSettings() override;
 
   BOOL OnInitDialog() override;

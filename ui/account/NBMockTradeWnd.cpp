@@ -40,10 +40,45 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::SymDataRequest;
+using nbaccounts::ValidPrice;
+using nborders::BPAmount;
+using nborders::PositionLots;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::PlainNumberText;
+using nbconfig::BPCalcParameters;
+using nbconfig::ConfigValueWatch;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::ValueBool;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::SetFocus;
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
 using nbui::draw::InterpolateColor;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
@@ -57,6 +92,7 @@ using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::Trim;
+using nbbusiness::Application;
 
 namespace nbui::account {
 

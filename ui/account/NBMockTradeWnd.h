@@ -22,12 +22,12 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
-class ConfigValueWatch;
-class CFont;
+namespace nbconfig { class ConfigValueWatch; }
+namespace plat { class CFont; }
 namespace nbui::draw {
 class DETextInRect;
 }  // namespace nbui::draw
@@ -36,9 +36,9 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
-class QVDetachedFrame;
-class SymDataRequest;
-struct SymData;
+namespace nbui::frame { class QVDetachedFrame; }
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
 namespace OffDrawGraphics {
 struct TextFont;
 }
@@ -49,18 +49,18 @@ class NBMockTradeWnd;
 
 // The block of the five rows and the Add button for two font heights in pixels (b, q) and
 // two margins in pixels (d, f): e = b + b/4, c = q + q/4; width 5c + 3(b/3) + d, height 8e + 9f.
-SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
+plat::SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
 
 // The "Price" label of the mock trade and list order entry windows (drawn without a
 // background whatever the background value given).
-std::shared_ptr<nbui::draw::DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, RECT rect,
+std::shared_ptr<nbui::draw::DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, plat::RECT rect,
                                                    const OffDrawGraphics::TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
-QVWnd* NewNBMockTradeWnd();
+frame::QVWnd* NewNBMockTradeWnd();
 NB_WINDOW_KIND(NBMockTradeWnd)
 
-class LayoutMockTrade : public LayoutMockTradeBase, public nbcommon::nb_adt::algebra_case<Layout, LayoutMockTrade> {
+class LayoutMockTrade : public frame::LayoutMockTradeBase, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMockTrade> {
  public:
   LayoutMockTrade();
   std::string font1Face = "Arial";
@@ -75,21 +75,21 @@ void InstallMockTradeWnd();
 // What the window asks of the program; unset entries take the application's own.
 struct MockTradeEnvironment {
   // Every account of the session in id order.
-  std::function<std::vector<Account*>()> accounts;
-  std::function<Account*(const std::string& id)> findAccount;
-  std::function<Account*(const std::string& id, const std::string& caption)> addAccount;
+  std::function<std::vector<nbaccounts::Account*>()> accounts;
+  std::function<nbaccounts::Account*(const std::string& id)> findAccount;
+  std::function<nbaccounts::Account*(const std::string& id, const std::string& caption)> addAccount;
   std::function<std::string(const std::string& text)> shortAccountId;
   // The account simulated fills go to: the selected account, else the default one.
-  std::function<Account*()> ownAccount;
-  std::function<std::shared_ptr<SymDataRequest>(const std::string& symbol,
-                                                std::function<void(const std::shared_ptr<const SymData>&)> done)>
+  std::function<nbaccounts::Account*()> ownAccount;
+  std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
+                                                std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
       symbolData;
   // Typed option text to an option symbol (false when the text names none).
   std::function<bool(const std::string& text, std::function<void(const std::string& symbol)> done)> lookupOption;
   // The main frame's two strip fonts.
   std::function<std::pair<std::string, std::string>()> stripFonts;
   // The detached frame made from a saved state on the current page.
-  std::function<QVDetachedFrame*(const DetachedWindowState& state)> restoreFrame;
+  std::function<frame::QVDetachedFrame*(const nbconfig::DetachedWindowState& state)> restoreFrame;
   static MockTradeEnvironment& Instance();
 };
 
@@ -111,7 +111,7 @@ class NBMockTradeWndImpl : public Observer {
   void OnAccountEntry(const std::string& key, const std::string& caption, int32_t index);
   void NewSymbol(const std::string& text);
   void SetWndSymbol(const std::string& symbol);
-  void OnSymData(const std::string& requested, const std::shared_ptr<const SymData>& data);
+  void OnSymData(const std::string& requested, const std::shared_ptr<const nborders::SymData>& data);
   void SetPrice(double price);
   double GetPrice() const;
   void SetSize(int32_t size);
@@ -127,30 +127,30 @@ class NBMockTradeWndImpl : public Observer {
   double SizeStep(bool up, bool alt, bool shift, bool ctrl) const;
 
   NBMockTradeWnd* wnd;
-  std::shared_ptr<SymDataRequest> request;
+  std::shared_ptr<nbaccounts::SymDataRequest> request;
   std::string requestedSymbol;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<AliveToken> alive;
-  std::unique_ptr<ConfigValueWatch> accountsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> accountsWatch;
   std::shared_ptr<nbui::draw::DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
   std::shared_ptr<nbui::draw::ClickText> addButton;
   std::unique_ptr<nbui::controls::EditDrop> accountBox, symbolBox;
   std::unique_ptr<nbui::controls::EditRadio> sideRadio;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;
-  CFont* fontA = nullptr;
-  CFont* fontABold = nullptr;
-  CFont* fontB = nullptr;
+  plat::CFont* fontA = nullptr;
+  plat::CFont* fontABold = nullptr;
+  plat::CFont* fontB = nullptr;
   double pointsA = 9, pointsB = 9;
-  POINT prefillPoint{0, 0};
+  plat::POINT prefillPoint{0, 0};
   std::string prefillAccount;
   std::string prefillSymbol;
   double prefillPrice = 0;
   int32_t prefillSize = 100;
   bool canAdd = false;
-  ValueBool pinned{false};
-  ValueString lastAccount{""};
-  Account* owner = nullptr;    // the window's own account (simulated fills)
-  Account* watched = nullptr;  // test buying-power mode only
+  nbconfig::ValueBool pinned{false};
+  nbconfig::ValueString lastAccount{""};
+  nbaccounts::Account* owner = nullptr;    // the window's own account (simulated fills)
+  nbaccounts::Account* watched = nullptr;  // test buying-power mode only
   attachment watchedAttachment;
   std::map<std::string, std::string> accountNames;  // id -> display name
   std::string reportText;
@@ -158,7 +158,7 @@ class NBMockTradeWndImpl : public Observer {
   uint64_t lookups = 0;
 };
 
-class NBMockTradeWnd : public QVBaseWnd2 {
+class NBMockTradeWnd : public frame::QVBaseWnd2 {
  public:
   static constexpr UINT kAccountBoxId = 0, kSymbolBoxId = 1, kPriceSpinId = 6, kSizeSpinId = 7, kSideRadioId = 8;
 
@@ -167,26 +167,26 @@ class NBMockTradeWnd : public QVBaseWnd2 {
 
   // Opens the one popup (made from "MockTradePopup" when none is open) prefilled with the
   // caller's values, centred on the point unless pinned; null when no popup could be made.
-  static NBMockTradeWnd* Open(POINT point, const std::string& accountId, const std::string& symbol, double price,
+  static NBMockTradeWnd* Open(plat::POINT point, const std::string& accountId, const std::string& symbol, double price,
                               int32_t size);
   static void DismissPopup();
   static NBMockTradeWnd* OpenPopup();
-  static DetachedWindowState DefaultWindowState();
+  static nbconfig::DetachedWindowState DefaultWindowState();
   // The popup's frame rectangle centred on the point, fitted onto a monitor.
-  static RECT CentredAt(POINT point, SIZE size);
+  static plat::RECT CentredAt(plat::POINT point, plat::SIZE size);
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override;
-  SIZE GetMinTrackSize() override;
-  SIZE GetMaxTrackSize() override;
-  void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) override;
-  void OnPinClicked(int button, POINT cursor) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
+  plat::SIZE GetMinTrackSize() override;
+  plat::SIZE GetMaxTrackSize() override;
+  void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
+  void OnPinClicked(int button, plat::POINT cursor) override;
   // QVBaseWnd2
   void OnInitialized() override;
   void OnEmbedApply() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // The element creation at the end of the window's creation.
   void CreateElements();

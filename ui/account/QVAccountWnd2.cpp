@@ -23,6 +23,33 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::CellMargin;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedHeaderCtrl;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::GridStyleRows;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_STRING;
+using plat::RECT;
+using plat::SIZE;
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

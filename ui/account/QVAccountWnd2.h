@@ -23,12 +23,12 @@ namespace nbui::account {
 
 class QVAccountWnd2;
 
-QVWnd* NewQVAccountWnd2();
+frame::QVWnd* NewQVAccountWnd2();
 NB_WINDOW_KIND(QVAccountWnd2)
 
-class LayoutAccount2 : public LayoutColumnedWnd2,
-                       public LayoutAccount2Extra,
-                       public nbcommon::nb_adt::algebra_case<Layout, LayoutAccount2> {
+class LayoutAccount2 : public nbui::grid::LayoutColumnedWnd2,
+                       public frame::LayoutAccount2Extra,
+                       public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAccount2> {
  public:
   LayoutAccount2();
   AccountWnd2RowCatalog catalog;
@@ -38,10 +38,10 @@ class LayoutAccount2 : public LayoutColumnedWnd2,
 void InstallAccountWnd2();
 
 // The "Account" settings page of one window; installed by the page's own code.
-using AccountWnd2PageMaker = std::function<std::shared_ptr<SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
+using AccountWnd2PageMaker = std::function<std::shared_ptr<frame::SettingsPage>(QVAccountWnd2& window, plat::CWnd* parent)>;
 AccountWnd2PageMaker& AccountWnd2Page();
 
-class QVAccountWnd2 : public QVColumnedWnd2 {
+class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdChangeRows = 18925;
   static constexpr UINT kCmdRemove = 31712;
@@ -50,7 +50,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   class Impl : public QVAccountWnd2Impl {
    public:
     explicit Impl(QVAccountWnd2* window);
-    const Account* GetAccount() const override;
+    const nbaccounts::Account* GetAccount() const override;
     bool LabelsLeft() const override;
     bool ColorizeMPL() const override;
     // Updates every line; hands the changed ones to the grid.
@@ -71,7 +71,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
     QVAccountWnd2* window;
     ValueAccountWnd2Specs rows;
     AccountWnd2Specs applied;
-    std::unordered_set<std::shared_ptr<RowData>> rowSet;
+    std::unordered_set<std::shared_ptr<nbui::grid::RowData>> rowSet;
     nbrt::Schedulable refresh;
     attachment accountAttachment;
     bool attached = false;
@@ -81,18 +81,18 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   QVAccountWnd2();
   ~QVAccountWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnEmbedApply() override;
   void WriteStyle(const void* style) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Account"; }
-  GridStyleRows StyleRows() const override;
+  nbui::grid::GridStyleRows StyleRows() const override;
   // Lines in the order of their order numbers, that is in list order.
   int CompareRows(const Row& a, const Row& b) override;
 

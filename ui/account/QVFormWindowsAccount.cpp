@@ -7,8 +7,26 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
+using plat::LBS_SORT;
+using plat::SB_THUMBPOSITION;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbcommands::QVPermissions;
 
 using nbui::settings::QVWindowsTabForm;
 

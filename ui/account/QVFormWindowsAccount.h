@@ -16,7 +16,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::account {
 
@@ -29,15 +29,15 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
   static constexpr int kChosenList = 10992, kMoveSpin = 11057, kCaptionEdit = 10901, kAdd = 10572, kDelete = 10573,
                        kAvailableList = 10991, kUnused = 10576, kAll = 10575, kPresetCombo = 10761, kSetAs = 10574;
 
-  QVFormWindowsAccount(QVAccountWnd2& window, CWnd* parent);
+  QVFormWindowsAccount(QVAccountWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsAccount() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // Mirrors the model into the controls.
   void ShowModel();
@@ -48,13 +48,13 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
   std::shared_ptr<LayoutAccount2> layout;
   ValueAccountWnd2Specs* rowsValue = nullptr;
   AccountRowsPageModel model;
-  ValueBool showAll{false};
-  CListBox chosenList;
+  nbconfig::ValueBool showAll{false};
+  plat::CListBox chosenList;
   // Any character is accepted.
-  CEdit captionEdit;
+  plat::CEdit captionEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton, setButton;
-  CSpinButtonCtrl moveSpin;
-  CListBox availableList;
+  plat::CSpinButtonCtrl moveSpin;
+  plat::CListBox availableList;
   nbui::controls::QVCheckBox unusedRadio, allRadio;
   nbui::controls::ColoredComboBox presetCombo;
 
@@ -62,7 +62,7 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog.
-class AccountSettingsPage : public FormHostPage<QVFormWindowsAccount> {
+class AccountSettingsPage : public frame::FormHostPage<QVFormWindowsAccount> {
  public:
   static constexpr UINT kTemplate = 21086;
   explicit AccountSettingsPage(QVAccountWnd2& window);

@@ -16,6 +16,18 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::ConfigValueAlertParams;
+using nbconfig::ConfigValueMapAlertDescToParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::POINT;
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

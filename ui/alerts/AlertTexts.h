@@ -11,22 +11,22 @@
 #include "config/QVConfigAlerts.h"
 #include "platform/core/WinTypes.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::alerts {
 
-using AlertMapCopy = std::map<AlertDesc, AlertParams>;
+using AlertMapCopy = std::map<nbconfig::AlertDesc, nbconfig::AlertParams>;
 
 // A copy of every entry of the alert map, in its key order.
-AlertMapCopy CopyAlertMap(ConfigValueMapAlertDescToParams& map);
+AlertMapCopy CopyAlertMap(nbconfig::ConfigValueMapAlertDescToParams& map);
 // Makes the map follow the copy: new and changed entries stored (a new one only while it has a
 // symbol and its expiry day has not begun), then the keys the copy lacks removed in key order.
-void StoreAlertMap(ConfigValueMapAlertDescToParams& map, const AlertMapCopy& copy);
+void StoreAlertMap(nbconfig::ConfigValueMapAlertDescToParams& map, const AlertMapCopy& copy);
 
 namespace alerttext {
 
 // The alerts section of the current configuration; null without one.
-QVConfigAlerts* CurrentAlerts();
+nbconfig::QVConfigAlerts* CurrentAlerts();
 
 // The colours of the alert colour indices (COLORREF): yellow and pink.
 const std::vector<uint32_t>& AlertColours();
@@ -47,16 +47,16 @@ std::string PopupTime(int64_t utcTicks);
 int BlinkPeriodMs(double price);
 // The popup's top left in pixels: the stored origin, moved by 25 points per other open popup
 // when cascading.
-POINT PopupPlace(int32_t originLeft, int32_t originTop, int openPopups, bool cascade);
+plat::POINT PopupPlace(int32_t originLeft, int32_t originTop, int openPopups, bool cascade);
 
 // "Pending Volume Alert IBM 1,000" when the volume is above 0, else "Pending Price Alert IBM
 // $12.50" (two to four decimals).
-std::string PendingText(const AlertDesc& desc);
+std::string PendingText(const nbconfig::AlertDesc& desc);
 
 // Cells of the settings page's list.
-std::string ListPrice(const AlertDesc& desc, const AlertParams& params);
+std::string ListPrice(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params);
 std::string ListVolume(uint64_t volume);
-std::string ListExpiry(const AlertParams& params);
+std::string ListExpiry(const nbconfig::AlertParams& params);
 // The six sound names by index; empty for another index.
 std::string SoundName(int32_t index);
 
@@ -74,11 +74,11 @@ int64_t SteppedVolume(const std::string& text, bool up, bool alt, bool shift, bo
 bool AddToPrice(double& price, double step);
 // The alert limit: "AlertsLimit", lowered to "MaxLimitAlerts" by the rights' "ApplyMaxLimits"
 // when that is not 0 and not above it.
-uint32_t AlertLimit(QVConfig& config);
+uint32_t AlertLimit(nbconfig::QVConfig& config);
 // The market day after the market day of a UTC time.
 void DayAfter(int64_t utcTicks, int16_t& year, uint8_t& month, uint8_t& day);
 // Whether the expiry day of the parameters has begun (never for 1970).
-bool ExpiryBegun(const AlertParams& params);
+bool ExpiryBegun(const nbconfig::AlertParams& params);
 
 }  // namespace alerttext
 

@@ -8,6 +8,12 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::QVFrameWnd;
+
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using plat::POINT;
+using plat::RECT;
 using nbui::settings::OptionsDialogEnvironment;
 
 namespace nbui::alerts {

@@ -29,10 +29,35 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::QVFrameWnd;
+
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace cfgtext = nbconfig::cfgtext;
+namespace qt = nbconfig::qt;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CWnd;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::ES_AUTOVSCROLL;
+using plat::ES_MULTILINE;
+using plat::EndDialog;
+using plat::GetFocus;
+using plat::GetKeyState;
+using plat::IDOK;
+using plat::MSG;
+using plat::RECT;
+using plat::SetFocus;
+using plat::SetWindowPos;
 using nbui::draw::ClickText;
 using nbui::draw::DEBorder;
 using nbui::draw::GetUIStyle;
-
 using nbnet::Service;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::EditDrop;

@@ -27,7 +27,7 @@ class EditSpin;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::alerts {
 
@@ -39,8 +39,8 @@ struct AlertDialogState {
   bool showMessage = true;
   int decimals = 3;
   bool editMode = false;
-  AlertDesc edited;
-  AlertParams editedParams;
+  nbconfig::AlertDesc edited;
+  nbconfig::AlertParams editedParams;
   // The controls' values.
   bool volumeMode = false;
   int32_t priceKind = 100;  // 100 Last, 101 Bid, 102 Ask
@@ -61,7 +61,7 @@ struct AlertDialogState {
     uint32_t lineColour = 0xFFFFFF;
   };
   // OK: the limit, the alert built from the controls, stored in add or edit mode, the defaults.
-  Outcome Ok(QVConfig& config, const std::string& volumeText, int64_t nowTicks);
+  Outcome Ok(nbconfig::QVConfig& config, const std::string& volumeText, int64_t nowTicks);
 };
 
 // What the dialog reaches outside itself; unset: the program's own.
@@ -77,16 +77,16 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   static constexpr int kNoteEdit = 31711;
 
   // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
-  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, plat::RECT caller, plat::CWnd* parent = nullptr);
   // Add mode from a symbol and its decimals (the quote window's own numbers).
-  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, plat::RECT caller, plat::CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.
-  PAlertAddStockDlg(const AlertDesc& desc, const AlertParams& params, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params, plat::RECT caller, plat::CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void InitializeControls();
   void ShowPriceOrVolume();
@@ -100,13 +100,13 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   void UpdateOk();
 
   AlertDialogState state;
-  RECT caller{};
+  plat::RECT caller{};
   std::shared_ptr<nbui::draw::ClickText> closePicture, okPicture, swatch[2];
   std::shared_ptr<nbui::draw::DEBorder> border[2];
   std::unique_ptr<nbui::controls::EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, volumeSpin;
   std::unique_ptr<nbui::controls::EditDrop> priceKindDrop, soundDrop;
-  CEdit noteEdit;
+  plat::CEdit noteEdit;
   bool ended = false;
 
  protected:
@@ -117,6 +117,6 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
 };
 
 // Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
-void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent);
+void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, plat::RECT caller, plat::CWnd* parent);
 
 }  // namespace nbui::alerts

@@ -8,6 +8,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 
+using plat::ODA_FOCUS;
+using plat::ODS_FOCUS;
+using plat::RECT;
+
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

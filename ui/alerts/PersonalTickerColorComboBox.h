@@ -14,7 +14,7 @@ class Canvas;
 
 namespace nbui::alerts {
 
-class PersonalTickerColorComboBox : public CComboBox {
+class PersonalTickerColorComboBox : public plat::CComboBox {
  public:
   struct Item {
     COLORREF color = 0;
@@ -34,7 +34,7 @@ class PersonalTickerColorComboBox : public CComboBox {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One item into a canvas over its rectangle.
-  void PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& r, int index, bool focused, bool focusOnly) const;
+  void PaintItem(OffDrawGraphics::Canvas& canvas, const plat::RECT& r, int index, bool focused, bool focusOnly) const;
 
   bool showCaption = false;
 

@@ -16,11 +16,34 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::draw::DEText;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+using plat::BS_PUSHBUTTON;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::GetKeyState;
+using plat::GetWindowRect;
+using plat::KillTimer;
+using plat::MB_ICONASTERISK;
+using plat::MB_ICONEXCLAMATION;
+using plat::MB_ICONHAND;
+using plat::MB_ICONQUESTION;
+using plat::MB_OK;
+using plat::MSG;
+using plat::MessageBeep;
+using plat::POINT;
+using plat::RECT;
+using plat::SetTimer;
+using plat::SetWindowPos;
+using nbui::draw::DEText;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::alerts {
 

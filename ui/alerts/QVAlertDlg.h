@@ -11,7 +11,7 @@
 #include "platform/gui/Button.h"
 #include "ui/controls/QVForm.h"
 
-class QVFrameWnd;
+namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbui::alerts {
 
@@ -22,7 +22,7 @@ class QVAlertDlg : public nbui::controls::QVForm {
 
   // Builds and shows the popup. owner: the main window that lists the open popups (may be null).
   QVAlertDlg(std::string symbol, double price, int decimals, uint64_t volume, std::string note, uint8_t direction,
-             POINT origin, bool playSound, QVFrameWnd* owner, int32_t soundIndex);
+             plat::POINT origin, bool playSound, frame::QVFrameWnd* owner, int32_t soundIndex);
   ~QVAlertDlg() override;
 
   // How many popups are open now.
@@ -31,7 +31,7 @@ class QVAlertDlg : public nbui::controls::QVForm {
   static uint32_t CloseKey();
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void OnCancel() override;
   void Flash();
 
@@ -42,8 +42,8 @@ class QVAlertDlg : public nbui::controls::QVForm {
   const uint8_t direction;
   const bool playSound;
   const int32_t soundIndex;
-  const POINT origin;
-  QVFrameWnd* owner;
+  const plat::POINT origin;
+  frame::QVFrameWnd* owner;
   // Points the note lines add to the popup's height.
   double noteHeight;
   // Blinks so far (tests read it).
@@ -55,7 +55,7 @@ class QVAlertDlg : public nbui::controls::QVForm {
 
  private:
   void OnMove();
-  CButton close_;
+  plat::CButton close_;
   // The popup's own placement is no move of the trader's: only later moves set the origin.
   bool placed_ = false;
 };

@@ -10,6 +10,35 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::TimeCell;
+using nbconfig::AlertDesc;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::QVConfigAlerts;
+using plat::CMenu;
+using plat::GetWindowRect;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::alerts {

@@ -16,44 +16,44 @@
 namespace nbui::alerts {
 
 namespace alertcols {
-extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
 }
 
-class LayoutAlerts : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutAlerts> {
+class LayoutAlerts : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAlerts> {
  public:
   LayoutAlerts();
 };
 
 // One alert line: a fired alert (its log sequence, its colour) or a pending one (sequence
 // 999999, the pending colour, and a copy of its key and parameters).
-class AlertRow : public RowData {
+class AlertRow : public nbui::grid::RowData {
  public:
   static constexpr int32_t kPendingSequence = 999999;
-  static std::shared_ptr<AlertRow> Fired(int32_t sequence, const AlertLogEntry& entry);
-  static std::shared_ptr<AlertRow> Pending(const AlertDesc& desc, const AlertParams& params);
+  static std::shared_ptr<AlertRow> Fired(int32_t sequence, const nbconfig::AlertLogEntry& entry);
+  static std::shared_ptr<AlertRow> Pending(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params);
   AlertRow();
   uint32_t GetTextColor() const override { return color & 0xFFFFFF; }
   // Two alert lines by their message texts; another row by arrival.
-  int CompareSequence(const RowData& other) const override;
+  int CompareSequence(const nbui::grid::RowData& other) const override;
   std::string Message() const;
   bool IsPending() const { return pending.has_value(); }
 
   int32_t logSequence = kPendingSequence;
   uint32_t color = 0xFFFFFF;
-  std::optional<std::pair<AlertDesc, AlertParams>> pending;
+  std::optional<std::pair<nbconfig::AlertDesc, nbconfig::AlertParams>> pending;
 };
 
-class QVAlertsWnd : public QVColumnedWnd2 {
+class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925, kCmdAdd = 18926, kCmdEdit = 18927, kCmdDelete = 18928;
   QVAlertsWnd();
   ~QVAlertsWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Builds the lines again from the configuration.
   void RebuildRows();
@@ -62,8 +62,8 @@ class QVAlertsWnd : public QVColumnedWnd2 {
   void EditAlert();
   void DeleteAlert();
 
-  ValueString symbolFilter{""};
-  std::shared_ptr<RowData> menuRow;
+  nbconfig::ValueString symbolFilter{""};
+  std::shared_ptr<nbui::grid::RowData> menuRow;
   int menuColumn = -1;
 
  private:
@@ -75,7 +75,7 @@ struct AlertsWndHooks {
   // "Are you sure ...?": true for the first button.
   std::function<bool(const std::string& question)> confirm;
   // The edit dialog for a pending alert, placed by the rectangle.
-  std::function<void(const AlertDesc&, const AlertParams&, const RECT&)> editAlert;
+  std::function<void(const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&)> editAlert;
   // WM_COMMAND 30116 to the main quote window.
   std::function<void()> addAlert;
   static AlertsWndHooks& Instance();
@@ -83,6 +83,6 @@ struct AlertsWndHooks {
 
 // Makes "Alerts" and "Alerts2" build this window from now on.
 void InstallAlertsWnd();
-QVWnd* NewQVAlertsWnd();
+frame::QVWnd* NewQVAlertsWnd();
 
 }  // namespace nbui::alerts

@@ -23,16 +23,58 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace qt = nbconfig::qt;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CDialog;
+using plat::CFileDialog;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_MULTILINE;
+using plat::GetFocus;
+using plat::IDOK;
+using plat::LVIS_FOCUSED;
+using plat::LVIS_SELECTED;
+using plat::LVNI_SELECTED;
+using plat::LVN_ITEMCHANGED;
+using plat::LVS_NOLABELWRAP;
+using plat::LVS_NOSORTHEADER;
+using plat::LVS_OWNERDRAWFIXED;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
+using plat::MCSC_TITLEBK;
+using plat::MSG;
+using plat::NMHDR;
+using plat::NM_DBLCLK;
+using plat::OFN_FILEMUSTEXIST;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_NOCHANGEDIR;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::RECT;
+using plat::SYSTEMTIME;
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
 using nbui::draw::StandardButton;
-
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::StockInput;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
@@ -124,7 +166,7 @@ class ListRows : public AlertList {
 // The page as the window a symbol entry is made in.
 struct QVFormPersonalAlerts::Host : QVWnd {
   explicit Host(CWnd* w) : window(w) {}
-  bool Create(std::shared_ptr<::Layout>) override { return true; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
   CWnd* GetCWnd() override { return window; }
   CWnd* window;
 };

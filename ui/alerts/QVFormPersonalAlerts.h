@@ -38,16 +38,16 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
                        kPlaySound = 10456, kNone = 10446, kExpiry = 10786, kNote = 11115, kList = 10928,
                        kKeepOpen = 11370, kCascade = 31721, kSound = 10721, kSymbol = 10852;
 
-  explicit QVFormPersonalAlerts(CWnd* parent);
+  explicit QVFormPersonalAlerts(plat::CWnd* parent);
   ~QVFormPersonalAlerts() override;
   // The settings dialog's line for this page.
   static void Register();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override {}
-  void RefreshPage(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  void InitValues(nbconfig::QVConfig* config) override {}
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -82,12 +82,12 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
   QVListCtrl list;
   // Made from a layout, so it deletes itself with its window (the dialog closes the host first).
   nbui::controls::StockInput* symbolEntry = nullptr;
-  CDateTimeCtrl expiryPicker;
+  plat::CDateTimeCtrl expiryPicker;
   std::unique_ptr<nbui::draw::StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
   std::shared_ptr<nbui::draw::DETextInRect> volumeLabel;
 
  private:
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   bool SymbolIsIndex() const;
   void ShowVolume(bool show);
   void Message(const std::string& text);

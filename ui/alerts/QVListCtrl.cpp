@@ -9,8 +9,22 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
-using nbui::draw::InterpolateColor;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
 
+using plat::CListCtrl;
+using plat::DRAWITEMSTRUCT;
+using plat::GetClientRect;
+using plat::GetFocus;
+using plat::LVCFMT_LEFT;
+using plat::LVIF_PARAM;
+using plat::LVITEM;
+using plat::LVN_DELETEITEM;
+using plat::NMLISTVIEW;
+using plat::ODS_FOCUS;
+using plat::RECT;
+using plat::SetBkColor;
+using nbui::draw::InterpolateColor;
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

@@ -17,11 +17,11 @@ class Canvas;
 
 namespace nbui::alerts {
 
-class QVListCtrl : public CListCtrl {
+class QVListCtrl : public plat::CListCtrl {
  public:
   struct Entry {
-    AlertDesc desc;
-    AlertParams params;
+    nbconfig::AlertDesc desc;
+    nbconfig::AlertParams params;
   };
   QVListCtrl();
   ~QVListCtrl() override;
@@ -33,7 +33,7 @@ class QVListCtrl : public CListCtrl {
   int InsertAlert(int position, const std::string& symbol, int32_t colorIndex, double price, uint8_t priceSource,
                   uint64_t volume, int16_t expiryYear, uint8_t expiryMonth, uint8_t expiryDay, bool showMessage,
                   const std::string& note, bool playSound, int32_t soundIndex);
-  int InsertAlert(int position, const AlertDesc& desc, const AlertParams& params);
+  int InsertAlert(int position, const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params);
   // The row's alert; null outside the rows.
   Entry* GetAlertAt(int row) const;
   // The seven cell texts of a row's alert.
@@ -43,7 +43,7 @@ class QVListCtrl : public CListCtrl {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into a canvas over its rectangle; focused: the focus look.
-  void PaintRow(OffDrawGraphics::Canvas& canvas, const RECT& row, const Entry& entry, bool focused);
+  void PaintRow(OffDrawGraphics::Canvas& canvas, const plat::RECT& row, const Entry& entry, bool focused);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   std::unordered_map<int32_t, std::string> soundNames;

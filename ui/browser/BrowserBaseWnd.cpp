@@ -1,5 +1,10 @@
 #include "ui/browser/BrowserBaseWnd.h"
 
+using nbui::frame::QVBaseWnd2;
+
+using plat::CWnd;
+using plat::EnableWindow;
+using plat::RECT;
 namespace nbui::browser {
 
 BrowserBaseWnd::BrowserBaseWnd() = default;

@@ -13,7 +13,7 @@
 
 namespace nbui::browser {
 
-class BrowserBaseWnd : public QVBaseWnd2 {
+class BrowserBaseWnd : public frame::QVBaseWnd2 {
  public:
   BrowserBaseWnd();
   ~BrowserBaseWnd() override;

@@ -9,6 +9,10 @@
 #include "ui/browser/BrowserRuntime.h"
 #include "ui/browser/HtmlWindows.h"
 
+using nbconfig::QVConfig;
+
+using plat::CWnd;
+using plat::RECT;
 namespace nbui::browser {
 
 namespace {

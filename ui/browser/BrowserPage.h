@@ -32,17 +32,17 @@ class BrowserPage {
   virtual void RunScript(const std::string& code) = 0;
   // Calls the page's nb_from_host with the elements of a JSON array, when the page has it.
   virtual void SendToPage(const std::string& jsonArray) = 0;
-  virtual void SetGeometry(const RECT& client) = 0;
+  virtual void SetGeometry(const plat::RECT& client) = 0;
   // The main frame's current address.
   virtual std::string Url() const = 0;
 };
 
-using BrowserPageFactory = std::function<std::unique_ptr<BrowserPage>(CWnd& host, const RECT& client,
+using BrowserPageFactory = std::function<std::unique_ptr<BrowserPage>(plat::CWnd& host, const plat::RECT& client,
                                                                       const BrowserPageOptions& options,
                                                                       BrowserPageCallbacks callbacks)>;
 // Null restores the headless browser.
 void SetBrowserPageFactory(BrowserPageFactory factory);
-std::unique_ptr<BrowserPage> MakeBrowserPage(CWnd& host, const RECT& client, const BrowserPageOptions& options,
+std::unique_ptr<BrowserPage> MakeBrowserPage(plat::CWnd& host, const plat::RECT& client, const BrowserPageOptions& options,
                                              BrowserPageCallbacks callbacks);
 
 // "scheme://host[:port]" of an address, lower case, the port only when given; empty for an

@@ -13,6 +13,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 
+using nbbusiness::Application;
+
 namespace nbui::browser {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,17 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetSystemMetrics;
+using plat::RECT;
+using nbbusiness::AppLog;
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

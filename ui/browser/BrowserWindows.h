@@ -28,7 +28,7 @@ class NBAIChatWnd : public BrowserBaseWnd {
   const std::string& AccessToken() const { return access_; }
   const std::string& RefreshToken() const { return refresh_; }
   // The base pages and, in test mode, "Testing".
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
@@ -48,17 +48,17 @@ std::string MaskedValueText(const nbcommon::EngineValuePtr& value);
 class NBBrowserTestWnd : public BrowserBaseWnd {
  public:
   NBBrowserTestWnd();
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void Browse(const std::string& url);
-  ValueString& Address() { return address_; }
+  nbconfig::ValueString& Address() { return address_; }
   // The base pages and "Extension".
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
 
  private:
-  ValueString address_;
+  nbconfig::ValueString address_;
 };
 
 // The developer's top-level browser window "Browser" on the demonstration page (the
@@ -67,7 +67,7 @@ void OpenTestBrowserWindow();
 size_t TestBrowserWindowCount();
 void CloseTestBrowserWindows();
 
-QVWnd* NewNBAIChatWnd();
-QVWnd* NewNBBrowserTestWnd();
+frame::QVWnd* NewNBAIChatWnd();
+frame::QVWnd* NewNBBrowserTestWnd();
 
 }  // namespace nbui::browser

@@ -9,6 +9,10 @@
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::QVConfig;
+
+using plat::CWnd;
+using plat::RECT;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::browser {

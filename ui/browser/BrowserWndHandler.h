@@ -42,7 +42,7 @@ class BrowserWndHandler {
   // Makes the browser in host's client area and starts the load.
   // bridge: the page of the address's origin gets nb_to_host and nb_from_host (a window on
   // whatever site the trader chooses gets none).
-  void Create(CWnd& host, const RECT& client, const std::string& url, bool stayOnOrigin = false, bool bridge = true);
+  void Create(plat::CWnd& host, const plat::RECT& client, const std::string& url, bool stayOnOrigin = false, bool bridge = true);
   // The page's side: a message and a main-frame load end.
   bool OnProcessMessageReceived(const std::string& name, const std::string& json, const std::string& pageUrl);
   void OnLoadEnd(bool ok, const std::string& url);
@@ -75,7 +75,7 @@ bool BrowserEngineCommandsAllowed();
 // A handler whose browser fills rect of parent, loading url.
 // stayOnOrigin: the page may not take the browser to another origin nor open pop-ups; bridge:
 // as for Create.
-std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(CWnd& parent, const RECT& rect, const std::string& url,
+std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(plat::CWnd& parent, const plat::RECT& rect, const std::string& url,
                                                        BrowserWndHandler::ReadyCallback ready, bool stayOnOrigin = false,
                                                        bool bridge = true);
 

@@ -19,10 +19,31 @@
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout;
+using nbui::frame::LayoutFundamentals;
+using nbui::frame::LayoutHTMLLoggedInWnd;
+using nbui::frame::LayoutHtmlTestLoggedIn;
+using nbui::frame::LayoutRankings;
+using nbui::frame::LayoutShortRequest;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::ConfigValueString;
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
+using plat::CWnd;
+using plat::ShellExecute;
 using nbui::html::ComVariant;
 using nbui::html::ElementEventHandler;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDispatchRef;
+using nbbusiness::AppLog;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::browser {

@@ -58,7 +58,7 @@ class NBSymbolPageWnd : public HTMLLoggedInWnd {
  public:
   explicit NBSymbolPageWnd(SymbolPageKind kind);
   ~NBSymbolPageWnd() override;
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
   void OnDocUpdate(const std::string& type, const std::string& data);
@@ -70,7 +70,7 @@ class NBSymbolPageWnd : public HTMLLoggedInWnd {
  private:
   SymbolPageKind kind_;
   std::optional<std::string> lastSymbol_;  // none forces the next load
-  ValueString tab_{""};
+  nbconfig::ValueString tab_{""};
 };
 
 class NBFundamentalsWnd final : public NBSymbolPageWnd {
@@ -86,7 +86,7 @@ class NBShortRequestWnd final : public HTMLLoggedInWnd {
  public:
   static constexpr uint32_t kMessageColour = 0x100000F;
   NBShortRequestWnd();
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
   void OnDocUpdate(const std::string& type, const std::string& data);
@@ -105,7 +105,7 @@ class NBShortRequestWnd final : public HTMLLoggedInWnd {
 class NBCAWidgetWnd : public HTMLBaseWnd {
  public:
   NBCAWidgetWnd(std::string addressKey, bool followsSymbol);
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override;
   const std::string& AddressKey() const { return addressKey_; }
 
@@ -141,47 +141,47 @@ extern const char* const kDemonstrationPage;
 // login, again on every new symbol of its group).
 class NBHtmlTestWnd final : public HTMLBaseWnd {
  public:
-  bool Create(std::shared_ptr<Layout> layout) override;
-  ValueString& Address() { return address_; }
-  SettingsPageList CreateSettingsForm() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  nbconfig::ValueString& Address() { return address_; }
+  frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
 
  private:
-  ValueString address_{kDemonstrationPage};
+  nbconfig::ValueString address_{kDemonstrationPage};
 };
 class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
  public:
   NBHtmlTestLoggedInWnd();
   // "FundamentalsUrl" followed by "?ticker=T".
   static std::string FallbackAddress();
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
-  ValueString& Address() { return address_; }
-  SettingsPageList CreateSettingsForm() override;
+  nbconfig::ValueString& Address() { return address_; }
+  frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnLoggedIn() override;
 
  private:
   std::optional<std::string> lastSymbol_;  // none forces the next load
-  ValueString address_;
+  nbconfig::ValueString address_;
 };
 
 // Makers of the window types.
-QVWnd* NewNBFundamentalsWnd();
-QVWnd* NewNBRankingsWnd();
-QVWnd* NewNBShortRequestWnd();
-QVWnd* NewNBHtmlTestWnd();
-QVWnd* NewNBHtmlTestLoggedInWnd();
-QVWnd* NewNBCATop10Sentiment();
-QVWnd* NewNBCABottom10Sentiment();
-QVWnd* NewNBCASentimentOdometer();
-QVWnd* NewNBCAIntradaySentiment();
-QVWnd* NewNBCAAccurateAccountsLong();
-QVWnd* NewNBCAAccurateAccountsShort();
-QVWnd* NewNBCAEarningsWatcher();
+frame::QVWnd* NewNBFundamentalsWnd();
+frame::QVWnd* NewNBRankingsWnd();
+frame::QVWnd* NewNBShortRequestWnd();
+frame::QVWnd* NewNBHtmlTestWnd();
+frame::QVWnd* NewNBHtmlTestLoggedInWnd();
+frame::QVWnd* NewNBCATop10Sentiment();
+frame::QVWnd* NewNBCABottom10Sentiment();
+frame::QVWnd* NewNBCASentimentOdometer();
+frame::QVWnd* NewNBCAIntradaySentiment();
+frame::QVWnd* NewNBCAAccurateAccountsLong();
+frame::QVWnd* NewNBCAAccurateAccountsShort();
+frame::QVWnd* NewNBCAEarningsWatcher();
 
 }  // namespace nbui::browser

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+using plat::CWnd;
+using plat::RECT;
+
 namespace nbui::browser {
 
 namespace {

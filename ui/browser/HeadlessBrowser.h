@@ -11,13 +11,13 @@ namespace nbui::browser {
 
 class HeadlessBrowserPage final : public BrowserPage {
  public:
-  HeadlessBrowserPage(CWnd& host, const RECT& client, const BrowserPageOptions& options, BrowserPageCallbacks callbacks);
+  HeadlessBrowserPage(plat::CWnd& host, const plat::RECT& client, const BrowserPageOptions& options, BrowserPageCallbacks callbacks);
   ~HeadlessBrowserPage() override;
 
   void Load(const std::string& url) override { loads.push_back(url); }
   void RunScript(const std::string& code) override { scripts.push_back(code); }
   void SendToPage(const std::string& jsonArray) override { sent.push_back(jsonArray); }
-  void SetGeometry(const RECT& client) override {
+  void SetGeometry(const plat::RECT& client) override {
     geometry = client;
     ++fits;
   }
@@ -34,9 +34,9 @@ class HeadlessBrowserPage final : public BrowserPage {
   static const std::vector<HeadlessBrowserPage*>& Live();
   static HeadlessBrowserPage* Newest();
 
-  CWnd& host;
+  plat::CWnd& host;
   BrowserPageOptions options;
-  RECT geometry{};
+  plat::RECT geometry{};
   int fits = 0;
   std::vector<std::string> loads, scripts, sent;
 

@@ -10,6 +10,13 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::EnableWindow;
+using plat::MSG;
+using plat::RECT;
 using nbui::html::ComVariant;
 using nbui::html::HtmlDebugLog;
 using nbui::html::HtmlDispatchRef;

@@ -64,7 +64,7 @@ class PageListenerHandle {
   uint32_t cookie_ = 0;
 };
 
-class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public QVBaseWnd2 {
+class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public frame::QVBaseWnd2 {
  public:
   // 100-ns ticks from ready to the re-enabling of an address load.
   static constexpr int64_t kReenableDelay = 50'000'000;
@@ -80,17 +80,17 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public QVBaseWnd2 {
   void DisabledLoadURLAndOnReady(std::string_view url);
   // The page's window object (its root element); null without a document.
   nbui::html::HtmlElement::Ptr GetParentWindow() const;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The arrow keys go to the page, past the frame's and the thread's key handling.
-  bool KeepsInputForItsControl(const MSG& msg) override;
+  bool KeepsInputForItsControl(const plat::MSG& msg) override;
 
   int LoadCount() const { return loadCount_; }
   int DisabledLoad() const { return disabledLoad_; }
 
   // Runs with a window before its page view is made (the live program starts the engine's
   // runtime and asks for web pages there); null by default.
-  static void SetViewPreparer(std::function<void(CWnd& host)> prepare);
-  static void PrepareView(CWnd& host, bool active);
+  static void SetViewPreparer(std::function<void(plat::CWnd& host)> prepare);
+  static void PrepareView(plat::CWnd& host, bool active);
 
  protected:
   virtual void OnReady() {}

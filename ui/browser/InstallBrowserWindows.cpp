@@ -7,6 +7,11 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::ModuleWindow;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::WindowCreator;
+
 using nbui::html::HtmlDebugLog;
 
 namespace nbui::browser {

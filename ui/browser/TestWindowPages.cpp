@@ -10,6 +10,11 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using nbconfig::ValueString;
+using plat::CWnd;
 using nbui::controls::FileDialog;
 
 using nbui::html::AttachEventProperty;

@@ -26,12 +26,12 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 
   // page: the resource's name; address: the window's "U"; fallback: the address a page
   // without its input saves; reload: loads the window again.
-  FormAddressPage(QVBaseWnd2& window, CWnd* parent, const char* page, ValueString& address, std::string fallback,
+  FormAddressPage(frame::QVBaseWnd2& window, plat::CWnd* parent, const char* page, nbconfig::ValueString& address, std::string fallback,
                   Reload reload);
   ~FormAddressPage() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -39,7 +39,7 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
   void OnBrowse(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
   std::string GetName() const override { return "FormAddressPage"; }
 
-  ValueString& address;
+  nbconfig::ValueString& address;
   const std::string opening;  // "U" when the page was made
   nbui::html::HTMLEventSinkMap<FormAddressPage> sinks;
 
@@ -53,17 +53,17 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 class FormBrowserTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/BrowserTestWnd.htm";
-  FormBrowserTestWnd(QVBaseWnd2& window, CWnd* parent, ValueString& address, Reload reload);
+  FormBrowserTestWnd(frame::QVBaseWnd2& window, plat::CWnd* parent, nbconfig::ValueString& address, Reload reload);
 };
 // The HTML test windows' pages ("/HtmlTestWnd.htm").
 class FormHtmlTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/HtmlTestWnd.htm";
-  FormHtmlTestWnd(QVBaseWnd2& window, CWnd* parent, ValueString& address, Reload reload);
+  FormHtmlTestWnd(frame::QVBaseWnd2& window, plat::CWnd* parent, nbconfig::ValueString& address, Reload reload);
 };
 class FormHtmlTestLoggedInWnd final : public FormAddressPage {
  public:
-  FormHtmlTestLoggedInWnd(QVBaseWnd2& window, CWnd* parent, ValueString& address, std::string fallback,
+  FormHtmlTestLoggedInWnd(frame::QVBaseWnd2& window, plat::CWnd* parent, nbconfig::ValueString& address, std::string fallback,
                           Reload reload);
 };
 
@@ -71,11 +71,11 @@ class FormHtmlTestLoggedInWnd final : public FormAddressPage {
 class FormAIChatWnd final : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/AIChatWnd.htm";
-  FormAIChatWnd(NBAIChatWnd& window, CWnd* parent);
+  FormAIChatWnd(NBAIChatWnd& window, plat::CWnd* parent);
   ~FormAIChatWnd() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   void OnReady() override;
   void UpdateHTMLFromConfig() override {}
   void UpdateConfigFromHTML() override { SaveHtml(); }
@@ -94,11 +94,11 @@ class FormAIChatWnd final : public nbui::html::QVFormWindowsHtml {
 
 // A settings page hosting one of these forms; Cancel goes to the form.
 template <class Form>
-class HtmlFormPage final : public FormHostPage<Form> {
+class HtmlFormPage final : public frame::FormHostPage<Form> {
  public:
   static constexpr UINT kTemplate = 11401;
-  HtmlFormPage(QVBaseWnd2& window, typename FormHostPage<Form>::Maker maker)
-      : FormHostPage<Form>(kTemplate, window, std::move(maker)) {}
+  HtmlFormPage(frame::QVBaseWnd2& window, typename frame::FormHostPage<Form>::Maker maker)
+      : frame::FormHostPage<Form>(kTemplate, window, std::move(maker)) {}
   bool OKToCancel() override { return !this->form || this->form->OKToCancel(); }
 };
 

@@ -5,6 +5,12 @@
 #include "ui/chart/PlotParam.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -19,22 +19,22 @@ class QVFormWindowsAChartDisplay : public ChartSettingsHtmlPage {
   // The check boxes and the style switch each one shows.
   struct Switch {
     const char* id;
-    bool AChartStyle::*field;
+    bool nbconfig::AChartStyle::*field;
   };
   static const Switch kSwitches[];
 
-  QVFormWindowsAChartDisplay(NBAChartWnd& window, CWnd* parent, std::string styleAtOpen,
+  QVFormWindowsAChartDisplay(NBAChartWnd& window, plat::CWnd* parent, std::string styleAtOpen,
                              std::string_view page = kPage);
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
 
-  AChartStyle workingStyle;
+  nbconfig::AChartStyle workingStyle;
   std::string savedStyleText;
 };
 
@@ -42,7 +42,7 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
  public:
   static constexpr const char* kPage = "/AChartTrading.htm";
 
-  QVFormWindowsAChartTrading(NBAChartWnd& window, CWnd* parent, std::string styleAtOpen);
+  QVFormWindowsAChartTrading(NBAChartWnd& window, plat::CWnd* parent, std::string styleAtOpen);
   ~QVFormWindowsAChartTrading() override;
 
   void OnReady() override;
@@ -56,13 +56,13 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
 };
 
 // The pages in the chart's settings book; the style's text is taken when the book is made.
-class AChartDisplaySettingsPage : public FormHostPage<QVFormWindowsAChartDisplay> {
+class AChartDisplaySettingsPage : public frame::FormHostPage<QVFormWindowsAChartDisplay> {
  public:
   static constexpr UINT kTemplate = 11446;
   explicit AChartDisplaySettingsPage(NBAChartWnd& window);
 };
 
-class AChartTradingSettingsPage : public FormHostPage<QVFormWindowsAChartTrading> {
+class AChartTradingSettingsPage : public frame::FormHostPage<QVFormWindowsAChartTrading> {
  public:
   static constexpr UINT kTemplate = 11449;
   explicit AChartTradingSettingsPage(NBAChartWnd& window);

@@ -7,6 +7,12 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::PointsToPixels;
 
 namespace nbui::chart {

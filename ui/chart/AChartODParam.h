@@ -30,7 +30,7 @@ struct AChartODParam {
   static constexpr double kDefaultPriceScale = 1.05;
   using Buttons = std::vector<std::shared_ptr<nbui::draw::ClickText>>;
 
-  AChartODParam(std::string symbol, const AChartStyle& style, const AChartParam& params, const AChartShared& shared,
+  AChartODParam(std::string symbol, const nbconfig::AChartStyle& style, const nbconfig::AChartParam& params, const nbconfig::AChartShared& shared,
                 Buttons toolButtons, Buttons paramButtons, double priceScale, double priceOffset, bool showToolbar,
                 bool showHeader, bool showButtons, bool showSummary, double summaryBoxX, double summaryBoxY);
   // Every field but the generation, which is the next of the counter.
@@ -38,9 +38,9 @@ struct AChartODParam {
   AChartODParam& operator=(const AChartODParam&) = delete;
 
   std::string symbol;
-  AChartStyle style;
-  AChartParam params;
-  AChartShared shared;
+  nbconfig::AChartStyle style;
+  nbconfig::AChartParam params;
+  nbconfig::AChartShared shared;
   Buttons toolButtons, paramButtons;
   // The fonts the buttons draw with (they point at these).
   std::shared_ptr<const OffDrawGraphics::TextFont> toolbarFont, buttonFont;
@@ -61,7 +61,7 @@ struct AChartODParam {
   MeasuredFont labelFont, textFont, symbolFont;
   int32_t valueLabelWidth = 0;  // the price axis column: a sample label and two characters
   int32_t labelRowHeight = 0;   // the time axis row
-  SIZE margin{};                // two points wide, one high
+  plat::SIZE margin{};                // two points wide, one high
   // The header's tick arrows, as tall as its text: up in the good colour, down in the bad.
   std::shared_ptr<OffDrawGraphics::TriArrowPic> upArrow, downArrow;
   void Measure();

@@ -12,6 +12,16 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
+namespace valuetext = nbconfig::valuetext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::FocusPageElement;

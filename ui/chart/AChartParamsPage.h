@@ -18,7 +18,7 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
-class QVConfigSettings;
+namespace nbconfig { class QVConfigSettings; }
 
 namespace nbui::chart {
 
@@ -30,18 +30,18 @@ class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
 
   // What Cancel puts back, and the button the page opens on, taken when the settings open.
   struct AtOpen {
-    std::map<std::string, AChartParam> params;
-    AChartShared shared;
+    std::map<std::string, nbconfig::AChartParam> params;
+    nbconfig::AChartShared shared;
     std::string chartParamText;
     std::string editedName;
   };
   static AtOpen TakeAtOpen(NBAChartWnd& window);
 
-  QVFormWindowsAChartParams(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  QVFormWindowsAChartParams(NBAChartWnd& window, plat::CWnd* parent, AtOpen atOpen);
   ~QVFormWindowsAChartParams() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -57,17 +57,17 @@ class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
 
   // The unit of the count for a period and the days flag: "Bars", "Days", "Weeks", "Months".
   static std::string PointsLabel(int32_t period, bool days);
-  static void ShowRecord(const nbui::html::HtmlDoc& doc, const AChartParam& r);
-  static void ReadRecord(const nbui::html::HtmlDoc& doc, AChartParam& r);
+  static void ShowRecord(const nbui::html::HtmlDoc& doc, const nbconfig::AChartParam& r);
+  static void ReadRecord(const nbui::html::HtmlDoc& doc, nbconfig::AChartParam& r);
 
   NBAChartWnd& window;
-  AChartParam paramRecord;
+  nbconfig::AChartParam paramRecord;
   std::vector<std::string> buttonNames;
   AtOpen atOpen;
   nbui::html::HTMLEventSinkMap<QVFormWindowsAChartParams> sinks;
 
  private:
-  QVConfigSettings* Settings() const;
+  nbconfig::QVConfigSettings* Settings() const;
   // The list's names in page order without those that have no set; sets not among them go.
   std::vector<std::string> SyncParamNames(const nbui::html::HtmlDoc& doc);
   void UpdateParamButtons(const nbui::html::HtmlDoc& doc);
@@ -78,7 +78,7 @@ class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
 };
 
 // The page in the chart's settings book.
-class AChartParamsSettingsPage : public FormHostPage<QVFormWindowsAChartParams> {
+class AChartParamsSettingsPage : public frame::FormHostPage<QVFormWindowsAChartParams> {
  public:
   static constexpr UINT kTemplate = 11440;
   explicit AChartParamsSettingsPage(NBAChartWnd& window);

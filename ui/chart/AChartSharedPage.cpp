@@ -12,6 +12,16 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::AChartShared;
+using nbconfig::AChartTool;
+using nbconfig::MakeChartTool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
+using plat::CWnd;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -15,7 +15,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 
-class QVConfigSettings;
+namespace nbconfig { class QVConfigSettings; }
 
 namespace nbui::chart {
 
@@ -23,19 +23,19 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartShared.htm";
   struct AtOpen {
-    std::map<int32_t, AChartTool> tools;
-    AChartShared shared;
+    std::map<int32_t, nbconfig::AChartTool> tools;
+    nbconfig::AChartShared shared;
   };
   static AtOpen TakeAtOpen(NBAChartWnd& window);
   // The choices of "tooltoadd": (label, value) of the line tools, the average, then the chart
   // commands not on the toolbar.
   static std::vector<std::pair<std::string, std::string>> ToolChoices(const std::vector<std::string>& onToolbar);
 
-  QVFormWindowsAChartShared(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  QVFormWindowsAChartShared(NBAChartWnd& window, plat::CWnd* parent, AtOpen atOpen);
   ~QVFormWindowsAChartShared() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
@@ -59,7 +59,7 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   nbui::html::HTMLEventSinkMap<QVFormWindowsAChartShared> sinks;
 
  private:
-  QVConfigSettings* Settings() const;
+  nbconfig::QVConfigSettings* Settings() const;
   // The toolbar's texts in position order.
   std::vector<std::string> ToolTexts() const;
   // The list's values with whether each is selected.
@@ -69,7 +69,7 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   void MoveTools(bool up);
 };
 
-class AChartSharedSettingsPage : public FormHostPage<QVFormWindowsAChartShared> {
+class AChartSharedSettingsPage : public frame::FormHostPage<QVFormWindowsAChartShared> {
  public:
   static constexpr UINT kTemplate = 11448;
   explicit AChartSharedSettingsPage(NBAChartWnd& window);

@@ -14,6 +14,17 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbui::grid::CallbackListener;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::DelimitedWriter;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;

@@ -61,7 +61,7 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   };
   static AtOpen TakeAtOpen(NBAChartWnd& window);
 
-  QVFormWindowsAChartStudies(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  QVFormWindowsAChartStudies(NBAChartWnd& window, plat::CWnd* parent, AtOpen atOpen);
   ~QVFormWindowsAChartStudies() override;
 
   bool OKToCancel() override;
@@ -108,20 +108,20 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   static double ReadPrice(const nbui::html::HtmlDoc& doc, const char* id);
 
   NBAChartWnd& window;
-  AChartStyle workingStyle;
+  nbconfig::AChartStyle workingStyle;
   StudiesPagePlot priceParam;
   StudiesPagePlot volumeParam{{}, 5, 0x64E164, 0x3232FF, 0x64E164, 80, 2};
   bool showVolume = false;
   bool hasExecutions = false;
   std::set<Item> selectedStudies;
   std::vector<nbui::html::HtmlListItem> listItems;
-  std::shared_ptr<CallbackListener> reloadCallback;
+  std::shared_ptr<nbui::grid::CallbackListener> reloadCallback;
   AtOpen atOpen;
   nbui::html::HTMLEventSinkMap<QVFormWindowsAChartStudies> sinks;
 
  private:
   bool Doc(nbui::html::ComPtr<nbui::html::HtmlElementCollection>& all) const;
-  void StoreStyle(const AChartStyle& style);
+  void StoreStyle(const nbconfig::AChartStyle& style);
   // The listed studies of the working style: their places in its studies.
   std::vector<size_t> ListedPlaces() const;
   std::set<Item> ListSelection(const nbui::html::HtmlDoc& doc) const;
@@ -129,7 +129,7 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
 };
 
 // The page in the chart's settings book.
-class AChartStudiesSettingsPage : public FormHostPage<QVFormWindowsAChartStudies> {
+class AChartStudiesSettingsPage : public frame::FormHostPage<QVFormWindowsAChartStudies> {
  public:
   static constexpr UINT kTemplate = 11441;
   explicit AChartStudiesSettingsPage(NBAChartWnd& window);

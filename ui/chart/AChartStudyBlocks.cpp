@@ -16,8 +16,11 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
 
-using nbui::draw::InterpolateColor;
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
 
+using nbui::draw::InterpolateColor;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;

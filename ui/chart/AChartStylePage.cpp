@@ -6,6 +6,12 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
+using plat::CWnd;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;

@@ -20,11 +20,11 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public nbui::html
  public:
   static constexpr const char* kPage = "/AChartLayout.htm";
 
-  QVFormWindowsAChartStyle(NBAChartWnd& window, CWnd* parent, AChartStyle styleAtOpen);
+  QVFormWindowsAChartStyle(NBAChartWnd& window, plat::CWnd* parent, nbconfig::AChartStyle styleAtOpen);
   ~QVFormWindowsAChartStyle() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
@@ -40,12 +40,12 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public nbui::html
   // A sample's weight as the font picker writes it: "bold", or a number of 600 and more.
   static bool IsBoldWeight(const std::string& weight);
 
-  AChartStyle styleSnapshot;
+  nbconfig::AChartStyle styleSnapshot;
   nbui::html::HTMLEventSinkMap<QVFormWindowsAChartStyle> sinks;
 
 };
 
-class AChartStyleSettingsPage : public FormHostPage<QVFormWindowsAChartStyle> {
+class AChartStyleSettingsPage : public frame::FormHostPage<QVFormWindowsAChartStyle> {
  public:
   static constexpr UINT kTemplate = 11447;
   explicit AChartStyleSettingsPage(NBAChartWnd& window);

@@ -28,6 +28,11 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbconfig::AChartStyle;
+
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::DESummary;
@@ -40,7 +45,6 @@ using nbui::draw::NormalizeRect;
 using nbui::draw::RectUnion;
 using nbui::draw::ToPremultipliedARGB;
 using nbui::draw::kUnboundedClip;
-
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

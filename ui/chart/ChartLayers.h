@@ -28,7 +28,7 @@ namespace nbui::draw {
 class BitsView;
 class ClickText;
 }  // namespace nbui::draw
-struct AChartStyle;
+namespace nbconfig { struct AChartStyle; }
 namespace OffDrawGraphics {
 class BitmapBits;
 }
@@ -92,10 +92,10 @@ class SimplePlotLayer : public nbui::draw::DisplayElement {
 };
 
 // Whether a line of the series, joined point to point over its pane, meets the box.
-bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
+bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, plat::RECT box);
 // A study under the box: the kinds picked by their values by the values of the bars under it
 // (Plotable::HitTest), the others by their drawn lines.
-bool StudyHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
+bool StudyHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, plat::RECT box);
 
 // One line of the legend: a study's or drawn tool's title and its newest values, each a
 // text element (a width of 0: hidden).
@@ -104,7 +104,7 @@ struct LegendEntry {
   nbui::draw::DESummary title;
   chartstudies::PlotablePtr plotable;  // null for a drawn tool
   PlotParam::Ptr param;
-  RECT button{};  // the edit button's place (empty: none)
+  plat::RECT button{};  // the edit button's place (empty: none)
 };
 
 // The legend: at the top left of each pane, one line per study of the pane in the chart's
@@ -119,7 +119,7 @@ class LegendLayer : public nbui::draw::DisplayElement {
  public:
   struct EditButton {
     std::string study;  // the study's text form
-    RECT rect;
+    plat::RECT rect;
   };
   // params: the study each series was made from; tools: the drawn tools of the chart;
   // selected: the selected studies and tools; everyOne: the legend is on (off: only the
@@ -136,9 +136,9 @@ class LegendLayer : public nbui::draw::DisplayElement {
   void LayoutItems(const ChartLayout& layout);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The band of the lines shown, across the panes (empty without lines).
-  RECT Bounds() const { return bounds_; }
+  plat::RECT Bounds() const { return bounds_; }
   // r enlarged by the legend's band.
-  RECT LegendBounds(RECT r) const;
+  plat::RECT LegendBounds(plat::RECT r) const;
   const std::vector<EditButton>& EditButtons() const { return buttons_; }
   const std::deque<LegendEntry>& Items() const { return items_; }
 
@@ -157,7 +157,7 @@ class LegendLayer : public nbui::draw::DisplayElement {
   int32_t periodCode_;
   uint32_t background_;
   std::shared_ptr<OffDrawGraphics::BitmapBits> buttonPicture_;
-  RECT bounds_{};
+  plat::RECT bounds_{};
 };
 
 // What the axes show besides their labels: the pointer's place in a box while the crosshair
@@ -183,11 +183,11 @@ struct AxisTag {
 
 // The cursor box: a summary callout of the style's text on its background, its pointer on the
 // side towards the chart (pointerSide: 256 plus 0 top, 1 right, 2 bottom, 3 left).
-void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+void DrawAxisBox(OffDrawGraphics::Canvas& canvas, plat::RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, std::string_view text, uint16_t pointerSide);
 // A tag: a summary callout of the style's text on the tag's colour, its pointer as the cursor
 // box's.
-void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+void DrawAxisTag(OffDrawGraphics::Canvas& canvas, plat::RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, const AxisTag& tag, uint16_t pointerSide);
 
 class XLabelLayer : public nbui::draw::DisplayElement {
@@ -202,7 +202,7 @@ class XLabelLayer : public nbui::draw::DisplayElement {
     int32_t barX = 0;  // the left edge of its bar, where its tick goes
     std::string text;
     double points = 0;
-    RECT rect{};
+    plat::RECT rect{};
   };
   // The texts shown, from the finest period to the coarsest, each by time; and their ticks.
   const std::vector<TimeLabel>& ShownLabels() const { return shown_; }
@@ -214,7 +214,7 @@ class XLabelLayer : public nbui::draw::DisplayElement {
   void LayoutLabels();
 
   // A box of the time's full text centred on x, kept inside the strip.
-  RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
+  plat::RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
 
   OffDrawParamPaneRange axis_;
   OffDrawGraphics::TextFont font_;
@@ -250,7 +250,7 @@ class YLabelLayer : public nbui::draw::DisplayElement {
     int32_t lineY = 0;  // the value's row
     std::string text;
     uint32_t colour = 0;
-    RECT rect{};
+    plat::RECT rect{};
   };
   // The labels drawn, from the bottom up, and the rows of their ticks.
   const std::vector<ValueLabel>& ShownLabels() const { return shown_; }
@@ -261,7 +261,7 @@ class YLabelLayer : public nbui::draw::DisplayElement {
 
   // A box of the axis's width and a label's height centred on row y, kept inside the strip;
   // empty when y lies outside it.
-  RECT RowBox(int32_t y, int32_t h) const;
+  plat::RECT RowBox(int32_t y, int32_t h) const;
 
   OffDrawParamPaneRange axis_;
   std::vector<double> values_;
@@ -283,14 +283,14 @@ class YLabelLayer : public nbui::draw::DisplayElement {
 // Which of the level-1 figures the header shows (the chart style's "l1Show" options).
 struct HeaderFigureOptions {
   bool price = true, change = true, bidAsk = true, volume = true, previousClose = true, highLow = true;
-  static HeaderFigureOptions Of(const AChartStyle& style);
+  static HeaderFigureOptions Of(const nbconfig::AChartStyle& style);
 };
 
 // One figure of the header: a text in its place (placement 0 left, 1 centred, 2 right), or
 // the tick arrow's picture.
 struct HeaderFigure {
   std::string text;
-  RECT rect{};
+  plat::RECT rect{};
   uint32_t colour = 0;
   int32_t placement = 0;
   std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
@@ -299,8 +299,8 @@ struct HeaderFigure {
 class HeaderPaneLayer : public nbui::draw::DisplayElement {
  public:
   // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
-  HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
-                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{},
+  HeaderPaneLayer(plat::RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
+                  OffDrawGraphics::TextFont font, ChartColours colours, plat::RECT symbolBox = plat::RECT{},
                   HeaderFigureOptions options = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The level-1 figures from x = left onward between top and bottom, each shown only when
@@ -319,24 +319,24 @@ class HeaderPaneLayer : public nbui::draw::DisplayElement {
   // Where the summaries go when the chart puts them in a box ("Info Box"): a box as wide as
   // its widest entry and a line per entry, at the saved position (fractions of the room
   // beside the symbol entry); empty otherwise or without summaries.
-  static RECT SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
+  static plat::RECT SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
                          OffDrawGraphics::TextMeasurer& measurer);
   // The box's top left corner for a saved position (client coordinates).
-  static POINT SummaryBoxPlace(const ChartLayout& layout, double relX, double relY);
+  static plat::POINT SummaryBoxPlace(const ChartLayout& layout, double relX, double relY);
   // The saved position of a box grabbed at `grab` and dragged from `press` to `drag`: kept in
   // the room beside the symbol entry, and from the entry's height to three entries above the
   // bottom.
-  static std::pair<double, double> DragBox(const ChartLayout& layout, POINT grab, POINT press, POINT drag);
+  static std::pair<double, double> DragBox(const ChartLayout& layout, plat::POINT grab, plat::POINT press, plat::POINT drag);
 
  private:
   bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);
-  void DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box, const std::vector<chartstudies::DataWindowItem>& items);
+  void DrawSummaryBox(OffDrawGraphics::Canvas& canvas, plat::RECT box, const std::vector<chartstudies::DataWindowItem>& items);
 
   const NBAChartDraw& host_;
   std::string symbol_;
   OffDrawGraphics::TextFont symbolFont_, font_;
   ChartColours colours_;
-  RECT symbolBox_;
+  plat::RECT symbolBox_;
   HeaderFigureOptions options_;
 };
 
@@ -360,19 +360,19 @@ class ButtonPaneLayer : public nbui::draw::DisplayElement {
  public:
   struct Entry {
     std::string label;
-    RECT rect;
+    plat::RECT rect;
     bool selected;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // left of the label when given
     std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3> faces{};  // normal, hot, pressed
     const void* button = nullptr;                                         // its key in the face states
   };
-  ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours,
+  ButtonPaneLayer(plat::RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours,
                   std::shared_ptr<const StripFaceStates> states = nullptr);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The buttons from the strip's left, each as wide as its label (and its picture): in one row
   // as tall as the strip, or, with a row height, in rows of that height wrapped at the
   // strip's right edge.
-  static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
+  static std::vector<plat::RECT> PlaceButtons(plat::RECT strip, const std::vector<std::string>& labels,
                                         const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0,
                                         const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures = {});
 

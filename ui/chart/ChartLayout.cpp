@@ -13,6 +13,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartStyle;
+
+using plat::RECT;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

@@ -15,7 +15,7 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/TextRenderer.h"
 
-struct AChartParam;
+namespace nbconfig { struct AChartParam; }
 
 namespace nbui::chart {
 
@@ -23,12 +23,12 @@ struct AChartODParam;
 
 // Where a drawing lands: the destination rectangle in client pixels.
 struct OffDrawParamDestRect {
-  RECT rect{};
+  plat::RECT rect{};
 };
 
 // One pane or axis strip through which layers map values and bars to pixels.
 struct OffDrawParamPaneRange {
-  RECT rect{};            // the pane (or the strip) in client pixels
+  plat::RECT rect{};            // the pane (or the strip) in client pixels
   double top = 1, bottom = 0;  // the values at its top and bottom edges
   int32_t kind = 1;       // 1 price, 2 MACD and slope, 5 RSI and stochastics, 3 volume, 0 an axis strip
   int32_t first = 0;      // the first element of the series shown
@@ -54,16 +54,16 @@ struct OffDrawParamPaneRange {
   int32_t PixelOffset(double distance) const;
   // The strip holding the newest two of `bars` bars in view: from the newest-but-one's slot
   // to the pane's right (the whole pane up to two bars; none without bars).
-  RECT LastBarsRect(int32_t bars) const;
+  plat::RECT LastBarsRect(int32_t bars) const;
   // True when the size or the value range differs.
   bool GeometryDiffers(const OffDrawParamPaneRange& other) const;
 };
 
 struct ChartLayout {
-  RECT client{}, toolStrip{}, headerStrip{}, buttonStrip{};
-  RECT symbolBox{};  // the symbol entry's place in the header
+  plat::RECT client{}, toolStrip{}, headerStrip{}, buttonStrip{};
+  plat::RECT symbolBox{};  // the symbol entry's place in the header
   int32_t toolRowHeight = 0;  // the height of one row of the toolbar
-  std::vector<RECT> legendButtons;  // the legend's edit buttons: their presses are theirs
+  std::vector<plat::RECT> legendButtons;  // the legend's edit buttons: their presses are theirs
   std::vector<OffDrawParamPaneRange> panes;  // price first
   OffDrawParamPaneRange timeAxis;            // below the panes
   std::vector<OffDrawParamPaneRange> valueAxes;  // beside each pane
@@ -72,7 +72,7 @@ struct ChartLayout {
 
   const OffDrawParamPaneRange* Pane(int32_t kind) const;
   // The panes together.
-  RECT PlotRect() const;
+  plat::RECT PlotRect() const;
 };
 
 // The elements of a chart: its finished bars and then its current bar.
@@ -124,7 +124,7 @@ std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32
 struct VisibleRange {
   int32_t first = 0, end = 0;
 };
-VisibleRange VisibleBars(const AChartParam& params, const nbcharts::HistChartMessages::MsgHistChart& chart);
+VisibleRange VisibleBars(const nbconfig::AChartParam& params, const nbcharts::HistChartMessages::MsgHistChart& chart);
 
 // The same as a first element and a count; nothing for no chart.
 void VisibleElements(const AChartODParam& param, const nbcharts::HistChartMessages::MsgHistChart* chart, int32_t& first,
@@ -151,7 +151,7 @@ int32_t ChartLabelSpacing();
 // With spike correction the bars' highs and lows widen the price range only within the spike
 // band, the newest bar's also within the band of the last live prices. The prices of the
 // orders shown widen the price range too (not when it is scaled to the price alone).
-ChartLayout LayoutChart(RECT client, const AChartODParam& param,
+ChartLayout LayoutChart(plat::RECT client, const AChartODParam& param,
                         std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> series,
                         const std::vector<chartstudies::PlotablePtr>* studies = nullptr,
                         const chartstudies::RollingBand* liveBand = nullptr,

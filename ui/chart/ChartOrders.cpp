@@ -28,6 +28,18 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbaccounts::HasBracketTag;
+using nbaccounts::OrderConfirmer;
+using nborders::Execution;
+using nborders::GetMarketAlias;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::cancel_type;
+using nborders::chart_inc;
+
+using nbconfig::QVConfig;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::BitsView;
 using nbui::draw::ExecutionMarkerImageSide;
 using nbui::draw::InterpolateColor;
@@ -35,7 +47,10 @@ using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
-
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrder;
+using nbbusiness::Application;
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

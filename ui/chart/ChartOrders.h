@@ -19,7 +19,7 @@
 #include "ui/draw/DisplayScale.h"
 #include "ui/draw/RoundRect.h"
 
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::chart {
 
@@ -95,7 +95,7 @@ class OrdersPlotLayer : public nbui::draw::DisplayElement {
   double DragDelta() const;
 
  private:
-  void DrawLine(const nbui::draw::BitsView& view, RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
+  void DrawLine(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
   void DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price, const ChartOrder& o,
                   double shift) const;
 
@@ -132,7 +132,7 @@ class ExecutionsPlotLayer : public nbui::draw::DisplayElement {
 };
 
 // Cancels each order with active shares ("Chart Cancel Order:", from the chart window).
-void CancelChartOrders(const std::vector<std::shared_ptr<Order>>& orders);
+void CancelChartOrders(const std::vector<std::shared_ptr<nborders::Order>>& orders);
 
 // Where the order actions' lines go: the Messages window unless replaced.
 struct ChartOrderHooks {
@@ -142,13 +142,13 @@ struct ChartOrderHooks {
 
 // The Messages window's line of a replacement the chart asked for: symbol, side, shares,
 // the old and the new price and the order's route.
-std::string ReplaceText(const Order& order, double oldPrice, double newPrice);
+std::string ReplaceText(const nborders::Order& order, double oldPrice, double newPrice);
 
 // Moves each order by the price distance rounded to its tick; an order that cannot be
 // modified is told once per order ("Cannot modify this order"); a move that rounds to the
 // same price sends nothing. Each replacement is asked (always while "ChartConfirm" is on),
 // sent and told by a task given to `post` (the user-interface thread).
-void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance,
+void ChartTradingModify(const std::vector<std::shared_ptr<nborders::Order>>& orders, double distance,
                         const std::function<void(std::function<void()>)>& post);
 
 }  // namespace nbui::chart

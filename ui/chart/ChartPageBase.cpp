@@ -6,6 +6,9 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlResources.h"
 
+using nbconfig::AChartStyle;
+
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

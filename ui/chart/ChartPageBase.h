@@ -18,7 +18,7 @@ class ChartStyleValue;
 
 class ChartSettingsHtmlPage : public nbui::html::LoadSaveHtmlPage {
  public:
-  ChartSettingsHtmlPage(NBAChartWnd& window, CWnd* parent, std::string_view page);
+  ChartSettingsHtmlPage(NBAChartWnd& window, plat::CWnd* parent, std::string_view page);
   ~ChartSettingsHtmlPage() override;
 
   // Joins the chart's page listeners, then the base (which loads the page).
@@ -26,14 +26,14 @@ class ChartSettingsHtmlPage : public nbui::html::LoadSaveHtmlPage {
 
   ChartStyleValue& StyleValue() const;
   // The chart's style as its text reads now.
-  AChartStyle CurrentStyle() const;
+  nbconfig::AChartStyle CurrentStyle() const;
   // The chart's other open pages reload; the chart asks for its data again.
   void TellOtherPagesAndRequest();
   // The document, when the page has one.
   bool Doc(nbui::html::HtmlDoc& doc) const;
 
   NBAChartWnd& window;
-  const std::shared_ptr<CallbackListener> reloadCallback = std::make_shared<CallbackListener>();
+  const std::shared_ptr<nbui::grid::CallbackListener> reloadCallback = std::make_shared<nbui::grid::CallbackListener>();
 };
 
 namespace chartpages {

@@ -14,8 +14,12 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
-using nbui::draw::InterpolateColor;
+using nbconfig::AChartStyle;
+using nbconfig::ChartToolShape;
+using nbconfig::SetChartToolFactory;
+namespace cfgtext = nbconfig::cfgtext;
 
+using nbui::draw::InterpolateColor;
 namespace nbui::chart {
 
 namespace {

@@ -10,7 +10,7 @@
 #include "config/ConfigRecords.h"
 #include "ui/chart/PlotParam.h"
 
-struct AChartStyle;
+namespace nbconfig { struct AChartStyle; }
 namespace OffDrawGraphics {
 class BitmapBits;
 }
@@ -19,7 +19,7 @@ namespace nbui::chart {
 
 class NBAChartWnd;
 
-class ToolParam : public ChartToolShape {
+class ToolParam : public nbconfig::ChartToolShape {
  public:
   // What the button is stored as.
   virtual std::string GetText() const = 0;
@@ -75,7 +75,7 @@ std::vector<std::shared_ptr<ToolParam>> DefaultChartTools(uint32_t c0, uint32_t 
 
 // Whether a button's study or switch is on for the chart: a study in the style's studies, the
 // volume, the summaries box, an orders overlay switch, the executions.
-bool ToolIsOn(const ToolParam& tool, const AChartStyle& style, bool showSummary);
+bool ToolIsOn(const ToolParam& tool, const nbconfig::AChartStyle& style, bool showSummary);
 
 // What the command buttons' pictures show of their chart: its style's colours, the orders
 // overlay's colours and strokes, the volume's colours, and whether orders, lines and studies
@@ -86,13 +86,13 @@ struct ToolColours {
   int32_t orderStroke = 0, positionStroke = 1;
   uint32_t volumeUp = 0x64E164, volumeDown = 0x3232FF;
   bool ordersSelected = false, linesSelected = false, studiesSelected = false;
-  static ToolColours Of(const AChartStyle& style, bool orders, bool lines, bool studies);
+  static ToolColours Of(const nbconfig::AChartStyle& style, bool orders, bool lines, bool studies);
   std::string Key() const;
 };
 
 // The colour a button's picture is checked in while its study or switch is on: the style's
 // foreground for the commands, its good colour for the studies.
-uint32_t ToolCheckColour(const ToolParam& tool, const AChartStyle& style);
+uint32_t ToolCheckColour(const ToolParam& tool, const nbconfig::AChartStyle& style);
 
 // The picture of a button made at side x side pixels: a miniature of its study or tool in its
 // colours, checked while on; shared by every chart that asks for the same one and never drawn

@@ -10,6 +10,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
@@ -17,7 +19,6 @@ using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
 using nbui::draw::kUnboundedClip;
-
 namespace nbui::chart {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -24,7 +24,7 @@ struct OffDrawParamPaneRange;
 
 // The view of the canvas inside r (client coordinates), r as clipped to it; false when they
 // do not meet.
-bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, nbui::draw::BitsView& view, RECT& clipped);
+bool ClippedView(OffDrawGraphics::Canvas& canvas, plat::RECT r, nbui::draw::BitsView& view, plat::RECT& clipped);
 
 struct ToolSegment {
   double x0, y0, x1, y1;
@@ -41,10 +41,10 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
 std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double x1, double y1);
 
 // True when a segment meets the rectangle (edges included).
-bool SegmentMeetsRect(const ToolSegment& s, const RECT& r);
+bool SegmentMeetsRect(const ToolSegment& s, const plat::RECT& r);
 
 // True when the tool meets the box.
-bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box);
+bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const plat::RECT& box);
 
 // The tool moved by the distance from the press to the drag location: whole bars in time,
 // the pane's value difference in value.
@@ -58,7 +58,7 @@ std::string ToolSymbol(const PlotParam& study);
 
 // True when a tool of any drawn kind meets the box: a trend line by its segments, a channel by
 // its three lines, Fibonacci lines by the height of a shown level inside the price pane.
-bool ToolHit(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box);
+bool ToolHit(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode, const plat::RECT& box);
 
 // A tool of any drawn kind moved by a drag: trend lines as above; a channel by whole bars
 // (its end at most at the pending bar; unchanged when its start would pass the first bar);
@@ -99,9 +99,9 @@ struct GradientFill {
   int32_t lowAlpha, highAlpha;  // base alpha x 0.12 and x 0.24
 };
 // Blends the fill over every pixel of the band inside clip (view coordinates).
-void ShadeBand(const nbui::draw::BitsView& view, RECT band, RECT clip, const GradientFill& fill);
+void ShadeBand(const nbui::draw::BitsView& view, plat::RECT band, plat::RECT clip, const GradientFill& fill);
 // Shades the figure (a closed outline) inside clip: the fill inside, the stroke along the outline.
-void ShadeFigure(const nbui::draw::BitsView& view, RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
+void ShadeFigure(const nbui::draw::BitsView& view, plat::RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
 
 // An anchor's handle centred on (x, y) of the view: a square of 2.5 points a side's half in
 // the colour, framed a point wide in the colour at three quarters.
@@ -121,7 +121,7 @@ class ToolLinesLayer : public nbui::draw::DisplayElement {
   void DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
                      const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
   // A date or value band, an ellipse or a rectangle, shaded (view coordinates, within clip).
-  void DrawFilledTool(const nbui::draw::BitsView& view, RECT clip, const OffDrawParamPaneRange& pane,
+  void DrawFilledTool(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& pane,
                       const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx = 0,
                       double dy = 0) const;
   // A channel's three lines (the outer ones dashed), with handles when selected and its copy

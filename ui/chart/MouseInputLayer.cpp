@@ -11,6 +11,10 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+using plat::GetAsyncKeyState;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::PointsToPixels;
 
 namespace nbui::chart {

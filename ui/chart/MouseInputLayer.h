@@ -33,7 +33,7 @@ class ChartGestures {
 
 // A location made from a client point in the geometry given (all zero but the point, the
 // flags and the view values without a layout).
-MouseLoc MakeMouseLoc(uint32_t flags, POINT pt, int32_t pane, uint8_t inside, const OffDrawParamCrossHairs& cross);
+MouseLoc MakeMouseLoc(uint32_t flags, plat::POINT pt, int32_t pane, uint8_t inside, const OffDrawParamCrossHairs& cross);
 // The pane nearest to y by its top or bottom edge (the price pane on a tie).
 int32_t AttributePane(int32_t y, const struct ChartLayout& layout);
 
@@ -45,13 +45,13 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   // chart's rebuild.
   MouseInputLayer(NBAChartDraw& host, std::function<ChartGestures*()> gestures, std::function<void()> layersTask);
 
-  bool OnMouseMove(uint32_t keys, POINT pt) override;
-  bool OnLButtonDblClk(uint32_t keys, POINT pt) override;
-  bool OnLButtonDown(uint32_t keys, POINT pt) override;
-  bool OnLButtonUp(uint32_t keys, POINT pt) override;
-  bool OnMouseWheel(uint32_t keys, int16_t delta, POINT pt) override;
+  bool OnMouseMove(uint32_t keys, plat::POINT pt) override;
+  bool OnLButtonDblClk(uint32_t keys, plat::POINT pt) override;
+  bool OnLButtonDown(uint32_t keys, plat::POINT pt) override;
+  bool OnLButtonUp(uint32_t keys, plat::POINT pt) override;
+  bool OnMouseWheel(uint32_t keys, int16_t delta, plat::POINT pt) override;
   void OnMouseLeave() override;
-  bool HitTest(POINT pt) override;
+  bool HitTest(plat::POINT pt) override;
   bool IsTracking() override { return true; }
 
   // ChartMouseTools
@@ -69,7 +69,7 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
  private:
   void Publish(const MouseLoc& loc);
   // The summaries' floating box as the header would draw it now (empty: none).
-  RECT SummaryBoxNow() const;
+  plat::RECT SummaryBoxNow() const;
   uint32_t HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const;
   int32_t PressKind(const MouseLoc& loc, const ChartLayout& layout) const;
   bool DisableSelection(const OffDrawParamCrossHairs& cross) const;
@@ -77,9 +77,9 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   // A press on order lines selects them (with Ctrl, adds them) and grabs them; false when the
   // press met none.
   // The working orders under a band around the point; marks the picks.
-  std::vector<ChartOrder> PickOrders(const OffDrawParamPaneRange& price, int32_t periodCode, POINT pt,
+  std::vector<ChartOrder> PickOrders(const OffDrawParamPaneRange& price, int32_t periodCode, plat::POINT pt,
                                      OrderPicks& picks) const;
-  bool PressOrders(uint32_t keys, POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags, MouseLoc& loc);
+  bool PressOrders(uint32_t keys, plat::POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags, MouseLoc& loc);
   void RederiveLocations(const OffDrawParamCrossHairs& cross);
   void RebuildPreviews(const OffDrawParamCrossHairs& cross, const MouseLoc& loc);
 
@@ -90,10 +90,10 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   std::atomic<bool> closed_{false};
   // Drawing strand.
   std::shared_ptr<const ChartLayout> cachedLayout_;
-  RECT cachedClient_{};
+  plat::RECT cachedClient_{};
   int32_t cachedCount_ = -1;
   MouseLoc cachedLoc_;
-  RECT summaryBox_{};  // the summaries' floating box as last invalidated
+  plat::RECT summaryBox_{};  // the summaries' floating box as last invalidated
   // The layer's own reference, set by its maker: it lives until it is closed. Released once, by
   // the first Close.
   NBPtr::local_ptr<MouseInputLayer> self_;

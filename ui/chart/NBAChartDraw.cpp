@@ -8,8 +8,9 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/controls/Units.h"
 
-using nbui::draw::OffDraw;
+using plat::RECT;
 
+using nbui::draw::OffDraw;
 using nbui::controls::PointsToPixels;
 
 using nbrt::StrandPtr;

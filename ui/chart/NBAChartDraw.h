@@ -16,7 +16,7 @@
 #include "ui/chart/studies/Plotable.h"
 #include "ui/draw/OffDraw.h"
 
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::chart {
 
@@ -83,7 +83,7 @@ struct MouseLoc {
   int32_t snapX = 0, snapY = 0;
   int64_t rangeA = 0, rangeB = 0;  // the bar offset and count when made
   double priceScale = 1.0, priceOffset = 0;
-  POINT boxGrab{};  // a press on the summaries' box: the box's top left corner then
+  plat::POINT boxGrab{};  // a press on the summaries' box: the box's top left corner then
   uint8_t inside = 0;
 };
 
@@ -107,7 +107,7 @@ struct ChartExecution {
 // One order of the chart's symbol as the orders overlay holds it.
 struct ChartOrder {
   std::vector<ChartExecution> executions;  // in the order's fill order
-  std::shared_ptr<Order> order;            // what the order actions act on
+  std::shared_ptr<nborders::Order> order;            // what the order actions act on
   std::string typeText;
   int64_t created = 0;
   int64_t ended = 0;  // 0: not ended
@@ -120,7 +120,7 @@ struct ChartOrder {
   bool cancelled = false;
   bool picked = false;  // under the last price pick: its labels show
   // From an order: its fills, times and shares (the end a filled order's last fill).
-  static ChartOrder FromOrder(const std::shared_ptr<Order>& order);
+  static ChartOrder FromOrder(const std::shared_ptr<nborders::Order>& order);
 };
 // What the last price picks marked: the picked orders, the fills labelled (order and fill
 // time; kept over later picks) and whether the position was under the pick.
@@ -225,10 +225,10 @@ class NBAChartDraw : public nbui::draw::OffDraw {
 
   // Drawing strand, at the start of a frame that needs a new layout: the chart lays out and
   // makes its layers for the client rectangle.
-  void Relayout(RECT dirty) override {
+  void Relayout(plat::RECT dirty) override {
     if (onLayout) onLayout(GetClientRect());
   }
-  std::function<void(RECT client)> onLayout;
+  std::function<void(plat::RECT client)> onLayout;
 
   // Drawing strand: the series of the chart's studies, with what they were computed for.
   std::vector<chartstudies::PlotablePtr> plotables;
@@ -239,7 +239,7 @@ class NBAChartDraw : public nbui::draw::OffDraw {
     int32_t period = -1;
   } plotablesKey;
   // Drawing strand: the legend's band, redrawn with the newest bars on a live trade.
-  RECT legendBounds{};
+  plat::RECT legendBounds{};
   // Drawing strand: the layers' rebuilds so far, and the geometry of the last layout.
   int64_t rebuilds = 0;
   std::shared_ptr<const struct ChartLayout> layout;

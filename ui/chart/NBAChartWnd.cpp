@@ -30,12 +30,52 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutAChart;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetAChartWndCreator;
+using nbui::frame::SettingsPageList;
+using nbui::frame::ToolWindowEnvironment;
+
+using nbaccounts::Account;
+using nborders::Order;
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::StyleOf;
+using nbconfig::StyleSpec;
+using nbconfig::ValueBool;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::MF_CHECKED;
+using plat::MF_DISABLED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SetCursor;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_RIGHTBUTTON;
 using nbui::draw::ClickText;
 using nbui::draw::OffDraw;
-
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -16,15 +16,17 @@
 #include "ui/frame/base/ThreadedWindow.h"
 #include "ui/grid/WeakCallbackList.h"
 
+namespace nbconfig {
 struct AChartParam;
 struct AChartStyle;
+}  // namespace nbconfig
 
 namespace nbui::chart {
 
 class NBAChartWndImpl;
 struct StockChartRawData;
 
-class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
+class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
  public:
   // Command ids of the window's menu and keys.
   enum Command : UINT {
@@ -46,19 +48,19 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   NBAChartWnd();
   ~NBAChartWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override;
-  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  std::shared_ptr<frame::Layout> GetLayout() override { return layout_; }
   nbui::draw::OffDraw* GetOffDraw() override;
   void OnGroupSymbol() override;
   std::string GetMemberName() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
-  void OnAccountChanged(Account* now, Account* old) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   std::string GetMainSettingsPage() override { return "Chart Parameters"; }
   // A named style (StyleSpec) from the chart's style, and the chart's style from one.
   void ReadStyle(void* spec) override;
@@ -71,7 +73,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void SetViewRange(int64_t count, int64_t offset);
   void ApplyAxisDrag(const MouseLoc& press, const MouseLoc& current);
   // The bars a chart can show for its parameters (days for an intraday days-back chart).
-  static uint64_t CountAvailableBars(const AChartParam& params, const StockChartRawData& data);
+  static uint64_t CountAvailableBars(const nbconfig::AChartParam& params, const StockChartRawData& data);
 
   // Tools and lines.
   void StartTrendlineKind(int32_t kind);
@@ -97,7 +99,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void DeleteTool();
   // The right-click menu of a toolbar tool ("Edit Toolbar", "Delete Tool") or of a chart
   // button ("Edit Button", "Delete Button", "New Button"), and showing it at the pointer.
-  static void BuildStripMenu(CMenu& menu, bool toolbar);
+  static void BuildStripMenu(plat::CMenu& menu, bool toolbar);
   void ShowStripMenu(bool toolbar);
   // ChartGestures
   void CommitTrendline(uint32_t first) override;
@@ -107,7 +109,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) override;
   void MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) override;
   // The orders of the selected order lines.
-  std::vector<std::shared_ptr<Order>> SelectedOrders() const;
+  std::vector<std::shared_ptr<nborders::Order>> SelectedOrders() const;
 
   // Styles and buttons.
   void ApplyNamedStyle(int32_t n);
@@ -120,7 +122,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   NBAChartWndImpl& Impl() { return *impl_; }
   // The reload callbacks of the chart's open settings pages: a page that stored a change
   // tells the others.
-  WeakCallbackList pageListeners;
+  nbui::grid::WeakCallbackList pageListeners;
 
   // The chart that last took the focus on a desktop page (null for none).
   static NBAChartWnd* FindChartForPage(int page);
@@ -133,29 +135,29 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
-  void OnMouseMove(UINT flags, CPoint pt);
+  BOOL OnMouseWheel(UINT flags, short delta, plat::CPoint pt);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
   void OnChar(UINT ch, UINT repeat, UINT flags);
-  void OnSetFocus(CWnd* old);
-  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnSetFocus(plat::CWnd* old);
+  BOOL OnSetCursor(plat::CWnd* wnd, UINT hitTest, UINT message);
+  BOOL OnEraseBkgnd(plat::CDC*) { return TRUE; }
   void OnCommandRange(UINT id);
   void OnStyleCommand(UINT id);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:
   void LeaveRegistry();
-  void StoreStyle(const AChartStyle& style);
+  void StoreStyle(const nbconfig::AChartStyle& style);
   void ClearSelection();
   bool IsLine(const PlotParam& study) const;
   uint32_t LayoutForeground() const;
 
   std::unique_ptr<NBAChartWndImpl> impl_;
-  std::shared_ptr<Layout> layout_;
+  std::shared_ptr<frame::Layout> layout_;
 };
 
-QVWnd* NewNBAChartWnd();
+frame::QVWnd* NewNBAChartWnd();
 // The chart windows join the window catalogue ("NB Chart" opens an NBAChartWnd).
 void InstallChartWindows();
 // The application's chart-button commands (31581 previous, 31582 next) for the chart of the

@@ -40,19 +40,40 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::QVFrameWnd;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::chart;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigStyle;
+using plat::CFont;
+using plat::LOGFONTA;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::SetCursor;
 using nbui::draw::ClickText;
 using nbui::draw::DisplayElement;
 using nbui::draw::FillLayer;
 using nbui::draw::InterpolateColor;
 using nbui::draw::IsRectEmpty;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::MTSchedulable;

@@ -44,16 +44,18 @@
 #include "platform/core/WinMessages.h"
 #include "runtime/Message.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
-class CFont;
+namespace plat { class CFont; }
 namespace nbui::controls { class EditDrop; }
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
+namespace nborders {
 class Execution;
 class Order;
-class QVConfig;
+}  // namespace nborders
+namespace nbconfig { class QVConfig; }
 namespace nbsecmaster {
 class SecurityMaster;
 }  // namespace nbsecmaster
@@ -86,7 +88,7 @@ struct ChartServices {
   nbsecmaster::SecurityMaster* securityMaster = nullptr;
   nbquotes::ServiceQuote* quoteService = nullptr;
   nbcharts::ServiceHistChart* histChartService = nullptr;
-  std::function<QVConfig*()> config;
+  std::function<nbconfig::QVConfig*()> config;
   std::function<bool()> shuttingDown;
   std::function<void(const std::string& category, const std::string& text)> log;
   static ChartServices FromApplication();
@@ -106,10 +108,10 @@ class MsgGoThroughObserverQueue final : public Message {
 }  // namespace NBAChartDrawMessages
 
 // The chart's own style; every change takes the next number of a process-wide counter.
-class ChartStyleValue : public ValueAtomic<AChartStyle> {
+class ChartStyleValue : public nbconfig::ValueAtomic<nbconfig::AChartStyle> {
  public:
-  using ValueAtomic<AChartStyle>::ValueAtomic;
-  void OnChanged(const AChartStyle&, bool) override { generation = NextGeneration(); }
+  using nbconfig::ValueAtomic<nbconfig::AChartStyle>::ValueAtomic;
+  void OnChanged(const nbconfig::AChartStyle&, bool) override { generation = NextGeneration(); }
   static int64_t NextGeneration();
   int64_t generation = NextGeneration();
 };
@@ -117,7 +119,7 @@ class ChartStyleValue : public ValueAtomic<AChartStyle> {
 class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHandler {
  public:
   // The four buttons an empty "AChartParams" gets.
-  static std::vector<AChartParam> BuiltInButtons();
+  static std::vector<nbconfig::AChartParam> BuiltInButtons();
   static constexpr uint64_t kLeastUnits = 14'400;
 
   NBAChartWndImpl(NBAChartWnd* window, nbrt::StrandPtr chartStrand, ChartServices services = ChartServices::FromApplication());
@@ -161,7 +163,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
   // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
-  void LayoutLayers(RECT client);
+  void LayoutLayers(plat::RECT client);
   // The level-1 record of the header, from the attachment (the level1Task's body).
   void Level1CopyAndSignal();
 
@@ -185,7 +187,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::shared_ptr<StockChartRawData> RawData(const std::string& symbol) const;
   // Replaces the drawing snapshot (never changed in place).
   void SetDrawParam(std::shared_ptr<const AChartODParam> param);
-  QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
+  nbconfig::QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
   const std::string& SelectedName() const { return selectedName_; }
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
@@ -217,7 +219,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::vector<ExecutionMarker> executions;
   PositionSnapshot ordersData;
   std::vector<ChartOrder> orders;
-  Account* accountLink = nullptr;
+  nbaccounts::Account* accountLink = nullptr;
   std::atomic<bool> closed{false};
 
   std::shared_ptr<nbsecmaster::MarketData::Data> level1Data;
@@ -226,11 +228,11 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   nbcharts::AChartCache* chartCache;
 
   std::unique_ptr<nbrt::MTSchedulable> level1Task, refreshTask, layersTask, reloadTask, styleTask, cursorTask;
-  std::unique_ptr<ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
-  ValueAtomic<AChartParam> chartParam{AChartParam{}};
-  ChartStyleValue chartStyle{AChartStyle{}};
-  ValueBool showToolbar{false}, showButtons{true}, showHeader{true}, showSummary{false};
-  ValueDouble summaryBoxX{0}, summaryBoxY{0};
+  std::unique_ptr<nbconfig::ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
+  nbconfig::ValueAtomic<nbconfig::AChartParam> chartParam{nbconfig::AChartParam{}};
+  ChartStyleValue chartStyle{nbconfig::AChartStyle{}};
+  nbconfig::ValueBool showToolbar{false}, showButtons{true}, showHeader{true}, showSummary{false};
+  nbconfig::ValueDouble summaryBoxX{0}, summaryBoxY{0};
   std::string title = "Chart";
   std::string toolToEdit, buttonToEdit, studyToEdit;
   std::atomic<bool> intraday{false};
@@ -289,7 +291,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // The legend buttons' face and picture (window thread).
   std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;
   uint32_t legendPictureColour_ = 0;
-  std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
+  std::array<std::unique_ptr<plat::CFont>, 2> symbolFonts_;
 };
 
 }  // namespace nbui::chart

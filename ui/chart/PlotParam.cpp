@@ -14,6 +14,13 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartStyle;
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+using nbconfig::ReadTimePointText;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace nbui::chart {
 
 using nbcharts::BarsPerDay;

@@ -15,7 +15,7 @@
 #include "Business/charts/ChartBars.h"
 #include "ui/chart/studies/Plotable.h"
 
-struct AChartParam;
+namespace nbconfig { struct AChartParam; }
 
 namespace nbui::chart {
 
@@ -42,10 +42,10 @@ class PlotParam {
   virtual Ptr Clone() const = 0;
   // Bars before the first one shown that the study needs: its period (the largest of the
   // MACD's, the sum of the stochastics', twice the TMA's half window, a channel's bars).
-  virtual int64_t LookBack(const AChartParam& params) const;
+  virtual int64_t LookBack(const nbconfig::AChartParam& params) const;
   // The history this study needs for the chart's parameters (BarsToRequest with its
   // look-back; the day-based studies their own: pivots two days of bars, VWAP and VMA one).
-  virtual uint64_t HistoryBars(const AChartParam& params) const;
+  virtual uint64_t HistoryBars(const nbconfig::AChartParam& params) const;
   // Appends the text form: the key, then the fields.
   virtual void WriteText(std::string& out) const;
   std::string Text() const;
@@ -83,7 +83,7 @@ class PlotParam {
   // The target becomes copies of the source's elements (it shares none of them).
   static void CloneList(List& target, const List& source);
   // The history length for the chart's parameters and a study's look-back.
-  static uint64_t BarsToRequest(const AChartParam& params, int64_t lookBack);
+  static uint64_t BarsToRequest(const nbconfig::AChartParam& params, int64_t lookBack);
   // The toggle of every kind without its own.
   static void DefaultToggleInChart(const PlotParam& study, NBAChartWndImpl& chart);
 

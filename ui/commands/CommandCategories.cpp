@@ -7,7 +7,12 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::QVConfig;
+
 using nbui::html::HtmlDoc;
+using nbcommands::Command;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::commands {
 

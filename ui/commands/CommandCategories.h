@@ -11,15 +11,17 @@
 
 #include "ui/html/HtmlDoc.h"
 
+namespace nbcommands {
 class Command;
 class QVConfigCommands;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 namespace commandcategories {
 
 // The commands section of the current configuration, or null.
-QVConfigCommands* CurrentSection();
+nbcommands::QVConfigCommands* CurrentSection();
 
 constexpr int32_t kUserCommands = 9;
 
@@ -31,8 +33,8 @@ struct Listed {
   std::vector<std::string> names, texts;
 };
 // The category's commands, without those `leaveOut` names.
-Listed List(int32_t category, const std::map<std::string, std::shared_ptr<Command>>& working,
-            const std::function<bool(const std::string& name, const Command& command)>& leaveOut);
+Listed List(int32_t category, const std::map<std::string, std::shared_ptr<nbcommands::Command>>& working,
+            const std::function<bool(const std::string& name, const nbcommands::Command& command)>& leaveOut);
 
 }  // namespace commandcategories
 

@@ -8,9 +8,14 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::draw::DEText;
+using nbconfig::QVConfig;
 
+using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
+using nbui::draw::DEText;
 using nbui::controls::FormLayout;
+using nbcommands::Command;
 
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVOptionsDlg;

@@ -12,7 +12,10 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
+
 namespace nbui::draw {
 class DEText;
 }  // namespace nbui::draw
@@ -24,7 +27,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   static constexpr UINT kDoneButton = 10158, kTifPicker = 11063;
   static constexpr UINT kKeyboardTab = 10360;
 
-  CommandForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<Command> command,
+  CommandForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<nbcommands::Command> command,
               nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandForm() override;
 
@@ -38,8 +41,8 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   virtual bool CheckBeforeMapKey() { return true; }
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  void PassValues(QVConfig* config) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   // Makes the settings dialog wait for a key for this command; when the form's check passes,
   // closes the form and selects the "Keyboard Mapping" tab.
@@ -53,7 +56,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   void OnEditChanged(int controlId);
   void OnTifChanged(int controlId);
 
-  const std::shared_ptr<Command>& EditedCommand() const { return command; }
+  const std::shared_ptr<nbcommands::Command>& EditedCommand() const { return command; }
   const std::string& TypeLabel() const;
   const std::string& NameLabel() const;
 
@@ -72,7 +75,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void WriteIfInitialised();
 
-  std::shared_ptr<Command> command;
+  std::shared_ptr<nbcommands::Command> command;
   nbui::settings::QVTabFormWithTabs2* owner;  // not owned
   bool initialised = false;
   // Drawn at the form's top left: "Type: ..." and "Name: ...", white Arial.

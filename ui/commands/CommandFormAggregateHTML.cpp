@@ -15,6 +15,8 @@
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbconfig::QVConfig;
+
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
@@ -22,6 +24,10 @@ using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandStop;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 namespace HtmlDispId = nbui::html::HtmlDispId;
 

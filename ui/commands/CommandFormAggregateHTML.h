@@ -11,12 +11,14 @@
 
 #include "ui/commands/CommandFormHTML.h"
 
+namespace nbcommands {
 class CommandAggregate;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 struct AggregateFormState : CommandFormHTMLImpl {
-  explicit AggregateFormState(std::shared_ptr<CommandAggregate> command);
+  explicit AggregateFormState(std::shared_ptr<nbcommands::CommandAggregate> command);
   void FillPage(const nbui::html::HtmlDoc& doc);
 
   struct Own {
@@ -25,7 +27,7 @@ struct AggregateFormState : CommandFormHTMLImpl {
     bool overrideThrough = false, overrideTif = false, overrideSize = false;
     bool operator==(const Own&) const = default;
   };
-  std::shared_ptr<CommandAggregate> aggregate;
+  std::shared_ptr<nbcommands::CommandAggregate> aggregate;
   std::vector<std::string> participatingNames, participatingTexts, availableNames, availableTexts;
   htmlsections::Values values, shown;  // sizes, confirm, time in force
   Own own, ownShown;
@@ -36,7 +38,7 @@ class CommandFormAggregateHTML : public CommandFormHTML {
   static constexpr const char* kPage = "/NB_CustomCommands_Aggregate.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormAggregateHTML(std::shared_ptr<CommandAggregate> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormAggregateHTML(std::shared_ptr<nbcommands::CommandAggregate> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormAggregateHTML() override;
   void LoadFromCommand() override;
   void OnPageReady() override;

@@ -8,6 +8,9 @@
 
 using nbui::html::HtmlDoc;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::CommandCustom;
+using nbcommands::CommandRoute;
+using nbcommands::RemoveBracketTag;
 
 namespace nbui::commands {
 

@@ -7,16 +7,18 @@
 
 #include "ui/commands/CommandFormHTML.h"
 
+namespace nbcommands {
 class CommandCustom;
 class CommandRoute;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 struct CommandFormCustomHTMLImpl : CommandFormHTMLImpl {
-  explicit CommandFormCustomHTMLImpl(std::shared_ptr<CommandCustom> command);
+  explicit CommandFormCustomHTMLImpl(std::shared_ptr<nbcommands::CommandCustom> command);
   void FillPage(const nbui::html::HtmlDoc& doc);
 
-  std::shared_ptr<CommandCustom> custom;
+  std::shared_ptr<nbcommands::CommandCustom> custom;
   htmlsections::Values values;
   htmlsections::Values shown;  // the page as last filled or saved
 };
@@ -26,7 +28,7 @@ class CommandFormCustomHTML : public CommandFormHTML {
   static constexpr const char* kPage = "/NB_CustomCommands_Custom.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormCustomHTML(std::shared_ptr<CommandCustom> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormCustomHTML(std::shared_ptr<nbcommands::CommandCustom> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:
@@ -38,10 +40,10 @@ class CommandFormCustomHTML : public CommandFormHTML {
 };
 
 struct CommandFormRouteHTMLImpl : CommandFormHTMLImpl {
-  explicit CommandFormRouteHTMLImpl(std::shared_ptr<CommandRoute> command);
+  explicit CommandFormRouteHTMLImpl(std::shared_ptr<nbcommands::CommandRoute> command);
   void FillPage(const nbui::html::HtmlDoc& doc);
 
-  std::shared_ptr<CommandRoute> route;
+  std::shared_ptr<nbcommands::CommandRoute> route;
   htmlsections::Values values;
   htmlsections::Values shown;
 };
@@ -51,7 +53,7 @@ class CommandFormRouteHTML : public CommandFormHTML {
   static constexpr const char* kPage = "/NB_CustomCommands_Route.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormRouteHTML(std::shared_ptr<CommandRoute> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormRouteHTML(std::shared_ptr<nbcommands::CommandRoute> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:

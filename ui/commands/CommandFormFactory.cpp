@@ -18,6 +18,14 @@
 #include "ui/commands/CommandFormSmart.h"
 
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCustom;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
 
 namespace nbui::commands {
 

@@ -15,25 +15,25 @@ namespace nbui::commands {
 
 class CommandForm;
 
-class FormVisitor : public CommandVisitorHierarchical {
+class FormVisitor : public nbcommands::CommandVisitorHierarchical {
  public:
-  FormVisitor(nbui::settings::QVTabFormWithTabs2* page, const std::string& name, const std::shared_ptr<Command>& command)
+  FormVisitor(nbui::settings::QVTabFormWithTabs2* page, const std::string& name, const std::shared_ptr<nbcommands::Command>& command)
       : page(page), name(name), command(command) {}
-  using CommandVisitorHierarchical::Visit;
-  void Visit(const std::shared_ptr<CommandSmart>& c) override;
-  void Visit(const std::shared_ptr<CommandRoute>& c) override;
-  void Visit(const std::shared_ptr<CommandCustom>& c) override;
-  void Visit(const std::shared_ptr<CommandOEW>& c) override;
-  void Visit(const std::shared_ptr<CommandStop>& c) override;
-  void Visit(const std::shared_ptr<CommandAggregate>& c) override;
-  void Visit(const std::shared_ptr<CommandSmart07>& c) override;
+  using nbcommands::CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<nbcommands::CommandSmart>& c) override;
+  void Visit(const std::shared_ptr<nbcommands::CommandRoute>& c) override;
+  void Visit(const std::shared_ptr<nbcommands::CommandCustom>& c) override;
+  void Visit(const std::shared_ptr<nbcommands::CommandOEW>& c) override;
+  void Visit(const std::shared_ptr<nbcommands::CommandStop>& c) override;
+  void Visit(const std::shared_ptr<nbcommands::CommandAggregate>& c) override;
+  void Visit(const std::shared_ptr<nbcommands::CommandSmart07>& c) override;
   // Classes without a form: the visit ends here.
-  void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
-  void Visit(const std::shared_ptr<Command>&) override {}
+  void Visit(const std::shared_ptr<nbcommands::CommandOEWKey>&) override {}
+  void Visit(const std::shared_ptr<nbcommands::Command>&) override {}
 
   nbui::settings::QVTabFormWithTabs2* page;
   const std::string& name;
-  const std::shared_ptr<Command>& command;
+  const std::shared_ptr<nbcommands::Command>& command;
   std::shared_ptr<CommandForm> result;
 };
 
@@ -43,7 +43,7 @@ class CommandFormFactory {
 
   // Names the command, then makes its class's form on the page; empty without one.
   std::shared_ptr<CommandForm> CreateForm(nbui::settings::QVTabFormWithTabs2* page, const std::string& name,
-                                          const std::shared_ptr<Command>& command);
+                                          const std::shared_ptr<nbcommands::Command>& command);
 };
 
 }  // namespace nbui::commands

@@ -11,6 +11,7 @@
 
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
+using nbcommands::Command;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -21,10 +21,10 @@ class QVFormCustomCommands2;
 // What every HTML form keeps: the command, the page and the page-filled flag; the forms'
 // own state objects add their working values.
 struct CommandFormHTMLImpl {
-  explicit CommandFormHTMLImpl(std::shared_ptr<Command> command) : command(std::move(command)) {}
+  explicit CommandFormHTMLImpl(std::shared_ptr<nbcommands::Command> command) : command(std::move(command)) {}
   virtual ~CommandFormHTMLImpl() = default;
 
-  std::shared_ptr<Command> command;
+  std::shared_ptr<nbcommands::Command> command;
   nbui::html::NBHTMLControl control;
   bool pageFilled = false;
 };
@@ -36,7 +36,7 @@ class CommandFormHTML : public CommandForm {
   static constexpr const char* kEmptyName = "Name cannot be empty.";
   static constexpr const char* kNameUsed = "Name Already Used.";
 
-  CommandFormHTML(std::shared_ptr<Command> command, nbui::settings::QVTabFormWithTabs2* owner, std::unique_ptr<CommandFormHTMLImpl> impl,
+  CommandFormHTML(std::shared_ptr<nbcommands::Command> command, nbui::settings::QVTabFormWithTabs2* owner, std::unique_ptr<CommandFormHTMLImpl> impl,
                   std::string pagePath);
   ~CommandFormHTML() override;
 

@@ -10,6 +10,9 @@
 
 using nbui::html::HtmlDoc;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::CommandOEW;
+using nbcommands::CommandSmart07;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::commands {
 

@@ -9,12 +9,14 @@
 
 #include "ui/commands/CommandFormHTML.h"
 
+namespace nbcommands {
 class CommandOEW;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 struct CommandFormOEWHTMLImpl : CommandFormHTMLImpl {
-  explicit CommandFormOEWHTMLImpl(std::shared_ptr<CommandOEW> command);
+  explicit CommandFormOEWHTMLImpl(std::shared_ptr<nbcommands::CommandOEW> command);
   void FillPage(const nbui::html::HtmlDoc& doc);
 
   // Side, market, contra, instruction, display, through, size, time in force.
@@ -24,7 +26,7 @@ struct CommandFormOEWHTMLImpl : CommandFormHTMLImpl {
     std::string supervisor;
     bool operator==(const Extra&) const = default;
   };
-  std::shared_ptr<CommandOEW> oew;
+  std::shared_ptr<nbcommands::CommandOEW> oew;
   htmlsections::Values values, shown;
   Extra extra, extraShown;
 };
@@ -37,7 +39,7 @@ class CommandFormOEWHTML : public CommandFormHTML {
                                                     "apply-size",        "apply-tif"};
   static const htmlsections::Options& Options();
 
-  CommandFormOEWHTML(std::shared_ptr<CommandOEW> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormOEWHTML(std::shared_ptr<nbcommands::CommandOEW> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:

@@ -11,11 +11,15 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/QVResources.h"
 
+using nbconfig::QVConfig;
+
+using plat::CWnd;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandSmart;
 
 using nbui::settings::QVTabFormWithTabs2;
 

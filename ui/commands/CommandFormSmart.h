@@ -11,7 +11,9 @@
 #include "ui/controls/CheckListBox.h"
 #include "ui/controls/QVSpinEdit.h"
 
+namespace nbcommands {
 class CommandSmart;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
@@ -23,7 +25,7 @@ class CommandFormSmart : public CommandFormTradingSimple {
     kAllowanceEdit = 10807, kAllowanceSpin = 11019, kMarketList = 10945, kNyseList = 10948,
   };
 
-  CommandFormSmart(std::shared_ptr<CommandSmart> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormSmart(std::shared_ptr<nbcommands::CommandSmart> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormSmart() override;
 
   void LoadFromCommand() override;
@@ -45,19 +47,19 @@ class CommandFormSmart : public CommandFormTradingSimple {
 };
 
 struct CommandFormSmart::SmartState {
-  SmartState(std::shared_ptr<CommandSmart> command, COLORREF background);
+  SmartState(std::shared_ptr<nbcommands::CommandSmart> command, COLORREF background);
 
-  std::shared_ptr<CommandSmart> command;
+  std::shared_ptr<nbcommands::CommandSmart> command;
   nbui::controls::QVCheckBox buy, sell, targetBid, targetOffer, targetSame, targetOpposite, marketMakers;
   nbui::controls::CheckListBox markets, nyse;
   nbui::controls::ColoredComboBox minimumSize, remainderRoute;
   nbui::controls::QVSpinEdit allowanceEdit;
-  CSpinButtonCtrl allowanceSpin;
+  plat::CSpinButtonCtrl allowanceSpin;
 
-  ValueAtomic<bool> side{true}, marketMakersValue{false};
-  ValueAtomic<double> allowance{0.0};
-  ValueAtomic<long> minimumSizeValue{0}, target{0};
-  ValueAtomic<std::string> remainder{""};
+  nbconfig::ValueAtomic<bool> side{true}, marketMakersValue{false};
+  nbconfig::ValueAtomic<double> allowance{0.0};
+  nbconfig::ValueAtomic<long> minimumSizeValue{0}, target{0};
+  nbconfig::ValueAtomic<std::string> remainder{""};
   std::set<std::string> chosenMarkets, chosenNyse;
 };
 

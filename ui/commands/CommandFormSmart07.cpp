@@ -10,9 +10,12 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::CommandSize;
+
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::CommandSmart07;
 
 namespace nbui::commands {
 

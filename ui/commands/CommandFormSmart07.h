@@ -10,12 +10,14 @@
 #include "runtime/TimeInForce.h"
 #include "ui/commands/CommandFormHTML.h"
 
+namespace nbcommands {
 class CommandSmart07;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 struct CommandFormSmart07Impl : CommandFormHTMLImpl {
-  explicit CommandFormSmart07Impl(std::shared_ptr<CommandSmart07> command);
+  explicit CommandFormSmart07Impl(std::shared_ptr<nbcommands::CommandSmart07> command);
   void FillPage(const nbui::html::HtmlDoc& doc);
 
   struct Own {
@@ -28,7 +30,7 @@ struct CommandFormSmart07Impl : CommandFormHTMLImpl {
     int32_t individualTif = nbrt::kTifSettingDay;
     bool operator==(const Own&) const = default;
   };
-  std::shared_ptr<CommandSmart07> smart;
+  std::shared_ptr<nbcommands::CommandSmart07> smart;
   htmlsections::Values values, shown;  // sizes, confirm and the total time in force
   Own own, ownShown;
 };
@@ -38,7 +40,7 @@ class CommandFormSmart07 : public CommandFormHTML {
   static constexpr const char* kPage = "/CommandFormSmart07.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormSmart07(std::shared_ptr<CommandSmart07> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormSmart07(std::shared_ptr<nbcommands::CommandSmart07> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:

@@ -17,6 +17,9 @@ using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::Command;
+using nbcommands::CommandStop;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 namespace HtmlDispId = nbui::html::HtmlDispId;
 

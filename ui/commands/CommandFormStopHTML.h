@@ -11,12 +11,14 @@
 #include "runtime/TimeInForce.h"
 #include "ui/commands/CommandFormHTML.h"
 
+namespace nbcommands {
 class CommandStop;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
-  explicit CommandFormStopHTMLImpl(std::shared_ptr<CommandStop> command);
+  explicit CommandFormStopHTMLImpl(std::shared_ptr<nbcommands::CommandStop> command);
   void FillPage(const nbui::html::HtmlDoc& doc);
 
   struct Values {
@@ -25,7 +27,7 @@ struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
     int32_t tif = nbrt::kTifSettingDay;
     bool operator==(const Values&) const = default;
   };
-  std::shared_ptr<CommandStop> stop;
+  std::shared_ptr<nbcommands::CommandStop> stop;
   std::string subCommand, subCommandText;
   std::vector<std::string> listedKeys, listedTexts;
   Values values, shown;
@@ -35,7 +37,7 @@ class CommandFormStopHTML : public CommandFormHTML {
  public:
   static constexpr const char* kPage = "/NB_CustomCommands_Stop.htm";
 
-  CommandFormStopHTML(std::shared_ptr<CommandStop> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormStopHTML(std::shared_ptr<nbcommands::CommandStop> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormStopHTML() override;
   void LoadFromCommand() override;
   void OnPageReady() override;

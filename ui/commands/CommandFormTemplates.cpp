@@ -7,6 +7,21 @@
 #include "ui/commands/CommandFormTrading.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using plat::BS_OWNERDRAW;
+using plat::BS_PUSHBUTTON;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_CENTER;
+using plat::ES_READONLY;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::UDS_ARROWKEYS;
 namespace nbui::commands {
 
 namespace commandforms {

@@ -12,11 +12,24 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DEText;
+using nbconfig::CommandSize;
 
+using plat::CControlWnd;
+using plat::CRect;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::EM_SCROLLCARET;
+using plat::NMHDR;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_ENDSCROLL;
+using plat::ScreenToClient;
+using nbui::draw::DEText;
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
 
 using nbui::settings::QVTabFormWithTabs2;
 

@@ -6,6 +6,10 @@
 #include "commands/CommandAggregate.h"
 #include "commands/CommandStop.h"
 
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandStop;
+
 namespace nbui::commands {
 
 namespace commandloops {

@@ -6,17 +6,19 @@
 #include <memory>
 #include <string>
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
 namespace commandloops {
 
-using Registry = std::map<std::string, std::shared_ptr<Command>>;
+using Registry = std::map<std::string, std::shared_ptr<nbcommands::Command>>;
 
 // True when `candidate` (a stop, an aggregate or anything else) runs `name`, directly or
 // through the stops and aggregates of the registry it names.
-bool Reaches(const Registry& registry, const Command& candidate, const std::string& name);
+bool Reaches(const Registry& registry, const nbcommands::Command& candidate, const std::string& name);
 
 }  // namespace commandloops
 

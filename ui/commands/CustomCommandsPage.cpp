@@ -28,10 +28,27 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::BS_OWNERDRAW;
+using plat::DialogTemplate;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::CommandWrapper;
+using nbcommands::QVConfigCommands;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -16,7 +16,9 @@
 #include "ui/settings/QVFormCustomCommands2Impl.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings
@@ -78,9 +80,9 @@ class QVFormCustomCommands2 : public nbui::settings::QVTabFormWithTabs2 {
   static void Register();
 
   // The working list from the configured commands.
-  void InitValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
   // The shown sub-pages saved, then the working list, the key-map edits and the notice.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   QVFormCustomCommandsMasterHTML& ListPage() const;
   nbui::settings::QVOptionsDlg* Dialog() const;

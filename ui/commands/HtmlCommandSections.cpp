@@ -13,8 +13,16 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbaccounts::AppendBracketTag;
+using nbaccounts::HasBracketTag;
+
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 using nbui::html::HtmlDoc;
 using nbui::html::NBHTMLControlBase;
+using nbcommands::CommandTrading;
+using nbcommands::RemoveBracketTag;
 
 namespace nbui::commands {
 
@@ -330,9 +338,9 @@ std::string WriteOrderTypes(const Values& v, const Options& options, std::string
 void WriteThrough(const Values& v, CommandTrading& command) {
   if (v.flags.count(Instruction::kTrailingStop)) {
     command.SetThrough(0);
-    command.SetPriceBase(TradingPrices::kMarketBase);
+    command.SetPriceBase(nbcommands::TradingPrices::kMarketBase);
     command.SetThrough2(ParseDouble(v.through));
-    command.SetSecondaryPriceBase(TradingPrices::kFixedBase);
+    command.SetSecondaryPriceBase(nbcommands::TradingPrices::kFixedBase);
   } else {
     command.SetThrough(ParseDouble(v.through));
     command.SetPriceBase(v.reference);

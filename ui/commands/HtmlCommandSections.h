@@ -13,7 +13,9 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/HtmlDoc.h"
 
+namespace nbcommands {
 class CommandTrading;
+}  // namespace nbcommands
 namespace nbui::html {
 class NBHTMLControlBase;
 }  // namespace nbui::html
@@ -48,7 +50,7 @@ struct SizeValues {
   int32_t kind = 1;
   double closeout = 1.0, tiers = 1.0, totalBuyingPower = 0, availableBuyingPower = 0, dollars = 0;
   long quantity = 0;
-  CommandSize size{1, 1.0};  // as the page gave it
+  nbconfig::CommandSize size{1, 1.0};  // as the page gave it
 };
 
 struct Values {
@@ -80,7 +82,7 @@ unsigned Changed(const Values& filled, const Values& read);
 // The instruction flags from "NOROUTE", "ADDONLY" and the form's tags in "OTYP".
 void LoadInstruction(Values& v, const Options& options, char noRoute, char addOnly, const std::string& orderTypes);
 // "C", "TIF", "CCS", "OCS" and the through text of "THROUGH" (or "THROUGH2" for a trailing stop).
-void LoadTrading(Values& v, const Options& options, const CommandTrading& command);
+void LoadTrading(Values& v, const Options& options, const nbcommands::CommandTrading& command);
 // A stored quantity to whole shares: halves away from zero, only the first decimal counts.
 long RoundQuantity(double amount);
 
@@ -108,9 +110,9 @@ void ReadTif(const nbui::html::HtmlDoc& doc, Values& v);
 // "OTYP" with each of the form's tags added or removed by its flag; other tags kept.
 std::string WriteOrderTypes(const Values& v, const Options& options, std::string orderTypes);
 // The trailing-stop rule: "THROUGH2"/"PB2" for a trailing stop, "THROUGH"/"PB" otherwise.
-void WriteThrough(const Values& v, CommandTrading& command);
+void WriteThrough(const Values& v, nbcommands::CommandTrading& command);
 // The sections of `changed` among sizes, confirm and time in force.
-void WriteTrading(const Values& v, unsigned changed, CommandTrading& command);
+void WriteTrading(const Values& v, unsigned changed, nbcommands::CommandTrading& command);
 
 }  // namespace htmlsections
 

@@ -17,6 +17,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::DEBackground;
 using nbui::draw::DEBitmap;
 using nbui::draw::DEBorder;
@@ -27,7 +32,6 @@ using nbui::draw::DEText;
 using nbui::draw::DETextInRect;
 using nbui::draw::DisplayElement;
 using nbui::draw::GetUIStyle;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -10,8 +10,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/TriArrowPic.h"
 
-using nbui::draw::ClickText;
+using plat::POINT;
+using plat::RECT;
 
+using nbui::draw::ClickText;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DrawTextFormat;

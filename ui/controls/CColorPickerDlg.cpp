@@ -19,13 +19,38 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::EM_SCROLLCARET;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_CENTER;
+using plat::EndDialog;
+using plat::GetClientRect;
+using plat::GetDlgCtrlID;
+using plat::GetDlgItem;
+using plat::GetParent;
+using plat::IDCANCEL;
+using plat::IDC_CROSS;
+using plat::IDOK;
+using plat::LoadCursor;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::SetCursor;
 using nbui::draw::ClickText;
 using nbui::draw::DELineBorder;
 using nbui::draw::DETemplateBorder;
 using nbui::draw::DETextInRect;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 

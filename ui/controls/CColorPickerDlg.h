@@ -25,7 +25,7 @@ class QVCheckBox;
 class QVEditValidateCharArrayAllowed;
 
 // The colour field and its slider, with the preview strip below.
-class PowerColorPicker : public CWnd {
+class PowerColorPicker : public plat::CWnd {
  public:
   enum Mode { kLuminance = 0, kSaturation = 1, kHue = 2 };
   PowerColorPicker(GraphicsUnits::rgb_color initial, std::function<void(GraphicsUnits::rgb_color)> callback, int mode);
@@ -36,7 +36,7 @@ class PowerColorPicker : public CWnd {
 
   GraphicsUnits::rgb_color colour;
   HslColor hsl;
-  POINT marker{};
+  plat::POINT marker{};
   int drag = 3;  // 1 slider, 2 field, 3 none
   int fieldWidth = 0, fieldHeight = 0, sliderWidth = 0, sliderHeight = 0, clientWidth = 0, clientHeight = 0;
   int sliderSetting, stripSetting;
@@ -52,9 +52,9 @@ class PowerColorPicker : public CWnd {
   float& Vertical();
   float& SliderValue();
   void RebuildImages();
-  void OnPress(POINT p, UINT keys);
-  void OnDrag(POINT p, UINT keys);
-  void FieldAt(POINT p);
+  void OnPress(plat::POINT p, UINT keys);
+  void OnDrag(plat::POINT p, UINT keys);
+  void FieldAt(plat::POINT p);
   void SliderAt(int y);
   void Changed();
   OffDrawGraphics::BitmapBits field_, slider_;
@@ -72,7 +72,7 @@ class CColorPickerDlg : public QVForm {
   // result holds the initial colour and receives every colour made; 0xFF000000 on Cancel.
   // The mode and format come from the current configuration's "CCLayout" and "CCFormat"
   // (0 each without one), and OK stores them there.
-  CColorPickerDlg(GraphicsUnits::rgb_color* result, std::string elementName, CWnd* parent = nullptr);
+  CColorPickerDlg(GraphicsUnits::rgb_color* result, std::string elementName, plat::CWnd* parent = nullptr);
   ~CColorPickerDlg() override;
 
   BOOL OnInitDialog() override;
@@ -86,7 +86,7 @@ class CColorPickerDlg : public QVForm {
   void OnSwatch(int n);
 
   QVCheckBox* Box(int id) const;
-  CWnd* TextField() const;
+  plat::CWnd* TextField() const;
   PowerColorPicker* Field() const { return field_.get(); }
 
   GraphicsUnits::rgb_color* result;
@@ -106,7 +106,7 @@ class CColorPickerDlg : public QVForm {
   std::array<std::unique_ptr<QVCheckBox>, 6> boxes_;
   std::unique_ptr<PowerColorPicker> field_;
   std::shared_ptr<nbui::draw::ClickText> ok_, cancel_;
-  std::vector<std::unique_ptr<CWnd>> swatches_;
+  std::vector<std::unique_ptr<plat::CWnd>> swatches_;
 };
 
 // The picker's form face: a line border (classic styles) or a rounded one, 427 x 457.

@@ -12,6 +12,32 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/layer_base.h"
 
+using plat::CFont;
+using plat::CListBox;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetDlgCtrlID;
+using plat::GetParent;
+using plat::InvalidateRect;
+using plat::LB_ADDSTRING;
+using plat::LB_DELETESTRING;
+using plat::LB_ERR;
+using plat::LB_RESETCONTENT;
+using plat::LB_SETITEMHEIGHT;
+using plat::MSG;
+using plat::ODA_FOCUS;
+using plat::RECT;
+using plat::SBS_VERT;
+using plat::SB_BOTTOM;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -9,8 +9,8 @@
 
 #include "platform/gui/ListBox.h"
 
-class CFont;
-class CScrollBar;
+namespace plat { class CFont; }
+namespace plat { class CScrollBar; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -22,8 +22,8 @@ class CheckItem {
   virtual ~CheckItem() = default;
   virtual const std::string& Text() const = 0;
   virtual COLORREF TextColour() const { return 0xFFFFFF; }
-  virtual CFont* TextFont() const { return nullptr; }
-  virtual CFont* ValueFont() const { return nullptr; }
+  virtual plat::CFont* TextFont() const { return nullptr; }
+  virtual plat::CFont* ValueFont() const { return nullptr; }
   virtual COLORREF ValueColour() const { return TextColour(); }
   virtual std::string ValueText() const { return {}; }
   virtual int ExtraPixels() const { return 0; }
@@ -70,7 +70,7 @@ class CheckTextDoubleItemValue2 : public CheckTextDoubleItemValue {
   }
 };
 
-class CheckListBox : public CListBox {
+class CheckListBox : public plat::CListBox {
  public:
   static constexpr UINT kMsgToggled = 0x402;  // WM_USER + 2: (row, list id)
 
@@ -89,8 +89,8 @@ class CheckListBox : public CListBox {
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   int CompareItem(LPCOMPAREITEMSTRUCT cis) override;
   void MeasureItem(LPMEASUREITEMSTRUCT) override {}
-  void DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, int row);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  void DrawRow(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int row);
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   virtual int GetSpinWidth() const { return 0; }
@@ -99,8 +99,8 @@ class CheckListBox : public CListBox {
   virtual void OnLayout(int) {}
 
   COLORREF backgroundColor;
-  CFont* font = nullptr;
-  CFont* valueFont = nullptr;
+  plat::CFont* font = nullptr;
+  plat::CFont* valueFont = nullptr;
   int boxWidth;
   int boxHeight;
   int pressedRow = -1;
@@ -128,10 +128,10 @@ class CheckListBoxSpin : public CheckListBox {
   void OnSpinScroll(UINT code, int position, int barId) override;
   void OnTopIndexChanged(UINT code, int top) override;
   void OnLayout(int remainder) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void SpinItem(int row, int step);
 
-  std::vector<std::unique_ptr<CScrollBar>> spinBars;
+  std::vector<std::unique_ptr<plat::CScrollBar>> spinBars;
 };
 
 }  // namespace nbui::controls

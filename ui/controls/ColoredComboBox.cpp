@@ -7,8 +7,15 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
-using nbui::draw::InterpolateColor;
+using plat::DRAWITEMSTRUCT;
+using plat::GetSysColor;
+using plat::IsWindowEnabled;
+using plat::ODA_FOCUS;
+using plat::ODS_FOCUS;
+using plat::ODS_SELECTED;
+using plat::RECT;
 
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

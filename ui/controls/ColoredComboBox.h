@@ -12,18 +12,18 @@ class Canvas;
 
 namespace nbui::controls {
 
-class ColoredComboBox : public CComboBox {
+class ColoredComboBox : public plat::CComboBox {
  public:
   // alignment: 2 right, 1 centred, anything else left. Without a highlight colour the
   // system highlight colour of this moment.
   ColoredComboBox(COLORREF background, COLORREF text, COLORREF highlight = kSystemHighlight, int alignment = 0);
 
-  int AddString(const std::string& text) { return CComboBox::AddString(text.c_str()); }
-  int SelectString(const std::string& text, int startAfter) { return CComboBox::SelectString(startAfter, text.c_str()); }
+  int AddString(const std::string& text) { return plat::CComboBox::AddString(text.c_str()); }
+  int SelectString(const std::string& text, int startAfter) { return plat::CComboBox::SelectString(startAfter, text.c_str()); }
   virtual std::string GetItemText(int index) const;
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // The owner-draw call's work, into canvas.
-  void DrawTo(OffDrawGraphics::Canvas& canvas, const DRAWITEMSTRUCT& item);
+  void DrawTo(OffDrawGraphics::Canvas& canvas, const plat::DRAWITEMSTRUCT& item);
 
   static constexpr COLORREF kSystemHighlight = 0xFFFFFFFF;
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+using plat::RECT;
+
 namespace nbui::controls {
 
 ColoredRect::ColoredRect(const RECT& r, GraphicsUnits::rgb_color c)

@@ -15,7 +15,7 @@ struct ColoredRect {
   int32_t left = 0, right = 0, top = 0, bottom = 0;
 
   ColoredRect() = default;
-  ColoredRect(const RECT& rect, GraphicsUnits::rgb_color color);
+  ColoredRect(const plat::RECT& rect, GraphicsUnits::rgb_color color);
 };
 
 class ColoredRegion {

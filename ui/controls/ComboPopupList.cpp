@@ -11,6 +11,19 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetKeyState;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SIZE;
+using plat::SetCapture;
+using plat::ShowWindow;
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

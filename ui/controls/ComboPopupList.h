@@ -9,7 +9,7 @@
 
 namespace nbui::controls {
 
-class ComboPopupList : public CWnd {
+class ComboPopupList : public plat::CWnd {
  public:
   static constexpr UINT kMsgClosed = 2224, kMsgChoice = 2225;
   static constexpr int kFirstTop = 3, kItemHeight = 17;
@@ -33,10 +33,10 @@ class ComboPopupList : public CWnd {
   bool GetItemText(int commandId, std::string& out) const;
   void Clear() { if (state == 0) items.clear(); }
   // Lays out, shows the list at the screen point and returns at once.
-  bool Open(int x, int y, CWnd* ownerWnd);
+  bool Open(int x, int y, plat::CWnd* ownerWnd);
   void OnKey(UINT vk);
   // Width and height the list opens with.
-  SIZE MeasureOpen();
+  plat::SIZE MeasureOpen();
 
   std::vector<Item> items;
   std::string fontFace = "Arial";
@@ -63,8 +63,8 @@ class ComboPopupList : public CWnd {
   void SetHot(int index);
   void Choose(int commandId);
   void Paint();
-  void OnButtonDown(POINT p);
-  void OnButtonUp(POINT p, bool right);
+  void OnButtonDown(plat::POINT p);
+  void OnButtonUp(plat::POINT p, bool right);
 };
 
 }  // namespace nbui::controls

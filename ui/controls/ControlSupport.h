@@ -17,16 +17,16 @@ namespace nbui::controls {
 namespace ctl {
 
 // Left and top inclusive, right and bottom exclusive.
-inline bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-inline bool RectsMeet(const RECT& a, const RECT& b) {
+inline bool InRect(const plat::RECT& r, plat::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool RectsMeet(const plat::RECT& a, const plat::RECT& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
-inline bool SameRect(const RECT& a, const RECT& b) {
+inline bool SameRect(const plat::RECT& a, const plat::RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+inline plat::POINT PointOf(LPARAM lParam) { return plat::POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 // The live keyboard state.
-inline bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+inline bool KeyDown(int vk) { return (plat::GetAsyncKeyState(vk) & 0x8000) != 0; }
 // Codes below 32 and 127: always passed to the edit control.
 inline bool IsControlChar(char32_t c) { return c < 32 || c == 127; }
 
@@ -54,26 +54,26 @@ inline std::string Utf8Of(char32_t c) {
 }
 
 // The dotted focus frame just inside r.
-inline void DrawDottedFrame(const nbui::draw::BitsView& v, const RECT& r, COLORREF colour) {
+inline void DrawDottedFrame(const nbui::draw::BitsView& v, const plat::RECT& r, COLORREF colour) {
   OffDrawGraphics::DrawDottedFrameRgb(v, colour, r);
 }
 
 // An owner-drawn item painted off screen: paint fills a canvas over the item rectangle,
 // which is then copied to the item's device context in one blit.
 template <class Paint>
-void DrawItemThroughCanvas(const DRAWITEMSTRUCT& dis, Paint&& paint) {
-  const RECT r = dis.rcItem;
+void DrawItemThroughCanvas(const plat::DRAWITEMSTRUCT& dis, Paint&& paint) {
+  const plat::RECT r = dis.rcItem;
   if (r.right <= r.left || r.bottom <= r.top) return;
   OffDrawGraphics::Canvas canvas(r);
   paint(canvas, r);
-  if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+  if (plat::CDC* dc = plat::CDC::FromHandle(dis.hDC); dc != nullptr)
+    if (plat::CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
 }
 
 // The rectangle of a drawn control's state (left, top, width, height).
 template <class State>
-RECT StateRect(const State& s) {
-  return RECT{s.left, s.top, s.left + s.width, s.top + s.height};
+plat::RECT StateRect(const State& s) {
+  return plat::RECT{s.left, s.top, s.left + s.width, s.top + s.height};
 }
 
 // Attaches a drawn control's state to a window service: detaches from the old one first,
@@ -84,7 +84,7 @@ bool AttachState(Control& control, State& s, Service* service) {
   if (s.service) control.Detach();
   if (!service) return false;
   s.service = service;
-  if (auto* host = service->GetHost()) s.parentWindow = CWnd::FromHandle(host->GetServiceHwnd());
+  if (auto* host = service->GetHost()) s.parentWindow = plat::CWnd::FromHandle(host->GetServiceHwnd());
   service->IndexMouseHandler(&s);
   return true;
 }

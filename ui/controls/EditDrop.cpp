@@ -12,11 +12,15 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+using plat::ES_AUTOHSCROLL;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
 using nbui::draw::OffDraw;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -46,15 +46,15 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   ~EditDropImpl() override;
 
   // Mouse table.
-  bool OnMouseMove(uint32_t flags, POINT p) override;
-  bool OnLButtonDblClk(uint32_t flags, POINT p) override;
-  bool OnLButtonUp(uint32_t flags, POINT p) override;
-  bool OnRButtonDblClk(uint32_t flags, POINT p) override;
-  bool OnRButtonDown(uint32_t flags, POINT p) override;
-  bool OnRButtonUp(uint32_t flags, POINT p) override;
-  void OnActivate(uint32_t flags, bool active, POINT p) override;
+  bool OnMouseMove(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonDblClk(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonDblClk(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonDown(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonUp(uint32_t flags, plat::POINT p) override;
+  void OnActivate(uint32_t flags, bool active, plat::POINT p) override;
   void OnMouseLeave() override;
-  bool HitTest(POINT p) override;
+  bool HitTest(plat::POINT p) override;
   bool IsTracking() override { return hovered || editing || !listClosed; }
 
   void BuildButtons();
@@ -81,9 +81,9 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   const Entry* FindShownMatch(const std::string& text) const;
   void ShowCaption(const std::string& caption, bool withBlank);
   void SetListLayout();
-  POINT ListPoint() const;
-  RECT EditRect() const;
-  bool InList(POINT p) const;
+  plat::POINT ListPoint() const;
+  plat::RECT EditRect() const;
+  bool InList(plat::POINT p) const;
   bool Attached() const { return service != nullptr; }
 
   EditDrop* owner;
@@ -93,7 +93,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   std::shared_ptr<nbui::draw::ClickText> captionElement, buttonElement;
   std::unique_ptr<NBPopupMenu> list;
   std::unique_ptr<EditWithOnChar> edit;
-  CWnd* parentWindow = nullptr;
+  plat::CWnd* parentWindow = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;
   Entry current;
   int32_t left = 0, top = 0, width, buttonWidth, height = 10, marginX = 2, marginY = 2;
@@ -106,7 +106,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   bool prefixOnly;
   bool upperCase;
   bool highlighted;
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   std::shared_ptr<LayoutNBEditInput> editLayout;
   CycleHook cycleHook;
   std::function<void()> onPress;
@@ -140,11 +140,11 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   void ShowKey(const std::string& key);
   std::string GetSelectedKey() const;
   Entry GetSelectedItem() const;
-  void SetPlacement(RECT r, int32_t marginX, int32_t marginY);
+  void SetPlacement(plat::RECT r, int32_t marginX, int32_t marginY);
   // textMix: the colour the edit's text is mixed with (a tenth of it); black unless given.
   void SetColors(COLORREF text, COLORREF background, COLORREF frame, COLORREF textMix = 0x000000);
   void SetTextColor(COLORREF text);
-  void SetFont(CFont* font, CFont* bold);
+  void SetFont(plat::CFont* font, plat::CFont* bold);
   void ForwardChar(char32_t c, LPARAM keyData);
   void Disable();
   void Enable();
@@ -153,10 +153,10 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   void SetFocusLossFilter(std::function<bool(HWND)> filter);
 
   void SetHighlighted(bool on) override;
-  RECT GetRect() const override;
+  plat::RECT GetRect() const override;
   void AttachTo(OffDrawGraphics::WindowService* service) override;
   void Detach() override;
-  void SetPlacement(RECT r) override { SetPlacement(r, impl_->marginX, impl_->marginY); }
+  void SetPlacement(plat::RECT r) override { SetPlacement(r, impl_->marginX, impl_->marginY); }
   void SetVisible(bool active) override { active ? Enable() : Disable(); }
 
   EditDropImpl& Impl() { return *impl_; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+using plat::POINT;
+using plat::RECT;
+
 namespace nbui::controls {
 
 namespace {

@@ -19,12 +19,12 @@ class EditHighlightGroup : public OffDrawGraphics::IMouseHandler {
   // Holds every member framed (true) or bare with tracking resumed (false).
   void SetHighlightAll(bool on);
 
-  bool OnMouseMove(uint32_t flags, POINT p) override;
+  bool OnMouseMove(uint32_t flags, plat::POINT p) override;
   void OnMouseLeave() override;
-  bool HitTest(POINT p) override;
+  bool HitTest(plat::POINT p) override;
   bool IsTracking() override { return !held; }
 
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   std::vector<IEditGroupMember*> members;
   int groupNumber;
   bool held = false;

@@ -7,11 +7,14 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::DEODBitmap;
 using nbui::draw::InterpolateColor;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -15,7 +15,7 @@
 #include "ui/draw/IWindowElement.h"
 #include "ui/draw/RoundRect.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
@@ -56,7 +56,7 @@ class EditRadioImpl {
   std::function<void(int32_t)> onSelect;
   std::shared_ptr<OffDrawGraphics::RoundRect> highlightPicture;
   COLORREF unselectedTextColor = 0, faceColor = 0, backdropColor = 0;
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   bool highlightEnabled = false;
 
  private:
@@ -72,12 +72,12 @@ class EditRadio : public OffDrawGraphics::IWindowElement {
   void Select(int32_t value) { impl_->Select(value); }
   void SetColors(COLORREF faceColor, COLORREF unselectedTextColor, COLORREF backdropColor);
   void SetOptions(std::vector<EditOption> options);
-  void SetFont(CFont* font);
+  void SetFont(plat::CFont* font);
   void SetActive(bool active);
 
   void AttachTo(OffDrawGraphics::WindowService* service) override;
   void Detach() override { impl_->Detach(); }
-  void SetPlacement(RECT r) override;
+  void SetPlacement(plat::RECT r) override;
   void SetVisible(bool visible) override { SetActive(visible); }
 
   EditRadioImpl& Impl() { return *impl_; }

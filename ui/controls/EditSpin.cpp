@@ -14,9 +14,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+using plat::ES_AUTOHSCROLL;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::InterpolateColor;
-
 using nbrt::Recurring;
 using nbrt::NBThread;
 using nbrt::ParseDouble;

@@ -27,7 +27,7 @@ namespace nbui::controls {
 class IEditGroupMember {
  public:
   virtual void SetHighlighted(bool highlighted) = 0;
-  virtual RECT GetRect() const = 0;
+  virtual plat::RECT GetRect() const = 0;
 
  protected:
   ~IEditGroupMember() = default;
@@ -56,16 +56,16 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   ~EditSpinImpl() override;
 
   // Mouse handler slots.
-  bool OnMouseMove(uint32_t flags, POINT p) override;
-  bool OnLButtonDblClk(uint32_t flags, POINT p) override;
-  bool OnLButtonDown(uint32_t flags, POINT p) override;
-  bool OnLButtonUp(uint32_t flags, POINT p) override;
-  bool OnRButtonDblClk(uint32_t flags, POINT p) override { return OnLButtonDblClk(flags, p); }
-  bool OnRButtonDown(uint32_t flags, POINT p) override { return OnLButtonDown(flags, p); }
-  bool OnRButtonUp(uint32_t flags, POINT p) override;
-  bool OnMouseWheel(uint32_t flags, int16_t delta, POINT p) override;
+  bool OnMouseMove(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonDblClk(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonDown(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonDblClk(uint32_t flags, plat::POINT p) override { return OnLButtonDblClk(flags, p); }
+  bool OnRButtonDown(uint32_t flags, plat::POINT p) override { return OnLButtonDown(flags, p); }
+  bool OnRButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnMouseWheel(uint32_t flags, int16_t delta, plat::POINT p) override;
   void OnMouseLeave() override;
-  bool HitTest(POINT p) override;
+  bool HitTest(plat::POINT p) override;
   bool IsTracking() override { return hovered || editing; }
 
   // The value text of x with the control's precision (see the .cpp).
@@ -86,7 +86,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   void EndEditing();
   void Invalidate();
   void CommitEdit();
-  RECT EditRect() const;
+  plat::RECT EditRect() const;
   bool Attached() const { return service != nullptr; }
 
   int32_t repeatGrace = 20;
@@ -94,7 +94,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   unsigned id;
   std::shared_ptr<nbui::draw::ClickText> valueElement, upElement, downElement;
   std::unique_ptr<EditWithOnChar> edit;
-  CWnd* parentWindow = nullptr;
+  plat::CWnd* parentWindow = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;
   std::string text;
   int32_t left = 0, top = 0, width = 0, arrowWidth = 0, height = 0;
@@ -110,7 +110,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   std::unique_ptr<SpinRepeat> retiredRepeat;  // replaced from inside its own call
   bool upFirstPeriod = false, downFirstPeriod = false;
   int32_t repeatCountdown = 0;
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   CommitWithId onCommitWithId;
   CommitWithId onEditBegin;
   std::shared_ptr<LayoutNBEditInput> editLayout;
@@ -137,7 +137,7 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   bool SetRange(double minimum, double maximum);
   void SetColors(COLORREF text, COLORREF face, COLORREF backdrop);
   void SetTextColor(COLORREF colour);
-  void SetFont(CFont* font);
+  void SetFont(plat::CFont* font);
   void Disable();
   void Enable();
   void Deactivate();
@@ -146,11 +146,11 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
 
   // IEditGroupMember
   void SetHighlighted(bool highlighted) override;
-  RECT GetRect() const override;
+  plat::RECT GetRect() const override;
   // IWindowElement
   void AttachTo(OffDrawGraphics::WindowService* service) override;
   void Detach() override;
-  void SetPlacement(RECT r) override;
+  void SetPlacement(plat::RECT r) override;
   void SetVisible(bool visible) override { SetActive(visible); }
 
   EditSpinImpl& Impl() { return *impl_; }

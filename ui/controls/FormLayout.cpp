@@ -4,10 +4,14 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::DELineBorder;
 using nbui::draw::DEText;
 using nbui::draw::DisplayElement;
-
 using nbrt::DpiSize;
 
 namespace nbui::controls {

@@ -13,7 +13,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/DisplayElement.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
@@ -26,7 +26,7 @@ class FormLayout {
 
   void Add(std::shared_ptr<nbui::draw::DisplayElement> element) { elements.push_back(std::move(element)); }
   // Makes the title text once; later calls change nothing.
-  void SetTitleText(std::string_view text, POINT position, const CFont* font, COLORREF colour);
+  void SetTitleText(std::string_view text, plat::POINT position, const plat::CFont* font, COLORREF colour);
   // Moves the optional elements to the drawn list, once.
   bool AppendOptionalElements();
   virtual void Blink() {}

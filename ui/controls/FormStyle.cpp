@@ -8,12 +8,15 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CFont;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::DEBackground;
 using nbui::draw::DEBorder;
 using nbui::draw::DELineBorder;
 using nbui::draw::DETemplateBorder;
 using nbui::draw::GetUIStyle;
-
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

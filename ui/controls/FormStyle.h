@@ -9,7 +9,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/controls/FormLayout.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
@@ -29,7 +29,7 @@ std::string ThemeFontFace();
 // Classic table below style 3, the theme from 3 on; literal colours unchanged.
 COLORREF ResolveColor(COLORREF value);
 // "Arial" below style 3, the theme's face from 3 on.
-CFont* GetStyleFont(int pixelHeight, bool bold);
-std::shared_ptr<FormLayout> MakeFormBackground(SIZE size, bool framed, bool emphasis, bool caution);
+plat::CFont* GetStyleFont(int pixelHeight, bool bold);
+std::shared_ptr<FormLayout> MakeFormBackground(plat::SIZE size, bool framed, bool emphasis, bool caution);
 
 }  // namespace nbui::controls

@@ -8,9 +8,16 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::EndDialog;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::KillTimer;
+using plat::SetTimer;
+
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -25,7 +25,7 @@ class ExitSaveDlg : public YesNoDialog {
   static constexpr uint16_t kSaveServicesBit = 32;
   static constexpr uint16_t kSaveTradingBit = 64;
   // flags: the choices' starting state (a set bit starts unticked).
-  ExitSaveDlg(uint16_t flags, CWnd* owner);
+  ExitSaveDlg(uint16_t flags, plat::CWnd* owner);
   ~ExitSaveDlg() override;
   BOOL OnInitDialog() override;
   uint16_t Flags() const;
@@ -38,13 +38,13 @@ class ExitSaveDlg : public YesNoDialog {
 };
 
 // Runs the exit question; true (and the flags written) when the exit is confirmed.
-bool RunExitDialog(uint16_t& flags, CWnd* owner);
+bool RunExitDialog(uint16_t& flags, plat::CWnd* owner);
 
 class AdminExitDlg : public OKDialog {
  public:
   static constexpr UINT_PTR kCountdownTimer = 1;
   // The reason on a form of 251 x 96 points; the form closes itself after seconds.
-  AdminExitDlg(const std::string& reason, int seconds, CWnd* owner);
+  AdminExitDlg(const std::string& reason, int seconds, plat::CWnd* owner);
   BOOL OnInitDialog() override;
   // One second less; at 0 the form closes (IDOK).
   void Tick();
@@ -61,13 +61,13 @@ class AdminExitDlg : public OKDialog {
 };
 
 // The forced-exit notice: modal, 15 seconds.
-void ShowAdminExitNotice(const std::string& reason, CWnd* owner);
+void ShowAdminExitNotice(const std::string& reason, plat::CWnd* owner);
 
 // "Logging out, please wait": modal until Close (the logout's end) takes it down; a second
 // Show while one runs returns at once.
 class ExitWaitDlg {
  public:
-  static void Show(CWnd* owner);
+  static void Show(plat::CWnd* owner);
   static void Close();
   static bool Shown();
 };

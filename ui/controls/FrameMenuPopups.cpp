@@ -17,6 +17,15 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/RestorePic.h"
 
+using nbui::frame::FrameListRequest;
+using nbui::frame::FrameMenuItem;
+using nbui::frame::FrameMenuPic;
+using nbui::frame::FrameMenuPopup;
+using nbui::frame::FrameMenuRequest;
+using nbui::frame::QVFrameWnd;
+
+using plat::CWnd;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

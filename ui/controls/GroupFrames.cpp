@@ -6,9 +6,10 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 
+using plat::RECT;
+
 using nbui::draw::DEBorder;
 using nbui::draw::DETextInRect;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

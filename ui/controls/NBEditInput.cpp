@@ -10,6 +10,20 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CWnd;
+using plat::EM_SCROLLCARET;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_READONLY;
+using plat::GetParent;
+using plat::IsWindowVisible;
+using plat::MSG;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

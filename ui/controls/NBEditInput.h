@@ -13,16 +13,16 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
-class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutNBEditInput> {
+class LayoutNBEditInput : public frame::Layout, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNBEditInput> {
  public:
-  LayoutNBEditInput(int32_t controlId, QVWnd* parent, int32_t maxLength);
+  LayoutNBEditInput(int32_t controlId, frame::QVWnd* parent, int32_t maxLength);
   COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF textColour = 0;
-  CFont* font = nullptr;  // shared resources' font, not owned
+  plat::CFont* font = nullptr;  // shared resources' font, not owned
   bool enabled = true;
   bool readOnly = false;
   int32_t maxLength;
@@ -31,29 +31,29 @@ class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<L
   bool upperCase = false;
 };
 
-QVWnd* NewNBEditInput();
+frame::QVWnd* NewNBEditInput();
 
-class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBEditInput> {
+class NBEditInput : public QVEditValidateCharArrayAllowed, public frame::QVWnd, public nbcommon::nb_adt::algebra_case<frame::QVWnd, NBEditInput> {
  public:
   static constexpr const char* kAllowed =
       ",abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_";
 
   NBEditInput();
   // Answers false for a layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  plat::CWnd* GetCWnd() override { return this; }
 
   // Selects between anchor and caret with the caret at its own end; -1 is the text length.
   void SetSelectionWithCaret(int anchor, int caret);
   // Whether the trading setting turns Space into Tab in symbol boxes.
   static bool SpaceToTab();
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: transparent text over the layout's read-only or background
   // brush.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   std::shared_ptr<LayoutNBEditInput> layout;
   std::vector<std::string> suffixes;
   bool symbolEntry = false;
@@ -81,7 +81,7 @@ class EditWithOnChar : public NBEditInput {
   void GetAnchorAndCaret(int& anchor, int& caret) const;
   bool MoveLeft(bool shift, bool ctrl, bool alt);
   bool MoveRight(bool shift, bool ctrl, bool alt);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   Action onTab, onWheelUp, onWheelDown, onUp, onDown;
   std::function<bool(bool, bool, bool)> onRight, onLeft;

@@ -7,6 +7,13 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Utf8ToWide.h"
 
+using plat::CDC;
+using plat::CF_EFFECTS;
+using plat::CF_SCREENFONTS;
+using plat::CFontDialog;
+using plat::IDOK;
+using plat::LOGFONTW;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

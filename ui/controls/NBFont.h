@@ -22,13 +22,13 @@ FontSpec ParseFontSpec(const std::string& text);
 std::string FormatFontSpec(const FontSpec& spec);
 // The font's description: sizes below 9 points drawn 10 % larger (tenths of a point,
 // turned into pixels with the screen DPI) unless nominal, where the size maps as it is.
-LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi);
+plat::LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi);
 // The drawing engine's font of a spec, its size in points turned into pixels.
 OffDrawGraphics::TextFont FontSpecTextFont(const FontSpec& spec);
 
-class NBFontDlg : public CFontDialog {
+class NBFontDlg : public plat::CFontDialog {
  public:
-  NBFontDlg(bool showColor, std::string title, const LOGFONTW& initial);
+  NBFontDlg(bool showColor, std::string title, const plat::LOGFONTW& initial);
   std::string title;
   bool showColor;
 };
@@ -46,8 +46,8 @@ class NBFont {
   bool Choose(bool showColor, const std::string& title);
   bool ChooseWithDialog(const std::string& specText, bool showColor, const std::string& title);
 
-  CFont& Font() { return font; }
-  CFont& PendingFont() { return pendingFont; }
+  plat::CFont& Font() { return font; }
+  plat::CFont& PendingFont() { return pendingFont; }
 
   std::string key;
   std::string faceName;
@@ -61,8 +61,8 @@ class NBFont {
 
  private:
   void TakeParsed(const FontSpec& parsed);
-  CFont font;
-  CFont pendingFont;
+  plat::CFont font;
+  plat::CFont pendingFont;
 };
 
 }  // namespace nbui::controls

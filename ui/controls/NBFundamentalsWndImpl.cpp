@@ -2,6 +2,8 @@
 
 #include "runtime/Observer.h"
 
+using nbrt::ObserverSlot;
+
 namespace nbui::controls {
 
 PageEventListener::Function NBFundamentalsWndImpl::MakeFunction(FundamentalsPageEvents* owner,

@@ -9,7 +9,7 @@
 #include "config/ValueAtomic.h"
 #include "runtime/ObserverSlot.h"
 
-class Layout;
+namespace nbui::frame { class Layout; }
 class Observer;
 
 namespace nbui::controls {
@@ -56,10 +56,10 @@ class NBFundamentalsWndImpl {
   static PageEventListener::Function MakeFunction(FundamentalsPageEvents* owner, const Observer& observer);
 
   ListenerRef listener;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<frame::Layout> layout;
   FundamentalsPageEvents* owner;
   std::string loadedSymbol;
-  ValueString tab{""};  // the tab last selected in the page; saved with the window's settings under "T"
+  nbconfig::ValueString tab{""};  // the tab last selected in the page; saved with the window's settings under "T"
 };
 
 }  // namespace nbui::controls

@@ -18,8 +18,36 @@
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::draw::InterpolateColor;
+using nbui::frame::QVScreen;
 
+using plat::CDC;
+using plat::CFont;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetClientRect;
+using plat::GetCursorPos;
+using plat::GetSysColor;
+using plat::GetWindowRect;
+using plat::InvalidateRect;
+using plat::POINT;
+using plat::RECT;
+using plat::SBS_VERT;
+using plat::SB_BOTTOM;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+using plat::SIZE;
+using plat::SetWindowPos;
+using plat::ShowWindow;
+using plat::WindowFromPoint;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -17,7 +17,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/IMouseHandler.h"
 
-class CFont;
+namespace plat { class CFont; }
 namespace OffDrawGraphics {
 class WindowService;
 class Canvas;
@@ -31,7 +31,7 @@ class NBScrollBar;
 
 class NBPopupMenuImpl;
 
-class NBPopupMenu : public CWnd {
+class NBPopupMenu : public plat::CWnd {
  public:
   using Callback = std::function<void(std::string_view text, unsigned id)>;
   using CloseCallback = std::function<void()>;
@@ -66,19 +66,19 @@ class NBPopupMenu : public CWnd {
   void SetColors(COLORREF text, COLORREF foreground, COLORREF background, bool borderFromText);
   void SetColor(uint32_t id, COLORREF colour);
   COLORREF GetColor(uint32_t id) const;
-  void SetFont(CFont* normal, CFont* bold);
+  void SetFont(plat::CFont* normal, plat::CFont* bold);
   // Pixels; a maximum height of -1 is 300/96 inch. Runs the layout at 0,0.
   void SetLayout(int32_t minWidth, int32_t maxHeight, bool pictureColumn, int32_t subMenuOffset,
                  int32_t pictureSize);
   // Creates and shows the popup at a screen point; 0.
-  int Open(int x, int y, CWnd* owner, bool asSubMenu, OffDrawGraphics::WindowService* service);
+  int Open(int x, int y, plat::CWnd* owner, bool asSubMenu, OffDrawGraphics::WindowService* service);
   // Opens, or moves the open popup to the point.
-  void ShowAt(int x, int y, CWnd* owner, OffDrawGraphics::WindowService* service);
+  void ShowAt(int x, int y, plat::CWnd* owner, OffDrawGraphics::WindowService* service);
   // Highlights the last item whose value text is the text and scrolls it into view.
   void SelectByText(std::string_view text, bool keepHighlight);
   // Closes the whole chain of popups.
   void Dismiss();
-  bool HitTestClient(POINT client) const;
+  bool HitTestClient(plat::POINT client) const;
   // A check-mark picture in the normal text colour, for the picture of checked items.
   std::shared_ptr<OffDrawGraphics::BitmapBits> MakeCheckmark() const;
   // Opens the highlighted item's sub-menu next to it.
@@ -105,16 +105,16 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
 
   // The mouse handler of the owner's window service: the wheel, leaving, and every event
   // wanted in dismissal mode 1.
-  bool OnMouseWheel(uint32_t flags, int16_t delta, POINT p) override;
+  bool OnMouseWheel(uint32_t flags, int16_t delta, plat::POINT p) override;
   void OnMouseLeave() override;
   bool IsTracking() override { return dismissal == 1; }
 
   // Lays the items out for a rectangle whose top-left is the requested screen point.
-  RECT Layout(POINT at);
+  plat::RECT Layout(plat::POINT at);
   void UpdateScrollBar();
-  void Paint(OffDrawGraphics::Canvas& canvas, const RECT& update);
+  void Paint(OffDrawGraphics::Canvas& canvas, const plat::RECT& update);
   // The item under a client point, or -1 (separators and labels are never hit).
-  int32_t HitItem(POINT client) const;
+  int32_t HitItem(plat::POINT client) const;
   // The first visible item moved to pos (clamped); repaints when it changed.
   void ScrollTo(int32_t pos);
   void OnVScroll(UINT code, int32_t pos);
@@ -140,7 +140,7 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
   std::string highlightText;
   bool isSubMenu = false;
   bool mouseEntered = false;
-  CWnd* owner = nullptr;
+  plat::CWnd* owner = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;
   NBPopupMenu* parent = nullptr;
   const OffDrawGraphics::TextFont* normalFont = nullptr;

@@ -8,8 +8,37 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/draw/UIStyle.h"
 
-using nbui::draw::GetUIStyle;
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::GetCapture;
+using plat::GetClientRect;
+using plat::GetParent;
+using plat::GetScrollInfo;
+using plat::GetWindowRect;
+using plat::KillTimer;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SBM_SETPOS;
+using plat::SBM_SETSCROLLINFO;
+using plat::SBS_VERT;
+using plat::SB_LINEDOWN;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+using plat::SetCapture;
+using plat::SetTimer;
+using plat::TrackMouseEvent;
 
+using nbui::draw::GetUIStyle;
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

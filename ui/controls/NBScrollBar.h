@@ -28,7 +28,7 @@ class NBScrollBarImpl {
   COLORREF arrowColor, disabledArrowColor, shadeColor1, shadeColor2, faceColor, trackColor;
   uint8_t pressedGrey = 0, normalGrey = 0, hoverGrey = 0;
   std::shared_ptr<OffDrawGraphics::ScrollBarButton> button1Picture, button2Picture, thumbPicture;
-  RECT barRect{};
+  plat::RECT barRect{};
   int32_t buttonLength = 0, trackLength = 0, thumbLength = 0;
   bool vertical = true;
   bool button1Enabled = false, button2Enabled = false;
@@ -37,8 +37,8 @@ class NBScrollBarImpl {
   std::array<bool, kPartCount> pressed{};
   std::array<bool, 3> hover{};  // button 1, button 2, thumb
   bool trackingLeave = false;
-  TRACKMOUSEEVENT leaveRequest{};
-  std::array<RECT, kPartCount> rects{};  // button 1, button 2, thumb, page before, page after
+  plat::TRACKMOUSEEVENT leaveRequest{};
+  std::array<plat::RECT, kPartCount> rects{};  // button 1, button 2, thumb, page before, page after
   bool repeating = false;
   bool firstRepeat = false;
   int32_t variant;
@@ -49,7 +49,7 @@ class NBScrollBarImpl {
   void SinglePress();
 };
 
-class NBScrollBar : public CScrollBar {
+class NBScrollBar : public plat::CScrollBar {
  public:
   static constexpr UINT_PTR kRepeatTimer = 1;
   static constexpr UINT kFirstRepeatMs = 500;
@@ -70,7 +70,7 @@ class NBScrollBar : public CScrollBar {
   int PositionFromThumb() const;
   int32_t ThumbFromPosition(int position) const;
   // Draws the track and the parts meeting `update` into a canvas over the client area.
-  void PaintInto(OffDrawGraphics::Canvas& canvas, const RECT& update) const;
+  void PaintInto(OffDrawGraphics::Canvas& canvas, const plat::RECT& update) const;
 
   NBScrollBarImpl& State() { return *impl_; }
   const NBScrollBarImpl& State() const { return *impl_; }
@@ -82,14 +82,14 @@ class NBScrollBar : public CScrollBar {
   friend class NBScrollBarImpl;
   void Post(UINT code, int position = 0);
   void OnPaint();
-  void OnMouseMove(UINT flags, POINT pt);
-  void OnLButtonDown(POINT pt);
-  void OnLButtonUp(POINT pt);
-  void SetPressedFrom(POINT pt);
+  void OnMouseMove(UINT flags, plat::POINT pt);
+  void OnLButtonDown(plat::POINT pt);
+  void OnLButtonUp(plat::POINT pt);
+  void SetPressedFrom(plat::POINT pt);
   void StartRepeat(UINT ms);
   void StopRepeat();
-  SCROLLINFO Info() const;
-  int32_t Coordinate(POINT pt) const { return impl_->vertical ? pt.y : pt.x; }
+  plat::SCROLLINFO Info() const;
+  int32_t Coordinate(plat::POINT pt) const { return impl_->vertical ? pt.y : pt.x; }
 
   std::unique_ptr<NBScrollBarImpl> impl_;
 };

@@ -8,8 +8,9 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DETextInRect;
+using plat::BS_OWNERDRAW;
 
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

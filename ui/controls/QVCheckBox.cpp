@@ -15,8 +15,22 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::draw::InterpolateColor;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutParentCWnd;
+using nbui::frame::SetDynCheckBoxCreator;
 
+using plat::BS_OWNERDRAW;
+using plat::CButton;
+using plat::CFont;
+using plat::CWnd;
+using plat::GetParent;
+using plat::IsWindowEnabled;
+using plat::LOGFONTA;
+using plat::ODA_FOCUS;
+using plat::ODS_FOCUS;
+using plat::RECT;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 namespace nb_adt = nbcommon::nb_adt;

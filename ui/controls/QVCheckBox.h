@@ -18,21 +18,21 @@ struct TextFont;
 
 namespace nbui::controls {
 
-class QVCheckBox : public CButton {
+class QVCheckBox : public plat::CButton {
  public:
   QVCheckBox(GraphicsUnits::rgb_color textColour, GraphicsUnits::rgb_color backgroundColour, int tag, bool lowered);
   ~QVCheckBox() override;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // Draws the item into canvas (the owner-draw call's work before the copy to the device).
-  void DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT action, UINT state);
+  void DrawTo(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, UINT action, UINT state);
   // The reflected click: a checked radio box consumes it, anything else toggles and lets the
   // parent see the command. True when consumed.
   bool OnClicked();
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   // The box and the caption rectangle of an item rectangle.
-  void Place(const RECT& item, RECT& box, RECT& text) const;
+  void Place(const plat::RECT& item, plat::RECT& box, plat::RECT& text) const;
   // The font the caption is drawn in for an item of that height: the box's own font (a shared
   // resource, or one of the same face, height and style), else Arial at four fifths of the
   // height.
@@ -48,7 +48,7 @@ class QVCheckBox : public CButton {
   bool radio = false;
   bool noFocusFrame = false;
   bool keepTextColourDisabled = false;
-  RECT boxExtent{};
+  plat::RECT boxExtent{};
   bool markMadeChecked = false;
   // Square frame, tick, round frame, dot.
   std::array<std::unique_ptr<OffDrawGraphics::BitmapBits>, 4> images;
@@ -61,21 +61,21 @@ class QVCheckBox : public CButton {
   void MakeImages(int width, int height);
 };
 
-class DynCheckBox : public QVCheckBox, public QVWnd {
+class DynCheckBox : public QVCheckBox, public frame::QVWnd {
  public:
   DynCheckBox();
   ~DynCheckBox() override;
   // Only a LayoutCheckBox is accepted.
-  bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  plat::CWnd* GetCWnd() override { return this; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
 
  private:
-  std::shared_ptr<Layout> layout_;
-  CFont* font_ = nullptr;
+  std::shared_ptr<frame::Layout> layout_;
+  plat::CFont* font_ = nullptr;
   bool selfOwned_ = true;
 };
 

@@ -14,9 +14,39 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CButton;
+using plat::CDC;
+using plat::CFont;
+using plat::CRgn;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::EM_SCROLLCARET;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_CENTER;
+using plat::ES_LOWERCASE;
+using plat::ES_UPPERCASE;
+using plat::GetClientRect;
+using plat::GetParent;
+using plat::GetStockObject;
+using plat::GetSysColor;
+using plat::GetWindowRect;
+using plat::IsWindowEnabled;
+using plat::KillTimer;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SIZE;
+using plat::SetCapture;
+using plat::SetFocus;
+using plat::SetTimer;
+using plat::TRACKMOUSEEVENT;
+using plat::TrackMouseEvent;
+
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
-
 namespace nbui::controls {
 
 namespace {

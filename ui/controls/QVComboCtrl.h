@@ -15,7 +15,7 @@
 #include "ui/controls/ComboPopupList.h"
 #include "ui/controls/FixedPrice.h"
 
-class CFont;
+namespace plat { class CFont; }
 namespace nbui::draw {
 class BitsView;
 }  // namespace nbui::draw
@@ -30,14 +30,14 @@ class QVEditValidateCharArrayAllowed;
 class StockInput;
 
 // A small filled triangle: the tip and 2 rows (3 when big) of 3, 5 and 7 pixels away from it.
-void DrawSmallArrow(const nbui::draw::BitsView& view, POINT tip, bool down, bool big, COLORREF colour);
+void DrawSmallArrow(const nbui::draw::BitsView& view, plat::POINT tip, bool down, bool big, COLORREF colour);
 
 // ((high & 0xFFFF) << 16) | (low & 0xFFFF): a key code with its modifier word.
 inline int32_t PackHighLow(int32_t high, int32_t low) {
   return static_cast<int32_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
 }
 
-class QVComboCtrl : public CButton {
+class QVComboCtrl : public plat::CButton {
  public:
   // Mode flags.
   static constexpr int kPlacedOnly = 0x1, kGreyPush = 0x2, kPushButton = 0x4, kSymbolField = 0x10, kIcon32 = 0x20,
@@ -72,7 +72,7 @@ class QVComboCtrl : public CButton {
   QVComboCtrl();
   ~QVComboCtrl() override;
 
-  BOOL Create(int flags, const RECT& rect, CWnd* owner, int controlId);
+  BOOL Create(int flags, const plat::RECT& rect, plat::CWnd* owner, int controlId);
   void SetFlags(int flags);
   void SetCaption(std::string text, bool measure);
   void SetCaptionWidth(int pixels);
@@ -110,13 +110,13 @@ class QVComboCtrl : public CButton {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // The whole control into canvas over item (what DrawItem copies to the window).
-  void Paint(OffDrawGraphics::Canvas& canvas, const RECT& item);
+  void Paint(OffDrawGraphics::Canvas& canvas, const plat::RECT& item);
   void PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass);
   void PaintPushButton(OffDrawGraphics::Canvas& canvas);
   // The caption when shown; answers the colour of the value text that follows.
   COLORREF PaintCaption(OffDrawGraphics::Canvas& canvas, bool enabled);
   void PaintIcon(OffDrawGraphics::Canvas& canvas);
-  void PaintButtonBar(OffDrawGraphics::Canvas& canvas, const RECT& item);
+  void PaintButtonBar(OffDrawGraphics::Canvas& canvas, const plat::RECT& item);
   // Whether the spin arrow is drawn grey (at its limit or disabled).
   bool ArrowGrey(bool up) const;
 
@@ -124,9 +124,9 @@ class QVComboCtrl : public CButton {
   // canvas unless measureOnly or no canvas. Answers what was chosen.
   struct Fitted {
     std::string text;
-    CFont* font = nullptr;
+    plat::CFont* font = nullptr;
   };
-  Fitted DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, RECT r, UINT format, bool measureOnly,
+  Fitted DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, plat::RECT r, UINT format, bool measureOnly,
                         int inset, int slackWidth, int slackHeight, const char* abbreviation, COLORREF colour);
   // Bold fonts of every pixel height from largest down to smallest (none when largest is
   // below smallest; the next drawing then makes one of the stored smallest size).
@@ -137,8 +137,8 @@ class QVComboCtrl : public CButton {
     icons = {on, normal, disabled, hovering};
     Repaint();
   }
-  BOOL PreTranslateMessage(MSG* msg) override;
-  CWnd* Edit() const;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
+  plat::CWnd* Edit() const;
 
   // State the owner and the painting read.
   int modeFlags = 0x0C00;
@@ -171,10 +171,10 @@ class QVComboCtrl : public CButton {
   std::string fontFace = "Arial";
   int smallestSize = 8;
   int largestSize = 12;
-  std::vector<CFont*> fonts;
+  std::vector<plat::CFont*> fonts;
   std::array<int, 4> icons{};
   int editable = 0;
-  RECT client{}, frameRect{}, textRect{}, editRect{}, upRect{}, downRect{}, dropRect{}, captionRect{};
+  plat::RECT client{}, frameRect{}, textRect{}, editRect{}, upRect{}, downRect{}, dropRect{}, captionRect{};
   std::function<void()> onClick;
   std::function<void(const std::string&)> onText;
 
@@ -186,9 +186,9 @@ class QVComboCtrl : public CButton {
   bool IsSpin() const { return (modeFlags & kSpin) != 0; }
   bool IsBar() const { return (modeFlags & kBar) != 0; }
   void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
-  void OnPress(POINT p);
-  void OnRelease(POINT p);
-  void OnMove(POINT p);
+  void OnPress(plat::POINT p);
+  void OnRelease(plat::POINT p);
+  void OnMove(plat::POINT p);
   void OnRepeat();
   void OnHeld();
   void EndPress();
@@ -196,10 +196,10 @@ class QVComboCtrl : public CButton {
   void ShowValueText();
   void CommitEdit();
   void OnEnter();
-  void ReleaseItem(POINT p);
+  void ReleaseItem(plat::POINT p);
   void UncheckOtherExclusives(int index);
   void Repaint();
-  int ItemAt(POINT p) const;
+  int ItemAt(plat::POINT p) const;
   bool IsActive() const;
 
   // The symbol box in a symbol field, else the value edit.

@@ -6,6 +6,14 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CEdit;
+using plat::CFont;
+using plat::ES_MULTILINE;
+using plat::GetClientRect;
+using plat::MSG;
+using plat::RECT;
+using plat::SIZE;
+
 namespace nbui::controls {
 
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text) {

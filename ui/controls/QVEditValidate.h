@@ -16,7 +16,7 @@ namespace nbui::controls {
 // UTF-8 to code points; an undecodable byte becomes U+FFFD.
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text);
 
-class QVEditValidate : public CEdit {
+class QVEditValidate : public plat::CEdit {
  public:
   static constexpr UINT kMsgCharAccepted = 0x1FC8;
   static constexpr UINT kMsgFocusLost = 0x1FC7;
@@ -36,7 +36,7 @@ class QVEditValidate : public CEdit {
   // Measures "Texty" in the control's font against the client height and stores the inset.
   void RecalcInset();
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   int verticalInset = 0;
   std::string singleUse;

@@ -11,8 +11,22 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 
-using nbui::draw::DEBackground;
+using nbui::frame::QVScreen;
 
+using plat::CDC;
+using plat::CDialog;
+using plat::CPaintDC;
+using plat::CRgn;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetClientRect;
+using plat::GetSystemMetrics;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+using nbui::draw::DEBackground;
 namespace nbui::controls {
 
 namespace {

@@ -20,21 +20,21 @@ class Canvas;
 
 namespace nbui::controls {
 
-class QVForm : public CDialog {
+class QVForm : public plat::CDialog {
  public:
   // layout may be empty (a name nobody registered): the form then gets a plain background
   // of its template's size and one debug-log line.
-  QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent = nullptr);
+  QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, plat::CWnd* parent = nullptr);
   ~QVForm() override;
 
   // Sizes the dialog to its layout, centres it on the monitor under the mouse, makes it
   // topmost while a topmost detached frame is shown, shapes it, and posts the call that
   // sets m_ready once the message loop runs.
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // A drawn element with a mouse handler is client area; elsewhere the body drags the
   // dialog while the primary button is down.
-  LRESULT OnNcHitTest(POINT screenPt);
+  LRESULT OnNcHitTest(plat::POINT screenPt);
 
   // Fits the background to the client rectangle (renewing a rounded window region), then
   // draws it, the layout's elements and the service's elements.
@@ -44,10 +44,10 @@ class QVForm : public CDialog {
   // The client height of wnd that holds every control it shows, at least height: a
   // template's lines grow with its font, a layout's pixels do not. Forms shown in wnd count
   // only withForms (a holder of one form), else they are sub-pages sized on their own.
-  static int HeightHoldingControls(CWnd& wnd, int height, bool withForms = false);
+  static int HeightHoldingControls(plat::CWnd& wnd, int height, bool withForms = false);
   // A page shown in this form reaches below its client area: a holder of pages grows to hold
   // it (and tells its own holder in turn). Nothing by default.
-  virtual void HoldPage(CWnd& page) {}
+  virtual void HoldPage(plat::CWnd& page) {}
 
   OffDrawGraphics::WindowService& Service() { return service_; }
   const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
@@ -70,7 +70,7 @@ class QVForm : public CDialog {
   void ApplyWindowRegion();
 
   std::shared_ptr<FormLayout> layout_;
-  WndServiceHost host_;
+  plat::WndServiceHost host_;
   OffDrawGraphics::WindowService service_;
 };
 

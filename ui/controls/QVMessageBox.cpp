@@ -13,8 +13,24 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DETextInRect;
+using plat::AfxGetMainWnd;
+using plat::BS_OWNERDRAW;
+using plat::IDCANCEL;
+using plat::IDNO;
+using plat::IDOK;
+using plat::IDRETRY;
+using plat::IDYES;
+using plat::MB_DEFBUTTON2;
+using plat::MB_OK;
+using plat::MB_OKCANCEL;
+using plat::MB_RETRYCANCEL;
+using plat::MB_TYPEMASK;
+using plat::MB_YESNO;
+using plat::MessageBox;
+using plat::RECT;
+using plat::SIZE;
 
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

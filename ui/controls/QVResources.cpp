@@ -15,8 +15,18 @@
 #include "ui/frame/base/QVWnd.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
-using nbui::draw::BitsView;
 
+using nbui::frame::CaptionColors;
+using nbui::frame::QVWnd;
+
+using plat::BITMAP;
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CFont;
+using plat::CMenu;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::BitsView;
 using nbrt::DecodeUtf8;
 
 namespace nbui::controls {

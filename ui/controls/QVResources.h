@@ -20,10 +20,10 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/TextRenderer.h"
 
-class CBitmap;
-class CBrush;
-class CFont;
-class CMenu;
+namespace plat { class CBitmap; }
+namespace plat { class CBrush; }
+namespace plat { class CFont; }
+namespace plat { class CMenu; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
@@ -46,15 +46,15 @@ class QVResources {
 
   // Legacy faces are replaced ("NBFont" is bold Arial, ...); the face used, the height and
   // the five flags make the key, so a legacy name and its face share one font.
-  CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline, bool strikeOut,
+  plat::CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline, bool strikeOut,
                  bool trueType);
   // The exact value, symbolic ids included: callers resolve them first.
-  CBrush* GetBrush(COLORREF colour);
+  plat::CBrush* GetBrush(COLORREF colour);
   // Null for id 0 and for ids the resource library lacks (those are not remembered).
-  CBitmap* GetBitmap(int id);
+  plat::CBitmap* GetBitmap(int id);
   // The same bitmap's pixels for the drawing engine's bitmap elements (a copy), or null.
   std::shared_ptr<const OffDrawGraphics::BitmapBits> GetBitmapBits(int id);
-  CMenu* GetPopupMenu();
+  plat::CMenu* GetPopupMenu();
 
   std::shared_ptr<FormLayout> GetFormLayout(const std::string& name) const;
   void SetFormLayout(const std::string& name, std::shared_ptr<FormLayout> layout);
@@ -62,7 +62,7 @@ class QVResources {
   // A fresh blinking layout for one alert dialog; kind 1 red, 2 green, else yellow.
   std::shared_ptr<BlinkingFormLayout> MakeAlertDlgLayout(char kind);
   // The free MakeFormBackground, as forms reach it; it uses none of this object's state.
-  std::shared_ptr<FormLayout> MakeFormBackground(SIZE size, bool framed, bool emphasis, bool caution) const;
+  std::shared_ptr<FormLayout> MakeFormBackground(plat::SIZE size, bool framed, bool emphasis, bool caution) const;
   // Registers the built-in layouts (both groups) on this object; Get does it once.
   void BuildBuiltInLayouts();
 
@@ -71,7 +71,7 @@ class QVResources {
   void Shutdown();
 
   // The drawing engine's description of a font of this object (null for null).
-  static const OffDrawGraphics::TextFont* TextFontOf(const CFont* font);
+  static const OffDrawGraphics::TextFont* TextFontOf(const plat::CFont* font);
   // The font key text: face_height_ and the bold, italic, underline, strike-out and
   // TrueType flags as 0 or 1.
   static std::string FontKey(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline,
@@ -85,14 +85,14 @@ class QVResources {
  private:
   struct FontEntry;
   std::unordered_map<std::string, std::unique_ptr<FontEntry>> fonts_;
-  std::unordered_map<COLORREF, std::unique_ptr<CBrush>> brushes_;
-  std::unordered_map<int, std::unique_ptr<CBitmap>> bitmaps_;
+  std::unordered_map<COLORREF, std::unique_ptr<plat::CBrush>> brushes_;
+  std::unordered_map<int, std::unique_ptr<plat::CBitmap>> bitmaps_;
   std::unordered_map<std::string, std::shared_ptr<FormLayout>> formLayouts_;
-  std::unique_ptr<CMenu> popupMenu_;
+  std::unique_ptr<plat::CMenu> popupMenu_;
 };
 
 // GetFont with strike-out off and TrueType on.
-CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline);
+plat::CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline);
 // The same font as the drawing engine's text elements take it.
 const OffDrawGraphics::TextFont* GetDrawFont(std::string_view face, int pixelHeight, bool bold, bool italic,
                                              bool underline = false);

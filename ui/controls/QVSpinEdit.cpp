@@ -1,5 +1,9 @@
 #include "ui/controls/QVSpinEdit.h"
 
+using plat::CEdit;
+using plat::HideCaret;
+using plat::MSG;
+
 namespace nbui::controls {
 
 LRESULT QVSpinEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,7 +6,7 @@
 
 namespace nbui::controls {
 
-class QVSpinEdit : public CEdit {
+class QVSpinEdit : public plat::CEdit {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -15,7 +15,7 @@ class QVSpaceForm : public QVForm {
  public:
   using QVForm::QVForm;
   // Space anywhere in the form runs OK and goes no further.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 };
 
 }  // namespace nbui::controls

@@ -8,8 +8,14 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
-using nbui::draw::ClickText;
+using plat::CButton;
+using plat::CDC;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
 
+using nbui::draw::ClickText;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

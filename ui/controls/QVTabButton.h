@@ -16,7 +16,7 @@ class Canvas;
 
 namespace nbui::controls {
 
-class QVTabButton : public CButton {
+class QVTabButton : public plat::CButton {
  public:
   using ClickFn = std::function<void(QVTabButton&)>;
 
@@ -26,21 +26,21 @@ class QVTabButton : public CButton {
   // The first shown tab of a row draws with the first-tab look when current.
   void SetFirstInRow();
   // Rows are 20 units apart, row 0 the lowest; with a dialog the tab moves at once.
-  void Place(int row, int rowCount, CWnd* dialog);
+  void Place(int row, int rowCount, plat::CWnd* dialog);
   // Places the tab at x in its row and advances x (neighbours overlap slightly).
   void LayoutInRow(int& x, int rowCount);
   // Moves and shows the tab at the rectangle of its state; with a dialog, the strip the
   // other rectangle no longer covers is repainted.
-  void UpdatePosition(CWnd* dialog);
+  void UpdatePosition(plat::CWnd* dialog);
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // Draws the look of the tab's state with the caption over rect of the canvas.
-  void PaintLook(OffDrawGraphics::Canvas& canvas, const RECT& rect);
+  void PaintLook(OffDrawGraphics::Canvas& canvas, const plat::RECT& rect);
 
   std::string caption;
   ClickFn onClick;
-  RECT normalRect{};
-  RECT currentRect{};
+  plat::RECT normalRect{};
+  plat::RECT currentRect{};
   nbui::draw::ClickText* currentLook = nullptr;
   nbui::draw::ClickText* otherLook = nullptr;
   int currentWidth = 0;

@@ -13,8 +13,11 @@
 #include "ui/draw/figure_attributes_function.h"
 #include "ui/draw/layer_base.h"
 
-using nbui::draw::DEODBitmap;
+using nbui::frame::GallerySigns;
 
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::DEODBitmap;
 using nbrt::DpiRect;
 
 namespace OffDrawGraphics {

@@ -49,7 +49,7 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour
 std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
                                            double top, double right, double bottom);
 // A picture element at a position in pixels, without size: its holder sizes it.
-std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
+std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmapAt(plat::POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
 // Hands the test window's gallery its three signs, in the current colours.
 void InstallGallerySigns();
 

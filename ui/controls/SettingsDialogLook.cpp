@@ -3,6 +3,9 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/ShadeButton.h"
 
+using plat::CBrush;
+using plat::CDC;
+
 namespace nbui::controls {
 
 namespace ctl {

@@ -14,7 +14,7 @@ constexpr COLORREF kSettingsDialogBack = 0x73866B;
 
 // The answer to WM_CTLCOLOR for the dialog and its statics; null for any other kind (the
 // caller's default then).
-HBRUSH SettingsDialogColour(CDC* dc, UINT ctlColor);
+HBRUSH SettingsDialogColour(plat::CDC* dc, UINT ctlColor);
 // Shade 7, granularity 4, highlight 30, colouring 28, green.
 void ShadeSettingsButton(CShadeButtonST& button);
 

@@ -13,6 +13,14 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::CButton;
+using plat::ODS_DISABLED;
+using plat::ODS_FOCUS;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::TRACKMOUSEEVENT;
+using plat::TrackMouseEvent;
+
 namespace nbui::controls {
 
 namespace {

@@ -14,7 +14,7 @@ class Canvas;
 
 namespace nbui::controls {
 
-class CShadeButtonST : public CButton {
+class CShadeButtonST : public plat::CButton {
  public:
   // Shade kinds: 7 the hard bump (sharp ridge across the middle); any other kind a soft
   // bump. Granularity: the grain's strength (0 for none). Highlight: how much brighter the
@@ -24,7 +24,7 @@ class CShadeButtonST : public CButton {
   // The face's colour at (x, y) of a w by h face.
   COLORREF FaceColour(int x, int y, int w, int h, bool hot, bool pressed) const;
   // Face, frame and caption over rect.
-  void PaintTo(OffDrawGraphics::Canvas& canvas, const RECT& rect, bool hot, bool pressed, bool disabled,
+  void PaintTo(OffDrawGraphics::Canvas& canvas, const plat::RECT& rect, bool hot, bool pressed, bool disabled,
                bool focused) const;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -10,6 +10,23 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVWnd;
+using nbui::frame::SetStockInputCreator;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CWnd;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_READONLY;
+using plat::GetParent;
+using plat::GetStockObject;
+using plat::MSG;
+using plat::ShowWindow;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

@@ -23,13 +23,13 @@ bool& AlertDialogOpening();
 // What the symbol box asks of the quote window that holds it: the window's mode, or -1 when
 // the parent is no quote window. The quote window installs it.
 struct StockInputEnvironment {
-  std::function<int(CWnd* parent)> quoteWindowMode;
+  std::function<int(plat::CWnd* parent)> quoteWindowMode;
   static StockInputEnvironment& Instance();
 };
 
 class StockInput : public QVEditValidateCharArrayNotAllowed,
-                   public QVWnd,
-                   public nbcommon::nb_adt::algebra_case<QVWnd, StockInput> {
+                   public frame::QVWnd,
+                   public nbcommon::nb_adt::algebra_case<frame::QVWnd, StockInput> {
  public:
   static constexpr const char* kRejected = "~`@#$%^&*()-_+{}:\"\\|<>? ";
   static constexpr UINT kCmdShiftLeft = 30638;
@@ -38,25 +38,25 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
 
   StockInput();
   // Answers false for a layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  plat::CWnd* GetCWnd() override { return this; }
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: a highlight colour while set, white for a form's box, else
   // the layout's read-only or background colour with the box's text colour.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   std::vector<std::string> suffixes;
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   COLORREF backgroundColour = 0;
   COLORREF textColour = 0xFFFFFF;
   COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF highlightColour1 = 0, highlightColour2 = 0;
   bool highlight1 = false, highlight2 = false;
-  CWnd* target1 = nullptr;
-  CWnd* target2 = nullptr;
+  plat::CWnd* target1 = nullptr;
+  plat::CWnd* target2 = nullptr;
   int triggerKey = 0;
   uint8_t lastDigitKey = 0;
-  std::shared_ptr<LayoutStockInput> layout;
+  std::shared_ptr<frame::LayoutStockInput> layout;
   int controlId = 0;
   UINT message1 = 0, message2 = 0;
   bool triggerArmed = false;

@@ -4,6 +4,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using plat::RECT;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

@@ -20,10 +20,10 @@ struct Pixels {
   static Pixels FromPoints(double points) { return Pixels(PointsToPixels(points)); }
 };
 
-inline bool RectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-RECT RectIntersection(const RECT& a, const RECT& b);
-inline RECT RectInflate(const RECT& r, int32_t dx, int32_t dy) {
-  return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+inline bool RectIsEmpty(const plat::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+plat::RECT RectIntersection(const plat::RECT& a, const plat::RECT& b);
+inline plat::RECT RectInflate(const plat::RECT& r, int32_t dx, int32_t dy) {
+  return plat::RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
 }
 
 }  // namespace nbui::controls

@@ -14,8 +14,29 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::draw::GetUIStyle;
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::CaptionColors;
+using nbui::frame::PictureGeneration;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVScreen;
 
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetCapture;
+using plat::GetClientRect;
+using plat::GetCursorPos;
+using plat::GetParent;
+using plat::IDC_SIZENWSE;
+using plat::IsWindowEnabled;
+using plat::LoadCursor;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::SetCursor;
+using nbui::draw::GetUIStyle;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -18,14 +18,14 @@ namespace nbui::controls {
 // edge moved, and the best line found for each edge (proposed + 1024: none).
 struct SnapCandidates {
   static constexpr int32_t kNone = 1024;
-  SnapCandidates(int32_t snapDistance, const RECT& current, const RECT& proposed);
+  SnapCandidates(int32_t snapDistance, const plat::RECT& current, const plat::RECT& proposed);
   void OfferX(int32_t x);
   void OfferY(int32_t y);
-  RECT Result() const;
+  plat::RECT Result() const;
 
   int32_t snapDistance;
-  RECT current;
-  RECT proposed;
+  plat::RECT current;
+  plat::RECT proposed;
   int32_t moveLeft, moveTop, moveRight, moveBottom;
   int32_t bestLeft, bestTop, bestRight, bestBottom;
 };
@@ -34,14 +34,14 @@ class WindowSnapper {
  public:
   explicit WindowSnapper(int32_t snapDistance) : snapDistance(snapDistance) {}
   // WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVING and WM_SIZING of a frame; always 0.
-  LRESULT OnSizeMoveMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnSizeMoveMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
   // The proposed rectangle with its edges snapped (unchanged while Alt is held).
-  RECT SnapRect(CWnd* window, const RECT& proposed, bool withOtherWindows) const;
+  plat::RECT SnapRect(plat::CWnd* window, const plat::RECT& proposed, bool withOtherWindows) const;
 
   int32_t snapDistance;
-  CWnd* movingWindow = nullptr;
-  POINT cursorStart{};
-  POINT originStart{};
+  plat::CWnd* movingWindow = nullptr;
+  plat::POINT cursorStart{};
+  plat::POINT originStart{};
 };
 
 // What snapping needs of the main frame: its window, its set of detached frames and its
@@ -49,45 +49,45 @@ class WindowSnapper {
 class MainFrameSnapping {
  public:
   static MainFrameSnapping& Instance();
-  void SetMainWindow(CWnd* window) { mainWindow_ = window; }
-  CWnd* MainWindow() const { return mainWindow_; }
-  void AddFrame(CWnd* frame);
-  void RemoveFrame(CWnd* frame);
-  const std::vector<CWnd*>& Frames() const { return frames_; }
+  void SetMainWindow(plat::CWnd* window) { mainWindow_ = window; }
+  plat::CWnd* MainWindow() const { return mainWindow_; }
+  void AddFrame(plat::CWnd* frame);
+  void RemoveFrame(plat::CWnd* frame);
+  const std::vector<plat::CWnd*>& Frames() const { return frames_; }
   // Makes the snapper with the snap distance of 20 units at the screen's DPI.
   void BuildSnapper();
   void DropSnapper() { snapper_.reset(); }
   WindowSnapper* Snapper() const { return snapper_.get(); }
 
  private:
-  CWnd* mainWindow_ = nullptr;
-  std::vector<CWnd*> frames_;
+  plat::CWnd* mainWindow_ = nullptr;
+  std::vector<plat::CWnd*> frames_;
   std::unique_ptr<WindowSnapper> snapper_;
 };
 
 // For a frame's window procedure: hands the four move and size messages to the main frame's
 // snapper before default processing. True when the message was one of them and a snapper
 // took it.
-bool RouteSizeMoveToSnapper(CWnd& frame, UINT message, WPARAM wParam, LPARAM lParam);
+bool RouteSizeMoveToSnapper(plat::CWnd& frame, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The caption colours of the current theme, loaded on first use when the main frame has not
 // loaded them yet.
-const CaptionColorSlots& LoadedCaptionColors();
+const frame::CaptionColorSlots& LoadedCaptionColors();
 
-class QVSizeBox : public CWnd {
+class QVSizeBox : public plat::CWnd {
  public:
   static constexpr UINT kControlId = 11017;
   QVSizeBox();
   // Takes the frame colours, owner = parent, and creates the grip over rect.
-  bool Create(const RECT& rect, CWnd* parent);
+  bool Create(const plat::RECT& rect, plat::CWnd* parent);
   // Draws the grip (background and the three stripes) into a canvas over the client area.
-  void PaintInto(OffDrawGraphics::Canvas& canvas, const RECT& client) const;
+  void PaintInto(OffDrawGraphics::Canvas& canvas, const plat::RECT& client) const;
   // Whether the owner is hosted in a detached frame (else the grip paints nothing).
   bool HostedInDetachedFrame() const;
 
-  CWnd* owner = nullptr;
+  plat::CWnd* owner = nullptr;
   HCURSOR cursor = nullptr;
-  POINT dragStart{};
+  plat::POINT dragStart{};
   COLORREF backgroundColour = 0, narrowBandColour = 0, wideBandColour = 0;
 
  protected:
@@ -95,7 +95,7 @@ class QVSizeBox : public CWnd {
 
  private:
   void OnPaint();
-  void OnMouseMove(POINT pt);
+  void OnMouseMove(plat::POINT pt);
 };
 
 }  // namespace nbui::controls

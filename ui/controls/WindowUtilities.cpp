@@ -4,6 +4,10 @@
 #include "platform/gui/Wnd.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+
 namespace nbui::controls {
 
 void InvalidateClientArea(OffDrawGraphics::WindowService& service) {

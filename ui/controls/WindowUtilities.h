@@ -1,6 +1,6 @@
 #pragma once
 
-class CWnd;
+namespace plat { class CWnd; }
 namespace OffDrawGraphics {
 class WindowService;
 }
@@ -13,8 +13,8 @@ namespace nbui::controls {
 // Invalidates the host's client rectangle through the service (repainted, not erased).
 void InvalidateClientArea(OffDrawGraphics::WindowService& service);
 // A picture of the window as drawn on the clipboard; failures change nothing.
-void CopyWindowToClipboard(CWnd& window);
+void CopyWindowToClipboard(plat::CWnd& window);
 // The snapshot command's target: the top-level window holding the keyboard focus, if any.
-CWnd* FocusedTopLevel();
+plat::CWnd* FocusedTopLevel();
 
 }  // namespace nbui::controls

@@ -11,9 +11,25 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::AfxGetMainWnd;
+using plat::CFileDialog;
+using plat::CFolderPickerDialog;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::EM_LIMITTEXT;
+using plat::EM_SCROLLCARET;
+using plat::EM_SETSEL;
+using plat::ES_AUTOHSCROLL;
+using plat::GetClientRect;
+using plat::IDOK;
+using plat::MB_ICONINFORMATION;
+using plat::MSG;
+using plat::MessageBeep;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::GetUIStyle;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -37,18 +37,18 @@ class YesNoDialog : public QVForm {
  public:
   // textTarget is only used with an entry (entryLimit > 0); the entry starts with its text
   // and the accepted text is written back into it.
-  YesNoDialog(std::shared_ptr<FormLayout> layout, CWnd* parent, std::string yesCaption, std::string noCaption,
+  YesNoDialog(std::shared_ptr<FormLayout> layout, plat::CWnd* parent, std::string yesCaption, std::string noCaption,
               std::string* textTarget, std::string rejectedChars, int entryLimit, int entryLeft, int entryTop);
   ~YesNoDialog() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Takes the entry's text; an empty one beeps and leaves the form open.
   void CommitEntry();
 
   nbui::draw::ClickText* YesButton() const { return yesButton_.get(); }
   nbui::draw::ClickText* NoButton() const { return noButton_.get(); }
-  CWnd* Entry() const;
+  plat::CWnd* Entry() const;
   bool YesCurrent() const { return yesCurrent_; }
 
   std::function<void(YesNoDialog&)> initCallback;
@@ -73,11 +73,11 @@ class YesNoDialog : public QVForm {
 
 class OKDialog : public QVForm {
  public:
-  OKDialog(std::shared_ptr<FormLayout> layout, CWnd* parent);
+  OKDialog(std::shared_ptr<FormLayout> layout, plat::CWnd* parent);
   ~OKDialog() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   nbui::draw::ClickText* OkButton() const { return okButton_.get(); }
   std::function<void(OKDialog&)> initCallback;

@@ -14,8 +14,23 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::draw::DisplayElement;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::MakeLongCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::DisplayElement;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -18,13 +18,13 @@ namespace nbui::devtools {
 class QVTetrisWnd;
 
 namespace tetriscols {
-extern const ColumnIDPtr COL_KEY, COL_VALUE;
+extern const nbui::grid::ColumnIDPtr COL_KEY, COL_VALUE;
 }
 
 NB_WINDOW_KIND(QVTetrisWnd)
 
 // 400 x 410 points from (200, 0); "Key" and "Value".
-class LayoutTetrisWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTetrisWnd> {
+class LayoutTetrisWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTetrisWnd> {
  public:
   LayoutTetrisWnd();
 };
@@ -48,28 +48,28 @@ class QVTetrisWndImpl {
 
   void SetScore(int64_t points);
   void AddPoints(int64_t points) { SetScore(score + points); }
-  void ShowNumber(const std::shared_ptr<RowData>& row, int64_t value);
+  void ShowNumber(const std::shared_ptr<nbui::grid::RowData>& row, int64_t value);
   void OnTick();
 
   QVTetrisWnd& window;
   TetrisGame game;
   int64_t score = 0;
   std::shared_ptr<Tetris::DEEngine> engine;
-  std::shared_ptr<RowData> scoreRow, windowHighRow, globalHighRow;
+  std::shared_ptr<nbui::grid::RowData> scoreRow, windowHighRow, globalHighRow;
   int64_t windowHighShown = -1, globalHighShown = -1;
-  ValueLong high{0};
+  nbconfig::ValueLong high{0};
   nbrt::Schedulable tick;
 };
 
-class QVTetrisWnd : public QVColumnedWnd2 {
+class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   QVTetrisWnd();
   ~QVTetrisWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -87,6 +87,6 @@ class QVTetrisWnd : public QVColumnedWnd2 {
 
 // Makes "Tetris" build this window from now on.
 void InstallTetrisWnd();
-QVWnd* NewQVTetrisWnd();
+frame::QVWnd* NewQVTetrisWnd();
 
 }  // namespace nbui::devtools

@@ -25,6 +25,25 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetTraceWndCreator;
+
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::QVStreamWindow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTest;
+using nbconfig::TestOf;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetParent;
+using plat::MF_CHECKED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -21,7 +21,7 @@ namespace nbui::devtools {
 class QVTraceWnd;
 
 // One traced message.
-class TraceLine : public ColumnedObject {
+class TraceLine : public nbui::grid::ColumnedObject {
  public:
   TraceLine(const QVTraceWnd* owner, std::string service, int64_t time, bool sent, std::string text)
       : owner(owner), service(std::move(service)), time(time), sent(sent), text(std::move(text)) {}
@@ -35,7 +35,7 @@ class TraceLine : public ColumnedObject {
   std::string text;
 
  protected:
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
 };
 
 // The connections a traced name stands for; unset: the application's.
@@ -44,7 +44,7 @@ struct TraceWndHooks {
   static TraceWndHooks& Instance();
 };
 
-class QVTraceWnd : public QVStreamWindow, public Observer {
+class QVTraceWnd : public nbui::grid::QVStreamWindow, public Observer {
  public:
   static constexpr UINT kFilterEditId = 10893;
   static constexpr UINT kCmdServicesNone = 17000, kCmdFirstService = 17001, kCmdLastService = 17013;
@@ -56,9 +56,9 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
   QVTraceWnd();
   ~QVTraceWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   std::string GetName() const override { return observerName_; }
@@ -72,7 +72,7 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
   int FilterMode() const { return filterMode_; }
   bool HideSent() const { return hideSent_; }
   bool HideReceived() const { return hideReceived_; }
-  CEdit& FilterEdit() { return filterEdit_; }
+  plat::CEdit& FilterEdit() { return filterEdit_; }
   const OffDrawGraphics::TextFont* Font() const { return lineFont_; }
 
  protected:
@@ -87,7 +87,7 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
   std::string observerName_ = "TRACE:";
   int filterMode_ = 1;
   bool hideSent_ = false, hideReceived_ = false;
-  CEdit filterEdit_;
+  plat::CEdit filterEdit_;
   std::set<std::string> traced_;
   std::map<nbnet::Service*, std::string> serviceNames_;
   // The connections watched, with their lives: one that has ended is not touched.

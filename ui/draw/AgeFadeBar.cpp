@@ -4,8 +4,9 @@
 #include "platform/core/ProcessClock.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace nbui::draw {
+using plat::RECT;
 
+namespace nbui::draw {
 void AgeFadeBar::Init(RECT a, COLORREF fresh, COLORREF old, int32_t n, int32_t /*unused*/, int32_t dir) {
   area = firstSegment = remainder = a;
   freshColour = fresh;

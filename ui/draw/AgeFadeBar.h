@@ -27,7 +27,7 @@ struct AgeFadeRing {
 class AgeFadeBar {
  public:
   // direction: 0 from the bottom up, 1 from the top down, 2 from the left, other from the right.
-  void Init(RECT area, COLORREF fresh, COLORREF old, int32_t count, int32_t unused, int32_t direction);
+  void Init(plat::RECT area, COLORREF fresh, COLORREF old, int32_t count, int32_t unused, int32_t direction);
 
   // Paints every segment and the remainder; true while any segment is still fading.
   bool Paint(const BitsView& view, const AgeFadeRing& ring, int32_t unused) const;
@@ -36,9 +36,9 @@ class AgeFadeBar {
   // The process clock in the ring's unit.
   int64_t Now() const;
 
-  RECT area{};
-  RECT firstSegment{};
-  RECT remainder{};
+  plat::RECT area{};
+  plat::RECT firstSegment{};
+  plat::RECT remainder{};
   COLORREF freshColour = 0;
   COLORREF oldColour = 0;
   int32_t fadeTime = 12;

@@ -5,8 +5,9 @@
 
 #include "ui/draw/PathBuilder.h"
 
-using nbui::draw::BitsView;
+using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 
 void AddArrowLayer(std::vector<layer_base>& layers, int32_t direction, int32_t /*kind*/, double w, double h,

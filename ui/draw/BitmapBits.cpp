@@ -8,8 +8,11 @@
 #include "runtime/MemArena.h"
 #include "ui/draw/PixelMemory.h"
 
-using nbui::draw::BitsView;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
+using nbui::draw::BitsView;
 using nbrt::MemArena;
 
 using nbrt::GetScreenDpi;

@@ -15,7 +15,7 @@ namespace OffDrawGraphics {
 class IApplyImage {
  public:
   // Composites the part src of the image over target with src's top-left at (x, y).
-  virtual bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, RECT src) const = 0;
+  virtual bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, plat::RECT src) const = 0;
 
  protected:
   ~IApplyImage() = default;
@@ -27,7 +27,7 @@ class ISizedImage : public IApplyImage {
   virtual int32_t GetHeight() const = 0;
   virtual void Make(int32_t width, int32_t height) = 0;
   bool ApplyWhole(const nbui::draw::BitsView& target, int32_t x, int32_t y) const {
-    return Apply(target, x, y, RECT{0, 0, GetWidth(), GetHeight()});
+    return Apply(target, x, y, plat::RECT{0, 0, GetWidth(), GetHeight()});
   }
 
  protected:
@@ -44,7 +44,7 @@ struct PictureHandleMaker {
   HCURSOR (*makeCursor)(HBITMAP colour, int32_t cx, int32_t cy, int32_t hotX, int32_t hotY) = nullptr;
   void (*deleteBitmap)(HBITMAP bitmap) = nullptr;
   // The system cursor size.
-  SIZE (*cursorSize)() = nullptr;
+  plat::SIZE (*cursorSize)() = nullptr;
   void (*destroyCursor)(HCURSOR cursor) = nullptr;
 };
 void SetPictureHandleMaker(const PictureHandleMaker& maker);
@@ -57,7 +57,7 @@ class BitmapBits : public ISizedImage {
   BitmapBits(const BitmapBits&) = delete;
   BitmapBits& operator=(const BitmapBits&) = delete;
 
-  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, RECT src) const override;
+  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, plat::RECT src) const override;
   int32_t GetWidth() const override { return width; }
   int32_t GetHeight() const override { return height; }
   // Sizes the buffer (negative sizes are 0; the block is kept while the new area is not
@@ -66,7 +66,7 @@ class BitmapBits : public ISizedImage {
   // to draw themselves after calling the base.
   void Make(int32_t width, int32_t height) override;
 
-  nbui::draw::BitsView GetView() const { return nbui::draw::BitsView(pixels, width, height, RECT{0, 0, width, height}); }
+  nbui::draw::BitsView GetView() const { return nbui::draw::BitsView(pixels, width, height, plat::RECT{0, 0, width, height}); }
   nbui::draw::BitsView GetConstView() const { return GetView(); }
 
   // A bitmap over the pixels, or null when empty or without a window layer. The caller
@@ -74,7 +74,7 @@ class BitmapBits : public ISizedImage {
   HBITMAP CreateHBitmap() const;
   // A cursor from the picture made at size (cx, cy) (negative: the system cursor size),
   // hot spot (x, y) (negative: the centre). The caller owns it; null on failure.
-  HCURSOR CreateCursor(SIZE size, POINT hotSpot);
+  HCURSOR CreateCursor(plat::SIZE size, plat::POINT hotSpot);
 
   void Release();
   // Exchanges the pixel buffers (and sizes) of two pictures.

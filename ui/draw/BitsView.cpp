@@ -7,6 +7,9 @@
 
 #include "ui/draw/RangeRegion.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::draw {

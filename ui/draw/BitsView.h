@@ -29,68 +29,68 @@ struct ColorBand {
 };
 
 // The clip that clips nothing.
-constexpr RECT kUnboundedClip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+constexpr plat::RECT kUnboundedClip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
-RECT NormalizeRect(RECT r);
-RECT IntersectRect(RECT a, RECT b);  // normalised inputs; {0,0,0,0} when they do not overlap
-inline bool IsRectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+plat::RECT NormalizeRect(plat::RECT r);
+plat::RECT IntersectRect(plat::RECT a, plat::RECT b);  // normalised inputs; {0,0,0,0} when they do not overlap
+inline bool IsRectEmpty(const plat::RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 class BitsView {
  public:
   uint32_t* pixels = nullptr;
   int32_t width = 0;   // pixels per row, also the stride
   int32_t height = 0;  // rows
-  RECT rect{};         // in buffer coordinates, normalised
+  plat::RECT rect{};         // in buffer coordinates, normalised
 
   BitsView() = default;
-  BitsView(uint32_t* pixels, int32_t width, int32_t height, RECT rect);
+  BitsView(uint32_t* pixels, int32_t width, int32_t height, plat::RECT rect);
 
   // Drawable area in view coordinates.
-  RECT GetBounds() const;
+  plat::RECT GetBounds() const;
 
   uint32_t* Row(int32_t y) const { return pixels + static_cast<intptr_t>(y + rect.top) * width + rect.left; }
   uint32_t& At(int32_t x, int32_t y) const { return Row(y)[x]; }
 
-  void FillRect(RECT r, GraphicsUnits::argb_color c) const;
+  void FillRect(plat::RECT r, GraphicsUnits::argb_color c) const;
   // The focus frame just inside r: dashes k = 0.875 points thick (in pixels, rounded) with
   // the period 3k / 2, their phase from r's own row and column numbers, so frames drawn in one
   // list line up. Nothing below about 55 DPI (k = 0).
-  void DrawDottedFrameArgb(GraphicsUnits::argb_color c, RECT r) const;
+  void DrawDottedFrameArgb(GraphicsUnits::argb_color c, plat::RECT r) const;
   // p becomes (NOT p) OR 0xFF000000.
   void InvertPixel(int32_t x, int32_t y) const;
   // Every pixel of the dotted frame just inside r, as (x, y) inside the view.
   template <class Visit>
-  void ForEachDottedFramePixel(RECT r, Visit&& visit) const;
-  void FillRectColorRef(RECT r, GraphicsUnits::rgb_color c) const { FillRect(r, GraphicsUnits::ToArgb(c)); }
-  void BlendRect(RECT r, GraphicsUnits::argb_color c) const;
-  void FrameRect(RECT r, int32_t thickness, GraphicsUnits::argb_color c, RECT clip) const;
+  void ForEachDottedFramePixel(plat::RECT r, Visit&& visit) const;
+  void FillRectColorRef(plat::RECT r, GraphicsUnits::rgb_color c) const { FillRect(r, GraphicsUnits::ToArgb(c)); }
+  void BlendRect(plat::RECT r, GraphicsUnits::argb_color c) const;
+  void FrameRect(plat::RECT r, int32_t thickness, GraphicsUnits::argb_color c, plat::RECT clip) const;
   // The border of r, `thickness` pixels wide, blended (source-over) inside clip and the view;
   // the four edges never overlap, so no pixel is blended twice.
-  void BlendFrame(RECT r, int32_t thickness, GraphicsUnits::argb_color c, RECT clip) const;
+  void BlendFrame(plat::RECT r, int32_t thickness, GraphicsUnits::argb_color c, plat::RECT clip) const;
   void FillBands(const std::vector<ColorBand>& bands) const;
 
   // Composites (source-over) or copies the part srcRect of src (src view coordinates) so
   // that its top-left lands on (x, y) of this view. True when any pixel was touched.
-  bool BlendFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const;
-  bool CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const;
+  bool BlendFrom(int32_t x, int32_t y, const BitsView& src, plat::RECT srcRect) const;
+  bool CopyFrom(int32_t x, int32_t y, const BitsView& src, plat::RECT srcRect) const;
 
   // Sets every pixel of the normalised region (view coordinates) inside the view.
   void FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const;
   // Fills the destination rectangle by repeating the source: pixel (x, y) takes source pixel
   // ((x + origin.x) mod w, (y + origin.y) mod h), w x h the source view's size; source
   // pixels outside the source's buffer read as 0.
-  void TileCopy(RECT destination, const BitsView& source, POINT origin) const;
+  void TileCopy(plat::RECT destination, const BitsView& source, plat::POINT origin) const;
 
  private:
   static int32_t DottedFrameThickness();
 };
 
 template <class Visit>
-void BitsView::ForEachDottedFramePixel(RECT r, Visit&& visit) const {
+void BitsView::ForEachDottedFramePixel(plat::RECT r, Visit&& visit) const {
   const int32_t k = DottedFrameThickness();
   if (k <= 0) return;
   const int32_t d = std::max<int32_t>(1, 3 * k / 2);
-  const RECT b = GetBounds();
+  const plat::RECT b = GetBounds();
   const auto at = [&](int32_t x, int32_t y) {
     if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) visit(x, y);
   };
@@ -130,12 +130,12 @@ struct SpanPieces {
 SpanPieces SubtractSpan(Interval a, Interval b);
 
 // The dotted focus frame just inside r in an opaque COLORREF.
-inline void DrawDottedFrameRgb(const nbui::draw::BitsView& view, GraphicsUnits::rgb_color c, RECT r) {
+inline void DrawDottedFrameRgb(const nbui::draw::BitsView& view, GraphicsUnits::rgb_color c, plat::RECT r) {
   view.DrawDottedFrameArgb(GraphicsUnits::ToArgb(c), r);
 }
 // The dotted focus frame just inside r, each pixel inverted and made opaque: visible on any
 // background; drawn twice, the colour channels come back.
-inline void DrawDottedFrame(const nbui::draw::BitsView& view, RECT r) {
+inline void DrawDottedFrame(const nbui::draw::BitsView& view, plat::RECT r) {
   view.ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { view.InvertPixel(x, y); });
 }
 

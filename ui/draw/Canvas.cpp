@@ -6,11 +6,16 @@
 #include <vector>
 
 namespace RegionBands = nbui::draw::RegionBands;
+
+using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-
 namespace OffDrawGraphics {
 
 namespace {

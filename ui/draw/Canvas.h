@@ -12,7 +12,7 @@
 #include "ui/draw/RangeRegion.h"
 #include "ui/draw/TextMeasurer.h"
 
-class CDC;
+namespace plat { class CDC; }
 
 namespace OffDrawGraphics {
 
@@ -21,7 +21,7 @@ namespace OffDrawGraphics {
 class CanvasDeviceContext {
  public:
   virtual ~CanvasDeviceContext() = default;
-  virtual CDC* Dc() = 0;
+  virtual plat::CDC* Dc() = 0;
 };
 using CanvasDcMaker = std::unique_ptr<CanvasDeviceContext> (*)(BitmapBits& target);
 // Installed once by the window layer at start; without it GetHdc answers null.
@@ -32,10 +32,10 @@ class Canvas {
   // A buffer exactly the rectangle's size; the rectangle's top-left is its first pixel.
   // Buffers are recycled through a per-thread pool: one of the same size as the last
   // returned keeps its old pixels, any other starts transparent.
-  explicit Canvas(RECT rect);
+  explicit Canvas(plat::RECT rect);
   // A buffer the size of area (for example the client rectangle), untranslated: its first
   // pixel is the point (0, 0); rect is the part to paint.
-  Canvas(RECT rect, RECT area);
+  Canvas(plat::RECT rect, plat::RECT area);
   virtual ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -43,7 +43,7 @@ class Canvas {
   // The pixel view, addressed in canvas coordinates.
   nbui::draw::BitsView GetView() const { return view_; }
   // The area of this paint; elements draw only inside it.
-  const RECT& GetRect() const { return rect_; }
+  const plat::RECT& GetRect() const { return rect_; }
   BitmapBits& Target() { return *target_; }
   TextMeasurer& Measurer() { return measurer_; }
 
@@ -52,7 +52,7 @@ class Canvas {
   // A device context over the target's pixels, made on first use and kept for the
   // canvas's life; it draws in pixel coordinates of the target (no translation). Null
   // without a window layer or pixels.
-  CDC* GetHdc();
+  plat::CDC* GetHdc();
 
   // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
   // (a view in the same coordinates). Always false.
@@ -60,23 +60,23 @@ class Canvas {
 
   // Text in rect laid out by the alignment flags (0 left, 2 right) and mode (1 centred
   // on one line); returns what the text surface's drawing returns.
-  int32_t DrawText(std::string_view text, const TextFont* font, COLORREF colour, RECT rect, int32_t format,
+  int32_t DrawText(std::string_view text, const TextFont* font, COLORREF colour, plat::RECT rect, int32_t format,
                    int32_t mode);
   // One line with its top-left at (x, y); nothing when the text cannot be measured.
   void TextOut(int32_t x, int32_t y, std::string_view text, const TextFont* font, COLORREF colour);
   // Text in r: horizontal 0 left, 1 centred, 2 right; vertical as TextMeasurer's modes.
-  void DrawTextInRect(std::string_view text, const TextFont* font, COLORREF colour, RECT r, int32_t horizontal,
+  void DrawTextInRect(std::string_view text, const TextFont* font, COLORREF colour, plat::RECT r, int32_t horizontal,
                       int32_t vertical);
 
  protected:
   // Draws into a bitmap owned elsewhere, translated as above.
-  Canvas(BitmapBits* borrowed, RECT rect);
+  Canvas(BitmapBits* borrowed, plat::RECT rect);
 
  private:
   void TakePooledBuffer(int32_t width, int32_t height);
-  void BuildView(POINT origin);
+  void BuildView(plat::POINT origin);
 
-  RECT rect_;
+  plat::RECT rect_;
   PrimMath::intervals::range_region region_;
   BitmapBits own_;
   BitmapBits* target_;
@@ -90,13 +90,13 @@ class Canvas {
 // the part to paint (full-client paints).
 class CanvasWithLayer : public Canvas {
  public:
-  CanvasWithLayer(RECT rect, RECT area) : Canvas(rect, area) {}
+  CanvasWithLayer(plat::RECT rect, plat::RECT area) : Canvas(rect, area) {}
 };
 
 // A canvas over a renderer tile: the tile's first pixel is the rectangle's top-left.
 class LayerCanvas : public Canvas {
  public:
-  LayerCanvas(BitmapBits* tile, RECT rect) : Canvas(tile, rect) {}
+  LayerCanvas(BitmapBits* tile, plat::RECT rect) : Canvas(tile, rect) {}
 };
 
 }  // namespace OffDrawGraphics

@@ -3,8 +3,9 @@
 #include <utility>
 #include <vector>
 
-using nbui::draw::NormalizeRect;
+using plat::RECT;
 
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics::canvas_detail {
 
 namespace {

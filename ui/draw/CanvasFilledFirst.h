@@ -14,7 +14,7 @@ namespace OffDrawGraphics {
 namespace canvas_detail {
 // The buffer, made before the canvas over it and given back to the pool after it.
 struct UnclearedBuffer {
-  explicit UnclearedBuffer(RECT rect);
+  explicit UnclearedBuffer(plat::RECT rect);
   ~UnclearedBuffer();
   UnclearedBuffer(const UnclearedBuffer&) = delete;
   UnclearedBuffer& operator=(const UnclearedBuffer&) = delete;
@@ -25,7 +25,7 @@ struct UnclearedBuffer {
 
 class CanvasFilledFirst : private canvas_detail::UnclearedBuffer, public Canvas {
  public:
-  explicit CanvasFilledFirst(RECT rect) : canvas_detail::UnclearedBuffer(rect), Canvas(bits.get(), rect) {}
+  explicit CanvasFilledFirst(plat::RECT rect) : canvas_detail::UnclearedBuffer(rect), Canvas(bits.get(), rect) {}
 };
 
 }  // namespace OffDrawGraphics

@@ -11,6 +11,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using OffDrawGraphics::DefaultButton;

@@ -23,12 +23,12 @@ class ClickText : public DETextInRect,
   using Callback = std::function<bool(ClickText*)>;
   using Picture = std::shared_ptr<OffDrawGraphics::BitmapBits>;
 
-  ClickText(std::string_view text, RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, Callback onClick);
+  ClickText(std::string_view text, plat::RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, Callback onClick);
   // Every callback must be callable; empty pictures get the default faces.
-  static std::shared_ptr<ClickText> ClickTextEx(std::string_view text, RECT r, const OffDrawGraphics::TextFont* font,
+  static std::shared_ptr<ClickText> ClickTextEx(std::string_view text, plat::RECT r, const OffDrawGraphics::TextFont* font,
                                                 COLORREF colour, int32_t flags, Callback onPress, Callback onClick,
                                                 Callback onEnter, Callback onLeave, Callback onRelease,
-                                                Callback onRightPress, POINT cursor, int32_t mouseButtons,
+                                                Callback onRightPress, plat::POINT cursor, int32_t mouseButtons,
                                                 bool requirePress, Picture normal, Picture hot, Picture pressed,
                                                 Picture focus, Picture image, std::string_view tipText);
 
@@ -36,8 +36,8 @@ class ClickText : public DETextInRect,
   static Callback InvalidateOnly();
 
   bool Invalidate();
-  void SetRect(RECT r, POINT cursor);
-  void UpdateHover(POINT cursor);
+  void SetRect(plat::RECT r, plat::POINT cursor);
+  void UpdateHover(plat::POINT cursor);
   void UpdateTooltip();
   void SetFocused(bool f);
   void SetImage(Picture p) { image = std::move(p); }
@@ -49,30 +49,30 @@ class ClickText : public DETextInRect,
                 uint8_t normalAlpha, uint8_t hotAlpha, uint8_t pressedAlpha);
   void SetButtonStyle(COLORREF textColour, COLORREF faceColour, bool outline);
   void SetDefaultButtonStyle(COLORREF textColour, COLORREF faceColour);
-  SIZE MeasureString(std::string_view s) const;
-  SIZE MeasureText() const { return MeasureString(DEText::text); }
+  plat::SIZE MeasureString(std::string_view s) const;
+  plat::SIZE MeasureText() const { return MeasureString(DEText::text); }
   // The label (the tip text is ToolTipIdentiy::text).
   std::string& Label() { return DEText::text; }
-  SIZE MeasureTextNoMnemonic() const;
+  plat::SIZE MeasureTextNoMnemonic() const;
 
   // IWindowElement
   void AttachTo(OffDrawGraphics::WindowService* s) override;
   void Detach() override;
-  void SetPlacement(RECT r) override;
+  void SetPlacement(plat::RECT r) override;
   void SetVisible(bool v) override;
 
   // IMouseHandler
-  bool OnMouseMove(uint32_t flags, POINT p) override;
-  bool OnLButtonDblClk(uint32_t flags, POINT p) override { return OnLButtonDown(flags, p); }
-  bool OnLButtonDown(uint32_t flags, POINT p) override;
-  bool OnLButtonUp(uint32_t flags, POINT p) override;
-  bool OnRButtonDblClk(uint32_t flags, POINT p) override { return OnRButtonUp(flags, p); }
-  bool OnRButtonDown(uint32_t flags, POINT p) override;
-  bool OnRButtonUp(uint32_t flags, POINT p) override;
-  bool OnMouseWheel(uint32_t, int16_t, POINT) override { return false; }
-  void OnActivate(uint32_t, bool, POINT) override {}
+  bool OnMouseMove(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonDblClk(uint32_t flags, plat::POINT p) override { return OnLButtonDown(flags, p); }
+  bool OnLButtonDown(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonDblClk(uint32_t flags, plat::POINT p) override { return OnRButtonUp(flags, p); }
+  bool OnRButtonDown(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnMouseWheel(uint32_t, int16_t, plat::POINT) override { return false; }
+  void OnActivate(uint32_t, bool, plat::POINT) override {}
   void OnMouseLeave() override;
-  bool HitTest(POINT p) override;
+  bool HitTest(plat::POINT p) override;
   bool IsTracking() override { return enabled && visible != 0 && (hover || pressed); }
 
   void Draw(OffDrawGraphics::Canvas& canvas) override;
@@ -92,13 +92,13 @@ class ClickText : public DETextInRect,
 // A ClickText with the program's standard push-button look.
 class StandardButton : public OffDrawGraphics::IWindowElement {
  public:
-  StandardButton(OffDrawGraphics::WindowService* service, std::string_view text, RECT r, ClickText::Callback onClick,
+  StandardButton(OffDrawGraphics::WindowService* service, std::string_view text, plat::RECT r, ClickText::Callback onClick,
                  COLORREF textColour, COLORREF faceColour);
   ~StandardButton();
 
   void AttachTo(OffDrawGraphics::WindowService* s) override { clickText->AttachTo(s); }
   void Detach() override { clickText->Detach(); }
-  void SetPlacement(RECT r) override { clickText->SetPlacement(r); }
+  void SetPlacement(plat::RECT r) override { clickText->SetPlacement(r); }
   void SetVisible(bool v) override { clickText->SetVisible(v); }
 
   COLORREF textColour;

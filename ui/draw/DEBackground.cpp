@@ -4,8 +4,10 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RoundedRectRegion.h"
 
-namespace nbui::draw {
+using plat::RECT;
+using plat::SIZE;
 
+namespace nbui::draw {
 DEBackground::DEBackground(RECT r, COLORREF c) : colour(c) { Place(r); }
 
 void DEBackground::Draw(OffDrawGraphics::Canvas& canvas) {

@@ -14,7 +14,7 @@ namespace nbui::draw {
 
 class DEBackground : public DisplayElement {
  public:
-  DEBackground(RECT r, COLORREF colour);
+  DEBackground(plat::RECT r, COLORREF colour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The window shape the background gives its form, in the element's own coordinates.
   virtual std::optional<PrimMath::intervals::range_region> GetWindowRegion() const { return std::nullopt; }
@@ -24,7 +24,7 @@ class DEBackground : public DisplayElement {
 
 class DELineBorder : public DEBackground {
  public:
-  DELineBorder(RECT r, COLORREF background, COLORREF lineColour);
+  DELineBorder(plat::RECT r, COLORREF background, COLORREF lineColour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   COLORREF lineColour;
@@ -32,7 +32,7 @@ class DELineBorder : public DEBackground {
 
 class DETemplateBorder : public DEBackground {
  public:
-  DETemplateBorder(SIZE size, std::shared_ptr<OffDrawGraphics::BitmapBits> picture, COLORREF colour);
+  DETemplateBorder(plat::SIZE size, std::shared_ptr<OffDrawGraphics::BitmapBits> picture, COLORREF colour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The opaque shape of the picture stretched as a nine-grid to the element's size.
   std::optional<PrimMath::intervals::range_region> GetWindowRegion() const override;

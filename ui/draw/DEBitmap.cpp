@@ -3,8 +3,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ResourceBitmaps.h"
 
-namespace nbui::draw {
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
+namespace nbui::draw {
 DEBitmap::DEBitmap(POINT position, int id) : DisplayElement(position.x, position.y, 0, 0), bitmapId(id) {
   bitmap = ResourceBitmaps::Load(id);
   if (bitmap) {

@@ -11,10 +11,10 @@ namespace nbui::draw {
 
 class DEBitmap : public DisplayElement {
  public:
-  DEBitmap(POINT position, int id);
+  DEBitmap(plat::POINT position, int id);
   // Also loads a mask: where the mask is white the bitmap shows, where black the
   // destination stays.
-  static std::shared_ptr<DEBitmap> DEBitmapSized(POINT position, int id, int maskId);
+  static std::shared_ptr<DEBitmap> DEBitmapSized(plat::POINT position, int id, int maskId);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
@@ -25,7 +25,7 @@ class DEBitmap : public DisplayElement {
 
 class DERepeatBitmap : public DisplayElement {
  public:
-  DERepeatBitmap(RECT r, int id);
+  DERepeatBitmap(plat::RECT r, int id);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
@@ -40,20 +40,20 @@ class DEBorder : public DisplayElement {
   // bottom-left, its mask, bottom, bottom-right, its mask (0: no bitmap).
   using PieceIds = std::array<int, 12>;
 
-  explicit DEBorder(const RECT* r);
-  static std::shared_ptr<DEBorder> DEBorderPieces(RECT r, const PieceIds& ids);
-  static std::shared_ptr<DEBorder> DEBorderStyled(RECT r, bool first, bool second, bool alternate);
+  explicit DEBorder(const plat::RECT* r);
+  static std::shared_ptr<DEBorder> DEBorderPieces(plat::RECT r, const PieceIds& ids);
+  static std::shared_ptr<DEBorder> DEBorderStyled(plat::RECT r, bool first, bool second, bool alternate);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   // top-left, top, top-right, left, right, bottom-left, bottom, bottom-right
   std::array<std::shared_ptr<DisplayElement>, 8> pieces;
 
  private:
-  DEBorder(RECT r, const PieceIds& ids);
+  DEBorder(plat::RECT r, const PieceIds& ids);
   void Layout();
 
-  RECT laidOut_{-1, -1, -1, -1};
-  SIZE topLeft_{}, topRight_{}, bottomLeft_{}, bottomRight_{};
+  plat::RECT laidOut_{-1, -1, -1, -1};
+  plat::SIZE topLeft_{}, topRight_{}, bottomLeft_{}, bottomRight_{};
 };
 
 }  // namespace nbui::draw

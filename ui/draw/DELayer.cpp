@@ -1,7 +1,9 @@
 #include "ui/draw/DELayer.h"
 
-namespace nbui::draw {
+using plat::POINT;
+using plat::RECT;
 
+namespace nbui::draw {
 DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(o.GetHost(), &o, o.DrawStrand()->Queue()), owner(&o) {}
 
 void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }

@@ -16,8 +16,8 @@ class DELayer : public DisplayElement, public OffDrawGraphics::WindowService {
   explicit DELayer(OffDraw& owner);
 
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  void Invalidate(POINT a, POINT b) override;
-  RECT GetClientRect() override;
+  void Invalidate(plat::POINT a, plat::POINT b) override;
+  plat::RECT GetClientRect() override;
 
   OffDraw* owner;
 };

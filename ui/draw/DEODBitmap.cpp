@@ -2,8 +2,9 @@
 
 #include "ui/draw/Canvas.h"
 
-namespace nbui::draw {
+using plat::RECT;
 
+namespace nbui::draw {
 DEODBitmap::DEODBitmap(RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> p) : picture(std::move(p)) { Place(r); }
 
 void DEODBitmap::Draw(OffDrawGraphics::Canvas& canvas) {

@@ -10,7 +10,7 @@ namespace nbui::draw {
 
 class DEODBitmap : public DisplayElement {
  public:
-  DEODBitmap(RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
+  DEODBitmap(plat::RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   void SetPicture(std::shared_ptr<OffDrawGraphics::BitmapBits> p) { picture = std::move(p); }
 
@@ -19,7 +19,7 @@ class DEODBitmap : public DisplayElement {
 
 class DEConstODBitmap : public DisplayElement {
  public:
-  DEConstODBitmap(RECT r, std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
+  DEConstODBitmap(plat::RECT r, std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> p) { picture = std::move(p); }
 

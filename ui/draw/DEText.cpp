@@ -5,6 +5,9 @@
 #include "ui/draw/Canvas.h"
 #include "runtime/DpiPoints.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::draw {

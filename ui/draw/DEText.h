@@ -12,19 +12,19 @@ namespace nbui::draw {
 
 class DEText : public DisplayElement {
  public:
-  DEText(std::string_view text, POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour);
+  DEText(std::string_view text, plat::POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  void SetTextOffset(int32_t dx, int32_t dy) { textOffset = POINT{dx, dy}; }
+  void SetTextOffset(int32_t dx, int32_t dy) { textOffset = plat::POINT{dx, dy}; }
 
   std::string text;
   const OffDrawGraphics::TextFont* font;
   COLORREF colour;
-  POINT textOffset{};
+  plat::POINT textOffset{};
 };
 
 class DETextInRect : public DEText {
  public:
-  DETextInRect(std::string_view text, RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, int32_t flags,
+  DETextInRect(std::string_view text, plat::RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, int32_t flags,
                std::optional<COLORREF> background = std::nullopt);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
@@ -36,12 +36,12 @@ class DETextInRect : public DEText {
   std::optional<COLORREF> background;
 
  protected:
-  void DrawTextPart(OffDrawGraphics::Canvas& canvas, COLORREF colour, POINT shift);
+  void DrawTextPart(OffDrawGraphics::Canvas& canvas, COLORREF colour, plat::POINT shift);
 };
 
 class DEShadowTextInRect : public DETextInRect {
  public:
-  DEShadowTextInRect(const char* text, POINT topLeft, POINT bottomRight, int32_t shadowOffset, COLORREF colour,
+  DEShadowTextInRect(const char* text, plat::POINT topLeft, plat::POINT bottomRight, int32_t shadowOffset, COLORREF colour,
                      COLORREF shadowColour, int32_t flags, const COLORREF* background,
                      const OffDrawGraphics::TextFont* font);
   void Draw(OffDrawGraphics::Canvas& canvas) override;

@@ -5,9 +5,10 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -2,8 +2,9 @@
 
 #include "ui/draw/BitsView.h"
 
-namespace nbui::draw {
+using plat::RECT;
 
+namespace nbui::draw {
 bool DisplayElement::VisibleOverlap(const RECT& clip, RECT& overlap) const {
   if (visible == 0) return false;
   overlap = IntersectRect(Rect(), NormalizeRect(clip));

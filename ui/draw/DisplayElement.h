@@ -19,15 +19,15 @@ class DisplayElement {
 
   virtual void Draw(OffDrawGraphics::Canvas& canvas) = 0;
 
-  RECT Rect() const { return RECT{x, y, x + width, y + height}; }
-  void Place(const RECT& r) {
+  plat::RECT Rect() const { return plat::RECT{x, y, x + width, y + height}; }
+  void Place(const plat::RECT& r) {
     x = r.left;
     y = r.top;
     width = r.right - r.left;
     height = r.bottom - r.top;
   }
   // The part of the element inside clip; false when it is hidden or nothing overlaps.
-  bool VisibleOverlap(const RECT& clip, RECT& overlap) const;
+  bool VisibleOverlap(const plat::RECT& clip, plat::RECT& overlap) const;
 
   int32_t x = 0;
   int32_t y = 0;

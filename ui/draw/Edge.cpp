@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 Edge MakeEdge(PointD start, PointD end, bool closed) {

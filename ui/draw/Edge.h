@@ -52,7 +52,7 @@ void JoinEdges(Edge& previous, Edge& next);
 
 // Pixel box (right and bottom exclusive) that a stroke of the edge with this width touches,
 // clipped; (0, 0, 0, 0) when nothing is left.
-RECT StrokeBounds(const Edge& e, const RECT& clip, double lineWidth);
+plat::RECT StrokeBounds(const Edge& e, const plat::RECT& clip, double lineWidth);
 
 // Where the line through a1, a2 meets the line through b1, b2. Parallel lines divide by 0.
 PointD IntersectLines(PointD a1, PointD a2, PointD b1, PointD b2);

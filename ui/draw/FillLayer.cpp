@@ -2,8 +2,9 @@
 
 #include "ui/draw/Canvas.h"
 
-namespace nbui::draw {
+using plat::RECT;
 
+namespace nbui::draw {
 void FillLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const RECT clip = canvas.GetRect();
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;

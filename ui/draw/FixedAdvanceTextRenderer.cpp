@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+using plat::RECT;
+using plat::SIZE;
+
 namespace OffDrawGraphics {
 
 namespace {

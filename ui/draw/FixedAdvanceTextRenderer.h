@@ -12,10 +12,10 @@ class FixedAdvanceTextRenderer : public TextRenderer {
   static int32_t Advance(const TextFont& font);
 
   TextMetrics GetTextMetrics(const TextFont& font) override;
-  SIZE GetTextExtent(const std::u16string& text, const TextFont& font) override;
+  plat::SIZE GetTextExtent(const std::u16string& text, const TextFont& font) override;
   void TextOut(const TextSurface& surface, const TextFont& font, COLORREF colour, int32_t x, int32_t y,
                uint32_t align, const std::u16string& text) override;
-  void DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect,
+  void DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const plat::RECT& rect,
                 uint32_t format, const std::u16string& text) override;
 
  private:

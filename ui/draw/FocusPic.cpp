@@ -8,9 +8,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::GetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -10,9 +10,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::GetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace OffDrawGraphics {
 
 void HighlightRect::Make(int32_t W, int32_t H) {

@@ -10,7 +10,7 @@ class IWindowElement {
  public:
   virtual void AttachTo(WindowService* service) = 0;
   virtual void Detach() = 0;
-  virtual void SetPlacement(RECT r) = 0;
+  virtual void SetPlacement(plat::RECT r) = 0;
   virtual void SetVisible(bool visible) = 0;
 
  protected:

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::AlphaBlendMemo;
 using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-
 namespace OffDrawGraphics {
 
 namespace {

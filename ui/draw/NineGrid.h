@@ -13,10 +13,10 @@ namespace OffDrawGraphics {
 // offset (minus the placement's top-left corner) that maps destination points to source.
 struct TileSpec {
   TileSpec() = default;
-  TileSpec(RECT destinationPart, const nbui::draw::BitsView& source, POINT originOffset);
+  TileSpec(plat::RECT destinationPart, const nbui::draw::BitsView& source, plat::POINT originOffset);
 
   nbui::draw::BitsView source;
-  POINT origin{};
+  plat::POINT origin{};
   Interval xs;
   Interval ys;
 };
@@ -24,7 +24,7 @@ struct TileSpec {
 struct Tile {
   Interval xs;
   nbui::draw::BitsView source;
-  POINT origin{};
+  plat::POINT origin{};
 };
 
 struct TileBand {
@@ -56,13 +56,13 @@ void BlendTiledSpans(const nbui::draw::BitsView& destination, const TileList& li
 
 namespace NineGrid {
 // pieces: top-left, top, top-right, left, right, bottom-left, bottom, bottom-right, centre.
-void Compose(const nbui::draw::BitsView& destination, RECT clip, RECT target, const nbui::draw::BitsView (&pieces)[9]);
+void Compose(const nbui::draw::BitsView& destination, plat::RECT clip, plat::RECT target, const nbui::draw::BitsView (&pieces)[9]);
 }  // namespace NineGrid
 
 }  // namespace OffDrawGraphics
 
 namespace nbui::draw {
 
-void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const BitsView& picture);
+void DrawNineGrid(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView& picture);
 
 }  // namespace nbui::draw

@@ -8,7 +8,7 @@ namespace OffDrawGraphics {
 
 class NullButton : public BitmapBits {
  public:
-  bool Apply(const nbui::draw::BitsView&, int32_t, int32_t, RECT) const override { return true; }
+  bool Apply(const nbui::draw::BitsView&, int32_t, int32_t, plat::RECT) const override { return true; }
   void Make(int32_t w, int32_t h) override {
     width = w;
     height = h;

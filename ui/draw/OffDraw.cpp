@@ -6,6 +6,9 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::StrandPtr;
 
 namespace SpinLock = nbrt::SpinLock;

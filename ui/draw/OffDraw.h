@@ -33,15 +33,15 @@ class OffDraw : public OffDrawGraphics::WindowService {
 
   void InvalidateAll();
   // Also asks for a relayout; elements and nested layers invalidate through here.
-  void Invalidate(POINT a, POINT b) override { InvalidateRect(RECT{a.x, a.y, b.x, b.y}); }
-  void InvalidateRect(RECT r);
+  void Invalidate(plat::POINT a, plat::POINT b) override { InvalidateRect(plat::RECT{a.x, a.y, b.x, b.y}); }
+  void InvalidateRect(plat::RECT r);
   // A content change that needs no new layout.
-  void InvalidateRegion(RECT r);
+  void InvalidateRegion(plat::RECT r);
   // The kept client rectangle: read from the host at construction, then set by the window
   // thread whenever the window is sized. Any thread may read it.
-  RECT GetClientRect() override;
+  plat::RECT GetClientRect() override;
   // Window thread, at WM_SIZE: the new client rectangle; a full redraw follows.
-  void SetClientRect(RECT client);
+  void SetClientRect(plat::RECT client);
 
   void Suspend();
   void Resume();
@@ -57,7 +57,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   void Paint(OffDrawGraphics::Canvas& dc);
 
   // Drawing strand, at the start of a frame that needs a new layout.
-  virtual void Relayout(RECT dirty) {}
+  virtual void Relayout(plat::RECT dirty) {}
   // Drawing strand, at the start of every frame (after Relayout when there is one).
   virtual void PrepareFrame() {}
 
@@ -68,7 +68,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   const nbrt::StrandPtr& DrawStrand() const { return drawStrand_; }
   OffDrawGraphics::WindowService* Host() const { return host_; }
   size_t TileCount();
-  std::vector<RECT> TileRects();
+  std::vector<plat::RECT> TileRects();
 
   // Where the trace lines go (entry name, text); empty drops them.
   using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
@@ -84,7 +84,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
 
   void RequestFrame();
   void DrawFrame();
-  void Prune(const RECT& client);
+  void Prune(const plat::RECT& client);
   void Trace(const char* entry, int32_t trip, int64_t nanos);
 
   OffDrawGraphics::WindowService* host_;
@@ -105,8 +105,8 @@ class OffDraw : public OffDrawGraphics::WindowService {
   std::atomic<bool> logging_{false};
   nbrt::SpinLock::Word flagsLock_{0};
   std::atomic<bool> drawPending_{false};
-  RECT dirty_{};
-  RECT client_{};
+  plat::RECT dirty_{};
+  plat::RECT client_{};
   bool relayout_ = false;
   std::atomic<bool> stopped_{false};
   bool suspended_ = false;

@@ -4,8 +4,9 @@
 
 #include "ui/draw/Canvas.h"
 
-namespace nbui::draw {
+using plat::RECT;
 
+namespace nbui::draw {
 OffDrawBitmapLayer::OffDrawBitmapLayer(RECT r) { SetRect(r); }
 
 void OffDrawBitmapLayer::SetRect(RECT r) {

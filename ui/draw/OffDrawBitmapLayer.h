@@ -8,9 +8,9 @@ namespace nbui::draw {
 
 class OffDrawBitmapLayer : public DisplayElement {
  public:
-  explicit OffDrawBitmapLayer(RECT r);
+  explicit OffDrawBitmapLayer(plat::RECT r);
   // Re-makes the bitmap only when the size changes.
-  void SetRect(RECT r);
+  void SetRect(plat::RECT r);
   // Blends the part inside the canvas's clip over the canvas.
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 

@@ -6,6 +6,8 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/BezierCurve.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void PathBuilder::AddEdge(const Edge& e) {

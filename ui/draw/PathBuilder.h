@@ -73,7 +73,7 @@ class PathBuilder {
   PathBuilder& ArcBy(double rx, double ry, double rotationDegrees, bool largeArc, bool sweep, double dx, double dy);
   PathBuilder& Close() { ClosePath(); return *this; }
 
-  RECT GetBounds() const;
+  plat::RECT GetBounds() const;
 
   SubPath& Current() { return subpaths.back(); }
   const SubPath& Current() const { return subpaths.back(); }

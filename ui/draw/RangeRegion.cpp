@@ -7,9 +7,11 @@
 #include "ui/draw/NineGrid.h"
 
 namespace RegionBands = nbui::draw::RegionBands;
+
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::RectUnion;
-
 namespace PrimMath::intervals {
 
 void range_region::AddRow(const RECT& r) {

@@ -33,10 +33,10 @@ struct range_band {
 class range_region {
  public:
   // Appends the rectangle's rows, each the interval [left, right); empty rectangles add nothing.
-  void AddRow(const RECT& r);
+  void AddRow(const plat::RECT& r);
   bool Contains(int32_t x, int32_t y) const;
   // The bounding rectangle of the normalised bands; (0, 0, 0, 0) when empty.
-  RECT Bounds() const;
+  plat::RECT Bounds() const;
 
   // Calls fn for every pair of overlapping intervals of rows that overlap in y, both regions
   // walked in row order; answers true as soon as fn does, else false after the walk.
@@ -54,13 +54,13 @@ class range_region {
   // view coordinates; normalised.
   static range_region FromOpaquePixels(const nbui::draw::BitsView& view);
   // The normalised union of the rectangles.
-  static range_region FromRects(const std::vector<RECT>& rects);
+  static range_region FromRects(const std::vector<plat::RECT>& rects);
   // A copy moved by (dx, dy), bands and rectangles not yet normalised alike.
   static range_region Offset(const range_region& region, int32_t dx, int32_t dy);
   // The normalised region the tiles of the list cover.
   static range_region FromTileSpans(const OffDrawGraphics::TileList& tiles);
 
-  std::vector<RECT> added;        // rectangles not yet normalised
+  std::vector<plat::RECT> added;        // rectangles not yet normalised
   std::vector<range_band> bands;  // after RegionBands::Normalize
 };
 
@@ -71,20 +71,20 @@ namespace nbui::draw::RegionBands {
 // overlapping and touching spans and equal neighbouring bands.
 void Normalize(PrimMath::intervals::range_region& region);
 // The row of the rectangle: its y-range with its x-range as the only interval (none when empty).
-PrimMath::intervals::range_band BandFromRect(const RECT& r);
+PrimMath::intervals::range_band BandFromRect(const plat::RECT& r);
 // Every interval overlapping [left, right) is replaced by its non-empty parts outside it.
 void RemoveInterval(std::vector<PrimMath::intervals::range_span>& spans, int32_t left, int32_t right);
 // Removes the rectangle's cells; rows crossing its top or bottom are split there.
-void RemoveRect(PrimMath::intervals::range_region& region, const RECT& r);
+void RemoveRect(PrimMath::intervals::range_region& region, const plat::RECT& r);
 // The union of the rectangles of every row and interval; empty for an empty region.
-RECT BoundingRect(const PrimMath::intervals::range_region& region);
+plat::RECT BoundingRect(const PrimMath::intervals::range_region& region);
 }  // namespace nbui::draw::RegionBands
 
 namespace nbui::draw {
 
 // The region of one rectangle: empty when it has no width or height.
-PrimMath::intervals::range_region MakeRectRegion(const RECT& r);
+PrimMath::intervals::range_region MakeRectRegion(const plat::RECT& r);
 // The smallest rectangle holding both; an empty one (right <= left or bottom <= top) gives the other.
-RECT RectUnion(const RECT& a, const RECT& b);
+plat::RECT RectUnion(const plat::RECT& a, const plat::RECT& b);
 
 }  // namespace nbui::draw

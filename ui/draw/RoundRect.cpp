@@ -5,8 +5,9 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
-using nbui::draw::AlphaBlendARGB;
+using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
 namespace OffDrawGraphics {
 
 void RoundRectAbstract::Make(int32_t W, int32_t H) {

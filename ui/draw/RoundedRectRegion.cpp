@@ -3,8 +3,10 @@
 #include <algorithm>
 
 namespace RegionBands = nbui::draw::RegionBands;
-using nbui::draw::BitsView;
 
+using plat::RECT;
+
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 
 namespace {

@@ -8,6 +8,6 @@
 namespace OffDrawGraphics {
 
 // In coordinates relative to the rectangle's top-left corner, normalised into bands.
-PrimMath::intervals::range_region RoundedRectRegion(const RECT& rect, const nbui::draw::BitsView& cornerTemplate);
+PrimMath::intervals::range_region RoundedRectRegion(const plat::RECT& rect, const nbui::draw::BitsView& cornerTemplate);
 
 }  // namespace OffDrawGraphics

@@ -16,7 +16,7 @@ class ScrollBarButton {
  public:
   virtual ~ScrollBarButton() = default;
   virtual void Make(int32_t width, int32_t height) = 0;
-  virtual bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, RECT src) const = 0;
+  virtual bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, plat::RECT src) const = 0;
   // The state-dependent look; true when the picture must be made again.
   virtual bool SetAppearance(uint8_t alpha, bool hot, COLORREF arrow, COLORREF fill, COLORREF light, COLORREF dark) = 0;
   // The geometry; true when the picture must be made again.
@@ -29,7 +29,7 @@ template <class Bits>
 class BitmapScrollBarButton : public Bits, public ScrollBarButton {
  public:
   using Bits::Bits;
-  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, RECT src) const override {
+  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, plat::RECT src) const override {
     return this->BitmapBits::Apply(target, x, y, src);
   }
   const BitmapBits& Picture() const override { return *this; }

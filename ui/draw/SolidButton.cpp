@@ -6,10 +6,11 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace OffDrawGraphics {

@@ -4,9 +4,10 @@
 
 #include "ui/draw/BitsView.h"
 
+using plat::RECT;
+
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-
 namespace OffDrawGraphics {
 
 SpanList::SpanList(RECT clip) {

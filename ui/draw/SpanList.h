@@ -35,16 +35,16 @@ struct TileRect {
   int32_t bottom = 0;
 };
 // The tile of r with left <= right and top <= bottom.
-TileRect MakeClipRect(int32_t style, int32_t kind, const RECT& r);
+TileRect MakeClipRect(int32_t style, int32_t kind, const plat::RECT& r);
 
 class SpanList {
  public:
   // One band over clip with one span of style 0 and kind 1; nothing when clip is empty.
-  explicit SpanList(RECT clip);
+  explicit SpanList(plat::RECT clip);
   SpanList() = default;
 
   // Paints r (clipped to the list) with style and kind over whatever was there.
-  void PaintRect(RECT r, int32_t style, int32_t kind);
+  void PaintRect(plat::RECT r, int32_t style, int32_t kind);
   // Appends the tile as one band holding one span; Merge folds it in.
   void AddTile(const TileRect& tile);
   // Sorts and joins: touching spans with equal style and kind, touching bands with equal spans.

@@ -7,8 +7,9 @@
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
 
-using nbui::draw::BitsView;
+using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 
 PathBuilder& StyledPathList::AddPath(figure_attributes_function attributes) {

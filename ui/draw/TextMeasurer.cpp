@@ -7,13 +7,15 @@
 
 #include "ui/draw/Utf8ToWide.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace OffDrawGraphics {
 
 namespace {

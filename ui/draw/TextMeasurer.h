@@ -23,34 +23,34 @@ class TextMeasurer {
  public:
   // rect: the area covered, in the coordinates of the views drawn into. A rectangle
   // without area measures but never draws.
-  explicit TextMeasurer(RECT rect);
+  explicit TextMeasurer(plat::RECT rect);
   ~TextMeasurer();
   TextMeasurer(TextMeasurer&&) noexcept;
   TextMeasurer& operator=(TextMeasurer&&) noexcept;
 
   TextMetrics GetTextMetrics(const TextFont* font);
-  SIZE GetTextExtent(const char* text, size_t length, const TextFont* font);
-  SIZE GetTextExtent(std::string_view text, const TextFont* font) { return GetTextExtent(text.data(), text.size(), font); }
+  plat::SIZE GetTextExtent(const char* text, size_t length, const TextFont* font);
+  plat::SIZE GetTextExtent(std::string_view text, const TextFont* font) { return GetTextExtent(text.data(), text.size(), font); }
 
   void RenderText(const nbui::draw::BitsView& dest, std::string_view text, const TextFont* font, COLORREF colour,
-                  const RECT& target, int32_t horizontal, int32_t vertical);
+                  const plat::RECT& target, int32_t horizontal, int32_t vertical);
   // Opaque drawing of the current text.
-  void DrawText(const nbui::draw::BitsView& dest, const TextFont* font, COLORREF colour, const RECT& target, int32_t horizontal,
+  void DrawText(const nbui::draw::BitsView& dest, const TextFont* font, COLORREF colour, const plat::RECT& target, int32_t horizontal,
                 int32_t vertical);
   // Blended drawing of the current text; colour is 0xAARRGGBB, its alpha scales the text.
   void DrawTextFlags(const nbui::draw::BitsView& dest, const TextFont* font, GraphicsUnits::argb_color colour,
-                     const RECT& target, int32_t horizontal, int32_t vertical);
+                     const plat::RECT& target, int32_t horizontal, int32_t vertical);
 
   void SetText(std::string_view utf8);
   const std::u16string& Text() const;
-  const RECT& Rect() const;
+  const plat::RECT& Rect() const;
   void EnsureSurface();
 
  private:
   struct State;
   void FirstUse();
-  bool ClipTarget(const nbui::draw::BitsView& dest, const RECT& target, RECT& clip) const;
-  void Output(const TextFont& font, COLORREF colour, const RECT& target, int32_t horizontal, int32_t vertical,
+  bool ClipTarget(const nbui::draw::BitsView& dest, const plat::RECT& target, plat::RECT& clip) const;
+  void Output(const TextFont& font, COLORREF colour, const plat::RECT& target, int32_t horizontal, int32_t vertical,
               bool formatted);
   std::unique_ptr<State> state_;
 };

@@ -68,7 +68,7 @@ class TextRenderer {
 
   virtual TextMetrics GetTextMetrics(const TextFont& font) = 0;
   // Extent of the whole text on one line; (0, 0) when it cannot be measured.
-  virtual SIZE GetTextExtent(const std::u16string& text, const TextFont& font) = 0;
+  virtual plat::SIZE GetTextExtent(const std::u16string& text, const TextFont& font) = 0;
 
   // Draws one line with its reference point at (x, y); align is a TextFlags::kAlign* mix.
   // colour is a COLORREF; drawn pixels are written opaque, others stay untouched.
@@ -77,7 +77,7 @@ class TextRenderer {
 
   // Lays the text out in rect with TextFlags format bits ("&&" is drawn as "&", a single
   // "&" marks a prefix and is not drawn, unless kNoPrefix) and draws it like TextOut.
-  virtual void DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect,
+  virtual void DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const plat::RECT& rect,
                         uint32_t format, const std::u16string& text) = 0;
 
   // The renderer every new TextMeasurer gets. The program installs its platform renderer

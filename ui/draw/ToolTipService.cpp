@@ -2,8 +2,10 @@
 
 #include "platform/core/Clock.h"
 
-using nbui::draw::DESummary;
+using plat::POINT;
+using plat::RECT;
 
+using nbui::draw::DESummary;
 namespace OffDrawGraphics {
 
 namespace {

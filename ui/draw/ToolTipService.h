@@ -54,7 +54,7 @@ class ToolTipServiceImpl : public Observer {
   int32_t charWidth = 0;
   int32_t sequence = 0;
   int32_t placement;
-  SIZE cursorSize{32, 32};
+  plat::SIZE cursorSize{32, 32};
 
  private:
   bool InShownWindow(int64_t now) const;

@@ -8,8 +8,8 @@ namespace nbui::draw::UIMessages {
 // Where the window was when it pre-translated a message, read on the window's own thread:
 // an observer on another thread takes the window's place from here, never from the window.
 struct WindowPlace {
-  POINT windowOrigin{0, 0};  // the service window's top left, screen
-  POINT clientOrigin{0, 0};  // the top left of the message window's client area, screen
+  plat::POINT windowOrigin{0, 0};  // the service window's top left, screen
+  plat::POINT clientOrigin{0, 0};  // the top left of the message window's client area, screen
 };
 
 // A message a window pre-translated, forwarded by its window service to the services
@@ -17,8 +17,8 @@ struct WindowPlace {
 class MsgWindowThreadMessage : public Message {
  public:
   static constexpr uint32_t kType = 7700;
-  MsgWindowThreadMessage(const MSG& m, const WindowPlace& p) : Message(kType), msg(m), place(p) {}
-  MSG msg;
+  MsgWindowThreadMessage(const plat::MSG& m, const WindowPlace& p) : Message(kType), msg(m), place(p) {}
+  plat::MSG msg;
   WindowPlace place;
 };
 // One block of the 256-byte size class (the message, its window's place and 8 bytes of

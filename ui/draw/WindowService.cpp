@@ -18,9 +18,16 @@
 #include "ui/draw/UIMessages.h"
 
 namespace UIMessages = nbui::draw::UIMessages;
-using nbui::draw::DisplayElement;
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::DisplayElement;
 using nbrt::NBThread;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::MemGroup;
 

@@ -19,7 +19,9 @@ namespace nbui::draw {
 class DisplayElement;
 
 }  // namespace nbui::draw
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 namespace nbui::draw::UIMessages {
 struct WindowPlace;
 }
@@ -38,7 +40,7 @@ class WindowService {
  public:
   // host may be null. queue: the observer queue the service's calls run on; null binds it
   // to the calling thread's current strand (the user-interface thread for windows).
-  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<ObserverQueue> queue);
+  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<nbrt::ObserverQueue> queue);
   virtual ~WindowService();
   WindowService(const WindowService&) = delete;
   WindowService& operator=(const WindowService&) = delete;
@@ -50,9 +52,9 @@ class WindowService {
   // The elements in drawing order.
   const std::vector<std::shared_ptr<nbui::draw::DisplayElement>>& Elements() const;
   // Normalises the rectangle and invalidates it in the host window without erasing.
-  virtual void Invalidate(POINT a, POINT b);
+  virtual void Invalidate(plat::POINT a, plat::POINT b);
   // The host's client rectangle; zeros without a host or handle.
-  virtual RECT GetClientRect();
+  virtual plat::RECT GetClientRect();
 
   void AddMouseHandler(std::shared_ptr<IMouseHandler> handler);
   void RemoveMouseHandler(std::shared_ptr<IMouseHandler> handler);
@@ -61,12 +63,12 @@ class WindowService {
   void UnindexMouseHandler(IMouseHandler* handler);
 
   // Called first in the window's message pre-translation; true ends the message there.
-  bool HandleMessage(const MSG& msg);
+  bool HandleMessage(const plat::MSG& msg);
   // A message forwarded by the observed service, with the window's place as the window's
   // thread read it (this service may run on another thread).
-  bool HandleForwardedMessage(const MSG& msg, const nbui::draw::UIMessages::WindowPlace& place);
+  bool HandleForwardedMessage(const plat::MSG& msg, const nbui::draw::UIMessages::WindowPlace& place);
   // True when p (window coordinates) is over a handler of this service or of a child.
-  bool NcHitTest(POINT p);
+  bool NcHitTest(plat::POINT p);
   void SetActiveState(bool active);
 
   // Runs fn on the service's thread; delay in 100-ns ticks.
@@ -89,17 +91,17 @@ class WindowService {
   void DetachObserver(WindowService& observer);
 
   // The observer queue the service's calls run on.
-  const std::shared_ptr<ObserverQueue>& Queue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const;
   // The window this service serves (null for none).
   WindowServiceHost* GetHost() const;
-  POINT LastPoint() const;
+  plat::POINT LastPoint() const;
   uint32_t LastFlags() const;
   WindowService* Parent() const;
   bool IsTrackingLeave() const;
 
  private:
   // given: the window's place as the window's thread read it, for a forwarded message.
-  bool HandleMessageAt(const MSG& msg, const nbui::draw::UIMessages::WindowPlace* given);
+  bool HandleMessageAt(const plat::MSG& msg, const nbui::draw::UIMessages::WindowPlace* given);
   std::function<void(std::function<void()>)> PostHandle();
   WindowServiceImpl* impl_;
 };

@@ -11,14 +11,14 @@ class WindowServiceHost {
   // Null while the window has no handle.
   virtual HWND GetServiceHwnd() const = 0;
   // Window rectangle in screen coordinates, non-client area included.
-  virtual RECT GetServiceWindowRect() const = 0;
-  virtual RECT GetServiceClientRect() const = 0;
+  virtual plat::RECT GetServiceWindowRect() const = 0;
+  virtual plat::RECT GetServiceClientRect() const = 0;
   // A client point of window hwnd (the host or one of its children) in screen coordinates.
-  virtual POINT ClientToScreenOf(HWND hwnd, POINT p) const = 0;
+  virtual plat::POINT ClientToScreenOf(HWND hwnd, plat::POINT p) const = 0;
   // Asks for one WM_MOUSELEAVE when the pointer leaves the window; false on failure.
   virtual bool TrackMouseLeave() = 0;
   // Invalidates rect (client coordinates) without erasing.
-  virtual void InvalidateServiceRect(const RECT& rect) = 0;
+  virtual void InvalidateServiceRect(const plat::RECT& rect) = 0;
 
  protected:
   ~WindowServiceHost() = default;

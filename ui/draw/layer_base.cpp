@@ -14,12 +14,13 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/EdgeTable.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-
 namespace OffDrawGraphics {
 
 using GraphicsUnits::argb_color;

@@ -68,11 +68,11 @@ class layer_base {
   // Keeps the spans of the last clip, and from the second draw over the same view how each
   // edge pixel is coloured, while the edges, their styles and the styles' widths stay as they
   // were (checked on every call): a repaint then works out only the colours.
-  void Render(const nbui::draw::BitsView& view, RECT clip, bool blend, bool supersample) const;
+  void Render(const nbui::draw::BitsView& view, plat::RECT clip, bool blend, bool supersample) const;
   void FillInto(const nbui::draw::BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
   // The rows covering the stroked edges inside clip, each span tagged with its edge's style
   // and kind 2; only what the strokes reach, nothing for the rest of the clip.
-  SpanList BorderSpans(RECT clip) const;
+  SpanList BorderSpans(plat::RECT clip) const;
   // Exhaustive search: the first edge with the smallest distance.
   NearestEdgeResult NearestEdge(PointD p) const;
 
@@ -98,11 +98,11 @@ class layer_base {
   mutable std::atomic<std::shared_ptr<const RenderCache>> cache_;
 };
 
-SpanList RasterizeSegments(const layer_base& layer, RECT clip);
+SpanList RasterizeSegments(const layer_base& layer, plat::RECT clip);
 
 // One layer renders alone; several are composited per pixel in order, each layer seeing
 // the previous layer's result as its destination.
-void DrawLayers(const std::vector<layer_base>& layers, const nbui::draw::BitsView& view, RECT clip, bool blend,
+void DrawLayers(const std::vector<layer_base>& layers, const nbui::draw::BitsView& view, plat::RECT clip, bool blend,
                 bool supersample);
 
 GraphicsUnits::argb_color ShadePixel(EdgeTable& table, const TestPoint& p, int32_t row);

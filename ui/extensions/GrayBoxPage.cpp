@@ -18,8 +18,17 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
-using nbui::draw::DETextInRect;
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
 
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::UnescapeChars;
+using nbconfig::Value;
+using plat::CWnd;
+using plat::IDOK;
+using nbui::draw::DETextInRect;
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

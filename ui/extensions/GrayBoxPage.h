@@ -27,10 +27,10 @@ class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
   // 100-ns ticks from the page's ready to the focus on the library input.
   static constexpr int64_t kFocusDelay = 2'000'000;
 
-  QVFormGrayBox(NBGrayBoxWnd& window, CWnd* parent);
+  QVFormGrayBox(NBGrayBoxWnd& window, plat::CWnd* parent);
   ~QVFormGrayBox() override;
 
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -52,7 +52,7 @@ class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
 };
 
 // The page in the window's settings book.
-class GrayBoxSettingsPage : public FormHostPage<QVFormGrayBox> {
+class GrayBoxSettingsPage : public frame::FormHostPage<QVFormGrayBox> {
  public:
   static constexpr UINT kTemplate = 11402;
   explicit GrayBoxSettingsPage(NBGrayBoxWnd& window);

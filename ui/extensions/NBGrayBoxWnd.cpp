@@ -30,10 +30,39 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::grid::TimeCell;
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::UnescapeChars;
+namespace AppMessages = nbconfig::AppMessages;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::ClickText;
 using nbui::draw::DEBackground;
 using nbui::draw::DETextInRect;
-
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

@@ -24,11 +24,14 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
+
 namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
@@ -42,7 +45,7 @@ namespace nbui::extensions {
 class NBGrayBoxWnd;
 
 namespace grayboxcols {
-extern const ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
+extern const nbui::grid::ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
 }
 
 NB_WINDOW_KIND(NBGrayBoxWnd)
@@ -51,13 +54,13 @@ NB_WINDOW_KIND(NBGrayBoxWnd)
 inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
-class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
+class LayoutGrayBoxWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutGrayBoxWnd> {
  public:
   LayoutGrayBoxWnd();
 };
 
 // One log line, in the colour it came with.
-class GrayBoxRow : public RowData {
+class GrayBoxRow : public nbui::grid::RowData {
  public:
   GrayBoxRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
   uint32_t GetTextColor() const override { return colour; }
@@ -68,7 +71,7 @@ class GrayBoxRow : public RowData {
 // What the window reaches outside itself; unset entries take the program's own.
 struct GrayBoxWndHooks {
   // The default account, whose history must be in before an extension starts (null: none).
-  std::function<Account*()> defaultAccount;
+  std::function<nbaccounts::Account*()> defaultAccount;
   // What a started extension takes from the program.
   std::function<nbextensions::ExtensionSettings()> settings;
   // The store of the libraries started by hand.
@@ -98,10 +101,10 @@ class NBGrayBoxWndImpl {
   int32_t GetState() const;
   void ShowState();
 
-  ValueString dllName{""};
-  ValueString logPath{""};
-  ValueBool autoStart{false};
-  ValueBool migrated{false};
+  nbconfig::ValueString dllName{""};
+  nbconfig::ValueString logPath{""};
+  nbconfig::ValueBool autoStart{false};
+  nbconfig::ValueBool migrated{false};
   NBGrayBoxWnd* wnd;
   int32_t headerHeight = 100;
   std::shared_ptr<nbui::draw::DEBackground> background;
@@ -116,7 +119,7 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
-  std::shared_ptr<LogFile> logFile;
+  std::shared_ptr<nbbusiness::LogFile> logFile;
   // The short limits as last sent to the extension.
   std::map<std::string, int32_t> shortLimits;
 
@@ -130,20 +133,20 @@ class NBGrayBoxWndImpl {
   void Log(const std::string& text);
 };
 
-class NBGrayBoxWnd : public QVColumnedWnd2 {
+class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr unsigned kStartStopId = 2101;
   NBGrayBoxWnd();
   ~NBGrayBoxWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 
@@ -160,6 +163,6 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
 
 // Makes "Gray Box" build this window from now on.
 void InstallGrayBoxWnd();
-QVWnd* NewNBGrayBoxWnd();
+frame::QVWnd* NewNBGrayBoxWnd();
 
 }  // namespace nbui::extensions

@@ -5,6 +5,8 @@
 
 #include "ui/grid/NumberText.h"
 
+namespace nbui::grid {
+
 bool CellData::SetColorMode(int32_t mode) {
   if (colorMode == mode) return false;
   colorMode = mode;
@@ -44,3 +46,5 @@ template class CellDataAtomic<char>;
 template class CellDataAtomic<std::pair<double, double>>;
 template class CellDataAtomic<std::pair<double, int32_t>>;
 template class CellDataAtomic<CellTime>;
+
+}  // namespace nbui::grid

@@ -15,6 +15,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::grid {
+
 class RowData;
 
 // Cell times: 100 ns ticks since 1970 (UTC) on the system clock.
@@ -60,11 +62,11 @@ struct CellDrawContext {
     return colors ? colors->ResolveColor(color) : textColor;
   }
   // One line, vertically centred; horizontal 0 left, 1 centred, 2 right.
-  void Text(std::string_view text, RECT r, int32_t horizontal) const {
+  void Text(std::string_view text, plat::RECT r, int32_t horizontal) const {
     if (canvas && !text.empty()) canvas->DrawTextInRect(text, font, textColor, r, horizontal, 1);
   }
   // One line at the top of r.
-  void TextTop(std::string_view text, RECT r, int32_t horizontal) const {
+  void TextTop(std::string_view text, plat::RECT r, int32_t horizontal) const {
     if (canvas && !text.empty()) canvas->DrawTextInRect(text, font, textColor, r, horizontal, 0);
   }
   int32_t TextWidth(std::string_view text) const {
@@ -81,7 +83,7 @@ class CellData : public nbcommon::nb_adt::algebra<CellData> {
   // Advances a time-driven cell; true when it must be redrawn.
   virtual bool Tick() { return false; }
   virtual std::string GetText() const { return {}; }
-  virtual void Draw(CellDrawContext& ctx, const RECT& rect) const {}
+  virtual void Draw(CellDrawContext& ctx, const plat::RECT& rect) const {}
   virtual uint32_t GetTextColor() const { return ResolveTextColor(colorMode, textColor); }
   virtual uint32_t GetBackgroundColor() const { return backgroundColor; }
   virtual int32_t GetFontIndex() const { return fontIndex; }
@@ -236,3 +238,5 @@ extern template class CellDataAtomic<char>;
 extern template class CellDataAtomic<std::pair<double, double>>;
 extern template class CellDataAtomic<std::pair<double, int32_t>>;
 extern template class CellDataAtomic<CellTime>;
+
+}  // namespace nbui::grid

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
+namespace nbui::grid {
+
 // The process-wide registry of column identities. Entries are never removed.
 class ColumnSpecImpl {
  public:
@@ -71,3 +73,5 @@ std::shared_ptr<ColumnID> ColumnID::WithArgument(std::string_view argument) {
   put(argument);
   return Get(std::string_view(buffer, n));
 }
+
+}  // namespace nbui::grid

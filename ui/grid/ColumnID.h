@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbui::grid {
+
 class ColumnID : public std::enable_shared_from_this<ColumnID> {
  public:
   // The identity of name, registered on first use. "COL_X" and "X" are one column, kept as
@@ -30,3 +32,5 @@ class ColumnID : public std::enable_shared_from_this<ColumnID> {
 };
 
 using ColumnIDPtr = std::shared_ptr<ColumnID>;
+
+}  // namespace nbui::grid

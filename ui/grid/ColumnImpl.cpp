@@ -5,6 +5,8 @@
 
 using nbrt::CurrentUtcDay;
 
+namespace nbui::grid {
+
 namespace {
 uint32_t sharedSecond = 0;
 }  // namespace
@@ -40,3 +42,5 @@ bool TickingCell::CheckSecond() {
   }
   return lastChanged >= now;
 }
+
+}  // namespace nbui::grid

@@ -9,6 +9,8 @@
 
 #include "ui/grid/ColumnID.h"
 
+namespace nbui::grid {
+
 class RowData;
 
 class RowWatcher {
@@ -52,3 +54,5 @@ class TickingCell {
   uint32_t lastChecked;
   uint32_t lastChanged = 0;
 };
+
+}  // namespace nbui::grid

@@ -3,6 +3,10 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 
+namespace nbui::grid {
+
+using nbconfig::RoundPoints;
+namespace cfgtext = nbconfig::cfgtext;
 bool ColumnSpecListEquals(const ColumnSpecList& a, const ColumnSpecList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -124,3 +128,5 @@ bool ValueColumnSpecList::SetPending(const ColumnSpecList& list) {
   }
   return false;
 }
+
+}  // namespace nbui::grid

@@ -14,6 +14,8 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/GridUnits.h"
 
+namespace nbui::grid {
+
 struct ColumnSpec {
   ColumnIDPtr id;
   std::string caption;
@@ -82,16 +84,25 @@ struct ColumnDef {
 constexpr double kDefaultColumnWidth = 60.0;
 double LayoutColumnWidth(const ColumnSpec& spec, const ColumnDef* def);
 
+}  // namespace nbui::grid
+
+namespace nbconfig {
 template <>
-struct ValueText<ColumnSpecList> {
-  static bool Differs(const ColumnSpecList& a, const ColumnSpecList& b) { return !ColumnSpecListEquals(a, b); }
-  static std::string Write(const ColumnSpecList& v) { return ColumnSpecListToText(v); }
-  static ColumnSpecList Read(std::string_view t) { return ParseColumnSpecList(t); }
+struct ValueText<nbui::grid::ColumnSpecList> {
+  static bool Differs(const nbui::grid::ColumnSpecList& a, const nbui::grid::ColumnSpecList& b) {
+    return !nbui::grid::ColumnSpecListEquals(a, b);
+  }
+  static std::string Write(const nbui::grid::ColumnSpecList& v) { return nbui::grid::ColumnSpecListToText(v); }
+  static nbui::grid::ColumnSpecList Read(std::string_view t) { return nbui::grid::ParseColumnSpecList(t); }
 };
 
-class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
+}  // namespace nbconfig
+
+namespace nbui::grid {
+
+class ValueColumnSpecList : public nbconfig::ValueAtomic<ColumnSpecList> {
  public:
-  ValueColumnSpecList() : ValueAtomic<ColumnSpecList>({}) {}
+  ValueColumnSpecList() : nbconfig::ValueAtomic<ColumnSpecList>({}) {}
 
   // Two copies: a list equal to the pending one does nothing; otherwise it becomes pending
   // and, when the current list differs, current (reported without notify). Always false.
@@ -101,3 +112,5 @@ class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
   ColumnSpecList pending_;
   bool hasPending_ = false;
 };
+
+}  // namespace nbui::grid

@@ -12,12 +12,15 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::DrawNineGrid;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -241,3 +244,5 @@ void ColumnedBackground::Paint(int style, int kind, uint32_t colourA, uint32_t c
                   GraphicsUnits::ToArgb(lookup_(kSeparatorColour)));
   }
 }
+
+}  // namespace nbui::grid

@@ -13,6 +13,8 @@ namespace OffDrawGraphics {
 class BitmapBits;
 }
 
+namespace nbui::grid {
+
 class ColumnedBackground {
  public:
   // Turns a symbolic colour id (0x1000000 and up) into a COLORREF; literal colours pass.
@@ -21,7 +23,7 @@ class ColumnedBackground {
 
   // Style 1 shade, 2 term panel; kind 1 first row of a band, 2 middle, 3 last, 4 alone.
   // Other styles and kinds paint nothing.
-  void Paint(int style, int kind, uint32_t colourA, uint32_t colourB, const RECT& row, const nbui::draw::BitsView& view) const;
+  void Paint(int style, int kind, uint32_t colourA, uint32_t colourB, const plat::RECT& row, const nbui::draw::BitsView& view) const;
 
   static constexpr uint32_t kTermFillColour = 0x100001B;
   static constexpr uint32_t kSeparatorColour = 0x1000002;
@@ -36,3 +38,5 @@ class ColumnedBackground {
  private:
   ColourLookup lookup_;
 };
+
+}  // namespace nbui::grid

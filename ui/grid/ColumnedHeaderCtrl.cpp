@@ -11,11 +11,31 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::CDC;
+using plat::CHeaderCtrl;
+using plat::CPoint;
+using plat::CWnd;
+using plat::GetDlgCtrlID;
+using plat::GetParent;
+using plat::InvalidateRect;
+using plat::NMHEADER;
+using plat::PAINTSTRUCT;
+using plat::POINT;
+using plat::RECT;
+using plat::TOOLINFO;
+using plat::TRACKMOUSEEVENT;
+using plat::TTDT_AUTOPOP;
+using plat::TTDT_INITIAL;
+using plat::TTS_ALWAYSTIP;
+using plat::TrackMouseEvent;
+
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::grid {
 
 ColumnedHeaderCtrl::~ColumnedHeaderCtrl() {
   if (toolTip_.GetSafeHwnd()) toolTip_.DestroyWindow();
@@ -177,3 +197,5 @@ LRESULT ColumnedHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       return CHeaderCtrl::WindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace nbui::grid

@@ -6,10 +6,11 @@
 // at its top line so that the list can find columns with the header hidden.
 #include "platform/gui/CommonControls.h"
 
+namespace nbui::grid {
+
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 
-namespace grid {
 // Header control styles (the layer keeps them in the window style only).
 constexpr DWORD kHdsButtons = 0x0002;
 constexpr DWORD kHdsHotTrack = 0x0004;
@@ -19,34 +20,35 @@ constexpr DWORD kHdsFullDrag = 0x0080;
 constexpr UINT kHeaderId = 10922;
 constexpr UINT kListId = 10940;
 constexpr int kHotState = 64;
-}  // namespace grid
 
-class ColumnedHeaderCtrl : public CHeaderCtrl {
+class ColumnedHeaderCtrl : public plat::CHeaderCtrl {
  public:
   ColumnedHeaderCtrl(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl) : window_(window), impl_(impl) {}
   ~ColumnedHeaderCtrl() override;
 
   // The first item whose rectangle holds the point (zero-height items count one pixel); -1.
-  int ItemAt(POINT point) const;
+  int ItemAt(plat::POINT point) const;
   // The tooltip hook: the item's rectangle and index + 1 as the tool; 1, else -1.
-  int OnToolHitTest(POINT point, TOOLINFO* info) const;
+  int OnToolHitTest(plat::POINT point, plat::TOOLINFO* info) const;
   void SetHotItem(int index);
   int HotItem() const { return hot_; }
-  CToolTipCtrl& ToolTip() { return toolTip_; }
+  plat::CToolTipCtrl& ToolTip() { return toolTip_; }
   // The layer's header reports clicks of its own; only the ones sent from here count.
   bool IsSendingClick() const { return sending_; }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  RECT ItemRect(int index) const;
+  plat::RECT ItemRect(int index) const;
   void SendItemNotify(UINT code, int item);
   void Paint();
 
-  CToolTipCtrl toolTip_;
+  plat::CToolTipCtrl toolTip_;
   QVColumnedWnd2* window_;
   QVColumnedWnd2Impl* impl_;
-  POINT press_{-1, -1};
+  plat::POINT press_{-1, -1};
   int hot_ = -1;
   bool sending_ = false;
 };
+
+}  // namespace nbui::grid

@@ -12,14 +12,26 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
-using nbui::draw::InterpolateColor;
+using plat::CDC;
+using plat::CListBox;
+using plat::CPoint;
+using plat::CRect;
+using plat::GetClientRect;
+using plat::InvalidateRect;
+using plat::MSG;
+using plat::PAINTSTRUCT;
+using plat::POINT;
+using plat::RECT;
 
+using nbui::draw::InterpolateColor;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::grid {
 
 ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl)
     : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr), window_(window), impl_(impl) {}
@@ -537,3 +549,5 @@ BOOL ColumnedListBox::PreTranslateMessage(MSG* msg) {
   }
   return CListBox::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::grid

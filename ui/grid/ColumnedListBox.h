@@ -16,21 +16,24 @@
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/WindowService.h"
 
-class ColumnID;
-class QVColumnedWnd2;
-class QVColumnedWnd2Impl;
-class RowData;
 namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::grid {
+
+class ColumnID;
+class QVColumnedWnd2;
+class QVColumnedWnd2Impl;
+class RowData;
+
 // The list is also its own drawing service: drawn elements and tool tips over the lines see
 // its messages first and paint over them.
-class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
+class ColumnedListBox : public plat::CListBox, public OffDrawGraphics::WindowService {
  public:
   using Row = std::shared_ptr<RowData>;
-  using CListBox::GetClientRect;
-  using CListBox::Invalidate;
+  using plat::CListBox::GetClientRect;
+  using plat::CListBox::Invalidate;
   using OffDrawGraphics::WindowService::GetClientRect;
   using OffDrawGraphics::WindowService::Invalidate;
 
@@ -49,7 +52,7 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   int GetVisibleLineCount() const;
   // The row on a line (through the cascade mapping); the empty row outside the rows.
   const Row& GetRowAt(int index) const;
-  const Row& GetRowFromPoint(POINT point) const;
+  const Row& GetRowFromPoint(plat::POINT point) const;
   // The first native line showing the row, else -1.
   int IndexOfRow(const Row& row) const;
   std::vector<int> GetSelectedIndices() const;
@@ -74,14 +77,14 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
 
   void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
  private:
   void DeselectAll();
   void Paint();
-  void OnMouse(UINT message, UINT flags, POINT point);
+  void OnMouse(UINT message, UINT flags, plat::POINT point);
   int ColumnAt(int x) const;
-  RECT CellRect(int column, int line) const;
+  plat::RECT CellRect(int column, int line) const;
   void ArmRelayout();
   // The rows changed place: the next pass checks every line and finds the rows' lines anew.
   void Unsettle() {
@@ -91,7 +94,7 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   // The lines of those of the rows that are in the list (each row once).
   void LinesOfRows(const std::vector<Row>& rows, std::vector<int>& lines);
 
-  WndServiceHost serviceHost_{this};
+  plat::WndServiceHost serviceHost_{this};
   bool cascade_ = false;
   std::array<COLORREF, 3> frameColors_{};
   int cascadeBase_ = 0;
@@ -114,3 +117,5 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   std::vector<Row> recheck_;
   std::vector<int> recheckLines_;
 };
+
+}  // namespace nbui::grid

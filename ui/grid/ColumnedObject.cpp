@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace nbui::grid {
+
+using plat::RECT;
 void ColumnedObject::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns,
                           int skip, const RECT& lastColumn) {
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -34,3 +37,5 @@ size_t RingNewestIndex(const RowRing& ring) {
 void SetRingCapacity(RowRing& ring, int64_t lines) {
   ring.SetCapacity(static_cast<size_t>(std::max<int64_t>(lines, 1)));
 }
+
+}  // namespace nbui::grid

@@ -15,6 +15,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::grid {
+
 // One column of a first-generation window: shown while the window's width lies in
 // [showFrom, showUpTo] (showUpTo -1: no upper bound); rect is its place in the header.
 struct ColumnedWndColumn {
@@ -25,7 +27,7 @@ struct ColumnedWndColumn {
   std::string menuCaption;
   int32_t showFrom = 0;
   int32_t showUpTo = -1;
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   bool HasWidthRange() const { return showFrom > 0 || showUpTo >= 0; }
   bool ShownAt(int32_t windowWidth) const {
     return windowWidth >= showFrom && (showUpTo < 0 || windowWidth <= showUpTo);
@@ -38,17 +40,17 @@ class ColumnedObject {
   virtual ~ColumnedObject() = default;
   // Draws every column whose left edge lies within the line through DrawCell; the column at
   // index skip (a dragged column) is left out.
-  virtual void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int skip,
-                    const RECT& lastColumn);
+  virtual void Draw(OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const ColumnedWndColumns& columns, int skip,
+                    const plat::RECT& lastColumn);
   virtual void Act() {}
   virtual std::string Symbol() const { return {}; }
   // Commands 30250 and 30563 on the focused line.
   virtual void Activate() {}
   // Flags and point of the click, and the id of the column under it or -1.
-  virtual void OnDoubleClick(UINT flags, POINT point, int columnId) {}
+  virtual void OnDoubleClick(UINT flags, plat::POINT point, int columnId) {}
 
  protected:
-  virtual void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {}
+  virtual void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const plat::RECT& cell) {}
 };
 
 // The empty line answered for indices past the lines held.
@@ -63,3 +65,5 @@ size_t RingNewestIndex(const RowRing& ring);
 // A window too small for a line still keeps one: the capacity is at least 1, so lookups
 // never divide by zero and the newest index never wraps.
 void SetRingCapacity(RowRing& ring, int64_t lines);
+
+}  // namespace nbui::grid

@@ -19,9 +19,10 @@
 #include "config/StyleText.h"
 #include "config/ValueText.h"
 
-class CWnd;
-class QVColumnedWnd2;
-class SettingsPage;
+namespace plat { class CWnd; }
+namespace nbui::frame { class SettingsPage; }
+
+namespace nbconfig {
 
 template <>
 struct ValueText<nbrt::order_color> {
@@ -31,6 +32,14 @@ struct ValueText<nbrt::order_color> {
   static nbrt::order_color Read(std::string_view t);
 };
 
+}  // namespace nbconfig
+
+namespace nbconfig { class Value; }
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
+
 namespace fontstylecode {
 // 2 or 4 bold, 3 or 4 italic; any other code neither.
 inline bool Bold(int32_t code) { return code == 2 || code == 4; }
@@ -39,17 +48,18 @@ inline bool Italic(int32_t code) { return code == 3 || code == 4; }
 inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic ? 3 : bold ? 2 : 1; }
 }  // namespace fontstylecode
 
-class Value;
 namespace stylesize {
 // A style's size key holds points or a plain double, depending on the window kind; false
 // (and nothing written) for any other value.
-bool Read(Value* v, double& out);
-void Write(Value* v, double size);
+bool Read(nbconfig::Value* v, double& out);
+void Write(nbconfig::Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {
-  using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
+  using Maker = std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVColumnedWnd2& window, plat::CWnd* parent)>;
   Maker style;
   Maker columns;
   static GridSettingsPageMakers& Instance();
 };
+
+}  // namespace nbui::grid

@@ -23,8 +23,39 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::CanvasDC;
+using plat::DRAWITEMSTRUCT;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::IDOK;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::RECT;
+using plat::SB_THUMBPOSITION;
+using plat::ScreenToClient;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
+using nbcommands::QVPermissions;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 
@@ -33,6 +64,8 @@ using nbui::settings::QVWindowsTabForm;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DrawTextFormat;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -616,3 +649,5 @@ void InstallColumnsPageMaker() {
     return std::make_shared<ColumnsSettingsPage>(window, parent);
   };
 }
+
+}  // namespace nbui::grid

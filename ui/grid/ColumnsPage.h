@@ -24,10 +24,13 @@
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVColumnedWnd2;
 namespace nbui::draw {
 class DETextInRect;
 }  // namespace nbui::draw
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
 
 class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
  public:
@@ -43,7 +46,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   static constexpr const char* kSortLabels[3] = {"No Sort", "Ascend", "Descend"};
   static constexpr int kSortValues[3] = {1, 0, 2};
 
-  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent);
+  QVFormWindowsColumns(QVColumnedWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsColumns() override;
 
   // Enters the template once.
@@ -52,8 +55,8 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   static WeakCallbackList& Listeners(QVColumnedWnd2& window);
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override { return true; }
 
@@ -89,20 +92,20 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   std::vector<ColumnDef> available;
   std::vector<std::string> categories;
   // The page values, bound to their controls.
-  ValueString caption{""}, argument{""}, category{""};
-  ValueRp width{Rp()};
-  ValueAtomic<long> sortDirection{1}, sortMode{0};
-  ValueBool showAll{false}, colourByPosition{false};
+  nbconfig::ValueString caption{""}, argument{""}, category{""};
+  nbconfig::ValueRp width{nbconfig::Rp()};
+  nbconfig::ValueAtomic<long> sortDirection{1}, sortMode{0};
+  nbconfig::ValueBool showAll{false}, colourByPosition{false};
   COLORREF longColour = 0x00FF00, shortColour = 0x0000FF;
   bool sortable = true;
   bool minutesShown = false;
   std::string kindName;
 
-  CListBox chosenList, availableList;
-  CSpinButtonCtrl upDown;
+  plat::CListBox chosenList, availableList;
+  plat::CSpinButtonCtrl upDown;
   nbui::controls::QVEditValidateCharArrayNotAllowed captionEdit{""};
   nbui::controls::CShadeButtonST addButton, deleteButton, switchButton, longButton, shortButton;
-  CButton longSwatch, shortSwatch;
+  plat::CButton longSwatch, shortSwatch;
   // Light text on the lists' black, like the page's lists; boxes on the page colour.
   nbui::controls::ColoredComboBox layoutsCombo{0, 0xFFFFFF}, sortCombo{0, 0xFFFFFF}, sortModeCombo{0, 0xFFFFFF},
       argumentCombo{0, 0xFFFFFF}, categoryCombo{0, 0xFFFFFF};
@@ -115,7 +118,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 
  protected:
   // A page of its own template and form layout over the same controls (absent ones are left out).
-  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, ConfigEmbed* embed, UINT templateId,
+  QVFormWindowsColumns(QVColumnedWnd2& window, plat::CWnd* parent, nbui::frame::ConfigEmbed* embed, UINT templateId,
                        const char* formLayout);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -128,20 +131,22 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   void ReloadEditors();
   void RedrawLabels();
   void SetUpDown(int selected);
-  void DrawSwatch(const DRAWITEMSTRUCT& item);
+  void DrawSwatch(const plat::DRAWITEMSTRUCT& item);
   bool loading_ = false;
   std::shared_ptr<CallbackListener> listener_;
 };
 
 // The page inside the window's settings dialog: hosts the form, shows it and saves it with
 // the dialog.
-class ColumnsSettingsPage : public FormHostPage<QVFormWindowsColumns> {
+class ColumnsSettingsPage : public nbui::frame::FormHostPage<QVFormWindowsColumns> {
  public:
   static constexpr UINT kTemplate = 11398;
-  ColumnsSettingsPage(QVColumnedWnd2& window, CWnd* parent);
+  ColumnsSettingsPage(QVColumnedWnd2& window, plat::CWnd* parent);
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
   QVColumnedWnd2& grid;
 };
 
 // Installs the page's maker for grid windows' settings dialogs.
 void InstallColumnsPageMaker();
+
+}  // namespace nbui::grid

@@ -11,12 +11,41 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/RowData.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CF_TEXT;
+using plat::CRect;
+using plat::CWnd;
+using plat::CloseClipboard;
+using plat::DS_MODALFRAME;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::EmptyClipboard;
+using plat::GMEM_MOVEABLE;
+using plat::GetClientRect;
+using plat::GetDlgItem;
+using plat::GlobalAlloc;
+using plat::GlobalLock;
+using plat::GlobalUnlock;
+using plat::HGLOBAL;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::OpenClipboard;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetClipboardData;
+using plat::SetWindowPos;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ToLowerUtf8;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -245,3 +274,5 @@ bool PutTextOnClipboard(CWnd* owner, const std::string& text) {
   CloseClipboard();
   return true;
 }
+
+}  // namespace nbui::grid

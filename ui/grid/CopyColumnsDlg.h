@@ -15,7 +15,9 @@
 
 namespace nbui::controls { class QVCheckBox; }
 
-class QVCopyColumnsDlg : public CDialog {
+namespace nbui::grid {
+
+class QVCopyColumnsDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplate = 1260;
   static constexpr int kSelectAll = 3, kClearAll = 4, kCopyNames = 11318, kFirstColumnBox = 32768;
@@ -55,7 +57,6 @@ class QVCopyColumnsDlg : public CDialog {
 
 struct ColumnSpec;
 class RowData;
-class CWnd;
 
 // The copy text of rows under stored choices ("Y{Symbol{Last"): with "Y" a line of the
 // lower-cased names joined by tabs, then per row the texts of the columns whose caption or
@@ -65,4 +66,6 @@ std::string CopyColumnsText(const std::string& choices, const std::vector<Column
                             const std::vector<std::shared_ptr<RowData>>& rows);
 // Puts the text on the clipboard as CF_TEXT for the window; false when the clipboard could
 // not be opened.
-bool PutTextOnClipboard(CWnd* owner, const std::string& text);
+bool PutTextOnClipboard(plat::CWnd* owner, const std::string& text);
+
+}  // namespace nbui::grid

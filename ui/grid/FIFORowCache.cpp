@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace nbui::grid {
+
 FIFORowCache::~FIFORowCache() { Detach(); }
 
 void FIFORowCache::Add(const Row& row) {
@@ -52,3 +54,5 @@ void FIFORowCache::Detach() {
   source_->listeners_.erase(this);
   source_.reset();
 }
+
+}  // namespace nbui::grid

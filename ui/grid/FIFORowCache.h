@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 
+namespace nbui::grid {
+
 class RowData;
 
 class FIFORowCache {
@@ -54,3 +56,5 @@ class FIFORowTracker : public FIFORowCache {
  private:
   Window* window_;
 };
+
+}  // namespace nbui::grid

@@ -12,6 +12,10 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
+using nborders::SymbolDataTable;
+
+namespace cfgtext = nbconfig::cfgtext;
+using plat::RECT;
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;
@@ -27,6 +31,8 @@ namespace nb_adt = nbcommon::nb_adt;
 using nbsecmaster::OptionDescription;
 using nbsecmaster::OptionDescriptionOfRecord;
 using nbsecmaster::OptionSymbol;
+
+namespace nbui::grid {
 
 int32_t CellMargin(double rp) { return DpiPoints::ToPixels(rp); }
 
@@ -503,3 +509,5 @@ void ExecutionTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   TimeBuffer buf;
   ctx.Text(TimeOrDate(buf, Ticks(), day == ctx.today), rect, kCellCenter);
 }
+
+}  // namespace nbui::grid

@@ -9,6 +9,8 @@
 #include "ui/grid/CellData.h"
 #include "ui/grid/TimePatterns.h"
 
+namespace nbui::grid {
+
 // Cell geometry in Rp (1/96 inch) turned into pixels at the screen DPI.
 int32_t CellMargin(double rp);
 
@@ -17,11 +19,11 @@ class PriceCellBase : public CellDataAtomic<double> {
   PriceCellBase(double price, int32_t minDecimals, int32_t maxDecimals)
       : CellDataAtomic<double>(price), minDecimals(minDecimals), maxDecimals(maxDecimals) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int GetSign() const override;
 
   // Decimal-aligned price drawing shared with the inside cells.
-  static void DrawPrice(CellDrawContext& ctx, const RECT& rect, double price, int32_t minDecimals,
+  static void DrawPrice(CellDrawContext& ctx, const plat::RECT& rect, double price, int32_t minDecimals,
                         int32_t maxDecimals, bool showPlus, bool leadingZero, bool allowTwoDecimals);
 
   int32_t minDecimals;
@@ -46,7 +48,7 @@ class SizeCellBase : public CellDataAtomic<int64_t> {
  public:
   explicit SizeCellBase(int64_t size) : CellDataAtomic<int64_t>(size) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int GetSign() const override;
   bool showZero = false;
 };
@@ -62,7 +64,7 @@ class SignedSizeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::
  public:
   explicit SignedSizeCell(int32_t size) : CellDataAtomic<int32_t>(size) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int GetSign() const override { return (value > 0) - (value < 0); }
   bool showZero = false;
 };
@@ -70,7 +72,7 @@ class SignedSizeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::
 class LongCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::algebra_case<CellData, LongCell> {
  public:
   explicit LongCell(int32_t count) : CellDataAtomic<int32_t>(count) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 std::shared_ptr<LongCell> MakeLongCell(int32_t count);
 
@@ -79,7 +81,7 @@ class DoubleCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algeb
   DoubleCell(double value, int32_t minDecimals, int32_t maxDecimals)
       : CellDataAtomic<double>(value), minDecimals(minDecimals), maxDecimals(maxDecimals) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   static bool SetValue(const CellPtr& cell, double value);
   int32_t minDecimals;
   int32_t maxDecimals;
@@ -91,14 +93,14 @@ class QtyCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_
  public:
   explicit QtyCell(double quantity) : CellDataAtomic<double>(quantity) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class SymbolCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, SymbolCell> {
  public:
   // An option symbol ("!...") shows its description once its symbol data is known.
   explicit SymbolCell(std::string symbol);
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   mutable std::string displayText;
 };
 
@@ -106,7 +108,7 @@ class StringCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::
  public:
   StringCell() = default;
   explicit StringCell(std::string text, int32_t flags = 0x24) : CellDataAtomic<std::string>(std::move(text)), flags(flags) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int32_t flags = 0x24;  // DrawText format bits
 };
 std::shared_ptr<StringCell> MakeStringCell();
@@ -115,7 +117,7 @@ class CharCell : public CellDataAtomic<char32_t>, public nbcommon::nb_adt::algeb
  public:
   explicit CharCell(char32_t code) : CellDataAtomic<char32_t>(code) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 // The character is sign-extended into the code.
 std::shared_ptr<CharCell> MakeCharCell(char c);
@@ -135,21 +137,21 @@ class TickCell : public SignedCharCell, public nbcommon::nb_adt::algebra_case<Ce
  public:
   explicit TickCell(char tick) : SignedCharCell(tick, 'U', 'D') {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class SideCell : public SignedCharCell, public nbcommon::nb_adt::algebra_case<CellData, SideCell> {
  public:
   explicit SideCell(char side) : SignedCharCell(side, 'B', 'S') {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 std::shared_ptr<SideCell> MakeSideCell(char side);
 
 class TickStringCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, TickStringCell> {
  public:
   explicit TickStringCell(std::string ticks) : CellDataAtomic<std::string>(std::move(ticks)) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class PercentageCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_case<CellData, PercentageCell> {
@@ -157,7 +159,7 @@ class PercentageCell : public CellDataAtomic<double>, public nbcommon::nb_adt::a
   // Installs the sign function: 1 above 0, -1 below, 0 for 0 and NaN.
   PercentageCell(double value, int32_t decimals, bool showPlus, bool showZero);
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int32_t decimals;
   bool showPlus;
   bool showZero;
@@ -169,7 +171,7 @@ class MarginPercentageCell : public CellDataAtomic<std::pair<double, double>>,
   MarginPercentageCell(std::pair<double, double> values, int32_t decimals, bool showPlus, bool showZero)
       : CellDataAtomic<std::pair<double, double>>(values), decimals(decimals), showPlus(showPlus), showZero(showZero) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int32_t decimals;
   bool showPlus;
   bool showZero;
@@ -179,7 +181,7 @@ class DayTimeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::alg
  public:
   explicit DayTimeCell(int32_t seconds) : CellDataAtomic<int32_t>(seconds) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 // Milliseconds after the start of the market day.
@@ -187,7 +189,7 @@ class MilliTimeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::a
  public:
   explicit MilliTimeCell(int32_t millis) : CellDataAtomic<int32_t>(millis) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class TimeCellBase : public CellDataAtomic<CellTime> {
@@ -201,14 +203,14 @@ class TimeSpanCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<
  public:
   explicit TimeSpanCell(CellTime t) : TimeCellBase(t) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class TimeFormatCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, TimeFormatCell> {
  public:
   TimeFormatCell(CellTime t, const TimePattern* pattern) : TimeCellBase(t), pattern(pattern) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   const TimePattern* pattern;
 };
 
@@ -219,7 +221,7 @@ class TimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<Cell
   static constexpr int64_t kRecentTicks = 648000000000;
   explicit TimeCell(CellTime t) : TimeCellBase(t) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 // Today: the time; an earlier day: "Overnight"; a later day: the date.
@@ -227,5 +229,7 @@ class ExecutionTimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_
  public:
   explicit ExecutionTimeCell(CellTime t) : TimeCellBase(t) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
+
+}  // namespace nbui::grid

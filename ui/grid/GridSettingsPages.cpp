@@ -1,5 +1,7 @@
 #include "ui/grid/GridSettingsPages.h"
 
+namespace nbui::grid {
+
 // The pages' own installers (ColumnsPage.h, StylePage.h); the style page's header brings the
 // HTML page base, kept out of this folder's shared batches.
 void InstallStylePageMaker();
@@ -9,3 +11,5 @@ void InstallGridSettingsPages() {
   InstallStylePageMaker();
   InstallColumnsPageMaker();
 }
+
+}  // namespace nbui::grid

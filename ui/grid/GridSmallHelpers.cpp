@@ -5,4 +5,8 @@
 
 using nbrt::CurrentUtcDay;
 
+namespace nbui::grid {
+
 int64_t MillisecondsSinceUtcMidnight() { return (plat::UtcNowTicks() - CurrentUtcDay()) / plat::kTicksPerMs; }
+
+}  // namespace nbui::grid

@@ -5,13 +5,18 @@
 #include "config/ConfigText.h"
 #include "ui/frame/base/StringUtil.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace GraphicsUnits {
+
+using nbui::grid::RpRect;
+using nbui::grid::Tp;
 
 std::string WriteTp(Tp v) { return cfgtext::FormatFixed(v.value, 0, 3) + "p"; }
 
 Tp ReadTp(std::string_view text) { return Tp(StringUtil::ToDouble3(text)); }
 
-std::string WriteRpRect(const ::RpRect& r) {
+std::string WriteRpRect(const RpRect& r) {
   std::string out;
   for (double d : {r.left, r.top, r.right, r.bottom}) {
     if (!out.empty()) out += ',';
@@ -20,7 +25,7 @@ std::string WriteRpRect(const ::RpRect& r) {
   return out;
 }
 
-::RpRect ReadRpRect(std::string_view text) {
+RpRect ReadRpRect(std::string_view text) {
   std::vector<std::string_view> parts;
   size_t start = 0;
   while (true) {

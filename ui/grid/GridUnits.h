@@ -9,6 +9,8 @@
 #include "config/ValueAtomic.h"
 #include "config/ValueTypes.h"
 
+namespace nbui::grid {
+
 struct Tp {
   double value = 0;
   Tp() = default;
@@ -20,33 +22,40 @@ struct RpRect {
   bool operator==(const RpRect&) const = default;
 };
 
+}  // namespace nbui::grid
+
 namespace GraphicsUnits {
-std::string WriteTp(Tp v);
-Tp ReadTp(std::string_view text);
-std::string WriteRpRect(const ::RpRect& r);
+std::string WriteTp(nbui::grid::Tp v);
+nbui::grid::Tp ReadTp(std::string_view text);
+std::string WriteRpRect(const nbui::grid::RpRect& r);
 // Four numbers separated by ","; any other count reads as four zeros.
-::RpRect ReadRpRect(std::string_view text);
+nbui::grid::RpRect ReadRpRect(std::string_view text);
 }  // namespace GraphicsUnits
 
+namespace nbconfig {
+
 template <>
-struct ValueText<Tp> {
-  static bool Differs(Tp a, Tp b) { return ValueText<double>::Differs(a.value, b.value); }
-  static std::string Write(Tp v) { return GraphicsUnits::WriteTp(v); }
-  static Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
+struct ValueText<nbui::grid::Tp> {
+  static bool Differs(nbui::grid::Tp a, nbui::grid::Tp b) { return ValueText<double>::Differs(a.value, b.value); }
+  static std::string Write(nbui::grid::Tp v) { return GraphicsUnits::WriteTp(v); }
+  static nbui::grid::Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
 };
 
 template <>
-struct ValueText<RpRect> : ValueTextEq<RpRect> {
-  static std::string Write(const RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
-  static RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
+struct ValueText<nbui::grid::RpRect> : ValueTextEq<nbui::grid::RpRect> {
+  static std::string Write(const nbui::grid::RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
+  static nbui::grid::RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
 };
 
+}  // namespace nbconfig
+
+namespace nbui::grid {
 // A point size: value and default set from one number. Assignment copies both and reports
 // the old value.
-class ValueTp : public ValueAtomic<Tp> {
+class ValueTp : public nbconfig::ValueAtomic<Tp> {
  public:
-  explicit ValueTp(double points = 0) : ValueAtomic<Tp>(Tp(points)) {}
-  ValueTp(const ValueTp& other) : ValueAtomic<Tp>(other.defaultValue) { value = other.value; }
+  explicit ValueTp(double points = 0) : nbconfig::ValueAtomic<Tp>(Tp(points)) {}
+  ValueTp(const ValueTp& other) : nbconfig::ValueAtomic<Tp>(other.defaultValue) { value = other.value; }
   ValueTp& operator=(const ValueTp& other) {
     if (this == &other) return *this;
     Tp old = value;
@@ -58,4 +67,6 @@ class ValueTp : public ValueAtomic<Tp> {
   double Points() const { return value.value; }
 };
 
-using ValueRpRect = ValueAtomic<RpRect>;
+using ValueRpRect = nbconfig::ValueAtomic<RpRect>;
+
+}  // namespace nbui::grid

@@ -1,5 +1,7 @@
 #include "ui/grid/GroupedSelectionManager.h"
 
+namespace nbui::grid {
+
 void GroupedSelectionManager::Unregister(GridSelectionTarget* window) {
   members_.erase(window);
   if (owner_ == window) {
@@ -31,3 +33,5 @@ void GroupedSelectionManager::Select(GridSelectionTarget* window, const std::vec
   selection_ = selection;
   busy_ = false;
 }
+
+}  // namespace nbui::grid

@@ -7,6 +7,8 @@
 
 #include "ui/grid/RowData.h"
 
+namespace nbui::grid {
+
 // A grid whose selection a manager may clear (SelectRow with an empty row).
 class GridSelectionTarget {
  public:
@@ -50,3 +52,5 @@ class GroupedSelectionManager : public SelectionManager {
   std::shared_ptr<RowData> row_;
   std::vector<SelectionEntry> selection_;
 };
+
+}  // namespace nbui::grid

@@ -7,6 +7,8 @@
 
 #include "ui/grid/CellData.h"
 
+namespace nbui::grid {
+
 class HighlightRowMixin {
  public:
   virtual ~HighlightRowMixin() = default;
@@ -25,3 +27,5 @@ class HighlightRowMixin {
   uint32_t pendingTextColor = GridColor::kDefault;
   uint32_t pendingBackgroundColor = GridColor::kDefault;
 };
+
+}  // namespace nbui::grid

@@ -4,12 +4,16 @@
 #include "ui/grid/NumberText.h"
 #include "runtime/DpiPoints.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
 using nbrt::NumberStyle;
 using nbrt::SignMode;
+
+namespace nbui::grid {
 
 namespace {
 NumberStyle InsidePriceStyle(int32_t mn, int32_t mx) {
@@ -74,3 +78,5 @@ void InsideSizeCell::DrawSecond(CellDrawContext& ctx, const RECT& rect, int32_t 
   NumberBuffer buf;
   ctx.TextTop(FormatIntegerText(buf, size, true, SignMode::kMinusOnly), rect, 0);
 }
+
+}  // namespace nbui::grid

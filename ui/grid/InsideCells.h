@@ -6,6 +6,8 @@
 
 #include "ui/grid/CellData.h"
 
+namespace nbui::grid {
+
 namespace InsideCellDetail {
 
 template <class T>
@@ -15,13 +17,13 @@ class InsideCell : public CellDataAtomic<std::pair<T, T>> {
 
   // The left half gets the first value, the right half the second; a half with a fixed
   // colour (mode 2 or 4) draws in it.
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override {
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override {
     const int32_t mid = rect.left + (rect.right - rect.left) / 2;
     const COLORREF text = ctx.textColor;
     ctx.textColor = HalfColour(ctx, 0, text);
-    DrawFirst(ctx, RECT{rect.left, rect.top, mid, rect.bottom}, this->value.first);
+    DrawFirst(ctx, plat::RECT{rect.left, rect.top, mid, rect.bottom}, this->value.first);
     ctx.textColor = HalfColour(ctx, 1, text);
-    DrawSecond(ctx, RECT{mid, rect.top, rect.right, rect.bottom}, this->value.second);
+    DrawSecond(ctx, plat::RECT{mid, rect.top, rect.right, rect.bottom}, this->value.second);
     ctx.textColor = text;
   }
   void SetHalfColor(int half, int32_t mode, uint32_t color) {
@@ -34,8 +36,8 @@ class InsideCell : public CellDataAtomic<std::pair<T, T>> {
 
   int32_t halfMode[2] = {0, 0};
   uint32_t halfColor[2] = {GridColor::kDefault, GridColor::kDefault};
-  virtual void DrawFirst(CellDrawContext& ctx, const RECT& rect, T value) const = 0;
-  virtual void DrawSecond(CellDrawContext& ctx, const RECT& rect, T value) const = 0;
+  virtual void DrawFirst(CellDrawContext& ctx, const plat::RECT& rect, T value) const = 0;
+  virtual void DrawSecond(CellDrawContext& ctx, const plat::RECT& rect, T value) const = 0;
 };
 
 }  // namespace InsideCellDetail
@@ -48,8 +50,8 @@ class InsidePriceCell : public InsideCellDetail::InsideCell<double>,
   // By the sum of bid and ask; 0 against a cell of another value type.
   int Compare(const CellData& other) const override;
   std::string GetText() const override;
-  void DrawFirst(CellDrawContext& ctx, const RECT& rect, double price) const override;
-  void DrawSecond(CellDrawContext& ctx, const RECT& rect, double price) const override;
+  void DrawFirst(CellDrawContext& ctx, const plat::RECT& rect, double price) const override;
+  void DrawSecond(CellDrawContext& ctx, const plat::RECT& rect, double price) const override;
   int32_t minDecimals;
   int32_t maxDecimals;
 };
@@ -64,7 +66,9 @@ class InsideSizeCell : public InsideCellDetail::InsideCell<int32_t>,
   std::string GetText() const override;
   // An "x" centred in the cell, the bid size right-aligned left of it and the ask size
   // left-aligned right of it, 12 points apart from the centre.
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
-  void DrawFirst(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
-  void DrawSecond(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
+  void DrawFirst(CellDrawContext& ctx, const plat::RECT& rect, int32_t size) const override;
+  void DrawSecond(CellDrawContext& ctx, const plat::RECT& rect, int32_t size) const override;
 };
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@
 
 #include "ui/grid/RowContainer.h"
 
+namespace nbui::grid {
+
 template <class Key, class Row>
 class KeyedRowSet {
  public:
@@ -81,3 +83,5 @@ class KeyedRowSet {
   std::vector<RowContainer*> containers_;
   std::map<KeyPtr, RowPtr> rows_;
 };
+
+}  // namespace nbui::grid

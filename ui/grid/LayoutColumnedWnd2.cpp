@@ -1,5 +1,9 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 
+namespace nbui::grid {
+
+using nbconfig::ValueAtomic;
+using nbconfig::ValueString;
 const ColumnDef* LayoutColumnedWnd2::FindColumn(const ColumnIDPtr& id) const {
   if (!id) return nullptr;
   if (auto it = catalogue.find(id); it != catalogue.end()) return &it->second;
@@ -40,3 +44,5 @@ void SubstituteLegacyFonts(ValueString& listName, const ValueTp& listSize, Value
   headerSize.Set(Tp(listSize.value.value - 1.5));
   headerStyle.Set(1);
 }
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/GridUnits.h"
 
+namespace nbui::grid {
+
 // Catalogue and set maps are ordered by column name, so every run lists them alike.
 struct ColumnIDNameLess {
   bool operator()(const ColumnIDPtr& a, const ColumnIDPtr& b) const {
@@ -20,7 +22,7 @@ struct ColumnIDNameLess {
   }
 };
 
-class LayoutColumnedWnd2 : public Layout2 {
+class LayoutColumnedWnd2 : public nbui::frame::Layout2 {
  public:
   // Scroll-bar modes (SCH, SCV).
   enum ScrollMode : int32_t { kScrollNever = 0, kScrollAsNeeded = 1, kScrollAlways = 2, kScrollCascade = 3 };
@@ -69,8 +71,8 @@ class LayoutColumnedWnd2 : public Layout2 {
 // Replaces list fonts of older versions by their present names, then makes the header font
 // follow the list font (1.5 points smaller, regular). Only changed values notify. px is the
 // list font size in pixels.
-void SubstituteLegacyFonts(ValueString& listName, const ValueTp& listSize, ValueAtomic<int32_t>& listStyle,
-                           ValueString& headerName, ValueTp& headerSize, ValueAtomic<int32_t>& headerStyle,
+void SubstituteLegacyFonts(nbconfig::ValueString& listName, const ValueTp& listSize, nbconfig::ValueAtomic<int32_t>& listStyle,
+                           nbconfig::ValueString& headerName, ValueTp& headerSize, nbconfig::ValueAtomic<int32_t>& headerStyle,
                            int32_t listSizePixels);
 
 // The strongest single vote decides whether a row is shown: a largest vote above the
@@ -92,3 +94,5 @@ class FilterVoteTally {
   int32_t max_ = 0;
   int32_t min_ = 0;
 };
+
+}  // namespace nbui::grid

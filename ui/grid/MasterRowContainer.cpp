@@ -1,5 +1,7 @@
 #include "ui/grid/MasterRowContainer.h"
 
+namespace nbui::grid {
+
 std::string MasterRowContainer::GetName() const {
   std::string name = "Master For:";
   for (const RowContainer* c : children_) name += c->GetName() + ",";
@@ -23,3 +25,5 @@ void MasterRowContainer::ForwardToChildren2(const std::shared_ptr<RowData>& row)
 void MasterRowContainer::ForwardToChildren3(const std::shared_ptr<RowData>& row) {
   for (RowContainer* c : children_) c->UpdateRow(row);
 }
+
+}  // namespace nbui::grid

@@ -8,6 +8,8 @@
 
 #include "ui/grid/RowContainer.h"
 
+namespace nbui::grid {
+
 class MasterRowContainer : public RowContainer {
  public:
   // "Master For:" followed by each child's name and a comma.
@@ -31,3 +33,5 @@ class MasterRowContainer : public RowContainer {
  private:
   std::set<RowContainer*> children_;
 };
+
+}  // namespace nbui::grid

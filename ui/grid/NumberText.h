@@ -5,6 +5,8 @@
 
 #include "runtime/NumberText.h"
 
+namespace nbui::grid {
+
 // The value with at most maxDecimals and at least minDecimals decimals, its thousands grouped
 // or not.
 inline std::string NumberText(double v, int32_t minDecimals, int32_t maxDecimals, bool grouping) {
@@ -20,3 +22,5 @@ inline std::string NumberText(double v, int32_t minDecimals, int32_t maxDecimals
 inline std::string PlainNumberText(double v, int32_t minDecimals, int32_t maxDecimals) {
   return NumberText(v, minDecimals, maxDecimals, false);
 }
+
+}  // namespace nbui::grid

@@ -4,7 +4,12 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::grid {
 
 QVColumnMargin::QVColumnMargin(QVColumnedWnd2* window, Updater updater, Factory factory, int width)
     : width_(width),
@@ -70,3 +75,5 @@ void QVColumnMargin::Update() {
   }
   service->Invalidate(POINT{rect_.left, rect_.top}, POINT{rect_.right, rect_.bottom});
 }
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@
 #include "runtime/Schedulable.h"
 #include "ui/draw/IWindowElement.h"
 
+namespace nbui::grid {
+
 class QVColumnedWnd2;
 class RowData;
 
@@ -32,8 +34,8 @@ class QVColumnMargin {
 
   int Width() const { return width_; }
   void SetLineHeight(int height) { lineHeight_ = height; }
-  void SetRect(const RECT& rect) { rect_ = rect; }
-  const RECT& Rect() const { return rect_; }
+  void SetRect(const plat::RECT& rect) { rect_ = rect; }
+  const plat::RECT& Rect() const { return rect_; }
   void RequestRebuild() { rebuild_ = true; }
   const std::map<Row, Element>& ActiveElements() const { return active_; }
 
@@ -41,7 +43,7 @@ class QVColumnMargin {
   bool rebuild_ = false;
   int width_;
   int lineHeight_ = 0;
-  RECT rect_{};
+  plat::RECT rect_{};
   std::map<Row, Element> active_;
   std::map<Row, Element> made_;
   Updater updater_;
@@ -49,3 +51,5 @@ class QVColumnMargin {
   QVColumnedWnd2* window_;
   nbrt::Schedulable task_;
 };
+
+}  // namespace nbui::grid

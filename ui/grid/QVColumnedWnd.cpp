@@ -12,9 +12,35 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::JoinColumnMoveSet;
+using nbui::frame::Layout;
+using nbui::frame::LayoutChildStyle;
+using nbui::frame::LayoutParentCWnd;
+using nbui::frame::LayoutTrace;
+using nbui::frame::LeaveColumnMoveSet;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetSystemMetrics;
+using plat::InvalidateRect;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SBS_VERT;
+using plat::SetCapture;
+using plat::TRACKMOUSEEVENT;
+using plat::TrackMouseEvent;
 using nbui::controls::GetFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::QVResources;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -561,3 +587,5 @@ LRESULT QVColumnedWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::grid

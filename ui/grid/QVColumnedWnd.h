@@ -27,7 +27,9 @@ namespace OffDrawGraphics {
 struct TextFont;
 }
 
-class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
+namespace nbui::grid {
+
+class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnMoveWindow {
  public:
   static constexpr UINT kCmdToggleScrollBar = 10476;
   static constexpr UINT kCmdRemoveColumn = 9999;
@@ -39,16 +41,16 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   ~QVColumnedWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnFrameActivated(bool active) override;
   // The settings text ("S*3*1*2") is the window's embedded settings.
   std::string GetEmbedString(int version) override { return GetSettingsText(); }
   void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
 
-  LayoutTrace& ColumnLayout() const { return *layout_; }
+  nbui::frame::LayoutTrace& ColumnLayout() const { return *layout_; }
   // Kinds that measure their lines from a font of their own answer their heights.
   virtual int LineHeight() const;
   virtual int HeaderHeight() const;
@@ -64,8 +66,8 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   virtual int GetCurrentLine() const { return -1; }
   virtual bool IsBottomAligned() const { return layout_ && layout_->traceFlag1; }
   virtual void Clear() {}
-  virtual void OnClickLine(POINT point) {}
-  virtual void OnDoubleClickLine(UINT flags, POINT point) {}
+  virtual void OnClickLine(plat::POINT point) {}
+  virtual void OnDoubleClickLine(UINT flags, plat::POINT point) {}
   // Kinds with a scroll bar offer "Show/Hide Scrollbar" and the "S" of the settings text.
   virtual bool HasScrollBar() const { return false; }
   virtual void ShowScrollBar(bool show);
@@ -77,21 +79,21 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
 
   // Line area, whole lines and line rectangles.
   virtual void ComputeLineArea();
-  const RECT& LineArea() const { return lineArea_; }
+  const plat::RECT& LineArea() const { return lineArea_; }
   // Whole lines that fit; -1 before the first size event.
   int VisibleLines() const { return visibleLines_; }
   // The rectangle of row index (zero outside the shown lines).
-  RECT GetLineRect(int index) const;
+  plat::RECT GetLineRect(int index) const;
   void InvalidateLine(int index);
   void InvalidateLineArea();
   // Adds the line height to the rectangle's top and bottom.
-  virtual RECT OffsetByLine(RECT rect) const;
+  virtual plat::RECT OffsetByLine(plat::RECT rect) const;
 
   // Columns.
   const ColumnedWndColumns& Columns() const { return columns_; }
   const ColumnedWndColumns& HiddenColumns() const { return hidden_; }
   std::vector<int> ColumnOrder() const;
-  int ColumnAt(POINT point) const;
+  int ColumnAt(plat::POINT point) const;
   // from, to: positions; -1 stands for the last position.
   void MoveColumn(int from, int to);
   void FitColumns();
@@ -123,17 +125,17 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   void RebuildIdMap();
   nbui::controls::NBScrollBar* ScrollBar() { return scrollBar_.get(); }
 
-  std::shared_ptr<LayoutTrace> layout_;
+  std::shared_ptr<nbui::frame::LayoutTrace> layout_;
   const OffDrawGraphics::TextFont* lineFont_ = nullptr;
   const OffDrawGraphics::TextFont* headerFont_ = nullptr;
   const OffDrawGraphics::TextFont* smallFont_ = nullptr;
-  RECT lineArea_{0, 0, 0, 0};
+  plat::RECT lineArea_{0, 0, 0, 0};
   int visibleLines_ = -1;
 
  private:
-  void OnMouseMoveMsg(UINT flags, POINT pt);
-  void OnLButtonDownMsg(UINT flags, POINT pt);
-  void OnLButtonUpMsg(POINT pt);
+  void OnMouseMoveMsg(UINT flags, plat::POINT pt);
+  void OnLButtonDownMsg(UINT flags, plat::POINT pt);
+  void OnLButtonUpMsg(plat::POINT pt);
   void EndDrag(bool toLast);
 
   ColumnedWndColumns columns_;
@@ -143,13 +145,15 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   int hotColumn_ = -1;
   int dragColumn_ = -1;
   bool columnMoving_ = false;
-  RECT dragRect_{0, 0, 0, 0};
+  plat::RECT dragRect_{0, 0, 0, 0};
   int dragOffset_ = 0;
   bool active_ = true;
   bool tracking_ = false;
   bool mouseDown_ = false;
   bool scrollBarShown_ = false;
-  POINT menuPoint_{0, 0};
+  plat::POINT menuPoint_{0, 0};
   std::string pendingSettings_;
   std::unique_ptr<nbui::controls::NBScrollBar> scrollBar_;
 };
+
+}  // namespace nbui::grid

@@ -25,9 +25,58 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FrameGridState;
+using nbui::frame::JoinColumnMoveSet;
+using nbui::frame::Layout;
+using nbui::frame::LeaveColumnMoveSet;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_MULTIPLESEL;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWVARIABLE;
+using plat::LBS_WANTKEYBOARDINPUT;
+using plat::NMHDR;
+using plat::NMHEADER;
+using plat::RECT;
+using plat::SBS_HORZ;
+using plat::SBS_VERT;
+using plat::SB_BOTTOM;
+using plat::SB_LEFT;
+using plat::SB_LINEDOWN;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGELEFT;
+using plat::SB_PAGERIGHT;
+using plat::SB_PAGEUP;
+using plat::SB_RIGHT;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+using plat::SetTimer;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
-
 using nbui::controls::GetFont;
 using nbui::controls::LoadedCaptionColors;
 using nbui::controls::NBScrollBar;
@@ -43,6 +92,8 @@ using nbrt::Schedulable;
 
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -157,7 +208,7 @@ void QVColumnedWnd2Impl::SetStyleDefaults() {
 
 void QVColumnedWnd2Impl::SubstituteLegacyFonts() {
   auto& s = style;
-  ::SubstituteLegacyFonts(s.FNN, s.FNS, s.FNL, s.HFNN, s.HFNS, s.HFNL, PointsToPixelsDirect(s.FNS.Points()));
+  nbui::grid::SubstituteLegacyFonts(s.FNN, s.FNS, s.FNL, s.HFNN, s.HFNS, s.HFNL, PointsToPixelsDirect(s.FNS.Points()));
 }
 
 void QVColumnedWnd2Impl::BuildFonts() {
@@ -1182,3 +1233,5 @@ void QVColumnedWnd2::SetColumnSpecs(const std::vector<ColumnSpec>& specs) {
   auto& cols = grid_->style.COLS;
   if (!ColumnSpecListEquals(cols.value, specs)) cols.Set(specs);
 }
+
+}  // namespace nbui::grid

@@ -19,6 +19,13 @@
 #include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/RowContainer.h"
 
+namespace nbconfig { struct StyleSpec; }
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+namespace nbui::grid {
+
 struct ColumnSpec;
 class ColumnedHeaderCtrl;
 class ColumnedListBox;
@@ -30,10 +37,6 @@ class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
-struct StyleSpec;
-namespace OffDrawGraphics {
-class Canvas;
-}
 
 // Told of a grid window's focus row and selection (linked windows, the main frame).
 class GridSelectionListener {
@@ -64,8 +67,8 @@ class GridFrameState {
   void Forget(QVColumnedWnd2* window);
 
  private:
-  FrameGridState& State() const;
-  mutable FrameGridState standIn_;
+  nbui::frame::FrameGridState& State() const;
+  mutable nbui::frame::FrameGridState standIn_;
 };
 
 // The optional rows of the grid's "Style" page a kind shows (the grid base: the vertical
@@ -79,7 +82,7 @@ struct GridStyleRows {
   bool textFont = false;
 };
 
-class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMoveWindow, public GridSelectionTarget {
+class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, public nbui::frame::ColumnMoveWindow, public GridSelectionTarget {
  public:
   using Row = std::shared_ptr<RowData>;
   using RowSet = std::unordered_set<Row>;
@@ -103,7 +106,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   ~QVColumnedWnd2() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   COLORREF GetColor(uint32_t colorId) override { return ResolveColor(colorId); }
   // Literal colours unchanged; the grid's symbolic ids from its style; others to the base.
   COLORREF ResolveColor(uint32_t colorId);
@@ -183,8 +186,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual std::vector<ColumnSpec> AdjustColumnSpecs(const std::vector<ColumnSpec>& specs) { return specs; }
   virtual void ReleaseRowList(std::vector<Row>& rows) { rows.clear(); }
   // (0, 0, columns' width, lines' height plus the header's).
-  RECT GetColumnsExtent();
-  virtual RECT GetContentSize();
+  plat::RECT GetColumnsExtent();
+  virtual plat::RECT GetContentSize();
 
   // Selection (answers the row's line, -1 when none; an empty row clears the selection).
   int SelectRow(const Row& row, bool scroll) override;
@@ -205,15 +208,15 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void SelectAll();
   bool IsSelectableLine(int line);
   // The row and header item under a client point (-1 without a column).
-  std::pair<Row, int> HitTest(POINT point);
+  std::pair<Row, int> HitTest(plat::POINT point);
 
   // Context menu.
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
-  virtual void AddWindowMenuItems(CMenu& menu);
-  virtual void AddRowMenuItems(CMenu& menu, const Row& row);
-  virtual void AddCellMenuItems(CMenu& menu, const Row& row, const ColumnSpec& spec);
-  virtual void AddHeaderMenuItems(CMenu& menu, const ColumnSpec& spec);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
+  virtual void AddWindowMenuItems(plat::CMenu& menu);
+  virtual void AddRowMenuItems(plat::CMenu& menu, const Row& row);
+  virtual void AddCellMenuItems(plat::CMenu& menu, const Row& row, const ColumnSpec& spec);
+  virtual void AddHeaderMenuItems(plat::CMenu& menu, const ColumnSpec& spec);
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // Publishes the selection to the listener when it changed.
   void OnSelChange();
@@ -229,14 +232,14 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
 
   // A child window shown inside a column's header item (one column per window); detaching
   // hides it.
-  void AttachHeaderControl(const std::shared_ptr<ColumnID>& id, CWnd* control);
+  void AttachHeaderControl(const std::shared_ptr<ColumnID>& id, plat::CWnd* control);
   void DetachHeaderControl(const std::shared_ptr<ColumnID>& id);
 
   // Painting: the window's own areas (background, header band, footer rows).
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Kinds that keep their own vertical position answer the bar's range and position.
-  virtual SCROLLINFO GetVScrollInfo() {
-    SCROLLINFO info{};
+  virtual plat::SCROLLINFO GetVScrollInfo() {
+    plat::SCROLLINFO info{};
     info.cbSize = sizeof info;
     return info;
   }
@@ -244,14 +247,14 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual bool HasFooterRows() { return false; }
   virtual int GetFooterRowCount() { return 0; }
   virtual const Row& GetFooterRow(int index);
-  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const RECT& rect,
+  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const plat::RECT& rect,
                               int state);
   virtual void PrepareRowColours(const Row& row, int state);
   // The text colour (or colour id) a row is drawn in; by default the row's own.
   virtual uint32_t RowTextColor(const Row& row) { return row->GetTextColor(); }
-  virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
-                                  const RECT& clip);
-  virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip);
+  virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+                                  const plat::RECT& clip);
+  virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip);
 
   // Export lines: cells joined by tabs; tabs and line breaks inside a cell become blanks.
   virtual void WriteHeaderLine(std::ostream& out);
@@ -303,21 +306,21 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
 
   // Style transfer and settings pages: the style keys to and from a named look; writing
   // schedules the settings apply and arms the layout task (true when this call armed it).
-  static void ReadStyleKeys(ConfigEmbed& embed, StyleSpec& spec);
-  static void WriteStyleKeys(ConfigEmbed& embed, const StyleSpec& spec);
+  static void ReadStyleKeys(nbui::frame::ConfigEmbed& embed, nbconfig::StyleSpec& spec);
+  static void WriteStyleKeys(nbui::frame::ConfigEmbed& embed, const nbconfig::StyleSpec& spec);
   void ReadStyle(void* style) override;
-  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const StyleSpec*>(style)); }
-  bool WriteGridStyle(const StyleSpec& spec);
-  SettingsPageList CreateSettingsForm() override;
+  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const nbconfig::StyleSpec*>(style)); }
+  bool WriteGridStyle(const nbconfig::StyleSpec& spec);
+  nbui::frame::SettingsPageList CreateSettingsForm() override;
   // The page the settings dialog opens on when none is named.
   std::string GetMainSettingsPage() override { return "Columns"; }
   // The base pages, then "Style" and "Columns" when the kind allows column and font changes.
-  virtual void AddSettingsPages(SettingsPageList& pages, CWnd* parent);
+  virtual void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent);
 
   // Band backgrounds, the account and the body font.
   ColumnedBackground& Background();
   // A different account refreshes every row once; the account already held changes nothing.
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   std::string GetFontName() const;
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }
@@ -338,8 +341,10 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void ApplyMargins();
   void PlaceHeaderControls();
   // Colours of the child controls (WM_CTLCOLOR*): a brush, or none for the default.
-  HBRUSH ControlColours(UINT message, CDC* dc, HWND child);
+  HBRUSH ControlColours(UINT message, plat::CDC* dc, HWND child);
 
   std::unique_ptr<QVColumnedWnd2Impl> grid_;
   std::shared_ptr<SelectionManager> selectionManager_;
 };
+
+}  // namespace nbui::grid

@@ -13,7 +13,19 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TradingOf;
+
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::KillTimer;
+using plat::RECT;
+using plat::SetTimer;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -269,3 +281,5 @@ void QVColumnedWnd2::OnRowsUpdated(const RowSet& rows) {
   for (const auto& row : rows) OnRowUpdated(row);
   for (const auto& b : grid_->activeBehaviours) b->OnRowsUpdated(rows);
 }
+
+}  // namespace nbui::grid

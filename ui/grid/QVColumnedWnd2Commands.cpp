@@ -8,7 +8,19 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CPoint;
+using plat::GetKeyState;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
 namespace ctl = nbui::controls::ctl;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -244,3 +256,5 @@ BOOL QVColumnedWnd2::PreTranslateMessage(MSG* msg) {
     g.anchor = -1;
   return QVBaseWnd2::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::grid

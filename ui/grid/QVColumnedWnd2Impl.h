@@ -21,27 +21,30 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-class ColumnedBackground;
 namespace nbui::controls { class NBScrollBar; }
+
+namespace nbui::grid {
+
+class ColumnedBackground;
 
 // Style values as the window registers them under their keys.
 struct GridStyle {
-  ValueRgb FC{rgb_color(0)}, BC{rgb_color(0)}, TC{rgb_color(0)}, UC{rgb_color(0)}, DC{rgb_color(0)},
-      RC{rgb_color(0)}, AC{rgb_color(0)}, IC{rgb_color(0)};
-  ValueBool LA{false};
-  ValueRgb HTC{rgb_color(0)}, HBC{rgb_color(0)};
+  nbconfig::ValueRgb FC{nbconfig::rgb_color(0)}, BC{nbconfig::rgb_color(0)}, TC{nbconfig::rgb_color(0)}, UC{nbconfig::rgb_color(0)}, DC{nbconfig::rgb_color(0)},
+      RC{nbconfig::rgb_color(0)}, AC{nbconfig::rgb_color(0)}, IC{nbconfig::rgb_color(0)};
+  nbconfig::ValueBool LA{false};
+  nbconfig::ValueRgb HTC{nbconfig::rgb_color(0)}, HBC{nbconfig::rgb_color(0)};
   ValueTp FNS{0};
-  ValueString FNN{""};
-  ValueLong FNL{0};
+  nbconfig::ValueString FNN{""};
+  nbconfig::ValueLong FNL{0};
   ValueTp HFNS{0};
-  ValueString HFNN{""};
-  ValueLong HFNL{0};
+  nbconfig::ValueString HFNN{""};
+  nbconfig::ValueLong HFNL{0};
   ValueColumnSpecList COLS;
-  ValueBool HV{true};
-  ValueLong SST{0};
-  ValueRgb CRLONG{rgb_color(0x00FF00)}, CRSHORT{rgb_color(0x0000FF)};
-  ValueLong SCH{0}, SCV{0};
-  ValueLong BORDER{0};
+  nbconfig::ValueBool HV{true};
+  nbconfig::ValueLong SST{0};
+  nbconfig::ValueRgb CRLONG{nbconfig::rgb_color(0x00FF00)}, CRSHORT{nbconfig::rgb_color(0x0000FF)};
+  nbconfig::ValueLong SCH{0}, SCV{0};
+  nbconfig::ValueLong BORDER{0};
 };
 
 // The grid's ten colour defaults (FC, BC, TC, UC, DC, RC, AC, IC, HTC, HBC) as value and default.
@@ -61,7 +64,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   void SubstituteLegacyFonts();
 
   // Registers every style key at level 0 and sets the defaults.
-  void RegisterStyle(ConfigEmbed& embed);
+  void RegisterStyle(nbui::frame::ConfigEmbed& embed);
   void SetStyleDefaults();
 
   void ScheduleUpdate();
@@ -86,13 +89,13 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   QVColumnedWnd2& owner;
   GridStyle style;
   std::shared_ptr<ColumnedBackground> background;
-  Account* heldAccount = nullptr;
+  nbaccounts::Account* heldAccount = nullptr;
 
   std::unique_ptr<ColumnedHeaderCtrl> header;
   std::unique_ptr<ColumnedListBox> list;
   std::unique_ptr<nbui::controls::NBScrollBar> hScroll, vScroll;
   std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
-  RECT leftMarginRect{}, rightMarginRect{};
+  plat::RECT leftMarginRect{}, rightMarginRect{};
   void ScheduleMargins();
   void UpdateMargins();
 
@@ -141,8 +144,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   int hPosition = 0;
   int vPosition = 0;
   int wheelRemainder = 0;
-  RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
-  std::vector<RECT> columnRects;  // content coordinates, one per header item
+  plat::RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
+  std::vector<plat::RECT> columnRects;  // content coordinates, one per header item
   std::vector<ColumnSpec> sortColumns;
   std::vector<ColumnSpec> sortsApplied;
   std::vector<ColumnSpec> columnsLastShown;
@@ -153,7 +156,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   void SetVerticalThumb(int position);
 
   // Column behaviours: under every shown id that was asked, and the distinct ones.
-  std::map<ColumnIDPtr, CWnd*, ColumnIDNameLess> headerControls;
+  std::map<ColumnIDPtr, plat::CWnd*, ColumnIDNameLess> headerControls;
   std::set<int> coveredItems;
   std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;
   std::set<std::shared_ptr<ColumnImpl>> activeBehaviours;
@@ -171,3 +174,5 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::vector<std::pair<int32_t, int32_t>> spans;  // scratch of DrawRow
   std::vector<ColumnSpec> shownSpecs;
 };
+
+}  // namespace nbui::grid

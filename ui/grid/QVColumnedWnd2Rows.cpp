@@ -7,6 +7,10 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace nbui::grid {
+
+using plat::CRect;
+using plat::RECT;
 QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
 
 std::string QVColumnedWnd2::GetName() const {
@@ -368,3 +372,5 @@ int QVColumnedWnd2Impl::SpecIndexOfItem(int item) const {
   const int n = static_cast<int>(style.COLS.value.size());
   return columnsReversed ? n - 1 - item : item;
 }
+
+}  // namespace nbui::grid

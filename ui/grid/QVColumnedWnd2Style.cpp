@@ -8,6 +8,26 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueBool;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+namespace accountstyle = nbconfig::accountstyle;
+using plat::CWnd;
 using nbrt::ParseErr;
 using nbrt::order_color;
 
@@ -18,6 +38,8 @@ order_color ValueText<order_color>::Read(std::string_view t) {
     return order_color{};
   }
 }
+
+namespace nbui::grid {
 
 GridSettingsPageMakers& GridSettingsPageMakers::Instance() {
   static GridSettingsPageMakers makers;
@@ -165,3 +187,5 @@ void stylesize::Write(Value* v, double size) {
   else if (auto* d = dynamic_cast<ValueDouble*>(v))
     d->Set(size);
 }
+
+}  // namespace nbui::grid

@@ -7,7 +7,27 @@
 #include "platform/gui/CommonControls.h"
 #include "ui/controls/NBScrollBar.h"
 
+using nbui::frame::Layout;
+
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::InvalidateRect;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_BOTTOM;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
 using nbui::controls::NBScrollBar;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -240,3 +260,5 @@ LRESULT QVNonSortedCapWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_COMMAND && lParam == 0 && OnListCommand(LOWORD(wParam))) return 0;
   return QVColumnedWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::grid

@@ -8,6 +8,8 @@
 #include "ui/grid/ColumnedObject.h"
 #include "ui/grid/QVColumnedWnd.h"
 
+namespace nbui::grid {
+
 // The scrollable layer of the family: windows that hold rows, select one line and scroll.
 class QVScrollableWnd : public QVColumnedWnd {
  public:
@@ -23,7 +25,7 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   QVNonSortedCapWnd();
   ~QVNonSortedCapWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void Clear() override;
   size_t GetRowCount() const override { return ring_.Size(); }
   const std::shared_ptr<ColumnedObject>& GetRow(size_t index) const override { return RingRow(ring_, index); }
@@ -31,17 +33,17 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   int GetCurrentLine() const override { return selected_; }
   void AddRow(const std::shared_ptr<ColumnedObject>& row) override;
   void SelectLine(int index, bool scroll) override;
-  void OnClickLine(POINT point) override;
-  void OnDoubleClickLine(UINT flags, POINT point) override;
+  void OnClickLine(plat::POINT point) override;
+  void OnDoubleClickLine(UINT flags, plat::POINT point) override;
   bool HasScrollBar() const override { return true; }
   void UpdateScrollBar() override;
 
   // The row line under a client point (before clamping to the rows held).
-  int LineAt(POINT point) const;
+  int LineAt(plat::POINT point) const;
   // The list commands; false for other ids.
   bool OnListCommand(UINT id);
   const RowRing& Ring() const { return ring_; }
-  const RECT& SelectedRect() const { return selectedRect_; }
+  const plat::RECT& SelectedRect() const { return selectedRect_; }
 
  protected:
   // Lets the ring hold at least this many lines (it never shrinks here), so a kind whose
@@ -57,7 +59,9 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   RowRing ring_;
   int firstLine_ = 0;
   int selected_ = 0;
-  RECT selectedRect_{0, 0, 0, 0};
+  plat::RECT selectedRect_{0, 0, 0, 0};
   bool sized_ = false;
   int lastHeight_ = 0;
 };
+
+}  // namespace nbui::grid

@@ -1,5 +1,9 @@
 #include "ui/grid/QVStreamWindow.h"
 
+namespace nbui::grid {
+
+using plat::CWnd;
+using plat::POINT;
 QVStreamWindow::QVStreamWindow() { SetRingCapacity(ring_, 1); }
 
 QVStreamWindow::~QVStreamWindow() {
@@ -42,3 +46,5 @@ void QVStreamWindow::OnDoubleClickLine(UINT flags, POINT point) {
   if (line >= rows) return;
   GetRow(static_cast<size_t>(line))->OnDoubleClick(flags, point, -1);
 }
+
+}  // namespace nbui::grid

@@ -7,6 +7,8 @@
 #include "ui/grid/ColumnedObject.h"
 #include "ui/grid/QVColumnedWnd.h"
 
+namespace nbui::grid {
+
 class QVStreamWindow : public QVColumnedWnd {
  public:
   QVStreamWindow();
@@ -21,7 +23,7 @@ class QVStreamWindow : public QVColumnedWnd {
   bool IsBottomAligned() const override { return QVColumnedWnd::IsBottomAligned() && !overwrite_; }
   bool IsOverwriteMode() const { return overwrite_; }
   void SetOverwriteMode(bool overwrite) { overwrite_ = overwrite; }
-  void OnDoubleClickLine(UINT flags, POINT point) override;
+  void OnDoubleClickLine(UINT flags, plat::POINT point) override;
   const RowRing& Ring() const { return ring_; }
 
  protected:
@@ -31,3 +33,5 @@ class QVStreamWindow : public QVColumnedWnd {
   RowRing ring_;
   bool overwrite_ = false;
 };
+
+}  // namespace nbui::grid

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace nbui::grid {
+
 class RowData;
 
 class RowContainer {
@@ -38,3 +40,5 @@ class RowFilter {
   virtual ~RowFilter() = default;
   virtual int Vote(const std::shared_ptr<RowData>& row) = 0;
 };
+
+}  // namespace nbui::grid

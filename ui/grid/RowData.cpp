@@ -8,7 +8,13 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
+
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::grid {
 
 namespace {
 const CellPtr kNoCell;
@@ -151,3 +157,5 @@ void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_
   const RECT box{r.left, top, r.left + static_cast<int32_t>(extent.cx) + DpiPoints::ToPixels(5), top + extent.cy};
   ctx.TextTop(label, box, 0);
 }
+
+}  // namespace nbui::grid

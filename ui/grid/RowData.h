@@ -13,15 +13,18 @@
 #include "ui/grid/CellData.h"
 #include "ui/grid/ColumnSpec.h"
 
+namespace plat { class CMenu; }
+
+namespace nbui::grid {
+
 class QVColumnedWnd2;
-class CMenu;
 
 // What a row draws with: the cell context, the row's and the update rectangle, the shown
 // columns with their pixel spans, the rule flag and the font table (entry 0 none).
 struct RowDrawArgs {
   CellDrawContext* ctx = nullptr;
-  RECT rowRect{};
-  RECT updateRect{};
+  plat::RECT rowRect{};
+  plat::RECT updateRect{};
   const std::vector<ColumnSpec>* columns = nullptr;
   const std::vector<std::pair<int32_t, int32_t>>* spans = nullptr;  // left, right per column
   bool border = false;
@@ -54,25 +57,25 @@ class RowData : public nbcommon::nb_adt::algebra<RowData>, public std::enable_sh
   virtual bool RefreshCells() { return false; }
   virtual std::string ToString() const;
   virtual void DrawRow(const RowDrawArgs& args);
-  virtual void DrawCell(const RowDrawArgs& args, const ColumnSpec& spec, const RECT& cellRect, uint32_t rowTextColor);
+  virtual void DrawCell(const RowDrawArgs& args, const ColumnSpec& spec, const plat::RECT& cellRect, uint32_t rowTextColor);
   virtual uint32_t GetTextColor() const { return GridColor::kDefault; }
   virtual uint32_t GetBackgroundColor() const { return GridColor::kDefault; }
   virtual bool IsSelectable() const { return selectable_; }
   virtual void OnClick() {}
   virtual void OnColumnClick(int32_t column) { OnClick(); }
-  virtual void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  virtual void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                            uint32_t keys) {
     OnColumnClick(column);
   }
   virtual void OnDoubleClick() {}
   virtual void OnColumnDoubleClick(int32_t column) { OnDoubleClick(); }
-  virtual void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
-                                 const RECT& cell) {
+  virtual void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, plat::POINT pt,
+                                 const plat::RECT& cell) {
     OnColumnDoubleClick(column);
   }
   virtual void OnCommand(int32_t command, const std::string& arguments) {}
-  virtual void AddMenuItems(CMenu* menu, int32_t& position) {}
-  virtual void AddCellMenuItems(CMenu* menu, int32_t& position, const ColumnSpec& column) {}
+  virtual void AddMenuItems(plat::CMenu* menu, int32_t& position) {}
+  virtual void AddCellMenuItems(plat::CMenu* menu, int32_t& position, const ColumnSpec& column) {}
   virtual bool IsDimmed() const { return false; }
   virtual void OnSelected() {}
   virtual int32_t GetHeight(int32_t defaultHeight) const { return defaultHeight; }
@@ -106,3 +109,5 @@ using RowPtr = std::shared_ptr<RowData>;
 // An account divider's look: a one-pixel rule in the colour ending 3/8 of the free height
 // (the row's height less the label's) below the top, and the label from 3/4 of it.
 void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_t ruleColour);
+
+}  // namespace nbui::grid

@@ -9,6 +9,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+namespace nbui::grid {
+
 // Rows of exactly one case of the row family.
 template <class R>
 class TypedRowFilter : public RowFilter {
@@ -76,3 +78,5 @@ class AtomicColumnRowFilter2 : public RowFilter {
  private:
   ColumnIDPtr first_, second_;
 };
+
+}  // namespace nbui::grid

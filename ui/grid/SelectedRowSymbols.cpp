@@ -8,6 +8,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbui::frame::GroupMember;
+
+namespace nbui::grid {
+using nbcommands::CancelCommandHooks;
 std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
   std::vector<std::string> symbols;
   QVColumnedWnd2* grid = member ? member->AsColumnedWindow() : nullptr;
@@ -21,3 +25,5 @@ std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
 }
 
 void InstallSelectedRowSymbols() { CancelCommandHooks::Instance().selectedRowSymbols = SelectedRowSymbols; }
+
+}  // namespace nbui::grid

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
-class GroupMember;
+namespace nbui::frame { class GroupMember; }
+
+namespace nbui::grid {
 
 // The symbols of the member's selected rows in line order, each once; empty when the member is
 // no grid window or no selected row carries a symbol.
-std::vector<std::string> SelectedRowSymbols(GroupMember* member);
+std::vector<std::string> SelectedRowSymbols(nbui::frame::GroupMember* member);
 
 // Makes the cancel command's mode 5 read the selected rows of grid members.
 void InstallSelectedRowSymbols();
+
+}  // namespace nbui::grid

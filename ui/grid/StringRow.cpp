@@ -1,5 +1,8 @@
 #include "ui/grid/StringRow.h"
 
+namespace nbui::grid {
+
+using plat::RECT;
 void StringRow::DrawRow(const RowDrawArgs& args) {
   if (!args.ctx) return;
   CellDrawContext& ctx = *args.ctx;
@@ -10,3 +13,5 @@ void StringRow::DrawRow(const RowDrawArgs& args) {
   ctx.TextTop(text, r, 0);
   ctx.textColor = saved;
 }
+
+}  // namespace nbui::grid

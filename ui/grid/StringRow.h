@@ -4,6 +4,8 @@
 
 #include "ui/grid/RowData.h"
 
+namespace nbui::grid {
+
 class StringRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, StringRow> {
  public:
   explicit StringRow(std::string text, uint32_t color = GridColor::kDefault, int32_t kind = 0, bool selectable = true)
@@ -17,3 +19,5 @@ class StringRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData,
   std::string text;
   uint32_t color;
 };
+
+}  // namespace nbui::grid

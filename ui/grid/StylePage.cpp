@@ -7,6 +7,17 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
@@ -21,6 +32,8 @@ using nbui::html::QVFormWindowsHtml;
 using nbui::html::StyleFormPage;
 using nbui::settings::QVTabFormAutoConfig;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -254,3 +267,5 @@ void InstallStylePageMaker() {
     return std::make_shared<ColumnedStyleSettingsPage>(window, parent);
   };
 }
+
+}  // namespace nbui::grid

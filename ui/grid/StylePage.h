@@ -16,7 +16,10 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 
-class QVBaseWnd2;
+namespace nbui::frame { class QVBaseWnd2; }
+
+namespace nbui::grid {
+
 class QVColumnedWnd2;
 
 class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
@@ -24,11 +27,11 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
 
-  QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsColumnsLayoutHTML(nbui::frame::QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsColumnsLayoutHTML() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -41,7 +44,7 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
   // Whether "Cascade" is offered for the vertical scroll bar.
   bool CascadeOffered() const;
 
-  QVBaseWnd2& window;
+  nbui::frame::QVBaseWnd2& window;
   QVColumnedWnd2* grid;
   // (key, text form) of the settings as they were when the page was made.
   std::vector<std::pair<std::string, std::string>> snapshot;
@@ -55,10 +58,12 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
 
 // The page inside the window's settings dialog: hosts the HTML page and passes the dialog's
 // save and cancel on to it.
-class ColumnedStyleSettingsPage : public FormHostPage<QVFormWindowsColumnsLayoutHTML> {
+class ColumnedStyleSettingsPage : public nbui::frame::FormHostPage<QVFormWindowsColumnsLayoutHTML> {
  public:
   static constexpr UINT kTemplate = 11396;
-  ColumnedStyleSettingsPage(QVBaseWnd2& window, CWnd* parent);
+  ColumnedStyleSettingsPage(nbui::frame::QVBaseWnd2& window, plat::CWnd* parent);
 };
 
 void InstallStylePageMaker();
+
+}  // namespace nbui::grid

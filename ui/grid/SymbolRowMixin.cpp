@@ -8,8 +8,17 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
-using nbui::draw::PseudoSymbolRegistry;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::QVBaseWnd;
 
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+namespace nbui::grid {
+using plat::CWnd;
+using nbui::draw::PseudoSymbolRegistry;
+using nbbusiness::AppLog;
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }
@@ -83,3 +92,5 @@ void SymbolRowMixin::OnSymSelected() {
   }
   recent.Add(symbol);
 }
+
+}  // namespace nbui::grid

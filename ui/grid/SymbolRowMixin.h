@@ -5,14 +5,18 @@
 #include <memory>
 #include <string>
 
+namespace nbui::frame {
 class Group;
 class GroupMember;
-class SymDataRequest;
-struct SymData;
+}  // namespace nbui::frame
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
+
+namespace nbui::grid {
 
 class SymbolRowMixin {
  public:
-  using Callback = std::function<void(GroupMember*)>;
+  using Callback = std::function<void(nbui::frame::GroupMember*)>;
 
   explicit SymbolRowMixin(std::string symbol = {}) : symbol(std::move(symbol)) {}
   virtual ~SymbolRowMixin() = default;
@@ -22,14 +26,16 @@ class SymbolRowMixin {
   void OnSymSelected();
 
   // The group symbols go to: the focused tool window's group, else group 0.
-  using GroupSource = std::function<std::shared_ptr<Group>()>;
+  using GroupSource = std::function<std::shared_ptr<nbui::frame::Group>()>;
   static GroupSource& TargetGroup();
 
   std::string symbol;
-  std::shared_ptr<SymDataRequest> pending;
+  std::shared_ptr<nbaccounts::SymDataRequest> pending;
 
  private:
   // Asks for the symbol's data (joining a pending request) and runs done when it arrives.
-  using DataCallback = std::function<void(const std::shared_ptr<const SymData>&)>;
+  using DataCallback = std::function<void(const std::shared_ptr<const nborders::SymData>&)>;
   void RequestData(const std::string& symbol, DataCallback done);
 };
+
+}  // namespace nbui::grid

@@ -17,16 +17,21 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbrt::Schedulable;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
+
+namespace nbui::grid {
 
 namespace {
 
@@ -345,3 +350,5 @@ std::shared_ptr<ColumnImpl> MakeSymbolThermograph(QVColumnedWnd2& window) {
   };
   return std::make_shared<SymbolActivityThermographColumnImpl>(&window, key, filter);
 }
+
+}  // namespace nbui::grid

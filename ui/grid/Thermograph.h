@@ -16,14 +16,17 @@
 #include "ui/grid/CellData.h"
 #include "ui/grid/ColumnImpl.h"
 
-class QVColumnedWnd2;
-class RowContainer;
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
+class RowContainer;
 
 struct ThermographActivity {
   int32_t pendingUp = 0, pendingDown = 0;
@@ -46,17 +49,17 @@ class ThermographCell : public CellData, public TickingCell {
   // The tick clock: at most one tick per second of the day.
   bool Tick() override { return CheckSecond(); }
   bool OnSecond() override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   // The rectangles drawn, in cell coordinates: the frame, then the steps outward from the
   // centre (right side: up history; left side: down history).
   struct Layout {
-    RECT frame{};
-    std::vector<RECT> upSteps, downSteps;
+    plat::RECT frame{};
+    std::vector<plat::RECT> upSteps, downSteps;
   };
-  Layout ComputeLayout(const RECT& rect) const;
+  Layout ComputeLayout(const plat::RECT& rect) const;
   // Quarter turns by a cyclic shift of (left, top, right, bottom), pairs then ordered.
-  static RECT Turn(const RECT& r, int32_t code);
+  static plat::RECT Turn(const plat::RECT& r, int32_t code);
 
   int32_t newEntry = 15;
   int32_t maxHistory = 16;
@@ -145,3 +148,5 @@ class SymbolActivityThermographColumnImpl : public ThermographColumnImpl {
 // The thermograph behaviour of a grid window: rows carrying a symbol (SymbolRowMixin),
 // held short in the window's account turning the sides round.
 std::shared_ptr<ColumnImpl> MakeSymbolThermograph(QVColumnedWnd2& window);
+
+}  // namespace nbui::grid

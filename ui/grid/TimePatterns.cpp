@@ -13,6 +13,8 @@ using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 using nbrt::kTicksPerMinute;
 
+namespace nbui::grid {
+
 const TimePattern DatePatternMDY{{TimeField::kMonth2}, {TimeField::kLiteralChar, {}, '/'}, {TimeField::kDay2},
                                  {TimeField::kLiteralChar, {}, '/'}, {TimeField::kYear2}};
 const TimePattern TimePatternHMS{{TimeField::kHour}, {TimeField::kLiteralChar, {}, ':'}, {TimeField::kMinute},
@@ -79,3 +81,5 @@ std::string_view FormatTimePattern(TimeBuffer& buffer, int64_t localTicks, const
 }
 
 int64_t MarketLocalTicks(int64_t utcTicks) { return ConvertTime(utcTicks, UtcTimeZone(), MarketTimeZone()); }
+
+}  // namespace nbui::grid

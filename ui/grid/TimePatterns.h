@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nbui::grid {
+
 namespace TimeField {
 enum Kind : uint8_t {
   kWeekdayName,   // Sun..Sat
@@ -47,3 +49,5 @@ std::string_view FormatTimePattern(TimeBuffer& buffer, int64_t localTicks, const
 
 // Ticks since 1970 (UTC) in the market zone's wall clock.
 int64_t MarketLocalTicks(int64_t utcTicks);
+
+}  // namespace nbui::grid

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace nbui::grid {
+
 class CallbackListener {
  public:
   virtual ~CallbackListener() = default;
@@ -37,3 +39,5 @@ class WeakCallbackList {
  private:
   std::vector<std::weak_ptr<CallbackListener>> entries_;
 };
+
+}  // namespace nbui::grid

@@ -3,6 +3,13 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::rgb_color;
+using plat::CWnd;
 namespace nbui::hotbuttons {
 
 using nbui::html::AttachEventProperty;

@@ -18,11 +18,11 @@ class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
-  QVFormWindowsHotButtonStyle(QVHotButtonsWnd& bar, CWnd* parent);
+  QVFormWindowsHotButtonStyle(QVHotButtonsWnd& bar, plat::CWnd* parent);
   ~QVFormWindowsHotButtonStyle() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -43,7 +43,7 @@ class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
 };
 
 // The page in the bar's settings book: hosts the form, saves it with the book and passes Cancel on.
-class HotButtonStyleSettingsPage : public FormHostPage<QVFormWindowsHotButtonStyle> {
+class HotButtonStyleSettingsPage : public frame::FormHostPage<QVFormWindowsHotButtonStyle> {
  public:
   static constexpr UINT kTemplate = 11387;
   explicit HotButtonStyleSettingsPage(QVHotButtonsWnd& bar);

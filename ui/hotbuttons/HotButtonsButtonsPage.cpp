@@ -22,9 +22,38 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::BS_PUSHBUTTON;
+using plat::CDC;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItem;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::NMHDR;
+using plat::NMUPDOWN;
+using plat::ODS_DISABLED;
+using plat::RECT;
+using plat::SB_THUMBPOSITION;
+using plat::ScreenToClient;
+using plat::UDN_DELTAPOS;
+using plat::UDS_ARROWKEYS;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandWrapper;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::KeyMappingModel;
 using nbui::settings::QVOptionsDlg;

@@ -19,14 +19,14 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::hotbuttons {
 
 class QVHotButtonsWnd;
 
 // A colour selector: the button's colour, and a sample of the label colour on it.
-class HotButtonColourSwatch : public CButton {
+class HotButtonColourSwatch : public plat::CButton {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   void Show(COLORREF back, COLORREF text, bool sample);
@@ -41,17 +41,17 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
                        kLabel = 10907, kMove = 11060, kOrderPopups = 10593, kTopCategory = 10590, kColour = 10591,
                        kFontColour = 11325, kFirstCategoryBox = 17000;
   static constexpr uint32_t kNewColour = 8820355;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
-  QVFormWindowsHotButtonsButtons(QVHotButtonsWnd& bar, CWnd* parent);
+  QVFormWindowsHotButtonsButtons(QVHotButtonsWnd& bar, plat::CWnd* parent);
   ~QVFormWindowsHotButtonsButtons() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   void RefreshButtonList();
   void RefreshCommandList();
@@ -81,9 +81,9 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
 
   nbui::settings::CommandListBox buttonList{false, nbui::settings::CommandListBox::kByOrder, true};
   nbui::settings::CommandListBox commandList{false, nbui::settings::CommandListBox::kByOrder, true};
-  CButton addButton, removeButton, defaultButton;
-  CEdit labelEdit;
-  CSpinButtonCtrl moveSpin;
+  plat::CButton addButton, removeButton, defaultButton;
+  plat::CEdit labelEdit;
+  plat::CSpinButtonCtrl moveSpin;
   nbui::controls::QVCheckBox orderPopupsBox;
   HotButtonColourSwatch colourSwatch, fontSwatch;
 
@@ -95,7 +95,7 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
 };
 
 // The page in the bar's settings book: hosts the form and saves it with the book.
-class HotButtonsSettingsPage : public FormHostPage<QVFormWindowsHotButtonsButtons> {
+class HotButtonsSettingsPage : public frame::FormHostPage<QVFormWindowsHotButtonsButtons> {
  public:
   static constexpr UINT kTemplate = 11386;
   explicit HotButtonsSettingsPage(QVHotButtonsWnd& bar);

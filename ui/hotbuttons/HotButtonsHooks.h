@@ -5,7 +5,7 @@
 
 #include "ui/settings/QVOptionsDlg.h"
 
-class SettingsPage;
+namespace nbui::frame { class SettingsPage; }
 
 namespace nbui::hotbuttons {
 
@@ -15,8 +15,8 @@ struct HotButtonsHooks {
   // Runs the settings dialog modally on a tab with an open path; unset: QVOptionsDlg::Run.
   std::function<void(UINT tab, nbui::settings::OpenPath path)> openSettings;
   // The bar's "Style" and "Buttons" pages of its settings book.
-  std::function<std::shared_ptr<SettingsPage>(QVHotButtonsWnd& bar)> stylePage;
-  std::function<std::shared_ptr<SettingsPage>(QVHotButtonsWnd& bar)> buttonsPage;
+  std::function<std::shared_ptr<frame::SettingsPage>(QVHotButtonsWnd& bar)> stylePage;
+  std::function<std::shared_ptr<frame::SettingsPage>(QVHotButtonsWnd& bar)> buttonsPage;
   static HotButtonsHooks& Instance();
 };
 

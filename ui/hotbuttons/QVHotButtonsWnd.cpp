@@ -20,12 +20,42 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutHotButtons;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::LayoutOf;
+using nbconfig::QVConfigLayout;
+using nbconfig::StyleSpec;
+using nbconfig::rgb_color;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CMenu;
+using plat::CPoint;
+using plat::ClientToScreen;
+using plat::MF_BYPOSITION;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
 using nbui::draw::ClickText;
 using nbui::draw::GetUIStyle;
-
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;
+using nbcommands::Command;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ExecuteForWindowWithPopupChoice;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::hotbuttons {
 

@@ -13,6 +13,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using plat::RECT;
+
 namespace nbui::html {
 
 namespace json = boost::json;

@@ -8,8 +8,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlText.h"
 
-using nbui::draw::DETextInRect;
+using plat::RECT;
 
+using nbui::draw::DETextInRect;
 namespace nbui::html {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -9,6 +9,22 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CF_UNICODETEXT;
+using plat::CWnd;
+using plat::CloseClipboard;
+using plat::EmptyClipboard;
+using plat::GMEM_MOVEABLE;
+using plat::GetKeyState;
+using plat::GlobalAlloc;
+using plat::GlobalFree;
+using plat::GlobalLock;
+using plat::GlobalUnlock;
+using plat::HGLOBAL;
+using plat::MSG;
+using plat::OpenClipboard;
+using plat::RECT;
+using plat::SetClipboardData;
+
 namespace nbui::html {
 
 namespace {

@@ -30,7 +30,7 @@ class HtmlBackend {
   }
   // Script call with its parameters in call order; the result is empty at once.
   virtual void CallScript(std::string_view name, const std::vector<ComVariant>& params) = 0;
-  virtual void Resize(const RECT& client) {}
+  virtual void Resize(const plat::RECT& client) {}
   // Brings the model up to date with the page before it is read (at most timeoutMs).
   virtual void Sync(int timeoutMs) {}
 };
@@ -47,10 +47,10 @@ std::string HtmlScriptArgsJson(const std::vector<ComVariant>& params);
 
 class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl> {
  public:
-  explicit NBHTMLControlImpl(CWnd* host) : host_(host) {}
+  explicit NBHTMLControlImpl(plat::CWnd* host) : host_(host) {}
   ~NBHTMLControlImpl();
 
-  CWnd* Host() const { return host_; }
+  plat::CWnd* Host() const { return host_; }
   bool Active() const { return active_; }
   int ReadyState() const { return readyState_; }
   const std::shared_ptr<HtmlDocument>& Document() const { return document_; }
@@ -73,7 +73,7 @@ class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl>
 
  private:
   void StartLoad(std::function<void(std::function<void(std::shared_ptr<HtmlDocument>)>)> load);
-  CWnd* host_;
+  plat::CWnd* host_;
   bool active_ = false;
   bool inertPages_ = false;
   int readyState_ = 0;
@@ -85,7 +85,7 @@ class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl>
 
 class NBHTMLControlBase {
  public:
-  explicit NBHTMLControlBase(CWnd* host);
+  explicit NBHTMLControlBase(plat::CWnd* host);
   ~NBHTMLControlBase();
 
   void LoadURL(std::string_view url);
@@ -112,14 +112,14 @@ class NBHTMLControlBase {
 };
 
 // A child window hosting one page (control 1213 of the HTML page templates).
-class NBHTMLControl : public NBHTMLControlBase, public CWnd {
+class NBHTMLControl : public NBHTMLControlBase, public plat::CWnd {
  public:
   static constexpr const char* kClassName = "NBHTMLControl";
   static constexpr int kControlId = 1213;
   NBHTMLControl();
   ~NBHTMLControl() override;
   // Ctrl+C in a text input puts its selected text on the clipboard (the key goes on).
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -11,6 +11,16 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::GetClientRect;
+using plat::IDOK;
+using plat::LOGFONTW;
+using plat::RECT;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::FormLayout;
 using nbui::controls::NBFontDlg;

@@ -28,17 +28,17 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   static constexpr const char* kLayout = "QVFormWindowsHTMLLayout";
   static constexpr const char* kLayoutFill = "QVFormWindowsHTMLLayoutFill";
 
-  QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
+  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
                     UINT templateId, const std::string& layoutName);
-  QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
+  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
   ~QVFormWindowsHtml() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // The pass above; false when the page was let go during its wait for the view (its window
   // closed): a page that goes on after it then touches nothing of its window.
-  bool PassValuesFromPage(QVConfig* config);
+  bool PassValuesFromPage(nbconfig::QVConfig* config);
   bool OKToCloseOut() override;
   // How long a save waits for the page's last edits to reach the model.
   static constexpr int kSyncMs = 250;
@@ -97,9 +97,9 @@ void RegisterHtmlPageTemplates();
 
 // The font dialog's record of an element's font: bold at weight "bold", italic at style
 // "italic"; a face of 32 characters or more is cut to 31 when cutFace, else left out.
-LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace);
+plat::LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace);
 // The element takes the record's font (bold from weight 600).
-void SetElementFontFromRecord(HtmlElement* element, const LOGFONTW& font);
+void SetElementFontFromRecord(HtmlElement* element, const plat::LOGFONTW& font);
 
 // Runs text through the page's "eval" function; the result is empty at once.
 ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script);

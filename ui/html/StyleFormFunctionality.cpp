@@ -10,6 +10,17 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormPage.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::AChartStyle;
+using nbconfig::AccountStyleValue;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::ValueText;
+using plat::CWnd;
 namespace nbui::html {
 
 namespace {

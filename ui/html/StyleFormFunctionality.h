@@ -41,14 +41,14 @@ class StyleFormFunctionality {
 
   struct State {
     std::string currentName;
-    std::map<std::string, StyleSpec> stylesAtOpen;
-    StyleSpec working;
+    std::map<std::string, nbconfig::StyleSpec> stylesAtOpen;
+    nbconfig::StyleSpec working;
     QVFormWindowsHtml* page = nullptr;
   };
   std::unique_ptr<State> state;
 
  private:
-  QVConfigStyle* Styles() const;
+  nbconfig::QVConfigStyle* Styles() const;
   void FillNames(const HtmlDoc& doc, const std::string& selected) const;
 };
 

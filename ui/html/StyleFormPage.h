@@ -12,7 +12,7 @@ namespace nbui::html {
 class StyleFormPage : public LoadSaveHtmlPage, public StyleFormFunctionality {
  public:
   // page: the page's path under the resource prefix ("/COEStyle.htm").
-  StyleFormPage(ConfigEmbed* embed, CWnd* parent, std::string_view page);
+  StyleFormPage(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view page);
 
   bool OKToCloseOut() override { return true; }
 };

@@ -7,8 +7,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DETextInRect;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
 
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

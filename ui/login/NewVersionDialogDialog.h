@@ -15,7 +15,7 @@ namespace nbui::login {
 class NewVersionDialogDialog : public nbui::controls::YesNoDialog {
  public:
   NewVersionDialogDialog(const std::string& programVersion, const std::string& newVersion,
-                         const std::vector<std::string>& changes, CWnd* parent = nullptr);
+                         const std::vector<std::string>& changes, plat::CWnd* parent = nullptr);
   ~NewVersionDialogDialog() override;
   BOOL OnInitDialog() override;
 

@@ -14,9 +14,21 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+using nbconfig::QVConfig;
+
+using plat::CEdit;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::EndDialog;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::ShowWindow;
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
-
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;
@@ -24,6 +36,7 @@ using nbui::controls::MakeFormButton;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
+using nbbusiness::AccountRequests;
 
 namespace nbui::login {
 

@@ -9,8 +9,10 @@
 
 #include "ui/controls/QVForm.h"
 
+namespace nbbusiness {
 class AccountRequests;
-class CEdit;
+}  // namespace nbbusiness
+namespace plat { class CEdit; }
 namespace nbui::draw {
 class ClickText;
 class DETextInRect;
@@ -33,9 +35,9 @@ class PasswordDialogImpl {
   // Moves the edits and buttons to their places and repaints the dialog.
   void PlaceControls();
 
-  std::unique_ptr<CEdit> oldEdit, newEdit, confirmEdit;
+  std::unique_ptr<plat::CEdit> oldEdit, newEdit, confirmEdit;
   std::shared_ptr<nbui::draw::ClickText> changeButton, cancelButton;
-  RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
+  plat::RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
 
  private:
   PasswordDialog& owner_;
@@ -47,7 +49,7 @@ class PasswordDialog : public nbui::controls::QVForm {
   static constexpr int kOldId = 1001, kNewId = 1002, kConfirmId = 1003;
   static constexpr int kMaxLength = 14;
 
-  explicit PasswordDialog(AccountRequests& requests, CWnd* parent = nullptr,
+  explicit PasswordDialog(nbbusiness::AccountRequests& requests, plat::CWnd* parent = nullptr,
                           std::shared_ptr<nbui::controls::FormLayout> layout = MakePasswordDialogLayout());
   ~PasswordDialog() override;
 
@@ -69,7 +71,7 @@ class PasswordDialog : public nbui::controls::QVForm {
   void Show(const std::string& text);
   void ClearEdits();
 
-  AccountRequests& requests_;
+  nbbusiness::AccountRequests& requests_;
   PasswordDialogImpl impl_;
   std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
   std::string message_;

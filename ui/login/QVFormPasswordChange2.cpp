@@ -14,14 +14,23 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CEdit;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
-
 using nbnet::Service;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormButton;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

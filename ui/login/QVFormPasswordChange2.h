@@ -8,8 +8,10 @@
 
 #include "ui/settings/QVTabForm.h"
 
+namespace nbbusiness {
 class AccountRequests;
-class CEdit;
+}  // namespace nbbusiness
+namespace plat { class CEdit; }
 namespace nbui::draw {
 class ClickText;
 class DETextInRect;
@@ -23,7 +25,7 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
   static constexpr UINT kTemplate = 1187;
   static constexpr int kTraderId = 1001, kPasswordId = 1002;
 
-  QVFormPasswordChange2(AccountRequests& requests, nbui::controls::QVResources& res, CWnd* parent);
+  QVFormPasswordChange2(nbbusiness::AccountRequests& requests, nbui::controls::QVResources& res, plat::CWnd* parent);
   ~QVFormPasswordChange2() override;
   // The settings dialog's "Accounts" tab makes this page, with requests of its own to the
   // running application (no page while there is none).
@@ -34,12 +36,12 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
 
   // The left panel's button: runs the password change dialog (modal unless replaced).
   void ClickChangePassword();
-  std::function<void(AccountRequests&)> runPasswordDialog;
+  std::function<void(nbbusiness::AccountRequests&)> runPasswordDialog;
   // The right panel's Change: the copy request with the typed trader id and password.
   void ClickCopy();
 
-  CEdit* TraderEdit() const { return trader_.get(); }
-  CEdit* PasswordEdit() const { return password_.get(); }
+  plat::CEdit* TraderEdit() const { return trader_.get(); }
+  plat::CEdit* PasswordEdit() const { return password_.get(); }
   nbui::draw::ClickText* CopyButton() const { return copy_.get(); }
   nbui::draw::ClickText* PasswordButton() const { return passwordButton_.get(); }
   const std::string& Message() const { return message_; }
@@ -48,10 +50,10 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
  private:
   void Show(const std::string& text);
 
-  std::unique_ptr<AccountRequests> ownRequests_;  // the settings dialog's pages only
-  AccountRequests& requests_;
-  std::unique_ptr<CEdit> trader_;
-  std::unique_ptr<CEdit> password_;
+  std::unique_ptr<nbbusiness::AccountRequests> ownRequests_;  // the settings dialog's pages only
+  nbbusiness::AccountRequests& requests_;
+  std::unique_ptr<plat::CEdit> trader_;
+  std::unique_ptr<plat::CEdit> password_;
   std::shared_ptr<nbui::draw::ClickText> copy_;
   std::shared_ptr<nbui::draw::ClickText> passwordButton_;
   std::shared_ptr<nbui::draw::DETextInRect> messageLine_;

@@ -21,10 +21,21 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CEdit;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::EndDialog;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+using plat::ShowWindow;
+
 using nbui::draw::ClickText;
 using nbui::draw::DEConstODBitmap;
 using nbui::draw::DETextInRect;
-
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
@@ -34,6 +45,8 @@ using nbui::controls::QVCheckBox;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
 
 using nbrt::StrandPtr;
 

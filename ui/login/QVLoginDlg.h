@@ -12,14 +12,18 @@
 
 #include "ui/controls/QVForm.h"
 
+namespace nbbusiness {
 class Application;
-class CEdit;
+}  // namespace nbbusiness
+namespace plat { class CEdit; }
 namespace nbui::draw {
 class ClickText;
 class DETextInRect;
 }  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
+namespace nbbusiness {
 class LoginSequence;
+}  // namespace nbbusiness
 namespace nbui::controls {
 class QVCheckBox;
 class QVResources;
@@ -36,7 +40,7 @@ class QVLoginDlg : public nbui::controls::QVForm {
   // Starts drawing the dialog's logos on the application's worker before the window layer
   // is made (they need none of it); the next dialog made takes them when the screen's DPI
   // is still the one they were drawn for.
-  static void DrawLogosAhead(Application& app);
+  static void DrawLogosAhead(nbbusiness::Application& app);
   static constexpr int kUserId = 1001;
   static constexpr int kPasswordId = 1002;
   static constexpr int kVpnId = 1003;
@@ -51,7 +55,7 @@ class QVLoginDlg : public nbui::controls::QVForm {
   };
   enum class Outcome { Open, LoggedIn, Canceled };
 
-  QVLoginDlg(Application& app, nbui::controls::QVResources& res, std::vector<Connection> connections, CWnd* parent = nullptr);
+  QVLoginDlg(nbbusiness::Application& app, nbui::controls::QVResources& res, std::vector<Connection> connections, plat::CWnd* parent = nullptr);
   ~QVLoginDlg() override;
 
   // Filled in before the window exists: the edits start with them; autoStart logs in at
@@ -72,8 +76,8 @@ class QVLoginDlg : public nbui::controls::QVForm {
   const std::string& Status() const { return status_; }
   std::string UserText() const;
   std::string PasswordText() const;
-  CEdit* PasswordEdit() const { return password_.get(); }
-  CEdit* UserEdit() const { return user_.get(); }
+  plat::CEdit* PasswordEdit() const { return password_.get(); }
+  plat::CEdit* UserEdit() const { return user_.get(); }
   nbui::controls::QVCheckBox* VpnBox() const { return vpn_.get(); }
   nbui::controls::EditDrop* ConnectionDrop() const { return connection_.get(); }
   nbui::draw::ClickText* CloseMark() const { return closeMark_.get(); }
@@ -81,20 +85,20 @@ class QVLoginDlg : public nbui::controls::QVForm {
   const OffDrawGraphics::BitmapBits* BannerLogo() const;
   // The login sequence of the last attempt (kept once it succeeded: it hands over the
   // configuration service).
-  LoginSequence* Sequence() const { return login_.get(); }
-  std::unique_ptr<LoginSequence> TakeSequence();
+  nbbusiness::LoginSequence* Sequence() const { return login_.get(); }
+  std::unique_ptr<nbbusiness::LoginSequence> TakeSequence();
 
   // Each failed attempt's text (the program also writes it to standard error).
   std::function<void(const std::string& text)> onFailure;
   // Tests: the sequence of each attempt is made here (time-out timer, etc.).
-  std::function<void(LoginSequence&)> onSequenceMade;
+  std::function<void(nbbusiness::LoginSequence&)> onSequenceMade;
 
  private:
   void SetStatus(const std::string& text);
   void OnDone(bool ok, const std::string& text);
   void ClearPassword();
 
-  Application& app_;
+  nbbusiness::Application& app_;
   nbui::controls::QVResources& res_;
   std::vector<Connection> connections_;
   size_t selected_ = 0;
@@ -104,15 +108,15 @@ class QVLoginDlg : public nbui::controls::QVForm {
   Outcome outcome_ = Outcome::Open;
   bool attempting_ = false;
   std::string status_;
-  std::unique_ptr<CEdit> user_;
-  std::unique_ptr<CEdit> password_;
+  std::unique_ptr<plat::CEdit> user_;
+  std::unique_ptr<plat::CEdit> password_;
   std::unique_ptr<nbui::controls::QVCheckBox> vpn_;
   std::unique_ptr<nbui::controls::EditDrop> connection_;
   std::shared_ptr<nbui::draw::ClickText> loginButton_;
   std::shared_ptr<nbui::draw::ClickText> cancelButton_;
   std::shared_ptr<nbui::draw::ClickText> closeMark_;
   std::shared_ptr<nbui::draw::DETextInRect> statusLine_;
-  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<nbbusiness::LoginSequence> login_;
   // The two logos, drawn on a worker from the dialog's making to its init.
   struct Logos;
   std::shared_ptr<Logos> logos_;

@@ -10,6 +10,29 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::ValueAtomic;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CFont;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_UPPERCASE;
+using plat::GetDlgItem;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LB_SETITEMHEIGHT;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;

@@ -17,7 +17,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::messages {
 
@@ -28,17 +28,17 @@ class QVFormWindowsMessages2 : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1093;
   static constexpr int kUser = 10777, kAdmin = 10773, kTrading = 10782, kTicks = 10778;
 
-  QVFormWindowsMessages2(QVMessagesWnd2& window, CWnd* parent);
+  QVFormWindowsMessages2(QVMessagesWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsMessages2() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVMessagesWnd2& window;
-  ValueAtomic<long> user{50}, admin{50}, trading{50}, ticks{0};
+  nbconfig::ValueAtomic<long> user{50}, admin{50}, trading{50}, ticks{0};
   nbui::controls::ColoredComboBox userCombo, adminCombo, tradingCombo, ticksCombo;
 
   DECLARE_MESSAGE_MAP()
@@ -51,13 +51,13 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
                        kAdd = 10603, kDelete = 10604, kSymbols = 11001, kEcns = 11000;
   static constexpr int kPositionsLabel = 31780, kPhantomsLabel = 31781, kEcnsLabel = 31782;
 
-  QVFormWindowsMessages2Ticks(QVMessagesWnd2& window, CWnd* parent);
+  QVFormWindowsMessages2Ticks(QVMessagesWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsMessages2Ticks() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void OnAdd();
@@ -66,7 +66,7 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   void UpdateButtons();
 
   QVMessagesWnd2& window;
-  ValueAtomic<long> positions{1}, phantoms{1};
+  nbconfig::ValueAtomic<long> positions{1}, phantoms{1};
   int32_t symbolLevel = 0;
   std::map<std::string, int32_t> symbolMap;
   std::set<std::string> excludedSet;
@@ -75,19 +75,19 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   nbui::controls::ColoredComboBox positionsCombo, phantomsCombo, levelCombo;
   nbui::controls::QVEditValidateCharArrayNotAllowed symbolEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton;
-  CListBox symbolList;
+  plat::CListBox symbolList;
   nbui::controls::CheckListBox ecnList;
 
   DECLARE_MESSAGE_MAP()
 };
 
-class MessagesRowsPage : public FormHostPage<QVFormWindowsMessages2> {
+class MessagesRowsPage : public frame::FormHostPage<QVFormWindowsMessages2> {
  public:
   static constexpr UINT kTemplate = 11393;
   explicit MessagesRowsPage(QVMessagesWnd2& window);
 };
 
-class MessagesTicksPage : public FormHostPage<QVFormWindowsMessages2Ticks> {
+class MessagesTicksPage : public frame::FormHostPage<QVFormWindowsMessages2Ticks> {
  public:
   static constexpr UINT kTemplate = 11394;
   explicit MessagesTicksPage(QVMessagesWnd2& window);

@@ -20,8 +20,43 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::MakePriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::TickCell;
+using nbui::grid::TimeCell;
+using nbui::grid::TimeFormatCell;
+using nbui::grid::TimePattern;
+namespace TimeField = nbui::grid::TimeField;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -25,7 +25,7 @@
 
 namespace nbui::messages {
 
-class LayoutMessages2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMessages2> {
+class LayoutMessages2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMessages2> {
  public:
   LayoutMessages2();
   // manyAccounts: the Account column is offered and in the default set.
@@ -37,14 +37,14 @@ class LayoutMessages2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::alge
 // A cache line as a grid row: a cell per column the line fills (tick, inside and depth
 // cells drawn as such), the line's colour. A text line draws its message over the columns
 // its row kind leaves empty.
-class MessageGridRow : public RowData {
+class MessageGridRow : public nbui::grid::RowData {
  public:
   explicit MessageGridRow(nbalerts::msgrows::RowPtr line);
   uint32_t GetTextColor() const override { return line->ColorId(); }
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   // A text line's column spans: each text column keeps its own; the message column takes
   // the other columns' runs on both sides of it, and reaches the right edge.
-  static std::vector<std::pair<int32_t, int32_t>> TextRowSpans(const std::vector<ColumnSpec>& columns,
+  static std::vector<std::pair<int32_t, int32_t>> TextRowSpans(const std::vector<nbui::grid::ColumnSpec>& columns,
                                                                const std::vector<std::pair<int32_t, int32_t>>& spans,
                                                                int32_t rightEdge);
   const nbalerts::msgrows::RowPtr line;
@@ -54,16 +54,16 @@ class MessageGridRow : public RowData {
 
 // "(" bid-change picture, bid depth, " x ", ask depth, ask-change picture ")".
 // Ordered by bid letter, bid depth, ask depth, ask letter.
-class MessagesDepthCell : public CellDataAtomic<std::tuple<char, int32_t, int32_t, char>>,
-                          public nbcommon::nb_adt::algebra_case<CellData, MessagesDepthCell> {
+class MessagesDepthCell : public nbui::grid::CellDataAtomic<std::tuple<char, int32_t, int32_t, char>>,
+                          public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, MessagesDepthCell> {
  public:
   explicit MessagesDepthCell(const nbalerts::MessageInside& inside)
       : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
-class QVMessagesWnd2 : public QVColumnedWnd2 {
+class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdChangeRows = 18925;
   static constexpr UINT kCmdChangeTickFilter = 18926;
@@ -71,15 +71,15 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   QVMessagesWnd2();
   ~QVMessagesWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
   int CompareRows(const Row& a, const Row& b) override;
 
@@ -93,15 +93,15 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   void StoreLinkedSettings();
 
   // The grid row shown for a cache line or tick row, or null.
-  std::shared_ptr<RowData> RowOf(const nbalerts::msgrows::RowData* line) const;
+  std::shared_ptr<nbui::grid::RowData> RowOf(const nbalerts::msgrows::RowData* line) const;
   size_t LineCount() const { return rows_.size(); }
   std::vector<std::shared_ptr<const nbalerts::TickRow>> TickRows() const;
   bool SubscribedToAccounts() const { return !accountAttachments_.empty(); }
 
-  ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
-  ValueLong TFP{1}, TFPH{1};
-  ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
-  ValueAtomic<std::set<std::string>> TFMM{{}};
+  nbconfig::ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
+  nbconfig::ValueLong TFP{1}, TFPH{1};
+  nbconfig::ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
+  nbconfig::ValueAtomic<std::set<std::string>> TFMM{{}};
 
  private:
   class Lines;
@@ -120,6 +120,6 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
 
 // Makes "Messages2" and "Messages3" build this window from now on.
 void InstallMessagesWnd();
-QVWnd* NewQVMessagesWnd2();
+frame::QVWnd* NewQVMessagesWnd2();
 
 }  // namespace nbui::messages

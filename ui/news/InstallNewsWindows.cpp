@@ -10,6 +10,9 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using nbconfig::QVConfig;
+
+using nbbusiness::Application;
 namespace nbui::news {
 
 void InstallNewsWindows() {

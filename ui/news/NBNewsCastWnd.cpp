@@ -5,6 +5,10 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::WindowsAddress;
 

@@ -7,14 +7,14 @@
 
 namespace nbui::news {
 
-class LayoutNewsCast : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNewsCast> {
+class LayoutNewsCast : public frame::Layout2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNewsCast> {
  public:
   LayoutNewsCast();
 };
 
 class NBNewsCastWnd : public nbui::browser::BrowserBaseWnd {
  public:
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
 
  protected:
   void OnInitialized() override;
@@ -25,6 +25,6 @@ class NBNewsCastWnd : public nbui::browser::BrowserBaseWnd {
 
 // Makes "News Cast" build this window from now on.
 void InstallNewsCastWnd();
-QVWnd* NewNBNewsCastWnd();
+frame::QVWnd* NewNBNewsCastWnd();
 
 }  // namespace nbui::news

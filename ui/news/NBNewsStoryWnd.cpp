@@ -17,6 +17,25 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::ValueTp;
+using nbconfig::Value;
+using nbconfig::ValueRgb;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::GetSystemMetrics;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

@@ -19,7 +19,7 @@ namespace nbui::news {
 struct NewsWndHandle;
 class QVNewsWnd2;
 
-class LayoutNewsStory : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNewsStory> {
+class LayoutNewsStory : public frame::Layout2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNewsStory> {
  public:
   LayoutNewsStory();
 };
@@ -34,8 +34,8 @@ class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
   // Called right after the window's frame was made.
   void ShowStory(const nbnews::NewsStoryOpen& open);
   void BuildPage();
-  BOOL PreTranslateMessage(MSG* msg) override;
-  void OnPinClicked(int button, POINT cursor) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
+  void OnPinClicked(int button, plat::POINT cursor) override;
   void OnFrameMoved(int x, int y) override;
 
   // The news window that asked, while it lives.
@@ -44,7 +44,7 @@ class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
   const std::string& Caption() const { return caption_; }
   // Where an unpinned story opens for a click point (screen pixels), before it is fitted
   // onto the monitors.
-  static RECT PlaceAt(POINT click);
+  static plat::RECT PlaceAt(plat::POINT click);
   void OnTickerClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
  protected:
@@ -66,6 +66,6 @@ class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
 void OpenNewsStoryWindow(const nbnews::NewsStoryOpen& open);
 // Makes "News Story" build this window and the news cache open it from now on.
 void InstallNewsStoryWnd();
-QVWnd* NewNBNewsStoryWnd();
+frame::QVWnd* NewNBNewsStoryWnd();
 
 }  // namespace nbui::news

@@ -3,6 +3,21 @@
 #include "ui/grid/GridCells.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::CharCell;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::grid::TimeFormatCell;
+using nbui::grid::TimePattern;
+namespace TimeField = nbui::grid::TimeField;
+
+using plat::POINT;
+using plat::RECT;
 namespace nbui::news {
 
 using nbnews::HeadlinesSnapShot;

@@ -13,22 +13,22 @@
 namespace nbui::news {
 
 namespace newscols {
-extern const ColumnIDPtr COL_SYMBOLS, COL_TEXT, COL_TIME, COL_REFID, COL_SOURCE, COL_INSTRBYTE, COL_DATE,
+extern const nbui::grid::ColumnIDPtr COL_SYMBOLS, COL_TEXT, COL_TIME, COL_REFID, COL_SOURCE, COL_INSTRBYTE, COL_DATE,
     COL_TIMEOFDAY;
 }
 
 // The text of the row shown without the news right.
 extern const char* const kNoNewsRightText;
 
-class NewsRow : public RowData {
+class NewsRow : public nbui::grid::RowData {
  public:
   // Cells from the live cache's headline; no cells and time 0 when it has none.
   explicit NewsRow(const nbnews::NewsKey& key);
   // By time against another headline; by arrival against any other row.
-  int CompareSequence(const RowData& other) const override;
-  uint32_t GetTextColor() const override { return instruction == 'H' ? 0x100000B : GridColor::kDefault; }
-  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
-                         const RECT& cell) override;
+  int CompareSequence(const nbui::grid::RowData& other) const override;
+  uint32_t GetTextColor() const override { return instruction == 'H' ? 0x100000B : nbui::grid::GridColor::kDefault; }
+  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt,
+                         const plat::RECT& cell) override;
   // The headline's symbols in order without the empty one, joined by ", ".
   static std::string SymbolsText(const nbnews::HeadlinesSnapShot& headline);
 

@@ -5,6 +5,16 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;

@@ -9,7 +9,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::news {
 
@@ -20,23 +20,23 @@ class QVFormWindowsNews2 : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1096;
   static constexpr int kDays = 10783, kHeadlines = 10784;
 
-  QVFormWindowsNews2(QVNewsWnd2& window, CWnd* parent);
+  QVFormWindowsNews2(QVNewsWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsNews2() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVNewsWnd2& window;
-  ValueAtomic<long> days{30}, headlines{50};
+  nbconfig::ValueAtomic<long> days{30}, headlines{50};
   nbui::controls::ColoredComboBox daysCombo, headlinesCombo;
 
   DECLARE_MESSAGE_MAP()
 };
 
-class NewsSettingsPage : public FormHostPage<QVFormWindowsNews2> {
+class NewsSettingsPage : public frame::FormHostPage<QVFormWindowsNews2> {
  public:
   static constexpr UINT kTemplate = 11389;
   explicit NewsSettingsPage(QVNewsWnd2& window);

@@ -16,6 +16,29 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RpRect;
+using nbui::grid::StringRow;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetCursorPos;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -18,7 +18,7 @@
 
 namespace nbui::news {
 
-class LayoutNews2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNews2> {
+class LayoutNews2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNews2> {
  public:
   LayoutNews2();
 };
@@ -32,22 +32,22 @@ struct NewsWndHandle : nbnews::NewsWindowHandle {
   QVNewsWnd2* window = nullptr;
 };
 
-class QVNewsWnd2 : public QVColumnedWnd2 {
+class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925;
 
   QVNewsWnd2();
   ~QVNewsWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void OnGroupSymbol() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   // Asks the cache for the story of a headline, at the cursor.
   void OpenStory(const nbnews::NewsKey& key);
@@ -63,12 +63,12 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   bool RightsRowShown() const { return rightsShown_; }
   const std::shared_ptr<NewsWndHandle>& Handle() const { return handle_; }
 
-  ValueLong DAYS{30}, HDLS{50};
-  ValueBool SP{false};
-  ValueRpRect SL{RpRect{}};
+  nbconfig::ValueLong DAYS{30}, HDLS{50};
+  nbconfig::ValueBool SP{false};
+  nbui::grid::ValueRpRect SL{nbui::grid::RpRect{}};
   // Working copies of "SP" and "SL" (the kept place in device pixels).
   bool pinFlag = false;
-  RECT keptPlace{};
+  plat::RECT keptPlace{};
   // The story window showing pinned stories; none at first.
   NBNewsStoryWnd* pinnedStory = nullptr;
   // Makes a story window the pinned one, closing the one pinned before.
@@ -89,7 +89,7 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   std::string symbol_, appliedSymbol_;
   int32_t appliedDays_ = -1, appliedHeadlines_ = -1;
   bool everApplied_ = false;
-  std::shared_ptr<StringRow> rightsRow_;
+  std::shared_ptr<nbui::grid::StringRow> rightsRow_;
   bool rightsShown_ = false;
   std::shared_ptr<NewsWndHandle> handle_;
 };
@@ -103,6 +103,6 @@ struct NewsWndEnvironment {
 
 // Makes "News2" build this window from now on.
 void InstallNewsWnd();
-QVWnd* NewQVNewsWnd2();
+frame::QVWnd* NewQVNewsWnd2();
 
 }  // namespace nbui::news

@@ -10,6 +10,31 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::FIFORowTracker;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::CommandsLinkOf;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IsWindowVisible;
+using plat::MF_STRING;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowCommand;
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -13,16 +13,18 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+namespace nbcommands {
 class WindowCommand;
+}  // namespace nbcommands
 
 namespace nbui::news {
 
-class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTickerAlert2> {
+class LayoutTickerAlert2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTickerAlert2> {
  public:
   LayoutTickerAlert2();
 };
 
-class QVTickerAlertWnd2 : public QVColumnedWnd2 {
+class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdChangeFilter = 18926;
   static constexpr int32_t kShown = 100;
@@ -30,20 +32,20 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   QVTickerAlertWnd2();
   ~QVTickerAlertWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
   void LoadColumns() override;
   // Closing it on a page: its TopSymbol command leaves the configuration's commands.
-  void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) override;
+  void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
   void OnInitialized() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   int CompareRows(const Row& a, const Row& b) override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetDetailName() override;
 
   // The newest accepted symbol to the focus group.
@@ -53,11 +55,11 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
 
   const std::string& TopSymbol() const { return topSymbol_; }
   const nbnews::TAFilter* FilterInEffect() const { return filter_.get(); }
-  const std::shared_ptr<WindowCommand>& TopSymbolCommand() const { return command_; }
-  const std::deque<FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
+  const std::shared_ptr<nbcommands::WindowCommand>& TopSymbolCommand() const { return command_; }
+  const std::deque<nbui::grid::FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
 
   nbnews::ValueTAFilter FILTER{nbnews::TAFilter()};
-  ValueString TSYM{""};
+  nbconfig::ValueString TSYM{""};
 
  private:
   // Names, makes and registers the TopSymbol command and finds "SCV".
@@ -65,18 +67,18 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
 
   std::shared_ptr<LayoutTickerAlert2> layout_;
   std::shared_ptr<TickerAlertCache> cache_;
-  std::unique_ptr<FIFORowTracker<QVTickerAlertWnd2>> fifo_;
+  std::unique_ptr<nbui::grid::FIFORowTracker<QVTickerAlertWnd2>> fifo_;
   attachment cacheAttachment_;
   std::unique_ptr<nbnews::TAFilter> filter_;
   std::string topSymbol_;
   bool wrap_ = false, wrapPending_ = false;
-  ValueLong* scv_ = nullptr;
-  std::shared_ptr<WindowCommand> command_;
+  nbconfig::ValueLong* scv_ = nullptr;
+  std::shared_ptr<nbcommands::WindowCommand> command_;
   bool force_ = false;
 };
 
 // Makes "Ticker Alert", "Ticker Alert 2" and "Ticker Alert 3" build this window from now on.
 void InstallTickerAlertWnd();
-QVWnd* NewQVTickerAlertWnd2();
+frame::QVWnd* NewQVTickerAlertWnd2();
 
 }  // namespace nbui::news

@@ -4,6 +4,18 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+using nbui::frame::GroupManager;
+
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DayTimeCell;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+namespace GridColor = nbui::grid::GridColor;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -21,11 +21,11 @@
 namespace nbui::news {
 
 namespace tacols {
-extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_CHANGE, COL_TYPE, COL_RECTS, COL_VOLUME, COL_TIME, COL_MARKET,
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_CHANGE, COL_TYPE, COL_RECTS, COL_VOLUME, COL_TIME, COL_MARKET,
     COL_UPCIND, COL_HIGHHIT, COL_LOWHIT;
 }
 
-class TickerAlertRow : public RowData, public SymbolRowMixin {
+class TickerAlertRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
   explicit TickerAlertRow(const nbnews::TickerAlertMessages::MsgAlertQuoteLine& line);
   uint32_t GetTextColor() const override;

@@ -7,6 +7,12 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

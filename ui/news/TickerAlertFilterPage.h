@@ -31,7 +31,7 @@ struct TickerAlertFilterWork {
   int32_t direction = -1;
 
   // From the window's filter and its "SCV" (null: none).
-  void InitFrom(const nbnews::TAFilter& filter, const ValueLong* scv);
+  void InitFrom(const nbnews::TAFilter& filter, const nbconfig::ValueLong* scv);
   // The filter the page stores, built on the window's current one.
   nbnews::TAFilter Build(const nbnews::TAFilter& current) const;
   // The "SCV" the page stores for the wrap choice.
@@ -46,11 +46,11 @@ class QVFormWindowsTickerAlert2Filter : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/QVTickerAlert.htm";
 
-  QVFormWindowsTickerAlert2Filter(QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsTickerAlert2Filter(frame::QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsTickerAlert2Filter() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
   void LoadHtml() override;
@@ -58,7 +58,7 @@ class QVFormWindowsTickerAlert2Filter : public nbui::html::LoadSaveHtmlPage {
   void PasteIncludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("IncludedSymbols"); }
   void PasteExcludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("ExcludedSymbols"); }
 
-  QVBaseWnd2& window;
+  frame::QVBaseWnd2& window;
   nbnews::ValueTAFilter* filterValue = nullptr;
   TickerAlertFilterWork work;
   nbui::html::HTMLEventSinkMap<QVFormWindowsTickerAlert2Filter> sinks;
@@ -73,10 +73,10 @@ class QVFormWindowsTickerAlert2Filter : public nbui::html::LoadSaveHtmlPage {
 };
 
 // The page in the window's settings book.
-class TickerAlertFilterPage : public FormHostPage<QVFormWindowsTickerAlert2Filter> {
+class TickerAlertFilterPage : public frame::FormHostPage<QVFormWindowsTickerAlert2Filter> {
  public:
   static constexpr UINT kTemplate = 11388;
-  explicit TickerAlertFilterPage(QVBaseWnd2& window);
+  explicit TickerAlertFilterPage(frame::QVBaseWnd2& window);
 };
 
 }  // namespace nbui::news

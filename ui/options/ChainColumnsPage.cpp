@@ -9,6 +9,27 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVFormWindowsColumns;
+using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CRect;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::RECT;
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

@@ -14,19 +14,19 @@ namespace nbui::options {
 
 class NBOptionChainWnd;
 
-class QVFormWindowsChainColumns : public QVFormWindowsColumns {
+class QVFormWindowsChainColumns : public nbui::grid::QVFormWindowsColumns {
  public:
   static constexpr UINT kTemplate = 10596;
   static constexpr int kMirrorCheck = 10595;
 
   // The chain's calls pane holds the kind's catalogue; null when the chain has no panes.
-  QVFormWindowsChainColumns(NBOptionChainWnd& chain, CWnd* parent);
+  QVFormWindowsChainColumns(NBOptionChainWnd& chain, plat::CWnd* parent);
   ~QVFormWindowsChainColumns() override;
 
   static void RegisterTemplate();
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // An edited caption or argument: a new argument takes its definition's width and caption,
   // anything else is 80 points wide; never sorted.
   void ApplyEdits() override;
@@ -36,7 +36,7 @@ class QVFormWindowsChainColumns : public QVFormWindowsColumns {
 };
 
 // The page inside the chain window's settings dialog.
-class ChainColumnsSettingsPage : public FormHostPage<QVFormWindowsChainColumns> {
+class ChainColumnsSettingsPage : public frame::FormHostPage<QVFormWindowsChainColumns> {
  public:
   static constexpr UINT kTemplate = 11404;
   explicit ChainColumnsSettingsPage(NBOptionChainWnd& chain);

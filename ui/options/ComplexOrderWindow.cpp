@@ -12,6 +12,17 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutCOEWndKind;
+using nbui::frame::MainFrameRect;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using plat::POINT;
+using plat::RECT;
 namespace nbui::options {
 
 namespace {

@@ -7,8 +7,11 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
-using nbui::draw::DEBackground;
+using nbui::grid::QVColumnedWnd2;
 
+using plat::CFont;
+using plat::RECT;
+using nbui::draw::DEBackground;
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

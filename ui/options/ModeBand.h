@@ -13,7 +13,7 @@
 namespace nbui::draw {
 class DEBackground;
 }  // namespace nbui::draw
-class QVColumnedWnd2;
+namespace nbui::grid { class QVColumnedWnd2; }
 
 namespace nbui::options {
 
@@ -21,14 +21,14 @@ class ModeBand {
  public:
   // Before the window's own creation: the drop-down with its entries showing current, and
   // the separator (off screen until the first update) among the window's elements.
-  void Make(QVColumnedWnd2& window, const std::vector<nbui::controls::EditDrop::Entry>& entries, const std::string& current,
+  void Make(nbui::grid::QVColumnedWnd2& window, const std::vector<nbui::controls::EditDrop::Entry>& entries, const std::string& current,
             std::function<void(int32_t mode)> chosen);
   // After the window's creation: the drop-down shows.
-  void Attach(QVColumnedWnd2& window);
+  void Attach(nbui::grid::QVColumnedWnd2& window);
   // Each settings apply, before the grid's: colours and fonts from the grid's style, the band
   // height, the drop-down widthPoints wide at a 10-point font, the separator along the list's
   // top edge (the window's content rectangle, already below the band).
-  void Update(QVColumnedWnd2& window, double widthPoints);
+  void Update(nbui::grid::QVColumnedWnd2& window, double widthPoints);
   void Select(const std::string& caption) {
     if (choice) choice->Select(caption);
   }

@@ -16,8 +16,25 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::CommandsLinkOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
+using nbcommands::CommandOptions;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLSetElementColorById;
 using nbui::html::HtmlDoc;

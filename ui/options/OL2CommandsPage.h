@@ -20,11 +20,15 @@
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OptionPageOps.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
+namespace nbcommands {
 class QVConfigCommands;
+}  // namespace nbcommands
 
 namespace nbui::options {
 
@@ -34,11 +38,11 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   // Button text colours: whether a button applies now.
   static constexpr COLORREF kInactiveColour = 8228981, kActiveColour = 0;
 
-  QVFormWindowsOL2CommandsHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2CommandsHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2CommandsHTML() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
@@ -54,9 +58,9 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   // The working state.
   optionsquote::OL2CommandMap existing, added;
   std::vector<std::string> addedNames;
-  std::map<std::string, std::shared_ptr<Command>> commandObjects;
+  std::map<std::string, std::shared_ptr<nbcommands::Command>> commandObjects;
   std::vector<std::string> listedNames;
-  OL2CommandDef editor;
+  nbcommands::OL2CommandDef editor;
   std::string currentName;
   bool commandSelected = false, nameEntered = false, matchedNameShown = false, fromListClick = false;
   bool abandonRequested = false, initialised = false;
@@ -68,14 +72,14 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
 
  private:
   struct Snapshot {
-    std::map<std::string, std::shared_ptr<Command>> commands;
+    std::map<std::string, std::shared_ptr<nbcommands::Command>> commands;
     optionsquote::OL2CommandMap definitions;
     std::string captions, colours, bar;
-    std::map<chainclickchoice, std::string> chain;
+    std::map<nbconfig::chainclickchoice, std::string> chain;
     bool chainAddsToComplexOrder = false;
   } snapshot;
 
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   void ShowCommand(const nbui::html::HtmlDoc& doc);
   // Checks a quantity radio, writes its amount and shows its box (the others of its group hidden).
   void SetQuantityMode(const nbui::html::HtmlDoc& doc, std::string_view radio, double amount);
@@ -86,13 +90,13 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   void ShowAddButton(const nbui::html::HtmlDoc& doc);
   void SetChainBoxes(const nbui::html::HtmlDoc& doc, const std::string& name);
   bool IsAddedName(const std::string& name) const;
-  void Commit(QVConfig& c);
-  void Restore(QVConfig& c);
+  void Commit(nbconfig::QVConfig& c);
+  void Restore(nbconfig::QVConfig& c);
   // The hot-button texts keep only what belongs to an option command of the page's configuration.
   void ReconcileHotButtons();
 };
 
-class OL2CommandsPage : public FormHostPage<QVFormWindowsOL2CommandsHTML> {
+class OL2CommandsPage : public frame::FormHostPage<QVFormWindowsOL2CommandsHTML> {
  public:
   static constexpr UINT kTemplate = 11436;
   explicit OL2CommandsPage(QVOptionsQuote& window);

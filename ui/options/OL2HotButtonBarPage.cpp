@@ -12,9 +12,19 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using plat::CWnd;
+using plat::MB_ICONINFORMATION;
+using plat::MessageBeep;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;

@@ -15,7 +15,7 @@
 
 #include "ui/options/OL2SettingsPages.h"
 
-class QVConfigOptionDefaults;
+namespace nbconfig { class QVConfigOptionDefaults; }
 
 namespace nbui::options {
 
@@ -26,12 +26,12 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   static constexpr COLORREF kDefaultButtonColor = 13172680, kDefaultTextColor = 16777215;
   static constexpr const char* kRefusedCaptionChars = "@|,~/";
 
-  QVFormWindowsOL2HotButtonBarHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2HotButtonBarHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2HotButtonBarHTML() override;
 
-  void InitValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
   // Live (an edit): the three texts and every options quote window; else the accept.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   // Writes back the three texts found at the load.
   bool OKToCancel() override;
@@ -59,7 +59,7 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
        customCaption = false, textsAtLoadHeld = false;
 
  private:
-  QVConfigOptionDefaults* Defaults(QVConfig* c) const;
+  nbconfig::QVConfigOptionDefaults* Defaults(nbconfig::QVConfig* c) const;
   void RebuildCaptionMaps();
   // Every caption entry whose caption is `from` gets `to`.
   void RenameCaptionEntries(const std::string& from, const std::string& to);
@@ -72,7 +72,7 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   void Move(bool up);
 };
 
-class OL2HotButtonBarPage : public FormHostPage<QVFormWindowsOL2HotButtonBarHTML> {
+class OL2HotButtonBarPage : public frame::FormHostPage<QVFormWindowsOL2HotButtonBarHTML> {
  public:
   static constexpr UINT kTemplate = 11429;
   explicit OL2HotButtonBarPage(QVOptionsQuote& window);

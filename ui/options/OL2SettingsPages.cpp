@@ -16,6 +16,18 @@
 #include "ui/options/OptionPageOps.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

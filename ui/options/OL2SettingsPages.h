@@ -17,7 +17,7 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
-class QVConfigOptionDefaults;
+namespace nbconfig { class QVConfigOptionDefaults; }
 
 namespace nbui::options {
 
@@ -27,11 +27,11 @@ class QVOptionsQuote;
 class QVFormWindowsOL2Html : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
-  QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
+  QVFormWindowsOL2Html(QVOptionsQuote& window, plat::CWnd* parent, const char* page);
   ~QVFormWindowsOL2Html() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   QVOptionsQuote& window;
   int loadState = kNotLoaded;
@@ -39,7 +39,7 @@ class QVFormWindowsOL2Html : public nbui::html::LoadSaveHtmlPage {
  protected:
   // The page filled once, from not loaded to shown: fill runs with the page quiet over the
   // document, the settings (the page's, else the current ones) and their option defaults.
-  void FillOnce(const std::function<void(const nbui::html::HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill);
+  void FillOnce(const std::function<void(const nbui::html::HtmlDoc&, nbconfig::QVConfig*, nbconfig::QVConfigOptionDefaults&)>& fill);
 
   int32_t busy_ = 0;
 };
@@ -48,7 +48,7 @@ class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2Settings.htm";
 
-  QVFormWindowsOL2SettingsHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2SettingsHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2SettingsHTML() override;
 
   bool OKToCloseOut() override { return true; }
@@ -68,7 +68,7 @@ class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2OESettings.htm";
 
-  QVFormWindowsOL2OESettingsHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2OESettingsHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2OESettingsHTML() override;
 
   // Refused while the quantity reads 0.
@@ -81,13 +81,13 @@ class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
   std::vector<int32_t> tifValues;
 };
 
-class OL2SettingsPage : public FormHostPage<QVFormWindowsOL2SettingsHTML> {
+class OL2SettingsPage : public frame::FormHostPage<QVFormWindowsOL2SettingsHTML> {
  public:
   static constexpr UINT kTemplate = 11423;
   explicit OL2SettingsPage(QVOptionsQuote& window);
 };
 
-class OL2OESettingsPage : public FormHostPage<QVFormWindowsOL2OESettingsHTML> {
+class OL2OESettingsPage : public frame::FormHostPage<QVFormWindowsOL2OESettingsHTML> {
  public:
   static constexpr UINT kTemplate = 11424;
   explicit OL2OESettingsPage(QVOptionsQuote& window);

@@ -17,9 +17,18 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::ConfigValueString;
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::SettingsOf;
+using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
-
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

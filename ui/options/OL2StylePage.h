@@ -33,14 +33,14 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
     const char* sample;
     const char* background;
     const char* swatch;
-    ConfigValueString QVConfigOptionDefaults::*setting;
+    nbconfig::ConfigValueString nbconfig::QVConfigOptionDefaults::*setting;
   };
   static const std::array<Row, 6> kRows;
 
-  QVFormWindowsOL2StyleHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2StyleHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2StyleHTML() override;
 
-  void InitValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   // Puts back the controls colour the window had at the load when one was previewed, and the
   // settings found at the load when a save wrote others.
@@ -65,11 +65,11 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   std::function<void()> openLevel1, openLevel2;
 
  private:
-  QVConfigOptionDefaults* Defaults() const;
+  nbconfig::QVConfigOptionDefaults* Defaults() const;
   void PreviewControlsColor(COLORREF colour);
 };
 
-class OL2StylePage : public FormHostPage<QVFormWindowsOL2StyleHTML> {
+class OL2StylePage : public frame::FormHostPage<QVFormWindowsOL2StyleHTML> {
  public:
   static constexpr UINT kTemplate = 11428;
   explicit OL2StylePage(QVOptionsQuote& window);

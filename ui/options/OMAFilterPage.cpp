@@ -8,6 +8,14 @@
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

@@ -23,7 +23,7 @@ class QVFormWindowsOMA : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/OMAOptions.htm";
 
-  QVFormWindowsOMA(NBOptionsMostActive& window, CWnd* parent);
+  QVFormWindowsOMA(NBOptionsMostActive& window, plat::CWnd* parent);
 
   bool OKToCancel() override;
   void OnReady() override;
@@ -49,7 +49,7 @@ class QVFormWindowsOMA : public nbui::html::QVFormWindowsHtml {
   void PasteInto(std::string_view listId);
 };
 
-class OMAFilterPage : public FormHostPage<QVFormWindowsOMA> {
+class OMAFilterPage : public frame::FormHostPage<QVFormWindowsOMA> {
  public:
   static constexpr UINT kTemplate = 11395;
   explicit OMAFilterPage(NBOptionsMostActive& window);

@@ -15,6 +15,27 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
 using nbui::quote::BuildL1LayoutText;
 using nbui::quote::L1Layout;
 using nbui::quote::L1LayoutEdit;
@@ -23,7 +44,6 @@ using nbui::quote::L1TextHead;
 using nbui::quote::ParseL1Layout;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
-
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -21,15 +21,15 @@ class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
       "OPTL1XFLDS:1:0,0,0,0,0,0,0,0,0,0,1,0,0,1,0,1,2,0,2,3,0,999,999,1,0,4,1,1,5,1,2,6,1,999,999,2,0,7,2,1,8,2,2,9,"
       "2,999,999,3,999,999,4,999,999,5,999,999,6,999,999,7,999,999,8,999,999";
 
-  QVFormWindowsOptLevel1(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOptLevel1(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOptLevel1() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
-  BOOL PreTranslateMessage(MSG* msg) override { return editor.PreTranslate(msg); }
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override { return editor.PreTranslate(msg); }
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnUseDefault();
   void OnToggleAlignment() { editor.ToggleAlignment(); }
   void OnLevel1Setup();
@@ -46,7 +46,7 @@ class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
   nbui::controls::CShadeButtonST useDefault_, level1_, level2_;
 };
 
-class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {
+class OptLevel1SettingsPage : public frame::FormHostPage<QVFormWindowsOptLevel1> {
  public:
   static constexpr UINT kTemplate = 11425;
   explicit OptLevel1SettingsPage(QVOptionsQuote& window);

@@ -2,8 +2,9 @@
 
 #include "ui/options/OptionsQuoteWnd.h"
 
-using nbui::quote::PrintsListBox;
+using plat::GetDlgCtrlID;
 
+using nbui::quote::PrintsListBox;
 namespace nbui::options {
 
 void OptPrintsListBox::DrawItem(LPDRAWITEMSTRUCT dis) {

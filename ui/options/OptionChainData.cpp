@@ -10,6 +10,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::OptionInfo;
+
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
 namespace nbui::options {
 
 using nbrt::AppendFixed;

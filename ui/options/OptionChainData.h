@@ -70,7 +70,7 @@ struct ChainKey {
   int64_t expiry = 0;
   double strike = 0;
   Root root;
-  std::shared_ptr<const OptionInfo> option;  // the first option under the key; not ordered by
+  std::shared_ptr<const nborders::OptionInfo> option;  // the first option under the key; not ordered by
 
   bool operator<(const ChainKey& o) const {
     if (expiry != o.expiry) return expiry < o.expiry;
@@ -79,7 +79,7 @@ struct ChainKey {
   }
 };
 
-using OptionList = std::vector<std::shared_ptr<const OptionInfo>>;
+using OptionList = std::vector<std::shared_ptr<const nborders::OptionInfo>>;
 using Chain = std::map<ChainKey, std::pair<OptionList, OptionList>>;  // calls, puts
 
 struct ChainResponse {
@@ -103,7 +103,7 @@ bool IsStrikeInRange(Chain::const_iterator current, Chain::const_iterator first,
 struct PlanRow {
   bool separator = false;
   double heightFactor = 0;  // separators: 1/6, 1/3 or 1/9
-  std::shared_ptr<const OptionInfo> option;  // chain rows; empty for a missing side
+  std::shared_ptr<const nborders::OptionInfo> option;  // chain rows; empty for a missing side
   bool inTheMoney = false;
   int32_t block = 2;  // 1 first of a block, 2 inside, 3 last, 4 alone
   // Term rows.

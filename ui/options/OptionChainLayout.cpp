@@ -3,6 +3,13 @@
 #include "commands/QVPermissions.h"
 #include "ui/grid/ColumnID.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+
+using nbcommands::QVPermissions;
 namespace nbui::options {
 
 namespace {

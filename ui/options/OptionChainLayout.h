@@ -8,8 +8,8 @@
 namespace nbui::options {
 
 // Enters the catalogue's definitions; the chooser opens on "Level 1".
-void AddChainColumnCatalogue(LayoutColumnedWnd2& layout);
+void AddChainColumnCatalogue(nbui::grid::LayoutColumnedWnd2& layout);
 // A named set's columns; empty for another name.
-ColumnSpecList ChainColumnSet(const std::string& name);
+nbui::grid::ColumnSpecList ChainColumnSet(const std::string& name);
 
 }  // namespace nbui::options

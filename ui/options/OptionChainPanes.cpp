@@ -21,8 +21,34 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::CellDrawContext;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::PriceCellBase;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowMixin;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::Value;
+using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

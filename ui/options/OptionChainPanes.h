@@ -18,9 +18,9 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-class Account;
-class SymbolRowData;
-struct OptionInfo;
+namespace nbaccounts { class Account; }
+namespace nbui::grid { class SymbolRowData; }
+namespace nborders { struct OptionInfo; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -35,12 +35,12 @@ class IPaneParent {
   // A pane selected a line: the two others lose theirs.
   virtual void OnPaneSelection(int32_t paneId, int32_t line) = 0;
   // A point of the pane, in the pane's client coordinates.
-  virtual void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) = 0;
+  virtual void ShowPaneContextMenu(int32_t paneId, plat::CMenu& menu, UINT flags, plat::POINT point) = 0;
   // The term rows of the last line build.
   virtual int32_t GetLineCount() = 0;
   virtual void TriggerScroll() = 0;
-  virtual Value* FindPaneValue(int32_t paneId, const std::string& key) = 0;
-  virtual void AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) = 0;
+  virtual nbconfig::Value* FindPaneValue(int32_t paneId, const std::string& key) = 0;
+  virtual void AddPaneValue(int32_t paneId, const std::string& key, nbconfig::Value* value, int32_t priority) = 0;
   virtual void OnPaneSettingsCommand() = 0;
   virtual void OnPaneGroupCommand(UINT id) = 0;
   virtual void OnPaneChar(UINT character, UINT flags) = 0;
@@ -49,24 +49,24 @@ class IPaneParent {
   virtual void BringFocusIntoView() = 0;
   // A pane's rows changed: one layout pass after the current message.
   virtual void RecalcLayoutLater() = 0;
-  virtual Account* PaneAccount() = 0;
+  virtual nbaccounts::Account* PaneAccount() = 0;
   virtual BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) = 0;
   // Price kinds: 0 bid, 1 ask, 2 mid, 3 none.
   virtual void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) = 0;
-  virtual void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) = 0;
+  virtual void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<nbui::grid::RowData>& row, int32_t kind) = 0;
 };
 
 namespace optionpanes {
 constexpr int32_t kBid = 0, kAsk = 1, kMid = 2, kNone = 3;
 // The price kind of a column and a point in its cell (halves of the inside market).
-int32_t PriceKindOf(const ColumnIDPtr& column, POINT point, const RECT& cell);
+int32_t PriceKindOf(const nbui::grid::ColumnIDPtr& column, plat::POINT point, const plat::RECT& cell);
 // The first bid/ask pair when its ask is usable (above 0, below 999999999), else the second.
 std::pair<double, double> BidAsk(const nbsecmaster::MarketData::Data& data);
 double PriceOfKind(const nbsecmaster::MarketData::Data& data, int32_t kind);
 // The chain window's default columns of both chain panes.
-std::vector<ColumnSpec> DefaultChainColumns();
+std::vector<nbui::grid::ColumnSpec> DefaultChainColumns();
 // A chain pane's columns from the window's: symbol and option captions name the side.
-std::vector<ColumnSpec> PaneColumns(std::vector<ColumnSpec> columns, bool calls);
+std::vector<nbui::grid::ColumnSpec> PaneColumns(std::vector<nbui::grid::ColumnSpec> columns, bool calls);
 // The row kinds.
 constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
 }  // namespace optionpanes
@@ -74,7 +74,7 @@ constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
 NB_WINDOW_KIND(ChainPane)
 NB_WINDOW_KIND(TermPane)
 
-class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutChainPane> {
+class LayoutChainPane : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutChainPane> {
  public:
   // side 0 the calls ("Call"), 1 the puts ("Put").
   LayoutChainPane(int32_t paneId, int32_t side, IPaneParent* parent);
@@ -83,7 +83,7 @@ class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::alge
   IPaneParent* parent;
 };
 
-class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTermPane> {
+class LayoutTermPane : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTermPane> {
  public:
   LayoutTermPane();
   int32_t paneId = 201;
@@ -92,19 +92,19 @@ class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algeb
 
 // What both panes share: the window's area given to the pane, the routing of values,
 // commands and characters to the window.
-class ChainPaneBase : public QVColumnedWnd2 {
+class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
  public:
   ChainPaneBase(int32_t paneId, std::string prefix) : paneId(paneId), prefix(std::move(prefix)) {}
-  Value* FindValue(const std::string& key) const override;
-  void AddEntry(const std::string& key, Value* value, int32_t level) override;
-  RECT GetContentSize() override { return layoutArea; }
+  nbconfig::Value* FindValue(const std::string& key) const override;
+  void AddEntry(const std::string& key, nbconfig::Value* value, int32_t level) override;
+  plat::RECT GetContentSize() override { return layoutArea; }
   int SelectRow(const Row& row, bool scroll) override;
   // Lines added or removed ask the window for one layout pass; changed cells do not.
   void OnRowAdded(const Row& row) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowsUpdated(const RowSet& rows) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The line the list shows first, and the number of lines that fit.
   int TopLine();
   void SetTopLine(int line);
@@ -116,7 +116,7 @@ class ChainPaneBase : public QVColumnedWnd2 {
 
   int32_t paneId;
   std::string prefix;
-  RECT layoutArea{};
+  plat::RECT layoutArea{};
   IPaneParent* parent = nullptr;
   bool linesChanged = false;
 };
@@ -124,17 +124,17 @@ class ChainPaneBase : public QVColumnedWnd2 {
 class ChainPane : public ChainPaneBase {
  public:
   ChainPane(int32_t paneId, std::string prefix) : ChainPaneBase(paneId, std::move(prefix)) {}
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void SyncColumnWidthsFromHeader() override;
   void OnEmbedApply() override;
 
-  std::shared_ptr<ColumnID> clickedColumn;
+  std::shared_ptr<nbui::grid::ColumnID> clickedColumn;
   std::shared_ptr<LayoutChainPane> layout;
   // Set by an account change: a line rebuild is asked for 0.5 s later, once.
   std::function<void()> onAccountSwitch;
@@ -143,12 +143,12 @@ class ChainPane : public ChainPaneBase {
 class TermPane : public ChainPaneBase {
  public:
   TermPane() : ChainPaneBase(201, "TERM_") {}
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void OnEmbedApply() override;
 
   std::shared_ptr<LayoutTermPane> layout;
@@ -156,57 +156,57 @@ class TermPane : public ChainPaneBase {
 };
 
 // A separator line of the three panes (its height a fraction of a line).
-class ChainSeparatorRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, ChainSeparatorRow> {
+class ChainSeparatorRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ChainSeparatorRow> {
  public:
   explicit ChainSeparatorRow(double heightFactor)
-      : RowData(optionpanes::kSeparatorRowKind, false), heightFactor(heightFactor) {}
+      : nbui::grid::RowData(optionpanes::kSeparatorRowKind, false), heightFactor(heightFactor) {}
   int32_t GetHeight(int32_t defaultHeight) const override;
   double heightFactor;
 };
 
 // One option of a chain pane: its cells follow the option's market data and the account's
 // position of it.
-class ChainRow : public RowData, public SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<RowData, ChainRow> {
+class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ChainRow> {
  public:
-  explicit ChainRow(std::shared_ptr<const OptionInfo> option);
+  explicit ChainRow(std::shared_ptr<const nborders::OptionInfo> option);
   ~ChainRow() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
-                         const RECT& cell) override;
+  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt,
+                         const plat::RECT& cell) override;
   // Cells from the market data and position; true when one changed.
   bool Refresh();
   // Subscribes the columns' fields (and 8, 0, 3) and fills the cells.
   void Attach(ChainPane* pane);
   void Detach();
 
-  std::unique_ptr<SymbolRowData> data;
+  std::unique_ptr<nbui::grid::SymbolRowData> data;
   ChainPane* pane = nullptr;
   int32_t inTheMoney = 0;
   int32_t blockPosition = 4;
-  std::shared_ptr<const OptionInfo> option;
+  std::shared_ptr<const nborders::OptionInfo> option;
 };
 
-class ExpirationCell : public StringCell {
+class ExpirationCell : public nbui::grid::StringCell {
  public:
-  ExpirationCell(std::string text, const ValueLong* border) : StringCell(std::move(text)), border(border) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
-  const ValueLong* border;
+  ExpirationCell(std::string text, const nbconfig::ValueLong* border) : nbui::grid::StringCell(std::move(text)), border(border) {}
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
+  const nbconfig::ValueLong* border;
 };
 
-class StrikeCell : public PriceCellBase {
+class StrikeCell : public nbui::grid::PriceCellBase {
  public:
-  StrikeCell(double strike, const ValueLong* border) : PriceCellBase(strike, 2, 6), border(border) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
-  const ValueLong* border;
+  StrikeCell(double strike, const nbconfig::ValueLong* border) : nbui::grid::PriceCellBase(strike, 2, 6), border(border) {}
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
+  const nbconfig::ValueLong* border;
 };
 
-class TermRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, TermRow> {
+class TermRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, TermRow> {
  public:
   TermRow(int64_t expiration, double strike, int32_t blockPosition, int32_t callColour, int32_t putColour,
-          const ValueLong* border);
+          const nbconfig::ValueLong* border);
   uint32_t GetBackgroundColor() const override { return 0x100001a; }
   int64_t expiration;
   double strike;
@@ -214,7 +214,7 @@ class TermRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, T
   int32_t callColour, putColour;
 };
 
-extern const ColumnIDPtr COL_TERM_DATE;
-extern const ColumnIDPtr COL_TERM_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_TERM_DATE;
+extern const nbui::grid::ColumnIDPtr COL_TERM_PRICE;
 
 }  // namespace nbui::options

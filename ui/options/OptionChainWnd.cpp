@@ -53,12 +53,52 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::Level1Bar;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPageList;
+
+using nborders::OptionInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedStyleSettingsPage;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowPtr;
+using nbui::grid::SetGridColourDefaults;
+using nbui::grid::SubstituteLegacyFonts;
+using nbui::grid::Tp;
+using nbui::grid::ValueColumnSpecList;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
+using namespace plat;
 using nbui::draw::BitsView;
 using nbui::draw::GetUIStyle;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;
@@ -70,6 +110,15 @@ using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::QVSizeBox;
 using nbui::controls::ThemeColor;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandCheck;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::QVConfigCommands;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

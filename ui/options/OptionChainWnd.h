@@ -24,7 +24,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 namespace nbui::controls { class EditDrop; }
-class Level1Bar;
+namespace nbui::frame { class Level1Bar; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -33,7 +33,9 @@ class EditSpin;
 class NBScrollBar;
 class QVSizeBox;
 }  // namespace nbui::controls
+namespace nbcommands {
 struct OL2CommandDef;
+}  // namespace nbcommands
 namespace nbsecmaster {
 struct FullOptionChain;
 }  // namespace nbsecmaster
@@ -49,7 +51,7 @@ class NBOptionChainWnd;
 // the program installs these at start.
 struct OptionChainHooks {
   // The mock trade popup at a point, for a symbol, with a price and a quantity.
-  std::function<void(POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
+  std::function<void(plat::POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
   // The names of the watchlists the open watchlist windows show.
   std::function<std::vector<std::string>()> watchlists;
   std::function<void(const std::string& name, const std::vector<std::string>& symbols)> addToWatchlist;
@@ -59,7 +61,7 @@ struct OptionChainHooks {
 NB_WINDOW_KIND(LayoutOptionChainWnd)
 
 // "Option Chain": its column catalogue and named sets, its font and bars.
-class LayoutOptionChain : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionChain> {
+class LayoutOptionChain : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionChain> {
  public:
   LayoutOptionChain();
 };
@@ -70,7 +72,7 @@ class NBOptionChainWndImpl : public Observer {
   using ChainResponse = optionchain::ChainResponse;
   using DateFilter = optionchain::DateFilter;
   using PriceFilter = optionchain::PriceFilter;
-  using Row = std::shared_ptr<RowData>;
+  using Row = std::shared_ptr<nbui::grid::RowData>;
   static constexpr int64_t kInitLinesDelay = 5'000'000;     // 0.5 s
   static constexpr int64_t kForceAfterLoss = 300'000'000;   // 30 s
 
@@ -102,8 +104,8 @@ class NBOptionChainWndImpl : public Observer {
   double UnderlierLast() const;
 
   // The panes' layouts over a rectangle of the window.
-  std::shared_ptr<LayoutChainPane> MakeChainPaneLayout(const RECT& rect, int32_t paneId, int32_t side);
-  std::shared_ptr<LayoutTermPane> MakeTermPaneLayout(const RECT& rect);
+  std::shared_ptr<LayoutChainPane> MakeChainPaneLayout(const plat::RECT& rect, int32_t paneId, int32_t side);
+  std::shared_ptr<LayoutTermPane> MakeTermPaneLayout(const plat::RECT& rect);
   // The pane of an id (200, 201, 202), or null.
   ChainPaneBase* PaneOf(int32_t paneId) const;
 
@@ -117,7 +119,7 @@ class NBOptionChainWndImpl : public Observer {
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, dateBox, priceBox, rootBox;
   std::unique_ptr<nbui::controls::EditSpin> strikeSpin;
   // The underlier's level 1 at the right of the header strip.
-  std::unique_ptr<Level1Bar> level1Bar;
+  std::unique_ptr<frame::Level1Bar> level1Bar;
   // The header strip's fonts: the symbol box's and the filter boxes' (kept while the
   // window's font settings are missing).
   const OffDrawGraphics::TextFont* symbolFont = nullptr;
@@ -138,9 +140,9 @@ class NBOptionChainWndImpl : public Observer {
   std::vector<Row> callRows, termRows, putRows;
   std::vector<optionchain::PlanRow> terms;
   // The column lists last handed to the calls and the puts pane.
-  std::vector<ColumnSpec> handedColumns[2];
+  std::vector<nbui::grid::ColumnSpec> handedColumns[2];
   // Each pane's values by key (200, 201, 202).
-  std::map<std::string, Value*> paneValues[3];
+  std::map<std::string, nbconfig::Value*> paneValues[3];
   int32_t hPosition = 0, vPosition = 0, wheelRemainder = 0;
   int32_t headerHeight = 24;
   // The watchlist names of the last menu.
@@ -161,7 +163,7 @@ class NBOptionChainWndImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
+class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
  public:
   static constexpr uint32_t kCmdRemoveColumn = 31577, kCmdAddToCOE = 31662, kCmdCopy = 31597;
   static constexpr uint32_t kCmdOpenLevel2 = 31693, kCmdMockPosition = 31735;
@@ -178,11 +180,11 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   NBOptionChainWnd();
   ~NBOptionChainWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   // "Chain " and the loaded chain's underlier, then ", " and the expiration shown when the
@@ -191,7 +193,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
   // The base pages, then "Columns" and "Style" when the kind allows column changes.
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   // Named looks: the grid style keys the window hands its panes.
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
@@ -200,20 +202,20 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   // IPaneParent
   void RecalcLayout() override;
   void OnPaneSelection(int32_t paneId, int32_t line) override;
-  void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) override;
+  void ShowPaneContextMenu(int32_t paneId, plat::CMenu& menu, UINT flags, plat::POINT point) override;
   int32_t GetLineCount() override { return impl->termRowCount; }
   void TriggerScroll() override;
-  Value* FindPaneValue(int32_t paneId, const std::string& key) override;
-  void AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) override;
+  nbconfig::Value* FindPaneValue(int32_t paneId, const std::string& key) override;
+  void AddPaneValue(int32_t paneId, const std::string& key, nbconfig::Value* value, int32_t priority) override;
   void OnPaneSettingsCommand() override;
   void OnPaneGroupCommand(UINT id) override;
   void OnPaneChar(UINT character, UINT flags) override;
   void BringFocusIntoView() override;
   void RecalcLayoutLater() override;
-  Account* PaneAccount() override { return account; }
+  nbaccounts::Account* PaneAccount() override { return account; }
   BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) override { return OnCommand(wParam, lParam); }
   void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) override;
-  void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) override;
+  void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<nbui::grid::RowData>& row, int32_t kind) override;
 
   // Delayed and immediate forced chain requests (the loss and login rules).
   void TriggerDelayedForceOptionChain();
@@ -229,7 +231,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void OnSelectOptionsToCOE();
   void CopySelection();
   // An option command that sends ('M'): its order on the row's option through the launcher.
-  bool RunSendCommand(const ChainRow& row, const OL2CommandDef& d);
+  bool RunSendCommand(const ChainRow& row, const nbcommands::OL2CommandDef& d);
   // The one selected option in an options quote window of a new group of its own.
   void OpenSelectionInLevel2();
   // The first selected option (calls first) in the mock trade popup at the cursor.
@@ -245,26 +247,26 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void ApplyPaneSettings();
   void InvalidateWhole();
   int32_t VisibleLines() const;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
-  void OnVScroll(UINT code, UINT position, CScrollBar* bar);
-  void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  BOOL OnMouseWheel(UINT flags, short delta, plat::CPoint point);
+  void OnVScroll(UINT code, UINT position, plat::CScrollBar* bar);
+  void OnHScroll(UINT code, UINT position, plat::CScrollBar* bar);
 
   std::unique_ptr<NBOptionChainWndImpl> impl;
-  std::shared_ptr<Layout> chainLayout;
+  std::shared_ptr<frame::Layout> chainLayout;
   // The kind's descriptor (a plain one when made from another layout).
   const LayoutOptionChain& Kind() const;
   // Settings ("EXP", "STR", "PRS", "RT", "SM", "M" and the grid style keys the panes share).
-  ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
-  ValueLong PRS{6};
-  ValueBool SM{true}, M{false};
-  GridStyle style;
+  nbconfig::ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
+  nbconfig::ValueLong PRS{6};
+  nbconfig::ValueBool SM{true}, M{false};
+  nbui::grid::GridStyle style;
   int32_t sideHint = 0;
   std::string strategyName;
   // The header strip: fonts from "FNN" and "FNS", each control as wide as its sample text.
   void PlaceHeaderStrip();
   // The scroll bars and the grip in the colour scheme's frame colours.
   void ApplyFrameColours();
-  RECT stripArea{};
+  plat::RECT stripArea{};
   COLORREF separatorColour = RGB(70, 70, 70);
 
  protected:
@@ -277,7 +279,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   DECLARE_MESSAGE_MAP()
 };
 
-QVWnd* NewNBOptionChainWnd();
+frame::QVWnd* NewNBOptionChainWnd();
 // At start: "Option Chain" builds this window.
 void InstallOptionChainWnd();
 

@@ -7,6 +7,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 
+using nborders::OptionInfo;
+
 namespace nbui::options {
 
 using nbrt::PricesEqual;

@@ -10,20 +10,20 @@
 #include <vector>
 
 namespace nbui::controls { class EditDrop; }
-struct OptionInfo;
+namespace nborders { struct OptionInfo; }
 
 namespace nbui::options {
 
 namespace optionchoice {
 
-using Options = std::vector<std::shared_ptr<const OptionInfo>>;
+using Options = std::vector<std::shared_ptr<const nborders::OptionInfo>>;
 
 struct Lists {
   nbui::controls::EditDrop& expirations;
   nbui::controls::EditDrop& strikes;
   nbui::controls::EditDrop& roots;
   std::function<std::string(double)> strikeCaption;
-  std::function<std::string(const OptionInfo&)> rootCaption;
+  std::function<std::string(const nborders::OptionInfo&)> rootCaption;
 };
 
 // A list is left as it is when nothing narrows it.

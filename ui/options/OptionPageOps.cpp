@@ -11,10 +11,18 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OptionsQuoteTicket.h"
 
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
+
 using nbui::html::ComVariant;
 using nbui::html::HTMLSetElementFont;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
+using nbcommands::CommandOptions;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::options {

@@ -29,25 +29,25 @@ void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std
 struct CommandNameLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
-using OL2CommandMap = std::map<std::string, OL2CommandDef, CommandNameLess>;
+using OL2CommandMap = std::map<std::string, nbcommands::OL2CommandDef, CommandNameLess>;
 
-using ChainCommandMap = ConfigValueMapTo<chainclickchoice, ConfigValueString>;
+using ChainCommandMap = nbconfig::ConfigValueMapTo<nbconfig::chainclickchoice, nbconfig::ConfigValueString>;
 // Sets the key's command with notification; true only when a new entry was made (false too
 // when the map refuses the key).
-bool SetChainCommand(ChainCommandMap& map, chainclickchoice key, const std::string& command);
+bool SetChainCommand(ChainCommandMap& map, nbconfig::chainclickchoice key, const std::string& command);
 // The map becomes entries: changed and new keys set, keys it lacks removed.
-void AssignChainCommands(ChainCommandMap& map, const std::map<chainclickchoice, std::string>& entries);
-std::map<chainclickchoice, std::string> ChainCommands(ChainCommandMap& map);
+void AssignChainCommands(ChainCommandMap& map, const std::map<nbconfig::chainclickchoice, std::string>& entries);
+std::map<nbconfig::chainclickchoice, std::string> ChainCommands(ChainCommandMap& map);
 
 // The command names as items of tag; bit i of selectedBits marks item i selected. An item
 // whose name the chain double-click commands use carries "chainselected" and the letters of
 // those keys, sorted ("b" bid, "a" ask, "o" other; mid adds none) in "chainselectedcommands".
 bool FillCommandList(const nbui::html::HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
-                     uint64_t selectedBits, const std::map<chainclickchoice, std::string>& chainMap,
+                     uint64_t selectedBits, const std::map<nbconfig::chainclickchoice, std::string>& chainMap,
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
 // The same with one selected flag per name (missing flags: not selected).
 bool FillCommandList(const nbui::html::HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
-                     const std::vector<bool>& selected, const std::map<chainclickchoice, std::string>& chainMap,
+                     const std::vector<bool>& selected, const std::map<nbconfig::chainclickchoice, std::string>& chainMap,
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
 // Selects the first option whose value reads as the price base code (texts that are no key
 // read as ask).

@@ -30,8 +30,37 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::draw::DEBackground;
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
 
+using nborders::OptionInfo;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::TickCell;
+using nbui::grid::TimeFormatCell;
+using nbui::grid::TimePatternHMS;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::DEBackground;
 namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
 using nbui::quote::COL_INSIDE_MARKET;
 using nbui::quote::COL_INSIDE_MARKET_DEPTH;
@@ -41,14 +70,13 @@ using nbui::quote::COL_TRADE_PRICE;
 using nbui::quote::COL_TRADE_SIZE;
 using nbui::quote::COL_TRADE_TIME;
 using nbui::quote::TradeRowColors;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbbusiness::AppLog;
 
 namespace nbui::options {
 

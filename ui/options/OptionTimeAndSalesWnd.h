@@ -46,20 +46,20 @@ std::vector<nbmarketdata::Trade> ReloadOrder(const std::deque<nbmarketdata::Trad
 // the last price becomes the print's.
 char NextTick(double& lastPrice, double price, char previousTick);
 // The strike of the matching options nearest to the reference (the first on a tie); none: 0.
-double NearestStrike(const std::vector<std::shared_ptr<const OptionInfo>>& options, const std::string& root,
-                     int64_t expiry, char side, double reference, std::shared_ptr<const OptionInfo>* picked = nullptr);
+double NearestStrike(const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options, const std::string& root,
+                     int64_t expiry, char side, double reference, std::shared_ptr<const nborders::OptionInfo>* picked = nullptr);
 }  // namespace optionts
 
 NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
-class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
+class LayoutOptionTimeAndSales : public nbui::grid::LayoutColumnedWnd2,
                                  public nbui::quote::TradeRowColors,
-                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
+                                 public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
 };
 
-class OptionTradeRow : public RowData {
+class OptionTradeRow : public nbui::grid::RowData {
  public:
   OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const nbui::quote::TradeRowColors> colours);
   uint32_t GetTextColor() const override;
@@ -89,7 +89,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   void OnStrikeChosen(const std::string& text);
   void OnRootChosen(const std::string& text);
   void OnSideChosen(char side);
-  void SelectFromOption(const OptionInfo& option);
+  void SelectFromOption(const nborders::OptionInfo& option);
   void FillChoiceLists();
   void NarrowChoices();
   void ShowNearestStrike();
@@ -100,7 +100,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   double UnderlierLow() const;
 
   NBOptionTimeAndSalesWnd* window;
-  FIFORowTracker<QVColumnedWnd2> rows;
+  nbui::grid::FIFORowTracker<nbui::grid::QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> sideChoice;
   std::shared_ptr<nbui::draw::DEBackground> separator;
@@ -113,7 +113,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   bool rootChosen = false;
   std::string underlier, expirationText, strikeText, optionSymbol, rootText;
   char side = 0;
-  std::vector<std::shared_ptr<const OptionInfo>> options;
+  std::vector<std::shared_ptr<const nborders::OptionInfo>> options;
   std::set<int64_t> expirations;
   std::set<double> strikes;
   std::map<std::string, int32_t> roots;
@@ -123,18 +123,18 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
+class NBOptionTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   NBOptionTimeAndSalesWnd();
   ~NBOptionTimeAndSalesWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnGroupSymbol() override { SymbolSet(); }
   void OnEmbedApply() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  plat::RECT GetContentSize() override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Time & Sales" : std::string(); }
 
   void SymbolSet();
@@ -150,7 +150,7 @@ class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-QVWnd* NewNBOptionTimeAndSalesWnd();
+frame::QVWnd* NewNBOptionTimeAndSalesWnd();
 // At start: "Option Time && Sales" builds this window.
 void InstallOptionTimeAndSalesWnd();
 

@@ -23,7 +23,9 @@
 namespace nbui::draw {
 class DEBackground;
 }  // namespace nbui::draw
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbui::controls { class EditDrop; }
 namespace nbquotes::RandFMessages {
 struct OptionActiveEntry;
@@ -60,17 +62,17 @@ int32_t AllocatedIdFromText(std::string_view text);
 
 NB_WINDOW_KIND(NBOptionsMostActive)
 
-class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionsMostActive> {
+class LayoutOptionsMostActive : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionsMostActive> {
  public:
   LayoutOptionsMostActive();
   // The default column list of a mode (empty for an unknown mode).
-  std::vector<ColumnSpec> DefaultColumns(OMAWindowMode mode) const;
+  std::vector<nbui::grid::ColumnSpec> DefaultColumns(OMAWindowMode mode) const;
 
   decltype(catalogue) optionCatalogue, underlierCatalogue;
-  std::map<std::string, std::vector<ColumnSpec>> defaultsByCaption;
+  std::map<std::string, std::vector<nbui::grid::ColumnSpec>> defaultsByCaption;
 };
 
-class OptionsMostActiveRow : public RowData, public SymbolRowMixin {
+class OptionsMostActiveRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
   OptionsMostActiveRow(const nbquotes::RandFMessages::OptionActiveEntry& entry, bool highlighted);
   OptionsMostActiveRow(const nbquotes::RandFMessages::UnderlierActiveEntry& entry, bool highlighted);
@@ -86,12 +88,12 @@ struct OptionsMostActiveState {
   explicit OptionsMostActiveState(NBOptionsMostActive* window) : window(window) {}
   // The symbol passes the window's kinds and lists.
   bool PassesFilter(const std::string& symbol) const;
-  std::vector<ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
+  std::vector<nbui::grid::ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
   void Resubscribe();
 
-  ValueString filterText{OMAFilter().ToText()};
-  ValueLong mode{100};
-  ValueString allocatedId{AllocatedIdText(-1)};
+  nbconfig::ValueString filterText{OMAFilter().ToText()};
+  nbconfig::ValueLong mode{100};
+  nbconfig::ValueString allocatedId{AllocatedIdText(-1)};
   ModeBand band;
   NBOptionsMostActive* window;
   std::unordered_set<std::string> include, exclude, highlight;
@@ -100,20 +102,20 @@ struct OptionsMostActiveState {
   OMAFilter Filter() const { return OMAFilter::FromText(filterText.value); }
 };
 
-class NBOptionsMostActive : public QVColumnedWnd2 {
+class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
  public:
   NBOptionsMostActive();
   ~NBOptionsMostActive() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Options Most Active" : std::string(); }
 
   void OnModeChosen(OMAWindowMode mode);
@@ -123,13 +125,13 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
 
   std::shared_ptr<LayoutOptionsMostActive> layout;
   std::unique_ptr<OptionsMostActiveState> state;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
 
  private:
   size_t shownCount_ = static_cast<size_t>(-1);
 };
 
-QVWnd* NewNBOptionsMostActive();
+frame::QVWnd* NewNBOptionsMostActive();
 // At start: "Options Most Active" builds this window.
 void InstallOptionsMostActiveWnd();
 

@@ -9,6 +9,10 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::OptionInfo;
+
+using plat::RECT;
+using nbcommands::OL2CommandCheck;
 namespace nbui::options {
 
 using nbrt::AppendFixed;

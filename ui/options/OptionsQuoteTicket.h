@@ -19,7 +19,7 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
-struct OptionInfo;
+namespace nborders { struct OptionInfo; }
 
 namespace nbui::options {
 
@@ -84,7 +84,7 @@ struct HotButtonGrid {
 HotButtonGrid BalanceHotButtons(int n, int fit);
 // The buttons' cells in bar order, rows of rowHeight from `top`, each row `width` wide from
 // `left`; a row's last cell takes the remainder of the width.
-std::vector<RECT> HotButtonCells(const HotButtonGrid& grid, int left, int top, int width, int rowHeight);
+std::vector<plat::RECT> HotButtonCells(const HotButtonGrid& grid, int left, int top, int width, int rowHeight);
 
 // A five-piece font text: face, size in points, "italic", "bold", colour (decimal COLORREF).
 struct FontText {
@@ -111,18 +111,18 @@ int WrapListStep(int index, int count, bool up);
 
 // ---- option choice over a chain
 
-using Chain = std::vector<std::shared_ptr<const OptionInfo>>;
+using Chain = std::vector<std::shared_ptr<const nborders::OptionInfo>>;
 constexpr double kStrikeTolerance = nbrt::kPriceTolerance;
 
 // The chain option of the root, expiry (market-zone midnight ticks) and side whose strike is
 // nearest the price (the first of equally near ones); null when none.
-std::shared_ptr<const OptionInfo> NearestOption(const Chain& chain, std::string_view root, int64_t expiry, char side,
+std::shared_ptr<const nborders::OptionInfo> NearestOption(const Chain& chain, std::string_view root, int64_t expiry, char side,
                                                double price);
 // The strike shown before one is chosen: the highest strike strictly below the price.
 std::optional<double> ProposedStrike(const std::set<double>& strikes, double price);
 // The first chain option of the root, expiry, strike (within the tolerance; a strike of 0 matches
 // every strike) and side.
-std::shared_ptr<const OptionInfo> FindOption(const Chain& chain, std::string_view root, int64_t expiry, double strike,
+std::shared_ptr<const nborders::OptionInfo> FindOption(const Chain& chain, std::string_view root, int64_t expiry, double strike,
                                             char side);
 // The underlier without one leading '.'.
 std::string_view StandardRoot(std::string_view underlier);
@@ -159,12 +159,12 @@ struct Ticket {
   // GTC moves the route to the GTC route.
   void ChooseTimeInForce(int index);
   // Fills the ticket from an option command's terms; a time in force not listed is "Day".
-  void ApplyCommandTerms(const OL2CommandCheck& terms);
+  void ApplyCommandTerms(const nbcommands::OL2CommandCheck& terms);
   // A book line clicked with the click mode's bits: 1 its price, 2 its market as the route
   // (else "SMRT" when listed, else the first route), 4 its size as the quantity. A size of 0
   // changes nothing.
   void ApplyBookClick(uint32_t clickMode, double linePrice, int32_t size, const std::string& mmid);
-  OL2CommandCheck BuildTerms(bool buy) const;
+  nbcommands::OL2CommandCheck BuildTerms(bool buy) const;
   // The painter's send rule: a price (or a market order) and, for a stop limit, a second price.
   bool CanSend() const;
   // Why an order cannot go now: the GTC route rule, or no route at all; empty when it can.

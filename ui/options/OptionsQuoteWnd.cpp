@@ -68,20 +68,69 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOptionsQuote;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+namespace formhost = nbui::frame::formhost;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::option_l2;
+using nborders::option_l2_showown;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::ConfigValueString;
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
+using plat::CBrush;
+using plat::CDC;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetCursorPos;
+using plat::GetKeyState;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MF_GRAYED;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::ScreenToClient;
+using plat::SetFocus;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;
 using nbui::draw::InterpolateColor;
 using nbui::draw::PseudoSymbolRegistry;
-
 namespace QuotePrints = nbui::quote::QuotePrints;
 using nbui::quote::Level1Grid;
 using nbui::quote::ParseLevel1Grid;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
 using nbui::quote::QVQuoteWnd;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
@@ -94,6 +143,15 @@ using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::RectIsEmpty;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandCheck;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionWindowHost;
+using nbcommands::QVConfigCommands;
+using nbbusiness::AppLog;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::options {

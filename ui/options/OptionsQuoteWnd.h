@@ -34,12 +34,12 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
-class Order;
+namespace nborders { class Order; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfig;
-class SymDataRequest;
+namespace nbconfig { class QVConfig; }
+namespace nbaccounts { class SymDataRequest; }
 namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }
@@ -61,7 +61,7 @@ struct BookLine {
   double price = 0;
   int32_t size = 0;
   std::string mmid;
-  std::shared_ptr<Order> order;  // set for an own-order line
+  std::shared_ptr<nborders::Order> order;  // set for an own-order line
   int colourIndex = 2;           // 2 the best level .. 10
 };
 struct BookRow {
@@ -74,11 +74,11 @@ struct BookRow {
 // better than the first row come first, those between two levels go between them (bid:
 // previous >= order > row; ask: previous <= order < row) and the rest after the last.
 std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
-                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide,
+                                     const std::vector<std::shared_ptr<nborders::Order>>& orders, bool bidSide,
                                      bool byName = false);
 // Whether an open order of the side stands at the price, both rounded to the tick (10000
 // parts below 1.01; bids down, asks up).
-bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick);
+bool OwnOrderAtPrice(const std::vector<std::shared_ptr<nborders::Order>>& orders, double price, bool bidSide, int32_t tick);
 // The cross marking an own order's cancel column, square and as high as the line: one per
 // colour and height, kept for the process.
 const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height);
@@ -114,10 +114,10 @@ class QVOptionsQuoteImpl : public Observer {
 
   // ---- the quoted option
   void SetOptionSymbol(const std::string& symbol);
-  void SetWindowTitle(const OptionInfo* option);
+  void SetWindowTitle(const nborders::OptionInfo* option);
   // The option's information into the choice, the title and the level 1 texts.
-  void ApplyOptionInfo(const OptionInfo& info);
-  const OptionInfo* QuotedInfo() const;
+  void ApplyOptionInfo(const nborders::OptionInfo& info);
+  const nborders::OptionInfo* QuotedInfo() const;
 
   // ---- recent options (the "»" box): the registry's option symbols, ids from 421
   static constexpr int kHistoryList = 421;
@@ -135,7 +135,7 @@ class QVOptionsQuoteImpl : public Observer {
   void OnBuy() { SendFromTicket(true); }
   void OnSell() { SendFromTicket(false); }
   void SendFromTicket(bool buy);
-  void SendTicketOrder(const OL2CommandCheck& terms);
+  void SendTicketOrder(const nbcommands::OL2CommandCheck& terms);
   void OnCancelClick();
   double GetOptionBid() const;
   double GetOptionAsk() const;
@@ -161,7 +161,7 @@ class QVOptionsQuoteImpl : public Observer {
   void StyleTicketButtons();
 
   QVOptionsQuote* window;
-  QVConfig* config = nullptr;
+  nbconfig::QVConfig* config = nullptr;
   std::unique_ptr<nbui::controls::EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> callPutRadio;
   std::unique_ptr<nbui::controls::EditDrop> historyBox;
@@ -183,8 +183,8 @@ class QVOptionsQuoteImpl : public Observer {
   std::shared_ptr<nbmarketdata::Quote> underlierQuote;
   std::shared_ptr<nbmarketdata::Quote> optionQuote;
   std::shared_ptr<nbsecmaster::MarketData::Data> optionData;
-  std::shared_ptr<SymDataRequest> underlierRequest;
-  std::shared_ptr<const SymData> underlierSymData;
+  std::shared_ptr<nbaccounts::SymDataRequest> underlierRequest;
+  std::shared_ptr<const nborders::SymData> underlierSymData;
   std::shared_ptr<const nbsecmaster::FullOptionChain> chainHeld;
   optionsquote::Chain chain;
   std::set<int64_t> expirations;
@@ -219,7 +219,7 @@ class QVOptionsQuoteImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
+class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionCommandWindow {
  public:
   static constexpr uint32_t kCmdAddToComplexOrder = 30651;
   static constexpr uint32_t kCmdToggleTicket = 31683;
@@ -241,24 +241,24 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   QVOptionsQuote();
   ~QVOptionsQuote() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
-  void OnAccountChanged(Account* now, Account* old) override;
-  SettingsPageList CreateSettingsForm() override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
+  frame::SettingsPageList CreateSettingsForm() override;
   // After a style or colour change: the buttons' faces again, then the layout and an apply.
   void InvalidateClient() override;
   void OnTeardown() override;
   void OnEmbedApply() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // OptionCommandWindow
   std::string GetOptionSymbol() override { return impl->optionSymbol; }
-  std::shared_ptr<Group> GetGroup() override { return QVBaseWnd::GetGroup(); }
-  void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) override { pendingCommand = command; }
+  std::shared_ptr<frame::Group> GetGroup() override { return frame::QVBaseWnd::GetGroup(); }
+  void KeepOptionCommand(const std::shared_ptr<nbcommands::CommandOptions>& command) override { pendingCommand = command; }
   bool PostCommand(uint32_t command) override;
   // Posted: ApplySettings runs once the current message is done.
   void ReapplySettings() override;
@@ -300,7 +300,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnSettingsPage(UINT id);
   // The prints list on the prints background; an edit on the controls colour mixed into the
   // window background, its text the window text mixed into the controls colour.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnQuoteDialog(UINT id);
   void OnSetClickMode(UINT id);
   void OnAddToComplexOrder();
@@ -308,8 +308,8 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void InvalidateLevelOne();
   // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to
   // the group as an OptionLevel2Selected message.
-  void OnBookClick(POINT p);
-  void OnPositionClick(POINT p);
+  void OnBookClick(plat::POINT p);
+  void OnPositionClick(plat::POINT p);
   int AskSideLeft() const;
   // A typed letter, comma or period for the underlier box; false when it is not one.
   bool ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift);
@@ -332,7 +332,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 
   std::unique_ptr<OptPrintsListBox> printsList;
   int printsMaxLines = 0, printsRowHeight = 0, printPriceDecimals = 2;
-  RECT printColumnRects[3]{};  // market, price and size, list coordinates
+  plat::RECT printColumnRects[3]{};  // market, price and size, list coordinates
   std::vector<nbui::quote::QuotePrints::ExchangeCode> exchangeCodes;
   COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
   COLORREF printsBackground = 0;
@@ -340,7 +340,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   nbui::quote::QuotePrints::LoadState printsLoad;
 
   std::unique_ptr<QVOptionsQuoteImpl> impl;
-  std::shared_ptr<LayoutOptionsQuote> optionsLayout;
+  std::shared_ptr<frame::LayoutOptionsQuote> optionsLayout;
   bool ticketVisible = true;
   bool ticketAllowed = true;
   // "UserRightsShortSaleManagement": the order ticket can be shown at all.
@@ -351,19 +351,19 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   uint32_t clickMode = 1;  // "OpLvl2SetOnClick"
   std::vector<optionsquote::BookRow> bidRows, askRows;
   std::vector<optionsquote::BookLine> bidLines, askLines;
-  std::vector<std::shared_ptr<Order>> openOrders;
-  std::shared_ptr<CommandOptions> pendingCommand;
-  RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
+  std::vector<std::shared_ptr<nborders::Order>> openOrders;
+  std::shared_ptr<nbcommands::CommandOptions> pendingCommand;
+  plat::RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
   // ---- the layout's results, read by the painter and the mouse
   void RebuildLevelOneGrid();
   bool layoutBusy = false;
   bool controlColoursApplied = false;
   int margin = 0;             // the highlight frame's width ("MMB_Q2HiliteActive")
   int pickerRowHeight = 0;
-  RECT historyBoxRect{};
+  plat::RECT historyBoxRect{};
   int ticketLabelHeight = 0;
   // Ticket cells: quantity, price, order type, route, cancel, time in force, stop limit price.
-  RECT ticketCells[7]{};
+  plat::RECT ticketCells[7]{};
   struct LevelOneCell {
     int row = 0, column = 0, field = 0;  // field: 0-based id
   };
@@ -371,21 +371,21 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::vector<std::string> levelOneCaptions;
   std::vector<int> levelOneCaptionWidths;
   std::vector<bool> levelOneShown;
-  std::vector<RECT> levelOneLabelRects, levelOneValueRects;  // by field id
+  std::vector<plat::RECT> levelOneLabelRects, levelOneValueRects;  // by field id
   std::vector<int> levelOneExtraHeights;
   bool levelOneCaptionsAligned = false;
   int levelOneColumns = 0, levelOneRowHeight = 0, levelOneRowPitch = 0;
   const OffDrawGraphics::TextFont* levelOneHeadingFont = nullptr;
   const OffDrawGraphics::TextFont* levelOneDataFont = nullptr;
   COLORREF levelOneHeadingColour = 0xA0A0A0, levelOneDataColour = 0xFFFFFF;
-  RECT greekCellRects[6]{};
-  RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
+  plat::RECT greekCellRects[6]{};
+  plat::RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
   // The book: its font and row height, each side's first line and its cells by display
   // position, the kind (0 market maker, 1 price, 2 size) shown at each position.
   const OffDrawGraphics::TextFont* bookFont = nullptr;
   int bookRowHeight = 0;
-  RECT bidSideRect{}, askSideRect{};
-  RECT bidColumnRects[3]{}, askColumnRects[3]{};
+  plat::RECT bidSideRect{}, askSideRect{};
+  plat::RECT bidColumnRects[3]{}, askColumnRects[3]{};
   int bookColumnKinds[3] = {0, 1, 2};
   bool bookHeaderRow = false, bookGridLines = false;
   RoleFont roleFonts[kFontRoles];
@@ -393,8 +393,8 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   bool priceSequence = true;  // "OpLvl2PriceSequence"
   int rowHeight = 14;
   // The saved section flags ("OL2") and default side ("DCP").
-  ValueString viewSettingsValue{""};
-  ValueString callPutValue{"C"};
+  nbconfig::ValueString viewSettingsValue{""};
+  nbconfig::ValueString callPutValue{"C"};
   std::shared_ptr<std::function<void(const std::string&, bool)>> permission;
   // A late permission answer after the window went changes nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -414,11 +414,11 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   };
   void ApplyControlFonts();
   PickerRow LayOutPickerRow();
-  int LayOutHotButtonBar(const RECT& client, const PickerRow& picker);
-  void LayOutTicket(QVConfig* c, const RECT& client, int gap, int barTop);
+  int LayOutHotButtonBar(const plat::RECT& client, const PickerRow& picker);
+  void LayOutTicket(nbconfig::QVConfig* c, const plat::RECT& client, int gap, int barTop);
   void StyleTicketSideButtons();
-  LevelOneEdges LayOutLevelOneGrid(const RECT& client);
-  void LayOutBand(QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge);
+  LevelOneEdges LayOutLevelOneGrid(const plat::RECT& client);
+  void LayOutBand(nbconfig::QVConfig* c, const plat::RECT& client, int barTop, const LevelOneEdges& edge);
   BandWidths SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]);
   // PaintContent's steps, in painting order.
   struct PaintScene;
@@ -432,16 +432,16 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, plat::CPoint point);
   // A right press passed on by the prints list opens the window's menu there (the window
   // never sees the release over the list).
-  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 
 // The live options quote windows, oldest first.
 std::vector<QVOptionsQuote*> OptionsQuoteWindows();
-QVWnd* CreateOptionsQuoteWindow();
+frame::QVWnd* CreateOptionsQuoteWindow();
 // Every open options quote window applies its settings again.
 void ReapplyAllOptionsQuoteSettings();
 // At start: the window type makes this window and the option commands find these windows.

@@ -10,10 +10,13 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbui::controls::PointsToPixels;
 
 namespace nbui::options {

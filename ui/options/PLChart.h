@@ -40,7 +40,7 @@ struct PLVisualParams {
 struct PLLabel {
   double value = 0;
   double position = 0;
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   bool Present() const { return rect.top != rect.bottom; }
 };
 
@@ -71,8 +71,8 @@ class PLChart {
   void DrawOverlay(OffDrawGraphics::BitmapBits& bitmap) const;
   // The label texts into dest, the diagram's top left at origin; only labels whose moved
   // rectangle overlaps clip.
-  void DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const nbui::draw::BitsView& dest, POINT origin,
-                  RECT clip) const;
+  void DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const nbui::draw::BitsView& dest, plat::POINT origin,
+                  plat::RECT clip) const;
 
   // The fill rule of the curve's layer (public for its test).
   GraphicsUnits::argb_color FillAt(double x, double y, GraphicsUnits::argb_color current, bool flagged) const;
@@ -119,7 +119,7 @@ class PLChart {
 };
 
 // Two rectangles overlap (touching edges do not).
-bool PLOverlap(const RECT& a, const RECT& b);
+bool PLOverlap(const plat::RECT& a, const plat::RECT& b);
 // Drops every label that overlaps the last one kept, in ascending value.
 void PLThin(PLChart::LabelMap& labels);
 

@@ -4,6 +4,20 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CDialog;
+using plat::CWnd;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItem;
+using plat::GetDlgItemText;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::SS_LEFT;
+
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 

@@ -7,7 +7,7 @@
 #include "platform/gui/Dialog.h"
 #include "ui/controls/ShadeButton.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::options {
 
@@ -17,27 +17,27 @@ struct SpreadNameTarget {
   int32_t saveState = 0;
 };
 
-class SaveSpreadDlg : public CDialog {
+class SaveSpreadDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1276;
   static constexpr int kNameEdit = 11115;
   static constexpr COLORREF kBackground = 0x73866B;
   static constexpr const char* kForbidden = "@|?&+=";
 
-  explicit SaveSpreadDlg(SpreadNameTarget* window, CWnd* parent = nullptr);
+  explicit SaveSpreadDlg(SpreadNameTarget* window, plat::CWnd* parent = nullptr);
   ~SaveSpreadDlg() override;
   SaveSpreadDlg(const SaveSpreadDlg&) = delete;
   SaveSpreadDlg& operator=(const SaveSpreadDlg&) = delete;
 
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // A name the spread list can keep.
   static bool AcceptableName(const std::string& name);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnNameChange();
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
 
   nbui::controls::CShadeButtonST& OkButton() { return ok_; }
   const std::string& Name() const { return name_; }
@@ -46,7 +46,7 @@ class SaveSpreadDlg : public CDialog {
 
  private:
   nbui::controls::CShadeButtonST ok_, cancel_;
-  CWnd* edit_ = nullptr;
+  plat::CWnd* edit_ = nullptr;
   std::string name_;
   SpreadNameTarget* window_;
 };

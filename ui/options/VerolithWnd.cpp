@@ -40,11 +40,39 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutVerolithWndKind;
+using nbui::frame::MainFrameRect;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using plat::AfxMessageBox;
+using plat::CWnd;
+using plat::MB_OK;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;
+using nbbusiness::AppLog;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::EngineMember;

@@ -56,7 +56,7 @@ struct Hooks {
 struct ClosingOp {
   ClosingOp(std::string underlier, std::vector<std::string> optionSymbols, std::vector<int32_t> quantities,
             bool hasEquity, int32_t equityQuantity);
-  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(Account* account) const;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(nbaccounts::Account* account) const;
 
   std::string underlier;
   std::vector<std::string> optionSymbols;
@@ -120,7 +120,7 @@ class NBVerolithWndImpl : public Observer {
   std::optional<attachment> accountAttachment;
   std::optional<ClosingOp> pendingClose;
   std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> closingLauncher;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<frame::Layout> layout;
   std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
   std::shared_ptr<std::function<void(const std::string&, bool)>> symbolCallback;
   NBVerolithWnd& window;
@@ -149,11 +149,11 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
   NBVerolithWnd();
   ~NBVerolithWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void HandleMessage(const Message* message) override;
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   void SetAuthTokens(const std::string& access, const std::string& refresh);
   // The account fields of the page's events.
   nbcommon::EngineValuePtr AccountPayload() const;
@@ -167,7 +167,7 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
 
 // Opens one strategy page window when none is open, at the frame's corner plus (200, 300).
 void OpenVerolithWindow();
-QVWnd* NewNBVerolithWnd();
+frame::QVWnd* NewNBVerolithWnd();
 void InstallVerolithWindow();
 
 }  // namespace nbui::options

@@ -13,14 +13,21 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DETextInRect;
+using nbaccounts::ConfirmRejectedNotice;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
 
+using nbconfig::MixColor;
+using plat::CWnd;
+using plat::IDOK;
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace nbui::controls { class FormLayout; }
-class Position;
+namespace nbaccounts { class Position; }
 namespace nborderentry {
 struct CloseoutConfirmContent;
 }  // namespace nborderentry
@@ -17,7 +17,7 @@ std::shared_ptr<nbui::controls::FormLayout> MakeCloseoutConfirmLayout(const nbor
 
 // Empty: no. Nothing to close (every closeout size 0): yes without a form. Otherwise the
 // form; anything but Yes is no and publishes "Closeout Confirm Rejected".
-bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& positions, double fraction);
+bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<nbaccounts::Position>>& positions, double fraction);
 
 // Makes the form the order confirmer's closeout question.
 void InstallDrawnCloseoutConfirmation();

@@ -15,11 +15,35 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+using nbconfig::MixColor;
+
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetClientRect;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOSEL;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MoveWindow;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::SS_LEFT;
+using plat::SS_RIGHT;
+using plat::ScreenToClient;
+using plat::SetDlgItemText;
 using nbui::draw::ClickText;
 using nbui::draw::DEBackground;
 using nbui::draw::DEBorder;
 using nbui::draw::DEText;
-
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;
 using nbui::controls::GetSharedTextRenderer;

@@ -34,17 +34,17 @@ std::shared_ptr<nbui::controls::FormLayout> MakeLOEOrderConfirmLayout();
 
 class LOEOrderConfirm : public nbui::controls::QVForm {
  public:
-  explicit LOEOrderConfirm(CWnd* parent);
+  explicit LOEOrderConfirm(plat::CWnd* parent);
   ~LOEOrderConfirm() override;
 
   BOOL OnInitDialog() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
 
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 
-  CListBox orderList;
+  plat::CListBox orderList;
   std::vector<LOEConfirmRow> rows;
   double totalRequirement = 0;
   std::shared_ptr<nbui::draw::ClickText> sendButton;

@@ -15,9 +15,27 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+
+using nborders::repeat;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::WeakSignal;
-
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::OEPopup;
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

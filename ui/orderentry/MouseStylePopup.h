@@ -13,12 +13,16 @@
 #include "platform/gui/Wnd.h"
 #include "ui/quote/WeakSignal.h"
 
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+}  // namespace nbui::frame
+namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
-class QVDetachedFrame;
+}  // namespace nbconfig
+namespace nbui::frame { class QVDetachedFrame; }
 namespace nbui::quote {
 class QVQuoteWnd;
 }  // namespace nbui::quote
@@ -28,27 +32,27 @@ namespace nbui::orderentry {
 class QVOrderEntryWnd2;
 
 struct MouseStylePopupState {
-  KeyboardMapping* keyMap = nullptr;
+  nbconfig::KeyboardMapping* keyMap = nullptr;
   std::string commandName;
-  std::shared_ptr<CommandConfirmable> firstCommand;
-  std::shared_ptr<CommandConfirmable> workingCommand;
-  CommandEnvironment environment;
+  std::shared_ptr<nbcommands::CommandConfirmable> firstCommand;
+  std::shared_ptr<nbcommands::CommandConfirmable> workingCommand;
+  nbcommands::CommandEnvironment environment;
   // Told the closing ticket when the popup is dismissed or destroyed.
   nbui::quote::WeakSignal<QVOrderEntryWnd2*> closed;
   QVOrderEntryWnd2* ticket = nullptr;
-  QVDetachedFrame* frame = nullptr;
+  frame::QVDetachedFrame* frame = nullptr;
   HWND ticketHandle = nullptr;
   HWND frameHandle = nullptr;
-  std::shared_ptr<Group> group;
-  GroupMember* groupMember = nullptr;
+  std::shared_ptr<frame::Group> group;
+  frame::GroupMember* groupMember = nullptr;
   nbui::quote::QVQuoteWnd* quoteWindow = nullptr;
-  GroupMemberWindow* level2Window = nullptr;
+  frame::GroupMemberWindow* level2Window = nullptr;
   int32_t tier = 100;
 };
 
-class MouseStylePopup : public OEPopup {
+class MouseStylePopup : public nbcommands::OEPopup {
  public:
-  MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* frame);
+  MouseStylePopup(QVOrderEntryWnd2* ticket, frame::QVDetachedFrame* frame);
   ~MouseStylePopup() override;
 
   // A popup on a frame restored from "MouseStylePopup"; empty when the frame hosts no ticket.
@@ -56,7 +60,7 @@ class MouseStylePopup : public OEPopup {
 
   bool Show() override;
   void DismissPopup() override;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh) override;
+  bool Prepare(const std::shared_ptr<nbcommands::CommandConfirmable>& command, nbcommands::CommandEnvironment& env, bool fresh) override;
   void RefreshValues() override;
   void OnPageChange(int page) override;
 
@@ -68,7 +72,7 @@ class MouseStylePopup : public OEPopup {
   // The frame moved: the saved state takes its new place.
   void OnFrameMoved();
   // The ticket's key messages while it is the popup's; true when consumed.
-  bool HandleKey(MSG* msg);
+  bool HandleKey(plat::MSG* msg);
   // Called with the closing ticket when the popup is dismissed or destroyed; callers prune
   // first (PruneClosedListeners).
   void AddClosedListener(const std::shared_ptr<nbui::quote::WeakSignal<QVOrderEntryWnd2*>::Listener>& listener);
@@ -79,8 +83,8 @@ class MouseStylePopup : public OEPopup {
   void TicketGone();
   QVOrderEntryWnd2* Ticket() const;
   // The configuration of the ticket it hosts, else the logged-in trader's.
-  QVConfig* Config() const;
-  QVDetachedFrame* Frame() const;
+  nbconfig::QVConfig* Config() const;
+  frame::QVDetachedFrame* Frame() const;
   MouseStylePopupState& State() { return *state; }
 
  private:

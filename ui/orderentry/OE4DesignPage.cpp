@@ -9,6 +9,19 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::MixColor;
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueRgb;
+using nbconfig::ValueRp;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+using nbconfig::side_colors;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -19,11 +19,11 @@ class QVFormWindowsOE4Design : public nbui::html::StyleFormPage {
   // The sixteen design keys of the window's settings.
   static const std::vector<const char*> kDesignKeys;
 
-  QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOE4Design(frame::ConfigEmbed* embed, plat::CWnd* parent);
   ~QVFormWindowsOE4Design() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

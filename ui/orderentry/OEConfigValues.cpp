@@ -4,6 +4,18 @@
 #include "config/QVConfigStyle.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::Rp;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+using nbconfig::side_colors;
+namespace valuetext = nbconfig::valuetext;
 using nbrt::kTifDay;
 
 using nborderentry::OrderEntrySetFlags;

@@ -7,8 +7,9 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DETextInRect;
+namespace cfgtext = nbconfig::cfgtext;
 
+using nbui::draw::DETextInRect;
 using nbui::controls::EditSpin;
 using nbui::controls::QVComboCtrl;
 

@@ -19,9 +19,26 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::SettingsPageTemplate;
+
+using nborders::tif;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueBool;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::BS_OWNERDRAW;
+using plat::CFont;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::DEBorder;
 using nbui::draw::DETextInRect;
-
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;
@@ -31,6 +48,7 @@ using nbui::controls::QVCheckBox;
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::ReadOrderEntryChoiceSources;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 using nbui::settings::QVWindowsTabForm;

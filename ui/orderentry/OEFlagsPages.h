@@ -27,7 +27,7 @@ class QVFormWindowsOEFlagsBase;
 // One row of an editor: its mode and the codes with their texts, in combo order.
 struct OEFlagsRow {
   bool shown = true;
-  ValueAtomic<long> mode{0};
+  nbconfig::ValueAtomic<long> mode{0};
   std::vector<long> codes;
   std::vector<std::string> texts;
   void Add(long code, std::string text) {
@@ -45,17 +45,17 @@ class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
   static constexpr std::array<int, kRows> kRecordMode = {0, 1, 2, 5, 6, 3, 4, 7};
   static constexpr int kModeIds = 18724, kValueIds = 18774, kClearIds = 18824, kResetIds = 18829;
 
-  OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::string title, ValueOrderEntrySetFlags* setting,
+  OEFlagsEdit(QVFormWindowsOEFlagsBase* page, plat::POINT origin, std::string title, ValueOrderEntrySetFlags* setting,
               std::string noChange);
 
   // Draws the frame and the title.
-  void BindControls(CWnd& page) override;
+  void BindControls(plat::CWnd& page) override;
   // The rows' modes and the edited values into a copy of the record, stored when it differs.
-  void SaveControls(QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
 
   std::shared_ptr<nbui::controls::CShadeButtonST> clearButton, resetButton;
   QVFormWindowsOEFlagsBase* page;
-  POINT origin;
+  plat::POINT origin;
   std::string title;
   ValueOrderEntrySetFlags* setting;
   OrderEntryRouteState routeState;
@@ -68,7 +68,7 @@ void AddRowChoices(OEFlagsEdit& editor, OEFlagsEdit::Row row, std::initializer_l
 
 class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
  public:
-  QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, frame::ConfigEmbed* embed, plat::CWnd* parent);
   ~QVFormWindowsOEFlagsBase() override;
 
   void AddEditor(std::unique_ptr<OEFlagsEdit> editor);
@@ -97,7 +97,7 @@ class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
   std::array<std::vector<std::shared_ptr<nbui::controls::ColoredComboBox>>, OEFlagsEdit::kRows> modeCombos;
   std::array<std::vector<std::shared_ptr<nbui::controls::QVComboCtrl>>, OEFlagsEdit::kRows> valueControls;
   // A help text under the page's drawing list at a rectangle in points.
-  void AddHelpText(const std::string& text, RECT points);
+  void AddHelpText(const std::string& text, plat::RECT points);
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,7 +107,7 @@ class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
 class QVFormWindowsOrderEntryCommand : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1097;
-  QVFormWindowsOrderEntryCommand(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryCommand(frame::ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
 };
 
@@ -115,7 +115,7 @@ class QVFormWindowsOrderEntryCommand : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryLogin : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1099, kSaveAtLogoff = 10608;
-  QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryLogin(frame::ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
   nbui::controls::QVCheckBox saveAtLogoff;
 };
@@ -124,7 +124,7 @@ class QVFormWindowsOrderEntryLogin : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryAfterOrder : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1255;
-  QVFormWindowsOrderEntryAfterOrder(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryAfterOrder(frame::ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
 };
 
@@ -134,7 +134,7 @@ class QVFormWindowsOrderEntryMouse : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1100, kReverse = 10607, kGo = 10605;
   static constexpr const char* kGoQuestion = "Are you Sure you want to Send Orders Whenever you double click on a quote?";
-  QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryMouse(frame::ConfigEmbed* embed, plat::CWnd* parent);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The box states after the click: at most one of the two stays on.
   void OnDoubleClickOption(int id);
@@ -148,7 +148,7 @@ class QVFormWindowsOrderEntryMouse : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1101, kTierSize = 1098;
-  QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryQuotes(frame::ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
   nbui::controls::QVCheckBox tierSize;
 };
@@ -158,10 +158,10 @@ class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1124, kList = 11085;
-  QVFormWindowsOrderEntryMarkets(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryMarkets(frame::ConfigEmbed* embed, plat::CWnd* parent);
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // The names listed: the quote data's markets but "MSDW" and "AUTO", the additional ECNs and
   // the rights' venues, once each in byte order.
   static std::set<std::string> MarketNames();

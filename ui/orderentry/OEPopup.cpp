@@ -14,8 +14,20 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::LayoutOrderPopup;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
+using plat::CRect;
+using plat::POINT;
+using plat::RECT;
+using nbui::quote::QVQuoteWnd;
+using nbcommands::CommandEnvironment;
+using nbcommands::OEPopup;
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

@@ -8,21 +8,21 @@
 namespace nbui::quote {
 class QVQuoteWnd;
 }  // namespace nbui::quote
-class QVFrameWnd;
+namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbui::orderentry {
 
 // The quote window of the command's group (its level 2 window), or null.
-nbui::quote::QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
+nbui::quote::QVQuoteWnd* OEPopupQuoteWindow(nbcommands::CommandEnvironment& env);
 // A popup of the size over the quote window: bottom-left at the pinned position, else on the
 // window's top-left corner; fitted onto a work area.
-RECT OEPopupPlacement(nbui::quote::QVQuoteWnd& quoteWindow, int width, int height);
+plat::RECT OEPopupPlacement(nbui::quote::QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
-DetachedWindowState OEPopupDefaultWindowState();
+nbconfig::DetachedWindowState OEPopupDefaultWindowState();
 // Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,
 // when the main frame exists, its page hook.
 void InstallOEPopupMaker();
 // The main frame tells an existing popup every page switch.
-void InstallOEPopupPageHook(QVFrameWnd& frame);
+void InstallOEPopupPageHook(frame::QVFrameWnd& frame);
 
 }  // namespace nbui::orderentry

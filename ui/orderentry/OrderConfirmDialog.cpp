@@ -13,9 +13,16 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbaccounts::Account;
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+
+using plat::AfxGetMainWnd;
+using plat::CWnd;
+using plat::IDOK;
 using nbui::draw::DEBorder;
 using nbui::draw::DETextInRect;
-
 using nbui::controls::FormLayout;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;
@@ -26,6 +33,7 @@ using nbui::controls::MakeQuestionMarkPic;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

@@ -6,7 +6,7 @@
 
 #include "Business/orderentry/OrderConfirmForms.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbui::controls { class FormLayout; }
 
 namespace nbui::orderentry {
@@ -19,11 +19,11 @@ std::shared_ptr<nbui::controls::FormLayout> MakeConfirmLayout(const nborderentry
 bool AskConfirmForm(const nborderentry::ConfirmForm& form);
 
 // The account's name when it is given and the trader has two or more accounts, else null.
-const std::string* ShownAccountName(const Account* account);
+const std::string* ShownAccountName(const nbaccounts::Account* account);
 
-bool ShowDrawnOrderConfirm(const ConfirmationList& orders, Account* account);
-bool ShowDrawnBPRequirement(const ConfirmationList& orders, Account* account);
-bool AskDrawnCancelReplace(const CancelReplaceQuestion& question);
+bool ShowDrawnOrderConfirm(const nbaccounts::ConfirmationList& orders, nbaccounts::Account* account);
+bool ShowDrawnBPRequirement(const nbaccounts::ConfirmationList& orders, nbaccounts::Account* account);
+bool AskDrawnCancelReplace(const nbaccounts::CancelReplaceQuestion& question);
 
 // Makes the drawn forms the order confirmer's answers (order, buying power, closeout and
 // cancel/replace questions).

@@ -31,23 +31,52 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberWindow;
+
+using nborders::GetMarketAlias;
+using nborders::GetMarketFromAlias;
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::Value;
+using plat::CRect;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::EndDialog;
+using plat::GetClientRect;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+using plat::SetWindowsHookEx;
+using plat::UnhookWindowsHookEx;
+using plat::WH_KEYBOARD;
+using plat::WH_MOUSE;
 using nbui::draw::ClickText;
 using nbui::draw::DEBackground;
 using nbui::draw::DELineBorder;
 using nbui::draw::DEText;
 using nbui::draw::DETextInRect;
 using nbui::draw::DisplayElement;
-
 using nbui::quote::QVQuoteWnd;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::NotifyFormShown;
 using nbui::controls::QVForm;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::CommandRoute;
+using nbcommands::CommandTrading;
+using nbcommands::OEPopup;
 
 namespace nbui::orderentry {
 
@@ -272,8 +301,8 @@ void OrderEntryDlg2::SetSecondary(int32_t mode, const std::string& text) {
     if (auto custom = std::dynamic_pointer_cast<CommandCustom>(i.command);
         custom && custom->GetType() == "Custom" && custom->GetOriginalType(i.environment) == "Stop Limit") {
       custom->SetThrough2(std::strtod(text.c_str(), nullptr));
-      custom->SetPriceBase(TradingPrices::kFixedBase);
-      custom->SetSecondaryPriceBase(TradingPrices::kFixedBase);
+      custom->SetPriceBase(nbcommands::TradingPrices::kFixedBase);
+      custom->SetSecondaryPriceBase(nbcommands::TradingPrices::kFixedBase);
     }
     Relayout();
   } else if (mode == 1) {

@@ -28,11 +28,15 @@ class DisplayElement;
 class DETextInRect;
 }  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+}  // namespace nbui::frame
+namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
+}  // namespace nbconfig
 namespace nbui::quote {
 class QVQuoteWnd;
 }  // namespace nbui::quote
@@ -48,26 +52,26 @@ constexpr UINT kOrderEntryDlg2Template = 1117;
 
 class OrderEntryDlg2Impl {
  public:
-  OrderEntryDlg2Impl(OrderEntryDlg2* owner, ConfigHandle config);
+  OrderEntryDlg2Impl(OrderEntryDlg2* owner, nbconfig::ConfigHandle config);
 
   OrderEntryDlg2* dialog;
   bool updating = false;
   bool buySide = false;
   bool displaySizeDisabled = false;
-  KeyboardMapping* keyMap = nullptr;
-  CommandEnvironment environment;
-  std::shared_ptr<Group> group;
-  GroupMember* groupMember = nullptr;
-  GroupMemberWindow* level2Window = nullptr;
+  nbconfig::KeyboardMapping* keyMap = nullptr;
+  nbcommands::CommandEnvironment environment;
+  std::shared_ptr<frame::Group> group;
+  frame::GroupMember* groupMember = nullptr;
+  frame::GroupMemberWindow* level2Window = nullptr;
   nbui::quote::QVQuoteWnd* quoteWindow = nullptr;
   int32_t tier = 100;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool sizeFieldWanted = true;
   std::string commandName;
-  std::weak_ptr<CommandConfirmable> firstCommand;
+  std::weak_ptr<nbcommands::CommandConfirmable> firstCommand;
   // Keeps the first command alive while it is shown (the weak reference reads it).
-  std::shared_ptr<CommandConfirmable> firstCommandHeld;
-  std::shared_ptr<CommandConfirmable> command;
+  std::shared_ptr<nbcommands::CommandConfirmable> firstCommandHeld;
+  std::shared_ptr<nbcommands::CommandConfirmable> command;
   double trackedPrice = 0;
   bool priceLocked = false;
   std::shared_ptr<nbui::draw::DEText> title, subtitle, priceLabel, statusLine;
@@ -94,8 +98,8 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<nbmarketdata::Quote> followedQuote;
   attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
-  ConfigHandle configuration;
-  std::map<char, OEPopup::KeyHandler> keyHandlers;
+  nbconfig::ConfigHandle configuration;
+  std::map<char, nbcommands::OEPopup::KeyHandler> keyHandlers;
   // The drawn texts and backgrounds on the form (made again by each prepare).
   std::vector<std::shared_ptr<nbui::draw::DisplayElement>> drawn;
 
@@ -107,15 +111,15 @@ class OrderEntryDlg2Impl {
   OffDrawGraphics::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
 };
 
-class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OEPopup {
+class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public nbcommands::OEPopup {
  public:
-  explicit OrderEntryDlg2(CWnd* parent, ConfigHandle config = {});
+  explicit OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~OrderEntryDlg2() override;
 
   // OEPopup
   bool Show() override;
   void DismissPopup() override;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh) override;
+  bool Prepare(const std::shared_ptr<nbcommands::CommandConfirmable>& command, nbcommands::CommandEnvironment& env, bool fresh) override;
   void SetSide(int32_t side) override;
   void SetFlagD(const std::string& text) override { SetFlag('D', text); }
   void SetFlagO(const std::string& text) override { SetFlag('O', text); }
@@ -149,14 +153,14 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
 
   // CDialog
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void OnOK() override;
   void OnCancel() override;
 
   // Sends the working command (Enter); shift: the standard shave.
   void SendOrder(bool shift);
   // The keys before they reach the controls; true when consumed.
-  bool PreTranslateKey(MSG* msg);
+  bool PreTranslateKey(plat::MSG* msg);
   // The repeated command key.
   void OnRepeatedCommandKey();
   // The pin was clicked.
@@ -166,7 +170,7 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
 
   OrderEntryDlg2Impl& Impl() { return *impl; }
   // The configuration it was handed while that lives, else the logged-in trader's.
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   // The field handlers (selection text), as the drop-downs call them.
   void OnRouteChosen(const std::string& text);
   void OnDestinationChosen(const std::string& text);
@@ -180,8 +184,8 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
   static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<OrderEntryDlg2Impl> impl;
-  HHOOK mouseHook = nullptr;
-  HHOOK keyboardHook = nullptr;
+  plat::HHOOK mouseHook = nullptr;
+  plat::HHOOK keyboardHook = nullptr;
   bool restartSize = false;
   bool keepFlagLetters = false;
   bool sideUnset = false;
@@ -208,8 +212,8 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
   void Log(const std::string& text, bool debugLog, bool appLog);
   bool Exists() const { return GetSafeHwnd() != nullptr; }
   std::string Describe() const;
-  RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;
-  void ShowField(nbui::controls::EditDrop& field, bool show, RECT rect);
+  plat::RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;
+  void ShowField(nbui::controls::EditDrop& field, bool show, plat::RECT rect);
 };
 
 }  // namespace nbui::orderentry

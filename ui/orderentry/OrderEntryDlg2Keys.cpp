@@ -17,8 +17,32 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupMemberWindow;
+
+using nbaccounts::Position;
+using nborders::repeat;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVKeyStroke;
+using plat::CWnd;
+using plat::CallNextHookEx;
+using plat::GetKeyState;
+using plat::HC_ACTION;
+using plat::MOUSEHOOKSTRUCT;
+using plat::MSG;
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTier;
+using nbcommands::QVConfigCommands;
+using nbcommands::kModAlt;
+using nbcommands::kModCtrl;
+using nbcommands::kModShift;
 
 namespace nbui::orderentry {
 

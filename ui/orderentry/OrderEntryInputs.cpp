@@ -29,8 +29,33 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderPopupWndKind;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
 
+using nbaccounts::Account;
+using nbaccounts::HasOrderTag;
+using nbaccounts::Position;
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetParent;
+using plat::InvalidateRect;
+using plat::IsWindowVisible;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOEWKey;
+using nbcommands::CommandStop;
+using nbcommands::OEPopup;
+using nbcommands::OEW2CommandVisitor;
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

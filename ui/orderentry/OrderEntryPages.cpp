@@ -8,6 +8,12 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
+using plat::CWnd;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::QVTabForm;
 

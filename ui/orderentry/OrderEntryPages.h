@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-class ConfigEmbed;
-class CWnd;
+namespace nbui::frame { class ConfigEmbed; }
+namespace plat { class CWnd; }
 namespace nbui::settings {
 class QVTabForm;
 }  // namespace nbui::settings
-class SettingsPage;
+namespace nbui::frame { class SettingsPage; }
 
 namespace nbui::orderentry {
 
@@ -20,6 +20,6 @@ class QVOrderEntryWnd2;
 
 // The ticket pages of an order entry window's settings book, in their tab order.
 void AddOrderEntryPages(QVOrderEntryWnd2& window,
-                        std::vector<std::pair<std::string, std::shared_ptr<SettingsPage>>>& pages);
+                        std::vector<std::pair<std::string, std::shared_ptr<frame::SettingsPage>>>& pages);
 
 }  // namespace nbui::orderentry

@@ -11,6 +11,11 @@
 #include "ui/html/HtmlText.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

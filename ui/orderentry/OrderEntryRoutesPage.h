@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> OrderedRoutes(const std::set<st
 class QVFormWindowsOrderEntryRoutes : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_OEW_Routes.htm";
-  QVFormWindowsOrderEntryRoutes(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryRoutes(frame::ConfigEmbed* embed, plat::CWnd* parent);
   void OnReady() override;
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;

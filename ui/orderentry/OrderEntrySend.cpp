@@ -14,7 +14,25 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderModificationWndKind;
+using nbui::frame::LayoutOrderPopupWndKind;
+
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbconfig::SettingsOf;
+using plat::CWnd;
+using plat::GetParent;
 using nbui::controls::QVMessageBox;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandManager;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
 
 namespace nbui::orderentry {
 

@@ -11,10 +11,15 @@
 
 #include "Business/orderentry/OrderEntryRecords.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
+
+namespace nbui::frame {
 class Group;
 class GroupMember;
+}  // namespace nbui::frame
 
 namespace nbui::orderentry {
 
@@ -29,13 +34,13 @@ struct OrderSendContext {
   // OK (1) or Cancel (2) to the question; answered OK while message boxes are off.
   std::function<int(std::string_view question)> askOkCancel;
   // The configured command of that name (CommandManager::FindByName unless set).
-  std::function<std::shared_ptr<Command>(const std::string& name)> findCommand;
+  std::function<std::shared_ptr<nbcommands::Command>(const std::string& name)> findCommand;
 };
 
 struct OrderSendBuild {
   bool refused = false;  // a zero price: the message is posted, nothing else happens
   std::string name;  // the order type the command was chosen by
-  std::shared_ptr<Command> command;
+  std::shared_ptr<nbcommands::Command> command;
 };
 
 inline constexpr std::string_view kZeroPriceText = "Order not sent. 0 is not a valid price.";
@@ -55,8 +60,8 @@ OrderSendBuild BuildOrderCommand(nborderentry::OrderEntryDefaults& ticket, const
 // MessagesCache::PostText and shows QVMessageBox; a test hands its own (SetOrderEntryOutlet).
 class OrderEntryOutlet {
  public:
-  virtual void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command,
-                          std::shared_ptr<Group> group, GroupMember* member, bool keepGroup) = 0;
+  virtual void RunCommand(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command,
+                          std::shared_ptr<frame::Group> group, frame::GroupMember* member, bool keepGroup) = 0;
   virtual void PostText(const std::string& text, int category, uint32_t colour) = 0;
   virtual int ShowMessageBox(const std::string& text, int type) = 0;
 

@@ -10,6 +10,19 @@
 #include "commands/CommandStop.h"
 #include "ui/orderentry/OrderEntrySend.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueString;
+
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
 namespace nbui::orderentry {
 
 using nborderentry::OrderEntryDefaults;

@@ -27,7 +27,28 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::ConfiguredSizeIncrement;
+using nbui::frame::IncrementCombination;
+using nbui::frame::IncrementSource;
+using nbui::frame::QVBaseWnd2;
+
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::SecurityMasterLink;
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::Value;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::QVComboCtrl;
+using nbcommands::Command;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::orderentry {
 

@@ -22,8 +22,29 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-using nbui::draw::BitsView;
+using nbui::frame::QVBaseWnd2;
 
+using nborders::repeat;
+using nborders::tif;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolHistory;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::ScreenToClient;
+using plat::SetFocus;
+using plat::TPM_LEFTALIGN;
+using plat::TPM_NONOTIFY;
+using plat::TPM_RETURNCMD;
+using plat::TPM_TOPALIGN;
+using nbui::draw::BitsView;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

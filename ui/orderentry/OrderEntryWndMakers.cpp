@@ -15,10 +15,16 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::frame::GetPriceIncrement;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using plat::RECT;
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
 using nbui::draw::MakeTextInRectPoints;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

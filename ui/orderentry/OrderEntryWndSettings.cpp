@@ -26,16 +26,32 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::StyleSpec;
+using nbconfig::TradingOf;
+using nbconfig::side_colors;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CFont;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::ClickText;
 using nbui::draw::DEText;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVComboCtrl;
+using nbcommands::ReadOrderEntryChoiceSources;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

@@ -15,6 +15,18 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueUInt;
+using nbconfig::OrderedKey;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

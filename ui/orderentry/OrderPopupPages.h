@@ -39,7 +39,7 @@ std::vector<std::string> PopupVenueChoices(const std::vector<std::string>& quote
 
 class QVFormOrderPopupPage : public nbui::html::QVFormWindowsHtml {
  public:
-  QVFormOrderPopupPage(CWnd* parent, const char* page);
+  QVFormOrderPopupPage(plat::CWnd* parent, const char* page);
   // Shows and focuses the control before filling it.
   void OnReady() override;
 
@@ -51,7 +51,7 @@ class QVFormOrderPopupPage : public nbui::html::QVFormWindowsHtml {
 class QVFormOrderPopupIncrements : public QVFormOrderPopupPage {
  public:
   static constexpr const char* kPage = "/NB_OrderPopup_Increments.htm";
-  explicit QVFormOrderPopupIncrements(CWnd* parent) : QVFormOrderPopupPage(parent, kPage) {}
+  explicit QVFormOrderPopupIncrements(plat::CWnd* parent) : QVFormOrderPopupPage(parent, kPage) {}
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
 };
@@ -59,7 +59,7 @@ class QVFormOrderPopupIncrements : public QVFormOrderPopupPage {
 class QVFormOrderPopupSettings : public QVFormOrderPopupPage {
  public:
   static constexpr const char* kPage = "/NB_OrderPopup_Settings.htm";
-  explicit QVFormOrderPopupSettings(CWnd* parent) : QVFormOrderPopupPage(parent, kPage) {}
+  explicit QVFormOrderPopupSettings(plat::CWnd* parent) : QVFormOrderPopupPage(parent, kPage) {}
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
 };

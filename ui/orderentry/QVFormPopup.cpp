@@ -17,10 +17,16 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::quote::WeakSignal;
+using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+using plat::DialogTemplate;
+using nbui::quote::WeakSignal;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::OEPopup;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

@@ -13,11 +13,11 @@
 #include "ui/quote/WeakSignal.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
-class ConfigEmbed;
+namespace nbui::frame { class ConfigEmbed; }
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::orderentry {
 
@@ -34,14 +34,14 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 
   explicit QVFormPopup(nbui::settings::QVOptionsDlg* dialog);
   ~QVFormPopup() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.
   static void Register();
 
   // Adds the ticket pages while "OrderEntryPopupStyle" is 2, on the popup's settings or a holder.
-  void RefreshPage(QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   // Saves the shown sub-pages, takes the ticket pages out and writes a holder back.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   nbui::settings::QVTabForm* CreateCopy(nbui::settings::QVOptionsDlg* dialog) override;
   // Asks every sub-page: the ticket pages that write their edits at once put them back.
   bool OKToCancel() override;
@@ -52,7 +52,7 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 
   std::array<std::shared_ptr<nbui::controls::QVTabButton>, 9> buttons;
   // What the ticket pages edit (null while they are out), and the holder when it is that.
-  ConfigEmbed* settings = nullptr;
+  frame::ConfigEmbed* settings = nullptr;
   std::shared_ptr<no_wnd_popup_config_embed> holder;
   std::shared_ptr<nbui::quote::WeakSignal<QVOrderEntryWnd2*>::Listener> closedListener;
   std::shared_ptr<nbui::controls::QVTabButton> keyboardButton() const { return buttons[4]; }
@@ -66,7 +66,7 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 
 // The popup ticket's seven pages on the settings, in the tab order; a page not offered is
 // left null.
-std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
-                                                                                       CWnd* parent);
+std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(frame::ConfigEmbed* settings,
+                                                                                       plat::CWnd* parent);
 
 }  // namespace nbui::orderentry

@@ -16,8 +16,23 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
-using nbui::draw::InterpolateColor;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderEntry2;
+using nbui::frame::LayoutOrderEntry2WndKind;
+using nbui::frame::LayoutOrderModificationWndKind;
+using nbui::frame::LayoutOrderPopupWndKind;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetOrderEntryWndCreator;
 
+using nbconfig::QVConfig;
+using plat::CBrush;
+using plat::CDC;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::InterpolateColor;
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

@@ -33,10 +33,12 @@ namespace nbui::draw {
 class ClickText;
 class DETextInRect;
 }  // namespace nbui::draw
-class Group;
+namespace nbui::frame { class Group; }
+namespace nbcommands {
 class CommandOEW;
 class CommandOEWKey;
 class CommandEnvironment;
+}  // namespace nbcommands
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -83,16 +85,16 @@ struct OEWPlacement {
   bool visible = false;
   bool enabled = false;
   bool stretch = false;  // the market while the order type is "Stop Command"
-  RECT rect{0, 0, 10, 10};
+  plat::RECT rect{0, 0, 10, 10};
   int32_t listHeight = 60;
 };
 
 // What a style's layout reads and writes.
 struct OEWLayoutContext {
-  RECT client{};
+  plat::RECT client{};
   std::map<int, OEWPlacement> placements;
   double fontSize = 0;  // pixels; NaN before the pass
-  RECT header{};
+  plat::RECT header{};
   // Per row: the items (number, weight) in order.
   std::vector<std::vector<std::pair<int, int>>> grid;
   int firstSide = 0, secondSide = 0;
@@ -197,7 +199,7 @@ class QVOrderEntryWnd2Impl {
   OEWLayoutContext lastLayout;
   std::array<bool, 12> shownAtLastLayout{true, true, true, true, true, true, true, true, true, true, true, true};
   // The popup's key handler when the ticket is the popup's; sees every message first.
-  std::function<bool(MSG*)> popup;
+  std::function<bool(plat::MSG*)> popup;
   // The large popup hosting the ticket (set and cleared by the popup): the pin and the frame's
   // moves reach it.
   MouseStylePopup* hostPopup = nullptr;
@@ -213,7 +215,7 @@ class QVOrderEntryWnd2Impl {
   std::optional<Looks> looksMade;
   std::optional<std::pair<int, int>> picturesMade;  // the scheme and the screen's dots per inch
   // What the last layout pass depended on (the apply skips the pass while all are unchanged).
-  SIZE sizeAtLastLayout{-1, -1};
+  plat::SIZE sizeAtLastLayout{-1, -1};
   bool buyRightAtLastLayout = false;
   bool relayoutAsked = true;
   std::string orderTypeAtLastLayout;
@@ -233,20 +235,20 @@ class QVOrderEntryWnd2Impl {
   double stopCommission = 0;
 };
 
-class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
+class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModifierCallback {
  public:
   QVOrderEntryWnd2();
   ~QVOrderEntryWnd2() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   // CWnd
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  std::shared_ptr<frame::Layout> GetLayout() override { return layout; }
   // The popup's ticket has its own settings tab and no window page.
   unsigned GetSettingsTabId() override { return impl->popup ? 10371 : 10384; }
-  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   void OnFrameMoved(int x, int y) override;
   void InvalidateClient() override;
   // Background and controls look the same whether the frame is active or not; the focused
@@ -255,11 +257,11 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnTeardown() override;
-  void OnPinClicked(int button, POINT cursor) override;
+  void OnPinClicked(int button, plat::POINT cursor) override;
   // 1 while the ticket buys ('B', 'C', 'F'), else 2.
   int GetTradingSide() override { return nborderentry::IsSellSideChar(Ticket().side) ? 2 : 1; }
   // QVBaseWnd2
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override;
   bool HasWindowSettingsPage() override { return !impl->popup; }
   void OnEmbedApply() override;
@@ -313,7 +315,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // Change notice of a classic control.
   LRESULT OnControlChanged(WPARAM controlId, LPARAM);
   // The symbol history menu at a point (client coordinates) and its choice.
-  void ShowSymbolHistoryMenu(POINT at);
+  void ShowSymbolHistoryMenu(plat::POINT at);
   void OnSymbolHistory(UINT command);
 
   // Sending, modification and outside inputs (filled by their own files).
@@ -332,7 +334,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // Watches the quote (all fields) and its symbol's tier size; drops the one watched before.
   void WatchQuote(const std::shared_ptr<nbmarketdata::Quote>& quote);
   // env: the command's environment (the price and size the command names for the symbol).
-  bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key, CommandEnvironment* env = nullptr);
+  bool OnConfirmCommandEntered(nbcommands::CommandOEW* command, nbcommands::CommandOEWKey* key, nbcommands::CommandEnvironment* env = nullptr);
   // A tier key: price or size steps, or the next level 2 price up or down.
   void ApplyTierCommand(int32_t mode);
   void OnLevel2Selected(const nborderentry::OrderEntryDefaults& selection, bool send);
@@ -343,11 +345,11 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void AdjustPrices(double delta);
   // Modification: the shared modifier (null outside the modification ticket), the message box
   // (1 for OK; shows nothing and answers 1 while showMessageBoxes is off) and the callbacks.
-  std::shared_ptr<OrderModifier> Modifier() const;
+  std::shared_ptr<nbaccounts::OrderModifier> Modifier() const;
   int ShowMessage(const std::string& text, int type);
-  bool StartReplace(OrderModifier& modifier) override;
-  void OnOrderChanged(OrderModifier& modifier) override;
-  void Finish(OrderModifier& modifier, const std::string& text) override;
+  bool StartReplace(nbaccounts::OrderModifier& modifier) override;
+  void OnOrderChanged(nbaccounts::OrderModifier& modifier) override;
+  void Finish(nbaccounts::OrderModifier& modifier, const std::string& text) override;
   bool closingNoticeShown = false;
   // Observer: a command handed to the group for review (its window command, or its values
   // merged under "ENC"), then the base's messages.
@@ -372,13 +374,13 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // The modification ticket that is open, or null.
   static QVOrderEntryWnd2*& CurrentModification();
 
-  std::shared_ptr<Group> group;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<frame::Group> group;
+  std::shared_ptr<frame::Layout> layout;
   std::unique_ptr<QVOrderEntryWnd2Impl> impl;
   bool showMessageBoxes = true;
   bool useGoButton = false;
   bool symbolChanged = false;
-  std::unique_ptr<CFont> font;
+  std::unique_ptr<plat::CFont> font;
   std::set<int> itemOrder;
   std::vector<std::tuple<int, int, int>> layoutItems;  // control number, weight, row
   void* layoutGrid = nullptr;
@@ -394,15 +396,15 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
  public:
   // Colours of the layer's edit, list and static controls (the classic controls' edits and
   // lists): the brush, and the text and background colours set on the context.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 };
 
 // The four makers: the window kinds from their descriptors (also the window types' creator).
-QVWnd* NewQVOrderEntryWnd2();
+frame::QVWnd* NewQVOrderEntryWnd2();
 // The window behind a window part, when it is an order entry window.
-QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd);
+QVOrderEntryWnd2* AsOrderEntryWnd(frame::QVWnd* wnd);
 // The configuration's symbol history in the order the symbol settings choose.
-std::vector<std::string> SymbolHistoryChoices(QVConfig* config);
+std::vector<std::string> SymbolHistoryChoices(nbconfig::QVConfig* config);
 // Gives the order entry window types this window as their creator.
 void InstallOrderEntryWndCreator();
 

@@ -17,6 +17,22 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+using nbaccounts::Account;
+using nbaccounts::HasBracketTag;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SelectionEntry;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+using nbcommands::CommandCancel;
+using nbbusiness::Application;
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

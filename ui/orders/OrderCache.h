@@ -21,10 +21,10 @@
 #include "ui/grid/RowContainer.h"
 #include "ui/orders/OrderRows.h"
 
-class Account;
-class Order;
-class OrderSupervisor;
-class QVConfig;
+namespace nbaccounts { class Account; }
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::orders {
 
@@ -36,24 +36,24 @@ class OrderCacheWindow {
   // The window's "SA" (show active orders).
   virtual bool ShowsActiveOrders() = 0;
   // Selects the row 50 ms later, the last one queued winning.
-  virtual void QueueRowSelection(const std::shared_ptr<RowData>& row) = 0;
+  virtual void QueueRowSelection(const std::shared_ptr<nbui::grid::RowData>& row) = 0;
   // The window as the shared selection knows it.
-  virtual GridSelectionTarget* SelectionTarget() = 0;
+  virtual nbui::grid::GridSelectionTarget* SelectionTarget() = 0;
   // A window command, posted.
   virtual void PostWindowCommand(uint32_t command) = 0;
   // The screen rectangle of the window's frame (where its modification windows open).
-  virtual RECT FrameRect() { return RECT{}; }
+  virtual plat::RECT FrameRect() { return plat::RECT{}; }
 };
 
-class OrderCache : public Observer, public RowContainer {
+class OrderCache : public Observer, public nbui::grid::RowContainer {
  public:
   // The application commands forwarded to the current row (price steps, inside reprices).
   static bool IsForwardedCommand(uint32_t command);
 
   // The live cache; with create, a new one when none lives.
   static std::shared_ptr<OrderCache> Get(bool create);
-  static void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add);
-  static void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor);
+  static void NotifySupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add);
+  static void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor);
   // Runs the command on the row the shared selection names.
   static void ForwardCommand(int32_t command);
   // "Cancel Selected Order" on each selected row, over a copy of the selection.
@@ -70,33 +70,33 @@ class OrderCache : public Observer, public RowContainer {
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Order Cache"; }
 
-  void UpdateOrder(const std::shared_ptr<Order>& order, bool select, bool force);
+  void UpdateOrder(const std::shared_ptr<nborders::Order>& order, bool select, bool force);
   void UpdateLeg(const std::shared_ptr<ComplexLeg>& leg, const std::shared_ptr<OrderRow>& parent, bool select,
                  bool force);
-  void UpdateSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add, bool force);
+  void UpdateSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add, bool force);
   void RefreshAll();
-  void SelectRow(const std::shared_ptr<RowData>& row);
+  void SelectRow(const std::shared_ptr<nbui::grid::RowData>& row);
 
   // The windows' side.
-  void AttachWindow(OrderCacheWindow* window, RowContainer* rows);
-  void DetachWindow(OrderCacheWindow* window, RowContainer* rows);
+  void AttachWindow(OrderCacheWindow* window, nbui::grid::RowContainer* rows);
+  void DetachWindow(OrderCacheWindow* window, nbui::grid::RowContainer* rows);
   // Starts observing an account (once); its orders are offered at once.
-  void ObserveAccount(const std::shared_ptr<Account>& account);
+  void ObserveAccount(const std::shared_ptr<nbaccounts::Account>& account);
   // The window holding the shared selection, else the first one shown; null without one.
   OrderCacheWindow* CurrentWindow();
 
-  QVConfig* config = nullptr;
+  nbconfig::QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;
-  KeyedRowSet<Order, OrderRow> orderRows;
-  KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
-  KeyedRowSet<OrderSupervisor, OrderSupervisorRow> supervisorRows;
+  nbui::grid::KeyedRowSet<nborders::Order, OrderRow> orderRows;
+  nbui::grid::KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
+  nbui::grid::KeyedRowSet<nbaccounts::OrderSupervisor, OrderSupervisorRow> supervisorRows;
   nbrt::Schedulable refreshTask;
-  std::shared_ptr<GroupedSelectionManager> selection;
+  std::shared_ptr<nbui::grid::GroupedSelectionManager> selection;
   int32_t refreshRuns = 0;
 
  private:
   attachment configAttachment_, appAttachment_;
-  std::vector<std::pair<std::weak_ptr<Account>, attachment>> accounts_;
+  std::vector<std::pair<std::weak_ptr<nbaccounts::Account>, attachment>> accounts_;
 };
 
 }  // namespace nbui::orders

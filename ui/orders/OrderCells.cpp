@@ -10,6 +10,17 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
+using nbaccounts::OrderSupervisor;
+using nborders::LegFill;
+using nborders::Order;
+
+using nbui::grid::CellData;
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellMargin;
+using nbui::grid::CompareDoubles;
+using nbui::grid::PriceCellBase;
+using plat::RECT;
 namespace nbui::orders {
 
 using nbrt::FormatIntegerText;

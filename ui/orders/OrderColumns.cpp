@@ -1,5 +1,8 @@
 #include "ui/orders/OrderColumns.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+
 namespace nbui::orders {
 
 namespace ordercols {

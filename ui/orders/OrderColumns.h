@@ -19,11 +19,11 @@ namespace nbui::orders {
   X(COL_STOPLIMITPRICE)
 
 namespace ordercols {
-#define NB_ORDER_COLUMN_DECLARE(name) extern const ColumnIDPtr name;
+#define NB_ORDER_COLUMN_DECLARE(name) extern const nbui::grid::ColumnIDPtr name;
 NB_ORDER_COLUMNS(NB_ORDER_COLUMN_DECLARE)
 #undef NB_ORDER_COLUMN_DECLARE
 // Every order column, in registration order.
-const std::vector<ColumnIDPtr>& AllOrderColumns();
+const std::vector<nbui::grid::ColumnIDPtr>& AllOrderColumns();
 // The columns by their place in that order.
 #define NB_ORDER_COLUMN_ENUM(name) name,
 enum class Col : size_t { NB_ORDER_COLUMNS(NB_ORDER_COLUMN_ENUM) Count };

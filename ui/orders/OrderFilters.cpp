@@ -5,6 +5,14 @@
 #include "Business/orders/SymData.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
+using nbui::grid::AtomicColumnRowFilter;
+using nbui::grid::AtomicColumnRowFilter2;
+using nbui::grid::RowData;
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

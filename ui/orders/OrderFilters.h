@@ -12,26 +12,26 @@
 #include "ui/grid/RowFilterTemplates.h"
 #include "ui/orders/OrderRows.h"
 
-class Account;
-class Order;
+namespace nbaccounts { class Account; }
+namespace nborders { class Order; }
 
 namespace nbui::orders {
 
-class ActiveFilter : public AtomicColumnRowFilter<int64_t> {
+class ActiveFilter : public nbui::grid::AtomicColumnRowFilter<int64_t> {
  public:
   ActiveFilter();
  protected:
   int VoteOn(const int64_t& active) override { return active > 0 ? 1 : 0; }
 };
 
-class ExecutedFilter : public AtomicColumnRowFilter<int64_t> {
+class ExecutedFilter : public nbui::grid::AtomicColumnRowFilter<int64_t> {
  public:
   ExecutedFilter();
  protected:
   int VoteOn(const int64_t& executed) override { return executed > 0 ? 1 : 0; }
 };
 
-class CancelledFilter : public AtomicColumnRowFilter2<int64_t, int64_t> {
+class CancelledFilter : public nbui::grid::AtomicColumnRowFilter2<int64_t, int64_t> {
  public:
   CancelledFilter();
  protected:
@@ -39,14 +39,14 @@ class CancelledFilter : public AtomicColumnRowFilter2<int64_t, int64_t> {
 };
 
 // An order of a type holding "T" that has not executed yet.
-class TriggeredFilter : public KeyedRowFilter<std::shared_ptr<Order>> {
+class TriggeredFilter : public nbui::grid::KeyedRowFilter<std::shared_ptr<nborders::Order>> {
  protected:
-  int VoteOn(const std::shared_ptr<Order>& order) override;
+  int VoteOn(const std::shared_ptr<nborders::Order>& order) override;
 };
 
-class ComplexLegFilter : public TypedRowFilter<OrderLegRow> {
+class ComplexLegFilter : public nbui::grid::TypedRowFilter<OrderLegRow> {
  public:
-  using Expanded = std::function<bool(const std::shared_ptr<RowData>& orderRow)>;
+  using Expanded = std::function<bool(const std::shared_ptr<nbui::grid::RowData>& orderRow)>;
   explicit ComplexLegFilter(Expanded expanded) : expanded_(std::move(expanded)) {}
  protected:
   int VoteOn(OrderLegRow& row) override;
@@ -54,23 +54,23 @@ class ComplexLegFilter : public TypedRowFilter<OrderLegRow> {
   Expanded expanded_;
 };
 
-class LinkFilter : public RowFilter {
+class LinkFilter : public nbui::grid::RowFilter {
  public:
-  int Vote(const std::shared_ptr<RowData>& row) override;
+  int Vote(const std::shared_ptr<nbui::grid::RowData>& row) override;
   // The symbol a row is linked by: an option's underlier as the symbol table knows it (empty
   // when it does not), a complex order's underlier.
-  static std::string LinkSymbolOf(RowData* row);
+  static std::string LinkSymbolOf(nbui::grid::RowData* row);
   std::set<std::string> symbols;
 };
 
-class SelectedAccountFilter : public RowFilter {
+class SelectedAccountFilter : public nbui::grid::RowFilter {
  public:
-  int Vote(const std::shared_ptr<RowData>& row) override;
-  void Count(Account* account, int delta);
-  int CountOf(Account* account) const;
+  int Vote(const std::shared_ptr<nbui::grid::RowData>& row) override;
+  void Count(nbaccounts::Account* account, int delta);
+  int CountOf(nbaccounts::Account* account) const;
 
-  std::unordered_map<Account*, int> counts;
-  Account* selected = nullptr;
+  std::unordered_map<nbaccounts::Account*, int> counts;
+  nbaccounts::Account* selected = nullptr;
   bool groupByAccount = false;
 };
 

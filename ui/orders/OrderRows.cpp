@@ -33,8 +33,51 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::frame::QVFrameWnd;
+
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::order_row_inc;
+using nborders::order_window;
+using nborders::uninitiated;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::DrawDividerLabel;
+using nbui::grid::LongCell;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::RowPtr;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::TimeCell;
+namespace GridColor = nbui::grid::GridColor;
+using plat::CMenu;
+using plat::GetParent;
+using plat::MF_GRAYED;
+using plat::MF_STRING;
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
+using nbcommands::CommandCancel;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrder;
+using nbcommands::MakeForSupervisor;
+using nbcommands::Stop;
+using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 namespace nbui::orders {
 

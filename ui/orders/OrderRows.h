@@ -19,10 +19,10 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderTexts.h"
 
-class Account;
-class CMenu;
-class Order;
-class OrderSupervisor;
+namespace nbaccounts { class Account; }
+namespace plat { class CMenu; }
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
 
 namespace nbui::orders {
 
@@ -30,8 +30,8 @@ class OrderRow;
 
 // The key of a leg row: a complex order and the leg's number, counting from 1.
 struct ComplexLeg {
-  ComplexLeg(std::shared_ptr<Order> order, int32_t legNumber) : order(std::move(order)), legNumber(legNumber) {}
-  std::shared_ptr<Order> order;
+  ComplexLeg(std::shared_ptr<nborders::Order> order, int32_t legNumber) : order(std::move(order)), legNumber(legNumber) {}
+  std::shared_ptr<nborders::Order> order;
   int32_t legNumber;
 };
 
@@ -40,16 +40,16 @@ struct ComplexLeg {
 class HasAccount {
  public:
   virtual ~HasAccount() = default;
-  virtual Account* GetAccount() const = 0;
+  virtual nbaccounts::Account* GetAccount() const = 0;
   virtual int32_t GroupRank() const = 0;
   virtual bool IsAccountLevel() const = 0;
 };
 
-using OrderSet = std::set<std::shared_ptr<Order>>;
-using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
+using OrderSet = std::set<std::shared_ptr<nborders::Order>>;
+using SupervisorSet = std::set<std::shared_ptr<nbaccounts::OrderSupervisor>>;
 
 // What the window and the command handler do with an order row.
-class IOrderOperations : public OrderModifierCallback {
+class IOrderOperations : public nbaccounts::OrderModifierCallback {
  public:
   virtual bool CanFill() = 0;
   virtual bool CanManualCancel() = 0;
@@ -71,15 +71,15 @@ class IOrderOperations : public OrderModifierCallback {
   virtual OrderColorInputs ColorInputs() const = 0;
   // The symbol whose position's inside the reprices take.
   virtual const std::string& RowSymbol() const = 0;
-  virtual Account* OperationsAccount() const = 0;
+  virtual nbaccounts::Account* OperationsAccount() const = 0;
 };
 
 // What the rows reach outside themselves; each entry has a working default, tests replace them.
 struct OrderRowHooks {
   // Opens the order modification ticket for the row with the order's values.
-  std::function<void(OrderRow& row, const OrderInfoValues& values)> openOrderModification;
+  std::function<void(OrderRow& row, const nbaccounts::OrderInfoValues& values)> openOrderModification;
   // Opens the complex option order window in modification mode for the order.
-  std::function<void(OrderRow& row, const std::shared_ptr<Order>& order)> openOptionModification;
+  std::function<void(OrderRow& row, const std::shared_ptr<nborders::Order>& order)> openOptionModification;
   // Whether a modification window of the kind is open (option: the complex order window).
   std::function<bool(bool option)> modificationOpen;
   // The "Fill shares?" question on the user-interface thread: the shares in, the shares out;
@@ -95,65 +95,65 @@ struct OrderRowHooks {
 };
 
 // Answers the row's operations and account part, or null for rows of other kinds.
-IOrderOperations* OrderOperationsOf(RowData* row);
-HasAccount* HasAccountOf(RowData* row);
+IOrderOperations* OrderOperationsOf(nbui::grid::RowData* row);
+HasAccount* HasAccountOf(nbui::grid::RowData* row);
 
 // The common part of the three order rows: the key, the symbol, the account part, the
 // command handler and the comparison (by time, then sequence, then key address).
 template <class K>
-class OrderRowBase : public KeyedRowData<std::shared_ptr<K>>,
-                     public SymbolRowMixin,
+class OrderRowBase : public nbui::grid::KeyedRowData<std::shared_ptr<K>>,
+                     public nbui::grid::SymbolRowMixin,
                      public IOrderOperations,
                      public HasAccount {
  public:
   OrderRowBase(std::shared_ptr<K> key, std::string symbol)
-      : KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true), SymbolRowMixin(std::move(symbol)) {}
+      : nbui::grid::KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true), nbui::grid::SymbolRowMixin(std::move(symbol)) {}
 
   void OnCommand(int32_t command, const std::string&) override;
-  int CompareSequence(const RowData& other) const override;
+  int CompareSequence(const nbui::grid::RowData& other) const override;
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
   const std::string& RowSymbol() const override { return symbol; }
-  Account* OperationsAccount() const override { return GetAccount(); }
+  nbaccounts::Account* OperationsAccount() const override { return GetAccount(); }
   int32_t GroupRank() const override { return 100; }
   bool IsAccountLevel() const override { return false; }
 
  protected:
   // Stores the row's cell of a column and keeps it at hand for the refresh.
-  void Put(ordercols::Col column, CellPtr cell) {
+  void Put(ordercols::Col column, nbui::grid::CellPtr cell) {
     cells_[static_cast<size_t>(column)] = cell.get();
     this->SetCell(ordercols::AllOrderColumns()[static_cast<size_t>(column)], std::move(cell));
   }
   // The typed cell of a column, or null when the row has none of that class.
   template <class C>
   C* CellAt(ordercols::Col column) const {
-    CellData* cell = cells_[static_cast<size_t>(column)];
+    nbui::grid::CellData* cell = cells_[static_cast<size_t>(column)];
     return cell && nbcommon::nb_adt::is<C>(*cell) ? static_cast<C*>(cell) : nullptr;
   }
 
  private:
   // The cells the row made, by column (the row owns them through its cell map).
-  std::array<CellData*, static_cast<size_t>(ordercols::Col::Count)> cells_{};
+  std::array<nbui::grid::CellData*, static_cast<size_t>(ordercols::Col::Count)> cells_{};
 };
 
 // The price step of a command id (0 when the id is no step), in dollars.
 double PriceStepOf(int32_t command);
 
-class OrderRow : public OrderRowBase<Order>, public nbcommon::nb_adt::algebra_case<RowData, OrderRow> {
+class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderRow> {
  public:
-  explicit OrderRow(std::shared_ptr<Order> order);
+  explicit OrderRow(std::shared_ptr<nborders::Order> order);
   ~OrderRow() override;
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // OrderModifierCallback
-  bool IsOrderDone(OrderModifier&) override;
-  bool IsOrderLive(OrderModifier&) override;
-  bool CancelForReplace(OrderModifier& modifier) override;
-  void Finish(OrderModifier& modifier, const std::string& text) override;
-  std::shared_ptr<Order> GetOrder(OrderModifier&) override { return key; }
+  bool IsOrderDone(nbaccounts::OrderModifier&) override;
+  bool IsOrderLive(nbaccounts::OrderModifier&) override;
+  bool CancelForReplace(nbaccounts::OrderModifier& modifier) override;
+  void Finish(nbaccounts::OrderModifier& modifier, const std::string& text) override;
+  std::shared_ptr<nborders::Order> GetOrder(nbaccounts::OrderModifier&) override { return key; }
 
   // IOrderOperations
   bool CanFill() override;
@@ -175,31 +175,31 @@ class OrderRow : public OrderRowBase<Order>, public nbcommon::nb_adt::algebra_ca
   OrderColorInputs ColorInputs() const override;
 
   // HasAccount
-  Account* GetAccount() const override;
+  nbaccounts::Account* GetAccount() const override;
 
   // Takes part in a modification: holds it and is its first participant until it ends.
-  void JoinModification(std::shared_ptr<OrderModifier> modifier);
-  const std::shared_ptr<OrderModifier>& Modification() const { return modifier_; }
+  void JoinModification(std::shared_ptr<nbaccounts::OrderModifier> modifier);
+  const std::shared_ptr<nbaccounts::OrderModifier>& Modification() const { return modifier_; }
 
   // The leg rows, leg i at index i - 1.
-  std::vector<std::shared_ptr<RowData>>& LegRows() { return children; }
+  std::vector<std::shared_ptr<nbui::grid::RowData>>& LegRows() { return children; }
   bool IsComplex() const;
 
  private:
   void BuildCells();
   void LeaveModification();
   bool testModeCells_ = false;
-  std::shared_ptr<OrderModifier> modifier_;
+  std::shared_ptr<nbaccounts::OrderModifier> modifier_;
   bool notifying_ = false;
 };
 
-class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<RowData, OrderLegRow> {
+class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderLegRow> {
  public:
   explicit OrderLegRow(std::shared_ptr<ComplexLeg> leg);
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   bool CanFill() override;
   bool CanManualCancel() override { return false; }
@@ -219,7 +219,7 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::al
   void CollectKey(OrderSet&, SupervisorSet&) override {}
   OrderColorInputs ColorInputs() const override;
 
-  Account* GetAccount() const override;
+  nbaccounts::Account* GetAccount() const override;
 
   // The order row the leg hangs under, or null.
   OrderRow* ParentOrderRow() const;
@@ -228,14 +228,14 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::al
   void BuildCells();
 };
 
-class OrderSupervisorRow : public OrderRowBase<OrderSupervisor>,
-                           public nbcommon::nb_adt::algebra_case<RowData, OrderSupervisorRow> {
+class OrderSupervisorRow : public OrderRowBase<nbaccounts::OrderSupervisor>,
+                           public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderSupervisorRow> {
  public:
-  explicit OrderSupervisorRow(std::shared_ptr<OrderSupervisor> supervisor);
+  explicit OrderSupervisorRow(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor);
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   bool CanFill() override { return false; }
   bool CanManualCancel() override { return false; }
@@ -255,7 +255,7 @@ class OrderSupervisorRow : public OrderRowBase<OrderSupervisor>,
   void CollectKey(OrderSet& orders, SupervisorSet& supervisors) override;
   OrderColorInputs ColorInputs() const override;
 
-  Account* GetAccount() const override;
+  nbaccounts::Account* GetAccount() const override;
 
  private:
   void BuildCells();
@@ -265,30 +265,30 @@ class OrderSupervisorRow : public OrderRowBase<OrderSupervisor>,
 
 // Heads one account's rows while the window groups by account: a rule and the account's
 // description (else its id); 4/3 of the normal height.
-class AccountDividerRow : public RowData, public HasAccount, public nbcommon::nb_adt::algebra_case<RowData, AccountDividerRow> {
+class AccountDividerRow : public nbui::grid::RowData, public HasAccount, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountDividerRow> {
  public:
-  explicit AccountDividerRow(std::shared_ptr<Account> account);
-  void DrawRow(const RowDrawArgs& args) override;
+  explicit AccountDividerRow(std::shared_ptr<nbaccounts::Account> account);
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   uint32_t GetTextColor() const override { return 0x1000019; }
   int32_t GetHeight(int32_t normal) const override;
-  Account* GetAccount() const override { return account_.get(); }
+  nbaccounts::Account* GetAccount() const override { return account_.get(); }
   int32_t GroupRank() const override { return 50; }
   bool IsAccountLevel() const override { return true; }
   std::string Caption() const;
 
  private:
-  std::shared_ptr<Account> account_;
+  std::shared_ptr<nbaccounts::Account> account_;
 };
 
 // The values of the modification ticket from an order: prices as the ticket holds them (a
 // stop limit's limit first), the order's type caption, active shares.
-OrderInfoValues OrderInfoValuesOf(const Order& order);
+nbaccounts::OrderInfoValues OrderInfoValuesOf(const nborders::Order& order);
 // The working side of the modification from those values.
-OrderModifierValues ModifierValuesOf(const OrderInfoValues& values, int32_t timeInForce);
+nbaccounts::OrderModifierValues ModifierValuesOf(const nbaccounts::OrderInfoValues& values, int32_t timeInForce);
 
 // Shows "Fill shares?" on the user-interface thread and, on "Yes", asks the account for the
 // manual fill. Any thread. The account is held while the question waits; an account that has
 // logged off by then (or left the application) sends nothing.
-void ConfirmAndSendManualFill(Account* account, int32_t referenceId, int32_t shares, int32_t legNumber);
+void ConfirmAndSendManualFill(nbaccounts::Account* account, int32_t referenceId, int32_t shares, int32_t legNumber);
 
 }  // namespace nbui::orders

@@ -12,8 +12,15 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
-using nbui::draw::InterpolateColor;
+using nbaccounts::HasBracketTag;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::UnderlierSymbolOf;
 
+namespace accountstyle = nbconfig::accountstyle;
+using nbui::draw::InterpolateColor;
 namespace nbui::orders {
 
 using nbrt::ParseErr;

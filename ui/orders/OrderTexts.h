@@ -13,19 +13,21 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "platform/core/WinTypes.h"
 
+namespace nborders {
 class Order;
 struct OrderLeg;
 struct SymData;
+}  // namespace nborders
 
 namespace nbui::orders {
 
 namespace ordertext {
 
-using ::UnderlierSymbolOf;
+using nborders::UnderlierSymbolOf;
 // "{underlier}" for a complex order, the option's description for an option, else the symbol.
-std::string SymbolText(const Order& order);
+std::string SymbolText(const nborders::Order& order);
 // The symbol as stored; "{underlier}" for a complex order.
-std::string RawSymbolText(const Order& order);
+std::string RawSymbolText(const nborders::Order& order);
 // "*" while a cancel was asked for and shares are still active, else " ".
 const char* CancelMarker(bool cancelRequested, bool active);
 // "DBT"/"CRD" for a complex order; else by side letter, the first form while shares are
@@ -33,9 +35,9 @@ const char* CancelMarker(bool cancelRequested, bool active);
 // "-C" when closing, else "-O". Other letters: empty.
 std::string SideText(char side, bool active, bool complex, bool option, bool closing);
 // The order's side: the first form also once it ended without a share done.
-std::string OrderSideText(const Order& order);
+std::string OrderSideText(const nborders::Order& order);
 // A leg: its own side and symbol, the order's activity, the leg's open/close flag.
-std::string LegSideText(const Order& order, const OrderLeg& leg);
+std::string LegSideText(const nborders::Order& order, const nborders::OrderLeg& leg);
 std::string SupervisorSideText(bool buy, bool active);
 // 0 "IOC", good till canceled "GTC", fill or kill "FOK", good till close "MARKET-DAY", 1 s to
 // 07:59:59 "[h:]mm:ss", else "DAY".
@@ -59,9 +61,9 @@ char StateLetter(int64_t active, int64_t executed);
 // sell). It is written in the settings page's form ("c,c,c,;" four times) and reads that form
 // and the plain "c,c,c;c,c,c;c,c,c;c,c,c"; a text of any other shape leaves the colours as
 // they were.
-class ValueOrderColor : public ValueAtomic<nbrt::order_color> {
+class ValueOrderColor : public nbconfig::ValueAtomic<nbrt::order_color> {
  public:
-  ValueOrderColor() : ValueAtomic<nbrt::order_color>(nbrt::order_color{}) {}
+  ValueOrderColor() : nbconfig::ValueAtomic<nbrt::order_color>(nbrt::order_color{}) {}
   void LoadText(std::string_view text) override;
   void SetText(std::string_view text) override;
 };

@@ -24,14 +24,40 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::draw::DETextInRect;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderModificationWndKind;
+using nbui::frame::OrderWindowsDisplay;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
 
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::OrderSupervisor;
+using nborders::Order;
+using nbui::grid::QVColumnedWnd2;
+using plat::CWnd;
+using plat::GetMonitorInfo;
+using plat::IDOK;
+using plat::MONITORINFO;
+using plat::MonitorFromPoint;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::DETextInRect;
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbcommands::CommandCancel;
 
 namespace nbui::orders {
 

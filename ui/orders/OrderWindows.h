@@ -18,7 +18,7 @@ void InstallOrderWindows();
 
 // Where a modification window of that size goes: centred under the reference rectangle, else
 // above it when it would leave the screen at the bottom, else centred on it.
-RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& screen);
+plat::RECT PlaceModificationWindow(const plat::RECT& reference, plat::SIZE size, const plat::RECT& screen);
 
 // "Fill shares?" over the main frame with the shares in a spin box; on "Yes" the shares the
 // box holds. shown runs once the box is up (tests answer it there).

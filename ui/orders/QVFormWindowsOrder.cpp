@@ -10,6 +10,26 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbui::grid::CallbackListener;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CButton;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::IDOK;
+using plat::RECT;
+using plat::SS_CENTER;
+using plat::SS_ETCHEDHORZ;
+using plat::ScreenToClient;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

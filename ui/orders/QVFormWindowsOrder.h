@@ -15,7 +15,7 @@
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::orders {
 
@@ -29,20 +29,20 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   static constexpr COLORREF kPageColour = nbui::controls::Colors::kPageColour;
   static constexpr COLORREF kRefused = 0xFF000000;
 
-  QVFormWindowsOrder(QVOrderWnd& window, CWnd* parent);
+  QVFormWindowsOrder(QVOrderWnd& window, plat::CWnd* parent);
   ~QVFormWindowsOrder() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   // The controls from the window (LoadPage).
-  void InitValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
   // The controls into the window, which applies them (SavePage).
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Puts back the six settings the window had when the page was made.
   bool OKToCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   void PickColour(int swatch);
   void ResetColours();
@@ -57,11 +57,11 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   QVOrderWnd& window;
   std::array<std::unique_ptr<nbui::controls::QVCheckBox>, 5> boxes;  // SA, SE, SC, ST, LF
   nbui::controls::CShadeButtonST resetButton;
-  std::array<CButton, 12> swatches;
+  std::array<plat::CButton, 12> swatches;
   std::array<COLORREF, 12> colours{};  // state × 3 + side
-  std::array<RECT, 12> swatchRects{};
+  std::array<plat::RECT, 12> swatchRects{};
   std::array<std::string, 6> savedTexts;  // SA, SE, SC, ST, LF, OC as the page found them
-  std::shared_ptr<CallbackListener> listener;
+  std::shared_ptr<nbui::grid::CallbackListener> listener;
 
   DECLARE_MESSAGE_MAP()
 
@@ -71,7 +71,7 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog; Cancel reaches the page.
-class OrderSettingsPage : public FormHostPage<QVFormWindowsOrder> {
+class OrderSettingsPage : public frame::FormHostPage<QVFormWindowsOrder> {
  public:
   static constexpr UINT kTemplate = 21104;
   explicit OrderSettingsPage(QVOrderWnd& window);

@@ -27,9 +27,40 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
-using nbui::draw::ClickText;
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderWndKind;
+using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nborders::SymbolDataTable;
+using nborders::order_window;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::rgb_color;
+namespace AppMessages = nbconfig::AppMessages;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IsWindowVisible;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::RECT;
+using nbui::draw::ClickText;
 using nbui::controls::GetDrawFont;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrders;
+using nbbusiness::Application;
 
 namespace nbui::orders {
 

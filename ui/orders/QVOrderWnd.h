@@ -30,11 +30,11 @@ namespace nbui::orders {
 
 class QVOrderWnd;
 
-QVWnd* NewQVOrderWnd();
+frame::QVWnd* NewQVOrderWnd();
 
 // The orders window's descriptor: 38 columns ("Market" only in test mode), "Old Style",
 // "Standard" and its copy "Default" (an account column with more than one account).
-class LayoutOrder : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOrder> {
+class LayoutOrder : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOrder> {
  public:
   LayoutOrder();
   LayoutOrder(bool testMode, size_t accountCount);
@@ -45,37 +45,37 @@ class QVOrderWndState {
  public:
   explicit QVOrderWndState(QVOrderWnd& window);
 
-  bool IsExpanded(const std::shared_ptr<RowData>& orderRow) const;
-  void SetExpanded(const std::shared_ptr<RowData>& orderRow, bool expanded);
+  bool IsExpanded(const std::shared_ptr<nbui::grid::RowData>& orderRow) const;
+  void SetExpanded(const std::shared_ptr<nbui::grid::RowData>& orderRow, bool expanded);
 
   std::shared_ptr<OrderCache> cache;
-  ValueBool SA{true}, SE{true}, SC{true}, ST{false};
+  nbconfig::ValueBool SA{true}, SE{true}, SC{true}, ST{false};
   std::shared_ptr<ActiveFilter> activeFilter = std::make_shared<ActiveFilter>();
   std::shared_ptr<ExecutedFilter> executedFilter = std::make_shared<ExecutedFilter>();
   std::shared_ptr<CancelledFilter> cancelledFilter = std::make_shared<CancelledFilter>();
   std::shared_ptr<TriggeredFilter> triggeredFilter = std::make_shared<TriggeredFilter>();
   std::shared_ptr<ComplexLegFilter> legFilter;
-  ValueBool LF{false};
+  nbconfig::ValueBool LF{false};
   std::shared_ptr<LinkFilter> linkFilter = std::make_shared<LinkFilter>();
   ValueOrderColor OC;
-  ValueBool SSA{true}, GBA{true};
+  nbconfig::ValueBool SSA{true}, GBA{true};
   std::shared_ptr<SelectedAccountFilter> accountFilter = std::make_shared<SelectedAccountFilter>();
-  ValueLong CF{0};
-  std::map<std::shared_ptr<RowData>, bool> expanded;
-  std::set<std::shared_ptr<RowData>> hiddenComplex;
+  nbconfig::ValueLong CF{0};
+  std::map<std::shared_ptr<nbui::grid::RowData>, bool> expanded;
+  std::set<std::shared_ptr<nbui::grid::RowData>> hiddenComplex;
   QVOrderWnd& window;
   int32_t descriptionDirection = 0, idDirection = 0;
   // The cancel cross and the collapsed and expanded arrows, in pictureColour.
   std::shared_ptr<OffDrawGraphics::BitmapBits> closePicture, collapsedArrow, expandedArrow;
   COLORREF pictureColour = 0xFFFFFFFF;
   // The rows counted for the account filter (shown order, leg and supervisor rows).
-  std::unordered_set<RowData*> counted;
-  std::vector<std::shared_ptr<RowData>> dividers;
+  std::unordered_set<nbui::grid::RowData*> counted;
+  std::vector<std::shared_ptr<nbui::grid::RowData>> dividers;
   // The settings pages open on the window; a page that saves tells the others.
-  WeakCallbackList listeners;
+  nbui::grid::WeakCallbackList listeners;
 };
 
-class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
+class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
  public:
   static constexpr UINT kCmdCancelAll = 18925, kCmdChangeDisplay = 18926, kCmdCancelSelected = 18927,
                         kCmdCancelAllExcept = 18928, kCmdManualCancelAll = 18929, kCmdRefreshSupervisors = 31636,
@@ -85,23 +85,23 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   QVOrderWnd();
   ~QVOrderWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void UpdateWnd() override;
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowShown(const Row& row) override;
   void OnRowHidden(const Row& row) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   uint32_t RowTextColor(const Row& row) override;
   void OnGroupSymbol() override;
-  void SetGroup(std::shared_ptr<Group> group) override;
+  void SetGroup(std::shared_ptr<frame::Group> group) override;
 
   bool HasRightMargin() override;
   double GetRightMarginWidth() override;
@@ -115,12 +115,12 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   // OrderCacheWindow
   bool IsShownToUser() override;
   bool ShowsActiveOrders() override { return state->SA.value; }
-  void QueueRowSelection(const std::shared_ptr<RowData>& row) override { QueueSelectRow(row); }
-  GridSelectionTarget* SelectionTarget() override { return this; }
+  void QueueRowSelection(const std::shared_ptr<nbui::grid::RowData>& row) override { QueueSelectRow(row); }
+  nbui::grid::GridSelectionTarget* SelectionTarget() override { return this; }
   void PostWindowCommand(uint32_t command) override;
-  RECT FrameRect() override;
+  plat::RECT FrameRect() override;
   // The row's items, then a separator.
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
 
   // The row colour rule over this window's colours.
   uint32_t GetOrderColor(char side, bool executed, bool active, bool styleA, bool styleB, bool blendActive,

@@ -10,6 +10,8 @@
 #include "ui/draw/PerspectiveView.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void GrayBoxPic::SetRotation(double a, double b) {

@@ -11,8 +11,9 @@
 #include "ui/draw/PictureDecorations.h"
 #include "ui/pictures/TriArrowPic.h"
 
-using nbui::draw::InterpolateColor;
+using plat::RECT;
 
+using nbui::draw::InterpolateColor;
 namespace OffDrawGraphics {
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void ClosePic::Make(int32_t w, int32_t h) {

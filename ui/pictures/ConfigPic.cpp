@@ -7,6 +7,8 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void ConfigPic::Make(int32_t w, int32_t h) {

@@ -6,6 +6,10 @@
 #include "ui/draw/CursorMarks.h"
 #include "ui/draw/layer_base.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -12,10 +12,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::DrawNineGrid;
 using nbui::draw::GetUIStyle;
-
 namespace OffDrawGraphics {
 
 // ---- NimbrelNPic ------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ class TestingPic : public BitmapBits {
 class HighlightPic : public BitmapBits {
  public:
   explicit HighlightPic(GraphicsUnits::rgb_color colour) : inner(colour) {}
-  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, RECT src) const override;
+  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, plat::RECT src) const override;
   void Make(int32_t width, int32_t height) override;
 
   HighlightRect inner;

@@ -8,6 +8,8 @@
 #include "ui/draw/Transform.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

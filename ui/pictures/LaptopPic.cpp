@@ -7,6 +7,8 @@
 #include "ui/draw/Edge.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

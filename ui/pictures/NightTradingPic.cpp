@@ -8,6 +8,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void NightTradingPic::Horns(int32_t w, int32_t h, double factor, PointD& upper, PointD& lower) {

@@ -5,6 +5,8 @@
 #include "ui/draw/Edge.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void PlusPic::Make(int32_t W, int32_t H) {

@@ -9,6 +9,8 @@
 #include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

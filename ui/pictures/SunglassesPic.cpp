@@ -6,6 +6,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void SunglassesPic::Make(int32_t W, int32_t H) {

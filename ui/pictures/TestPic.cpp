@@ -6,6 +6,8 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 void TestPic::Make(int32_t width, int32_t height) {

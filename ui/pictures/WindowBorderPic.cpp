@@ -8,9 +8,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::GetUIStyle;
-
 namespace OffDrawGraphics {
 
 namespace {

@@ -22,6 +22,8 @@
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

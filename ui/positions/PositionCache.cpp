@@ -22,10 +22,26 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
+using nbbusiness::Application;
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -21,13 +21,13 @@
 #include "ui/grid/MasterRowContainer.h"
 #include "ui/positions/PositionRows.h"
 
-class Account;
-class QVConfig;
-class SymbolActivityThermographColumnImpl;
+namespace nbaccounts { class Account; }
+namespace nbconfig { class QVConfig; }
+namespace nbui::grid { class SymbolActivityThermographColumnImpl; }
 
 namespace nbui::positions {
 
-class PositionCache : public Observer, public MasterRowContainer {
+class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
  public:
   static constexpr int64_t kFlushDelay = 1'000'000;  // 100 ms in 100-ns ticks
 
@@ -35,7 +35,7 @@ class PositionCache : public Observer, public MasterRowContainer {
   static std::shared_ptr<PositionCache> Get();
   // The live cache or null.
   static std::shared_ptr<PositionCache> Find();
-  static bool Qualifies(const Position& position);
+  static bool Qualifies(const nbaccounts::Position& position);
 
   PositionCache();
   ~PositionCache() override;
@@ -44,9 +44,9 @@ class PositionCache : public Observer, public MasterRowContainer {
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Position Cache"; }
   // After forwarding: a new position row's position is offered, a leaving one's market data let go.
-  void AddRow(const std::shared_ptr<RowData>& row) override;
-  void RemoveRow(const std::shared_ptr<RowData>& row) override;
-  void UpdateRow(const std::shared_ptr<RowData>& row) override { ForwardToChildren3(row); }
+  void AddRow(const std::shared_ptr<nbui::grid::RowData>& row) override;
+  void RemoveRow(const std::shared_ptr<nbui::grid::RowData>& row) override;
+  void UpdateRow(const std::shared_ptr<nbui::grid::RowData>& row) override { ForwardToChildren3(row); }
 
   void AddPosition(const positions::PositionPtr& position);
   void PositionChanged(const positions::PositionPtr& position);
@@ -60,24 +60,24 @@ class PositionCache : public Observer, public MasterRowContainer {
   void Flush();
 
   // The thermograph feeder the positions windows share.
-  std::shared_ptr<SymbolActivityThermographColumnImpl> GetThermographColumn();
+  std::shared_ptr<nbui::grid::SymbolActivityThermographColumnImpl> GetThermographColumn();
   // True when the column came into use (or went out of it).
-  bool AddColumnUse(const ColumnIDPtr& column);
-  bool RemoveColumnUse(const ColumnIDPtr& column);
+  bool AddColumnUse(const nbui::grid::ColumnIDPtr& column);
+  bool RemoveColumnUse(const nbui::grid::ColumnIDPtr& column);
 
   // A window: its container gets every row there is and, from then on, every change.
-  void AttachWindow(RowContainer* container);
-  void DetachWindow(RowContainer* container);
+  void AttachWindow(nbui::grid::RowContainer* container);
+  void DetachWindow(nbui::grid::RowContainer* container);
   // Observes the account and its configuration once; true when it was new.
-  bool ObserveAccount(const std::shared_ptr<Account>& account);
+  bool ObserveAccount(const std::shared_ptr<nbaccounts::Account>& account);
 
-  KeyedRowSet<Position, positions::PositionRow> rows;
+  nbui::grid::KeyedRowSet<nbaccounts::Position, positions::PositionRow> rows;
   std::set<positions::PositionPtr> pendingUpdates, pendingAdds, pendingRemovals, deletedPositions;
   nbrt::Schedulable flushTask;
   nbrt::Schedulable rescanTask;
-  std::weak_ptr<SymbolActivityThermographColumnImpl> thermographColumn;
-  std::map<ColumnIDPtr, int32_t> columnUse;
-  std::set<ColumnIDPtr> columnsInUse;
+  std::weak_ptr<nbui::grid::SymbolActivityThermographColumnImpl> thermographColumn;
+  std::map<nbui::grid::ColumnIDPtr, int32_t> columnUse;
+  std::set<nbui::grid::ColumnIDPtr> columnsInUse;
   std::unordered_set<std::string> attachedAccounts;
   // How often the flush was armed and ran (tests and the benchmark read them).
   int32_t flushArms = 0, flushRuns = 0;
@@ -93,7 +93,7 @@ class PositionCache : public Observer, public MasterRowContainer {
 
   std::vector<attachment> attachments_;
   // The accounts observed, in the order they came (quote updates look through them).
-  std::vector<std::weak_ptr<Account>> accounts_;
+  std::vector<std::weak_ptr<nbaccounts::Account>> accounts_;
   std::set<const void*> observed_;
   attachment appAttachment_;
 };

@@ -4,6 +4,12 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymbolDataTable;
+using nborders::UnderlierSymbolOf;
+
+using nbui::grid::RowData;
 namespace nbui::positions {
 
 namespace {

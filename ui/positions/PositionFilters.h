@@ -10,11 +10,11 @@
 #include "ui/grid/RowFilterTemplates.h"
 #include "ui/positions/PositionRows.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::positions {
 
-using PositionFilter = KeyedRowFilter<PositionPtr>;
+using PositionFilter = nbui::grid::KeyedRowFilter<PositionPtr>;
 
 class HiddenFilter : public PositionFilter {
  protected:
@@ -66,7 +66,7 @@ class FutureFilter : public PositionFilter {
 // symbol) is one of the linked symbols.
 class PosLinkFilter : public PositionFilter {
  public:
-  static std::string LinkSymbolOf(const Position& position);
+  static std::string LinkSymbolOf(const nbaccounts::Position& position);
   std::set<std::string> symbols;
 
  protected:
@@ -76,19 +76,19 @@ class PosLinkFilter : public PositionFilter {
 // The window's account choice over the account-grouped rows: only the selected account's
 // rows; account-level rows only while grouping by account with no account selected and the
 // account has position rows in the window (its sum row only with "Summarize All").
-class SelectedAccountFilter : public RowFilter {
+class SelectedAccountFilter : public nbui::grid::RowFilter {
  public:
   struct Entry {
     std::shared_ptr<AccountSumRow> sumRow;
     int32_t shownPositions = 0;
   };
   SelectedAccountFilter();
-  int Vote(const std::shared_ptr<RowData>& row) override;
+  int Vote(const std::shared_ptr<nbui::grid::RowData>& row) override;
   // The entry of the account, made when missing.
-  Entry& EntryOf(Account* account) { return accounts[account]; }
+  Entry& EntryOf(nbaccounts::Account* account) { return accounts[account]; }
 
-  std::unordered_map<Account*, Entry> accounts;
-  Account* account = nullptr;
+  std::unordered_map<nbaccounts::Account*, Entry> accounts;
+  nbaccounts::Account* account = nullptr;
   bool groupByAccount = true;
   bool summarizeAll = false;
   bool showMock = true;

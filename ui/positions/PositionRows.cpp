@@ -31,9 +31,46 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::ClosePositionConfirmed;
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+using nborders::IsTestSymbol;
+using nborders::SymData;
+using nborders::UnderlierSymbolOf;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbui::grid::COL_ACCOUNTDESC;
+using nbui::grid::COL_ACCOUNTID;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::CellDrawContext;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::DrawDividerLabel;
+using nbui::grid::KeyedRowData;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolRowMixin;
+namespace GridColor = nbui::grid::GridColor;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::ConfigValueBool;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using plat::CMenu;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
-
+using nbbusiness::Application;
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -20,15 +20,17 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbaccounts {
 class Account;
 class Position;
-class QVColumnedWnd2;
-struct SymData;
+}  // namespace nbaccounts
+namespace nbui::grid { class QVColumnedWnd2; }
+namespace nborders { struct SymData; }
 
 namespace nbui::positions {
 
-using PositionPtr = std::shared_ptr<Position>;
-using SymDataPtr = std::shared_ptr<const SymData>;
+using PositionPtr = std::shared_ptr<nbaccounts::Position>;
+using SymDataPtr = std::shared_ptr<const nborders::SymData>;
 
 // Row commands (the grid hands them to the row under the menu).
 constexpr int32_t kCmdPhantomAdd = 18925, kCmdPhantomRemove = 18926, kCmdPhantomClose = 18927,
@@ -62,13 +64,13 @@ std::weak_ptr<PositionMenuMarks>& OpenRowMenuMarks();
 class AccountGrouping {
  public:
   virtual ~AccountGrouping() = default;
-  virtual Account* GetAccount() const = 0;
+  virtual nbaccounts::Account* GetAccount() const = 0;
   // Inside the account's block, smaller first.
   virtual int32_t GroupRank() const = 0;
   virtual bool IsAccountLevel() const = 0;
   virtual bool IsAccountSum() const { return false; }
   // The row's grouping part; null for rows of other classes.
-  static AccountGrouping* Cast(RowData* row);
+  static AccountGrouping* Cast(nbui::grid::RowData* row);
 };
 
 class UnderlierGrouping : public AccountGrouping {
@@ -79,17 +81,17 @@ class UnderlierGrouping : public AccountGrouping {
   virtual int32_t GetDisplayState() const { return 0; }
   virtual void SetDisplayState(int32_t state) {}
   virtual bool HasDisplayState() const { return false; }
-  static UnderlierGrouping* Cast(RowData* row);
+  static UnderlierGrouping* Cast(nbui::grid::RowData* row);
 };
 
 // Kind 2.
-bool IsMockAccount(const Account* account);
+bool IsMockAccount(const nbaccounts::Account* account);
 // The underlier a position is grouped under: its underlier group's, else its own data's.
-SymDataPtr UnderlierOf(const Position& position);
+SymDataPtr UnderlierOf(const nbaccounts::Position& position);
 // The underlier symbol of symbol data: an option's underlying symbol, else its own symbol.
 std::string UnderlierSymbolText(const SymDataPtr& data);
 // 0x100000E when the position is hidden or has neither shares nor phantom shares.
-uint32_t PositionTextColor(const Position& position);
+uint32_t PositionTextColor(const nbaccounts::Position& position);
 // Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
 // flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
 // account's observers.
@@ -98,10 +100,10 @@ void SetPositionHidden(const PositionPtr& position, bool hide);
 // shares grow strictly; empty for a flat position.
 std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);
 
-class PositionRow : public KeyedRowData<PositionPtr>,
-                    public SymbolRowMixin,
+class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
+                    public nbui::grid::SymbolRowMixin,
                     public UnderlierGrouping,
-                    public nbcommon::nb_adt::algebra_case<RowData, PositionRow> {
+                    public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, PositionRow> {
  public:
   explicit PositionRow(PositionPtr position);
 
@@ -110,10 +112,10 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
   void OnCommand(int32_t command, const std::string& arguments) override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // UnderlierGrouping
-  Account* GetAccount() const override;
+  nbaccounts::Account* GetAccount() const override;
   int32_t GroupRank() const override { return 100; }
   bool IsAccountLevel() const override { return false; }
   SymDataPtr GetUnderlier() const override { return UnderlierOf(*key); }
@@ -126,7 +128,7 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   // Hides or unhides the position as the open menu's marks say.
   void HideOrUnhide();
 
-  SymbolRowData symbolRow;
+  nbui::grid::SymbolRowData symbolRow;
   uint32_t lastTextColor = kPlainText;
   int32_t displayState = 0;
 };
@@ -134,18 +136,18 @@ class PositionRow : public KeyedRowData<PositionPtr>,
 // Positions by address in one open-addressed table (linear probing).
 class PositionAddressSet {
  public:
-  bool Contains(const Position* position) const;
+  bool Contains(const nbaccounts::Position* position) const;
   // True when the position was new to the set.
-  bool Insert(const Position* position);
+  bool Insert(const nbaccounts::Position* position);
   // True when the position was in the set.
-  bool Erase(const Position* position);
+  bool Erase(const nbaccounts::Position* position);
   void Clear();
   size_t Size() const { return size_; }
 
  private:
-  size_t Home(const Position* position) const;
+  size_t Home(const nbaccounts::Position* position) const;
   void Grow();
-  std::vector<const Position*> slots_;
+  std::vector<const nbaccounts::Position*> slots_;
   size_t size_ = 0;
 };
 
@@ -154,24 +156,24 @@ class PositionAddressSet {
 class SumColumns {
  public:
   struct Column {
-    ColumnIDPtr id;
-    SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
-    const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
+    nbui::grid::ColumnIDPtr id;
+    nbui::grid::SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
+    const nbui::grid::SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
     // The column's place among the kept sums (`PositionFigures`), or -1.
     int32_t figure = -1;
   };
   SumColumns() = default;
   // Columns without a sum populater are left out; a new stamp unless `columns` is what the
   // set holds now.
-  void Assign(const SymbolRowLayoutDetails::ColumnSet& columns);
-  const SymbolRowLayoutDetails::ColumnSet& Set() const { return set_; }
+  void Assign(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns);
+  const nbui::grid::SymbolRowLayoutDetails::ColumnSet& Set() const { return set_; }
   const std::vector<Column>& Columns() const { return columns_; }
   size_t KeptCount() const { return kept_; }
   // Never 0 once assigned.
   uint64_t Stamp() const { return stamp_; }
 
  private:
-  SymbolRowLayoutDetails::ColumnSet set_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet set_;
   std::vector<Column> columns_;
   size_t kept_ = 0;
   uint64_t stamp_ = 0;
@@ -182,13 +184,13 @@ class SumColumns {
 class PositionFigures {
  public:
   // The shares in the columns' `figure` order.
-  const SymbolRowLayoutDetails::MemberShare* SharesOf(const SumColumns& columns, const PositionPtr& position);
+  const nbui::grid::SymbolRowLayoutDetails::MemberShare* SharesOf(const SumColumns& columns, const PositionPtr& position);
   void Reset() { position_ = nullptr; }
 
  private:
-  const Position* position_ = nullptr;
+  const nbaccounts::Position* position_ = nullptr;
   uint64_t stamp_ = 0;
-  std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
+  std::vector<nbui::grid::SymbolRowLayoutDetails::MemberShare> shares_;
 };
 
 // The positions a sum row keeps: each one's shares of the row's kept columns, one record of
@@ -198,19 +200,19 @@ class PositionFigures {
 class PositionShares {
  public:
   struct Entry {
-    const Position* position = nullptr;
+    const nbaccounts::Position* position = nullptr;
     uint32_t record = 0;
     bool counted = false;
   };
   // The position's entry, or null; good until the next Enter or Erase.
-  Entry* Find(const Position* position);
+  Entry* Find(const nbaccounts::Position* position);
   // The position's entry, made (not counted, no share held) when it had none.
   Entry* Enter(const PositionPtr& position);
-  SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
+  nbui::grid::SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
   void Erase(Entry* entry);
   // Asks for the memory the position's entry or a record's shares will be read from.
-  void Expect(const Position* position) const;
-  void Expect(const SymbolRowLayoutDetails::MemberShare* record) const;
+  void Expect(const nbaccounts::Position* position) const;
+  void Expect(const nbui::grid::SymbolRowLayoutDetails::MemberShare* record) const;
   // Empties the table; records are `width` shares from now on.
   void Clear(size_t width);
   // Adds shares not held at the end of every record.
@@ -219,34 +221,34 @@ class PositionShares {
   size_t Size() const { return size_; }
 
  private:
-  size_t Home(const Position* position) const;
+  size_t Home(const nbaccounts::Position* position) const;
   void Grow();
   std::vector<Entry> slots_;
-  std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
+  std::vector<nbui::grid::SymbolRowLayoutDetails::MemberShare> shares_;
   std::vector<PositionPtr> held_;  // a record's position
   std::vector<uint32_t> free_;
   size_t width_ = 0, size_ = 0;
 };
 
 // A row totalling the positions its test passes over the window's shown columns.
-class PositionSumRow : public RowData {
+class PositionSumRow : public nbui::grid::RowData {
  public:
   using Test = std::function<bool(const PositionPtr& position)>;
   PositionSumRow(std::string name, Test test, int32_t kind);
 
   // The position's share of the sums: in when it passes the test (and is no test symbol
   // while "TestStockStats" is off), out otherwise; true when a cell changed.
-  bool Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
-  bool Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
+  bool Include(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
+  bool Exclude(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
   // New cells for the columns, then every position row of rows that passes the test.
-  bool Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+  bool Rebuild(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const std::vector<std::shared_ptr<nbui::grid::RowData>>& rows);
   // The same over a stamped set; `figures`, when given, holds the position's shares for the
   // sums it enters one after another.
   bool Include(const SumColumns& columns, const PositionPtr& position, PositionFigures* figures = nullptr);
   bool Exclude(const SumColumns& columns, const PositionPtr& position);
-  bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+  bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<nbui::grid::RowData>>& rows);
   // Asks ahead for the memory an Include or Exclude of the position reads first.
-  void Expect(const Position* position) const;
+  void Expect(const nbaccounts::Position* position) const;
 
   std::string name;
   Test test;
@@ -255,16 +257,16 @@ class PositionSumRow : public RowData {
   // A summed column as the row keeps it: its cell (null until a member enters it) and, for a
   // kept sum, the shares' place in the records (other sums' cells keep their own members).
   struct SumColumn {
-    ColumnIDPtr column;
-    SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
-    const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
-    CellPtr cell;
+    nbui::grid::ColumnIDPtr column;
+    nbui::grid::SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
+    const nbui::grid::SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
+    nbui::grid::CellPtr cell;
     bool active = false;  // in the columns last asked for
     int32_t figure = -1;  // its place among the stamped set's kept sums
   };
   // The columns the row sums for `columns`: each one met since the cells were made stays, its
   // members' shares kept, while only those in `columns` are active.
-  void LayOut(const SymbolRowLayoutDetails::ColumnSet& columns);
+  void LayOut(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns);
   void LayOut(const SumColumns& columns);
   void LayOut(const std::vector<SumColumns::Column>& columns);
   // Whether the position belongs in the sums now.
@@ -276,52 +278,52 @@ class PositionSumRow : public RowData {
   bool Leave(PositionShares::Entry& entry, const PositionPtr& position);
 
   std::vector<SumColumn> sumColumns_;
-  SymbolRowLayoutDetails::ColumnSet laidOut_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet laidOut_;
   bool laidOutValid_ = false;
   uint64_t laidOutStamp_ = 0;  // 0: not laid out for a stamped set
   PositionShares shares_;
 };
 
-class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_case<RowData, WindowSumRow> {
+class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, WindowSumRow> {
  public:
   using PositionSumRow::PositionSumRow;
 };
 
-class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountSumRow> {
+class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountSumRow> {
  public:
-  explicit AccountSumRow(std::shared_ptr<Account> account);
-  void DrawRow(const RowDrawArgs& args) override;
+  explicit AccountSumRow(std::shared_ptr<nbaccounts::Account> account);
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 150; }
   bool IsAccountLevel() const override { return true; }
   bool IsAccountSum() const override { return true; }
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
-class UnderlierDividerRow : public RowData,
+class UnderlierDividerRow : public nbui::grid::RowData,
                             public UnderlierGrouping,
-                            public nbcommon::nb_adt::algebra_case<RowData, UnderlierDividerRow> {
+                            public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, UnderlierDividerRow> {
  public:
-  UnderlierDividerRow(std::shared_ptr<Account> account, SymDataPtr underlier);
-  void DrawRow(const RowDrawArgs&) override {}
+  UnderlierDividerRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
+  void DrawRow(const nbui::grid::RowDrawArgs&) override {}
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 75; }
   bool IsAccountLevel() const override { return false; }
   SymDataPtr GetUnderlier() const override { return underlier; }
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
   SymDataPtr underlier;
 };
 
 class UnderlierSumRow : public PositionSumRow,
                         public UnderlierGrouping,
-                        public nbcommon::nb_adt::algebra_case<RowData, UnderlierSumRow> {
+                        public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, UnderlierSumRow> {
  public:
   // A dashed rule: in every 5 px a dash over the first half, at y, in the colour.
   class DottedSumScore : public OffDrawGraphics::BitmapBits {
@@ -335,12 +337,12 @@ class UnderlierSumRow : public PositionSumRow,
   static std::shared_ptr<DottedSumScore> Tile(COLORREF colour, int32_t y, int32_t height);
   static size_t TileCount();
 
-  UnderlierSumRow(std::shared_ptr<Account> account, SymDataPtr underlier);
-  void DrawRow(const RowDrawArgs& args) override;
+  UnderlierSumRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 120; }
   bool IsAccountLevel() const override { return false; }
   SymDataPtr GetUnderlier() const override { return underlier; }
@@ -349,53 +351,53 @@ class UnderlierSumRow : public PositionSumRow,
   bool HasDisplayState() const override { return true; }
 
   // True when the position was a member.
-  bool RemoveMember(const Position* position) { return members.erase(position) != 0; }
+  bool RemoveMember(const nbaccounts::Position* position) { return members.erase(position) != 0; }
 
   struct AddressHash {
-    size_t operator()(const Position* p) const;
+    size_t operator()(const nbaccounts::Position* p) const;
   };
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
   SymDataPtr underlier;
   int32_t displayState = 0;
-  std::unordered_set<const Position*, AddressHash> members;
+  std::unordered_set<const nbaccounts::Position*, AddressHash> members;
   std::shared_ptr<UnderlierDividerRow> divider;
 
  private:
   mutable int32_t lineHeight_ = 0;
 };
 
-class AccountDividerRow : public RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountDividerRow> {
+class AccountDividerRow : public nbui::grid::RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountDividerRow> {
  public:
-  explicit AccountDividerRow(std::shared_ptr<Account> account);
-  void DrawRow(const RowDrawArgs& args) override;
+  explicit AccountDividerRow(std::shared_ptr<nbaccounts::Account> account);
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 50; }
   bool IsAccountLevel() const override { return true; }
   // The account's description, else its id.
   std::string Label() const;
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
-class AccountBlankRow : public RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountBlankRow> {
+class AccountBlankRow : public nbui::grid::RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountBlankRow> {
  public:
-  explicit AccountBlankRow(std::shared_ptr<Account> account) : RowData(7, false), account(std::move(account)) {}
-  Account* GetAccount() const override { return account.get(); }
+  explicit AccountBlankRow(std::shared_ptr<nbaccounts::Account> account) : nbui::grid::RowData(7, false), account(std::move(account)) {}
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 140; }
   bool IsAccountLevel() const override { return true; }
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
 // A group row's click over the window's shown position rows of the group (the account's, and
 // of the underlier when one is given): Ctrl (8) toggles each, Shift (4) adds each and extends
 // the range to it, a plain click selects them all or, when all are selected, clears the
 // selection.
-void ClickGroup(QVColumnedWnd2& window, Account* account, const SymData* underlier, uint32_t keys);
+void ClickGroup(nbui::grid::QVColumnedWnd2& window, nbaccounts::Account* account, const nborders::SymData* underlier, uint32_t keys);
 
 // round(normal × factor), halves away from zero.
 int32_t ScaledHeight(int32_t normal, double factor);

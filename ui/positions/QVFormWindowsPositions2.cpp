@@ -5,6 +5,18 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+using plat::BS_OWNERDRAW;
+using plat::BS_RIGHT;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DS_SETFONT;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -10,7 +10,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::positions {
 
@@ -25,11 +25,11 @@ class QVFormWindowsPositions2 : public nbui::settings::QVWindowsTabForm {
                                   kLinkFilter, kSummarizeAll, kSummarizeLong, kSummarizeShort};
   static constexpr const char* kKeys[8] = {"SHCL", "SHHI", "SMP", "SHPH", "LF", "SUMF", "SUML", "SUMS"};
 
-  QVFormWindowsPositions2(QVPositionsWnd2& window, CWnd* parent);
+  QVFormWindowsPositions2(QVPositionsWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsPositions2() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVPositionsWnd2& window;
@@ -37,7 +37,7 @@ class QVFormWindowsPositions2 : public nbui::settings::QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog.
-class PositionsSettingsPage : public FormHostPage<QVFormWindowsPositions2> {
+class PositionsSettingsPage : public frame::FormHostPage<QVFormWindowsPositions2> {
  public:
   static constexpr UINT kTemplate = 21105;
   explicit PositionsSettingsPage(QVPositionsWnd2& window);

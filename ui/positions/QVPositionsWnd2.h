@@ -26,17 +26,17 @@
 #include "ui/positions/PositionCache.h"
 #include "ui/positions/PositionFilters.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 
 namespace nbui::positions {
 
 class QVPositionsWnd2;
 
-QVWnd* NewQVPositionsWnd2();
+frame::QVWnd* NewQVPositionsWnd2();
 
 // The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
 // in test mode only, and the empty "Standard Positions" and its copy "Default".
-class LayoutPositions2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutPositions2> {
+class LayoutPositions2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutPositions2> {
  public:
   LayoutPositions2();
 };
@@ -48,16 +48,16 @@ struct PositionsWindowHooks {
   // The application log.
   std::function<void(const std::string& category, const std::string& text)> log;
   // The closeout of a set after one confirmation.
-  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
-                     const std::vector<std::shared_ptr<Position>>& positions)>
+  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<nbaccounts::Position>&)>& side,
+                     const std::vector<std::shared_ptr<nbaccounts::Position>>& positions)>
       closeoutSet;
   // The mock trade window at a screen point with an account, symbol, price and size.
-  std::function<void(POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
+  std::function<void(plat::POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
       openMockTrade;
   // The complex option order window, unless one is open.
   std::function<void()> openComplexOrder;
   // A window type in a new detached frame at the main frame's top-left plus (200, 300).
-  std::function<QVWnd*(const std::string& type)> openDetached;
+  std::function<frame::QVWnd*(const std::string& type)> openDetached;
   // The program's message box.
   std::function<void(const std::string& text)> messageBox;
   // Now, in UTC ticks.
@@ -82,30 +82,30 @@ class QVPositionsWnd2Impl {
   // Posts the roll list to group 0 (kinds 0 out, 1 up, 2 down); kind 3 and an empty list do nothing.
   void SendRoll(int32_t kind);
   // The account rows of an account, once per window.
-  void AddAccountRows(const std::shared_ptr<Account>& account);
+  void AddAccountRows(const std::shared_ptr<nbaccounts::Account>& account);
 
-  ValueBool SHHI{true};
+  nbconfig::ValueBool SHHI{true};
   std::shared_ptr<positions::HiddenFilter> hiddenFilter = std::make_shared<positions::HiddenFilter>();
-  ValueBool SHCL{true};
+  nbconfig::ValueBool SHCL{true};
   std::shared_ptr<positions::ClosedFilter> closedFilter = std::make_shared<positions::ClosedFilter>();
-  ValueBool SHPH{true};
+  nbconfig::ValueBool SHPH{true};
   std::shared_ptr<positions::PhantomFilter> phantomFilter = std::make_shared<positions::PhantomFilter>();
-  ValueBool LF{false};
+  nbconfig::ValueBool LF{false};
   std::shared_ptr<positions::PosLinkFilter> posLinkFilter = std::make_shared<positions::PosLinkFilter>();
   std::vector<std::shared_ptr<positions::WindowSumRow>> windowSumRows;
-  ValueBool SUMF{false};
+  nbconfig::ValueBool SUMF{false};
   std::shared_ptr<positions::WindowSumRow> allRow;
-  ValueBool SUML{false};
+  nbconfig::ValueBool SUML{false};
   std::shared_ptr<positions::WindowSumRow> longRow;
-  ValueBool SUMS{false};
+  nbconfig::ValueBool SUMS{false};
   std::shared_ptr<positions::WindowSumRow> shortRow;
   std::set<std::shared_ptr<positions::PositionSumRow>> activeSumRows;
-  std::unordered_map<Account*, GroupMap> underlierRows;
+  std::unordered_map<nbaccounts::Account*, GroupMap> underlierRows;
   struct ClickedGroup {
-    Account* account = nullptr;
+    nbaccounts::Account* account = nullptr;
     SymDataPtr underlier;
     int32_t state = 0;
-    std::shared_ptr<RowData> row;
+    std::shared_ptr<nbui::grid::RowData> row;
   } lastClicked;
   std::shared_ptr<PositionCache> cache;
   std::vector<std::string> loeCommandNames;
@@ -118,7 +118,7 @@ class QVPositionsWnd2Impl {
   bool equityOnly = false, optionOnly = false, futureOnly = false;
   std::shared_ptr<positions::SelectedAccountFilter> accountFilter =
       std::make_shared<positions::SelectedAccountFilter>();
-  ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
+  nbconfig::ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
   // Left by the context menu for its commands.
   std::string underlierName;
   uint8_t closeFlag = 0;
@@ -128,19 +128,19 @@ class QVPositionsWnd2Impl {
   std::vector<std::string> listCommandNames;
   QVPositionsWnd2& window;
   std::unordered_set<std::string> accountRowNames;
-  std::unique_ptr<ConfigValueWatch> mockAccountsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> mockAccountsWatch;
   // The menu's marks: the row menu's marks the hide command reads, whether this menu built a
   // position row's part, and whether 18945 is "Unhide All Positions".
   std::shared_ptr<positions::PositionMenuMarks> marks = std::make_shared<positions::PositionMenuMarks>();
   bool rowMenuBuilt = false;
   bool unhideAllMark = false;
   // The columns the sum rows were last built for.
-  std::set<ColumnIDPtr> sumColumns;
+  std::set<nbui::grid::ColumnIDPtr> sumColumns;
   // The account rows, for the windows' own removal.
-  std::vector<std::shared_ptr<RowData>> accountRows;
+  std::vector<std::shared_ptr<nbui::grid::RowData>> accountRows;
 };
 
-class QVPositionsWnd2 : public QVColumnedWnd2 {
+class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   // Window commands.
   static constexpr UINT kCmdCloseoutFirst = 18933, kCmdCloseoutLast = 18944, kCmdHideSelected = 18945,
@@ -156,14 +156,14 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   QVPositionsWnd2();
   ~QVPositionsWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void SetGroup(std::shared_ptr<Group> group) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void SetGroup(std::shared_ptr<frame::Group> group) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;
@@ -173,13 +173,13 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void OnRowsUpdated(const RowSet& rows) override;
   bool RowsToRecheck(std::vector<Row>& rows) override;
   void OnRowClicked(const Row& row, uint32_t keys) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
-  std::shared_ptr<ColumnImpl> CreateColumnImpl(const ColumnIDPtr& id) override;
-  void AttachColumnImpl(const ColumnIDPtr& id) override;
-  void DetachColumnImpl(const ColumnIDPtr& id) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
-                          const RECT& clip) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
+  std::shared_ptr<nbui::grid::ColumnImpl> CreateColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
+  void AttachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
+  void DetachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+                          const plat::RECT& clip) override;
   bool HasFooterRows() override { return GetFooterRowCount() > 0; }
   int GetFooterRowCount() override;
   const Row& GetFooterRow(int index) override;
@@ -190,13 +190,13 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   struct SelectionScan {
     int32_t open = 0, flat = 0, options = 0, openMock = 0;
     bool otherAccount = false, aboutOneUnderlier = false, holdsStock = false, stockSeen = false;
-    std::set<Account*> accounts;
+    std::set<nbaccounts::Account*> accounts;
   };
   SelectionScan ScanSelection();
   // The caption: the base caption with the side and kind suffixes.
   std::string BuildCaption() const;
   // The underlier group clicks: the state of a group and the transitions.
-  void SetGroupDisplayState(Account* account, const positions::SymDataPtr& underlier, int32_t state);
+  void SetGroupDisplayState(nbaccounts::Account* account, const positions::SymDataPtr& underlier, int32_t state);
   void ResetRowClick();
   // The positions of the window's position rows (shown or filtered out), in list order for the shown.
   std::vector<positions::PositionPtr> HeldPositions() const;
@@ -235,13 +235,13 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void RefreshLinkSymbols();
   void CountRow(const Row& row, bool shown);
   void Bookkeep(const std::shared_ptr<positions::PositionRow>& row, bool entering);
-  int CompareBySortColumns(const RowData& a, const RowData& b);
+  int CompareBySortColumns(const nbui::grid::RowData& a, const nbui::grid::RowData& b);
   // What the order of rows reads of a row, kept between passes (rows entering or leaving the
   // window make it be read again).
   struct RowKeys {
     positions::AccountGrouping* grouping = nullptr;
-    Account* account = nullptr;
-    const SymData* underlier = nullptr;
+    nbaccounts::Account* account = nullptr;
+    const nborders::SymData* underlier = nullptr;
     int32_t rank = 0;
     positions::UnderlierSumRow* groupSum = nullptr;
     positions::AccountSumRow* accountSum = nullptr;
@@ -253,7 +253,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   int CompareAccounts(const RowKeys& a, const RowKeys& b);
   // The rows' keys by the row's address in one open-addressed table (linear probing).
   struct KeySlot {
-    const RowData* row = nullptr;
+    const nbui::grid::RowData* row = nullptr;
     RowKeys keys;
   };
   std::vector<KeySlot> keys_;
@@ -269,8 +269,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // What the order reads of a sum row: each sort column's cell and, for a total, its value
   // (an average compares equal to every other); false when a sort column's total is of a kind
   // not known here.
-  bool ReadSortTotals(const RowData& row, std::vector<std::pair<const CellData*, double>>& out);
-  std::vector<std::pair<const CellData*, double>> sortBefore_, sortAfter_;
+  bool ReadSortTotals(const nbui::grid::RowData& row, std::vector<std::pair<const nbui::grid::CellData*, double>>& out);
+  std::vector<std::pair<const nbui::grid::CellData*, double>> sortBefore_, sortAfter_;
   // The rows whose order may have changed since the last pass: the changed rows and the first
   // and last rows of the groups and accounts whose sums changed. Rows entering or leaving the
   // list, shown or filtered out, a settings apply and other order settings make the next pass
@@ -281,15 +281,15 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // Into recheck_ unless every line is checked next.
   void NameForRecheck(const Row& row);
   OrderSettings orderSettings_;
-  std::unordered_set<RowData*> counted_;
+  std::unordered_set<nbui::grid::RowData*> counted_;
   // The shown columns the sums were last worked out for, and those of them with sums.
-  SymbolRowLayoutDetails::ColumnSet shownForSums_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet shownForSums_;
   positions::SumColumns sumColumns_;
   // The columns this window counts as used in the cache.
-  std::set<ColumnIDPtr> usedColumns_;
+  std::set<nbui::grid::ColumnIDPtr> usedColumns_;
   // Sum rows built for the current columns; underlier groups whose rows are in the window.
-  std::unordered_set<const RowData*> built_;
-  std::unordered_set<const RowData*> groupRowsShown_;
+  std::unordered_set<const nbui::grid::RowData*> built_;
+  std::unordered_set<const nbui::grid::RowData*> groupRowsShown_;
   Row footerRow_;
 };
 

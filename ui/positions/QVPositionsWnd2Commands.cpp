@@ -31,8 +31,40 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::MainFrameRect;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using nbaccounts::CloseoutPositionSet;
+using nbaccounts::Position;
+using nbui::watchlist::ListCommandLauncher;
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+using plat::CF_TEXT;
+using plat::CWnd;
+using plat::CloseClipboard;
+using plat::EmptyClipboard;
+using plat::GMEM_MOVEABLE;
+using plat::GetCursorPos;
+using plat::GlobalAlloc;
+using plat::GlobalFree;
+using plat::GlobalLock;
+using plat::GlobalUnlock;
+using plat::HGLOBAL;
+using plat::OpenClipboard;
+using plat::POINT;
+using plat::RECT;
+using plat::SetClipboardData;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbui::account::NBMockTradeWnd;
 using nbui::options::OpenDefaultComplexOrderWindow;

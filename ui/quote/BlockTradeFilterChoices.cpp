@@ -2,8 +2,9 @@
 
 #include <charconv>
 
-namespace nbui::quote {
+using nbconfig::ValueLong;
 
+namespace nbui::quote {
 const std::vector<BlockTradeChoice>& BlockTradeMinShares() {
   static const std::vector<BlockTradeChoice> list = {
       {"10,000", 10000},   {"15,000", 15000},   {"20,000", 20000},       {"25,000", 25000},   {"50,000", 50000},

@@ -23,9 +23,44 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CFont;
+using plat::CListBox;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_UPPERCASE;
+using plat::GetDlgItem;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::LB_SETITEMHEIGHT;
+using plat::MB_ICONINFORMATION;
+using plat::MSG;
+using plat::MessageBeep;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::SS_ETCHEDHORZ;
+using plat::ScreenToClient;
 using nbui::draw::DEBackground;
 using nbui::draw::DETextInRect;
-
 using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;

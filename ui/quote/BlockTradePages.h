@@ -21,7 +21,7 @@
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::quote {
 
@@ -35,11 +35,11 @@ class BlockTradePageBase : public nbui::settings::QVWindowsTabForm {
   static constexpr COLORREF kSelectedLine = 0x232D23;  // red 0x23, green 0x2D, blue 0x23
   static constexpr COLORREF kNoColour = 0xFF000000;
 
-  BlockTradePageBase(QVBlockTradeWnd& window, UINT templateId, const char* layoutName, CWnd* parent);
+  BlockTradePageBase(QVBlockTradeWnd& window, UINT templateId, const char* layoutName, plat::CWnd* parent);
 
   // White text on a transparent background: static controls on the page colour, list boxes
   // on black; other kinds as the base page has them.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   // The colour dialog: colour in and out, 0xFF000000 when nothing was chosen; the picker
   // unless a test sets its own.
@@ -49,20 +49,20 @@ class BlockTradePageBase : public nbui::settings::QVWindowsTabForm {
 
   // A group box of the template, in dialog units, drawn as the pages' frame.
   struct GroupBox {
-    RECT units;  // x, y, width, height
+    plat::RECT units;  // x, y, width, height
     const char* caption;
   };
 
  protected:
   void AddGroupFrame(const GroupBox& box, int shiftPixels = 0);
   // A line of a list box: filled, optionally a bar at the left, the text in "Arial" 10 points.
-  static void DrawListLine(const DRAWITEMSTRUCT& dis, const std::string& text, COLORREF fill, COLORREF textColour,
+  static void DrawListLine(const plat::DRAWITEMSTRUCT& dis, const std::string& text, COLORREF fill, COLORREF textColour,
                            const COLORREF* bar);
-  static void FillItem(const DRAWITEMSTRUCT& dis, COLORREF colour);
+  static void FillItem(const plat::DRAWITEMSTRUCT& dis, COLORREF colour);
   // The list's line height for its font.
-  static void SizeListLines(CListBox& list);
+  static void SizeListLines(plat::CListBox& list);
   // A symbol edit made in code at a rectangle of 1/96 inch.
-  void MakeSymbolEdit(nbui::controls::StockInput& edit, int id, RECT rect96);
+  void MakeSymbolEdit(nbui::controls::StockInput& edit, int id, plat::RECT rect96);
   void ShadeButtons(std::initializer_list<nbui::controls::CShadeButtonST*> buttons);
   COLORREF PickColour(COLORREF start, const std::string& title);
 };
@@ -78,15 +78,15 @@ class QVFormWindowsBlockTrades : public BlockTradePageBase {
   // The primary markets offered, in this order, each when the user holds its entitlement.
   static const std::vector<std::string>& OfferedMarkets();
 
-  QVFormWindowsBlockTrades(QVBlockTradeWnd& window, CWnd* parent);
+  QVFormWindowsBlockTrades(QVBlockTradeWnd& window, plat::CWnd* parent);
   ~QVFormWindowsBlockTrades() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Enter in the trade center edit adds it.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 
@@ -102,8 +102,8 @@ class QVFormWindowsBlockTrades : public BlockTradePageBase {
 
   nbui::controls::ColoredComboBox minSharesCombo{0, 0xFFFFFF}, maxSharesCombo{0, 0xFFFFFF}, minContractsCombo{0, 0xFFFFFF},
       maxContractsCombo{0, 0xFFFFFF}, minPriceCombo{0, 0xFFFFFF}, maxPriceCombo{0, 0xFFFFFF};
-  CListBox excludedList;
-  CEdit excludedEdit;
+  plat::CListBox excludedList;
+  plat::CEdit excludedEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton;
   nbui::controls::CheckListBox marketsList{kPageColour};
 
@@ -130,21 +130,21 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
     GraphicsUnits::color_spec spec;
     bool isNew = true, specDirty = false, enterAdds = false;
     int index = -1;
-    CListBox list;
+    plat::CListBox list;
     nbui::controls::CShadeButtonST addButton, deleteButton, textButton, backButton;
-    CButton textSwatch, backSwatch;
-    CEdit* edit = nullptr;
+    plat::CButton textSwatch, backSwatch;
+    plat::CEdit* edit = nullptr;
   };
 
-  QVFormWindowsBlockTradesColors(QVBlockTradeWnd& window, CWnd* parent);
+  QVFormWindowsBlockTradesColors(QVBlockTradeWnd& window, plat::CWnd* parent);
   ~QVFormWindowsBlockTradesColors() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Enter adds the symbol, else the trade center, while its input asks for it.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 
@@ -162,9 +162,9 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
 
   nbui::controls::ColoredComboBox thresholdCombo{0, 0xFFFFFF};
   nbui::controls::CShadeButtonST shareTextButton, shareBackButton;
-  CButton shareTextSwatch, shareBackSwatch;
+  plat::CButton shareTextSwatch, shareBackSwatch;
   nbui::controls::StockInput symbolEdit;
-  CEdit marketEdit;
+  plat::CEdit marketEdit;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -179,16 +179,16 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
   static constexpr int kCount = 11301, kOnSymbol = 11300, kAnd = 11304, kOr = 11305, kOnSize = 11299,
                        kThreshold = 11302, kSymbolList = 11239, kSymbolEdit = 11303, kAdd = 11137, kDelete = 11138;
 
-  QVFormWindowsBlockTradesDesign(QVBlockTradeWnd& window, CWnd* parent);
+  QVFormWindowsBlockTradesDesign(QVBlockTradeWnd& window, plat::CWnd* parent);
   ~QVFormWindowsBlockTradesDesign() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Asks before closing over a fixed area that cannot work; false keeps the page.
   bool OKToCloseOut() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 
@@ -201,7 +201,7 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
   // The page's values from its controls.
   BlockTradeDesignChoices Choices();
   // The question box; true for "Yes".
-  static bool AskToClose(const std::string& complaint, CWnd* parent);
+  static bool AskToClose(const std::string& complaint, plat::CWnd* parent);
 
   BlockTradeDesignChoices choices;  // the symbols, the size and the "and" mode as edited
   std::string fixedSymbolText;
@@ -211,7 +211,7 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
   nbui::controls::QVEditValidateCharArrayAllowed countEdit{"0123456789"};
   nbui::controls::QVCheckBox onSymbolBox, andBox, orBox, onSizeBox;
   nbui::controls::ColoredComboBox thresholdCombo{0, 0xFFFFFF};
-  CListBox symbolList;
+  plat::CListBox symbolList;
   nbui::controls::StockInput symbolEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton;
 
@@ -224,15 +224,15 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
 
 // The page inside the window's settings dialog: hosts one of the forms and saves it with the
 // dialog.
-class BlockTradeSettingsPage : public FormHostPage<BlockTradePageBase> {
+class BlockTradeSettingsPage : public nbui::frame::FormHostPage<BlockTradePageBase> {
  public:
   static constexpr UINT kTemplate = 11399;
-  using FormMaker = std::function<std::unique_ptr<BlockTradePageBase>(QVBlockTradeWnd& window, CWnd* parent)>;
+  using FormMaker = std::function<std::unique_ptr<BlockTradePageBase>(QVBlockTradeWnd& window, plat::CWnd* parent)>;
   BlockTradeSettingsPage(QVBlockTradeWnd& window, FormMaker maker);
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };
 
 // The three pages in the dialog's order: "Filters", "Colors", "Design".
-SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window);
+nbui::frame::SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window);
 
 }  // namespace nbui::quote

@@ -9,8 +9,27 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
-namespace RandFMessages = nbquotes::RandFMessages;
+using nborders::IsTestSymbol;
+using nborders::SecurityMasterLink;
 
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::MakeCharCell;
+using nbui::grid::MakePriceCell;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::TimeFormatCell;
+using nbui::grid::TimePatternHMS;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
 

@@ -23,6 +23,7 @@ using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
 
 }  // namespace nbui::quote
 
+namespace nbconfig {
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
 struct ValueText<nbui::quote::BlockTradeColorMap> : ValueTextEq<nbui::quote::BlockTradeColorMap> {
@@ -30,9 +31,10 @@ struct ValueText<nbui::quote::BlockTradeColorMap> : ValueTextEq<nbui::quote::Blo
   static nbui::quote::BlockTradeColorMap Read(std::string_view t);
 };
 
-namespace nbui::quote {
+}  // namespace nbconfig
 
-using ValueColorMap = ValueAtomic<BlockTradeColorMap>;
+namespace nbui::quote {
+using ValueColorMap = nbconfig::ValueAtomic<BlockTradeColorMap>;
 
 struct BlockTradeRecord {
   std::string symbol;
@@ -67,24 +69,24 @@ bool OptionBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeOptionUpdat
 
 class BlockTradeSettings {
  public:
-  using StringSet = ValueAtomic<std::set<std::string>>;
+  using StringSet = nbconfig::ValueAtomic<std::set<std::string>>;
 
   // The marker an empty excluded list is saved with; it matches no trade center.
   static constexpr const char* kInitialized = "INITIALIZED";
 
   StringSet excludedCenters{{}};
   StringSet primaryMarkets{{}};
-  ValueLong minShares{0}, maxShares{0}, minContracts{0}, maxContracts{0};
-  ValueDouble minPrice{0}, maxPrice{0};
-  ValueLong shareColorCount{0};
-  ValueRgb shareColorFg{0}, shareColorBg{0};
+  nbconfig::ValueLong minShares{0}, maxShares{0}, minContracts{0}, maxContracts{0};
+  nbconfig::ValueDouble minPrice{0}, maxPrice{0};
+  nbconfig::ValueLong shareColorCount{0};
+  nbconfig::ValueRgb shareColorFg{0}, shareColorBg{0};
   ValueColorMap symbolsColors{{}}, marketsColors{{}};
-  ValueLong fixedCount{0}, fixedShares{0};
-  ValueBool fixedOnSymbol{false}, fixedOnSize{false}, symbolAndSize{false};
+  nbconfig::ValueLong fixedCount{0}, fixedShares{0};
+  nbconfig::ValueBool fixedOnSymbol{false}, fixedOnSize{false}, symbolAndSize{false};
   StringSet fixedSymbols{{}};
 
   // The settings keys and their values, in registration order.
-  std::vector<std::pair<const char*, Value*>> Entries();
+  std::vector<std::pair<const char*, nbconfig::Value*>> Entries();
   // Every value to its default (and the value with it).
   void SetDefaults(const std::set<std::string>& defaultExcludedCenters);
 
@@ -106,26 +108,26 @@ struct BlockTradeColors {
 
 // Column identities of the block trades grid.
 namespace BlockTradeColumns {
-extern const ColumnIDPtr COL_SYMBOL;
-extern const ColumnIDPtr COL_VOLUME;
-extern const ColumnIDPtr COL_PRICE;
-extern const ColumnIDPtr COL_EXCHANGE;
-extern const ColumnIDPtr COL_TOTAL_VOLUME;
-extern const ColumnIDPtr COL_PREV_CLOSE;
-extern const ColumnIDPtr COL_TRADE_CONDITION;
-extern const ColumnIDPtr COL_OPEN_INTEREST;
-extern const ColumnIDPtr COL_STRIKE;
-extern const ColumnIDPtr COL_EXPIRATION;
-extern const ColumnIDPtr COL_CALL_PUT;
-extern const ColumnIDPtr COL_UNDERLIER;
-extern const ColumnIDPtr COL_PREV_OPEN_INTEREST;
-extern const ColumnIDPtr COL_DAYS_UNTIL_EXP;
-extern const ColumnIDPtr COL_TRADE_TIME;
-extern const ColumnIDPtr COL_UNDERLIER_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL;
+extern const nbui::grid::ColumnIDPtr COL_VOLUME;
+extern const nbui::grid::ColumnIDPtr COL_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_EXCHANGE;
+extern const nbui::grid::ColumnIDPtr COL_TOTAL_VOLUME;
+extern const nbui::grid::ColumnIDPtr COL_PREV_CLOSE;
+extern const nbui::grid::ColumnIDPtr COL_TRADE_CONDITION;
+extern const nbui::grid::ColumnIDPtr COL_OPEN_INTEREST;
+extern const nbui::grid::ColumnIDPtr COL_STRIKE;
+extern const nbui::grid::ColumnIDPtr COL_EXPIRATION;
+extern const nbui::grid::ColumnIDPtr COL_CALL_PUT;
+extern const nbui::grid::ColumnIDPtr COL_UNDERLIER;
+extern const nbui::grid::ColumnIDPtr COL_PREV_OPEN_INTEREST;
+extern const nbui::grid::ColumnIDPtr COL_DAYS_UNTIL_EXP;
+extern const nbui::grid::ColumnIDPtr COL_TRADE_TIME;
+extern const nbui::grid::ColumnIDPtr COL_UNDERLIER_PRICE;
 }  // namespace BlockTradeColumns
 
 // The symbol (the mixin's) is the record's: for an option the option symbol.
-class BlockTradeRow : public RowData, public SymbolRowMixin {
+class BlockTradeRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
   BlockTradeRow(const BlockTradeRecord& record, std::shared_ptr<const BlockTradeColors> colors);
 

@@ -23,12 +23,39 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using plat::CListBox;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::DRAWITEMSTRUCT;
+using plat::GetParent;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MEASUREITEMSTRUCT;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
-
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

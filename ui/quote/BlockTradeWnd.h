@@ -18,16 +18,18 @@
 namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 
 namespace nbui::quote {
 
 class QVBlockTradeWnd;
 
-QVWnd* NewQVBlockTradeWnd();
+nbui::frame::QVWnd* NewQVBlockTradeWnd();
 NB_WINDOW_KIND(QVBlockTradeWnd)
 
-class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutBlockTradeWnd> {
+class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutBlockTradeWnd> {
  public:
   LayoutBlockTradeWnd();
   int32_t rowCount = 100;
@@ -38,12 +40,12 @@ class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::
 void InstallBlockTradeWnd();
 
 // The list box of the fixed area: its right button brings up the window's menu.
-class FixedListBox : public CListBox {
+class FixedListBox : public plat::CListBox {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class QVBlockTradeWnd : public QVColumnedWnd2 {
+class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kFixedListId = 205376;
   static constexpr UINT kCmdRequest = 32869, kCmdFilters = 32870, kCmdColors = 32871, kCmdDesign = 32872;
@@ -52,16 +54,16 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   ~QVBlockTradeWnd() override;
 
   // Answers false (with a log line) for a Layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void UpdateWnd() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void LoadColumns() override;
   // The creation step rebuilds the rows from the retained prints once.
   void OnInitialized() override { LoadColumns(); }
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   // "Filters", "Colors" and "Design" before the grid's pages.
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Filters"; }
 
   // Filters the print, adds its row and feeds the fixed area.
@@ -70,16 +72,16 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   void RequestBlockTrades();
   static bool OptionsPermitted();
   // A line of the fixed area: the row kept for it, in its colours, across the grid's columns.
-  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const RECT& rect);
+  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const plat::RECT& rect);
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.
   nbquotes::ServiceRandF* service = nullptr;
   std::shared_ptr<LayoutBlockTradeWnd> layout;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
   std::shared_ptr<BlockTradeColors> colors = std::make_shared<BlockTradeColors>();
-  FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};
+  nbui::grid::FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};
   std::map<int32_t, std::shared_ptr<BlockTradeRow>> fixedRows;
   int32_t nextSequence = 0;
   int32_t rowCount = 0;

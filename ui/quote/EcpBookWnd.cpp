@@ -20,8 +20,25 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutECPBook;
+using nbui::frame::LayoutECPBookWndKind;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetEcpBookWndCreator;
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using plat::CWnd;
+using plat::GetDlgItem;
+using plat::IsWindowVisible;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 

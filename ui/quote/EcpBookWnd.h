@@ -44,7 +44,7 @@ struct BookVenueBoxes {
   bool applied[5] = {false, false, false, false, false};
 };
 
-class QVEcpBookWnd : public QVBaseWnd2 {
+class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
  public:
   struct VenueEntry {
     unsigned boxId = 0;
@@ -63,21 +63,21 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   ~QVEcpBookWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout; }
   int* GetFocusControlId() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnGroupSymbol() override;
   // QVBaseWnd2
-  SettingsPageList CreateSettingsForm() override;
+  nbui::frame::SettingsPageList CreateSettingsForm() override;
   void OnEmbedApply() override;
   // Observer
   void HandleMessage(const Message* message) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void LoadVenue(const std::string& venue);
   void RemoveVenue(const std::string& venue);
@@ -103,7 +103,7 @@ class QVEcpBookWnd : public QVBaseWnd2 {
 
   // The venue box with the id, or null.
   nbui::controls::QVCheckBox* VenueBox(unsigned id) const;
-  void InvalidateArea(const RECT& r);
+  void InvalidateArea(const plat::RECT& r);
   void InvalidateWhole();
   static std::string FormatPrice(double price, int decimals);
   // A line's size as shown (in lots of 100 while sizeInLots is on).
@@ -123,17 +123,17 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   bool filterBySize = false;
   bool showHeading = true;
   int32_t minSharesSeen = 0;
-  std::shared_ptr<LayoutECPBook> layout;
+  std::shared_ptr<nbui::frame::LayoutECPBook> layout;
   std::string requestedSymbol;
   int32_t scrollOffset = 0;
   int32_t lastHeadingScroll = 0;
   int32_t priceColumn = 1, venueColumn = 0, sizeColumn = 2;
   int32_t columnCount = 2;
-  RECT rowsRect{0, 0, 0, 0};
+  plat::RECT rowsRect{0, 0, 0, 0};
   int32_t separatorTop = 0, separatorBottom = 0;
   int32_t visibleRows = 0;
   int32_t separatorX = 0;
-  RECT bidRect{0, 0, 0, 0}, askRect{0, 0, 0, 0};
+  plat::RECT bidRect{0, 0, 0, 0}, askRect{0, 0, 0, 0};
   int32_t bidColumns[3][2] = {{0, 0}, {0, 0}, {0, 0}};
   int32_t askColumns[3][2] = {{0, 0}, {0, 0}, {0, 0}};
   int32_t rowHeight = 0;
@@ -151,8 +151,8 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   std::map<unsigned, std::string> venueById;
   std::map<std::string, VenueEntry> venues;
   std::map<std::string, VenueEntry> shownVenues;
-  CWnd* symbolEdit = nullptr;
-  CWnd* linkBox = nullptr;
+  plat::CWnd* symbolEdit = nullptr;
+  plat::CWnd* linkBox = nullptr;
   BookRowSet bids, asks;
   bool showEcnBoxes = true;
   std::shared_ptr<std::function<void(const std::string&, bool)>> permissionCallback;
@@ -173,14 +173,14 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   void DetachBook();
   void FindChildren();
   // A side's columns for the current columnCount.
-  void PlaceColumns(const RECT& side, int32_t (&columns)[3][2]) const;
-  void PaintSide(OffDrawGraphics::Canvas& canvas, const RECT& u, const BookRowSet& rows, const RECT& side,
+  void PlaceColumns(const plat::RECT& side, int32_t (&columns)[3][2]) const;
+  void PaintSide(OffDrawGraphics::Canvas& canvas, const plat::RECT& u, const BookRowSet& rows, const plat::RECT& side,
                  const int32_t (&columns)[3][2], bool isBid, int first, int last, int32_t minSize);
   int focusId_ = kSymbolEntry;
 };
 
 // Makes the book window's type create QVEcpBookWnd windows.
 void InstallEcpBookWndCreator();
-QVWnd* NewQVEcpBookWndImpl();
+nbui::frame::QVWnd* NewQVEcpBookWndImpl();
 
 }  // namespace nbui::quote

@@ -17,6 +17,25 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::ConfigValueRgb;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetDlgItem;
+using plat::GetKeyState;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::ParseFontSpec;

@@ -8,6 +8,37 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+
+using plat::AfxMessageBox;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CEdit;
+using plat::CWnd;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_CENTER;
+using plat::ES_READONLY;
+using plat::ES_UPPERCASE;
+using plat::GetDlgItem;
+using plat::GetDlgItemText;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MB_OK;
+using plat::MessageBeep;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::SetDlgItemText;
+using plat::SetWindowPos;
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 

@@ -10,11 +10,11 @@
 #include "platform/gui/ListBox.h"
 #include "ui/controls/ShadeButton.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::quote {
 
-class ExchCodesDlg : public CDialog {
+class ExchCodesDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1204;
   static constexpr int kList = 11239;
@@ -36,19 +36,19 @@ class ExchCodesDlg : public CDialog {
   };
 
   // place: screen pixels; the dialog opens centred over its width, its top on its top.
-  explicit ExchCodesDlg(RECT place, CWnd* parent = nullptr);
+  explicit ExchCodesDlg(plat::RECT place, plat::CWnd* parent = nullptr);
   ~ExchCodesDlg() override;
   ExchCodesDlg(const ExchCodesDlg&) = delete;
   ExchCodesDlg& operator=(const ExchCodesDlg&) = delete;
 
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnSelChange();
   void OnCodeChange();
   void OnIdChange();
@@ -61,7 +61,7 @@ class ExchCodesDlg : public CDialog {
   const std::vector<Entry>& Entries() const { return entries_; }
   const std::string& DefaultCode() const { return defaultCode_; }
   nbui::controls::CShadeButtonST& Button(int id);
-  CListBox& List() { return list_; }
+  plat::CListBox& List() { return list_; }
 
   DECLARE_MESSAGE_MAP()
 
@@ -72,13 +72,13 @@ class ExchCodesDlg : public CDialog {
   bool TakeCode(int editId, char& code);
   void SelectAll(int editId);
 
-  RECT place_;
-  QVConfig* config_ = nullptr;
+  plat::RECT place_;
+  nbconfig::QVConfig* config_ = nullptr;
   std::vector<Entry> entries_;
   std::string defaultCode_;
   std::string addCode_, addId_;
   nbui::controls::CShadeButtonST add_, change_, delete_, setDefault_, ok_, cancel_;
-  CListBox list_;
+  plat::CListBox list_;
 };
 
 }  // namespace nbui::quote

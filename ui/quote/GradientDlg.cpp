@@ -6,6 +6,28 @@
 
 #include <algorithm>
 
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CWnd;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::EndDialog;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+using plat::SS_CENTER;
+using plat::SS_ETCHEDHORZ;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
+using plat::SS_SUNKEN;
+using plat::SS_WHITEFRAME;
+using plat::STN_CLICKED;
+using plat::SetWindowPos;
+
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 

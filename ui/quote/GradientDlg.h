@@ -10,7 +10,7 @@
 
 namespace nbui::quote {
 
-class GradientDlg : public CDialog {
+class GradientDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1203;
   static constexpr int kPastel = 11131;
@@ -27,12 +27,12 @@ class GradientDlg : public CDialog {
   using Colours = std::array<COLORREF, 9>;
 
   // anchor: screen pixels; the dialog opens centred over its width, its top on the anchor's.
-  GradientDlg(Colours* result, RECT anchor, CWnd* parent = nullptr);
+  GradientDlg(Colours* result, plat::RECT anchor, plat::CWnd* parent = nullptr);
   ~GradientDlg() override;
   GradientDlg(const GradientDlg&) = delete;
   GradientDlg& operator=(const GradientDlg&) = delete;
 
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // The swatch colour of a swatch id; 0 for any other id.
   static COLORREF SwatchColour(int id);
   // The nine-colour run of a base colour: white, tints, then two dark shades.
@@ -41,9 +41,9 @@ class GradientDlg : public CDialog {
   static const Colours& BrightColours();
 
   BOOL OnInitDialog() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnBaseColor(UINT id);
   void OnPastel();
   void OnBright();
@@ -62,7 +62,7 @@ class GradientDlg : public CDialog {
   void RepaintDirection();
 
   Colours* result_;
-  RECT anchor_;
+  plat::RECT anchor_;
   COLORREF base_ = 0;
   nbui::controls::CShadeButtonST pastel_, bright_, cancel_;
   nbui::controls::QVCheckBox lightToDark_, darkToLight_;

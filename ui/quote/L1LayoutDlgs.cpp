@@ -9,6 +9,40 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using plat::BS_DEFPUSHBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CEdit;
+using plat::CFont;
+using plat::CListBox;
+using plat::CPoint;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::DS_CENTER;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::EM_SCROLLCARET;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_CENTER;
+using plat::ES_NUMBER;
+using plat::EndDialog;
+using plat::GetCapture;
+using plat::GetDlgItem;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::ODS_SELECTED;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SS_CENTER;
+using plat::SS_LEFT;
+using plat::SetCapture;
+using plat::SetWindowPos;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -4,6 +4,8 @@
 
 #include "common/StringToInt.h"
 
+using nbconfig::l1FieldList;
+
 using nbcommon::StringToInt;
 
 namespace nbui::quote {

@@ -49,11 +49,11 @@ std::string L1TextHead(const std::string& text);
 // A label with "@", "|" and "," taken out.
 std::string FilterL1Label(const std::string& typed);
 // Catalogue text "n,name,label," of every entry, n its position from 1.
-std::string BuildL1CatalogueText(const l1FieldList& catalogue);
+std::string BuildL1CatalogueText(const nbconfig::l1FieldList& catalogue);
 
 struct L1LayoutEdit {
   L1Rows committed = EmptyL1Rows(), displayed = EmptyL1Rows(), backup = EmptyL1Rows();
-  l1FieldList catalogue;
+  nbconfig::l1FieldList catalogue;
   std::array<int32_t, kL1Rows> spacing{};
   int32_t draggedField = 0;
   int32_t clickedField = 0;

@@ -8,6 +8,29 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::l1Field;
+
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CFont;
+using plat::CMenu;
+using plat::CPen;
+using plat::CWnd;
+using plat::IDOK;
+using plat::MF_CHECKED;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MF_UNCHECKED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_NONOTIFY;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

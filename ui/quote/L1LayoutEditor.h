@@ -23,21 +23,21 @@ class L1LayoutEditor : public L1LayoutHost {
   static constexpr int kVisibleColumns = 5;
 
   // The options page's dialogs take an empty label and an empty spacing.
-  explicit L1LayoutEditor(CDialog& page, bool optionsDialogs = false);
+  explicit L1LayoutEditor(plat::CDialog& page, bool optionsDialogs = false);
 
   // The editor's control of an id (the list and the two alignment boxes); null for others.
-  CWnd* ControlFor(int id);
+  plat::CWnd* ControlFor(int id);
   // After the page's controls exist: the list filled, the boxes set from aligned, no scroll.
   void Init(bool aligned);
   void FillFieldList();
   // The template's, the arrows' and the keys' messages; true when handled.
-  BOOL PreTranslate(MSG* msg);
+  BOOL PreTranslate(plat::MSG* msg);
   // Draws the template, the strip or an arrow; false for any other control.
   bool Draw(int id, LPDRAWITEMSTRUCT dis);
   void ToggleAlignment();
   // The pages' colours: the dialog and its statics in the settings look, lists and edits
   // white on black; null for any other kind.
-  static HBRUSH ControlColour(CDC* dc, UINT ctlColor);
+  static HBRUSH ControlColour(plat::CDC* dc, UINT ctlColor);
   // Repaints the page, the template and both arrows.
   void RepaintAll();
 
@@ -50,7 +50,7 @@ class L1LayoutEditor : public L1LayoutHost {
 
   // L1LayoutHost.
   L1LayoutEdit& LayoutEdit() override { return edit; }
-  CWnd* TemplateWindow() override { return page_.GetDlgItem(kTemplateGrid); }
+  plat::CWnd* TemplateWindow() override { return page_.GetDlgItem(kTemplateGrid); }
   void RepaintTemplate() override;
   void RunDragPopup(L1FieldDlg& popup) override;
 
@@ -65,14 +65,14 @@ class L1LayoutEditor : public L1LayoutHost {
   std::function<INT_PTR(std::string& label)> runLabelDialog;
   std::function<INT_PTR(int32_t& spacing)> runSpacingDialog;
   // Shows the spacing menu at a screen point; the id chosen, 0 for none.
-  std::function<UINT(CMenu& menu, POINT at)> trackMenu;
+  std::function<UINT(plat::CMenu& menu, plat::POINT at)> trackMenu;
 
  private:
-  bool InsideTemplate(POINT screen, int topInset, int leftInset) const;
+  bool InsideTemplate(plat::POINT screen, int topInset, int leftInset) const;
   void Scroll(int by);
-  void ShowSpacingMenu(POINT screen);
+  void ShowSpacingMenu(plat::POINT screen);
 
-  CDialog& page_;
+  plat::CDialog& page_;
   bool optionsDialogs_;
 };
 

@@ -10,6 +10,26 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
+using plat::AfxMessageBox;
+using plat::BS_DEFPUSHBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CDialog;
+using plat::CWnd;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItemText;
+using plat::GetKeyState;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LBS_NOTIFY;
+using plat::MB_OK;
+using plat::SS_LEFT;
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 

@@ -8,38 +8,38 @@
 #include "platform/gui/ListBox.h"
 #include "ui/controls/ShadeButton.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::quote {
 
 // The skins by slot; each pick is applied at once to every quote and options quote window,
 // OK keeps the last pick and Cancel brings back the look the dialog opened on. Delete frees
 // the picked skin's slot (never the first one listed) and is not undone by Cancel.
-class L2SkinsDlg : public CDialog {
+class L2SkinsDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1208;
   static constexpr int kList = 11241;
   static constexpr int kDelete = 5;
 
-  explicit L2SkinsDlg(CWnd* parent = nullptr);
+  explicit L2SkinsDlg(plat::CWnd* parent = nullptr);
   ~L2SkinsDlg() override;
   L2SkinsDlg(const L2SkinsDlg&) = delete;
   L2SkinsDlg& operator=(const L2SkinsDlg&) = delete;
 
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
   void OnSelChange();
   void OnDelete();
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
 
   void ApplySkinChoiceToWindow();
   void ApplyExplicitSkinToWindow(std::string_view name, std::string_view text);
 
-  CListBox& List() { return list_; }
+  plat::CListBox& List() { return list_; }
   nbui::controls::CShadeButtonST& DeleteButton() { return delete_; }
   int SelectedIndex() const { return selected_; }
   const std::string& ChosenName() const { return chosen_; }
@@ -49,11 +49,11 @@ class L2SkinsDlg : public CDialog {
  private:
   void FillList();
 
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   std::string nameAtOpen_, textAtOpen_;
   std::string chosen_;
   int selected_ = -1;
-  CListBox list_;
+  plat::CListBox list_;
   nbui::controls::CShadeButtonST ok_, cancel_, delete_;
 };
 
@@ -64,25 +64,25 @@ void RelayoutQuoteWindowsForSkin();
 // Asks for a skin name and stores the current look under it (the slot of that name, else the
 // lowest free one), making it the current skin. A name already used is refused; OK stays
 // disabled for an empty name and for ".", which marks a free slot.
-class L2SkinNameDlg : public CDialog {
+class L2SkinNameDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1209;
   static constexpr int kNameEdit = 11115;
   static constexpr int kMaxSkins = 16;
 
-  explicit L2SkinNameDlg(CWnd* parent = nullptr);
+  explicit L2SkinNameDlg(plat::CWnd* parent = nullptr);
   ~L2SkinNameDlg() override;
   L2SkinNameDlg(const L2SkinNameDlg&) = delete;
   L2SkinNameDlg& operator=(const L2SkinNameDlg&) = delete;
 
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   static bool AcceptableName(const std::string& name);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnNameChanged();
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
 
   nbui::controls::CShadeButtonST& OkButton() { return ok_; }
 
@@ -91,7 +91,7 @@ class L2SkinNameDlg : public CDialog {
  private:
   nbui::controls::CShadeButtonST ok_, cancel_;
   std::string name_;
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
 };
 
 }  // namespace nbui::quote

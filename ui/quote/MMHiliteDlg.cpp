@@ -1,5 +1,28 @@
 #include "ui/quote/MMHiliteDlg.h"
 
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueUInt;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SettingsOf;
+
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::EC_LEFTMARGIN;
+using plat::EC_RIGHTMARGIN;
+using plat::EM_SETMARGINS;
+using plat::ES_UPPERCASE;
+using plat::EndDialog;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::ODS_SELECTED;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
 namespace nbui::quote::MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
@@ -44,9 +67,10 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
 using nbui::draw::DELineBorder;
 using nbui::draw::DEText;
-
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

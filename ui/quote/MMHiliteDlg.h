@@ -22,7 +22,7 @@ namespace MMHilite {
 // Stores (selection >= 1: palette index selection - 1) or clears (selection 0) the highlight of
 // identifier under symbol + "-" + identifier. Answers the Messages line to post; empty when the
 // identifier is not 4 characters or there is no selection (nothing stored).
-std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
+std::string Apply(nbconfig::ConfigValueMapStringTo<nbconfig::ConfigValueUInt>& hilites, const std::string& symbol,
                   const std::string& identifier, int selection);
 
 // The identifier as the edit keeps it: letters only, upper case, at most 4.
@@ -35,13 +35,13 @@ std::string FilterIdentifier(const std::string& typed);
 namespace nbui::draw {
 class DEText;
 }  // namespace nbui::draw
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::quote {
 
 // The owner-drawn colour list of the highlight dialog: "Clear" on white, then a swatch of
 // each palette colour. Items own their {colour, caption} records.
-class HiliteColorCombo : public CComboBox {
+class HiliteColorCombo : public plat::CComboBox {
  public:
   struct Item {
     COLORREF colour = 0;
@@ -64,7 +64,7 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   static constexpr int kComboId = 10709;
 
   // fill: the quote window's per-window colour (the level 1 rule of its ordinal's list).
-  MMHiliteAdd(QVConfig* config, std::string symbol, COLORREF fill, RECT windowRect, CWnd* parent = nullptr);
+  MMHiliteAdd(nbconfig::QVConfig* config, std::string symbol, COLORREF fill, plat::RECT windowRect, plat::CWnd* parent = nullptr);
   ~MMHiliteAdd() override;
 
   static std::shared_ptr<nbui::controls::FormLayout> BuildFormLayout(COLORREF fill);
@@ -77,9 +77,9 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   // Where the confirmation line goes; unset: the Messages window.
   std::function<void(const std::string& line)> postLine;
 
-  QVConfig* config;
+  nbconfig::QVConfig* config;
   std::string symbol;
-  RECT windowRect;
+  plat::RECT windowRect;
   nbui::controls::QVEditValidateCharArrayAllowed marketMakerEdit;
   HiliteColorCombo colorCombo;
   std::shared_ptr<nbui::draw::DEText> symbolElement;

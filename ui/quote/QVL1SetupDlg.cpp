@@ -14,6 +14,33 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
+using plat::BS_DEFPUSHBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CFont;
+using plat::CPoint;
+using plat::CWnd;
+using plat::DS_CENTER;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
+using plat::STN_CLICKED;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;

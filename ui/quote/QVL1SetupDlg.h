@@ -12,11 +12,11 @@
 #include "ui/controls/ShadeButton.h"
 
 namespace nbui::controls { class NBFont; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::quote {
 
-class QVL1SetupDlg : public CDialog {
+class QVL1SetupDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1185;
   static constexpr int kSymbolFont = 11182, kPositionFont = 11184;
@@ -24,22 +24,22 @@ class QVL1SetupDlg : public CDialog {
   static constexpr int kActiveBack = 11180, kInactiveBack = 11190;
   static constexpr int kGood = 11427, kBad = 11428, kNeutral = 11429;
 
-  explicit QVL1SetupDlg(CWnd* parent = nullptr);
+  explicit QVL1SetupDlg(plat::CWnd* parent = nullptr);
   ~QVL1SetupDlg() override;
   QVL1SetupDlg(const QVL1SetupDlg&) = delete;
   QVL1SetupDlg& operator=(const QVL1SetupDlg&) = delete;
 
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // Runs the dialog modally over parent.
-  static void Open(CWnd* parent = nullptr);
+  static void Open(plat::CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  LRESULT OnNcHitTest(CPoint screenPt);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  LRESULT OnNcHitTest(plat::CPoint screenPt);
   void OnPickColor(UINT id);
   void OnChooseSymbolFont();
   void OnChoosePositionFont();
@@ -62,7 +62,7 @@ class QVL1SetupDlg : public CDialog {
   void ChooseFont(nbui::controls::NBFont* font, const char* caption);
   void Repaint();
 
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   COLORREF active_ = 0, inactive_ = 0, good_ = 0, bad_ = 0, neutral_ = 0;
   std::shared_ptr<nbui::controls::NBFont> symbolFont_, positionFont_;
   nbui::controls::CShadeButtonST ok_, cancel_, defaultFonts_, defaultBackgrounds_, defaultGoodBad_;

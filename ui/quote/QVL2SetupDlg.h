@@ -16,11 +16,11 @@
 #include "ui/controls/ShadeButton.h"
 
 namespace nbui::controls { class NBFont; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::quote {
 
-class QVL2SetupDlg : public CDialog {
+class QVL2SetupDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1202;
   // Position boxes: column (market maker, price, quantity) at position 1 to 3.
@@ -51,22 +51,22 @@ class QVL2SetupDlg : public CDialog {
   static const std::array<int, 9>& InactiveTextButtons();
   static const std::array<int, 9>& InactiveBackButtons();
 
-  explicit QVL2SetupDlg(CWnd* parent = nullptr);
+  explicit QVL2SetupDlg(plat::CWnd* parent = nullptr);
   ~QVL2SetupDlg() override;
   QVL2SetupDlg(const QVL2SetupDlg&) = delete;
   QVL2SetupDlg& operator=(const QVL2SetupDlg&) = delete;
 
-  static const DialogTemplate& Template();
-  static void Open(CWnd* parent = nullptr);
+  static const plat::DialogTemplate& Template();
+  static void Open(plat::CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   void OnPaint();
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  LRESULT OnNcHitTest(CPoint screenPt);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  LRESULT OnNcHitTest(plat::CPoint screenPt);
 
   void OnPositionBox(UINT id);
   void OnPrintsBox(UINT id);
@@ -97,14 +97,14 @@ class QVL2SetupDlg : public CDialog {
   nbui::controls::NBFont* PrintsFont() const { return printsFont_.get(); }
   nbui::controls::QVCheckBox* Box(int id) const;
   nbui::controls::CShadeButtonST* Button(int id) const;
-  CListBox& DecimalsList() { return decimals_; }
+  plat::CListBox& DecimalsList() { return decimals_; }
 
   // The sub-dialogs, the program's own unless replaced: the colour dialog (0xFF000000 when
   // none was chosen), the gradient dialog (true with nine colours on its OK) and the
   // exchange codes dialog; each is given the place to open at.
   std::function<COLORREF(COLORREF initial, const std::string& subject)> pickColor;
-  std::function<bool(Colours& result, RECT anchor)> runGradient;
-  std::function<void(RECT anchor)> runExchangeCodes;
+  std::function<bool(Colours& result, plat::RECT anchor)> runGradient;
+  std::function<void(plat::RECT anchor)> runExchangeCodes;
 
   DECLARE_MESSAGE_MAP()
 
@@ -121,14 +121,14 @@ class QVL2SetupDlg : public CDialog {
   void HideExchange();
   void ShowExchangeAt(int position);
   void ChooseFont(nbui::controls::NBFont* font, const char* caption, bool withColour);
-  RECT SubDialogAnchor() const;
+  plat::RECT SubDialogAnchor() const;
   void Repaint();
-  void DrawBands(CDC& dc, const RECT& r, const Colours& back, const Colours& text);
+  void DrawBands(plat::CDC& dc, const plat::RECT& r, const Colours& back, const Colours& text);
 
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   std::map<int, std::unique_ptr<nbui::controls::CShadeButtonST>> buttons_;
   std::map<int, std::unique_ptr<nbui::controls::QVCheckBox>> boxes_;
-  CListBox decimals_;
+  plat::CListBox decimals_;
   std::shared_ptr<nbui::controls::NBFont> dataFont_, printsFont_;
   Colours activeBack_{}, activeText_{}, activeGradient_{}, inactiveBack_{}, inactiveText_{}, inactiveGradient_{};
   COLORREF printsBack_ = 0;

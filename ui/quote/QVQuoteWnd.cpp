@@ -25,8 +25,37 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::Layout;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVQuoteWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::SetQuoteWndCreator;
+
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::PositionOwner;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::IDC_NB_SPLIT;
+using plat::IsWindowVisible;
+using plat::LoadCursor;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

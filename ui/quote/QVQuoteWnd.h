@@ -35,7 +35,7 @@
 #include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
 
-namespace AccountMessages {
+namespace nbaccounts::AccountMessages {
 class MsgOrderChange;
 class MsgPositionAdded;
 class MsgPositionPendingSharesChanged;
@@ -44,7 +44,7 @@ struct MsgLinkStatus;
 namespace ApplicationMessages {
 struct MsgSelectedAccount;
 }  // namespace ApplicationMessages
-namespace QVConfigMessages {
+namespace nbconfig::QVConfigMessages {
 struct ValuesChanged;
 }  // namespace QVConfigMessages
 namespace nbquotes::QuoteMessages {
@@ -52,19 +52,23 @@ class MsgRspOrderImbalance;
 class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 
-class Account;
-class CEdit;
+namespace nbaccounts { class Account; }
+namespace plat { class CEdit; }
+namespace nbcommands {
 class CommandCancel;
-class CMenu;
-class ConfigValue;
+}  // namespace nbcommands
+namespace plat { class CMenu; }
+namespace nbconfig { class ConfigValue; }
 namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
-class Order;
-class OrderSupervisor;
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
+namespace nbconfig {
 class QVConfig;
 class QVConfigMMBoxes;
+}  // namespace nbconfig
 
 namespace nbui::quote {
 
@@ -73,12 +77,12 @@ class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
 // symbol source for stepping through the book.
-class QVQuoteWndImpl : public GroupMemberSupporting {
+class QVQuoteWndImpl : public nbui::frame::GroupMemberSupporting {
  public:
   explicit QVQuoteWndImpl(QVQuoteWnd& window);
   ~QVQuoteWndImpl() override;
 
-  GroupMember* GetGroupMember() override;
+  nbui::frame::GroupMember* GetGroupMember() override;
   BookEntry StepBookEntry(const BookEntry& key, bool toOpposite) override { return StepLevel2Line(key, toOpposite); }
   // The next level 2 line after the key's (or the one across on the other side).
   BookEntry StepLevel2Line(const BookEntry& key, bool toOpposite);
@@ -91,7 +95,7 @@ class QVQuoteWndImpl : public GroupMemberSupporting {
   std::shared_ptr<nbmarketdata::Quote> standaloneQuote;
   int32_t tradingBlocked = 0;  // bit 0 status, bit 1 book; non-zero blocks trading and tier commands
   bool refreshPending = false;
-  RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
+  plat::RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
   std::shared_ptr<PermissionCallback> permissionCallback;
   bool refreshQueued = false;  // one RefreshLines is posted to the window's observer
@@ -162,14 +166,14 @@ struct QuoteWndHooks {
   static void PostMessageLine(const std::string& text, int category, uint32_t colour);
   // The member window the main frame designates for Home, End, Page Up and Page Down; without
   // it, the grid window whose selection changed last.
-  std::function<CWnd*()> designatedMember;
+  std::function<plat::CWnd*()> designatedMember;
   // "AddAlert" (30116): the add-alert dialog for the window's symbol and last price, placed by
   // the window's rectangle.
-  std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, RECT place)> addAlert;
+  std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, plat::RECT place)> addAlert;
   static QuoteWndHooks& Instance();
 };
 
-class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
+class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algebra_case<nbui::frame::QVWnd, QVQuoteWnd> {
  public:
   enum Side { kBid = 0, kAsk = 1 };
   static constexpr int kKindLevel1 = 1;
@@ -182,21 +186,21 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   ~QVQuoteWnd() override;
 
   // --- QVWnd / QVBaseWnd ---
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Its look follows the active quote window, not its frame's activation: that choice
   // repaints the windows it moves between (SetActiveQuoteWindow).
   void InvalidateActiveLook() override {}
   COLORREF GetColor(uint32_t colorId) override;
-  SIZE GetMinTrackSize() override;
+  plat::SIZE GetMinTrackSize() override;
   int* GetFocusControlId() override;
   unsigned GetSettingsTabId() override { return kSettingsTabId; }
   void OnTeardown() override;
   int GetEmbedVersion() override { return 10; }
   std::string GetEmbedString(int version) override { return GetSettingsText(); }
   void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // --- GroupMember ---
   void OnSymbolChanged();
@@ -209,8 +213,8 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // description, every other window its window type. (Its caption is the window type.)
   std::string GetMemberTypeName();
   std::string GetMemberName() override { return GetMemberTypeName(); }
-  GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
-  GroupMemberSupporting* GetSupporting() { return impl.get(); }
+  nbui::frame::GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
+  nbui::frame::GroupMemberSupporting* GetSupporting() { return impl.get(); }
   // Names the window in the groups' detail texts (link lists and link boxes) while shown.
   std::string GetDetailName() override { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : std::string(); }
 
@@ -219,7 +223,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   std::string GetObserverName() const { return "QuoteWnd " + (quote ? quote->symbol : std::string()); }
   Observer& WindowObserver();
   // Repaints through the window service (nothing before the window exists); tests may watch.
-  void InvalidateArea(const RECT& r);
+  void InvalidateArea(const plat::RECT& r);
   void InvalidateWhole();
 
   // --- creation, saved state, window-wide operations ---
@@ -234,12 +238,12 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   static void ResetAllQuoteWindows();
   void SetBackColor(COLORREF color);
   void PickBackColor();
-  static void BroadcastToAll(const std::shared_ptr<Position>& position);
-  void OnPendingSharesChanged(const std::shared_ptr<Position>& position);
+  static void BroadcastToAll(const std::shared_ptr<nbaccounts::Position>& position);
+  void OnPendingSharesChanged(const std::shared_ptr<nbaccounts::Position>& position);
   // The working supervisors of the symbol with shares left that belong to the owner; 0 when
   // the quote is not valid or none of the symbol is working.
-  static int CountSupervisedOrders(const std::set<std::shared_ptr<OrderSupervisor>>& working,
-                                   const std::string& symbol, bool quoteValid, const PositionOwner* owner);
+  static int CountSupervisedOrders(const std::set<std::shared_ptr<nbaccounts::OrderSupervisor>>& working,
+                                   const std::string& symbol, bool quoteValid, const nbaccounts::PositionOwner* owner);
   static void CollectAll();
   static void SetActiveQuoteWindow(QVQuoteWnd* window);
   static const std::vector<QVQuoteWnd*>& QuoteWindows();
@@ -265,7 +269,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   void PlaceLevel1Fields();
   void LayoutHeader();
   void LayoutBook();
-  RECT CheckSideHeader(Side side);
+  plat::RECT CheckSideHeader(Side side);
 
   // --- messages and symbol change ---
   void OnSymbolPermission(const std::string& symbol, bool permitted);
@@ -280,7 +284,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   void TakeLevel2ColumnIds();
   void ShowPrints(bool on);
   // The embedded time and sales follows the window's group.
-  void SetGroup(std::shared_ptr<Group> group) override;
+  void SetGroup(std::shared_ptr<nbui::frame::Group> group) override;
   // The relayout's prints part: exchange codes, print colours and price decimals.
   void PreparePrintsLook();
   void PlaceEmbeddedTimeAndSales(int width);
@@ -301,7 +305,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   void ShowRecentSymbols();
   void RestyleSymbolEdit();
   void PeriodicThermographs();
-  void OnPositionChanged(const std::shared_ptr<Position>& position, bool present);
+  void OnPositionChanged(const std::shared_ptr<nbaccounts::Position>& position, bool present);
   // The address of the web search for the symbol; empty (with a Messages line) when the
   // template gives no http or https address.
   static std::string WebSearchAddress(const std::string& templateText, const std::string& symbol);
@@ -321,15 +325,15 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   QuotePaint::Level1Figures Level1FiguresOfQuote() const;
   void FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
                      QuotePaint::BookColumns& c, QuotePaint::BookFonts& f);
-  void PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
-  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
+  void PaintMontage(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect);
+  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect);
   // Switches the application's closeout mode off for an account without positions when the
   // right to disable closeouts is on; answers the mode after that.
   bool ApplyCloseoutGuard();
   std::string PositionText() const;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
-  bool PreTranslateQuoteKeys(MSG* msg);
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
+  bool PreTranslateQuoteKeys(plat::MSG* msg);
   bool OnQuoteCommand(UINT id);
   bool TradingAllowed() const;
   void OpenTierBox();
@@ -357,19 +361,19 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
                           bool doubleClick);
   // A book line's own order cancelled through the cancel command (the option montage's too).
-  static void CancelPendingOrder(const std::shared_ptr<Order>& order, cancel_type kind = equity_l2_showown);
+  static void CancelPendingOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type kind = nborders::equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
-  static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
-  void OnClick(UINT flags, POINT pt, bool doubleClick);
-  void OnDividerMouseMove(UINT flags, POINT pt);
-  void EndDividerDrag(POINT pt);
+  static std::function<void(const std::string& source, const std::shared_ptr<nbcommands::CommandCancel>& command)>& CancelRunner();
+  void OnClick(UINT flags, plat::POINT pt, bool doubleClick);
+  void OnDividerMouseMove(UINT flags, plat::POINT pt);
+  void EndDividerDrag(plat::POINT pt);
   // The book's lines, the rows the last paint drew, the first line shown and the status
   // mark's letter; tests set them as a paint would leave them.
   const std::vector<Level2Line>& BidLines() const { return bidLines; }
   const std::vector<Level2Line>& AskLines() const { return askLines; }
   void SetBookLines(std::vector<Level2Line> bid, std::vector<Level2Line> ask);
   const std::vector<int>& DrawnRowKinds(Side side) const { return rowKinds[side]; }
-  void SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<Order>> orders);
+  void SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<nborders::Order>> orders);
   int FirstLine() const { return firstLine; }
   void SetFirstLine(int line) { firstLine = line; }
   char StatusLetter() const { return statusLetter; }
@@ -390,7 +394,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool RelayoutQueued() const { return relayoutQueued; }
   bool ThermographTimerQueued() const { return thermographTimerQueued; }
   // The level 1 window's time and sales while it shows one.
-  QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
+  nbui::frame::QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
   // A new quote's imbalance presence and information figures (the others wait for its report).
   void TakeImbalancePresence(const nbmarketdata::Quote& quote);
   // The montage's prints list.
@@ -418,7 +422,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // The prints list (QuotePrintsWindow.cpp).
   void MeasurePrints();
   void UpdatePrintsLook();
-  bool EnsurePrintsList(const RECT& where);
+  bool EnsurePrintsList(const plat::RECT& where);
   void DestroyPrintsList();
   // Creates or moves the list right of the book, over the line area's height.
   void PlacePrintsList();
@@ -439,10 +443,10 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   const std::shared_ptr<nbmarketdata::Quote>& GetQuote() const { return quote; }
   void SetQuote(std::shared_ptr<nbmarketdata::Quote> q) { quote = std::move(q); }
   // The account the window follows; null once it has gone.
-  Account* GetAccount() const { return account_.Get(); }
-  void SetAccount(Account* a) { account_ = a; }
-  const std::shared_ptr<Position>& GetPosition() const { return position; }
-  void SetPosition(std::shared_ptr<Position> p) { position = std::move(p); }
+  nbaccounts::Account* GetAccount() const { return account_.Get(); }
+  void SetAccount(nbaccounts::Account* a) { account_ = a; }
+  const std::shared_ptr<nbaccounts::Position>& GetPosition() const { return position; }
+  void SetPosition(std::shared_ptr<nbaccounts::Position> p) { position = std::move(p); }
   QVQuoteWndImpl& Impl() { return *impl; }
   nbui::controls::EditDrop* SymbolBox() const { return symbolBox.get(); }
   int DecimalsMode() const { return decimalsMode; }
@@ -452,7 +456,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   const QuoteLayoutMetrics& Metrics() const { return metrics; }
   void SetMetrics(QuoteLayoutMetrics m) { metrics = std::move(m); }
   // Called with each area the window repaints (tests watch the repaints).
-  void SetInvalidateHook(std::function<void(const RECT&)> hook) { onInvalidate = std::move(hook); }
+  void SetInvalidateHook(std::function<void(const plat::RECT&)> hook) { onInvalidate = std::move(hook); }
   // The long and short default rates for a margin group (unset: the application's security
   // master gives them).
   using MarginDefaults = std::function<std::pair<double, double>(const std::string& group)>;
@@ -473,33 +477,33 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // session.
   attachment applicationAttachment_;
   // The level 2 boxes settings of its configuration; null without one.
-  QVConfigMMBoxes* Boxes() const;
-  bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
+  nbconfig::QVConfigMMBoxes* Boxes() const;
+  bool BoxSettingsChanged(const std::set<nbconfig::ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
   bool ApplyWindowMessage(const Message& message);
-  void OnPendingSharesMessage(const AccountMessages::MsgPositionPendingSharesChanged& message);
-  void OnPositionAdded(const AccountMessages::MsgPositionAdded& message);
+  void OnPendingSharesMessage(const nbaccounts::AccountMessages::MsgPositionPendingSharesChanged& message);
+  void OnPositionAdded(const nbaccounts::AccountMessages::MsgPositionAdded& message);
   void OnGlobalQuoteData();
   void OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& message);
-  void OnBoxValuesChanged(const QVConfigMessages::ValuesChanged& message);
+  void OnBoxValuesChanged(const nbconfig::QVConfigMessages::ValuesChanged& message);
   // What a message repaints: an area, at once or merged into the next refresh.
   struct RepaintArea {
-    RECT rect{0, 0, 0, 0};
+    plat::RECT rect{0, 0, 0, 0};
     bool atOnce = false;
   };
   RepaintArea RepaintFor(const Message& message);
-  RepaintArea RepaintForLinkStatus(const AccountMessages::MsgLinkStatus& message, const RECT& client);
-  RepaintArea RepaintForOrder(const AccountMessages::MsgOrderChange& message);
-  RepaintArea RepaintForQuoteError(const RECT& client);
+  RepaintArea RepaintForLinkStatus(const nbaccounts::AccountMessages::MsgLinkStatus& message, const plat::RECT& client);
+  RepaintArea RepaintForOrder(const nbaccounts::AccountMessages::MsgOrderChange& message);
+  RepaintArea RepaintForQuoteError(const plat::RECT& client);
   RepaintArea RepaintLater(bool atOnce = false);
   RepaintArea RepaintUnblocked(int32_t bit);
-  RepaintArea RepaintForLevel1(const RECT& toBook);
-  RepaintArea RepaintForDecimals(const RECT& toBook);
+  RepaintArea RepaintForLevel1(const plat::RECT& toBook);
+  RepaintArea RepaintForDecimals(const plat::RECT& toBook);
   RepaintArea RepaintForTrades(const Message& message);
   RepaintArea RepaintForTradeUpdate(const nbquotes::QuoteMessages::MsgRspTRADEUpdate& print);
   RepaintArea RepaintForImbalance(const nbquotes::QuoteMessages::MsgRspOrderImbalance& message);
   RepaintArea RepaintForHaltChange();
-  RepaintArea RepaintForOption(const RECT& toBook);
+  RepaintArea RepaintForOption(const plat::RECT& toBook);
   RepaintArea RepaintForTierSize();
   void ScheduleRefreshTwice();
   void Repaint(RepaintArea area);
@@ -507,17 +511,17 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
 
   // The collaborators and seams (readers and setters above).
   int windowKind = 0;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<nbui::frame::Layout> layout;
   std::shared_ptr<nbmarketdata::Quote> quote;
   int decimalsMode = 0;
-  AccountHandle account_;
-  std::shared_ptr<Position> position;
+  nbaccounts::AccountHandle account_;
+  std::shared_ptr<nbaccounts::Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   int openOrderCount = 0;
   QuoteLayoutMetrics metrics;
   MarginDefaults marginDefaults;
-  std::function<void(const RECT&)> onInvalidate;
+  std::function<void(const plat::RECT&)> onInvalidate;
 
   // The window's own state.
   bool inTabGroup = false;
@@ -544,15 +548,15 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   std::vector<Level2Line> bidLines;
   std::vector<Level2Line> askLines;
   std::array<std::vector<int>, 2> rowKinds;
-  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
+  std::array<std::vector<std::shared_ptr<nborders::Order>>, 2> rowOrders;
   int firstLine = 0;
   char statusLetter = 0;
   QuotePaint::BookState bookPaint;
   char bidMark = 0;
   char askMark = 0;
   std::array<nbui::draw::AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
-  std::shared_ptr<Layout> embeddedLayout;
-  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
+  std::shared_ptr<nbui::frame::Layout> embeddedLayout;
+  std::unique_ptr<nbui::frame::QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   bool gridLines = false;
   std::vector<int> l1CaptionWidths;
   struct L1Placement {
@@ -575,7 +579,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool widthChanged = false;
 
   // Messages and symbol change.
-  QVWnd* embeddedTimeAndSales = nullptr;
+  nbui::frame::QVWnd* embeddedTimeAndSales = nullptr;
   bool imbalancePresent = false;
   std::array<int32_t, 2> infoImbalance{};
   bool thermographsFading = false;
@@ -594,7 +598,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // A hook after each refresh.
   std::function<void()> onRefreshed;
   // Reference and maximum sizes (pixels).
-  SIZE referenceSize{0, 0};
+  plat::SIZE referenceSize{0, 0};
 
   bool settingsChangedPending = false;
   std::string marginText, borrowLetter;

@@ -5,6 +5,8 @@
 #include "config/QVConfig.h"
 #include "config/QuoteWindowSettings.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFont;
 using nbui::controls::ParseFontSpec;

@@ -7,10 +7,17 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-
 namespace ctl = nbui::controls::ctl;
 
 using nbrt::kPriceTolerance;

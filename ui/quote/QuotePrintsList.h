@@ -38,14 +38,14 @@ int PriceIntegerDigits(double last);
 // The three print columns as measured.
 struct Columns {
   int kinds[3] = {1, 2, 3};  // in display order: 1 exchange, 2 price, 3 size, other none
-  RECT cells[3]{};           // by kind - 1: x range of the exchange, price and size columns
+  plat::RECT cells[3]{};           // by kind - 1: x range of the exchange, price and size columns
   int exchangeSampleWidth = 0, priceSampleWidth = 0, sizeSampleWidth = 0;
   int width = 0, itemHeight = 0;
   bool exchangeShown = false;
 };
 // measure answers a text's size in the prints font; twoPoints is 2 points in pixels.
 Columns MeasureColumns(const int kinds[3], int decimalsChoice, bool fourDecimals, int integerDigits, int twoPoints,
-                       const std::function<SIZE(const std::string&)>& measure);
+                       const std::function<plat::SIZE(const std::string&)>& measure);
 
 // The colours and texts a line is drawn with.
 struct Look {
@@ -56,10 +56,10 @@ struct Look {
   int priceDecimals = 2;
   bool gridLines = false;
   bool activeWindow = false;
-  RECT invalidRect{};  // the footer strip, in the list's client coordinates
+  plat::RECT invalidRect{};  // the footer strip, in the list's client coordinates
 };
 // Draws one print line into the canvas over item (list client coordinates).
-void DrawLine(OffDrawGraphics::Canvas& canvas, const RECT& item, const nbmarketdata::Trade& trade, const Columns& columns,
+void DrawLine(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, const nbmarketdata::Trade& trade, const Columns& columns,
               const Look& look);
 
 // Where loaded prints take their colour from the price before them.
@@ -75,7 +75,7 @@ int ListedPosition(const nbmarketdata::Trade& trade, LoadState& state, bool colo
 
 // The list control: items are " " with a heap copy of a print as item data, owned here.
 // Left clicks do nothing; right clicks go to the parent (its context menu).
-class PrintsListBox : public CListBox {
+class PrintsListBox : public plat::CListBox {
  public:
   PrintsListBox() = default;
   ~PrintsListBox() override;

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-namespace nbui::quote {
+using plat::CWnd;
+using plat::LBS_NOSEL;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::RECT;
+using plat::SIZE;
 
+namespace nbui::quote {
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;
 

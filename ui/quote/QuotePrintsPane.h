@@ -11,7 +11,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/quote/QuotePrintsList.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 
 namespace nbui::quote {
 
@@ -34,23 +34,23 @@ class QuotePrintsPane {
   void SetLineCount(int count) { lineCount_ = count; }
   bool ExchangeShown() const { return exchangeShown_; }
   // By kind - 1: x range of the exchange, price and size columns.
-  const std::array<RECT, 3>& ColumnRects() const { return columnRects_; }
+  const std::array<plat::RECT, 3>& ColumnRects() const { return columnRects_; }
   // The list's bottom strip, repainted with the window.
-  const RECT& InvalidRect() const { return invalidRect_; }
+  const plat::RECT& InvalidRect() const { return invalidRect_; }
 
   // The columns of the kinds (display order) and their width and line height.
   void Measure(const int kinds[3], int decimalsChoice, bool fourDecimals, int twoPoints,
-               const std::function<SIZE(const std::string&)>& measure);
+               const std::function<plat::SIZE(const std::string&)>& measure);
   // Off: no width, no lines, neither shown nor laid out.
   void Collapse();
   // Whether the width changed since the last call.
   bool TakeWidthChange();
 
   // Makes the list box at the place or moves it there; false when it cannot be made.
-  bool Ensure(CWnd* parent, const RECT& where, UINT id);
+  bool Ensure(plat::CWnd* parent, const plat::RECT& where, UINT id);
   void Destroy();
   // The lines that fit the place's height and the strip repainted with the window.
-  void Place(const RECT& where, int fourPoints);
+  void Place(const plat::RECT& where, int fourPoints);
 
   // The relayout's look: colours by a print's inside position (-2 to +2), the exchange
   // letters with their market-centre names (at most 10 characters), the price decimals.
@@ -78,8 +78,8 @@ class QuotePrintsPane {
   int itemHeight_ = 12;
   int lineCount_ = 0;
   bool exchangeShown_ = false;
-  std::array<RECT, 3> columnRects_{};
-  RECT invalidRect_{0, 0, 0, 0};
+  std::array<plat::RECT, 3> columnRects_{};
+  plat::RECT invalidRect_{0, 0, 0, 0};
   std::array<COLORREF, 5> textColors_{}, backColors_{};
   std::vector<QuotePrints::ExchangeCode> exchangeCodes_;
   int priceDecimals_ = 2;

@@ -11,8 +11,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbconfig::QVConfigMMBoxes;
 
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;

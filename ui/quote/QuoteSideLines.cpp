@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::Order;
+
 using nbrt::ToLowerUtf8;
 using nbrt::kPriceTolerance;
 

@@ -13,7 +13,7 @@
 #include "Business/marketdata/MMQuote.h"
 #include "platform/core/WinTypes.h"
 
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::quote {
 
@@ -82,10 +82,10 @@ void NormalizeColumnPercents(Level2Columns& columns, Level2Columns& mirrored);
 void MirrorColumns(const Level2Columns& columns, Level2Columns& mirrored);
 
 // Whether a book line's market maker is the order's venue (own-order marks).
-bool MatchesMarketMaker(const Order& order, const std::string& marketMaker);
+bool MatchesMarketMaker(const nborders::Order& order, const std::string& marketMaker);
 // Pending orders by their effective price (the stop limit's second price), lowest first.
-double EffectivePendingPrice(const Order& order);
-bool PendingPriceLess(const std::shared_ptr<Order>& a, const std::shared_ptr<Order>& b);
+double EffectivePendingPrice(const nborders::Order& order);
+bool PendingPriceLess(const std::shared_ptr<nborders::Order>& a, const std::shared_ptr<nborders::Order>& b);
 
 // The three texts of a pending-order line: venue, size in hundreds, effective price with
 // 2 decimals (roundingFactor non-zero), 3 (zero) or 4 (fourDecimals).
@@ -94,7 +94,7 @@ struct PendingLineText {
   std::string size;
   std::string price;
 };
-PendingLineText PendingLineTexts(const Order& order, uint32_t roundingFactor, bool fourDecimals);
+PendingLineText PendingLineTexts(const nborders::Order& order, uint32_t roundingFactor, bool fourDecimals);
 
 // Change figures: value - base, and the change in percent of the base; 0 unless both are
 // above 1e-8 (NaN is not).

@@ -7,6 +7,9 @@
 #include "common/Codecs.h"
 #include "platform/gui/Shell.h"
 
+using nborders::Order;
+
+using plat::ShellExecute;
 using nbcommon::UrlEncode;
 
 namespace nbui::quote {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::quote {
 
@@ -52,10 +52,10 @@ OpenResult OpenWebAddress(const std::string& address, const std::function<void(c
 // Buy side letters: B, C, F.
 bool IsBuySideChar(char side);
 // The price an open order is shown at: a stop limit's second price, else its first.
-double DisplayPrice(const Order& order);
+double DisplayPrice(const nborders::Order& order);
 // Of the open orders (in the account's order-map order), the first buy at the highest or
 // sell at the lowest display price; null when the side has none.
-std::shared_ptr<Order> PickOrderToCancel(const std::vector<std::shared_ptr<Order>>& openOrders, bool buySide);
+std::shared_ptr<nborders::Order> PickOrderToCancel(const std::vector<std::shared_ptr<nborders::Order>>& openOrders, bool buySide);
 
 }  // namespace QuoteCommands
 

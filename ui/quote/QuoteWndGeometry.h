@@ -16,25 +16,25 @@ struct QuoteWndGeometry {
   // The level 1 window's labelled cells (QVQuoteWnd::L1Cell).
   static constexpr size_t kL1CellCount = 8;
 
-  RECT levelOneRect{0, 0, 0, 0}, l1TradeRect{0, 0, 0, 0}, contentRect{0, 0, 0, 0};
-  RECT lineAreaRect{0, 0, 0, 0}, bookRect{0, 0, 0, 0}, bidSideRect{0, 0, 0, 0}, askSideRect{0, 0, 0, 0};
-  std::array<RECT, 2> imbalanceExtraRects{};
+  plat::RECT levelOneRect{0, 0, 0, 0}, l1TradeRect{0, 0, 0, 0}, contentRect{0, 0, 0, 0};
+  plat::RECT lineAreaRect{0, 0, 0, 0}, bookRect{0, 0, 0, 0}, bidSideRect{0, 0, 0, 0}, askSideRect{0, 0, 0, 0};
+  std::array<plat::RECT, 2> imbalanceExtraRects{};
   bool imbalanceExtraShown = false;
-  RECT bidHeaderCell{0, 0, 0, 0}, askHeaderCell{0, 0, 0, 0}, sideHeaderBand{0, 0, 0, 0};
+  plat::RECT bidHeaderCell{0, 0, 0, 0}, askHeaderCell{0, 0, 0, 0}, sideHeaderBand{0, 0, 0, 0};
   std::array<bool, 2> sideHeaderShown{false, false};
-  RECT marginPictureCell{0, 0, 0, 0};
+  plat::RECT marginPictureCell{0, 0, 0, 0};
   // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
-  std::array<RECT, kL1CellCount> l1LabelCells{};
-  std::array<RECT, kL1CellCount> l1ValueCells{};
+  std::array<plat::RECT, kL1CellCount> l1LabelCells{};
+  std::array<plat::RECT, kL1CellCount> l1ValueCells{};
   // The montage's level 1 fields, by field: caption and value.
-  std::vector<RECT> l1CaptionRects;
-  std::vector<RECT> l1ValueRects;
-  RECT tickBadgeRect{0, 0, 0, 0}, haltedBadgeRect{0, 0, 0, 0};
-  RECT symbolTextCell{0, 0, 0, 0}, middleCell{0, 0, 0, 0}, rightCell{0, 0, 0, 0};
-  std::array<RECT, 4> headerSquares{};  // top left, below it, top right, below it
-  RECT thermographBand{0, 0, 0, 0};
-  RECT symbolBoxRect{0, 0, 0, 0};
-  std::array<RECT, 2> lastRowRect{};
+  std::vector<plat::RECT> l1CaptionRects;
+  std::vector<plat::RECT> l1ValueRects;
+  plat::RECT tickBadgeRect{0, 0, 0, 0}, haltedBadgeRect{0, 0, 0, 0};
+  plat::RECT symbolTextCell{0, 0, 0, 0}, middleCell{0, 0, 0, 0}, rightCell{0, 0, 0, 0};
+  std::array<plat::RECT, 4> headerSquares{};  // top left, below it, top right, below it
+  plat::RECT thermographBand{0, 0, 0, 0};
+  plat::RECT symbolBoxRect{0, 0, 0, 0};
+  std::array<plat::RECT, 2> lastRowRect{};
   int headerBottom = 0;
   int headerRuleRight = 0;
   int v1 = 0, v3 = 0;  // level 1 window: bottoms of rows 1 and 3

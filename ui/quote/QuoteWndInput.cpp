@@ -40,6 +40,47 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
+
+using nbaccounts::Account;
+using nbaccounts::FindSharedByKey;
+using nborders::Order;
+using nborders::cancel_type;
+using nborders::equity_l2;
+using nbui::grid::GridFrameState;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::QVConfigMMBoxes;
+using plat::AfxMessageBox;
+using plat::CEdit;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ES_NUMBER;
+using plat::GetAsyncKeyState;
+using plat::GetDlgItem;
+using plat::GetKeyState;
+using plat::GetParent;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::InvalidateRect;
+using plat::MB_OK;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetCursor;
+using plat::SetFocus;
+using plat::UpdateWindow;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CurrentQuoteWindowSetTierSize;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

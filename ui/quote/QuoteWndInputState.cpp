@@ -2,8 +2,11 @@
 
 #include "platform/gui/Edit.h"
 
-namespace nbui::quote {
+using plat::CEdit;
+using plat::POINT;
+using plat::RECT;
 
+namespace nbui::quote {
 namespace QuoteInput {
 
 bool DividerDrag::Hover(const RECT hits[2][4], POINT pt) {

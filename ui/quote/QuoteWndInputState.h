@@ -12,7 +12,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/quote/QuoteWndMouse.h"
 
-class CEdit;
+namespace plat { class CEdit; }
 
 namespace nbui::quote {
 
@@ -25,15 +25,15 @@ class DividerDrag {
  public:
   int Hot() const { return hot_; }
   bool Dragging() const { return dragging_; }
-  const RECT& FocusRect() const { return focusRect_; }
+  const plat::RECT& FocusRect() const { return focusRect_; }
   HCURSOR Cursor() const { return cursor_; }
   // The split cursor shown over a divider.
   void UseCursor(HCURSOR cursor) { cursor_ = cursor; }
 
   // The divider under the pointer (-1: none); true when there is one.
-  bool Hover(const RECT hits[2][4], POINT pt);
+  bool Hover(const plat::RECT hits[2][4], plat::POINT pt);
   void SetRange(const QuoteMouse::DragRange& range) { range_ = range; }
-  void Begin(int x, const RECT& focus);
+  void Begin(int x, const plat::RECT& focus);
   // Moves the focus rectangle with the pointer, kept within the range.
   void MoveTo(int x);
   // Ends the drag: the distance the divider moved, kept within the range.
@@ -47,7 +47,7 @@ class DividerDrag {
  private:
   int hot_ = -1;
   bool dragging_ = false;
-  RECT focusRect_{0, 0, 0, 0};
+  plat::RECT focusRect_{0, 0, 0, 0};
   int startX_ = 0, x_ = 0;
   QuoteMouse::DragRange range_;
   HCURSOR cursor_ = nullptr;
@@ -62,9 +62,9 @@ class TierBox {
   TierBox(const TierBox&) = delete;
   TierBox& operator=(const TierBox&) = delete;
 
-  const RECT& Rect() const { return rect_; }
+  const plat::RECT& Rect() const { return rect_; }
   bool Placed() const { return placed_; }
-  void Place(const RECT& rect);
+  void Place(const plat::RECT& rect);
   void Unplace() { placed_ = false; }
 
   char FirstChar() const { return firstChar_; }
@@ -76,8 +76,8 @@ class TierBox {
   char TakeStartChar();
 
   // The edit control while the box has one, else null.
-  CEdit* Edit() const { return edit_.get(); }
-  CEdit& MakeEdit();
+  plat::CEdit* Edit() const { return edit_.get(); }
+  plat::CEdit& MakeEdit();
   bool Open() const { return open_; }
   void MarkOpen() { open_ = true; }
   // Destroys the edit control.
@@ -88,11 +88,11 @@ class TierBox {
   void Remember(const std::string& symbol, int size) { remembered_ = {symbol, size}; }
 
  private:
-  RECT rect_{0, 0, 0, 0};
+  plat::RECT rect_{0, 0, 0, 0};
   bool placed_ = false;
   char firstChar_ = 0;
   bool keyPending_ = false;
-  std::unique_ptr<CEdit> edit_;
+  std::unique_ptr<plat::CEdit> edit_;
   bool open_ = false;
   std::pair<std::string, int> remembered_;
 };
@@ -102,15 +102,15 @@ class TierBox {
 class PopupPin {
  public:
   bool Pinned() const { return pinned_; }
-  const POINT& Place() const { return place_; }
+  const plat::POINT& Place() const { return place_; }
   void SetPinned(bool pinned) { pinned_ = pinned; }
   void Toggle() { pinned_ = !pinned_; }
   // Where the popup was moved to: its left and bottom edges.
-  void Remember(POINT leftBottom) { place_ = leftBottom; }
+  void Remember(plat::POINT leftBottom) { place_ = leftBottom; }
 
  private:
   bool pinned_ = false;
-  POINT place_{0, 0};
+  plat::POINT place_{0, 0};
 };
 
 }  // namespace QuoteInput

@@ -24,9 +24,23 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::draw::AgeFadeBar;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::AgeFadeBar;
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::PriceAtOrAbove;

@@ -11,8 +11,9 @@
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/pictures/TriArrowPic.h"
 
-using nbui::draw::DEODBitmap;
+using plat::RECT;
 
+using nbui::draw::DEODBitmap;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::FormatFontSpec;

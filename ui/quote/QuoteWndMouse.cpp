@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-namespace nbui::quote {
+using plat::POINT;
+using plat::RECT;
 
+namespace nbui::quote {
 namespace QuoteMouse {
 
 RowHit HitRow(const std::vector<int>& rowKinds, int row) {

@@ -41,7 +41,7 @@ std::string ColumnPercentsText(const int percents[4]);
 int FirstLineFor(int target, bool down, bool hasBook, const int listed[2], int firstLine, int linesPerSide);
 
 // Hit area index (0..7, even bid, odd ask) of the first divider containing the point, or -1.
-int DividerAt(const RECT hits[2][4], POINT pt);
+int DividerAt(const plat::RECT hits[2][4], plat::POINT pt);
 
 // The range and cells of a divider drag, from the divider's side and column kind.
 struct DragRange {
@@ -50,7 +50,7 @@ struct DragRange {
 };
 // sideRect: that side's line area; slotOfKind: the divider's column kind's slot in the bid
 // columns (4 when none); slot1Cell: the side's slot 1 cell.
-DragRange DividerDragRange(const RECT& sideRect, int slotOfKind, const RECT& slot1Cell);
+DragRange DividerDragRange(const plat::RECT& sideRect, int slotOfKind, const plat::RECT& slot1Cell);
 
 }  // namespace QuoteMouse
 

@@ -18,10 +18,14 @@
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 
+using nbui::frame::FormatNumber;
+
+using nborders::Order;
+using nbconfig::ColorLightness;
+using plat::RECT;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

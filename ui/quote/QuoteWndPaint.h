@@ -15,7 +15,7 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/quote/QuoteSideLines.h"
 
-class Order;
+namespace nborders { class Order; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -86,10 +86,10 @@ bool CloseoutModeAfterPaint(bool closeoutMode, bool accountHasPositions, bool di
 struct Badge {
   std::string text;
   COLORREF colour = 0;
-  RECT back{};  // the rounded background
-  RECT text_rect{};
+  plat::RECT back{};  // the rounded background
+  plat::RECT text_rect{};
   bool nightShade = false;  // the margin badge in the night session
-  RECT moon{};              // its night-session mark, right of the text
+  plat::RECT moon{};              // its night-session mark, right of the text
 };
 struct BadgeInputs {
   bool fiveCents = false;
@@ -136,8 +136,8 @@ struct BookSettings {
 };
 
 struct BookGeometry {
-  RECT client{}, bookRect{}, levelOneRect{};
-  RECT sideRect[2]{};
+  plat::RECT client{}, bookRect{}, levelOneRect{};
+  plat::RECT sideRect[2]{};
   int lineSpan[2][2]{};  // left, right of each side's rows
   int lineOrigin = 0, lineIndexTop = 0, lineHeight = 0, linesPerSide = 0;
   int onePoint = 1;  // 1 point in pixels
@@ -162,7 +162,7 @@ struct BookFonts {
 struct BookInput {
   const std::vector<Level2Line>* lines[2]{};
   std::string symbol;
-  std::vector<std::shared_ptr<Order>> openOrders;  // the position's open orders
+  std::vector<std::shared_ptr<nborders::Order>> openOrders;  // the position's open orders
   int openOrderCount = 0;
   // Whether the group's selection marks the entry; null: nothing selected.
   std::function<bool(bool bid, const std::string& marketMaker, double price)> isSelected;
@@ -170,26 +170,26 @@ struct BookInput {
   std::function<double(double price, bool bid)> roundToTick;
   bool dividerDragging = false;
   int hotDivider = -1;
-  RECT dragFocusRect{};
+  plat::RECT dragFocusRect{};
   // The prints header (drawn with the column headers when the list is shown).
   bool printsShown = false;
   bool printsExchangeShown = false;
   int printsColumnLeft = 0;
-  std::array<RECT, 3> printsColumnRects{};  // exchange, price, size
+  std::array<plat::RECT, 3> printsColumnRects{};  // exchange, price, size
 };
 
 // What the book paint writes for mouse handling and the next paint.
 struct BookState {
   std::array<COLORREF, 2> sideBack{};
-  std::array<RECT, 8> columnCells{};  // slot * 2 + side
-  RECT dividerHits[2][4]{};           // by side and kind - 1
-  std::array<RECT, 2> lastRowRect{};
+  std::array<plat::RECT, 8> columnCells{};  // slot * 2 + side
+  plat::RECT dividerHits[2][4]{};           // by side and kind - 1
+  std::array<plat::RECT, 2> lastRowRect{};
   std::array<std::vector<int>, 2>* rowKinds = nullptr;
-  std::array<std::vector<std::shared_ptr<Order>>, 2>* rowOrders = nullptr;
+  std::array<std::vector<std::shared_ptr<nborders::Order>>, 2>* rowOrders = nullptr;
 };
 
 // Step 8 of the paint: the book of both sides into the canvas within paintRect.
-void PaintBook(OffDrawGraphics::Canvas& canvas, const RECT& paintRect, const BookInput& in, const BookSettings& s,
+void PaintBook(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect, const BookInput& in, const BookSettings& s,
                const BookGeometry& g, const BookColumns& c, const BookFonts& f, BookState& state);
 
 // The text colour of a book line: own order, highlight or the tier's text colour.

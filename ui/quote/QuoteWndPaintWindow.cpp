@@ -34,9 +34,23 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::FormatNumber;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QuoteLevel1Look;
+
+using nbaccounts::Account;
+using nbaccounts::FindQuoteSelection;
+using nborders::Order;
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using plat::CWnd;
+using plat::RECT;
+using plat::ScreenToClient;
 using nbui::draw::AgeFadeRing;
 using nbui::draw::DisplayElement;
-
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -29,9 +29,30 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::BPCount;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolHistory;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetDlgItem;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SetFocus;
+using plat::ShellExecute;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::StockInput;
+using nbbusiness::StartupSettings;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbcommon::UrlEncode;

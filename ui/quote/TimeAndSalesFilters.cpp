@@ -9,6 +9,19 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
+using plat::BS_OWNERDRAW;
+using plat::CFont;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LB_SETITEMHEIGHT;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

@@ -20,13 +20,13 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1108;
   static constexpr int kCentersList = 11002, kSourcesList = 11003, kShowOtherBox = 31661;
 
-  QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& window, CWnd* parent);
+  QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& window, plat::CWnd* parent);
   ~QVFormWindowsTimeAndSales() override;
 
   BOOL OnInitDialog() override;
   // From the window's settings into the page, and back.
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   static void RegisterTemplate();
 
@@ -39,10 +39,10 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
 };
 
 // The page inside the window's settings dialog: hosts the form and saves it with the dialog.
-class TimeAndSalesFiltersPage : public FormHostPage<QVFormWindowsTimeAndSales> {
+class TimeAndSalesFiltersPage : public nbui::frame::FormHostPage<QVFormWindowsTimeAndSales> {
  public:
   static constexpr UINT kTemplate = 11397;
-  TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, CWnd* parent);
+  TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, plat::CWnd* parent);
 };
 
 }  // namespace nbui::quote

@@ -26,10 +26,33 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::LayoutPx;
+using nbui::frame::Level1Bar;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigQuotes;
+using plat::CFont;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::DEBackground;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::GetDrawFont;

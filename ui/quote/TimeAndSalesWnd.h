@@ -21,7 +21,7 @@ namespace nbui::draw {
 class DEBackground;
 }  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
-class Level1Bar;
+namespace nbui::frame { class Level1Bar; }
 namespace nbmarketdata {
 class Quote;
 struct Trade;
@@ -31,12 +31,12 @@ namespace nbui::quote {
 
 class QVTimeAndSalesWnd;
 
-QVWnd* NewQVTimeAndSalesWnd();
+nbui::frame::QVWnd* NewQVTimeAndSalesWnd();
 
 NB_WINDOW_KIND(QVTimeAndSalesWnd)
 
 // What both forms share; the row colours by print position are the TradeRowColors tables.
-class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColors {
+class LayoutTimeAndSalesCommon : public nbui::grid::LayoutColumnedWnd2, public TradeRowColors {
  public:
   LayoutTimeAndSalesCommon();
   bool IsEmbedded() const { return embedded; }
@@ -55,14 +55,14 @@ class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColor
 
 // The tool window of the window type "Time && Sales".
 class LayoutTimeAndSalesNormal : public LayoutTimeAndSalesCommon,
-                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
+                                 public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutTimeAndSalesNormal> {
  public:
   LayoutTimeAndSalesNormal();
 };
 
 // The narrow time and sales of the level 1 quote window.
 class LayoutTimeAndSalesEmbedded : public LayoutTimeAndSalesCommon,
-                                   public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
+                                   public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutTimeAndSalesEmbedded> {
  public:
   LayoutTimeAndSalesEmbedded();
 };
@@ -72,9 +72,9 @@ struct TimeAndSalesImpl {
   ~TimeAndSalesImpl();
 
   QVTimeAndSalesWnd* window;
-  FIFORowTracker<QVColumnedWnd2> rows;
+  nbui::grid::FIFORowTracker<nbui::grid::QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
-  std::unique_ptr<Level1Bar> level1Bar;
+  std::unique_ptr<nbui::frame::Level1Bar> level1Bar;
   int32_t bandHeight = 0;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;
   std::shared_ptr<nbui::draw::DEBackground> separatorLine;
@@ -85,14 +85,14 @@ struct TimeAndSalesImpl {
   int32_t historyTick = 0;
   char lastTick = 0;
   bool rebuilding = false;
-  ValueString symbolSetting{""};
-  ValueAtomicSet<std::string> centers{{}};
-  ValueAtomicSet<std::string> sources{{}};
+  nbconfig::ValueString symbolSetting{""};
+  nbconfig::ValueAtomicSet<std::string> centers{{}};
+  nbconfig::ValueAtomicSet<std::string> sources{{}};
   std::string symbolText;
   bool hasSymbolBar = false;
 };
 
-class QVTimeAndSalesWnd : public QVColumnedWnd2 {
+class QVTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kSymbolBoxId = 100;
   static constexpr UINT kCmdChangeFilters = 18925;
@@ -102,10 +102,10 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   ~QVTimeAndSalesWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   COLORREF GetColor(uint32_t colorId) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override;
   int* GetFocusControlId() override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
@@ -118,14 +118,14 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   // Grid
   void LoadColumns() override;
-  RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  plat::RECT GetContentSize() override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // Joins the group and keeps it over the settings apply (the embedded window follows its
   // quote window's group).
-  void FollowGroup(const std::shared_ptr<Group>& group);
+  void FollowGroup(const std::shared_ptr<nbui::frame::Group>& group);
   void SymbolSet();
   void ApplySymbol(const std::string& symbol, bool permitted);
   void OnSymbolEntered(const std::string& text);
@@ -158,7 +158,7 @@ void InstallTimeAndSalesWnd();
 
 // What the window needs of the settings dialog's page maker (installed with the window).
 struct TimeAndSalesPageMaker {
-  std::function<std::shared_ptr<SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
+  std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVTimeAndSalesWnd& window, plat::CWnd* parent)> filters;
   static TimeAndSalesPageMaker& Instance();
 };
 

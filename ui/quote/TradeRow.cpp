@@ -4,6 +4,23 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/NumberText.h"
 
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::TickCell;
+using nbui::grid::TimeFormatCell;
+using nbui::grid::TimePatternHMS;
+namespace GridColor = nbui::grid::GridColor;
+
+using plat::RECT;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

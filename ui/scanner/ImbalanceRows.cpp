@@ -8,8 +8,27 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/grid/GridCells.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::grid::CellData;
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::CharCell;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::MakeCharCell;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::SignedSizeCell;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::TimeCell;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::scanner {
 
 namespace nb_adt = nbcommon::nb_adt;

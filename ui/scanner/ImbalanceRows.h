@@ -14,20 +14,20 @@
 namespace nbquotes::QuoteMessages {
 class MsgRspOrderImbalance;
 }
-class QVWnd;
+namespace nbui::frame { class QVWnd; }
 
 namespace nbui::scanner {
 
 NB_WINDOW_KIND(QVImbalanceWnd)
-QVWnd* NewQVImbalanceWnd();
+frame::QVWnd* NewQVImbalanceWnd();
 
-class LayoutImbalanceWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutImbalanceWnd> {
+class LayoutImbalanceWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutImbalanceWnd> {
  public:
   LayoutImbalanceWnd();
 };
 
 namespace imbalance {
-extern const ColumnIDPtr COL_SYMBOL, COL_BUY_IMBALANCE, COL_SELL_IMBALANCE, COL_NET_IMBALANCE, COL_NET_IMBALANCE_PM,
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL, COL_BUY_IMBALANCE, COL_SELL_IMBALANCE, COL_NET_IMBALANCE, COL_NET_IMBALANCE_PM,
     COL_NET_BUY_IMBALANCE, COL_NET_SELL_IMBALANCE, COL_MATCHED_SHARES, COL_SIDE, COL_VOLUME, COL_PCT_VOLUME,
     COL_REF_PRICE, COL_IMB_TIME, COL_BUY_IMBALANCE_REG, COL_SELL_IMBALANCE_REG, COL_NET_IMBALANCE_REG,
     COL_NET_IMBALANCE_REG_PM, COL_NET_BUY_IMBALANCE_REG, COL_NET_SELL_IMBALANCE_REG, COL_CROSS_TYPE,
@@ -66,7 +66,7 @@ struct ImbalanceInfo {
 // net * 100 / volume in whole percent (0 for no volume), in 64 bits.
 double WholePercentOf(int64_t net, int64_t volume);
 
-class ImbalanceRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, ImbalanceRow> {
+class ImbalanceRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ImbalanceRow> {
  public:
   explicit ImbalanceRow(const ImbalanceInfo& info);
   uint32_t GetTextColor() const override { return rowColor; }
@@ -84,7 +84,7 @@ class ImbalanceRow : public RowData, public SymbolRowMixin, public nbcommon::nb_
   int32_t net = 0;
 
  private:
-  std::vector<CellPtr> cells_;  // in the column table's order
+  std::vector<nbui::grid::CellPtr> cells_;  // in the column table's order
   ImbalanceInfo shown_;          // the record the cells show
   ImbalanceInfo pending_;        // the newest record while hasPending_
   bool hasPending_ = false;

@@ -17,19 +17,19 @@ class ServiceQuote;
 
 namespace nbui::scanner {
 
-class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
+class LayoutHaltedSymbols : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutHaltedSymbols> {
  public:
   LayoutHaltedSymbols();
 };
 
 namespace halted {
-extern const ColumnIDPtr COL_SYMBOL, COL_TIME, COL_REASON;
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL, COL_TIME, COL_REASON;
 // The shown reason: trimmed, the "HaltedCode" description of a code, "No Reason Provided"
 // for none.
 std::string ReasonText(const std::string& reason);
 }  // namespace halted
 
-class HaltedSymbolRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, HaltedSymbolRow> {
+class HaltedSymbolRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, HaltedSymbolRow> {
  public:
   HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason);
   // The time and reason cells of a new halt or the resume.
@@ -42,15 +42,15 @@ struct HaltedSymbolsEnvironment {
   static HaltedSymbolsEnvironment& Instance();
 };
 
-class NBHaltedSymbols : public QVColumnedWnd2 {
+class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdRequestStatus = 32869;
 
   NBHaltedSymbols();
   ~NBHaltedSymbols() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   // A new window has no saved settings to load its columns from.
   void OnInitialized() override {
     if (!loaded_) LoadColumns();
@@ -71,7 +71,7 @@ class NBHaltedSymbols : public QVColumnedWnd2 {
   bool loaded_ = false;
 };
 
-QVWnd* NewNBHaltedSymbols();
+frame::QVWnd* NewNBHaltedSymbols();
 // "Halted Symbols" builds this window from now on.
 void InstallHaltedSymbolsWnd();
 

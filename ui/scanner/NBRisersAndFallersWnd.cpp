@@ -23,11 +23,44 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nborders::IsTestSymbol;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecListEquals;
+using nbui::grid::ColumnSpecListToText;
+using nbui::grid::DoubleCell;
+using nbui::grid::MakeLongCell;
+using nbui::grid::ParseColumnSpecList;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowIdText;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
-
 using nbnet::Service;
 using nbui::controls::EditDrop;
+using nbbusiness::Application;
 
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;

@@ -26,7 +26,9 @@
 namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbquotes::RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
@@ -43,25 +45,25 @@ const std::map<RNFWindowMode, std::string>& RnFModeNames();
 std::string RnFModeName(RNFWindowMode mode);
 
 namespace rnf {
-extern const ColumnIDPtr COL_RANK, COL_SYMBOL, COL_LAST_PRICE, COL_OPEN, COL_PREV_CLOSE, COL_TODAYS_CLOSE, COL_BID,
+extern const nbui::grid::ColumnIDPtr COL_RANK, COL_SYMBOL, COL_LAST_PRICE, COL_OPEN, COL_PREV_CLOSE, COL_TODAYS_CLOSE, COL_BID,
     COL_ASK, COL_VOLUME, COL_PRIMARY_MARKET, COL_PCT_CHANGE, COL_NET_CHANGE, COL_LOW, COL_HIGH, COL_AVE_30DAY,
     COL_PREV_VOLUME, COL_EXTENDED_VOLUME, COL_TRADECOUNT;
 }  // namespace rnf
 
 NB_WINDOW_KIND(NBRisersAndFallersWnd)
 
-class LayoutRisersAndFallersWnd : public LayoutColumnedWnd2,
-                                  public nbcommon::nb_adt::algebra_case<Layout, LayoutRisersAndFallersWnd> {
+class LayoutRisersAndFallersWnd : public nbui::grid::LayoutColumnedWnd2,
+                                  public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutRisersAndFallersWnd> {
  public:
   LayoutRisersAndFallersWnd();
   // The default columns of a mode (empty for an unknown mode).
-  std::vector<ColumnSpec> DefaultColumns(RNFWindowMode mode) const;
+  std::vector<nbui::grid::ColumnSpec> DefaultColumns(RNFWindowMode mode) const;
 
   decltype(catalogue) risersCatalogue, activesCatalogue;
-  std::map<std::string, std::vector<ColumnSpec>> defaultsByName;
+  std::map<std::string, std::vector<nbui::grid::ColumnSpec>> defaultsByName;
 };
 
-class RisersAndFallersRow : public RowData, public SymbolRowMixin {
+class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
   RisersAndFallersRow(int32_t rank, const nbquotes::RandFMessages::RnFEntry& entry, bool highlighted);
   RisersAndFallersRow(int32_t rank, const nbquotes::RandFMessages::StockActiveEntry& entry, bool highlighted);
@@ -86,10 +88,10 @@ struct RisersAndFallersWndData {
   void SendRequest();
   // The record passes the filter and the symbol lists.
   bool Passes(const std::string& symbol, double last, int64_t volume, const std::string& market) const;
-  std::vector<ColumnSpec> ColumnsForMode(RNFWindowMode mode) const;
+  std::vector<nbui::grid::ColumnSpec> ColumnsForMode(RNFWindowMode mode) const;
 
-  ValueLong mode{1};
-  ValueString windowId{"-1"};
+  nbconfig::ValueLong mode{1};
+  nbconfig::ValueString windowId{"-1"};
   ValueRnFFilter filter{RnFFilter()};
   nbui::options::ModeBand band;
   NBRisersAndFallersWnd* window;
@@ -97,20 +99,20 @@ struct RisersAndFallersWndData {
   attachment subscription;
 };
 
-class NBRisersAndFallersWnd : public QVColumnedWnd2 {
+class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   NBRisersAndFallersWnd();
   ~NBRisersAndFallersWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   void OnModeChosen(RNFWindowMode mode);
   // The three symbol sets from the window's stored lists, then a new request.
@@ -125,11 +127,11 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
 
   std::shared_ptr<LayoutRisersAndFallersWnd> layout;
   std::unique_ptr<RisersAndFallersWndData> data;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   nbquotes::ServiceRandF* Service() const;
 };
 
-QVWnd* NewNBRisersAndFallersWnd();
+frame::QVWnd* NewNBRisersAndFallersWnd();
 // "RisersAndFallers" builds this window from now on.
 void InstallRisersAndFallersWnd();
 

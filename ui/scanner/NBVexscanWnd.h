@@ -21,19 +21,21 @@
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbcommands {
 class WindowCommand;
+}  // namespace nbcommands
 
 namespace nbui::scanner {
 
 class NBVexscanWnd;
 
-class LayoutVexscan : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutVexscan> {
+class LayoutVexscan : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutVexscan> {
  public:
   LayoutVexscan();
 };
 
-using ValueVexscanFilter = ValueAtomic<nbsorter::VexscanFilter>;
-using ValueSymbolList = ValueAtomic<std::vector<std::string>>;
+using ValueVexscanFilter = nbconfig::ValueAtomic<nbsorter::VexscanFilter>;
+using ValueSymbolList = nbconfig::ValueAtomic<std::vector<std::string>>;
 
 // What the window needs of the program; unset entries take the program's own.
 struct VexscanEnvironment {
@@ -66,10 +68,10 @@ class NBVexscanWndImpl {
   ValueSymbolList EXCL{std::vector<std::string>()};
   std::shared_ptr<nbsorter::VexscanFilter> applied = std::make_shared<nbsorter::VexscanFilter>();
   std::shared_ptr<VexscanRowContainer> rows;
-  ValueString CMD{""};
+  nbconfig::ValueString CMD{""};
   std::string excludeCandidate;
-  std::vector<ColumnSpec> appliedSortColumns;
-  std::vector<ColumnSpec> unsortedSortColumns;
+  std::vector<nbui::grid::ColumnSpec> appliedSortColumns;
+  std::vector<nbui::grid::ColumnSpec> unsortedSortColumns;
   std::shared_ptr<nbsorter::SC_CombinedComparitor> combined;  // the comparator when columns make one
   nbsorter::SorterComparatorPtr comparator;
   std::shared_ptr<nbsorter::VexscanSortObject> sort;
@@ -78,7 +80,7 @@ class NBVexscanWndImpl {
   int32_t visibleCount = 10;
   int32_t lastSentVisible = 10, lastSentTop = 0;
   int32_t total = 0;
-  std::shared_ptr<WindowCommand> topSymbolCommand;
+  std::shared_ptr<nbcommands::WindowCommand> topSymbolCommand;
   nbrt::Schedulable applyTask;
 
  private:
@@ -87,7 +89,7 @@ class NBVexscanWndImpl {
   void MakeSort(const nbsorter::VexscanSortOperator& op, int32_t rows, int32_t first);
 };
 
-class NBVexscanWnd : public QVColumnedWnd2 {
+class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdCopyAll = 31657, kCmdChangeFilter = 30101,
                         kCmdExclude = 18925, kCmdScrollBest = 18926, kCmdRequestLog = 31645;
@@ -95,19 +97,19 @@ class NBVexscanWnd : public QVColumnedWnd2 {
   NBVexscanWnd();
   ~NBVexscanWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void LoadColumns() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
   int CompareRows(const Row& a, const Row& b) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
-  SCROLLINFO GetVScrollInfo() override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
+  plat::SCROLLINFO GetVScrollInfo() override;
   // Save to File writes the header line; the ranking follows from the sorter's strand.
   void WriteText(std::ostream& out) override;
   int GetVScrollPos() override;
@@ -151,7 +153,7 @@ class NBVexscanWnd : public QVColumnedWnd2 {
   attachment scannerEvents_;
 };
 
-QVWnd* NewNBVexscanWnd();
+frame::QVWnd* NewNBVexscanWnd();
 // "Vex Scan" builds this window from now on; the catalogue offers it while a scanner exists.
 void InstallVexscanWnd();
 // The text file lines of a ranking: the header line, then each symbol's texts joined by tabs.

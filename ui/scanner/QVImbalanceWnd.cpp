@@ -16,10 +16,38 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::MainFrameRect;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using nborders::IsTestSymbol;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::CopyColumnsText;
+using nbui::grid::PutTextOnClipboard;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::QVCopyColumnsDlg;
+using nbui::grid::SymbolRowMixin;
+using nbui::watchlist::ListCommandLauncher;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+using plat::CMenu;
+using plat::IDOK;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbnet::Service;
+using nbbusiness::Application;
 
 namespace nbui::scanner {
 

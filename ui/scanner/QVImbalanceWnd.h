@@ -19,7 +19,7 @@
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::scanner {
 
@@ -32,8 +32,8 @@ struct ImbalanceEnvironment {
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<IWindowManager::Opened(const std::shared_ptr<Layout>& layout, POINT at)> openDetached;
-  std::function<Account*()> account;
+  std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, plat::POINT at)> openDetached;
+  std::function<nbaccounts::Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
 
@@ -43,17 +43,17 @@ class QVImbalanceWndImpl {
 
   QVImbalanceWnd* window;
   std::vector<std::string> listCommandNames;
-  ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
-  ValueString CCS{""};
+  nbconfig::ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
+  nbconfig::ValueString CCS{""};
   nbrt::Schedulable captionRefresher;
   nbrt::Schedulable resetEnd;
   std::unordered_map<std::string, std::shared_ptr<ImbalanceRow>> symbols;
   int shown = 0, buys = 0, sells = 0;
   bool resetting = false;
-  CWnd* listOrderEntry = nullptr;
+  plat::CWnd* listOrderEntry = nullptr;
 };
 
-class QVImbalanceWnd : public QVColumnedWnd2 {
+class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdFirstListCommand = 31607,
                         kCmdLastListCommand = 31626, kCmdPasteIntoListOrderEntry = 31627,
@@ -67,14 +67,14 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
   QVImbalanceWnd();
   ~QVImbalanceWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override {
     if (!loaded_) LoadColumns();
   }
   void LoadColumns() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The line of one imbalance report: a new one when it passes, else the one in place (its
@@ -89,7 +89,7 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
   void Resubscribe();
   void ClearRows();
   // The window's own items ahead of the grid's.
-  void BuildContextMenu(CMenu& menu);
+  void BuildContextMenu(plat::CMenu& menu);
   // A line of market m passes the market filters.
   bool PassesFilters(char market) const;
   static bool Entitled(char market);
@@ -108,7 +108,7 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
   void OnListCommand(size_t index);
   void OnOpenListOrderEntry();
   void OnCopyConfiguration();
-  void Toggle(ValueBool& filter);
+  void Toggle(nbconfig::ValueBool& filter);
   std::shared_ptr<LayoutImbalanceWnd> layout_;
   std::string caption_;
   bool loaded_ = false;

@@ -25,15 +25,53 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutRandF;
+using nbui::frame::LayoutTrace;
+using nbui::frame::QVRandFWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::SetRandFWndCreator;
+
+using nborders::IsTestSymbol;
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::ColumnedWndColumns;
+using nbui::grid::QVNonSortedCapWnd;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetCursorPos;
+using plat::IsWindowVisible;
+using plat::MF_BYPOSITION;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SBS_HORZ;
+using plat::SB_LEFT;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_PAGELEFT;
+using plat::SB_PAGERIGHT;
+using plat::SB_RIGHT;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SCROLLINFO;
+using plat::SIF_PAGE;
+using plat::SIF_RANGE;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
-
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;

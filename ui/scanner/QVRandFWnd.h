@@ -20,7 +20,9 @@ namespace nbui::controls { class NBScrollBar; }
 namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbquotes::RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
@@ -39,15 +41,15 @@ struct RandFEntry {
   double price = 0;
 };
 
-class RandFLine : public ColumnedObject {
+class RandFLine : public nbui::grid::ColumnedObject {
  public:
   enum Slot { kRiser = 0, kFaller = 1, kActive = 2 };
   RandFLine(QVRandFWnd* window, int number) : window(window), number(number) {}
   // Every column with an extent, moved by the window's horizontal offset.
-  void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int skip,
-            const RECT& lastColumn) override;
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
-  void OnDoubleClick(UINT flags, POINT point, int columnId) override;
+  void Draw(OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
+            const plat::RECT& lastColumn) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
+  void OnDoubleClick(UINT flags, plat::POINT point, int columnId) override;
   // The texts a column kind shows for this line ("" for none).
   std::string Text(int kind) const;
 
@@ -64,7 +66,7 @@ struct RandFWndEnvironment {
   static RandFWndEnvironment& Instance();
 };
 
-class QVRandFWnd : public QVNonSortedCapWnd {
+class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
  public:
   static constexpr UINT kCmdSortBy = 18526, kCmdDividers = 18527, kCmdHeadings = 18528, kCmdChangeColumns = 10994;
   static constexpr UINT kHorizontalBarId = 10101;
@@ -81,7 +83,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   QVRandFWnd();
   ~QVRandFWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message);
   void SendRequest();
   // Every second: a new request once "RnF_Refresh" seconds have passed since the last one,
@@ -95,7 +97,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   void EmptyAll();
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return kSettingsDialog; }
   void Refresh() { SendRequest(); }
@@ -121,8 +123,8 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   int HeaderHeight() const override { return headerInEffect_; }
   // The position of the column whose shifted extent holds x, with its rectangle over the
   // line area; -1 outside every column.
-  int HitTestColumn(int x, RECT* rect = nullptr) const;
-  void OnDoubleClickLine(UINT flags, POINT point) override;
+  int HitTestColumn(int x, plat::RECT* rect = nullptr) const;
+  void OnDoubleClickLine(UINT flags, plat::POINT point) override;
 
   bool IsShown(Shown flag) const { return shown_[flag]; }
   Extent ExtentOf(int kind) const;
@@ -163,7 +165,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
 
   std::vector<std::shared_ptr<RandFLine>> lines_;
   std::shared_ptr<Listener> listener_;
-  std::shared_ptr<ServiceStarter> starter_;
+  std::shared_ptr<nbbusiness::ServiceStarter> starter_;
   std::unique_ptr<nbrt::Recurring> refresh_;
   std::unique_ptr<nbui::controls::NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;
@@ -173,7 +175,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   std::vector<Extent> extents_;  // by column kind
   bool settingsChanged_ = false;
   bool headingsToggled_ = false;
-  RECT lastClient_{-1, -1, -1, -1};
+  plat::RECT lastClient_{-1, -1, -1, -1};
   int totalWidth_ = 0;
   int headerInEffect_ = 0;
   int lineHeight_ = 10;

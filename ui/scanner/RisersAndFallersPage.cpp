@@ -18,6 +18,18 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::QVRandFWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::WindowSlot;
+
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueSTLSet;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using plat::CWnd;
+using plat::IDOK;
+using plat::LOGFONTW;
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;

@@ -22,7 +22,7 @@ class QVFormRisersAndFallersHTML : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_RisersAndFallers.htm";
 
-  explicit QVFormRisersAndFallersHTML(CWnd* parent);
+  explicit QVFormRisersAndFallersHTML(plat::CWnd* parent);
   ~QVFormRisersAndFallersHTML() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();
@@ -34,7 +34,7 @@ class QVFormRisersAndFallersHTML : public nbui::html::QVFormWindowsHtml {
 
   // The font dialog on a font (true: chosen, the font changed); the program's dialog unless
   // replaced.
-  std::function<bool(LOGFONTW& font)> chooseFont;
+  std::function<bool(plat::LOGFONTW& font)> chooseFont;
 
   bool fontChosen = false;
   nbui::html::HTMLEventSinkMap<QVFormRisersAndFallersHTML> sinks;

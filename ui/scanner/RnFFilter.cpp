@@ -6,6 +6,10 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbconfig::DelimitedWriter;
+using nbconfig::FieldTokenizer;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace nbui::scanner {
 
 using nbsorter::DefaultScannerMarkets;

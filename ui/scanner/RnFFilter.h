@@ -38,6 +38,8 @@ struct RnFFilter {
 
 }  // namespace nbui::scanner
 
+namespace nbconfig {
+
 template <>
 struct ValueText<nbui::scanner::RnFFilter> {
   static std::string Write(const nbui::scanner::RnFFilter& v) { return v.ToText(); }
@@ -45,8 +47,10 @@ struct ValueText<nbui::scanner::RnFFilter> {
   static bool Differs(const nbui::scanner::RnFFilter& a, const nbui::scanner::RnFFilter& b) { return !(a == b); }
 };
 
+}  // namespace nbconfig
+
 namespace nbui::scanner {
 
-using ValueRnFFilter = ValueAtomic<RnFFilter>;
+using ValueRnFFilter = nbconfig::ValueAtomic<RnFFilter>;
 
 }  // namespace nbui::scanner

@@ -10,8 +10,12 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 
-using nbquotes::ServiceRandF;
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
+using plat::CWnd;
+using nbquotes::ServiceRandF;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

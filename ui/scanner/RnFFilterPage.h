@@ -21,7 +21,7 @@ class QVFormWindowsRnF : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/RnFOptions.htm";
 
-  QVFormWindowsRnF(NBRisersAndFallersWnd& window, CWnd* parent);
+  QVFormWindowsRnF(NBRisersAndFallersWnd& window, plat::CWnd* parent);
   ~QVFormWindowsRnF() override;
 
   bool OKToCancel() override;
@@ -49,7 +49,7 @@ class QVFormWindowsRnF : public nbui::html::LoadSaveHtmlPage {
   void ApplyRefreshPeriod();
 };
 
-class RnFFilterPage : public FormHostPage<QVFormWindowsRnF> {
+class RnFFilterPage : public frame::FormHostPage<QVFormWindowsRnF> {
  public:
   static constexpr UINT kTemplate = 11403;
   explicit RnFFilterPage(NBRisersAndFallersWnd& window);

@@ -8,6 +8,9 @@
 
 #include "ui/grid/ColumnID.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+
 namespace nbui::scanner {
 
 namespace {

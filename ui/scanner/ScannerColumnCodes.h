@@ -4,10 +4,10 @@
 // without a sort object.
 #include <cstdint>
 
-class ColumnID;
+namespace nbui::grid { class ColumnID; }
 
 namespace nbui::scanner {
 
-uint8_t ColumnCodeFor(const ColumnID* base);
+uint8_t ColumnCodeFor(const nbui::grid::ColumnID* base);
 
 }  // namespace nbui::scanner

@@ -56,11 +56,11 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/VexscanOptions.htm";
 
-  QVFormWindowsVexscanFilter(QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsVexscanFilter(frame::QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsVexscanFilter() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
   void LoadHtml() override;
@@ -73,9 +73,9 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
   // The markup of the market table's rows (names escaped).
   static std::vector<std::string> MarketRows(const std::set<int32_t>& checked);
 
-  QVBaseWnd2& window;
-  ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;
-  ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
+  frame::QVBaseWnd2& window;
+  nbconfig::ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;
+  nbconfig::ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
   VexscanFilterWork work;
   nbui::html::HTMLEventSinkMap<QVFormWindowsVexscanFilter> sinks;
   // The message box; unset: the program's.
@@ -85,10 +85,10 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
   std::string SelectedItem() const;
 };
 
-class VexscanFilterPage : public FormHostPage<QVFormWindowsVexscanFilter> {
+class VexscanFilterPage : public frame::FormHostPage<QVFormWindowsVexscanFilter> {
  public:
   static constexpr UINT kTemplate = 11388;
-  explicit VexscanFilterPage(QVBaseWnd2& window);
+  explicit VexscanFilterPage(frame::QVBaseWnd2& window);
 };
 
 }  // namespace nbui::scanner

@@ -9,8 +9,18 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
 
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::RowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

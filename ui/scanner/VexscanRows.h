@@ -25,13 +25,13 @@ class MarketSorter;
 
 namespace nbui::scanner {
 
-class VexscanRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, VexscanRow> {
+class VexscanRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, VexscanRow> {
  public:
   explicit VexscanRow(std::string symbol);
 
   // The cells of the shown columns from the row's summary copy and the trader's position;
   // "Default" column arguments read the time span text. True when a cell changed.
-  bool Update(const SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan);
+  bool Update(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan);
   // The row's copy of the sorter's summary.
   const nbsecmaster::SummaryData& Summary() const { return data->impl->summary; }
 
@@ -45,7 +45,7 @@ class VexscanRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData
   bool dropMark = false;
 };
 
-class VexscanRowContainer : public Observer, public MasterRowContainer {
+class VexscanRowContainer : public Observer, public nbui::grid::MasterRowContainer {
  public:
   using RowPtr = std::shared_ptr<VexscanRow>;
   using RowMap = std::map<std::string, RowPtr>;
@@ -70,8 +70,8 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
   void Update();
   void Cleanup();
 
-  void SetShownColumns(SymbolRowLayoutDetails::ColumnSet columns) { shownColumns_ = std::move(columns); }
-  const SymbolRowLayoutDetails::ColumnSet& ShownColumns() const { return shownColumns_; }
+  void SetShownColumns(nbui::grid::SymbolRowLayoutDetails::ColumnSet columns) { shownColumns_ = std::move(columns); }
+  const nbui::grid::SymbolRowLayoutDetails::ColumnSet& ShownColumns() const { return shownColumns_; }
   // True when the text changed.
   bool SetTimeSpan(const std::string& text);
   const std::string& TimeSpan() const { return timeSpan_; }
@@ -91,7 +91,7 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
   nbrt::Schedulable updateTask_;
   nbrt::Schedulable cleanupTask_;
   nbrt::Recurring cleanupTimer_;
-  SymbolRowLayoutDetails::ColumnSet shownColumns_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet shownColumns_;
   nbsorter::MarketSorter* sorter_;
   std::string timeSpan_ = "Day";
 };

@@ -14,9 +14,17 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
-using nbui::draw::InterpolateColor;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 
+using plat::CListBox;
+using plat::GetSysColor;
+using plat::ODA_FOCUS;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using nbui::draw::InterpolateColor;
 using nbui::controls::GetDrawFont;
+using nbcommands::CommandWrapper;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::settings {

@@ -22,7 +22,7 @@ class CommandListBox : public ConfigLB {
  public:
   static constexpr COLORREF kRowA = 0xADC6A8, kRowB = 0xA1B99C, kPlainKey = 0xADC6FF, kModifierLetters = 0x000080;
   enum Order : int32_t { kByOrder = 0, kByKey = 1, kTextSearch = 3, kByText = 2 };
-  using Entry = std::shared_ptr<CommandWrapper>;
+  using Entry = std::shared_ptr<nbcommands::CommandWrapper>;
 
   CommandListBox(bool showKeys, int32_t sortOrder, bool markPlainKeys);
   ~CommandListBox() override;
@@ -39,16 +39,16 @@ class CommandListBox : public ConfigLB {
   // Text colour of a category.
   static COLORREF CategoryColour(int32_t category);
   // The text an entry shows under the list's text switches.
-  std::string EntryText(const CommandWrapper& entry) const;
+  std::string EntryText(const nbcommands::CommandWrapper& entry) const;
   // -1, 0 or 1 under a compare order.
-  static int Compare(int32_t order, const CommandWrapper& a, const CommandWrapper& b);
+  static int Compare(int32_t order, const nbcommands::CommandWrapper& a, const nbcommands::CommandWrapper& b);
   // A searched text against an entry's description.
-  static int CompareText(const std::string& text, const CommandWrapper& b);
+  static int CompareText(const std::string& text, const nbcommands::CommandWrapper& b);
   // A page's own row shading of an entry: dark picks the darker row colour over the row parity.
-  void SetShade(const CommandWrapper* entry, bool dark) { shades_[entry] = dark; }
+  void SetShade(const nbcommands::CommandWrapper* entry, bool dark) { shades_[entry] = dark; }
   void ClearShades() { shades_.clear(); }
   // Paints one row into a canvas over the item rectangle.
-  void PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item, int index, bool selected) const;
+  void PaintItem(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int index, bool selected) const;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   int CompareItem(LPCOMPAREITEMSTRUCT cis) override;
@@ -62,7 +62,7 @@ class CommandListBox : public ConfigLB {
 
  private:
   std::set<Entry*> holders_;
-  std::map<const CommandWrapper*, bool> shades_;
+  std::map<const nbcommands::CommandWrapper*, bool> shades_;
 };
 
 }  // namespace nbui::settings

@@ -10,8 +10,20 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DEText;
+using nbconfig::QVConfig;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueText;
 
+using plat::CBrush;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CDateTimeCtrl;
+using plat::CListBox;
+using plat::CSpinButtonCtrl;
+using plat::CWnd;
+using plat::RECT;
+using plat::SYSTEMTIME;
+using nbui::draw::DEText;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

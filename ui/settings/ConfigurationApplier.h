@@ -15,7 +15,7 @@
 #include "platform/gui/ListBox.h"
 #include "ui/settings/QVTabForm.h"
 
-class CDateTimeCtrl;
+namespace plat { class CDateTimeCtrl; }
 namespace nbui::draw {
 class DEText;
 }  // namespace nbui::draw
@@ -50,34 +50,34 @@ class Bindings : public ConfigurationApplier {
 };
 
 // A window's text, at most 1023 characters of it.
-std::string ControlText(const CWnd& control);
-void Enable(CWnd* control, bool enable);
+std::string ControlText(const plat::CWnd& control);
+void Enable(plat::CWnd* control, bool enable);
 
 }  // namespace ConfigurationApplierDetails
 
 struct CheckBoxBinding {
   nbui::controls::QVCheckBox* control;
-  ValueAtomic<bool>* value;
+  nbconfig::ValueAtomic<bool>* value;
   bool applyAtOnce;
 };
 
 class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bindings<CheckBoxBinding> {
  public:
-  void Add(nbui::controls::QVCheckBox* control, ValueAtomic<bool>* value, bool applyAtOnce = false);
-  void BindControls(CWnd& page) override;
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void Add(nbui::controls::QVCheckBox* control, nbconfig::ValueAtomic<bool>* value, bool applyAtOnce = false);
+  void BindControls(plat::CWnd& page) override;
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
   // Sets the box of the value from it, without repainting.
-  void LoadOne(const ValueAtomic<bool>* value);
+  void LoadOne(const nbconfig::ValueAtomic<bool>* value);
   // The page's click handler: a box bound with apply at once stores its state now.
   void OnClicked(int controlId);
 };
 
 template <class T>
 struct EditBinding {
-  CWnd* control;
-  ValueAtomic<T>* value;
+  plat::CWnd* control;
+  nbconfig::ValueAtomic<T>* value;
   bool applyAtOnce;
 };
 
@@ -86,7 +86,7 @@ template <class T>
 class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bindings<EditBinding<T>> {
  public:
   // An edit bound before keeps its value; only its flag is replaced.
-  void Add(CWnd* edit, ValueAtomic<T>* value, bool applyAtOnce = false) {
+  void Add(plat::CWnd* edit, nbconfig::ValueAtomic<T>* value, bool applyAtOnce = false) {
     for (auto& r : this->bindings)
       if (r->control == edit) {
         r->applyAtOnce = applyAtOnce;
@@ -95,18 +95,18 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
     auto& r = this->Append(std::make_unique<EditBinding<T>>(EditBinding<T>{edit, value, applyAtOnce}));
     this->byValue[value] = &r;
   }
-  void BindControls(CWnd&) override {
+  void BindControls(plat::CWnd&) override {
     for (auto& r : this->bindings) this->byControl[static_cast<UINT>(r->control->GetDlgCtrlID())] = r.get();
   }
   // Writes only a text that differs, so the caret stays and no change is announced.
-  void LoadControls(QVConfig*) override {
+  void LoadControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) {
       if (!r->control->GetSafeHwnd()) continue;
       const std::string text = r->value->ToText();
       if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
     }
   }
-  void SaveControls(QVConfig*) override {
+  void SaveControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings)
       if (r->control->GetSafeHwnd()) r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
   }
@@ -120,16 +120,16 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
   // A spin control scrolled: the bound edit that is its buddy shows the spin's position in
   // the value's own text form (the spin may have written thousands separators the value
   // cannot read back) and, when bound with apply at once, the value takes it now.
-  void OnSpin(CWnd* spin)
+  void OnSpin(plat::CWnd* spin)
     requires std::is_arithmetic_v<T>
   {
     if (spin == nullptr || !spin->GetSafeHwnd()) return;
-    const auto buddy = reinterpret_cast<HWND>(spin->SendMessage(UDM_GETBUDDY));
+    const auto buddy = reinterpret_cast<HWND>(spin->SendMessage(plat::UDM_GETBUDDY));
     if (buddy == nullptr) return;
     for (auto& r : this->bindings) {
       if (r->control->GetSafeHwnd() != buddy) continue;
-      const auto position = static_cast<int>(spin->SendMessage(UDM_GETPOS32));
-      const std::string text = ValueText<T>::Write(static_cast<T>(position));
+      const auto position = static_cast<int>(spin->SendMessage(plat::UDM_GETPOS32));
+      const std::string text = nbconfig::ValueText<T>::Write(static_cast<T>(position));
       if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
       if (r->applyAtOnce) r->value->SetText(text);
       return;
@@ -149,9 +149,9 @@ struct SpinWindow {
 SpinWindow SpinWindowFor(int64_t value, int64_t minimum, int64_t maximum, int64_t step);
 
 struct NumericEditBinding {
-  CWnd* control;
-  ValueAtomic<uint32_t>* value;
-  CSpinButtonCtrl* spin;  // may be null
+  plat::CWnd* control;
+  nbconfig::ValueAtomic<uint32_t>* value;
+  plat::CSpinButtonCtrl* spin;  // may be null
   int64_t minimum, maximum, step;
   SpinWindow window;
   bool applyAtOnce;
@@ -161,13 +161,13 @@ struct NumericEditBinding {
 class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetails::Bindings<NumericEditBinding> {
  public:
   // An edit bound before keeps its value; only its flag is replaced.
-  void Add(CWnd* edit, ValueAtomic<uint32_t>* value, CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
+  void Add(plat::CWnd* edit, nbconfig::ValueAtomic<uint32_t>* value, plat::CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
            int64_t step, bool applyAtOnce = false);
   // By the edit's id and by its spin control's.
-  void BindControls(CWnd& page) override;
+  void BindControls(plat::CWnd& page) override;
   // The value's text where it differs, then the spin control's window around it.
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
   void OnEditChange(int controlId);
   // The spin control moved: its edit shows the value it stands for now.
@@ -176,8 +176,8 @@ class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetai
 
 template <class T>
 struct ComboBinding {
-  CComboBox* control;
-  ValueAtomic<T>* value;
+  plat::CComboBox* control;
+  nbconfig::ValueAtomic<T>* value;
   std::vector<T> values;
   std::vector<std::string> labels;
   bool applyAtOnce;
@@ -186,15 +186,15 @@ struct ComboBinding {
 namespace ConfigurationApplierDetails {
 // The link-group selector of the window settings page never shows a selection.
 constexpr int kLinkGroupCombo = 10763;
-bool ComboExists(const CComboBox* combo);
-int ComboControlId(const CComboBox* combo);
-void FillCombo(CComboBox& combo, const std::vector<std::string>& labels);
+bool ComboExists(const plat::CComboBox* combo);
+int ComboControlId(const plat::CComboBox* combo);
+void FillCombo(plat::CComboBox& combo, const std::vector<std::string>& labels);
 // Selects the first item whose text equals label ignoring case; nothing when none does.
-void SelectLabel(CComboBox& combo, const std::string& label);
-void SelectIndex(CComboBox& combo, int index);
+void SelectLabel(plat::CComboBox& combo, const std::string& label);
+void SelectIndex(plat::CComboBox& combo, int index);
 // The selected item's text, or false without a selection (an item of 1024 characters or
 // more reads as empty).
-bool SelectedText(const CComboBox& combo, std::string& text);
+bool SelectedText(const plat::CComboBox& combo, std::string& text);
 }  // namespace ConfigurationApplierDetails
 
 template <class T>
@@ -202,7 +202,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
  public:
   // A combo bound before is rebound to the new value and lists. A combo with a window is
   // filled and shows the value at once.
-  void Add(CComboBox* combo, ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
+  void Add(plat::CComboBox* combo, nbconfig::ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
            bool applyAtOnce = false) {
     ComboBinding<T>* found = nullptr;
     for (auto& r : this->bindings)
@@ -216,14 +216,14 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
     this->byValue[value] = found;
     if (ConfigurationApplierDetails::ComboExists(combo)) Bind(*found);
   }
-  void BindControls(CWnd&) override {
+  void BindControls(plat::CWnd&) override {
     for (auto& r : this->bindings)
       if (ConfigurationApplierDetails::ComboExists(r->control)) Bind(*r);
   }
-  void LoadControls(QVConfig*) override {
+  void LoadControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) ShowValue(*r);
   }
-  void SaveControls(QVConfig*) override {
+  void SaveControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) SaveOne(*r);
   }
   void SetReadOnly(bool readOnly) override {
@@ -240,7 +240,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
       return;
     }
     for (size_t i = 0; i < r.values.size() && i < r.labels.size(); ++i)
-      if (!ValueText<T>::Differs(r.values[i], r.value->value)) {
+      if (!nbconfig::ValueText<T>::Differs(r.values[i], r.value->value)) {
         SelectLabel(*r.control, r.labels[i]);
         return;
       }
@@ -270,9 +270,9 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
 template <class T>
 struct RadioBinding {
   std::vector<nbui::controls::QVCheckBox*> buttons;
-  ValueAtomic<T>* value;
+  nbconfig::ValueAtomic<T>* value;
   std::vector<T> values;  // one per button
-  std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>> dependents;  // shown while their button is selected
+  std::map<nbui::controls::QVCheckBox*, std::vector<plat::CWnd*>> dependents;  // shown while their button is selected
   bool applyAtOnce;
 };
 
@@ -281,7 +281,7 @@ int ButtonId(const nbui::controls::QVCheckBox* button);
 bool IsChecked(const nbui::controls::QVCheckBox* button);
 // Sets the flag; repaints only when it changed.
 void SetChecked(nbui::controls::QVCheckBox* button, bool checked);
-void ShowControls(const std::vector<CWnd*>& controls, bool show);
+void ShowControls(const std::vector<plat::CWnd*>& controls, bool show);
 void EnableButton(nbui::controls::QVCheckBox* button, bool enable);
 void Repaint(nbui::controls::QVCheckBox* button);
 }  // namespace ConfigurationApplierDetails
@@ -289,30 +289,30 @@ void Repaint(nbui::controls::QVCheckBox* button);
 template <class T>
 class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bindings<RadioBinding<T>> {
  public:
-  using Dependents = std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>>;
+  using Dependents = std::map<nbui::controls::QVCheckBox*, std::vector<plat::CWnd*>>;
 
-  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
+  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, nbconfig::ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
         RadioBinding<T>{std::move(buttons), value, std::move(values), {}, applyAtOnce}));
     this->byValue[value] = &r;
   }
   // With dependent controls the binding always applies at once.
-  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
+  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, nbconfig::ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
         RadioBinding<T>{std::move(buttons), value, std::move(values), std::move(dependents), true}));
     this->byValue[value] = &r;
   }
-  void BindControls(CWnd&) override {
+  void BindControls(plat::CWnd&) override {
     for (auto& r : this->bindings)
       for (nbui::controls::QVCheckBox* b : r->buttons) this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ButtonId(b))] = r.get();
   }
   // A value outside the list selects the first button.
-  void LoadControls(QVConfig*) override {
+  void LoadControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) {
       if (r->buttons.empty()) continue;
       size_t at = 0;
       for (size_t i = 0; i < r->values.size(); ++i)
-        if (!ValueText<T>::Differs(r->values[i], r->value->value)) {
+        if (!nbconfig::ValueText<T>::Differs(r->values[i], r->value->value)) {
           at = i;
           break;
         }
@@ -324,7 +324,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
       Select(*r, r->buttons[at]);
     }
   }
-  void SaveControls(QVConfig*) override {
+  void SaveControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings)
       for (size_t i = 0; i < r->buttons.size() && i < r->values.size(); ++i)
         if (ConfigurationApplierDetails::IsChecked(r->buttons[i])) {
@@ -337,7 +337,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
       for (nbui::controls::QVCheckBox* b : r->buttons) {
         ConfigurationApplierDetails::EnableButton(b, !readOnly);
         if (auto it = r->dependents.find(b); it != r->dependents.end())
-          for (CWnd* w : it->second) ConfigurationApplierDetails::Enable(w, !readOnly);
+          for (plat::CWnd* w : it->second) ConfigurationApplierDetails::Enable(w, !readOnly);
       }
   }
   void OnClicked(int controlId) {
@@ -370,8 +370,8 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
 };
 
 struct TifBinding {
-  CDateTimeCtrl* control;
-  ValueAtomic<int32_t>* value;
+  plat::CDateTimeCtrl* control;
+  nbconfig::ValueAtomic<int32_t>* value;
   std::shared_ptr<nbui::draw::DEText> caption;  // may be null
   bool applyAtOnce = true;
   int shownSeconds = -1;  // the time the picker was given at the last load
@@ -382,12 +382,12 @@ struct TifBinding {
 // value is stored back only when the user changed the time shown.
 class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<TifBinding> {
  public:
-  void Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value, std::shared_ptr<nbui::draw::DEText> caption);
-  void BindControls(CWnd& page) override;
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void Add(plat::CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value, std::shared_ptr<nbui::draw::DEText> caption);
+  void BindControls(plat::CWnd& page) override;
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
-  void LoadTif(const ValueAtomic<int32_t>* value);
+  void LoadTif(const nbconfig::ValueAtomic<int32_t>* value);
   // The picker's change notification: stores the new time and renames the caption.
   void OnTimeChange(int controlId);
 
@@ -427,9 +427,9 @@ extern template class ConfigurationApplierDetails::Bindings<RadioBinding<char>>;
 extern template class ConfigurationApplierRadioButtons<char>;
 
 // A list box painted on its own background colour.
-class ConfigLB : public CListBox {
+class ConfigLB : public plat::CListBox {
  public:
-  HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+  HBRUSH CtlColor(plat::CDC* dc, UINT ctlColor);
   COLORREF backgroundColour = 0;
 
   DECLARE_MESSAGE_MAP()

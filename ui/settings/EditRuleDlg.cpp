@@ -18,10 +18,29 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+
+using plat::CBrush;
+using plat::CDC;
+using plat::CListBox;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItem;
+using plat::GetDlgItemText;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::SetDlgItemText;
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
 using nbui::draw::StandardButton;
-
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -14,7 +14,7 @@
 namespace OffDrawGraphics {
 class Canvas;
 }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbui::draw {
 class ClickText;
 class DETextInRect;
@@ -25,10 +25,10 @@ namespace nbui::settings {
 
 // The editor's rule rows: white (a light violet when selected), the from part and the to part
 // in black with a black line between them.
-class EditRuleListBox : public CListBox {
+class EditRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, bool selected, const std::string& text);
 };
 
 class EditRuleDlg : public nbui::controls::QVForm {
@@ -39,11 +39,11 @@ class EditRuleDlg : public nbui::controls::QVForm {
   // Display texts in the scheme's text colour; buttons black on a light green face.
   static constexpr COLORREF kTextColourId = 0x1000018, kButtonFace = 0xC5E4C5;
 
-  explicit EditRuleDlg(QVConfig* config, CWnd* parent = nullptr);
+  explicit EditRuleDlg(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~EditRuleDlg() override;
   EditRuleDlg(const EditRuleDlg&) = delete;
   EditRuleDlg& operator=(const EditRuleDlg&) = delete;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // The form's background with the heading over its top.
   static std::shared_ptr<nbui::controls::FormLayout> MakeLayout();
 
@@ -56,7 +56,7 @@ class EditRuleDlg : public nbui::controls::QVForm {
   void OnDelete();
   void OnSelChange();
   void OnFromChanged();
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   // The rules' lines as the list holds them.
   std::vector<std::string> Lines() const;
@@ -77,7 +77,7 @@ class EditRuleDlg : public nbui::controls::QVForm {
  private:
   void ClearEdits();
   void Enable(int id, bool enable);
-  QVConfig* config_;
+  nbconfig::QVConfig* config_;
   EditRuleListBox list_;
   std::vector<std::pair<int, std::unique_ptr<nbui::draw::StandardButton>>> buttons_;
 };

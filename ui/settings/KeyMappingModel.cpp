@@ -6,6 +6,12 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
+using nbcommands::CommandWrapper;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVPermissions;
 namespace nbui::settings {
 
 namespace {

@@ -14,14 +14,14 @@
 #include "commands/CommandWrapper.h"
 #include "config/QVKeyStroke.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::settings {
 
 class KeyMappingModel {
  public:
-  using Entry = std::shared_ptr<CommandWrapper>;
-  using KeyMap = std::map<QVKeyStroke, std::string>;
+  using Entry = std::shared_ptr<nbcommands::CommandWrapper>;
+  using KeyMap = std::map<nbconfig::QVKeyStroke, std::string>;
   struct Category {
     int32_t id;
     std::string name;
@@ -32,29 +32,29 @@ class KeyMappingModel {
   static std::vector<Category> PopupCategories();
 
   // One key entry per key stroke; the entries are kept across refreshes of the same keys.
-  void BuildKeyItems(const std::set<QVKeyStroke>& keys);
+  void BuildKeyItems(const std::set<nbconfig::QVKeyStroke>& keys);
   // Every category's commands from the configuration's commands section; command entries by
   // name for those whose command is permitted (a later category wins a name).
-  void LoadCategoryCommands(QVConfig* config);
+  void LoadCategoryCommands(nbconfig::QVConfig* config);
   // Fills every key entry from the working map and marks each mapped command entry with its key.
   void UpdateKeyItems();
 
   // The confirmation questions of mapping the command name onto key k, in asking order.
-  std::vector<std::string> MapQuestions(QVKeyStroke k, const std::string& name) const;
+  std::vector<std::string> MapQuestions(nbconfig::QVKeyStroke k, const std::string& name) const;
   // Maps after asking each question through ask (false at any keeps everything); true when mapped.
-  bool Map(QVKeyStroke k, const std::string& name, const std::function<bool(const std::string&)>& ask);
+  bool Map(nbconfig::QVKeyStroke k, const std::string& name, const std::function<bool(const std::string&)>& ask);
   // Removes a mapped key; false when it was not mapped.
-  bool Unmap(QVKeyStroke k);
+  bool Unmap(nbconfig::QVKeyStroke k);
 
   // The category step times away from the current one, wrapping within the order.
   int32_t StepCategory(int step) const;
   int IndexOfCategory(int32_t id) const;
   // Whether the command of an entry is listed under the current switches: an enhanced command
   // (the registration's marker) only with enhanced keys on.
-  bool Listed(const CommandWrapper& entry, bool enhancedKeys, bool testMode) const;
+  bool Listed(const nbcommands::CommandWrapper& entry, bool enhancedKeys, bool testMode) const;
 
   KeyMap working;
-  std::map<QVKeyStroke, Entry> keyItems;
+  std::map<nbconfig::QVKeyStroke, Entry> keyItems;
   std::map<std::string, Entry> commandItems;
   std::map<int32_t, std::vector<Entry>> categorySets;
   std::vector<Category> order;

@@ -19,11 +19,27 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVTabForm.h"
 
+using plat::BS_3STATE;
+using plat::BS_AUTO3STATE;
+using plat::BS_AUTOCHECKBOX;
+using plat::BS_AUTORADIOBUTTON;
+using plat::BS_CHECKBOX;
+using plat::BS_GROUPBOX;
+using plat::BS_RADIOBUTTON;
+using plat::BS_TYPEMASK;
+using plat::CButton;
+using plat::CClientDC;
+using plat::CControlWnd;
+using plat::CStatic;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+using plat::TEXTMETRICW;
+
 using nbui::draw::ClickText;
 using nbui::draw::DEText;
 using nbui::draw::DETextInRect;
 using nbui::draw::DisplayElement;
-
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVForm;
 using nbui::controls::QVTabButton;

@@ -10,7 +10,7 @@
 
 #include "platform/core/WinTypes.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 
 namespace nbui::settings {
 
@@ -18,25 +18,25 @@ struct PagePart {
   enum class Kind { kControl, kText, kFrame, kTab };
   Kind kind = Kind::kControl;
   std::string name;
-  RECT rect{};  // the part (a text: where its letters are drawn)
-  SIZE room{};  // the rectangle it was given to draw its text in (0: not a text of its own)
-  SIZE need{};  // what its text needs (0: nothing measured)
+  plat::RECT rect{};  // the part (a text: where its letters are drawn)
+  plat::SIZE room{};  // the rectangle it was given to draw its text in (0: not a text of its own)
+  plat::SIZE need{};  // what its text needs (0: nothing measured)
 };
 
 namespace pageparts {
 
 // The parts of a page window: the child controls shown (its sub-pages aside), and the drawn
 // elements of its layout and window service when it is a form.
-std::vector<PagePart> Of(CWnd& page);
+std::vector<PagePart> Of(plat::CWnd& page);
 // One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ...".
-std::string Describe(const std::vector<PagePart>& parts, SIZE page);
+std::string Describe(const std::vector<PagePart>& parts, plat::SIZE page);
 // What is wrong, one text per fault; empty when the page is laid out well.
-std::vector<std::string> Faults(const std::vector<PagePart>& parts, SIZE page);
+std::vector<std::string> Faults(const std::vector<PagePart>& parts, plat::SIZE page);
 // Where the page lies in its holder: inside its client area and over none of the controls
 // beside it (tab buttons and other pages aside); one text per fault.
-std::vector<std::string> PlaceFaults(CWnd& page);
+std::vector<std::string> PlaceFaults(plat::CWnd& page);
 // Both log lines for a page shown under a name.
-void LogShown(CWnd& page, const std::string& name);
+void LogShown(plat::CWnd& page, const std::string& name);
 
 }  // namespace pageparts
 

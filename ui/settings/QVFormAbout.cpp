@@ -22,14 +22,27 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::frame::IsDownloadAddressAllowed;
+
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::TestOf;
+using plat::CFont;
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::LVCFMT_LEFT;
+using plat::LVS_EX_FULLROWSELECT;
+using plat::RECT;
+using plat::ShellExecute;
 using nbui::draw::DEBackground;
 using nbui::draw::DETextInRect;
 using nbui::draw::VersionNumber;
-
 using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 namespace nbui::settings {
 

@@ -10,7 +10,7 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::settings {
 
@@ -40,7 +40,7 @@ struct AboutFacts {
   std::string upgradeAddress;
   bool supportView = false;  // test mode or admin rights
   // The application's values, services and the configuration's settings (none: left empty).
-  static AboutFacts Gather(QVConfig* config);
+  static AboutFacts Gather(nbconfig::QVConfig* config);
 };
 
 class QVFormAbout : public QVTabForm {
@@ -65,8 +65,8 @@ class QVFormAbout : public QVTabForm {
   static void Register();
 
   AboutFacts facts;
-  CListCtrl information;
-  CListCtrl services;
+  plat::CListCtrl information;
+  plat::CListCtrl services;
   nbui::controls::CShadeButtonST download;
   bool upToDate = false;
 

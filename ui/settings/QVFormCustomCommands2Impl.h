@@ -9,7 +9,9 @@
 #include "config/QVConfigMessages.h"
 #include "ui/controls/QVTabButton.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 
 namespace nbui::settings {
 
@@ -20,8 +22,8 @@ class QVFormCustomCommands2Impl {
   // The button's click selects the page's sub-page that has the button's control id.
   explicit QVFormCustomCommands2Impl(QVTabFormWithTabs2* page);
 
-  std::map<std::string, std::shared_ptr<Command>> commands;
-  QVConfigMessages::CustomCommandsChanged notice;
+  std::map<std::string, std::shared_ptr<nbcommands::Command>> commands;
+  nbconfig::QVConfigMessages::CustomCommandsChanged notice;
   std::shared_ptr<nbui::controls::QVTabButton> allButton;
 };
 

@@ -22,12 +22,36 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::draw::DEText;
+using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QuotesOf;
+using nbconfig::SettingsOf;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CScrollBar;
+using plat::CSpinButtonCtrl;
+using plat::CStatic;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::GetKeyState;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MSG;
+using plat::UDS_ARROWKEYS;
+using plat::UDS_WRAP;
+using nbui::draw::DEText;
 using nbui::controls::CheckTextDoubleItemValue2;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::settings {
 

@@ -55,35 +55,35 @@ class QVFormECNOrders : public QVTabForm {
   static void Register();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // The through commands' keys into the panel's texts.
-  void RefreshPage(QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // Sets a spin (clamped by it) and its texts.
-  void SetSpin(CSpinButtonCtrl& spin, int position);
+  void SetSpin(plat::CSpinButtonCtrl& spin, int position);
   // The texts of one spin from its position.
-  void UpdateTexts(const CSpinButtonCtrl& spin);
+  void UpdateTexts(const plat::CSpinButtonCtrl& spin);
   ShaveItem* Row(int index) const;
 
   nbui::controls::CheckListBoxSpin shaveList;
   nbui::controls::QVCheckBox hideAllBox, nonRoutableBox, addOnlyBox;
-  CStatic hiddenDecimal, amount2Decimal, amount1Decimal;
-  CSpinButtonCtrl hiddenSpin;
-  CStatic hiddenFraction;
-  CSpinButtonCtrl hiddenSizeSpin;
-  CStatic hiddenSizeText;
-  CSpinButtonCtrl amount2Spin;
-  CStatic amount2Fraction;
-  CSpinButtonCtrl tiers2Spin;
-  CStatic tiers2Text;
-  CSpinButtonCtrl tiers1Spin;
-  CStatic tiers1Text;
-  CSpinButtonCtrl amount1Spin;
-  CStatic amount1Fraction;
+  plat::CStatic hiddenDecimal, amount2Decimal, amount1Decimal;
+  plat::CSpinButtonCtrl hiddenSpin;
+  plat::CStatic hiddenFraction;
+  plat::CSpinButtonCtrl hiddenSizeSpin;
+  plat::CStatic hiddenSizeText;
+  plat::CSpinButtonCtrl amount2Spin;
+  plat::CStatic amount2Fraction;
+  plat::CSpinButtonCtrl tiers2Spin;
+  plat::CStatic tiers2Text;
+  plat::CSpinButtonCtrl tiers1Spin;
+  plat::CStatic tiers1Text;
+  plat::CSpinButtonCtrl amount1Spin;
+  plat::CStatic amount1Fraction;
   // Whether a through command has a key (the panel is shown).
   bool throughPanel = false;
 

@@ -20,9 +20,33 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using plat::BS_OWNERDRAW;
+using plat::BS_PUSHBUTTON;
+using plat::CBS_DROPDOWNLIST;
+using plat::CControlWnd;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::GetKeyState;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::MSG;
+using plat::RECT;
+using plat::ScreenToClient;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
 
 namespace nbui::settings {
 

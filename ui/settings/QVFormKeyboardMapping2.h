@@ -16,7 +16,7 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::settings {
 
@@ -27,11 +27,11 @@ class KeyMappingPage : public QVWindowsTabForm {
   static constexpr int kKeyList = 10958, kCommandList = 10957, kMap = 10263, kUnmap = 10268, kSort = 10267,
                        kTopCategory = 10261, kCategorySelector = 17000;
 
-  KeyMappingPage(UINT templateId, const char* layoutName, ConfigEmbed* embed, CWnd* parent, bool markPlainKeys);
+  KeyMappingPage(UINT templateId, const char* layoutName, frame::ConfigEmbed* embed, plat::CWnd* parent, bool markPlainKeys);
   ~KeyMappingPage() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void RefreshKeyList();
@@ -50,15 +50,15 @@ class KeyMappingPage : public QVWindowsTabForm {
   KeyMappingModel model;
   CommandListBox keyList;
   CommandListBox commandList;
-  CButton mapButton, unmapButton;
+  plat::CButton mapButton, unmapButton;
   nbui::controls::QVCheckBox sortBox;
-  CComboBox categorySelector;
-  ValueBool sortValue{false};
+  plat::CComboBox categorySelector;
+  nbconfig::ValueBool sortValue{false};
   int32_t lastShownCategory = -1;
 
  protected:
   // Whether the key item passes the key list's filters.
-  virtual bool KeyShown(QVKeyStroke) const { return true; }
+  virtual bool KeyShown(nbconfig::QVKeyStroke) const { return true; }
   // Whether the key list needs refilling under the current switches (remembering them).
   virtual bool KeyFilterChanged() = 0;
   virtual bool EnhancedShown() const { return false; }
@@ -73,7 +73,7 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   static constexpr int kShift = 10266, kCtrl = 10262, kAlt = 10260, kMultiple = 10269, kEnhanced = 10270,
                        kAltAlt = 10271, kSpaceToTab = 11131, kDisableCloseouts = 10049, kPopulate = 10264,
                        kSmallPopup = 10279, kLargePopup = 10307;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   explicit QVFormKeyboardMapping2(QVOptionsDlg* dialog);
   ~QVFormKeyboardMapping2() override;
@@ -81,9 +81,9 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   static void Register();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Space as Tab on the live key maps 1 and 3, as the check box says.
   void ApplySpaceAsTab(bool spaceAsTab);
@@ -91,10 +91,10 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   QVOptionsDlg* dialog;
   nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, enhancedBox, altAltBox, spaceToTabBox, disableCloseoutsBox,
       populateBox, smallPopupBox, largePopupBox;
-  ValueBool shiftValue{true}, ctrlValue{true}, altValue{true}, multipleValue{false}, enhancedValue{false};
+  nbconfig::ValueBool shiftValue{true}, ctrlValue{true}, altValue{true}, multipleValue{false}, enhancedValue{false};
 
  protected:
-  bool KeyShown(QVKeyStroke k) const override;
+  bool KeyShown(nbconfig::QVKeyStroke k) const override;
   bool KeyFilterChanged() override;
   bool EnhancedShown() const override { return enhancedValue.value; }
 
@@ -106,16 +106,16 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
 class FormMouseStyleKeyboardMapping : public KeyMappingPage {
  public:
   static constexpr UINT kTemplate = 1042;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // A-Z and 0-9 without modifiers.
-  static const std::set<QVKeyStroke>& PopupKeys();
+  static const std::set<nbconfig::QVKeyStroke>& PopupKeys();
 
-  FormMouseStyleKeyboardMapping(ConfigEmbed* embed, CWnd* parent);
+  FormMouseStyleKeyboardMapping(frame::ConfigEmbed* embed, plat::CWnd* parent);
   ~FormMouseStyleKeyboardMapping() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
 
  protected:
   bool KeyFilterChanged() override;

@@ -9,6 +9,14 @@
 #include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using nbui::frame::ExternalWindowTable;
+
+using nbconfig::LinkTranslationRules;
+using nbconfig::LinkedAppWindow;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using plat::IDOK;
 namespace nbui::settings {
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/InterProcessWindows.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::settings {
 
@@ -25,7 +25,7 @@ class QVFormLinkingGeneral {
     std::string name;
   };
 
-  explicit QVFormLinkingGeneral(QVConfig* config);
+  explicit QVFormLinkingGeneral(nbconfig::QVConfig* config);
   // Reads the stored list and matches each live window to the first entry of its name.
   void Load();
   // The list's lines: names, with " (inactive)" when not live.
@@ -52,7 +52,7 @@ class QVFormLinkingGeneral {
  private:
   std::vector<std::string> StoredEntries() const;
   void Store(const std::vector<std::string>& stored);
-  QVConfig* config_;
+  nbconfig::QVConfig* config_;
 };
 
 }  // namespace nbui::settings

@@ -22,8 +22,28 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::draw::DEText;
+using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBrush;
+using plat::CDC;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::DialogTemplate;
+using plat::ES_READONLY;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LB_SETITEMHEIGHT;
+using plat::NMHDR;
+using plat::SYSTEMTIME;
+using plat::UDS_ARROWKEYS;
+using nbui::draw::DEText;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;
@@ -31,6 +51,10 @@ using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 using nbui::controls::QVSpinEdit;
 using nbui::controls::QVTabButton;
+using nbcommands::CommandSmart;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ConfigValueCommandSmart;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::settings {
 
@@ -198,7 +222,7 @@ BOOL QVFormSmartOrders::OnInitDialog() {
   allowanceSpin.SetRange32(0, 999);
   throughSpin.SetBuddy(&throughEdit);
   allowanceSpin.SetBuddy(&allowanceEdit);
-  for (int size : SmartMinimumSizes()) Win32UI::ComboAddString(&sizeCombo, std::to_string(size));
+  for (int size : SmartMinimumSizes()) plat::Win32UI::ComboAddString(&sizeCombo, std::to_string(size));
 
   std::set<std::string, std::less<>> markets;
   if (auto quotes = GlobalQuoteData::Current()) markets = quotes->directBookNames;
@@ -278,7 +302,7 @@ void QVFormSmartOrders::Fill(const CommandSmart& d) {
   const std::vector<std::string> remainders = SmartRemainders(d.PostRoute());
   int remainder = 0;
   for (size_t i = 0; i < remainders.size(); ++i) {
-    Win32UI::ComboAddString(&remainderCombo, remainders[i].empty() ? "None" : remainders[i]);
+    plat::Win32UI::ComboAddString(&remainderCombo, remainders[i].empty() ? "None" : remainders[i]);
     if (!d.PostRoute().empty() && remainders[i] == d.PostRoute()) remainder = static_cast<int>(i);
   }
   remainderCombo.SetCurSel(remainder);
@@ -300,7 +324,7 @@ void QVFormSmartOrders::Store(CommandSmart& d) {
     d.SetMinimumSize(SmartMinimumSizes()[size]);
   const int remainder = remainderCombo.GetCurSel();
   if (remainder != filledRemainder_) {
-    std::string route = remainder > 0 ? Win32UI::ComboGetLBText(&remainderCombo, remainder) : std::string();
+    std::string route = remainder > 0 ? plat::Win32UI::ComboGetLBText(&remainderCombo, remainder) : std::string();
     if (route != d.PostRoute()) d.SetPostRoute(std::move(route));
   }
 }

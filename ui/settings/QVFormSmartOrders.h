@@ -19,7 +19,9 @@
 #include "ui/controls/QVTabButton.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbcommands {
 class CommandSmart;
+}  // namespace nbcommands
 
 namespace nbui::settings {
 
@@ -49,15 +51,15 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
   BOOL OnInitDialog() override;
   void BeforeTabChange() override;
   void AfterTabChange() override;
-  void PassValues(QVConfig* config) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void PassValues(nbconfig::QVConfig* config) override;
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // The controls from a definition, and back.
-  void Fill(const CommandSmart& d);
-  void Store(CommandSmart& d);
+  void Fill(const nbcommands::CommandSmart& d);
+  void Store(nbcommands::CommandSmart& d);
   // The shown definition.
-  CommandSmart* Shown() const;
+  nbcommands::CommandSmart* Shown() const;
   // The picker's time changed.
   void OnTimeChanged();
   // The time-in-force label for seconds.
@@ -65,14 +67,14 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
 
   nbui::controls::CheckListBox nyseList;
   nbui::controls::QVSpinEdit allowanceEdit;
-  CDateTimeCtrl timePicker;
-  CSpinButtonCtrl throughSpin, allowanceSpin;
+  plat::CDateTimeCtrl timePicker;
+  plat::CSpinButtonCtrl throughSpin, allowanceSpin;
   nbui::controls::CheckListBox ecnList;
   nbui::controls::QVSpinEdit throughEdit;
   nbui::controls::QVCheckBox mmsBox, yesBox, noBox;
   std::shared_ptr<nbui::controls::QVTabButton> smart3Button, smart2Button, smart1Button;
   nbui::controls::ColoredComboBox sizeCombo, remainderCombo;
-  std::shared_ptr<CommandSmart> definitions[3];
+  std::shared_ptr<nbcommands::CommandSmart> definitions[3];
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

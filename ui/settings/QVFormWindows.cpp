@@ -12,8 +12,22 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
-using nbui::draw::DEBackground;
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
 
+using nbconfig::QVConfig;
+using plat::CDC;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::GetParent;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::DEBackground;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 namespace PageGeometry = nbui::controls::PageGeometry;

@@ -19,21 +19,21 @@ class QVOptionsDlg;
 // One window page inside the Windows tab.
 class QVFormWindowPage : public QVTabForm {
  public:
-  QVFormWindowPage(std::shared_ptr<SettingsPage> page, CWnd* parent);
+  QVFormWindowPage(std::shared_ptr<frame::SettingsPage> page, plat::CWnd* parent);
   ~QVFormWindowPage() override;
   BOOL OnInitDialog() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return gone || page->OKToCloseOut(); }
   bool OKToCancel() override { return gone || page->OKToCancel(); }
   // The window closed: the page saves nothing more.
   void WindowGone();
 
-  std::shared_ptr<SettingsPage> page;
+  std::shared_ptr<frame::SettingsPage> page;
   bool gone = false;
 };
 
 // The owner-drawn window list: each item's text, the selected one in the highlight colours.
-class QVFormWindowsChooser : public QVBaseWnd2Chooser {
+class QVFormWindowsChooser : public frame::QVBaseWnd2Chooser {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
 };
@@ -45,7 +45,7 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   static constexpr UINT kInitialTab = 10083;
 
   struct WindowData {
-    QVBaseWnd2* window = nullptr;
+    frame::QVBaseWnd2* window = nullptr;
     std::string title;
     bool pagesMade = false;
     std::string windowName;
@@ -58,8 +58,8 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   ~QVFormWindows() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnSelChangeWindow();
 
@@ -67,7 +67,7 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   static void Register();
 
   QVFormWindowsChooser chooser;
-  std::map<QVBaseWnd2*, std::shared_ptr<WindowData>> windows;
+  std::map<frame::QVBaseWnd2*, std::shared_ptr<WindowData>> windows;
   std::shared_ptr<WindowData> current;
   bool hasTarget = false;
   std::string targetPage;
@@ -76,8 +76,8 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void OnWindowLeaving(QVBaseWnd2* window);
-  std::vector<QVBaseWnd2*> ListedWindows() const;
+  void OnWindowLeaving(frame::QVBaseWnd2* window);
+  std::vector<frame::QVBaseWnd2*> ListedWindows() const;
   void LogPagePlaces();
   int leaveKey_ = 0;
 };

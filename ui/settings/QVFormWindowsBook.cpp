@@ -13,6 +13,27 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItem;
+using plat::LBS_NOTIFY;
+using plat::LBS_SORT;
+using plat::RECT;
+using plat::SS_CENTER;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;

@@ -34,20 +34,20 @@ class QVFormWindowsBook : public QVWindowsTabForm {
                        kPriceQuantity = 11346, kQuantityPrice = 11347;
   static constexpr UINT kCmdRefreshAll = 31527, kCmdColorsChanged = 31533, kCmdFontsChanged = 31534;
 
-  QVFormWindowsBook(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsBook(frame::ConfigEmbed* embed, plat::CWnd* parent);
   ~QVFormWindowsBook() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The price samples and the symbol sample; other owner-drawn controls draw themselves.
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   // Fills the page's values from the configuration (and the controls when they exist).
-  void LoadPage(QVConfig* config);
-  void SavePage(QVConfig* config);
+  void LoadPage(nbconfig::QVConfig* config);
+  void SavePage(nbconfig::QVConfig* config);
   // The colour of a slot (0..8) through the picker; background for "BG color".
   void PickColor(int slot, bool background);
   void SingleColor(bool background);
@@ -79,7 +79,7 @@ class QVFormWindowsBook : public QVWindowsTabForm {
 
   // The page's controls behind the template's items.
   std::array<nbui::controls::CShadeButtonST, 22> shadeButtons;  // font colours, background colours, two fonts, two singles
-  CListBox decimalsList;
+  plat::CListBox decimalsList;
   nbui::controls::QVEditValidateCharArrayAllowed minSharesEdit{"1234567890"};
   nbui::controls::QVCheckBox priceQuantityBox, quantityPriceBox;
   // The hidden "Include" boxes: each shows its slot's visibility.

@@ -14,9 +14,30 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::GroupManager;
+
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBitmap;
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CStatic;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOSEL;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::RECT;
+using plat::SS_BITMAP;
 using nbui::draw::ClickText;
 using nbui::draw::StandardButton;
-
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
 using nbui::controls::QVCheckBox;

@@ -15,8 +15,10 @@
 #include "ui/settings/QVTabForm.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbconfig {
 class ConfigValueBool;
 class ConfigValueLong;
+}  // namespace nbconfig
 namespace nbui::draw {
 class StandardButton;
 }  // namespace nbui::draw
@@ -32,7 +34,7 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
  public:
   static constexpr int kEnable = 10273, kGroup = 10693;
 
-  QVLinkingTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVLinkingTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
   ~QVLinkingTabForm() override;
 
   // Fills the group combo ("Link to Focus", then the listed groups), binds both controls,
@@ -40,8 +42,8 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
   BOOL OnInitDialog() override;
 
   // The values the two controls edit.
-  virtual ConfigValueBool* EnableValue(QVConfig* config) = 0;
-  virtual ConfigValueLong* GroupValue(QVConfig* config) = 0;
+  virtual nbconfig::ConfigValueBool* EnableValue(nbconfig::QVConfig* config) = 0;
+  virtual nbconfig::ConfigValueLong* GroupValue(nbconfig::QVConfig* config) = 0;
 
   // "Enable Linking To ...": white text on the page's background.
   nbui::controls::QVCheckBox enableBox;
@@ -52,11 +54,11 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
 
 // The rule list: black rows, the from part and the to part in white with a white line
 // between them.
-class LinkRuleListBox : public CListBox {
+class LinkRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into canvas over item; itemIndex 999 or more draws a blank.
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, int itemIndex, const std::string& text);
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int itemIndex, const std::string& text);
 };
 
 // The "General..." page.
@@ -69,14 +71,14 @@ class QVFormLinkingGeneralPage : public QVLinkingTabForm {
   static constexpr int kLinksPicture = 11369, kRulesPicture = 11370;
   static constexpr int kLinksBitmap = 1272, kRulesBitmap = 1274;
 
-  explicit QVFormLinkingGeneralPage(QVConfig* config, CWnd* parent = nullptr);
+  explicit QVFormLinkingGeneralPage(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~QVFormLinkingGeneralPage() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  ConfigValueBool* EnableValue(QVConfig* config) override;
-  ConfigValueLong* GroupValue(QVConfig* config) override;
+  nbconfig::ConfigValueBool* EnableValue(nbconfig::QVConfig* config) override;
+  nbconfig::ConfigValueLong* GroupValue(nbconfig::QVConfig* config) override;
 
   void OnAddLink();
   void OnRemoveLink();
@@ -105,7 +107,7 @@ class QVFormLinking : public QVTabFormWithTabs2 {
   static constexpr UINT kTemplateId = 1044;
 
   explicit QVFormLinking(QVOptionsDlg* dialog);
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.
   static void Register();
 };

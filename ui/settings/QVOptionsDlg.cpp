@@ -22,13 +22,36 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
-using nbui::draw::DisplayElement;
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
 
+using nbconfig::ConfigHandle;
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigRights;
+using nbconfig::UIVersion;
+using plat::CDialog;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetDlgItem;
+using plat::GetParent;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetWindowPos;
+using nbui::draw::DisplayElement;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVTabButton;
+using nbbusiness::AppDebugLog;
 
 namespace nbui::settings {
 

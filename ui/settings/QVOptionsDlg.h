@@ -15,7 +15,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 
 namespace nbui::settings {
 
@@ -30,7 +32,7 @@ struct OptionsDialogEnvironment {
   // How many alert popups are open now.
   std::function<int()> openAlertDialogs;
   std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
-  std::function<CWnd*()> mainFrame;
+  std::function<plat::CWnd*()> mainFrame;
   // Debug-log lines (category, text); unset writes the program's debug log.
   std::function<void(const std::string& category, const std::string& text)> debugLog;
   static OptionsDialogEnvironment& Instance();
@@ -57,24 +59,24 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static bool HasPage(UINT tabId);
 
   // The dialog and its pages edit the configuration handed, else the logged-in trader's.
-  QVOptionsDlg(UINT initialTab, CWnd* parent, ConfigHandle config = {});
+  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~QVOptionsDlg() override;
 
   // The configuration handed, else the logged-in trader's.
-  static QVConfig* ConfigOf(const ConfigHandle& config);
-  QVConfig* Config() const { return ConfigOf(config_); }
-  const ConfigHandle& HandedConfig() const { return config_; }
+  static nbconfig::QVConfig* ConfigOf(const nbconfig::ConfigHandle& config);
+  nbconfig::QVConfig* Config() const { return ConfigOf(config_); }
+  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
   // Whether a user of the configuration (without one: the logged-in trader) is offered the
   // tab now (a tab without a page never is).
-  static bool IsTabAvailable(UINT tabId, QVConfig* config);
+  static bool IsTabAvailable(UINT tabId, nbconfig::QVConfig* config);
   static bool IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, ConfigOf({})); }
   // The tabs offered now, in tab order.
-  static std::vector<UINT> AvailableTabs(QVConfig* config);
+  static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
   static std::vector<UINT> AvailableTabs() { return AvailableTabs(ConfigOf({})); }
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
-  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {}, ConfigHandle config = {});
+  static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
 
@@ -90,7 +92,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   BOOL OnInitDialog() override;
   // A page reaching below the page area: the area, the dialog and its OK and Cancel move
   // down by as much, and the dialog stays on its monitor.
-  void HoldPage(CWnd& page) override;
+  void HoldPage(plat::CWnd& page) override;
   void OnOK() override;
   void OnCancel() override;
 
@@ -110,7 +112,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   UINT initialTab;
   OpenPath openPath;
   // Commands waiting for a key ("Map Key Now"): the keyboard page selects the first and empties the list.
-  std::vector<std::shared_ptr<Command>> commandsWaitingForKey;
+  std::vector<std::shared_ptr<nbcommands::Command>> commandsWaitingForKey;
   int rowCount = 1;
 
  protected:
@@ -124,7 +126,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   void LogTabPlaces();
   std::shared_ptr<nbui::controls::QVTabButton> ButtonById(UINT id) const;
   static QVOptionsDlg* open_;
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 }  // namespace nbui::settings

@@ -11,8 +11,25 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::draw::DEBackground;
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CFont;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetKeyState;
+using plat::GetParent;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetFocus;
+using plat::SetWindowPos;
+using plat::ShowWindow;
+using nbui::draw::DEBackground;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
@@ -131,7 +148,7 @@ void QVTabForm::PlaceControl(CWnd& control, double left, double top, double widt
 }
 
 void QVTabForm::SetControlText(CWnd& control, const std::string& text) {
-  if (control.GetSafeHwnd() != nullptr) Win32UI::SetWindowText(control.GetSafeHwnd(), text.c_str(), text.size());
+  if (control.GetSafeHwnd() != nullptr) plat::Win32UI::SetWindowText(control.GetSafeHwnd(), text.c_str(), text.size());
 }
 
 COLORREF QVTabForm::GetBackgroundColor() const {

@@ -10,9 +10,9 @@
 #include "config/ConfigHandle.h"
 #include "ui/controls/QVForm.h"
 
-class QVConfig;
-class ConfigEmbed;
-class CFont;
+namespace nbconfig { class QVConfig; }
+namespace nbui::frame { class ConfigEmbed; }
+namespace plat { class CFont; }
 
 namespace nbui::settings {
 
@@ -24,7 +24,7 @@ class QVOptionsDlg;
 struct OpenPathItem {
   enum class Kind { Window, Page, Command };
   Kind kind = Kind::Page;
-  CWnd* window = nullptr;
+  plat::CWnd* window = nullptr;
   std::string page{};
   UINT command = 0;
 };
@@ -33,9 +33,9 @@ struct OpenPathItem {
 class ConfigurationApplier {
  public:
   virtual ~ConfigurationApplier() = default;
-  virtual void BindControls(CWnd& page) {}
-  virtual void LoadControls(QVConfig* config) {}
-  virtual void SaveControls(QVConfig* config) {}
+  virtual void BindControls(plat::CWnd& page) {}
+  virtual void LoadControls(nbconfig::QVConfig* config) {}
+  virtual void SaveControls(nbconfig::QVConfig* config) {}
   virtual void SetReadOnly(bool readOnly) {}
 };
 
@@ -47,15 +47,15 @@ class QVTabForm : public nbui::controls::QVForm {
   static constexpr COLORREF kDarkBackground = 0x404040;
 
   // leftOffset: pixels from the parent's left edge (null: 0).
-  QVTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent, const int* leftOffset = nullptr);
+  QVTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent, const int* leftOffset = nullptr);
 
-  virtual void InitValues(QVConfig* config) {}
-  virtual void PassValues(QVConfig* config) {}
-  virtual void RefreshPage(QVConfig* config) {}
+  virtual void InitValues(nbconfig::QVConfig* config) {}
+  virtual void PassValues(nbconfig::QVConfig* config) {}
+  virtual void RefreshPage(nbconfig::QVConfig* config) {}
   // The configuration the page edits: the one its dialog (or the page holding it) was
   // handed, else the logged-in trader's.
-  QVConfig* Config() const;
-  const ConfigHandle& HandedConfig() const { return handed_; }
+  nbconfig::QVConfig* Config() const;
+  const nbconfig::ConfigHandle& HandedConfig() const { return handed_; }
   virtual bool OKToCloseOut() { return true; }
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
@@ -68,12 +68,12 @@ class QVTabForm : public nbui::controls::QVForm {
   // Saves a page that has been filled (into Config()), then hides it.
   void Deactivate();
   // Grows to hold a sub-page that reaches lower, and tells its own holder.
-  void HoldPage(CWnd& page) override;
+  void HoldPage(plat::CWnd& page) override;
 
   // Places a control in 1/96 inch of the page; sets a control's text. Either does nothing
   // before the control exists.
-  static void PlaceControl(CWnd& control, double left, double top, double width, double height);
-  static void SetControlText(CWnd& control, const std::string& text);
+  static void PlaceControl(plat::CWnd& control, double left, double top, double width, double height);
+  static void SetControlText(plat::CWnd& control, const std::string& text);
 
   // The colour of the layout's background (0 without one).
   COLORREF GetBackgroundColor() const;
@@ -83,28 +83,28 @@ class QVTabForm : public nbui::controls::QVForm {
   void OnOK() override;
   void OnCancel() override;
   // Alt+Page Up and Alt+Page Down go to the parent as previous and next tab.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Colours of the page's controls by kind.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   // The system menu, Alt+F4 and the like act on the dialog.
   void OnSysCommand(UINT id, LPARAM lParam);
 
   UINT templateId;
-  CFont* fixedFont = nullptr;        // Courier New 15
-  CFont* titleFont = nullptr;        // Microsoft Sans Serif 15 bold
-  CFont* boldLabelFont = nullptr;    // Arial 12 bold
-  CFont* fixedMediumFont = nullptr;  // Courier New 12
-  CFont* fixedSmallFont = nullptr;   // Courier New 9
+  plat::CFont* fixedFont = nullptr;        // Courier New 15
+  plat::CFont* titleFont = nullptr;        // Microsoft Sans Serif 15 bold
+  plat::CFont* boldLabelFont = nullptr;    // Arial 12 bold
+  plat::CFont* fixedMediumFont = nullptr;  // Courier New 12
+  plat::CFont* fixedSmallFont = nullptr;   // Courier New 9
   bool darkBackground = true;
   bool valuesLoaded = false;
-  QVConfig* config;
-  CWnd* parent;
+  nbconfig::QVConfig* config;
+  plat::CWnd* parent;
   double leftOffset = 0;  // 1/96 inch
   std::vector<OpenPathItem> openPath;
   bool positioned = false;
 
  private:
-  ConfigHandle handed_;
+  nbconfig::ConfigHandle handed_;
 
  public:
   DECLARE_MESSAGE_MAP()
@@ -114,9 +114,9 @@ class QVTabFormAutoConfig : public QVTabForm {
  public:
   using QVTabForm::QVTabForm;
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   virtual void ReloadControls();
   virtual void SetReadOnly(bool readOnly);
   void AddApplier(ConfigurationApplier* applier) { appliers.push_back(applier); }

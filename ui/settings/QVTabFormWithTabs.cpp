@@ -8,8 +8,15 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::draw::ClickText;
+using nbconfig::QVConfig;
 
+using plat::BS_OWNERDRAW;
+using plat::CDialog;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::ClickText;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

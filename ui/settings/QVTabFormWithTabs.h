@@ -14,7 +14,7 @@ namespace nbui::settings {
 
 class QVTabFormWithTabs : public QVTabForm {
  public:
-  QVTabFormWithTabs(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVTabFormWithTabs(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
 
   virtual void BeforeTabChange() {}
   virtual void AfterTabChange() {}
@@ -35,18 +35,18 @@ class QVTabFormWithTabs2 : public QVTabForm {
   using Pair = std::pair<std::shared_ptr<nbui::controls::QVTabButton>, std::shared_ptr<QVTabForm>>;
 
   // initialTabId: the button control id to open on (0: the first button's).
-  QVTabFormWithTabs2(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, UINT initialTabId, CWnd* parent);
+  QVTabFormWithTabs2(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, UINT initialTabId, plat::CWnd* parent);
 
   virtual void BeforeTabChange() {}
   virtual void AfterTabChange() {}
 
   BOOL OnInitDialog() override;
   // Sub-pages fill themselves when first shown.
-  void InitValues(QVConfig* config) override {}
+  void InitValues(nbconfig::QVConfig* config) override {}
   // Saves every sub-page that was shown.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Shows the current sub-page again.
-  void RefreshPage(QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   // The current sub-page's answer (true without one).
   bool OKToCloseOut() override;
 

@@ -6,6 +6,37 @@
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CPaintDC;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::DS_MODALFRAME;
+using plat::DestroyCursor;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_CENTER;
+using plat::ES_READONLY;
+using plat::GetCapture;
+using plat::GetClientRect;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::POINT;
+using plat::ReleaseCapture;
+using plat::SIZE;
+using plat::SS_ETCHEDHORZ;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SetCapture;
+using plat::SetCursor;
+using plat::SetDlgItemText;
+
 using nbui::controls::CShadeButtonST;
 
 namespace nbui::settings {

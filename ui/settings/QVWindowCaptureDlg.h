@@ -16,11 +16,11 @@
 namespace nbui::settings {
 
 // The icon control: shows one bitmap and lets the mouse through to the dialog.
-class CaptureIconWnd : public CWnd {
+class CaptureIconWnd : public plat::CWnd {
  public:
   void SetBitmap(HBITMAP bitmap);
   HBITMAP GetBitmap() const { return bitmap_; }
-  LRESULT OnNcHitTest(CPoint pt);
+  LRESULT OnNcHitTest(plat::CPoint pt);
   void OnPaint();
   DECLARE_MESSAGE_MAP()
 
@@ -28,7 +28,7 @@ class CaptureIconWnd : public CWnd {
   HBITMAP bitmap_ = nullptr;
 };
 
-class QVWindowCaptureDlg : public CDialog {
+class QVWindowCaptureDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1133;
   static constexpr int kIcon = 11114, kName = 11115;
@@ -39,20 +39,20 @@ class QVWindowCaptureDlg : public CDialog {
   QVWindowCaptureDlg& operator=(const QVWindowCaptureDlg&) = delete;
 
   BOOL OnInitDialog() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
 
-  void OnLButtonDown(UINT flags, CPoint pt);
-  void OnLButtonUp(UINT flags, CPoint pt);
-  void OnMouseMove(UINT flags, CPoint pt);
+  void OnLButtonDown(UINT flags, plat::CPoint pt);
+  void OnLButtonUp(UINT flags, plat::CPoint pt);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
   // Another window took the mouse during the drag: the drag ends with nothing picked.
-  void OnCaptureChanged(CWnd* wnd);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  LRESULT OnNcHitTest(CPoint pt);
+  void OnCaptureChanged(plat::CWnd* wnd);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  LRESULT OnNcHitTest(plat::CPoint pt);
 
   // The text the name field shows for a program.
   static std::string NameText(const std::string& program) { return "<  " + program + "  >"; }
   // The dialog's template (registered under kTemplateId on first use).
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   // Set by the caller before DoModal; only written here.
   std::optional<plat::OutsideWindow>* windowOut = nullptr;
@@ -72,7 +72,7 @@ class QVWindowCaptureDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool InsideIcon(POINT screenPt) const;
+  bool InsideIcon(plat::POINT screenPt) const;
   // Hides the outline and shows the resting icon; the pick stays as it is.
   void EndDrag();
   void ClearPick();

@@ -2,6 +2,10 @@
 
 #include "runtime/DpiPoints.h"
 
+using nbui::frame::ConfigEmbed;
+
+using plat::CScrollBar;
+using plat::CWnd;
 using nbui::controls::FormLayout;
 
 namespace nbui::settings {

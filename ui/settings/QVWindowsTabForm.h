@@ -15,7 +15,7 @@ class QVWindowsTabForm : public QVTabFormAutoConfig {
  public:
   static constexpr double kLeftOffset = 10;  // 1/96 inch
 
-  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVWindowsTabForm(frame::ConfigEmbed* embed, UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
   ~QVWindowsTabForm() override;  // in the .cpp, so the binders are compiled there only
 
   // A radio button of the page was clicked: the yes/no groups, then the integer groups.
@@ -23,7 +23,7 @@ class QVWindowsTabForm : public QVTabFormAutoConfig {
   // A combo of the page changed its selection: the integer, real and text combos.
   void OnComboSelChange(int controlId);
   // A spin control scrolled: default processing, then the number edit that is its buddy.
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   ConfigurationApplierCheckBoxBool checkBoxes;
   ConfigurationApplierEditValidate<std::string> textEdits;
@@ -33,7 +33,7 @@ class QVWindowsTabForm : public QVTabFormAutoConfig {
   ConfigurationApplierComboBox<std::string> textCombos;
   ConfigurationApplierRadioButtons<bool> yesNoRadios;
   ConfigurationApplierRadioButtons<long> integerRadios;
-  ConfigEmbed* embed;  // null for pages that edit only the configuration
+  frame::ConfigEmbed* embed;  // null for pages that edit only the configuration
 
   DECLARE_MESSAGE_MAP()
 };

@@ -10,6 +10,16 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
+using nbconfig::ConfigHandle;
+using plat::CWnd;
 namespace nbui::settings {
 
 void RegisterSettingsPages() {

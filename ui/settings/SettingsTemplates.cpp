@@ -4,6 +4,24 @@
 #include "platform/gui/WinControls.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBS_SORT;
+using plat::DS_MODALFRAME;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LVS_NOCOLUMNHEADER;
+using plat::LVS_NOLABELWRAP;
+using plat::LVS_NOSORTHEADER;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
 namespace nbui::settings {
 
 namespace SettingsTemplates {

@@ -11,9 +11,25 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using plat::BS_OWNERDRAW;
+using plat::BS_PUSHBUTTON;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::MSG;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
 
 namespace nbui::settings {
 

@@ -17,7 +17,7 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::settings {
 
@@ -26,15 +26,15 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   static constexpr UINT kTemplate = 1262;
   static constexpr int kKeyList = 10958, kSelectKey = 10263, kShift = 10266, kCtrl = 10262, kAlt = 10260,
                        kMultiple = 10269, kSort = 10267, kStatus = 10959;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
-  QVFormWindowsCommandKeyboard(CWnd* parent, std::string commandName);
+  QVFormWindowsCommandKeyboard(plat::CWnd* parent, std::string commandName);
   ~QVFormWindowsCommandKeyboard() override;
 
   BOOL OnInitDialog() override;
-  void RefreshPage(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void RefreshKeyList();
@@ -51,21 +51,21 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   KeyMappingModel model;
   std::string statusText;
   CommandListBox keyList{true, CommandListBox::kByKey, true};
-  CButton selectKeyButton;
-  CStatic status;
+  plat::CButton selectKeyButton;
+  plat::CStatic status;
   nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, sortBox;
 
  private:
-  bool KeyShown(QVKeyStroke k) const;
+  bool KeyShown(nbconfig::QVKeyStroke k) const;
   bool filled_ = false;
   bool last_[5]{};
 };
 
 // The page in the window's settings book: hosts the form and saves it with the book.
-class WindowCommandKeyPage : public FormHostPage<QVFormWindowsCommandKeyboard> {
+class WindowCommandKeyPage : public frame::FormHostPage<QVFormWindowsCommandKeyboard> {
  public:
   static constexpr UINT kTemplate = 11385;
-  WindowCommandKeyPage(QVBaseWnd2& window, std::string commandName);
+  WindowCommandKeyPage(frame::QVBaseWnd2& window, std::string commandName);
   const std::string commandName;
 };
 

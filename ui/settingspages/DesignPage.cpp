@@ -22,10 +22,27 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::MillisecondsSetting;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigStyle;
+using nbconfig::QVConfigTrading;
+using nbconfig::QuotesOf;
+using nbconfig::RightsOf;
+using nbconfig::StyleOf;
+using nbconfig::StyleSpec;
+using nbconfig::UIVersion;
+using plat::CWnd;
 using nbui::draw::UIStyleName;
-
 using nbquotes::ServiceRandF;
-
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ElementEventHandler;
@@ -34,6 +51,7 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVOptionsDlg;
+using nbbusiness::Application;
 
 namespace nbui::settingspages {
 

@@ -12,7 +12,7 @@
 #include "config/QVConfigStyle.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
-class ConfigEmbed;
+namespace nbui::frame { class ConfigEmbed; }
 
 namespace nbui::settingspages {
 
@@ -25,7 +25,7 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   static constexpr const char* kPage = "/NBDesignTab.htm";
   static constexpr const char* kCustomNews = "<Custom>";
 
-  explicit QVFormDesign(CWnd* parent);
+  explicit QVFormDesign(plat::CWnd* parent);
   ~QVFormDesign() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();
@@ -41,7 +41,7 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   // What the page reaches of the program; each defaults to the main frame's, tests set
   // their own.
   // The windows of the main frame's frames that keep embedded settings.
-  std::function<std::vector<ConfigEmbed*>()> frameWindows;
+  std::function<std::vector<frame::ConfigEmbed*>()> frameWindows;
   // The frames redraw.
   std::function<void()> refreshFrames;
   // The main frame takes its appearance from "IndexWindowStyle" again.
@@ -52,7 +52,7 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   std::function<void(int64_t periodMs)> updateRefreshRate;
 
   std::string defaultStyleAtOpen;
-  std::unordered_map<ConfigEmbed*, StyleSpec> savedWindowStyles;
+  std::unordered_map<frame::ConfigEmbed*, nbconfig::StyleSpec> savedWindowStyles;
   std::string indexStyleAtLoad;
 
  private:

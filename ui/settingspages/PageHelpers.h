@@ -7,7 +7,7 @@
 namespace nbui::settingspages {
 
 // A check box into a flag, set only when it differs; a missing box leaves the flag.
-inline void ReadFlag(const nbui::html::HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
+inline void ReadFlag(const nbui::html::HtmlDoc& doc, const char* id, nbconfig::ConfigValueBool& flag) {
   bool on = false;
   if (doc.GetChecked(id, on)) flag.Set(on, true);
 }
@@ -20,7 +20,7 @@ inline bool Checked(const nbui::html::HtmlDoc& doc, const char* id) {
 template <class Section>
 struct FlagBox {
   const char* id;
-  ConfigValueBool Section::*flag;
+  nbconfig::ConfigValueBool Section::*flag;
 };
 
 }  // namespace nbui::settingspages

@@ -13,6 +13,11 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nborders::GetMarketAlias;
+
+using nbconfig::NBReserve;
+using nbconfig::TradingOf;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -18,7 +18,7 @@ std::string ReserveBoxMarkup(const std::string& code, const std::string& title, 
 class QVFormReserve2 : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NBReserve.htm";
-  explicit QVFormReserve2(CWnd* parent);
+  explicit QVFormReserve2(plat::CWnd* parent);
   // Puts the tab's maker into the settings dialog.
   static void Register();
 

@@ -18,8 +18,18 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ConfigValueCommandSmart07;
+using nbcommands::QVConfigCommands;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

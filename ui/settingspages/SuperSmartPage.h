@@ -11,7 +11,9 @@
 #include "ui/settings/QVFormSmartOrders.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbcommands {
 class CommandSmart07;
+}  // namespace nbcommands
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
@@ -25,10 +27,10 @@ class QVFormSmart07OrdersImpl {
   explicit QVFormSmart07OrdersImpl(QVFormSmart07Orders& page);
   // The document's elements; false before the page is ready.
   bool GetAllElements(nbui::html::ComPtr<nbui::html::HtmlElementCollection>& out) const;
-  void Fill(const CommandSmart07& d);
-  void Store(CommandSmart07& d);
+  void Fill(const nbcommands::CommandSmart07& d);
+  void Store(nbcommands::CommandSmart07& d);
 
-  std::shared_ptr<CommandSmart07> definitions[2];
+  std::shared_ptr<nbcommands::CommandSmart07> definitions[2];
   std::shared_ptr<nbui::controls::QVTabButton> superSmart2Button, superSmart1Button;
   nbui::html::NBHTMLControl control;
   bool loaded = false;
@@ -41,7 +43,7 @@ class QVFormSmart07Orders : public nbui::settings::QVTabFormWithTabs {
   static constexpr int kSuperSmart1Id = 10480, kSuperSmart2Id = 10481;
   static constexpr const char* kPage = "/QVFormSmart07Orders.htm";
 
-  explicit QVFormSmart07Orders(CWnd* parent);
+  explicit QVFormSmart07Orders(plat::CWnd* parent);
   ~QVFormSmart07Orders() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();
@@ -49,7 +51,7 @@ class QVFormSmart07Orders : public nbui::settings::QVTabFormWithTabs {
   BOOL OnInitDialog() override;
   void BeforeTabChange() override;
   void AfterTabChange() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   std::unique_ptr<QVFormSmart07OrdersImpl> impl;
 };

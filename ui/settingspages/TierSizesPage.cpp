@@ -16,8 +16,16 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
-using nbui::quote::QVQuoteWnd;
+using nborders::repeat;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::CurrentUtcDate;
+using nbconfig::DatedSize;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfigSettings;
+using plat::CWnd;
+using nbui::quote::QVQuoteWnd;
 using nbui::controls::QVMessageBox;
 using nbui::controls::SplitUtf8Views;
 

@@ -36,7 +36,7 @@ class QVFormTierSizesHTML : public nbui::html::QVFormWindowsHtml {
       "Unable to use this option, you currently have\r\nthe same stock in multiple windows.";
   static constexpr const char* kTurnedOff = "Multiple windows/stock turned Off to use this option";
 
-  explicit QVFormTierSizesHTML(CWnd* parent);
+  explicit QVFormTierSizesHTML(plat::CWnd* parent);
   ~QVFormTierSizesHTML() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();

@@ -24,8 +24,26 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using nborders::GetMarketAlias;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::QVKeyStroke;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

@@ -26,7 +26,7 @@ namespace nbui::settingspages {
 // suppressed writes.
 class QVFormTradingPage : public nbui::html::QVFormWindowsHtml {
  public:
-  QVFormTradingPage(CWnd* parent, const char* page);
+  QVFormTradingPage(plat::CWnd* parent, const char* page);
 
  protected:
   // Runs fn over the document's elements with the suppress count raised; false (fn not run)
@@ -38,7 +38,7 @@ class QVFormTradingConfirmsHTML : public QVFormTradingPage {
  public:
   static constexpr const char* kPage = "/NB_Trading_Confirms.htm";
   static constexpr const char* kCloseoutQuestion = "Are you sure you don't want confirms on Closeout commands?";
-  explicit QVFormTradingConfirmsHTML(CWnd* parent);
+  explicit QVFormTradingConfirmsHTML(plat::CWnd* parent);
   ~QVFormTradingConfirmsHTML() override;
 
   void UpdateHTMLFromConfig() override;
@@ -65,7 +65,7 @@ std::vector<CloseoutRoute> CloseoutRoutes(const std::string& market, bool nbpt, 
 class QVFormTradingCloseoutsHTML : public QVFormTradingPage {
  public:
   static constexpr const char* kPage = "/NB_Trading_Closeouts.htm";
-  explicit QVFormTradingCloseoutsHTML(CWnd* parent);
+  explicit QVFormTradingCloseoutsHTML(plat::CWnd* parent);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
   // Shows "Include All Accounts" only to a user of two accounts or more.
@@ -95,7 +95,7 @@ void WarningFromHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, 
 class QVFormTradingWarningsHTML : public QVFormTradingPage {
  public:
   static constexpr const char* kPage = "/NB_Trading_Warnings.htm";
-  explicit QVFormTradingWarningsHTML(CWnd* parent);
+  explicit QVFormTradingWarningsHTML(plat::CWnd* parent);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
   void UpdateHTMLFromConfig() override;
@@ -126,7 +126,7 @@ std::string TifRowMarkup(const std::string& prefix, const std::string& market, i
 class QVFormTradingTifHTML : public QVFormTradingPage {
  public:
   static constexpr const char* kPage = "/NB_Trading_TIF.htm";
-  explicit QVFormTradingTifHTML(CWnd* parent);
+  explicit QVFormTradingTifHTML(plat::CWnd* parent);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
   void UpdateHTMLFromConfig() override;
@@ -142,7 +142,7 @@ class QVFormTradingTifHTML : public QVFormTradingPage {
 class QVFormTradingCancelsHTML : public QVFormTradingPage {
  public:
   static constexpr const char* kPage = "/NB_Trading_Cancels.htm";
-  explicit QVFormTradingCancelsHTML(CWnd* parent);
+  explicit QVFormTradingCancelsHTML(plat::CWnd* parent);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
   void UpdateHTMLFromConfig() override;

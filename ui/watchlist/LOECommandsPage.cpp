@@ -14,6 +14,17 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+namespace cfgtext = nbconfig::cfgtext;
+namespace valuetext = nbconfig::valuetext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
@@ -27,6 +38,8 @@ using nbui::html::MoveSelectedItems;
 using nbui::html::QVFormWindowsHtml;
 
 using nbcommon::Utf8ToUtf16String;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -409,3 +422,5 @@ LOECommandsPage::LOECommandsPage(NBListOrderEntryWnd& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsLOECommands>(w, parent);
       }) {}
+
+}  // namespace nbui::watchlist

@@ -21,17 +21,20 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
+
+namespace nbui::watchlist {
+
 class NBListOrderEntryWnd;
 
 class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/LOECommands.htm";
 
-  QVFormWindowsLOECommands(NBListOrderEntryWnd& window, CWnd* parent);
+  QVFormWindowsLOECommands(NBListOrderEntryWnd& window, plat::CWnd* parent);
   ~QVFormWindowsLOECommands() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -47,17 +50,17 @@ class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
   void ResetToDefault(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
 
   // The page's command fields into a command (its name untouched) and back.
-  static void ReadPage(const nbui::html::HtmlDoc& doc, LOECommand& into);
-  void WritePage(const nbui::html::HtmlDoc& doc, const LOECommand& command);
+  static void ReadPage(const nbui::html::HtmlDoc& doc, nbconfig::LOECommand& into);
+  void WritePage(const nbui::html::HtmlDoc& doc, const nbconfig::LOECommand& command);
 
-  LOECommand edited;
-  ValueAtomic<LOECommand>* current = nullptr;
+  nbconfig::LOECommand edited;
+  nbconfig::ValueAtomic<nbconfig::LOECommand>* current = nullptr;
   std::vector<std::string> names;
-  std::map<std::string, LOECommand> savedCommands;
-  LOECommand currentAtOpen;
-  LOEShared sharedAtOpen;
+  std::map<std::string, nbconfig::LOECommand> savedCommands;
+  nbconfig::LOECommand currentAtOpen;
+  nbconfig::LOEShared sharedAtOpen;
   NBListOrderEntryWnd& window;
-  LOECommand pendingDefault;
+  nbconfig::LOECommand pendingDefault;
   nbui::html::HTMLEventSinkMap<QVFormWindowsLOECommands> sinks;
 
  private:
@@ -67,16 +70,18 @@ class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
   std::vector<std::string> SyncNames(const nbui::html::HtmlDoc& doc);
   void FillNames(const nbui::html::HtmlDoc& doc, const std::vector<std::string>& shown, const std::vector<bool>& selected);
   void SetShared(const std::vector<std::string>& order);
-  static std::map<std::string, LOECommand> SavedCommands();
-  static void StoreCommand(const std::string& name, LOECommand command);
-  static void ReplaceCommands(const std::map<std::string, LOECommand>& snapshot);
+  static std::map<std::string, nbconfig::LOECommand> SavedCommands();
+  static void StoreCommand(const std::string& name, nbconfig::LOECommand command);
+  static void ReplaceCommands(const std::map<std::string, nbconfig::LOECommand>& snapshot);
   struct FocusObserver : Observer {};
   FocusObserver focus;
 };
 
 // The page in the window's settings book.
-class LOECommandsPage : public FormHostPage<QVFormWindowsLOECommands> {
+class LOECommandsPage : public nbui::frame::FormHostPage<QVFormWindowsLOECommands> {
  public:
   static constexpr UINT kTemplate = 11390;
   explicit LOECommandsPage(NBListOrderEntryWnd& window);
 };
+
+}  // namespace nbui::watchlist

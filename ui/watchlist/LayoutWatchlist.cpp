@@ -9,6 +9,52 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::COL_BIDTICK;
+using nbui::grid::COL_CHANGE;
+using nbui::grid::COL_CHANGE_PERCENT_CLOSE;
+using nbui::grid::COL_CLOSEDPNL;
+using nbui::grid::COL_DESCRIPTION;
+using nbui::grid::COL_DOLLAR_VALUE;
+using nbui::grid::COL_HIDDEN;
+using nbui::grid::COL_HIGH;
+using nbui::grid::COL_INSIDE;
+using nbui::grid::COL_INSIDE_ASK;
+using nbui::grid::COL_INSIDE_ASK_SIZE;
+using nbui::grid::COL_INSIDE_BID;
+using nbui::grid::COL_INSIDE_BID_SIZE;
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_SIZE;
+using nbui::grid::COL_LAST_TRADE_TIME;
+using nbui::grid::COL_LOW;
+using nbui::grid::COL_MARGIN_REQUIREMENT;
+using nbui::grid::COL_MARKEDPNL;
+using nbui::grid::COL_NETCHANGE;
+using nbui::grid::COL_OPEN;
+using nbui::grid::COL_OPENPNL;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::COL_PHANTOM;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_PREVIOUS_CLOSE;
+using nbui::grid::COL_PRICE;
+using nbui::grid::COL_SHARESTRADED;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_THERMOGRAPH;
+using nbui::grid::COL_VALUE;
+using nbui::grid::COL_VOLUME;
+using nbui::grid::ColumnCatalogue;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+namespace nbui::watchlist {
+using nbcommands::QVPermissions;
 namespace {
 struct Column {
   const ColumnIDPtr* id;
@@ -102,3 +148,5 @@ void InstallWatchlistWnd() {
   for (const std::string name : {"Watchlist", "Watchlist2", "Watchlist3"})
     SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutWatchlist>(); });
 }
+
+}  // namespace nbui::watchlist

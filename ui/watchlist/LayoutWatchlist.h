@@ -7,10 +7,12 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
+nbui::frame::namespace nbui::watchlist {
+
 QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
-class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutWatchlist> {
+class LayoutWatchlist : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutWatchlist> {
  public:
   LayoutWatchlist();
 
@@ -21,3 +23,5 @@ class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::alge
 
 // Makes "Watchlist", "Watchlist2" and "Watchlist3" build the watchlist window from now on.
 void InstallWatchlistWnd();
+
+}  // namespace nbui::watchlist

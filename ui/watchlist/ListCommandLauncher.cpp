@@ -28,8 +28,25 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::BPModel;
+using nbaccounts::OrderRequest;
+using nbaccounts::Position;
+using nborders::IsBuySide;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 
+using nbui::grid::ResolvePrice;
+using nbconfig::LOECommand;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+using plat::AfxGetMainWnd;
+using plat::IDOK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 
@@ -47,6 +64,8 @@ namespace MarketData = nbsecmaster::MarketData;
 using nborderentry::MakeBracketTags;
 
 using nbalerts::MessagesCache;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -575,3 +594,5 @@ void ListCommandLauncher::Finalize() {
   };
   PostToUI(std::move(finish), 0);
 }
+
+}  // namespace nbui::watchlist

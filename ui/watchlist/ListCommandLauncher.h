@@ -18,7 +18,7 @@
 #include "config/Watchlist.h"
 #include "runtime/Observer.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbui::orderentry {
 class LOEOrderConfirm;
 }  // namespace nbui::orderentry
@@ -28,10 +28,12 @@ class Quote;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-struct SymData;
+namespace nborders { struct SymData; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::watchlist {
 
 // What the launcher reaches outside itself through; tests replace the entries.
 struct ListCommandHooks {
@@ -53,10 +55,10 @@ struct ListCommandHooks {
 void LogLOE(const std::string& text);
 
 // The prices a line's order price is taken from, from level 1 alone.
-WatchlistQuotePrices PricesOf(const nbsecmaster::MarketData::Data& data);
+nbconfig::WatchlistQuotePrices PricesOf(const nbsecmaster::MarketData::Data& data);
 
 // The command's line of one symbol for an account (its position and the symbol's tier size).
-void FillLine(const LOECommand& command, const std::string& symbol, WatchlistItem& line, Account* account);
+void FillLine(const nbconfig::LOECommand& command, const std::string& symbol, nbconfig::WatchlistItem& line, nbaccounts::Account* account);
 
 // One order of a batch.
 class ListCommandOrderParam {
@@ -73,14 +75,14 @@ class ListCommandOrderParam {
   int32_t size = 0;
   char side = 'B';
   int32_t timeInForce = 0;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   int32_t venueReserve = 0;
   std::string tags;
   bool market = false;
-  std::shared_ptr<LOECommand> command;
+  std::shared_ptr<nbconfig::LOECommand> command;
   std::shared_ptr<nbsecmaster::MarketData::Data> marketData;
   std::shared_ptr<nbmarketdata::Quote> quote;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
 
   // Bid and ask from the quote, else from the market data.
   void TakeInside();
@@ -97,7 +99,7 @@ class LOEOrderParam : public ListCommandOrderParam {
   void Evaluate() override;
   std::string Describe() const override;
   bool IsListLine() const override { return true; }
-  WatchlistItem line;
+  nbconfig::WatchlistItem line;
 };
 
 class ListCommandLauncher : public Observer, public std::enable_shared_from_this<ListCommandLauncher> {
@@ -106,14 +108,14 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
   static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
 
-  static std::shared_ptr<ListCommandLauncher> Create(const LOECommand& command, std::function<void()> done);
+  static std::shared_ptr<ListCommandLauncher> Create(const nbconfig::LOECommand& command, std::function<void()> done);
   // A launcher for the stored command of that name ("LOECommands"); null when there is none.
   static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name);
   ~ListCommandLauncher() override;
 
-  void AddSymbol(const std::string& symbol, Account* account);
-  void AddSymbols(const std::vector<DataPtr>& data, Account* account);
-  void AddLine(const std::string& symbol, const DataPtr& data, Account* account, const WatchlistItem& line);
+  void AddSymbol(const std::string& symbol, nbaccounts::Account* account);
+  void AddSymbols(const std::vector<DataPtr>& data, nbaccounts::Account* account);
+  void AddLine(const std::string& symbol, const DataPtr& data, nbaccounts::Account* account, const nbconfig::WatchlistItem& line);
   void Send();
   void Finalize();
 
@@ -129,15 +131,15 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   std::vector<Param> ready;
   std::set<std::string> arrived;
   std::vector<std::string> failed;
-  LOECommand command;
+  nbconfig::LOECommand command;
   std::function<void()> done;
   std::shared_ptr<nbui::orderentry::LOEOrderConfirm> confirm;
-  std::unordered_set<Account*> accounts;
+  std::unordered_set<nbaccounts::Account*> accounts;
   bool sending = false;
 
  private:
-  ListCommandLauncher(const LOECommand& command, std::function<void()> done);
-  void Add(const std::string& symbol, const DataPtr& given, Account* account, const WatchlistItem* line,
+  ListCommandLauncher(const nbconfig::LOECommand& command, std::function<void()> done);
+  void Add(const std::string& symbol, const DataPtr& given, nbaccounts::Account* account, const nbconfig::WatchlistItem* line,
            bool checkDuplicate);
   void SendOrders();
   // Before the confirmation: a limit order without a price, or a list line without a size,
@@ -152,3 +154,5 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   // The executor services heard while the batch is open (a lost link ends it).
   std::set<nbnet::Service*> executors_;
 };
+
+}  // namespace nbui::watchlist

@@ -51,11 +51,63 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+using nbui::frame::WindowSlot;
+
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+namespace OrderFactory = nbaccounts::OrderFactory;
+using nbui::grid::COL_ORDER_BP_UPDATING;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowMixin;
+namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
+using nbconfig::CommandSettingsOf;
+using nbconfig::ConfigValueWatch;
+using nbconfig::LOECommand;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::PriceBaseFromName;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistSectionContains;
+namespace cfgtext = nbconfig::cfgtext;
+namespace valuetext = nbconfig::valuetext;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::CF_TEXT;
+using plat::CFont;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::IsClipboardFormatAvailable;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::ClickText;
 using nbui::draw::DEBackground;
 using nbui::draw::DETextInRect;
 using nbui::draw::InterpolateColor;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
@@ -66,6 +118,9 @@ using nbui::controls::GetDrawFont;
 using nbui::controls::GetFont;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVMessageBox;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandLOEMappable;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTifDay;
@@ -78,6 +133,8 @@ using nbmarketdata::GetTierSize;
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -1196,3 +1253,5 @@ LRESULT NBListOrderEntryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
   }
   return QVWatchlistWndCommon::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::watchlist

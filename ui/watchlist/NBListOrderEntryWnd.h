@@ -29,13 +29,16 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
+
+namespace nbui::watchlist {
+
 class ListCommandLauncher;
 class NBListOrderEntryWnd;
 
 NB_WINDOW_KIND(NBListOrderEntryWnd)
 
-class LayoutListOrderEntry : public LayoutWatchlist, public nbcommon::nb_adt::algebra_case<Layout, LayoutListOrderEntry> {
+class LayoutListOrderEntry : public LayoutWatchlist, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutListOrderEntry> {
  public:
   LayoutListOrderEntry();
   // A window made from it pastes the clipboard's lines once its columns are loaded.
@@ -71,7 +74,7 @@ struct LOESelectionShown {
   int32_t side = -1;
   std::string target, price, size;
 };
-LOESelectionShown SharedTerms(const std::vector<WatchlistItem>& lines);
+LOESelectionShown SharedTerms(const std::vector<nbconfig::WatchlistItem>& lines);
 
 class NBListOrderEntryWndImpl {
  public:
@@ -111,7 +114,7 @@ class NBListOrderEntryWndImpl {
   // The panel's fonts from the grid font (a layout saved without them).
   void InheritGridFonts();
   // Fonts, colours and places of the panel's texts, buttons and controls; the panel height.
-  void LayOut(const RECT& client);
+  void LayOut(const plat::RECT& client);
   // The side, target, price and size the selected lines share.
   void ShowSelection();
   // Attaches the buttons to the window.
@@ -121,13 +124,13 @@ class NBListOrderEntryWndImpl {
   int32_t sendState = 1;  // 1 ready, 0 sending
   NBListOrderEntryWnd* window;
   int32_t panelHeight = 100;
-  ValueAtomic<LOECommand> CP{LOECommand{}};
-  ValueString LFN{""};
-  ValueDouble LFS{0};
-  ValueLong LFL{0};
-  ValueString TFN{""};
-  ValueDouble TFS{0};
-  ValueLong TFL{0};
+  nbconfig::ValueAtomic<nbconfig::LOECommand> CP{nbconfig::LOECommand{}};
+  nbconfig::ValueString LFN{""};
+  nbconfig::ValueDouble LFS{0};
+  nbconfig::ValueLong LFL{0};
+  nbconfig::ValueString TFN{""};
+  nbconfig::ValueDouble TFS{0};
+  nbconfig::ValueLong TFL{0};
   // Holds the panel; a send's completion keeps a copy and finds it empty once the panel went.
   std::shared_ptr<NBListOrderEntryWndImpl*> selfToken;
   std::shared_ptr<ListCommandLauncher> launcher;
@@ -143,7 +146,7 @@ class NBListOrderEntryWndImpl {
   std::map<uint32_t, std::string> listNames, listedMarkets, otcMarkets, orderTypes;
   std::map<std::string, uint32_t> listIds, listedIds, otcIds, typeIds, targetIds, tifIds;
   std::map<uint32_t, int32_t> targets, tifs;
-  std::unique_ptr<ConfigValueWatch> listsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
   bool initialised = false;
   bool attached = false;
   std::vector<std::string> menuNames;
@@ -156,18 +159,18 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   NBListOrderEntryWnd();
   ~NBListOrderEntryWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   std::string GetMainSettingsPage() override { return "Commands"; }
   void LoadColumns() override;
-  RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  plat::RECT GetContentSize() override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   void UpdateWnd() override;
   // A window opened without saved settings starts from the default command.
   void InitWithoutState() override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnSelectionChanged() override;
   // The watchlist's pages, then "Commands".
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   // Line edits on the selected symbol lines, each written into the stored list (the first
   // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.
@@ -180,13 +183,13 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void SetSelectedPriceBase(int32_t base);
   void SetSelectedSide(int32_t side);
   void FixSelectedPrices();
-  void ApplyListCommand(const LOECommand& command);
+  void ApplyListCommand(const nbconfig::LOECommand& command);
   bool IsGroupSymbolInList();
   // The arrow, comma and period keys on the selected lines; true when consumed.
   bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Closing drops the automatically named lists no other window shows.
-  void OnPageRemoved(QVDetachedFrame* frame, int page, int count) override;
+  void OnPageRemoved(nbui::frame::QVDetachedFrame* frame, int page, int count) override;
   static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);
   // Command 31607 + index: the stored command of that menu name on the selected lines.
   void RunListCommand(size_t index);
@@ -200,4 +203,6 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-QVWnd* NewNBListOrderEntryWnd();
+nbui::frame::QVWnd* NewNBListOrderEntryWnd();
+
+}  // namespace nbui::watchlist

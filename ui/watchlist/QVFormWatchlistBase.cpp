@@ -14,12 +14,35 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::InsertWatchlistItem;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetFocus;
+using plat::GetKeyState;
+using plat::LBS_NOTIFY;
+using plat::MSG;
+using plat::SB_THUMBPOSITION;
+using plat::UDS_ARROWKEYS;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -263,15 +286,15 @@ void QVFormWatchlistBase::FillChooser() {
   }
   if (!e.chooser.GetSafeHwnd()) return;
   e.chooser.ResetContent();
-  for (const auto& [name, list] : lists) Win32UI::ComboAddString(&e.chooser, name);
-  e.chooser.SetCurSel(Win32UI::ComboFindStringExact(&e.chooser, e.selectedName.value));
+  for (const auto& [name, list] : lists) plat::Win32UI::ComboAddString(&e.chooser, name);
+  e.chooser.SetCurSel(plat::Win32UI::ComboFindStringExact(&e.chooser, e.selectedName.value));
 }
 
 void QVFormWatchlistBase::OnSelectWatchlist() {
   WatchlistEditor& e = *editor;
   if (e.chooser.GetSafeHwnd()) {
     const int current = e.chooser.GetCurSel();
-    if (current >= 0) e.selectedName.Set(Win32UI::ComboGetLBText(&e.chooser, current), false);
+    if (current >= 0) e.selectedName.Set(plat::Win32UI::ComboGetLBText(&e.chooser, current), false);
   }
   FillItemsList();
   OnNameChange();
@@ -291,7 +314,7 @@ void QVFormWatchlistBase::FillItemsList() {
   e.textBinder.LoadControls(config);
   if (!e.itemsList.GetSafeHwnd()) return;
   e.itemsList.ResetContent();
-  for (const WatchlistItem& item : list.items) Win32UI::ListBoxAddString(&e.itemsList, LineText(item));
+  for (const WatchlistItem& item : list.items) plat::Win32UI::ListBoxAddString(&e.itemsList, LineText(item));
   if (before >= 0) {
     e.itemsList.SetCurSel(std::min(before, e.itemsList.GetCount() - 1));
     OnItemSelection();
@@ -364,7 +387,7 @@ void QVFormWatchlistBase::OnRename() { CopyTo(true); }
 void QVFormWatchlistBase::OnDelete() {
   WatchlistEditor& e = *editor;
   if (!e.chooser.GetSafeHwnd() || e.chooser.GetCurSel() < 0 || !e.working) return;
-  const std::string name = Win32UI::ComboGetLBText(&e.chooser, e.chooser.GetCurSel());
+  const std::string name = plat::Win32UI::ComboGetLBText(&e.chooser, e.chooser.GetCurSel());
   e.working->lists.erase(name);
   e.working->placeholders.erase(name);
   FillChooser();
@@ -458,3 +481,5 @@ void QVFormWatchlistBase::OnSymbolOrTypeChange() {
   WatchlistEditor& e = *editor;
   EnableControl(e.addButton, !e.symbolText.value.empty() || e.itemType.value == 0);
 }
+
+}  // namespace nbui::watchlist

@@ -20,22 +20,25 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
+
+namespace nbui::watchlist {
+
 class QVFormWatchlistBase;
 
 // The lists being edited. Lists the page put in only to have something to show (the first
 // "Watchlist" of an empty map, a window's list not stored yet) are marked until the user
 // changes them, so an untouched save stores none of them.
 struct WatchlistWorkingCopy {
-  std::map<std::string, Watchlist> lists;
+  std::map<std::string, nbconfig::Watchlist> lists;
   std::set<std::string> placeholders;
 
   // The copy alive now, or a new one from the stored lists with their symbol lines counted.
   static std::shared_ptr<WatchlistWorkingCopy> Take();
   // The named list, made empty (and marked) when missing.
-  Watchlist& Get(const std::string& name);
+  nbconfig::Watchlist& Get(const std::string& name);
   // The lists to store: the marked lists still empty are left out.
-  std::map<std::string, Watchlist> ToStore() const;
+  std::map<std::string, nbconfig::Watchlist> ToStore() const;
 };
 
 // The page's controls and state.
@@ -49,19 +52,19 @@ class WatchlistEditor {
   QVFormWatchlistBase& owner;
   std::shared_ptr<WatchlistWorkingCopy> working;
   nbui::controls::ColoredComboBox chooser;
-  ValueString selectedName{kDefaultName};
+  nbconfig::ValueString selectedName{kDefaultName};
   nbui::controls::QVEditValidateCharArrayNotAllowed nameEdit{""};
-  ValueString nameText{""};
+  nbconfig::ValueString nameText{""};
   nbui::controls::CShadeButtonST deleteButton, newButton, copyButton, renameButton, sortButton;
   nbui::settings::ConfigurationApplierEditValidate<std::string> textBinder;
   nbui::settings::ConfigurationApplierComboBox<long> typeBinder;
   nbui::controls::StockInput symbolEdit;
-  ValueString symbolText{""};
+  nbconfig::ValueString symbolText{""};
   nbui::controls::ColoredComboBox typeCombo;
-  ValueAtomic<long> itemType{1};
+  nbconfig::ValueAtomic<long> itemType{1};
   nbui::controls::CShadeButtonST addButton, removeButton;
-  CListBox itemsList;
-  CSpinButtonCtrl spin;
+  plat::CListBox itemsList;
+  plat::CSpinButtonCtrl spin;
 };
 
 class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
@@ -74,18 +77,18 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   static constexpr int kDividerDashes = 57;
 
   // embed: the window's settings (null for none); layout: the derived page's form layout.
-  QVFormWatchlistBase(ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVFormWatchlistBase(nbui::frame::ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
   ~QVFormWatchlistBase() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Enter or Insert without Shift, Alt and Ctrl in the symbol edit adds the line.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // The steps behind the controls, each as the user's action runs it.
   void FillChooser();
@@ -103,16 +106,16 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   void OnSymbolOrTypeChange();
 
   // The list line of an item.
-  static std::string LineText(const WatchlistItem& item);
+  static std::string LineText(const nbconfig::WatchlistItem& item);
   // The runs of symbol lines between dividers sorted by their bytes, equal ones kept in order.
-  static void SortSections(std::vector<WatchlistItem>& items);
+  static void SortSections(std::vector<nbconfig::WatchlistItem>& items);
   // A free name for New from the typed text: trailing digits and spaces cut, then " 1",
   // " 2" ... when the rest is taken.
-  static std::string NewName(const std::string& typed, const std::map<std::string, Watchlist>& lists);
+  static std::string NewName(const std::string& typed, const std::map<std::string, nbconfig::Watchlist>& lists);
   // The symbol limit in force (0: none).
   uint32_t SymbolLimit() const;
 
-  Watchlist& Selected();
+  nbconfig::Watchlist& Selected();
 
   std::unique_ptr<WatchlistEditor> editor;
 
@@ -122,3 +125,5 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   // Copy, and with removeOld Rename, onto the name typed.
   void CopyTo(bool removeOld);
 };
+
+}  // namespace nbui::watchlist

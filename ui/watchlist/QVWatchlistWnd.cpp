@@ -28,15 +28,46 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::Layout;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageList;
+using nbui::frame::WindowSlot;
+
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_SYMBOL_C;
+using nbui::grid::CellData;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::SymbolRowData;
+using nbui::grid::TickingCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+namespace AppMessages = nbconfig::AppMessages;
+using plat::CWnd;
+using plat::RECT;
 using nbui::draw::DEBackground;
 using nbui::draw::InterpolateColor;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;
 using nbui::controls::StockInput;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
 
@@ -45,6 +76,8 @@ namespace nb_adt = nbcommon::nb_adt;
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -77,7 +110,6 @@ bool IsMarketDataMessage(uint32_t type) {
 
 }  // namespace
 
-namespace watchlist {
 const char* const kBlankSymbolMessage = "Can not paste data with a blank symbol";
 
 std::string LimitMessage(uint32_t limit) {
@@ -91,7 +123,6 @@ std::string TrimSymbol(const std::string& text) {
   while (last > first && blank(text[last - 1])) --last;
   return text.substr(first, last - first);
 }
-}  // namespace watchlist
 
 // ---- the window --------------------------------------------------------------------------------
 
@@ -789,3 +820,5 @@ LRESULT QVWatchlistWndCommon::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 QVWnd* NewQVWatchlistWnd() { return new (std::nothrow) QVWatchlistWnd; }
+
+}  // namespace nbui::watchlist

@@ -27,12 +27,15 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/WatchlistRows.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 namespace nbui::draw {
 class DEBackground;
 }  // namespace nbui::draw
 namespace nbui::controls { class StockInput; }
-class SymbolRowData;
+namespace nbui::grid { class SymbolRowData; }
+
+namespace nbui::watchlist {
+
 class QVWatchlistWndCommon;
 
 // What the window asks of the program; unset entries take the program's own.
@@ -46,7 +49,7 @@ struct WatchlistEnvironment {
   std::function<void(const std::string& text)> messageBox;
   std::function<void()> beep;
   // The mock trade window at a screen point for a symbol (an empty side, no price or size).
-  std::function<void(POINT point, const std::string& symbol)> openMockTrade;
+  std::function<void(plat::POINT point, const std::string& symbol)> openMockTrade;
   // Joins or leaves the quote service's internal-notice and market-status maps.
   std::function<void(QVWatchlistWndCommon* window, bool join)> quoteNotices;
   // The copy-columns dialog: the captions, the fixed index and the choices text in; the
@@ -57,19 +60,19 @@ struct WatchlistEnvironment {
 };
 
 // Selecting a watchlist line sets the group's symbol (list mode 1).
-class QVWatchlistWndSelectionManager : public SelectionManager {
+class QVWatchlistWndSelectionManager : public nbui::grid::SelectionManager {
  public:
   explicit QVWatchlistWndSelectionManager(QVWatchlistWndCommon* owner) : owner_(owner) {}
-  void Register(GridSelectionTarget*) override {}
-  void Unregister(GridSelectionTarget*) override {}
-  void Select(GridSelectionTarget* window, const std::shared_ptr<RowData>& row) override;
-  void Select(GridSelectionTarget*, const std::vector<SelectionEntry>&) override {}
+  void Register(nbui::grid::GridSelectionTarget*) override {}
+  void Unregister(nbui::grid::GridSelectionTarget*) override {}
+  void Select(nbui::grid::GridSelectionTarget* window, const std::shared_ptr<nbui::grid::RowData>& row) override;
+  void Select(nbui::grid::GridSelectionTarget*, const std::vector<nbui::grid::SelectionEntry>&) override {}
 
  private:
   QVWatchlistWndCommon* owner_;
 };
 
-class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
+class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
  public:
   static constexpr int64_t kUpdateDelay = 250'000;  // 25 ms in 100-ns ticks
   static constexpr int32_t kPlainRowKind = 7;
@@ -77,7 +80,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
 
   struct SymbolLines {
     std::vector<Row> rows;
-    std::shared_ptr<SymbolRowData> data;
+    std::shared_ptr<nbui::grid::SymbolRowData> data;
     // The last trade price the previous message left (the highlights compare with it).
     double previousLast = 0;
     bool lastSeen = false;
@@ -85,13 +88,13 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
 
   explicit QVWatchlistWndCommonImpl(QVWatchlistWndCommon* owner);
   ~QVWatchlistWndCommonImpl() override;
-  GroupMember* GetGroupMember() override;
+  nbui::frame::GroupMember* GetGroupMember() override;
 
   // Inserts the texts (trimmed, at most 35 bytes each) at index of the shown list and
   // stores it; true when one went in.
   bool AddSymbolsToShownWatchlist(const std::vector<std::string>& texts, int64_t index);
   // The symbol's record, made when missing.
-  std::shared_ptr<SymbolRowData> GetSymbolData(const std::string& symbol);
+  std::shared_ptr<nbui::grid::SymbolRowData> GetSymbolData(const std::string& symbol);
   // Command 31592 to the windows that claim the symbol (this one only with includeSelf).
   void NotifyWindowsOfSymbol(const std::string& symbol, bool includeSelf);
   // A timed highlight (both colours none: clears one); true when the row's colours changed.
@@ -108,18 +111,18 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   void OnPermission(const std::string& symbol, bool permitted);
 
   QVWatchlistWndCommon* owner;
-  ValueString WL{""};
-  Watchlist shown;
-  Watchlist applied;
-  ValueLong HLT{0};
-  ValueLong HLTDUR{0};
-  ValueLong OPT{0};
-  ValueLong LISTMODE{0};
+  nbconfig::ValueString WL{""};
+  nbconfig::Watchlist shown;
+  nbconfig::Watchlist applied;
+  nbconfig::ValueLong HLT{0};
+  nbconfig::ValueLong HLTDUR{0};
+  nbconfig::ValueLong OPT{0};
+  nbconfig::ValueLong LISTMODE{0};
   int32_t extraValue = 0;
-  ValueString CCS{""};
+  nbconfig::ValueString CCS{""};
   std::shared_ptr<QVWatchlistWndSelectionManager> selectionManager;
-  ValueBool SI{true};
-  std::unordered_map<std::string, std::shared_ptr<SymbolRowData>> symbolData;
+  nbconfig::ValueBool SI{true};
+  std::unordered_map<std::string, std::shared_ptr<nbui::grid::SymbolRowData>> symbolData;
   std::unordered_map<std::string, SymbolLines> symbolRows;
   // The dirty row set: rows in arrival order, each once (the row's dirty flag); the spare
   // vector keeps its room between runs, so marking rows allocates nothing.
@@ -129,11 +132,11 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   bool updateArmed = false;
   void ArmUpdate();
   nbrt::Schedulable refreshTask;
-  ValueBool SUM{false};
+  nbconfig::ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
-  std::shared_ptr<RowData> shownSumRow;
+  std::shared_ptr<nbui::grid::RowData> shownSumRow;
   // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
-  std::shared_ptr<RowData> plainRow;
+  std::shared_ptr<nbui::grid::RowData> plainRow;
   std::shared_ptr<nbsecmaster::PermissionCallback> permissionCallback;
   // The highlighted row set is the rows' own flag (membership is all it is asked). Each
   // highlight's delayed call is an entry of the call ring, run in due order by one task.
@@ -154,14 +157,14 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   // last apply used, and the option lookups (a late answer for an old text is dropped).
   std::vector<Row> lines;
   nbui::controls::StockInput* entryBox = nullptr;
-  ColumnIDPtr entryColumn;
+  nbui::grid::ColumnIDPtr entryColumn;
   bool focusRequest = false;
   std::shared_ptr<nbui::draw::DEBackground> entryBackground;
   attachment accountAttachment;
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;
   // The stored watchlists: a change re-applies the window's settings.
-  std::unique_ptr<ConfigValueWatch> listsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
   attachment internalNotices;
   bool marketStatusJoined = false;
   int32_t appliedHighlightMode = -1;
@@ -173,11 +176,11 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   bool applied_ = false;
   int64_t updates = 0;  // update task runs (tests, benchmark)
   // The rows of the grid's pass, named to it as the ones to recheck.
-  std::vector<std::shared_ptr<RowData>> passRows;
+  std::vector<std::shared_ptr<nbui::grid::RowData>> passRows;
   bool passRowsNamed = false;
 };
 
-class QVWatchlistWndCommon : public QVColumnedWnd2 {
+class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kEntryBoxId = 100;
   static constexpr size_t kMaxSymbolLength = 35;
@@ -201,26 +204,26 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   static void ForEachWindow(const std::function<bool(QVWatchlistWndCommon&)>& visitor);
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   // QVBaseWnd: link kind and flags by list mode.
   int GetLinkMode() override;
   bool HasLinkItems() override;
   bool HasUnlinkAllItem() override;
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Watchlist"; }
   void OnInitialized() override { LoadColumns(); }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // GroupMember
   int GetLinkOrder() override;
-  GroupMemberSupporting* GetSymbolSource() override;
+  nbui::frame::GroupMemberSupporting* GetSymbolSource() override;
   void OnGroupSymbol() override;
   // Grid
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowsUpdated(const RowSet& rows) override;
   void OnRowUpdated(const Row& row) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   bool HasFooterRows() override { return impl->SUM.value; }
   int GetFooterRowCount() override { return impl->SUM.value ? 1 : 0; }
   const Row& GetFooterRow(int index) override { return impl->shownSumRow; }
@@ -228,7 +231,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // different from their last paint (the whole line when its own colours changed).
   bool RowsToRecheck(std::vector<Row>& rows) override;
   bool RepaintChangedLines(const std::vector<int>& lines) override;
-  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer
@@ -239,10 +242,10 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // The rows of one line kind in list order.
   std::vector<std::shared_ptr<SymbolWatchlistRow>> SymbolLines() const;
   // The account whose positions the lines show: the window's, else the application's.
-  Account* PositionAccount() const;
-  SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) const;
+  nbaccounts::Account* PositionAccount() const;
+  nbui::grid::SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) const;
   // The shown columns.
-  const SymbolRowLayoutDetails::ColumnSet& Columns();
+  const nbui::grid::SymbolRowLayoutDetails::ColumnSet& Columns();
   // The list's index of the focused line, -1 when none.
   int64_t FocusedItemIndex();
   // The list's index of the menu line, -1 when the menu was opened off the lines.
@@ -285,7 +288,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // The first free list name when "WL" is empty.
   void PickUniqueListName();
   // The entry column chosen from the shown columns; empty when none.
-  ColumnIDPtr ChooseEntryColumn();
+  nbui::grid::ColumnIDPtr ChooseEntryColumn();
   // Rebuilds the lines from the applied list.
   void RebuildLines();
   // The list the mode shows.
@@ -293,7 +296,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   void SetUpLinking();
 
   std::unique_ptr<QVWatchlistWndCommonImpl> impl;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<nbui::frame::Layout> layout;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -304,7 +307,6 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
 class QVWatchlistWnd : public QVWatchlistWndCommon {};
 
 // Command texts of the watchlist windows.
-namespace watchlist {
 extern const char* const kBlankSymbolMessage;
 // "Maximum number of Watchlist entries reached.\r\nDisplaying the first <limit> entries."
 std::string LimitMessage(uint32_t limit);
@@ -321,4 +323,5 @@ bool IsPastedPriceText(const std::string& text);
 // A symbol field of the order-line paste (upper-cased unless in mixed case); empty when it
 // is none.
 std::string PastedSymbol(const std::string& text);
-}  // namespace watchlist
+
+}  // namespace nbui::watchlist

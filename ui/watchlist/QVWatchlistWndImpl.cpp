@@ -19,9 +19,23 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
-using nbquotes::ServiceQuote;
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::QVCopyColumnsDlg;
+using nbui::grid::RowData;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::InsertWatchlistItem;
+using nbconfig::WatchlistItem;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MessageBeep;
+using plat::POINT;
+using nbquotes::ServiceQuote;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbrt::Schedulable;
 using nbui::account::NBMockTradeWnd;
@@ -33,6 +47,8 @@ namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::PermissionHolder;
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::watchlist {
 
 WatchlistEnvironment& WatchlistEnvironment::Instance() {
   static WatchlistEnvironment* env = [] {
@@ -340,3 +356,5 @@ void QVWatchlistWndCommonImpl::OnPermission(const std::string& symbol, bool perm
     MarkDirty(row);
   }
 }
+
+}  // namespace nbui::watchlist

@@ -7,6 +7,14 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 
+using nbui::frame::QVDetachedFrame;
+
+namespace nbui::watchlist {
+using nbconfig::ConfigValueWatchlists;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
 namespace {
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;
@@ -74,3 +82,5 @@ void UIState::StoreWatchlists(Map map, int32_t mode) {
   v->value = std::move(map);
   v->AssignFrom(previous, mode, true);
 }
+
+}  // namespace nbui::watchlist

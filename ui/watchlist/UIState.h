@@ -7,9 +7,11 @@
 
 #include "config/QVConfigWindows.h"
 
+namespace nbui::watchlist {
+
 class UIState {
  public:
-  using Map = ConfigValueWatchlists::Map;
+  using Map = nbconfig::ConfigValueWatchlists::Map;
 
   // The stored map (an empty one without a configuration).
   static const Map& Watchlists();
@@ -25,3 +27,5 @@ class UIState {
   // does, 0 sends, a positive mode keeps the change local.
   static void StoreWatchlists(Map map, int32_t mode);
 };
+
+}  // namespace nbui::watchlist

@@ -26,12 +26,49 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::MainFrameRect;
+
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::CopyColumnsText;
+using nbui::grid::PutTextOnClipboard;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::InsertWatchlistItem;
+using nbconfig::PriceBaseFromName;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistSectionContains;
+using plat::CF_TEXT;
+using plat::CMenu;
+using plat::CloseClipboard;
+using plat::GetClipboardData;
+using plat::GetCursorPos;
+using plat::GlobalLock;
+using plat::GlobalSize;
+using plat::GlobalUnlock;
+using plat::HANDLE;
+using plat::HGLOBAL;
+using plat::IsClipboardFormatAvailable;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::OpenClipboard;
+using plat::POINT;
+using plat::RECT;
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -90,7 +127,6 @@ bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
 
 }  // namespace
 
-namespace watchlist {
 
 bool HasMixedCase(const std::string& text) {
   bool upper = false, lower = false;
@@ -178,7 +214,6 @@ std::string PastedSymbol(const std::string& given) {
   return text;
 }
 
-}  // namespace watchlist
 
 // ---- menus ---------------------------------------------------------------------------------------
 
@@ -594,3 +629,5 @@ bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
   WatchlistSymbolTable::Instance().RearmLimitMessage();
   return true;
 }
+
+}  // namespace nbui::watchlist

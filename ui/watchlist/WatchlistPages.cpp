@@ -6,10 +6,24 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;
+
+namespace nbui::watchlist {
 
 namespace {
 constexpr COLORREF kText = 0xFFFFFF, kPage = 0x404040;
@@ -156,3 +170,5 @@ WatchlistListPage::WatchlistListPage(QVWatchlistWndCommon& w)
     : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
         return std::make_unique<QVFormWindowsWatchlist>(static_cast<QVWatchlistWndCommon&>(window), parent);
       }) {}
+
+}  // namespace nbui::watchlist

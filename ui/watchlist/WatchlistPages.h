@@ -13,8 +13,11 @@
 #include "ui/settings/QVWindowsTabForm.h"
 #include "ui/watchlist/QVFormWatchlistBase.h"
 
+namespace plat { struct DialogTemplate; }
+
+namespace nbui::watchlist {
+
 class QVWatchlistWndCommon;
-struct DialogTemplate;
 
 class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
  public:
@@ -24,19 +27,19 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
                        kColourTrades = 10624, kColourTick = 10626, kColourHighLow = 10623, kShowSum = 11324,
                        kListMode = 11079;
 
-  QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& window, CWnd* parent);
+  QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& window, plat::CWnd* parent);
   ~QVFormWindowsWatchlistOptions() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVWatchlistWndCommon& window;
   // The page edits copies of the window's integer settings.
-  ValueAtomic<long> highlight{0}, duration{1}, colouring{0}, listMode{0};
-  ValueBool showSum{false};
+  nbconfig::ValueAtomic<long> highlight{0}, duration{1}, colouring{0}, listMode{0};
+  nbconfig::ValueBool showSum{false};
   nbui::controls::QVCheckBox none, trades, highLow, netChange, fast, slow, colourNetChange, colourTrades, colourTick, colourHighLow,
       sum;
   nbui::controls::ColoredComboBox listModeCombo;
@@ -48,22 +51,24 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
 // stores the lists, then shows the list chosen on the page in the window.
 class QVFormWindowsWatchlist : public QVFormWatchlistBase {
  public:
-  QVFormWindowsWatchlist(QVWatchlistWndCommon& window, CWnd* parent);
+  QVFormWindowsWatchlist(QVWatchlistWndCommon& window, plat::CWnd* parent);
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   QVWatchlistWndCommon& window;
 };
 
-class WatchlistOptionsPage : public FormHostPage<QVFormWindowsWatchlistOptions> {
+class WatchlistOptionsPage : public nbui::frame::FormHostPage<QVFormWindowsWatchlistOptions> {
  public:
   static constexpr UINT kTemplate = 21110;
   explicit WatchlistOptionsPage(QVWatchlistWndCommon& window);
 };
 
-class WatchlistListPage : public FormHostPage<QVFormWindowsWatchlist> {
+class WatchlistListPage : public nbui::frame::FormHostPage<QVFormWindowsWatchlist> {
  public:
   static constexpr UINT kTemplate = 21109;
   explicit WatchlistListPage(QVWatchlistWndCommon& window);
 };
+
+}  // namespace nbui::watchlist

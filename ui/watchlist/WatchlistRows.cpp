@@ -20,6 +20,47 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::frame::Group;
+using nbui::frame::ToolWindowEnvironment;
+
+using nborders::IsTestSymbol;
+using nbui::grid::COL_INSIDE;
+using nbui::grid::COL_INSIDE_ASK;
+using nbui::grid::COL_INSIDE_ASK_SIZE;
+using nbui::grid::COL_INSIDE_BID;
+using nbui::grid::COL_INSIDE_BID_SIZE;
+using nbui::grid::COL_INSIDE_MID;
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_MM_INSIDE;
+using nbui::grid::COL_MM_INSIDE_ASK;
+using nbui::grid::COL_MM_INSIDE_ASK_SIZE;
+using nbui::grid::COL_MM_INSIDE_BID;
+using nbui::grid::COL_MM_INSIDE_BID_SIZE;
+using nbui::grid::COL_MM_INSIDE_SIZE;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::PriceCellBase;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowMixin;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
+using nbconfig::PriceBaseName;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 
@@ -35,13 +76,13 @@ namespace MarketData = nbsecmaster::MarketData;
 
 using namespace SymbolRowLayoutDetails;
 
-namespace watchlist {
+namespace nbui::watchlist {
+
 std::string SideText(int32_t side) {
   if (side == 0) return "Buy";
   if (side == 1) return "Sell";
   return std::to_string(side);
 }
-}  // namespace watchlist
 
 namespace {
 
@@ -334,3 +375,5 @@ bool RecomputeSumRow(WatchlistSumRow& sum, const ColumnSet& columns,
   }
   return changed;
 }
+
+}  // namespace nbui::watchlist

@@ -22,42 +22,42 @@
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class SymbolRowData;
+namespace nbui::grid { class SymbolRowData; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
 
-namespace watchlist {
-constexpr uint32_t kNoColor = GridColor::kDefault;
+namespace nbui::watchlist {
+
+constexpr uint32_t kNoColor = nbui::grid::GridColor::kDefault;
 constexpr uint32_t kLabelColor = 0x1000019;  // divider lines and the price base word
 // "Buy", "Sell", else the number.
 std::string SideText(int32_t side);
-}  // namespace watchlist
 
-class WatchlistRow : public RowData,
-                     public SymbolRowMixin,
-                     public HighlightRowMixin,
-                     public SymbolRowLayoutDetails::WatchlistItemRow {
+class WatchlistRow : public nbui::grid::RowData,
+                     public nbui::grid::SymbolRowMixin,
+                     public nbui::grid::HighlightRowMixin,
+                     public nbui::grid::SymbolRowLayoutDetails::WatchlistItemRow {
  public:
-  using ColumnSet = SymbolRowLayoutDetails::ColumnSet;
-  using PositionPtr = SymbolRowLayoutDetails::PositionPtr;
+  using ColumnSet = nbui::grid::SymbolRowLayoutDetails::ColumnSet;
+  using PositionPtr = nbui::grid::SymbolRowLayoutDetails::PositionPtr;
 
   // The order price (the offset for a price base, else the fixed price) with its base; the
   // base's word goes before it in a small font.
-  class OrderPriceCell : public PriceCellBase, public nbcommon::nb_adt::algebra_case<CellData, OrderPriceCell> {
+  class OrderPriceCell : public nbui::grid::PriceCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, OrderPriceCell> {
    public:
     OrderPriceCell(double value, int32_t base);
     void SetBase(int32_t base);
     std::string GetText() const override;
-    void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
     int32_t priceBase = 0;
   };
 
-  explicit WatchlistRow(const WatchlistItem& item);
+  explicit WatchlistRow(const nbconfig::WatchlistItem& item);
 
   int32_t GetKind() const override { return sectionNumber; }
   // Watchlist lines by position; other rows as keyed rows of lines do.
-  int CompareSequence(const RowData& other) const override;
+  int CompareSequence(const nbui::grid::RowData& other) const override;
   uint32_t GetTextColor() const override { return highlightText; }
   uint32_t GetBackgroundColor() const override { return highlightBackground; }
   void OnSelected() override { OnSymSelected(); }
@@ -70,18 +70,18 @@ class WatchlistRow : public RowData,
     return UpdateOrderCells(columns);
   }
   // The symbol's record; none for dividers.
-  virtual void SetSymbolData(std::shared_ptr<SymbolRowData> data) {}
-  virtual SymbolRowData* GetSymbolData() const { return nullptr; }
+  virtual void SetSymbolData(std::shared_ptr<nbui::grid::SymbolRowData> data) {}
+  virtual nbui::grid::SymbolRowData* GetSymbolData() const { return nullptr; }
   // Back to a line without data: only the symbol text and the order cells stay.
   void ResetCells(const ColumnSet& columns);
   // Whether a timed highlight is shown.
   bool Highlighted() const { return highlightText != watchlist::kNoColor || highlightBackground != watchlist::kNoColor; }
 
   // The order columns' view of the line.
-  const WatchlistItem* GetWatchlistItem() const override { return &item; }
-  SymbolRowLayoutDetails::QuotePtr GetItemQuote() const override;
+  const nbconfig::WatchlistItem* GetWatchlistItem() const override { return &item; }
+  nbui::grid::SymbolRowLayoutDetails::QuotePtr GetItemQuote() const override;
 
-  WatchlistItem item;
+  nbconfig::WatchlistItem item;
   uint32_t highlightText = watchlist::kNoColor;
   uint32_t highlightBackground = watchlist::kNoColor;
   // Set by the window: dividers odd, the lines between two dividers one even number; the
@@ -99,40 +99,40 @@ class WatchlistRow : public RowData,
 };
 
 // A symbol line or an index line (a symbol beginning with ".").
-class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, SymbolWatchlistRow> {
+class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, SymbolWatchlistRow> {
  public:
-  explicit SymbolWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
+  explicit SymbolWatchlistRow(const nbconfig::WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
-  void SetSymbolData(std::shared_ptr<SymbolRowData> d) override { data = std::move(d); }
-  SymbolRowData* GetSymbolData() const override { return data.get(); }
+  void SetSymbolData(std::shared_ptr<nbui::grid::SymbolRowData> d) override { data = std::move(d); }
+  nbui::grid::SymbolRowData* GetSymbolData() const override { return data.get(); }
   // A quote cell hands its price to the group; other clicks go to the grid.
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
 
-  std::shared_ptr<SymbolRowData> data;
+  std::shared_ptr<nbui::grid::SymbolRowData> data;
 };
 
-class IndexWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, IndexWatchlistRow> {
+class IndexWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, IndexWatchlistRow> {
  public:
-  explicit IndexWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
+  explicit IndexWatchlistRow(const nbconfig::WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
-  void SetSymbolData(std::shared_ptr<SymbolRowData> d) override { data = std::move(d); }
-  SymbolRowData* GetSymbolData() const override { return data.get(); }
+  void SetSymbolData(std::shared_ptr<nbui::grid::SymbolRowData> d) override { data = std::move(d); }
+  nbui::grid::SymbolRowData* GetSymbolData() const override { return data.get(); }
 
-  std::shared_ptr<SymbolRowData> data;
+  std::shared_ptr<nbui::grid::SymbolRowData> data;
 };
 
 // A divider: its caption between two lines, 1.5 times a line's height.
-class DividerWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, DividerWatchlistRow> {
+class DividerWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, DividerWatchlistRow> {
  public:
-  explicit DividerWatchlistRow(const WatchlistItem& item);
+  explicit DividerWatchlistRow(const nbconfig::WatchlistItem& item);
   bool IsSelectable() const override { return false; }
   int32_t GetHeight(int32_t defaultHeight) const override;
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
 };
 
 // The sum line: its caption under the symbol column and the sums of the symbol lines.
-class WatchlistSumRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, WatchlistSumRow> {
+class WatchlistSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, WatchlistSumRow> {
  public:
   static constexpr int32_t kKind = 10;
   explicit WatchlistSumRow(std::string caption);
@@ -142,17 +142,17 @@ class WatchlistSumRow : public RowData, public nbcommon::nb_adt::algebra_case<Ro
 };
 
 // A row for the line: a divider, an index line, a symbol line; none for other types.
-std::shared_ptr<WatchlistRow> MakeWatchlistRow(const WatchlistItem& item);
+std::shared_ptr<WatchlistRow> MakeWatchlistRow(const nbconfig::WatchlistItem& item);
 
 // Folds one symbol's figures into the sum row with the position's share count (1 without a
 // position); a test symbol is taken out instead unless test symbols are summed.
-bool UpdateSumRowFor(WatchlistSumRow& sum, const SymbolRowLayoutDetails::ColumnSet& columns,
-                     const std::string& symbol, const SymbolRowLayoutDetails::PositionPtr& position,
-                     const SymbolRowLayoutDetails::QuotePtr& quote, const WatchlistItem* item);
+bool UpdateSumRowFor(WatchlistSumRow& sum, const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns,
+                     const std::string& symbol, const nbui::grid::SymbolRowLayoutDetails::PositionPtr& position,
+                     const nbui::grid::SymbolRowLayoutDetails::QuotePtr& quote, const nbconfig::WatchlistItem* item);
 // Fresh sum cells, then every symbol line folded in.
-bool RecomputeSumRow(WatchlistSumRow& sum, const SymbolRowLayoutDetails::ColumnSet& columns,
+bool RecomputeSumRow(WatchlistSumRow& sum, const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns,
                      const std::vector<std::shared_ptr<SymbolWatchlistRow>>& rows,
-                     const std::function<SymbolRowLayoutDetails::PositionPtr(const std::string&)>& positionOf);
+                     const std::function<nbui::grid::SymbolRowLayoutDetails::PositionPtr(const std::string&)>& positionOf);
 // Whether test symbols count in sums (the test section's test mode unless a test sets it).
 std::function<bool()>& WatchlistSumsTestSymbols();
 
@@ -168,6 +168,8 @@ struct WatchlistQuoteSelection {
 // The selection of a click in the column (its base identity and argument), right of the
 // cell's middle or not; none for a column that selects nothing. Prices come from the quote
 // when it has level 1 figures, else from the level 1 record; venues from the quote's book.
-std::optional<WatchlistQuoteSelection> SelectQuoteCell(const ColumnID* base, const std::string& argument,
+std::optional<WatchlistQuoteSelection> SelectQuoteCell(const nbui::grid::ColumnID* base, const std::string& argument,
                                                        bool rightHalf, const nbmarketdata::Quote* quote,
                                                        const nbsecmaster::MarketData::Data* level1);
+
+}  // namespace nbui::watchlist

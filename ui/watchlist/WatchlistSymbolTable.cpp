@@ -6,6 +6,9 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+namespace nbui::watchlist {
+
+using nbconfig::QVConfig;
 WatchlistSymbolTable& WatchlistSymbolTable::Instance() {
   static WatchlistSymbolTable* table = new WatchlistSymbolTable();
   return *table;
@@ -101,3 +104,5 @@ int32_t WatchlistSymbolTable::ListNameCount(const std::string& name) const {
   auto it = listCounts_.find(name);
   return it == listCounts_.end() ? 0 : it->second;
 }
+
+}  // namespace nbui::watchlist

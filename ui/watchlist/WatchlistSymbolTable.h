@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace nbui::watchlist {
+
 class QVWatchlistWndCommon;
 
 class WatchlistSymbolTable {
@@ -58,3 +60,5 @@ class WatchlistSymbolTable {
   std::map<std::string, int32_t> listCounts_;
   std::set<std::string> appliedNames_;
 };
+
+}  // namespace nbui::watchlist

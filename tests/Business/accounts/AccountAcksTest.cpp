@@ -5,6 +5,14 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::PriceText;
+using nbaccounts::TradingMonitor;
+using nborders::OrderLeg;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace OrderError = nbaccounts::OrderError;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace {
 
 using namespace accttest;

@@ -2,6 +2,14 @@
 #include "Business/accounts/Position.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderCallback;
+using nborders::OrderLeg;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace {
 
 using namespace accttest;

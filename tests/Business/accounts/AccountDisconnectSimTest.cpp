@@ -15,6 +15,19 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbaccounts::Account;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+using nborders::SymData;
+using nborders::general;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
 using nbnet::EditMessage;
 
 namespace {

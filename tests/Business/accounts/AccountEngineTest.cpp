@@ -16,6 +16,26 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountImpl;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderDesc;
+using nborders::AccountKey;
+using nborders::BPAmount;
+using nborders::Execution;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::bp_check;
+using nborders::general;
+using nborders::uninitiated;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

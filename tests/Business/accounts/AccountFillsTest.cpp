@@ -8,6 +8,9 @@
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
 #include "tests/Business/accounts/HandedUserConfig.h"
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace {
 
 using namespace accttest;

@@ -9,6 +9,9 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/AccountHandle.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountHandle;
+
 namespace {
 
 using namespace accttest;

@@ -19,6 +19,16 @@
 #include "sim/ExecutorServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
+using nbconfig::ConfigRow;
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -21,8 +21,28 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::AccountMessageDependency;
+using nbaccounts::DependencyQueue;
+using nbaccounts::ExecutorLogonAcceptedDependency;
+using nbaccounts::L1Lookup;
+using nbaccounts::SymDataClock;
+using nbaccounts::SymDataDelayedPoster;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace PortfolioMarginMessages = nbaccounts::PortfolioMarginMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbrt::ObserverScheduler;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 
@@ -513,8 +533,8 @@ class SyncFixture : public IntakeFixture {
     m->orderKey = seq;
     return m;
   }
-  Held<ConfigMessages::MsgRspAccountMark> HistoryEnd() {
-    return Build<ConfigMessages::MsgRspAccountMark>(ConfigMessages::kRspRemoteExecutionsEnd, uint64_t{0},
+  Held<nbconfig::ConfigMessages::MsgRspAccountMark> HistoryEnd() {
+    return Build<nbconfig::ConfigMessages::MsgRspAccountMark>(nbconfig::ConfigMessages::kRspRemoteExecutionsEnd, uint64_t{0},
                                                     std::string("ACC2"));
   }
   Recorder recorder;
@@ -876,7 +896,7 @@ TEST_F(IntakeFixture, WhatTheIntakeTakesWaitsForOrIgnores) {
   Account& b = Make();
   const std::string waiting = Unique("TW");
   auto fill = ExecutedFill(waiting, 0);
-  auto rows = Build<ConfigMessages::MsgRspAccountMark>(ConfigMessages::kRspEndConfigRows, uint64_t{0},
+  auto rows = Build<nbconfig::ConfigMessages::MsgRspAccountMark>(nbconfig::ConfigMessages::kRspEndConfigRows, uint64_t{0},
                                                        std::string("ACC5"));
   auto pending = Build<MsgRspOrderPending>();
   pending->linkNumber = 50;

@@ -9,6 +9,12 @@
 #include "net/NetEnvironment.h"
 #include "sim/ExecutorServer.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::Order;
+using nborders::ServiceExecutor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

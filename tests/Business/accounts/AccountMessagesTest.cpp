@@ -9,6 +9,13 @@
 #include "runtime/MemGroup.h"
 #include "tests/runtime/GroupThread.h"
 
+using nborders::AccountKey;
+using nborders::BPAmount;
+using nborders::Order;
+using nborders::OrderArgs;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::MemGroup;
 
 using namespace AccountMessages;

@@ -12,8 +12,23 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderRequest;
+using nbaccounts::SymDataQuotes;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::ServiceExecutor;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::general;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace OrderError = nbaccounts::OrderError;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

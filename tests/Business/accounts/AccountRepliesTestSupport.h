@@ -18,8 +18,8 @@ class RepliesFixture : public AccountFixture {
     recorderHolder = std::make_unique<Recorder>();  // observers are made on the attached thread
   }
 
-  Account& Trading() {
-    Account& a = Make();
+  nbaccounts::Account& Trading() {
+    nbaccounts::Account& a = Make();
     a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
     a.Attach(&recorder(), {ObserverSet::kAll});
     a.beep = [this](uint32_t type) { sounds.push_back(type); };
@@ -27,8 +27,8 @@ class RepliesFixture : public AccountFixture {
     return a;
   }
 
-  static std::shared_ptr<const SymData> Valid(const std::string& symbol) {
-    auto d = std::make_shared<SymData>();
+  static std::shared_ptr<const nborders::SymData> Valid(const std::string& symbol) {
+    auto d = std::make_shared<nborders::SymData>();
     d->symbol = symbol;
     d->valid = true;
     d->mark = 20;
@@ -36,9 +36,9 @@ class RepliesFixture : public AccountFixture {
   }
 
   // An order of this account as placement books it: filed by number, pending, working.
-  std::shared_ptr<Order> Place(Account& a, const std::shared_ptr<const SymData>& data, char side, int32_t shares,
+  std::shared_ptr<nborders::Order> Place(nbaccounts::Account& a, const std::shared_ptr<const nborders::SymData>& data, char side, int32_t shares,
                                double price, int32_t orderId) {
-    OrderArgs args;
+    nborders::OrderArgs args;
     args.account = &a;
     args.orderId = orderId;
     args.symData = data;
@@ -50,7 +50,7 @@ class RepliesFixture : public AccountFixture {
     args.market = "ARCA";
     args.contra = "ARCA";
     args.route = "ARCA";
-    auto order = std::make_shared<Order>(args);
+    auto order = std::make_shared<nborders::Order>(args);
     a.AddOrderByOrderId(order);
     auto position = a.GetOrCreatePosition(data);
     position->activeOrders.insert(order);
@@ -59,10 +59,10 @@ class RepliesFixture : public AccountFixture {
     return order;
   }
 
-  static std::unique_ptr<ExecutorMessages::MsgRspOrderReceived> Ack(int32_t key, int32_t orderId, const std::string& symbol,
+  static std::unique_ptr<nborders::ExecutorMessages::MsgRspOrderReceived> Ack(int32_t key, int32_t orderId, const std::string& symbol,
                                                    int32_t shares, char side, double price, bool historical = false,
                                                    bool openMark = false) {
-    auto m = std::make_unique<ExecutorMessages::MsgRspOrderReceived>();
+    auto m = std::make_unique<nborders::ExecutorMessages::MsgRspOrderReceived>();
     m->orderKey = key;
     m->referenceId = orderId;
     m->text = symbol;
@@ -76,16 +76,16 @@ class RepliesFixture : public AccountFixture {
   }
 
   // Placed and acknowledged under the key.
-  std::shared_ptr<Order> Working(Account& a, const std::shared_ptr<const SymData>& data, char side, int32_t shares,
+  std::shared_ptr<nborders::Order> Working(nbaccounts::Account& a, const std::shared_ptr<const nborders::SymData>& data, char side, int32_t shares,
                                  double price, int32_t orderId, int32_t key) {
     auto order = Place(a, data, side, shares, price, orderId);
     a.OnOrderSent(*Ack(key, orderId, data->symbol, shares, side, price), price, price, data);
     return order;
   }
 
-  static std::unique_ptr<ExecutorMessages::MsgRspOrderExecuted> Fill(int32_t key, const std::string& symbol, int32_t shares, char side,
+  static std::unique_ptr<nborders::ExecutorMessages::MsgRspOrderExecuted> Fill(int32_t key, const std::string& symbol, int32_t shares, char side,
                                                     double price, std::string id = {}, bool historical = false) {
-    auto m = std::make_unique<ExecutorMessages::MsgRspOrderExecuted>();
+    auto m = std::make_unique<nborders::ExecutorMessages::MsgRspOrderExecuted>();
     m->orderKey = key;
     m->text = symbol;
     m->shares = shares;

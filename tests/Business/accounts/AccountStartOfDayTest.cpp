@@ -9,6 +9,14 @@
 #include "Business/accounts/Position.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nborders::OrderLeg;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace account_replies = nbaccounts::account_replies;
+namespace bpm = nbaccounts::bpm;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace {
 
 using namespace accttest;

@@ -24,8 +24,31 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountHost;
+using nbaccounts::AccountLink;
+using nbaccounts::IsUnlistedNonEcnRoute;
+using nbaccounts::OrderReleaseQueue;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::RoundSymbolPrice;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::UnderlierGroup;
+using nborders::BPAmount;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::ServiceExecutor;
+using nborders::SymData;
+using nborders::cancel_on_zero_pos;
+using nborders::cancel_type;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::CivilFromDays;
 using nbrt::CurrentDayNumber;

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+using nbaccounts::Account;
+
 namespace accttest {
 
 Account& AccountFixture::Make(int32_t kind, const std::string& owner) {

@@ -49,8 +49,8 @@ struct Delayed {
 // The loopback tests' strands on the application port: the services' own, and the network
 // side queue's, handed to the network layer (the test resets it at the end).
 inline void StartLoopbackStrands(nbrt::StrandPtr& services, nbrt::StrandPtr& side) {
-  services = nbrt::Strand::Create(AppRuntime::AppPort());
-  side = nbrt::Strand::Create(AppRuntime::AppPort());
+  services = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+  side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
   nbnet::Net().sideQueue = side->Queue();
 }
 
@@ -62,15 +62,15 @@ void StopAndWait(S& service) {
 }
 
 // An order working at the executor (acknowledged), filed among the account's active orders.
-inline std::shared_ptr<Order> FileWorking(Account& a, const OrderArgs& args) {
-  auto o = std::make_shared<Order>(args);
+inline std::shared_ptr<nborders::Order> FileWorking(nbaccounts::Account& a, const nborders::OrderArgs& args) {
+  auto o = std::make_shared<nborders::Order>(args);
   o->isAcknowledged = true;
   a.activeOrders[o->key] = o;
   return o;
 }
 
 // The keys of the account's active orders waiting for their cancel.
-inline std::vector<int32_t> Cancelled(const Account& a) {
+inline std::vector<int32_t> Cancelled(const nbaccounts::Account& a) {
   std::vector<int32_t> keys;
   for (const auto& [k, o] : a.activeOrders)
     if (o->cancelPending) keys.push_back(k);
@@ -80,8 +80,8 @@ inline std::vector<int32_t> Cancelled(const Account& a) {
 // A day buy of IBM as the account's link sends it.
 inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
                                        int32_t linkId) {
-  auto p = ExecutorMessages::MsgReqCreateOrder::Make(account);
-  auto* m = nbnet::EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+  auto p = nborders::ExecutorMessages::MsgReqCreateOrder::Make(account);
+  auto* m = nbnet::EditMessage<nborders::ExecutorMessages::MsgReqCreateOrder>(p);
   m->symbol = "IBM";
   m->side = 'B';
   m->price = price;
@@ -98,32 +98,32 @@ class AccountFixture : public ::testing::Test {
   // binds to the queue of the thread that makes it.
   AccountFixture() {
     static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
   }
   void SetUp() override {
-    savedConnected_ = TradingMonitor::ConfigConnected();
-    if (openTradingLevels) TradingMonitor::ConfigConnected() = [] { return true; };
-    env() = AccountEnvironment();
+    savedConnected_ = nbaccounts::TradingMonitor::ConfigConnected();
+    if (openTradingLevels) nbaccounts::TradingMonitor::ConfigConnected() = [] { return true; };
+    env() = nbaccounts::AccountEnvironment();
     accountServices.log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
     accountServices.debugLog = [this](const std::string& c, const std::string& t) {
       debugLines.push_back(c + "|" + t);
     };
     accountServices.logFile = [this](const std::string& name, const std::filesystem::path& path) {
       opened.push_back(name + "|" + path.string());
-      return std::shared_ptr<LogFile>();
+      return std::shared_ptr<nbbusiness::LogFile>();
     };
   }
   void TearDown() override {
     accounts_.clear();
     PumpPending();
-    env() = AccountEnvironment();
-    PositionSettings::Instance().Reset();
-    TradingMonitor::ConfigConnected() = savedConnected_;
+    env() = nbaccounts::AccountEnvironment();
+    nbaccounts::PositionSettings::Instance().Reset();
+    nbaccounts::TradingMonitor::ConfigConnected() = savedConnected_;
   }
-  static AccountEnvironment& env() { return Account::Environment(); }
+  static nbaccounts::AccountEnvironment& env() { return nbaccounts::Account::Environment(); }
 
   // An account of the kind whose delayed calls wait in `delayed`.
-  Account& Make(int32_t kind = 1, const std::string& owner = "OWNER");
+  nbaccounts::Account& Make(int32_t kind = 1, const std::string& owner = "OWNER");
   // Runs the delayed calls made so far, oldest first.
   void RunDelayed() {
     auto calls = std::move(delayed);
@@ -149,18 +149,18 @@ class AccountFixture : public ::testing::Test {
   std::function<bool()> savedConnected_;
   std::vector<std::string> lines, debugLines, opened;
   std::vector<Delayed> delayed;
-  std::vector<std::unique_ptr<Account>> accounts_;
+  std::vector<std::unique_ptr<nbaccounts::Account>> accounts_;
 };
 
-inline std::shared_ptr<const SymData> EquityData(const std::string& symbol, double margin = 100) {
-  auto d = std::make_shared<SymData>();
+inline std::shared_ptr<const nborders::SymData> EquityData(const std::string& symbol, double margin = 100) {
+  auto d = std::make_shared<nborders::SymData>();
   d->symbol = symbol;
   d->marginPercent = margin;
   return d;
 }
 
 // Symbol data's quotes answered at once: every symbol has the given inside quote.
-class InsideQuotes : public SymDataQuotes {
+class InsideQuotes : public nbaccounts::SymDataQuotes {
  public:
   InsideQuotes(double bid, double ask, double close) : bid_(bid), ask_(ask), close_(close) {}
   attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
@@ -180,7 +180,7 @@ class InsideQuotes : public SymDataQuotes {
 
 // A working supervisor of a symbol with `active` shares; a cancel is written to `cancelled`
 // ("<symbol> <active>") when one is given.
-class HeldSupervisor : public OrderSupervisor {
+class HeldSupervisor : public nbaccounts::OrderSupervisor {
  public:
   HeldSupervisor(std::string symbol, int active, std::vector<std::string>* cancelled = nullptr)
       : active_(active), cancelled_(cancelled) {
@@ -206,7 +206,7 @@ class HeldSupervisor : public OrderSupervisor {
 };
 
 // A working stop order of a symbol, 100 shares pending, that counts its cancels.
-class CountingSupervisor : public OrderSupervisor {
+class CountingSupervisor : public nbaccounts::OrderSupervisor {
  public:
   explicit CountingSupervisor(std::string s) { symbol = std::move(s); }
   std::string GetName() const override { return "Stop"; }

@@ -13,6 +13,14 @@
 #include "BPModelSupport.h"
 #include "common/ExactSum.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::LotMatcher;
+using nbaccounts::ModelOrderLeg;
+using nbaccounts::UnderlierFigures;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
 using nbcommon::ExactSum;
 
 namespace bpmodel_legs_test {

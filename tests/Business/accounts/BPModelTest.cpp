@@ -7,6 +7,14 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nborders::Execution;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 namespace bpmodel_test {
 using namespace bpmtest;
 using namespace bpm;

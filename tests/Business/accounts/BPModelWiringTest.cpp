@@ -6,6 +6,13 @@
 #include "Business/accounts/AccountReplies.h"
 #include "OrderRoadSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::ModelOrderLeg;
+using nbaccounts::OrderRequest;
+using nborders::Order;
+namespace account_replies = nbaccounts::account_replies;
+
 namespace bpmodel_wiring_test {
 using namespace accttest;
 

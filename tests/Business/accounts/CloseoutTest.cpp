@@ -16,8 +16,48 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbaccounts::Account;
+using nbaccounts::ClosePosition;
+using nbaccounts::ClosePositionConfirmed;
+using nbaccounts::CloseoutRouteFor;
+using nbaccounts::ForceCloseRoute;
+using nbaccounts::OrderCancelFilter;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+using nbaccounts::SupervisorRegistry;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::RootInfo;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+using nborders::cancel_on_zero_pos;
+using nborders::extension;
+using nborders::general;
+using nborders::loe;
+using nborders::tif;
+using nborders::trading_monitor_global_level;
+using nborders::trading_monitor_symbol_type;
+using nborders::uninitiated;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::RunCloseoutCommand;
 
 using nbrt::kTifSettingDay;
 

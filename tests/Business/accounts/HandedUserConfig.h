@@ -7,7 +7,7 @@
 
 namespace accttest {
 
-class HandedUserConfig : public QVConfig {
+class HandedUserConfig : public nbconfig::QVConfig {
  public:
   HandedUserConfig() : QVConfig("TRADER", false) {
     services_.userConfig = [this]() -> QVConfig* { return this; };

@@ -19,8 +19,15 @@
 #include "config/QVConfig.h"
 #include "tests/support/Files.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::OpenOrdersKeeper;
+using nbaccounts::SymDataQuotes;
+using nborders::ServiceExecutorDetails;
+using nborders::SymData;
+namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace {
 
 using namespace accttest;

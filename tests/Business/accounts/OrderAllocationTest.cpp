@@ -5,6 +5,25 @@
 #include "Business/accounts/PositionFigures.h"
 #include "PositionTestSupport.h"
 
+using nbaccounts::ComplexOrderDiff;
+using nbaccounts::DiffLeg;
+using nbaccounts::OrderDesc;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::UnderlierGroup;
+using nbaccounts::UnderlierSums;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::cancel_type;
+using nborders::general;
+using nborders::sendorder_ssm;
+using nborders::uninitiated;
+using nborders::update_ssm;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace AccountPositions = nbaccounts::AccountPositions;
+namespace figures = nbaccounts::figures;
+
 namespace {
 
 using namespace postest;

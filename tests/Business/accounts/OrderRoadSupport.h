@@ -34,8 +34,8 @@ class OrderRoadFixture : public AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    OrderRoadSettings::Instance().Reset();
-    OrderRouter::Instance()->Rebuild({}, {});
+    nbaccounts::OrderRoadSettings::Instance().Reset();
+    nborders::OrderRouter::Instance()->Rebuild({}, {});
     StartLoopbackStrands(strand_, side_);
     sim_.AddAccount("ACCT1", "pw");
     sim_.AddAccount("ACCT2", "pw", false);
@@ -49,8 +49,8 @@ class OrderRoadFixture : public AccountFixture {
     services_.clear();
     PumpPending();
     nbnet::Net().sideQueue.reset();
-    OrderRoadSettings::Instance().Reset();
-    OrderRouter::Instance()->Rebuild({}, {});
+    nbaccounts::OrderRoadSettings::Instance().Reset();
+    nborders::OrderRouter::Instance()->Rebuild({}, {});
     AccountFixture::TearDown();
   }
 
@@ -62,18 +62,18 @@ class OrderRoadFixture : public AccountFixture {
   }
 
   // An account logged on to the simulator, with ample buying power and the test's clock.
-  Account& Ready(const std::string& name = "ACCT1", int32_t kind = 1) {
-    Account& a = Make(kind);
+  nbaccounts::Account& Ready(const std::string& name = "ACCT1", int32_t kind = 1) {
+    nbaccounts::Account& a = Make(kind);
     a.OpenLog(name, 1, "pw", "", "device", 0, nullptr);
     a.initialized = true;
     a.baseBP[0] = a.baseBP[2] = 1e9;
-    auto parameters = std::make_shared<BPCalcParameters>(*a.impl->CalcParameters());
+    auto parameters = std::make_shared<nbconfig::BPCalcParameters>(*a.impl->CalcParameters());
     parameters->optionRightsLevel = 6;  // every option strategy allowed
     a.impl->SetCalcParameters(parameters);
     a.nextOrderId = 1000 * readyCount++;  // the simulator keeps the day's order numbers of the name
     a.impl->now = [this] { return now; };
-    services_.push_back(std::make_unique<ServiceExecutor>(strand_));
-    ServiceExecutor& s = *services_.back();
+    services_.push_back(std::make_unique<nborders::ServiceExecutor>(strand_));
+    nborders::ServiceExecutor& s = *services_.back();
     s.Details().multiLink = env().multiLink;
     s.Configure("127.0.0.1", port_, false, false);
     a.OnExecutorIpChange(&s);
@@ -84,17 +84,17 @@ class OrderRoadFixture : public AccountFixture {
     return a;
   }
 
-  static std::shared_ptr<const SymData> Valid(const std::string& symbol, const std::string& exchange = "Q") {
-    auto d = std::make_shared<SymData>();
+  static std::shared_ptr<const nborders::SymData> Valid(const std::string& symbol, const std::string& exchange = "Q") {
+    auto d = std::make_shared<nborders::SymData>();
     d->symbol = symbol;
     d->valid = true;
     d->exchange = exchange;
     return d;
   }
 
-  OrderRequest Request(Account& a, const std::string& symbol, char side, int32_t shares, double price,
+  nbaccounts::OrderRequest Request(nbaccounts::Account& a, const std::string& symbol, char side, int32_t shares, double price,
                        const std::string& route = "ARCA#ARCA") {
-    OrderRequest r;
+    nbaccounts::OrderRequest r;
     r.link = a.CurrentLink();
     r.symbol = symbol;
     r.route = route;
@@ -115,8 +115,8 @@ class OrderRoadFixture : public AccountFixture {
     for (const std::string& line : sim_.Received()) {
       if (line.empty() || (line[0] != 'R' && !(complexLegs && line[0] == 'C'))) continue;
       if (line.find("LOGON") != std::string::npos) continue;
-      ExecutorMessages::MsgReqCreateOrder m("");
-      ExecutorWire::ReadCreateOrder(line, m);
+      nborders::ExecutorMessages::MsgReqCreateOrder m("");
+      nborders::ExecutorWire::ReadCreateOrder(line, m);
       SimOrder o;
       o.referenceId = m.referenceId;
       o.shares = m.shares;
@@ -151,7 +151,7 @@ class OrderRoadFixture : public AccountFixture {
     return 0;
   }
   // The executor's acknowledgement as the reply handling books it (a working order).
-  void Acknowledge(Account& a, const std::shared_ptr<Order>& order, int32_t key) {
+  void Acknowledge(nbaccounts::Account& a, const std::shared_ptr<nborders::Order>& order, int32_t key) {
     auto taken = a.TakeOrderByOrderId(order->orderId);
     ASSERT_EQ(taken, order);
     order->key = key;
@@ -161,15 +161,15 @@ class OrderRoadFixture : public AccountFixture {
   std::vector<std::string> AccountMessages() const {
     std::vector<std::string> out;
     for (auto& p : rec->held)
-      if (nbnet::MessageOf(p)->type == AccountMessages::kAccountMessage)
-        out.push_back(static_cast<const AccountMessages::MsgAccountMessage*>(nbnet::MessageOf(p))->text);
+      if (nbnet::MessageOf(p)->type == nbaccounts::AccountMessages::kAccountMessage)
+        out.push_back(static_cast<const nbaccounts::AccountMessages::MsgAccountMessage*>(nbnet::MessageOf(p))->text);
     return out;
   }
 
   nbsim::ExecutorServer sim_;
   uint16_t port_ = 0;
   nbrt::StrandPtr strand_, side_;
-  std::vector<std::unique_ptr<ServiceExecutor>> services_;
+  std::vector<std::unique_ptr<nborders::ServiceExecutor>> services_;
   // One recorder per account: an observer attaches to one account only.
   Recorder* NewRecorder() {
     recorders.push_back(std::make_unique<Recorder>());

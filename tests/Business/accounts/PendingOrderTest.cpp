@@ -14,6 +14,27 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
 
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::ConfirmMoney;
+using nbaccounts::FindBracketTag;
+using nbaccounts::FormatOrderTypeCaption;
+using nbaccounts::OrderRoadSettings;
+using nbaccounts::PendingCallback;
+using nbaccounts::PendingOrder;
+using nborders::BPAmount;
+using nborders::GetMarketAlias;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+namespace OrderError = nbaccounts::OrderError;
+namespace OrderFactory = nbaccounts::OrderFactory;
+namespace OrderWarnings = nbaccounts::OrderWarnings;
+
+using nbconfig::NBReserve;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;

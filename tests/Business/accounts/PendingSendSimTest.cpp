@@ -15,8 +15,29 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::ClosePositionWithCommand;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderRoadSettings;
+using nbaccounts::PendingCallback;
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+using nborders::order_window;
+namespace OrderError = nbaccounts::OrderError;
+namespace OrderFactory = nbaccounts::OrderFactory;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
 
 using nbrt::ParseDouble;
 using nbrt::kTifDay;

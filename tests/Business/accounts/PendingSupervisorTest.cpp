@@ -6,6 +6,21 @@
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/marketdata/Quote.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::PendingCallback;
+using nbaccounts::PendingOrder;
+using nborders::BPAmount;
+using nborders::GetMarketAlias;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::loe;
+using nborders::tif;
+using nborders::uninitiated;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingDay;

@@ -11,6 +11,23 @@
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::OrderRequest;
+using nbaccounts::OrderRoadSettings;
+using nbaccounts::TradingMonitor;
+using nbaccounts::TwoDecimalText;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderRouter;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::cancel_crossed;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::BPCalcParameters;
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

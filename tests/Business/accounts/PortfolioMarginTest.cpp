@@ -24,7 +24,21 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 
+using nbaccounts::Account;
+using nbaccounts::PMSubscriptionImpl;
+using nbaccounts::Position;
+using nbaccounts::ServicePortfolioMargin;
+using nbaccounts::ServicePortfolioMarginDetails;
+using nborders::Execution;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace PortfolioMarginMessages = nbaccounts::PortfolioMarginMessages;
+
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

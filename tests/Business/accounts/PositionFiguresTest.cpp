@@ -5,6 +5,16 @@
 #include "PositionTestSupport.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nborders::FeeRates;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderSettings;
+using nborders::SymData;
+namespace AccountPositions = nbaccounts::AccountPositions;
+namespace figures = nbaccounts::figures;
+
 namespace {
 
 using namespace postest;

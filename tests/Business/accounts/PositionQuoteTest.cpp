@@ -5,8 +5,13 @@
 #include "PositionTestSupport.h"
 #include "Business/quotes/QuoteMessages.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::OrderArgs;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace AccountPositions = nbaccounts::AccountPositions;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::Quote;
 
 namespace {

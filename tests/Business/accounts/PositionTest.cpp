@@ -4,6 +4,12 @@
 
 #include "Business/accounts/Position.h"
 
+using nbaccounts::Position;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+
 namespace {
 
 std::shared_ptr<const SymData> BareEquity(const std::string& symbol) {

@@ -23,8 +23,8 @@
 
 namespace postest {
 
-inline std::shared_ptr<SymData> Equity(const std::string& symbol, double refPrice = 0) {
-  auto d = std::make_shared<SymData>();
+inline std::shared_ptr<nborders::SymData> Equity(const std::string& symbol, double refPrice = 0) {
+  auto d = std::make_shared<nborders::SymData>();
   d->symbol = symbol;
   d->valid = true;
   d->refPrice = refPrice;
@@ -32,12 +32,12 @@ inline std::shared_ptr<SymData> Equity(const std::string& symbol, double refPric
 }
 
 // An option on the underlier with a contract multiplier and unit value.
-inline std::shared_ptr<SymData> Option(const std::string& symbol, std::shared_ptr<const SymData> underlier,
+inline std::shared_ptr<nborders::SymData> Option(const std::string& symbol, std::shared_ptr<const nborders::SymData> underlier,
                                        char putCall = 'C', int32_t multiplier = 100, double unitValue = 100) {
-  auto d = std::make_shared<SymData>();
+  auto d = std::make_shared<nborders::SymData>();
   d->symbol = symbol;
   d->valid = true;
-  auto o = std::make_shared<OptionInfo>();
+  auto o = std::make_shared<nborders::OptionInfo>();
   o->symbol = symbol;
   o->underlierSymbol = underlier ? underlier->symbol : std::string();
   o->putCall = putCall;
@@ -48,61 +48,61 @@ inline std::shared_ptr<SymData> Option(const std::string& symbol, std::shared_pt
   return d;
 }
 
-class FakeAccount : public PositionOwner {
+class FakeAccount : public nbaccounts::PositionOwner {
  public:
-  Account* AsAccount() override { return nullptr; }
+  nbaccounts::Account* AsAccount() override { return nullptr; }
   const std::string& MarginGroup() const override { return marginGroup; }
   double Leverage() const override { return leverage; }
   char RouteFlag() const override { return routeFlag; }
   int32_t PLMethod() const override { return plMethod; }
-  PositionFillSums& FillSums() override { return sums; }
+  nbaccounts::PositionFillSums& FillSums() override { return sums; }
   void Log(std::string_view category, std::string_view text) override {
     logs.push_back(std::string(category) + "|" + std::string(text));
   }
   void NotifyObservers(NBPtr::buffer_ptr& message) override { messages.push_back(message); }
   void StartBPInUseJob() override { ++bpJobStarts; }
   void RequestBPUpdate() override { ++bpUpdates; }
-  void RefreshSymbolMargin(const std::shared_ptr<const SymData>& data) override {
+  void RefreshSymbolMargin(const std::shared_ptr<const nborders::SymData>& data) override {
     marginRefreshes.push_back(data ? data->symbol : std::string());
   }
-  std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const SymData>& data) override {
-    std::shared_ptr<const SymData> under = SymData::GetUnderlier(data);
+  std::shared_ptr<nbaccounts::UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const nborders::SymData>& data) override {
+    std::shared_ptr<const nborders::SymData> under = nborders::SymData::GetUnderlier(data);
     auto& g = groups[under->symbol];
-    if (!g) g = std::make_shared<UnderlierGroup>(under, this);
+    if (!g) g = std::make_shared<nbaccounts::UnderlierGroup>(under, this);
     return g;
   }
-  std::shared_ptr<Position> FindPosition(std::string_view symbol) override {
+  std::shared_ptr<nbaccounts::Position> FindPosition(std::string_view symbol) override {
     auto it = positions.find(std::string(symbol));
     return it == positions.end() ? nullptr : it->second;
   }
-  std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const SymData>& data) override {
+  std::shared_ptr<nbaccounts::Position> GetOrCreatePosition(const std::shared_ptr<const nborders::SymData>& data) override {
     auto& p = positions[data->symbol];
     if (!p) {
-      p = std::make_shared<Position>(data, this);
+      p = std::make_shared<nbaccounts::Position>(data, this);
       if (p->underlierGroup) p->underlierGroup->AddMember(p);
     }
     return p;
   }
-  std::shared_ptr<Order> FindOrderByKey(int32_t key) override {
+  std::shared_ptr<nborders::Order> FindOrderByKey(int32_t key) override {
     auto it = orders.find(key);
     return it == orders.end() ? nullptr : it->second;
   }
-  void UpdateLongShort(const std::shared_ptr<Position>& p) override {
+  void UpdateLongShort(const std::shared_ptr<nbaccounts::Position>& p) override {
     longs.erase(p->symbol);
     shorts.erase(p->symbol);
     if (p->shares > 0) longs.insert(p->symbol);
     if (p->shares < 0) shorts.insert(p->symbol);
   }
-  bool AddOpenPosition(const std::shared_ptr<Position>& p) override { return open.insert(p->symbol).second; }
-  void RemoveOpenPosition(const std::shared_ptr<Position>& p) override { open.erase(p->symbol); }
+  bool AddOpenPosition(const std::shared_ptr<nbaccounts::Position>& p) override { return open.insert(p->symbol).second; }
+  void RemoveOpenPosition(const std::shared_ptr<nbaccounts::Position>& p) override { open.erase(p->symbol); }
   bool HasWriteAccess() const override { return writeAccess; }
-  void SendOnWriteAccess(const std::shared_ptr<Order>& order, NBPtr::buffer_ptr request) override {
+  void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr request) override {
     sent.push_back({order->orderId, static_cast<bool>(request)});
   }
-  void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type) override {
+  void CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type) override {
     canceled.push_back({order->orderId, type});
   }
-  void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> list,
+  void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<nborders::Order>> list,
                             const std::string& description) override {
     std::string text = description + ":";
     std::set<int32_t> ids;
@@ -115,7 +115,7 @@ class FakeAccount : public PositionOwner {
   std::vector<std::string> TakeChanges() {
     std::vector<std::string> out;
     for (const auto& m : messages)
-      if (auto* c = MessageIn<AccountMessages::MsgPositionChange>(m))
+      if (auto* c = MessageIn<nbaccounts::AccountMessages::MsgPositionChange>(m))
         out.push_back(std::to_string(c->Flag()) + "/" + std::to_string(c->Shares()) + "/" + c->note);
     messages.clear();
     return out;
@@ -138,18 +138,18 @@ class FakeAccount : public PositionOwner {
   double leverage = 4.0;
   char routeFlag = 'A';
   int32_t plMethod = 0;
-  PositionFillSums sums;
+  nbaccounts::PositionFillSums sums;
   bool writeAccess = true;
   std::vector<std::string> logs;
   std::vector<NBPtr::buffer_ptr> messages;
   int bpJobStarts = 0, bpUpdates = 0;
   std::vector<std::string> marginRefreshes;
-  std::map<std::string, std::shared_ptr<Position>> positions;
-  std::map<std::string, std::shared_ptr<UnderlierGroup>> groups;
-  std::map<int32_t, std::shared_ptr<Order>> orders;
+  std::map<std::string, std::shared_ptr<nbaccounts::Position>> positions;
+  std::map<std::string, std::shared_ptr<nbaccounts::UnderlierGroup>> groups;
+  std::map<int32_t, std::shared_ptr<nborders::Order>> orders;
   std::set<std::string> open, longs, shorts;
   std::vector<std::pair<int32_t, bool>> sent;
-  std::vector<std::pair<int32_t, cancel_type>> canceled;
+  std::vector<std::pair<int32_t, nborders::cancel_type>> canceled;
   std::vector<std::string> zeroCancels;
 };
 
@@ -163,13 +163,13 @@ struct PositionFixture : ::testing::Test {
     plat::SetUtcClock(&clock);
     schedStrand = nbrt::Strand::Create(schedPort.Port());
     strand = nbrt::Strand::Create(port.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
+    nbrt::ObserverScheduler::SetApplication(
+        nbrt::ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
     Settle();
-    PositionSettings::Instance().subscribeL1 = [this](const std::string& s, Observer*, bool on) {
+    nbaccounts::PositionSettings::Instance().subscribeL1 = [this](const std::string& s, Observer*, bool on) {
       l1Subscriptions.push_back((on ? "+" : "-") + s);
     };
-    PositionSettings::Instance().subscribePosMan = [this](const std::string& s, Observer*, bool on) {
+    nbaccounts::PositionSettings::Instance().subscribePosMan = [this](const std::string& s, Observer*, bool on) {
       posManSubscriptions.push_back((on ? "+" : "-") + s);
     };
   }
@@ -178,9 +178,9 @@ struct PositionFixture : ::testing::Test {
       account.reset();
       nbmarketdata::Quote::ClearFixed();
     });
-    PositionSettings::Instance().Reset();
-    OrderSettings::Instance().Reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbaccounts::PositionSettings::Instance().Reset();
+    nborders::OrderSettings::Instance().Reset();
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();
     schedStrand.reset();
     Settle();
@@ -212,9 +212,9 @@ struct PositionFixture : ::testing::Test {
 };
 
 // A fill of signed shares at a price (cost amount at the same price).
-inline std::shared_ptr<Execution> Fill(const std::shared_ptr<const SymData>& data, int32_t shares, double price,
+inline std::shared_ptr<nborders::Execution> Fill(const std::shared_ptr<const nborders::SymData>& data, int32_t shares, double price,
                                        int32_t orderKey = 0) {
-  auto e = Execution::FromValues(0, shares, price, false, data, nullptr, Execution::NextSequence());
+  auto e = nborders::Execution::FromValues(0, shares, price, false, data, nullptr, nborders::Execution::NextSequence());
   e->costAmount = e->amount;
   e->bpValue = e->amount;
   e->orderKey = orderKey;

@@ -6,6 +6,14 @@
 #include "Business/orders/ExecutorWire.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbaccounts::Account;
+using nbaccounts::DependencyQueue;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+namespace figures = nbaccounts::figures;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

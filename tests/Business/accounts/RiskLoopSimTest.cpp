@@ -15,6 +15,13 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::trading_monitor_global_level;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
 namespace {
 
 using namespace accttest;

@@ -5,6 +5,27 @@
 #include "TradingMonitorSupport.h"
 #include "tests/support/FakeConfigHosts.h"
 
+using nbaccounts::AccAwaySource;
+using nbaccounts::AccPercentSource;
+using nbaccounts::Account;
+using nbaccounts::MarketTradingLevelAction;
+using nbaccounts::OptionTradingLevelAction;
+using nbaccounts::PopupAction;
+using nbaccounts::RiskActionList;
+using nbaccounts::RiskActionParser;
+using nbaccounts::RiskMonitor;
+using nbaccounts::RiskOperatorHolds;
+using nbaccounts::RiskRuleParser;
+using nbaccounts::RiskRuleParts;
+using nbaccounts::RiskSourceOptions;
+using nbaccounts::TradingLevelAction;
+using nbaccounts::TradingMonitor;
+using nborders::BPAmount;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::ConfigTimePoint;
 namespace {
 
 using namespace tmtest;

@@ -10,8 +10,30 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
-using nbquotes::QuoteParserState;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::FindSharedByKey;
+using nbaccounts::OrderRequest;
+using nbaccounts::OrderRoadSettings;
+using nbaccounts::Position;
+using nbaccounts::SendResults;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::ServiceExecutor;
+using nborders::SymData;
+using nborders::canceled_partial;
+using nborders::coe_modify;
+using nborders::equity_l2;
+using nborders::general;
+using nborders::order_window;
+using nborders::sendorder_ssm;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::QVConfig;
+using nbquotes::QuoteParserState;
 using nbnet::MakeMessage;
 using nbnet::MarketCodeTable;
 using nbnet::MessageOf;

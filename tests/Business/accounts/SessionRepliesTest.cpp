@@ -8,7 +8,13 @@
 #include "AccountTestSupport.h"
 #include "Business/orders/ServiceExecutor.h"
 
+using nbaccounts::Account;
+using nborders::ServiceExecutor;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -29,8 +29,8 @@ class SimAccountFixture : public AccountFixture {
     AccountFixture::SetUp();
     env().multiLink = true;
     StartLoopbackStrands(strand_, side_);
-    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
+    nborders::SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
+    nbaccounts::SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
     executor_.AddAccount(account_, "pw", true, 1'000'000);
     executor_.AddLiquidity("IBM", 'S', 170.05, 400);
     eport_ = executor_.Start(0);
@@ -50,14 +50,14 @@ class SimAccountFixture : public AccountFixture {
     executorService_.reset();
     configService_.reset();
     PumpPending();
-    SymDataQuotes::Set(nullptr);
+    nbaccounts::SymDataQuotes::Set(nullptr);
     nbnet::Net().sideQueue.reset();
     AccountFixture::TearDown();
   }
 
   // The account's executor service connected (link 1 logs on once the account is ready).
-  void ConnectExecutor(Account& a) {
-    executorService_ = std::make_unique<ServiceExecutor>(strand_);
+  void ConnectExecutor(nbaccounts::Account& a) {
+    executorService_ = std::make_unique<nborders::ServiceExecutor>(strand_);
     executorService_->Details().multiLink = true;
     executorService_->Configure("127.0.0.1", eport_, false, false);
     a.OnExecutorIpChange(executorService_.get());
@@ -68,8 +68,8 @@ class SimAccountFixture : public AccountFixture {
   // An order record as another device of the account (link 9) writes it.
   std::string Record(const std::string& symbol, char side, int32_t shares, double price, int32_t reference,
                      int32_t leg = 0, bool complex = false) const {
-    auto p = ExecutorMessages::MsgReqCreateOrder::Make(account_);
-    auto* m = nbnet::EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+    auto p = nborders::ExecutorMessages::MsgReqCreateOrder::Make(account_);
+    auto* m = nbnet::EditMessage<nborders::ExecutorMessages::MsgReqCreateOrder>(p);
     m->symbol = symbol;
     m->side = side;
     m->price = price;
@@ -80,7 +80,7 @@ class SimAccountFixture : public AccountFixture {
     m->legNumber = leg;
     m->isComplex = complex;
     std::string line;
-    ExecutorWire::WriteCreateOrder(*m, false, line);
+    nborders::ExecutorWire::WriteCreateOrder(*m, false, line);
     return line;
   }
 
@@ -89,8 +89,8 @@ class SimAccountFixture : public AccountFixture {
   nbsim::ConfigServer config_;
   uint16_t eport_ = 0, cport_ = 0;
   nbrt::StrandPtr strand_, side_;
-  std::unique_ptr<ServiceConfig> configService_;
-  std::unique_ptr<ServiceExecutor> executorService_;
+  std::unique_ptr<nbconfig::ServiceConfig> configService_;
+  std::unique_ptr<nborders::ServiceExecutor> executorService_;
 };
 
 }  // namespace accttest

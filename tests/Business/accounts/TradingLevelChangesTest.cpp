@@ -2,6 +2,24 @@
 // account), the cancel walks with their reasons, the writers of levels and the value re-checks.
 #include "TradingMonitorSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::TradingMonitor;
+using nborders::SymData;
+using nborders::cancel_type;
+using nborders::trading_mointor_option;
+using nborders::trading_monitor_global_level;
+using nborders::trading_monitor_master_global_level;
+using nborders::trading_monitor_master_option_level;
+using nborders::trading_monitor_master_symbol_level;
+using nborders::trading_monitor_master_underlier_level;
+using nborders::trading_monitor_order_value;
+using nborders::trading_monitor_position_value;
+using nborders::trading_monitor_symbol;
+using nborders::trading_monitor_symbol_type;
+using nborders::trading_monitor_underlier;
+using nborders::trading_monitor_underlier_value_check;
+
+using nbconfig::QVConfigTrading;
 namespace {
 
 using namespace tmtest;

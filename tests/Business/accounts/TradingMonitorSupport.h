@@ -18,7 +18,7 @@ namespace tmtest {
 
 using namespace accttest;
 
-class RecordingFrame : public TradingFrame {
+class RecordingFrame : public nbaccounts::TradingFrame {
  public:
   void ShowTimedMessage(const std::string& text, int32_t seconds) override {
     timed.push_back(text + "|" + std::to_string(seconds));
@@ -39,55 +39,55 @@ class MonitorFixture : public AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     user_ = std::make_unique<HandedUserConfig>();
-    savedConnected_ = TradingMonitor::ConfigConnected();
-    savedClock_ = TradingMonitor::Clock();
-    TradingMonitor::ConfigConnected() = [this] { return connected; };
-    TradingMonitor::Clock() = [this] { return now; };
-    TradingMonitor::Frame() = &frame;
+    savedConnected_ = nbaccounts::TradingMonitor::ConfigConnected();
+    savedClock_ = nbaccounts::TradingMonitor::Clock();
+    nbaccounts::TradingMonitor::ConfigConnected() = [this] { return connected; };
+    nbaccounts::TradingMonitor::Clock() = [this] { return now; };
+    nbaccounts::TradingMonitor::Frame() = &frame;
     accountServices.marketStatus = [this] { return status; };
   }
   void TearDown() override {
-    TradingMonitor::Frame() = nullptr;
-    TradingMonitor::Clock() = savedClock_;
-    TradingMonitor::ConfigConnected() = savedConnected_;
+    nbaccounts::TradingMonitor::Frame() = nullptr;
+    nbaccounts::TradingMonitor::Clock() = savedClock_;
+    nbaccounts::TradingMonitor::ConfigConnected() = savedConnected_;
     AccountFixture::TearDown();
     user_.reset();
   }
-  QVConfigRights& Rights() { return user_->Rights(); }
-  static QVConfigTrading& T(Account& a) { return a.config->Trading(); }
+  nbconfig::QVConfigRights& Rights() { return user_->Rights(); }
+  static nbconfig::QVConfigTrading& T(nbaccounts::Account& a) { return a.config->Trading(); }
 
   // An account whose initial state has come and whose link holds the write access.
-  Account& Live(const std::string& name = "ACCT") {
-    Account& a = Make();
+  nbaccounts::Account& Live(const std::string& name = "ACCT") {
+    nbaccounts::Account& a = Make();
     a.OpenLog(name, 1, "pw", "", "", 0, nullptr);
     a.CurrentLink()->writeAccess = 2;
     a.initialized = true;
     return a;
   }
-  static std::shared_ptr<Position> Hold(Account& a, const std::shared_ptr<const SymData>& data, int32_t shares) {
+  static std::shared_ptr<nbaccounts::Position> Hold(nbaccounts::Account& a, const std::shared_ptr<const nborders::SymData>& data, int32_t shares) {
     bool created = false;
     auto p = a.GetOrCreatePosition(data, &created)->second;
     p->shares = shares;
     return p;
   }
-  static std::shared_ptr<SymData> OptionData(const std::string& symbol, const std::string& underlier,
+  static std::shared_ptr<nborders::SymData> OptionData(const std::string& symbol, const std::string& underlier,
                                              int32_t multiplier = 100) {
-    auto d = std::make_shared<SymData>();
+    auto d = std::make_shared<nborders::SymData>();
     d->symbol = symbol;
     d->marginPercent = 100;
-    auto o = std::make_shared<OptionInfo>();
+    auto o = std::make_shared<nborders::OptionInfo>();
     o->symbol = symbol;
     o->underlierSymbol = underlier;
     o->contractMultiplier = multiplier;
-    auto root = std::make_shared<RootInfo>();
+    auto root = std::make_shared<nborders::RootInfo>();
     root->underlying = underlier;
     o->root = root;
     d->option = o;
     return d;
   }
-  std::shared_ptr<Order> Working(Account& a, const std::shared_ptr<const SymData>& data, char side, int32_t shares,
+  std::shared_ptr<nborders::Order> Working(nbaccounts::Account& a, const std::shared_ptr<const nborders::SymData>& data, char side, int32_t shares,
                                  double price, int32_t projected) {
-    OrderArgs args;
+    nborders::OrderArgs args;
     args.account = &a;
     args.key = ++key_;
     args.symbol = data->symbol;
@@ -99,7 +99,7 @@ class MonitorFixture : public AccountFixture {
     return FileWorking(a, args);
   }
 
-  std::unique_ptr<QVConfig> user_;
+  std::unique_ptr<nbconfig::QVConfig> user_;
   RecordingFrame frame;
   bool connected = true;
   int64_t now = kOpeningBell;

@@ -2,6 +2,14 @@
 // which they run, and the texts of levels and order kinds.
 #include "TradingMonitorSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::StripBypassLetter;
+using nbaccounts::TradingCheckResult;
+using nbaccounts::TradingMonitor;
+using nborders::OrderLeg;
+
+using nbconfig::QVConfigTrading;
 using nbmarketdata::Quote;
 
 namespace {

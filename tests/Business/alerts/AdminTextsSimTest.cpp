@@ -13,8 +13,12 @@
 #include "sim/ConfigServer.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ServiceConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbalerts::MessageRow;
 using nbalerts::MessagesCache;
@@ -66,7 +70,7 @@ struct AdminTextsSimTest : ::testing::Test {
       service->Configure("127.0.0.1", server.Port(), false, true);
       service->Start();
     });
-    ASSERT_TRUE(PumpUntil([&] { return recorder->Count(ConfigMessages::kRspEnd) >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return recorder->Count(nbconfig::ConfigMessages::kRspEnd) >= 1; }));
   }
   std::vector<std::string> AdminLines() {
     std::vector<std::string> out;

@@ -12,6 +12,8 @@
 #include "tests/support/CorpusReplay.h"
 #include "tests/support/FileSizeLimit.h"
 
+using nbconfig::AlertParams;
+
 using nbalerts::AlertCsvHost;
 using nbalerts::AlertEntry;
 using nbalerts::AlertList;

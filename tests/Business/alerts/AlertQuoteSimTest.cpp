@@ -5,6 +5,9 @@
 #include "Business/alerts/LiveAlert.h"
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+
 using nbalerts::AlertEnvironment;
 using nbalerts::InstallLiveAlerts;
 using nbalerts::ServiceQuoteAlertFeed;

@@ -13,8 +13,14 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::StrandPtr;

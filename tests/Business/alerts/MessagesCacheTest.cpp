@@ -19,8 +19,18 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;

@@ -10,7 +10,23 @@
 #include "commands/CommandOptions.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::TradingCheckResult;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::general;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
+using nbcommands::CommandOptions;
+using nbcommands::OptionOrderSpec;
 
 using nbrt::FormatDuration;
 using nbrt::kTifDay;
@@ -642,7 +658,7 @@ TEST_F(CheckTest, OptionCommandsSendThroughTheInstalledLauncher) {
   EXPECT_EQ(posted[0].delay, COL::kTimeoutTicks);
   RunPosted(COL::kTimeoutTicks);
   EXPECT_EQ(COL::RegistrySize(), before);
-  ::ComplexOrderLauncher::Create() = nullptr;
+  nbcommands::ComplexOrderLauncher::Create() = nullptr;
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include "LauncherTestSupport.h"
 #include "runtime/TextHelpers.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::Order;
+using nborders::SymData;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 
 using nbrt::FormatDuration;

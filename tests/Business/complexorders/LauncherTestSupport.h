@@ -28,14 +28,14 @@ struct Posted {
 };
 
 // An option of the underlier: root, type 'C' or 'P', strike.
-inline std::shared_ptr<OptionInfo> MakeOption(const std::string& symbol, const std::string& underlier, char type,
+inline std::shared_ptr<nborders::OptionInfo> MakeOption(const std::string& symbol, const std::string& underlier, char type,
                                               double strike, int32_t contractSize = 100, double premium = 100) {
-  auto root = std::make_shared<RootInfo>();
+  auto root = std::make_shared<nborders::RootInfo>();
   root->root = underlier;
   root->underlying = underlier;
   root->contractSize = contractSize;
   root->premiumMultiplier = premium;
-  auto o = std::make_shared<OptionInfo>();
+  auto o = std::make_shared<nborders::OptionInfo>();
   o->symbol = symbol;
   o->underlierSymbol = underlier;
   o->strike = strike;
@@ -47,7 +47,7 @@ inline std::shared_ptr<OptionInfo> MakeOption(const std::string& symbol, const s
 
 // A leg whose market data has arrived: level 1 and, for an option, its details and trades.
 inline ComplexOrderLeg ReadyLeg(const std::string& symbol, char side, int32_t ratio, double bid, double ask,
-                                std::shared_ptr<const OptionInfo> option = nullptr) {
+                                std::shared_ptr<const nborders::OptionInfo> option = nullptr) {
   ComplexOrderLeg leg(symbol, side, ratio, 0);
   auto& d = *leg.marketData->impl;
   d.hasLevel1 = true;
@@ -70,12 +70,12 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     h.settings = [this] { return settings; };
     h.post = [this](Observer&, std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
     h.clock = [this] { return now; };
-    OrderConfirmer& c = OrderConfirmer::Instance();
-    c.showOrderConfirm = [this](const ConfirmationList& list, Account*) {
+    nbaccounts::OrderConfirmer& c = nbaccounts::OrderConfirmer::Instance();
+    c.showOrderConfirm = [this](const nbaccounts::ConfirmationList& list, nbaccounts::Account*) {
       confirmations.push_back(list);
       return answer;
     };
-    c.showBPRequirement = [this](const ConfirmationList& list, Account*) {
+    c.showBPRequirement = [this](const nbaccounts::ConfirmationList& list, nbaccounts::Account*) {
       replaceConfirmations.push_back(list);
       return answer;
     };
@@ -84,8 +84,8 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     RunPosted(0);
     posted.clear();
     ComplexOrderHooks::Instance().Reset();
-    OrderConfirmer::Instance().showOrderConfirm = nullptr;
-    OrderConfirmer::Instance().showBPRequirement = nullptr;
+    nbaccounts::OrderConfirmer::Instance().showOrderConfirm = nullptr;
+    nbaccounts::OrderConfirmer::Instance().showBPRequirement = nullptr;
     OrderRoadFixture::TearDown();
   }
   // Runs the posted calls due within maxDelay ticks, with those they post, oldest first.
@@ -107,14 +107,14 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     nbtest::PumpPending();
     return AccountMessages();
   }
-  std::shared_ptr<COL> Launcher(Account& a, const std::string& underlier, int32_t kind = 0,
-                                                 std::shared_ptr<Order> replaced = nullptr) {
+  std::shared_ptr<COL> Launcher(nbaccounts::Account& a, const std::string& underlier, int32_t kind = 0,
+                                                 std::shared_ptr<nborders::Order> replaced = nullptr) {
     return std::make_shared<COL>(kind, underlier, &a, std::move(replaced));
   }
 
   ComplexOrderSettings settings;
   bool answer = true;
-  std::vector<ConfirmationList> confirmations, replaceConfirmations;
+  std::vector<nbaccounts::ConfirmationList> confirmations, replaceConfirmations;
   std::vector<Posted> posted;
 };
 

@@ -20,12 +20,29 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::Account;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+using nbconfig::QVConfig;
 using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionOrderSpec;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::kTifDay;
 
@@ -129,7 +146,7 @@ class OptionSimTest : public LauncherFixture {
   }
   void TearDown() override {
     window_.reset();
-    ::ComplexOrderLauncher::Create() = nullptr;
+    nbcommands::ComplexOrderLauncher::Create() = nullptr;
     windows_.reset();
     CommandOptions::SetPendingTarget(nullptr);
     RunPosted(0);

@@ -21,6 +21,13 @@
 #include <functional>
 #include <optional>
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::SymDataQuotes;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::Summary;

@@ -10,6 +10,12 @@
 #include "runtime/PooledMessage.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::ChangingPositionData;
+using nborders::Order;
+using nborders::OrderArgs;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbrt::CurrentUtcDay;
 
 using nbextensions::ApiAccount;

@@ -16,9 +16,11 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbnet::Service;
 
 using nbrt::NBThread;

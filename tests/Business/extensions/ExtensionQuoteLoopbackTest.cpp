@@ -14,6 +14,7 @@
 using nbquotes::ServiceQuote;
 
 using nbrt::RenewCurrentDayNumber;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::SetSummaryFeeds;
 

@@ -9,6 +9,9 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;

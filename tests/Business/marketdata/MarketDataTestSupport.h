@@ -19,7 +19,7 @@ namespace mdtest {
 
 inline void AttachMain() {
   static std::once_flag once;
-  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
 }
 
 class MarketDataFixture : public ::testing::Test {

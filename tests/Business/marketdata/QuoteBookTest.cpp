@@ -9,6 +9,9 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/Observer.h"
 
+using nbconfig::QVConfig;
+using nbconfig::SymbolEntitlements;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;

@@ -7,8 +7,10 @@
 #include "config/QVConfigImpl.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::IsTestSymbol;
 
+using nbconfig::QVConfigImpl;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::IsValidSymbol;

@@ -16,10 +16,13 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::Group;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::QuoteSelection;

@@ -23,6 +23,7 @@
 #include "tests/net/ServiceStrands.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -24,6 +24,8 @@
 #include "tests/net/ServiceStrands.h"
 
 using nbnet::EditMessage;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -10,6 +10,14 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbconfig::QVConfig;
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

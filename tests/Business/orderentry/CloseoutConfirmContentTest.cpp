@@ -8,6 +8,9 @@
 #include "Business/orderentry/CloseoutConfirmContent.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
 using nborderentry::BuildCloseoutConfirmContent;
 using nborderentry::CloseoutConfirmContent;
 

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+
 using nborderentry::BuildBPRequirementForm;
 using nborderentry::BuildCancelReplaceForm;
 using nborderentry::BuildOrderConfirmForm;

@@ -6,6 +6,8 @@
 #include "Business/orderentry/OrderEntryApply.h"
 #include "config/StyleText.h"
 
+using nbconfig::MixColor;
+
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::OECheckControl;
 using nborderentry::OEDropControl;

@@ -8,6 +8,9 @@
 #include "config/StyleText.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::OEUIStyle;
+using nbconfig::side_colors;
+
 using nbrt::kTifDay;
 
 using nborderentry::IsSellSideChar;

@@ -6,6 +6,8 @@
 #include "net/InternalMessages.h"
 #include "tests/runtime/GroupThread.h"
 
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 
 using nbrt::MemGroup;

@@ -12,6 +12,15 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nborders::FeeRates;
+using nborders::GetMarketAlias;
+using nborders::OrderRouter;
+using nborders::OrderSettings;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigData;
+using nbconfig::QVConfigTrading;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

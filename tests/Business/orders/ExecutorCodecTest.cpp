@@ -10,6 +10,12 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::AccountKey;
+using nborders::Order;
+using nborders::OrderSettings;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -11,6 +11,12 @@
 #include "ExecutorTestSupport.h"
 #include "sim/ExecutorServer.h"
 
+using nborders::Order;
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbnet::DriverRef;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
@@ -18,6 +24,8 @@ using nbnet::ServiceDriver;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

@@ -10,6 +10,11 @@
 #include "sim/ExecutorServer.h"
 #include "sim/ScenarioBook.h"
 
+using nborders::Order;
+using nborders::ServiceExecutor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

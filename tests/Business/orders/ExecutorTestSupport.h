@@ -29,17 +29,17 @@ using nbtest::PumpUntil;
 
 class Recorder : public nbtest::MessageRecorder {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q) : MessageRecorder(std::move(q), "ExecutorRecorder") {}
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : MessageRecorder(std::move(q), "ExecutorRecorder") {}
 };
 
 struct LogLines {
   LogLines() {
-    ServiceExecutorDetails::SetLogSink([this](const std::string& c, const std::string& t, bool) {
+    nborders::ServiceExecutorDetails::SetLogSink([this](const std::string& c, const std::string& t, bool) {
       std::lock_guard<std::mutex> lock(mutex);
       lines.push_back(c + "|" + t);
     });
   }
-  ~LogLines() { ServiceExecutorDetails::SetLogSink(nullptr); }
+  ~LogLines() { nborders::ServiceExecutorDetails::SetLogSink(nullptr); }
   int Count(const std::string& part) {
     std::lock_guard<std::mutex> lock(mutex);
     int n = 0;
@@ -61,7 +61,7 @@ class ExecutorFixture : public ::testing::Test {
   void SetUp() override {
     nettest::OpenServiceStrands(strand_, side_);
     recorder_ = std::make_unique<Recorder>(strand_->Queue());
-    service_ = std::make_unique<ServiceExecutor>(strand_);
+    service_ = std::make_unique<nborders::ServiceExecutor>(strand_);
     service_->Attach(recorder_.get(), {ObserverSet::kAll});
     details_ = &service_->Details();
     details_->multiLink = false;
@@ -70,7 +70,7 @@ class ExecutorFixture : public ::testing::Test {
     nettest::StopAndRelease(service_);
     recorder_.reset();
     nbnet::Net().sideQueue.reset();
-    OrderSettings::Instance().Reset();
+    nborders::OrderSettings::Instance().Reset();
   }
   template <class M>
   M* Edit(const NBPtr::buffer_ptr& p) {
@@ -78,15 +78,15 @@ class ExecutorFixture : public ::testing::Test {
   }
   // Sends through the service's strand, as an account posting to it would.
   void Post(NBPtr::buffer_ptr m) {
-    ServiceExecutor* s = service_.get();
+    nborders::ServiceExecutor* s = service_.get();
     strand_->Post([s, m] { s->SendIfConnected(nbnet::MessageOf(m)); });
   }
 
   LogLines log_;
   nbrt::StrandPtr strand_, side_;
   std::unique_ptr<Recorder> recorder_;
-  std::unique_ptr<ServiceExecutor> service_;
-  ServiceExecutorDetails* details_ = nullptr;
+  std::unique_ptr<nborders::ServiceExecutor> service_;
+  nborders::ServiceExecutorDetails* details_ = nullptr;
 };
 
 }  // namespace ordertest

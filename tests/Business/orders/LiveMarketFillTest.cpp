@@ -8,6 +8,9 @@
 #include "sim/LiveMarket.h"
 #include "sim/ScenarioBook.h"
 
+using nborders::Order;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

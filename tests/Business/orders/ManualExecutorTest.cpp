@@ -4,6 +4,10 @@
 
 #include "ExecutorTestSupport.h"
 
+using nborders::Order;
+using nborders::OrderSettings;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

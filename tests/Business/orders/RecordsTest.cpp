@@ -9,6 +9,32 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 
+using nborders::BPAmount;
+using nborders::BPCount;
+using nborders::BPModelPosition;
+using nborders::CancelTypeName;
+using nborders::Execution;
+using nborders::FeeRates;
+using nborders::GetMarketAlias;
+using nborders::GetMarketFromAlias;
+using nborders::IsNonEcnRoute;
+using nborders::NoteCallback;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::OrderRouter;
+using nborders::OrderSettings;
+using nborders::PositionLots;
+using nborders::SymData;
+using nborders::api_begin_matched_exec_iterator;
+using nborders::api_end_exec_iterator;
+using nborders::api_end_matched_exec_iterator;
+using nborders::tif;
+using nborders::uninitiated;
+using nborders::update_ssm;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace MatchExecutionHandler = nborders::MatchExecutionHandler;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -10,6 +10,12 @@
 #include "sim/ExecutorServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nborders::AccountKey;
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -30,6 +30,7 @@ using nbquotes::SubscriptionMap;
 using nbquotes::SymbolListSubscriptionMap;
 using nbquotes::SymbolListSubscriptionMapImpl;
 
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceDetails;

@@ -36,7 +36,7 @@ class QuoteTestHost : public nbquotes::QuoteParserHost {
     ++marginCalls;
     return !m.empty();
   }
-  std::shared_ptr<const SymData> FindSymData(const std::string&) override { return nullptr; }
+  std::shared_ptr<const nborders::SymData> FindSymData(const std::string&) override { return nullptr; }
 
   std::string name = "Quote";
   nbrt::TimeZoneInfo zone = EasternZoneForTests();

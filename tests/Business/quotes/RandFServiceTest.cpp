@@ -36,6 +36,7 @@ using nbquotes::ServiceRandFDetails;
 using nbquotes::SetRandFPrimaryMarketCodes;
 using nbquotes::SubscriptionEntries;
 
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

@@ -15,6 +15,8 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::AppRuntime;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

@@ -38,14 +38,14 @@ class ServiceQuoteFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
     nbrt::RenewCurrentDayNumber();  // the process caches the current day: take this clock's
-    strand_ = nbrt::Strand::Create(AppRuntime::AppPort());
-    side_ = nbrt::Strand::Create(AppRuntime::AppPort());
-    sched_ = nbrt::Strand::Create(AppRuntime::AppPort());
-    ObserverScheduler::SetApplication(ObserverScheduler::Create(sched_.get(), std::make_unique<ManualTimer>(&timer_)));
+    strand_ = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    side_ = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    sched_ = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    nbrt::ObserverScheduler::SetApplication(nbrt::ObserverScheduler::Create(sched_.get(), std::make_unique<ManualTimer>(&timer_)));
     nbnet::Net().sideQueue = side_->Queue();
     nbnet::Net().networkMode = 0;
     recorder_ = std::make_unique<nettest::Recorder>(strand_->Queue());
@@ -61,7 +61,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     services_.clear();
     nettest::PumpPending();
     recorder_.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     nettest::PumpPending();
     nbnet::Net().sideQueue.reset();
     plat::SetUtcClock(nullptr);

@@ -33,6 +33,7 @@ using nbquotes::SubscriptionMarketStatus;
 using nbquotes::SymbolListSubscriptionMap;
 using nbquotes::SymbolListSubscriptionMapImpl;
 
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::RenewCurrentDayNumber;

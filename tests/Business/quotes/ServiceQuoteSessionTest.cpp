@@ -40,6 +40,7 @@ using nbquotes::Stat_HeartBeats;
 using nbquotes::SubscriptionMap;
 using nbquotes::SubscriptionMapDynamic;
 
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

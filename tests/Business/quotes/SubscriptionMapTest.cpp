@@ -16,6 +16,7 @@ using nbquotes::SubscriptionEntries;
 using nbquotes::SubscriptionMapDynamic;
 
 using nbnet::Service;
+using nbrt::ObserverQueue;
 
 namespace {
 

@@ -5,6 +5,10 @@
 #include "Business/secmaster/ConditionCodes.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
+using nborders::Execution;
+using nborders::OrderRoute;
+using nborders::SymData;
+
 using nbsecmaster::IsNearZero;
 using nbsecmaster::ModelUnderlier;
 namespace SaleConditions = nbsecmaster::SaleConditions;

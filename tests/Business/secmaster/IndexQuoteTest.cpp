@@ -13,6 +13,8 @@ using nbquotes::ServiceQuote;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;

@@ -17,9 +17,11 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

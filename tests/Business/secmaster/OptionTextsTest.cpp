@@ -11,8 +11,11 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -23,11 +23,19 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::DaysFromCivil;
 using nbrt::RenewCurrentDayNumber;

@@ -12,6 +12,13 @@
 #include "config/QVConfig.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::MarketCodeOf;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
+using nbconfig::QVConfig;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

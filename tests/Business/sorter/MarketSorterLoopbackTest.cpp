@@ -19,9 +19,13 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
-using nbquotes::ServiceQuote;
+using nborders::SymData;
 
+using nbconfig::QVConfig;
+using nbquotes::ServiceQuote;
 using nbnet::Service;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

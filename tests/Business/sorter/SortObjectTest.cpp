@@ -15,8 +15,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbconfig::QVConfig;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

@@ -8,6 +8,9 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+
 using nbrt::CurrentUtcDay;
 
 using nbsecmaster::SummaryData;

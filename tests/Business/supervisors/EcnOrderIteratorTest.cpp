@@ -4,6 +4,15 @@
 #include "Business/orders/Order.h"
 #include "SupervisorTestSupport.h"
 
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::RepeatingEcnOrderIterator;
+using nbaccounts::SendResults;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::smart;
+using nborders::uninitiated;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;

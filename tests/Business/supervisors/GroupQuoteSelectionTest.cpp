@@ -18,8 +18,18 @@
 #include "runtime/Strand.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbui::frame::Group;
+
+using nbaccounts::FindQuoteSelection;
+using nbaccounts::GetQuoteSelection;
+using nbaccounts::GroupObjectStore;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbcommands::ClearQuoteSelections;
+using nbcommands::CommandEnvironment;
+using nbcommands::GetGroupQuoteSelection;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelectionKey;

@@ -5,8 +5,13 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::TradingMonitor;
+using nborders::tif;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

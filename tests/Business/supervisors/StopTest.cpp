@@ -2,6 +2,16 @@
 #include "SupervisorTestSupport.h"
 #include "commands/CommandTrading.h"
 
+using nbaccounts::SupervisorRegistry;
+
+using nbconfig::CommandSize;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::Stop;
 namespace suptest {
 namespace {
 

@@ -16,8 +16,33 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::Trigger;
+using nbaccounts::Trigger07;
+using nborders::smart;
+
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::Stop;
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 
 namespace suptest {

@@ -26,12 +26,33 @@
 #include <atomic>
 #include <optional>
 
+using nbaccounts::Account;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::FillEcnOrderIterator;
+using nbaccounts::OrderRequest;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::Trigger;
+using nbaccounts::Trigger07;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::smart;
+
+using nbconfig::CommandSize;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::Stop;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

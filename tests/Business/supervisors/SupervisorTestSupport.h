@@ -22,14 +22,14 @@
 
 namespace suptest {
 
-class RecordingDisplay : public SupervisorDisplay {
+class RecordingDisplay : public nbaccounts::SupervisorDisplay {
  public:
   void PostMessageLine(const std::string& text, uint32_t messageClass) override { lines.push_back(text); }
   void PostText(int32_t category, uint32_t messageClass, const std::string& text) override { texts.push_back(text); }
-  void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& s, bool add) override {
+  void NotifySupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& s, bool add) override {
     rows.push_back((add ? "add " : "refresh ") + s->GetTypeName());
   }
-  void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& s) override { rows.push_back("remove " + s->GetTypeName()); }
+  void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& s) override { rows.push_back("remove " + s->GetTypeName()); }
   void PostToOrderWindows(uint32_t command) override { commands.push_back(command); }
   void PendingChanged() override { ++pendingChanges; }
 
@@ -39,8 +39,8 @@ class RecordingDisplay : public SupervisorDisplay {
 };
 
 // An acknowledged order of the args, all its shares working, under the key.
-inline std::shared_ptr<Order> WorkingOrder(const OrderArgs& args, int key) {
-  auto o = std::make_shared<Order>(args);
+inline std::shared_ptr<nborders::Order> WorkingOrder(const nborders::OrderArgs& args, int key) {
+  auto o = std::make_shared<nborders::Order>(args);
   o->activeShares = args.shares;
   o->isAcknowledged = true;
   o->key = key;
@@ -61,13 +61,13 @@ inline nbmarketdata::MMQuote BookEntry(const std::string& mmid, double price, in
 // order unless its route is told to refuse with a code.
 class FakeRoad {
  public:
-  SendResults operator()(const OrderRequest& r) {
+  nbaccounts::SendResults operator()(const nbaccounts::OrderRequest& r) {
     char price[32];
     std::snprintf(price, sizeof price, "%.2f", r.price);
     sent.push_back(r.route + " " + std::to_string(r.shares) + "@" + price + (r.timeInForce == 0 ? "" : " tif"));
     auto refusal = refuse.find(r.route);
     if (refusal != refuse.end()) return {{refusal->second, nullptr}};
-    OrderArgs args;
+    nborders::OrderArgs args;
     args.symbol = r.symbol;
     args.shares = r.shares;
     args.price = r.price;
@@ -77,25 +77,25 @@ class FakeRoad {
     return {{0, orders.back()}};
   }
   std::vector<std::string> sent;
-  std::vector<std::shared_ptr<Order>> orders;
+  std::vector<std::shared_ptr<nborders::Order>> orders;
   std::map<std::string, int32_t> refuse;
   int keys = 100;
 };
 
 // An order change as the account tells its observers.
-inline void Change(OrderSupervisor& s, const std::shared_ptr<Order>& order, const std::string& note = {}) {
-  AccountMessages::MsgOrderChange m(2, order, nullptr);
+inline void Change(nbaccounts::OrderSupervisor& s, const std::shared_ptr<nborders::Order>& order, const std::string& note = {}) {
+  nbaccounts::AccountMessages::MsgOrderChange m(2, order, nullptr);
   m.note = note;
   s.HandleMessage(&m);
 }
 
 // The order filled (part of it), canceled or rejected.
-inline void Fill(const std::shared_ptr<Order>& o, int shares) {
+inline void Fill(const std::shared_ptr<nborders::Order>& o, int shares) {
   o->activeShares -= shares;
   o->executedShares += shares;
   o->executedAmount[0] += shares * o->price;
 }
-inline void Reject(const std::shared_ptr<Order>& o) {
+inline void Reject(const std::shared_ptr<nborders::Order>& o) {
   o->rejectedShares += o->activeShares;
   o->activeShares = 0;
 }
@@ -104,13 +104,13 @@ class SupervisorFixture : public accttest::AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    SupervisorRegistry& r = SupervisorRegistry::Instance();
+    nbaccounts::SupervisorRegistry& r = nbaccounts::SupervisorRegistry::Instance();
     r.display = &display;
     r.clock = [this] { return now; };
     r.useTimer = false;
   }
   void TearDown() override {
-    SupervisorRegistry& r = SupervisorRegistry::Instance();
+    nbaccounts::SupervisorRegistry& r = nbaccounts::SupervisorRegistry::Instance();
     r.Shutdown();
     r.display = nullptr;
     r.clock = nullptr;
@@ -129,13 +129,13 @@ class SupervisorFixture : public accttest::AccountFixture {
     q->l1Valid = level1;
     return q;
   }
-  static bool Registered(const std::shared_ptr<OrderSupervisor>& s) {
-    return SupervisorRegistry::Working().count(s) != 0;
+  static bool Registered(const std::shared_ptr<nbaccounts::OrderSupervisor>& s) {
+    return nbaccounts::SupervisorRegistry::Working().count(s) != 0;
   }
 
-  static void Deliver(OrderSupervisor& s, const Message& m) { s.HandleMessage(&m); }
+  static void Deliver(nbaccounts::OrderSupervisor& s, const Message& m) { s.HandleMessage(&m); }
   // A trade print (setting the last price unless told otherwise) delivered to the supervisor.
-  static void Print(OrderSupervisor& s, double price, bool setsLast = true) {
+  static void Print(nbaccounts::OrderSupervisor& s, double price, bool setsLast = true) {
     nbquotes::QuoteMessages::MsgRspTRADEUpdate m;
     m.price = price;
     m.size = 100;

@@ -2,8 +2,15 @@
 #include "Business/accounts/Trigger07.h"
 #include "SupervisorTestSupport.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderRequest;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::Trigger07;
+using nborders::super_smart;
+using nborders::tif;
+using nborders::uninitiated;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;

@@ -4,8 +4,15 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderRequest;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::Trigger;
+using nborders::smart;
+using nborders::tif;
+using nborders::uninitiated;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

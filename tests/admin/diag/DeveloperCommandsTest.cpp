@@ -41,9 +41,19 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+
+using nbaccounts::Account;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nbconfig::QVConfig;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
+using nbcommands::CatalogueHooks;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

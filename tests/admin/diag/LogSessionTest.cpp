@@ -20,6 +20,10 @@
 #include "tests/support/Files.h"
 
 using nbrt::Strand;
+using nbbusiness::LogFile;
+using nbbusiness::LogSession;
+using nbbusiness::SameLogPath;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -23,6 +23,13 @@
 #include "tests/support/Files.h"
 
 using nbrt::Strand;
+using nbbusiness::LogSession;
+using nbbusiness::SendArchive;
+using nbbusiness::UploadContext;
+using nbbusiness::UploadName;
+using nbbusiness::UploadSettings;
+using nbbusiness::ZipArchiveWriter;
+using nbrt::AppRuntime;
 
 namespace {
 

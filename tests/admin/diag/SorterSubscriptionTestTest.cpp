@@ -14,8 +14,11 @@
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 
+using nbconfig::QVConfig;
+
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
+using nbrt::AppRuntime;
 
 namespace NBTest = nbadmin::NBTest;
 

@@ -15,6 +15,7 @@ using nbrt::DaysFromCivil;
 using nbrt::TimeZoneInfo;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
+using nbrt::AppRuntime;
 
 using nbcommon::LoadTimeZone;
 using nbcommon::LocalTimeZone;

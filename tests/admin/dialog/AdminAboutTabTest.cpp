@@ -12,12 +12,15 @@
 #include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::QVConfig;
+
 using nbadmin::AboutRows;
 using nbadmin::AdminAboutFacts;
 using nbadmin::GatherAboutFacts;
 using nbadmin::MarketStateText;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
+using nbbusiness::Application;
 
 namespace {
 

@@ -11,6 +11,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::QVConfig;
+
+using plat::CListBox;
+using plat::CWnd;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRiskLog;
 using nbadmin::QVFormAdminTrading2;

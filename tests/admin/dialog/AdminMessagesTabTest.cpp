@@ -20,8 +20,9 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using plat::CEdit;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::ColoredComboBox;
 

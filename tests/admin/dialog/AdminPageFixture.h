@@ -24,7 +24,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     EXPECT_NE(page, nullptr);
     return *page;
   }
-  static void Click(CWnd& control) {
+  static void Click(plat::CWnd& control) {
     control.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     control.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
   }
@@ -46,7 +46,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     return keys;
   }
   // A list box's lines in order.
-  static std::vector<std::string> Lines(CListBox& list) {
+  static std::vector<std::string> Lines(plat::CListBox& list) {
     std::vector<std::string> out;
     for (int i = 0; i < list.GetCount(); ++i) {
       std::string text;
@@ -56,7 +56,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     return out;
   }
   // The notification a control sends its tab (a click, a selection, an edit).
-  static void Command(CWnd& tab, CWnd& control, UINT code) {
+  static void Command(plat::CWnd& tab, plat::CWnd& control, UINT code) {
     tab.SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
   }
   static nbui::controls::QVCheckBox& BoxOf(const std::vector<std::unique_ptr<nbui::controls::QVCheckBox>>& boxes, int id) {

@@ -13,6 +13,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVCheckBox;
 
 using nbadmin::QVFormAdmin;

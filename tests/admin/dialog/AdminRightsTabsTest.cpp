@@ -19,6 +19,12 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::PagePart;

@@ -15,6 +15,13 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbaccounts::RiskMonitor;
+
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using plat::CComboBox;
+using plat::CWnd;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRisk;
 

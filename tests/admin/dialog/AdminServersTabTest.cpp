@@ -18,7 +18,17 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::LVIS_SELECTED;
+using plat::NMHDR;
+using plat::NM_CLICK;
 using nbnet::Service;
+using nbbusiness::ExecutorLink;
 
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;

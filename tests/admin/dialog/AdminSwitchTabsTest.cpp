@@ -24,8 +24,10 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
-using nbquotes::ServiceQuote;
+using nbaccounts::Account;
 
+using nbconfig::QVConfig;
+using nbquotes::ServiceQuote;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -16,6 +16,11 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbui::frame::SettingsWindowEnvironment;
+
+using nbconfig::QVConfig;
+using plat::CListCtrl;
+using plat::LVIS_SELECTED;
 using nbadmin::ButtonFunc;
 using nbadmin::KVEditFunc;
 using nbadmin::QVFormAdmin;

@@ -13,6 +13,14 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CWnd;
+using plat::SYSTEMTIME;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminTrading;

@@ -11,6 +11,9 @@
 #include "admin/dialog/QVAdminTabForm.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::settings::QVOptionsDlg;
 
 using nbadmin::QVAdminTabForm;

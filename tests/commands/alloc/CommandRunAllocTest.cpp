@@ -11,6 +11,14 @@
 #include "commands/CommandEnvironment.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbui::frame::GroupMember;
+
+using nbaccounts::Account;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::MakeCommand;
+using nbcommands::MakeCommandUnregistered;
 namespace {
 
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {

@@ -6,7 +6,12 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
+
+using plat::MSG;
 using cmdtest::Trader;
+using nbcommands::GetKeyCommandHooks;
 
 TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {
   config->Init();

@@ -11,6 +11,9 @@
 
 #include "config/ConfigRecords.h"
 
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+
 namespace loefuzz {
 void RequireLOE(bool ok, int line = __builtin_LINE()) {
   if (ok) return;
@@ -22,7 +25,7 @@ bool LOEFinite(const LOECommand& c) {
 }
 }  // namespace loefuzz
 using namespace loefuzz;
-using namespace recordtext;
+using namespace nbconfig::recordtext;
 
 int LOECommandFuzzOne(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

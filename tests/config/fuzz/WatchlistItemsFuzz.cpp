@@ -10,6 +10,11 @@
 
 #include "config/Watchlist.h"
 
+using nbconfig::FormatWatchlistItems;
+using nbconfig::ParseWatchlistItems;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();

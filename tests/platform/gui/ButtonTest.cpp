@@ -11,6 +11,19 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::BM_CLICK;
+using plat::BST_CHECKED;
+using plat::BST_UNCHECKED;
+using plat::BS_AUTORADIOBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CButton;
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::ODS_DISABLED;
+using plat::ODS_FOCUS;
+using plat::ODS_SELECTED;
+
 namespace {
 
 // An owner-drawn button that draws itself through the reflected WM_DRAWITEM.

@@ -12,6 +12,8 @@
 #include "platform/gui/WindowBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using namespace plat;
+
 namespace {
 
 TEST(ClipboardTest, TextAndRegisteredFormatsRoundTrip) {

@@ -10,6 +10,21 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::CBS_DROPDOWN;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBS_SIMPLE;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::MEASUREITEMSTRUCT;
+using plat::ODS_COMBOBOXEDIT;
+using plat::RECT;
+
 namespace {
 
 class ComboParent : public CWnd {

@@ -12,6 +12,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using namespace plat;
+
 namespace {
 
 // Records WM_NOTIFY codes (with the item of header notifications) and scroll messages.

@@ -14,6 +14,15 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/PictureCompare.h"
 
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CPen;
+using plat::POINT;
+using plat::RECT;
+using plat::TEXTMETRICW;
+
 namespace {
 
 std::string GoldenPath() { return std::string(NB_GUI_GOLDEN_DIR) + "/frame.png"; }

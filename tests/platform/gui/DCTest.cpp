@@ -17,6 +17,27 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::BLENDFUNCTION;
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CGdiObject;
+using plat::CPaintDC;
+using plat::CPen;
+using plat::CRect;
+using plat::CRgn;
+using plat::CSize;
+using plat::CWnd;
+using plat::DeleteObject;
+using plat::GetStockObject;
+using plat::LOGFONTW;
+using plat::LoadBitmapA;
+using plat::PAINTSTRUCT;
+using plat::RECT;
+using plat::ScrollWindow;
+using plat::TEXTMETRICW;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -13,6 +13,17 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CDateTimeCtrl;
+using plat::CDialog;
+using plat::CRect;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::DateDropCalendar;
+using plat::DialogTemplate;
+using plat::MCSC_TITLEBK;
+using plat::NMDATETIMECHANGE;
+using plat::SYSTEMTIME;
+
 namespace {
 
 // The picker: fields chosen with Left/Right, stepped round with Up/Down, typed with digits,

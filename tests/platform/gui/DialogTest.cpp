@@ -30,7 +30,44 @@
 #include "runtime/WindowThread.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::BS_DEFPUSHBUTTON;
+using plat::CDC;
+using plat::CDialog;
+using plat::CEdit;
+using plat::CFont;
+using plat::CRect;
+using plat::CSize;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::EM_GETLIMITTEXT;
+using plat::EM_LIMITTEXT;
+using plat::ES_AUTOHSCROLL;
+using plat::EndDialog;
+using plat::GetDlgItemInt;
+using plat::GetDlgItemText;
+using plat::GetKeyState;
+using plat::IDCANCEL;
+using plat::IDNO;
+using plat::IDOK;
+using plat::IsWindowEnabled;
+using plat::KillTimer;
+using plat::MB_ABORTRETRYIGNORE;
+using plat::MB_ICONQUESTION;
+using plat::MB_ICONWARNING;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
+using plat::MB_YESNO;
+using plat::MB_YESNOCANCEL;
+using plat::MSG;
+using plat::MessageBox;
+using plat::RECT;
+using plat::SendDlgItemMessage;
+using plat::SetDlgItemInt;
+using plat::SetDlgItemText;
+using plat::SetTimer;
+
 using nbrt::WindowThread;
+using nbrt::AppRuntime;
 
 using nbrt::SetScreenDpiProvider;
 

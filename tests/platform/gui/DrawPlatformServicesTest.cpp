@@ -20,6 +20,31 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/WindowService.h"
 
+using plat::BITMAP;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CB_ERR;
+using plat::CBitmap;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CFont;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::DeleteObject;
+using plat::DestroyCursor;
+using plat::LBS_HASSTRINGS;
+using plat::LB_ERR;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::TTDT_AUTOPOP;
+using plat::TTDT_INITIAL;
+using plat::TooltipMixin;
+using plat::WndServiceHost;
+
 namespace {
 
 using OffDrawGraphics::BitmapBits;
@@ -142,67 +167,67 @@ class Win32UITest : public ::testing::Test {
 TEST_F(Win32UITest, ListTextsPassAThousandAndTwentyFourUnitBuffer) {
   const std::string fits(1023, 'a');
   const std::string tooLong(1024, 'b');
-  EXPECT_EQ(Win32UI::ListBoxAddString(&list_, fits), 0);
+  EXPECT_EQ(plat::Win32UI::ListBoxAddString(&list_, fits), 0);
   list_.AddString(tooLong.c_str());  // put in past the helper's limit
-  EXPECT_EQ(Win32UI::ListBoxGetText(&list_, 0), fits);
-  EXPECT_EQ(Win32UI::ListBoxGetText(&list_, 1), "");
-  EXPECT_EQ(Win32UI::ListBoxGetText(&list_, 9), "");
+  EXPECT_EQ(plat::Win32UI::ListBoxGetText(&list_, 0), fits);
+  EXPECT_EQ(plat::Win32UI::ListBoxGetText(&list_, 1), "");
+  EXPECT_EQ(plat::Win32UI::ListBoxGetText(&list_, 9), "");
   // Going in, texts are cut at 1023 units and bad bytes replaced.
-  EXPECT_EQ(Win32UI::ListBoxAddString(&list_, tooLong), 2);
-  EXPECT_EQ(Win32UI::ListBoxGetText(&list_, 2).size(), 1023u);
-  Win32UI::ListBoxInsertString(&list_, "x\xC3", 0);
-  EXPECT_EQ(Win32UI::ListBoxGetText(&list_, 0), "x\xEF\xBF\xBD");
-  EXPECT_EQ(Win32UI::ListBoxFindString(&list_, "aaa"), 1);
-  EXPECT_EQ(Win32UI::ListBoxFindString(&list_, "zzz"), LB_ERR);
-  EXPECT_EQ(Win32UI::ListBoxGetText(nullptr, 0), "");
+  EXPECT_EQ(plat::Win32UI::ListBoxAddString(&list_, tooLong), 2);
+  EXPECT_EQ(plat::Win32UI::ListBoxGetText(&list_, 2).size(), 1023u);
+  plat::Win32UI::ListBoxInsertString(&list_, "x\xC3", 0);
+  EXPECT_EQ(plat::Win32UI::ListBoxGetText(&list_, 0), "x\xEF\xBF\xBD");
+  EXPECT_EQ(plat::Win32UI::ListBoxFindString(&list_, "aaa"), 1);
+  EXPECT_EQ(plat::Win32UI::ListBoxFindString(&list_, "zzz"), LB_ERR);
+  EXPECT_EQ(plat::Win32UI::ListBoxGetText(nullptr, 0), "");
 }
 
 TEST_F(Win32UITest, ComboSearchesCompareTheFirstItemLast) {
-  for (const char* s : {"apple", "apricot", "banana"}) Win32UI::ComboAddString(&combo_, s);
-  EXPECT_EQ(Win32UI::ComboFindString(&combo_, "ap"), 1);
-  EXPECT_EQ(Win32UI::ComboFindString(&combo_, "APP"), 0);
-  EXPECT_EQ(Win32UI::ComboFindStringExact(&combo_, "banana"), 2);
-  EXPECT_EQ(Win32UI::ComboFindStringExact(&combo_, "ban"), CB_ERR);
-  EXPECT_EQ(Win32UI::ComboGetLBText(&combo_, 1), "apricot");
-  EXPECT_EQ(Win32UI::ComboSelectString(&combo_, "b", -1), 2);
+  for (const char* s : {"apple", "apricot", "banana"}) plat::Win32UI::ComboAddString(&combo_, s);
+  EXPECT_EQ(plat::Win32UI::ComboFindString(&combo_, "ap"), 1);
+  EXPECT_EQ(plat::Win32UI::ComboFindString(&combo_, "APP"), 0);
+  EXPECT_EQ(plat::Win32UI::ComboFindStringExact(&combo_, "banana"), 2);
+  EXPECT_EQ(plat::Win32UI::ComboFindStringExact(&combo_, "ban"), CB_ERR);
+  EXPECT_EQ(plat::Win32UI::ComboGetLBText(&combo_, 1), "apricot");
+  EXPECT_EQ(plat::Win32UI::ComboSelectString(&combo_, "b", -1), 2);
   EXPECT_EQ(combo_.GetCurSel(), 2);
 }
 
 TEST_F(Win32UITest, PointsAndRectanglesBetweenCoordinateSystems) {
   const HWND parent = parent_.GetSafeHwnd();
   const HWND list = list_.GetSafeHwnd();
-  const RECT wr = Win32UI::GetWindowRect(parent);
+  const RECT wr = plat::Win32UI::GetWindowRect(parent);
   POINT listOrigin{0, 0};
   ::ClientToScreen(list, &listOrigin);
   // A negative client coordinate (dragged left of the list) stays negative.
-  const POINT p = Win32UI::ClientToWindowPoint(list, parent, MAKELPARAM(static_cast<WORD>(-5), 3));
+  const POINT p = plat::Win32UI::ClientToWindowPoint(list, parent, MAKELPARAM(static_cast<WORD>(-5), 3));
   EXPECT_EQ(p.x, listOrigin.x - 5 - wr.left);
   EXPECT_EQ(p.y, listOrigin.y + 3 - wr.top);
-  const POINT s = Win32UI::ScreenToWindowPoint(parent, MAKELPARAM(wr.left + 7, wr.top + 9));
+  const POINT s = plat::Win32UI::ScreenToWindowPoint(parent, MAKELPARAM(wr.left + 7, wr.top + 9));
   EXPECT_EQ(s.x, 7);
   EXPECT_EQ(s.y, 9);
   RECT r{wr.left + 1, wr.top + 2, wr.left + 11, wr.top + 22};
-  const RECT copy = Win32UI::ScreenToWindowRect(parent, r);
+  const RECT copy = plat::Win32UI::ScreenToWindowRect(parent, r);
   EXPECT_EQ(r.left, 1);
   EXPECT_EQ(copy.bottom, 22);
-  const RECT sc = Win32UI::ClientToScreenRect(list, RECT{0, 0, 10, 10});
+  const RECT sc = plat::Win32UI::ClientToScreenRect(list, RECT{0, 0, 10, 10});
   EXPECT_EQ(sc.left, listOrigin.x);
   EXPECT_EQ(sc.right - sc.left, 10);
-  const RECT back = Win32UI::ScreenToClientRect(list, sc);
+  const RECT back = plat::Win32UI::ScreenToClientRect(list, sc);
   EXPECT_EQ(back.left, 0);
   EXPECT_EQ(back.bottom, 10);
-  const RECT cw = Win32UI::ClientToWindowRect(list, RECT{0, 0, 4, 4});
-  const RECT lw = Win32UI::GetWindowRect(list);
+  const RECT cw = plat::Win32UI::ClientToWindowRect(list, RECT{0, 0, 4, 4});
+  const RECT lw = plat::Win32UI::GetWindowRect(list);
   EXPECT_EQ(cw.left, listOrigin.x - lw.left);
-  const RECT none = Win32UI::GetClientRect(nullptr);
+  const RECT none = plat::Win32UI::GetClientRect(nullptr);
   EXPECT_EQ(none.right, 0);
 }
 
 TEST_F(Win32UITest, WindowTextsInUtf8) {
-  EXPECT_TRUE(Win32UI::SetWindowText(parent_.GetSafeHwnd(), "caf\xC3\xA9", 5));
-  EXPECT_EQ(Win32UI::GetWindowText(parent_.GetSafeHwnd()), "caf\xC3\xA9");
-  EXPECT_TRUE(Win32UI::SetWindowText(parent_.GetSafeHwnd(), "a\xFF" "b", 3));  // still set
-  EXPECT_EQ(Win32UI::GetWindowText(parent_.GetSafeHwnd()), "a\xEF\xBF\xBD" "b");
+  EXPECT_TRUE(plat::Win32UI::SetWindowText(parent_.GetSafeHwnd(), "caf\xC3\xA9", 5));
+  EXPECT_EQ(plat::Win32UI::GetWindowText(parent_.GetSafeHwnd()), "caf\xC3\xA9");
+  EXPECT_TRUE(plat::Win32UI::SetWindowText(parent_.GetSafeHwnd(), "a\xFF" "b", 3));  // still set
+  EXPECT_EQ(plat::Win32UI::GetWindowText(parent_.GetSafeHwnd()), "a\xEF\xBF\xBD" "b");
 }
 
 // A handler over the whole window that records what it sees.
@@ -223,8 +248,8 @@ TEST_F(Win32UITest, WindowServiceOverAWindowOfTheWindowLayer) {
   OffDrawGraphics::WindowService service(&host, nullptr, nullptr);
   auto rec = std::make_shared<Recorder>();
   service.AddMouseHandler(rec);
-  EXPECT_EQ(service.GetClientRect().right, Win32UI::GetClientRect(parent_.GetSafeHwnd()).right);
-  const RECT wr = Win32UI::GetWindowRect(parent_.GetSafeHwnd());
+  EXPECT_EQ(service.GetClientRect().right, plat::Win32UI::GetClientRect(parent_.GetSafeHwnd()).right);
+  const RECT wr = plat::Win32UI::GetWindowRect(parent_.GetSafeHwnd());
   POINT listOrigin{0, 0};
   ::ClientToScreen(list_.GetSafeHwnd(), &listOrigin);
   MSG m;

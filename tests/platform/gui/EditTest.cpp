@@ -20,6 +20,21 @@
 #include "platform/gui/WindowBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CRect;
+using plat::CWnd;
+using plat::EM_GETLINECOUNT;
+using plat::ES_AUTOVSCROLL;
+using plat::ES_LOWERCASE;
+using plat::ES_MULTILINE;
+using plat::ES_NUMBER;
+using plat::ES_READONLY;
+using plat::ES_UPPERCASE;
+using plat::ES_WANTRETURN;
+using plat::MSG;
+
 namespace {
 
 // An edit whose WM_CHAR handler drops digits before the control sees them.

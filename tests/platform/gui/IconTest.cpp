@@ -10,6 +10,9 @@
 #include "platform/gui/Wnd.h"
 #include "res/NimbrelRes.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace {
 
 const uint8_t kIconPixels[16 * 16 * 3] = {};

@@ -7,6 +7,24 @@
 #include "platform/gui/KeyState.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CListBox;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::LBS_EXTENDEDSEL;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_MULTIPLESEL;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_OWNERDRAWVARIABLE;
+using plat::LBS_SORT;
+using plat::LB_ERR;
+using plat::LB_OKAY;
+using plat::LB_SELITEMRANGEEX;
+using plat::MEASUREITEMSTRUCT;
+
 namespace {
 
 // A parent that measures owner-drawn items (height 10 + 10 * index for variable boxes,

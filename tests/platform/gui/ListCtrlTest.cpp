@@ -10,6 +10,25 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CListCtrl;
+using plat::CRect;
+using plat::CWnd;
+using plat::LVCFMT_LEFT;
+using plat::LVIR_BOUNDS;
+using plat::LVIS_SELECTED;
+using plat::LVNI_FOCUSED;
+using plat::LVN_COLUMNCLICK;
+using plat::LVN_DELETEITEM;
+using plat::LVN_ITEMCHANGED;
+using plat::LVS_OWNERDRAWFIXED;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
+using plat::NMHDR;
+using plat::NMLISTVIEW;
+using plat::NM_CLICK;
+using plat::POSITION;
+
 namespace {
 
 struct Alert {

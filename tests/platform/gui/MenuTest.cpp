@@ -12,6 +12,22 @@
 #include "platform/gui/MessagePump.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::MF_ENABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MF_UNCHECKED;
+using plat::TPM_LEFTALIGN;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
+
 namespace {
 
 class MenuOwner : public CWnd {

@@ -24,6 +24,21 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowBackend.h"
 
+using plat::CF_EFFECTS;
+using plat::CFileDialog;
+using plat::CFontDialog;
+using plat::CPrintDialog;
+using plat::CRect;
+using plat::CWnd;
+using plat::CommDlgExtendedError;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::PDERR_NODEFAULTPRN;
+using plat::PDERR_PRINTERNOTFOUND;
+using plat::PD_NOPAGENUMS;
+using plat::RECT;
+using plat::SP_ERROR;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,6 +16,13 @@
 #include <thread>
 #include <vector>
 
+using plat::CFont;
+using plat::LOGFONTW;
+using plat::QtTextMeasurer;
+using plat::RECT;
+using plat::SIZE;
+using plat::TEXTMETRICW;
+
 namespace {
 
 class QtTextMeasurerTest : public ::testing::Test {

@@ -7,6 +7,13 @@
 #include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
 
+using plat::AppendRectCsv;
+using plat::CRect;
+using plat::CWnd;
+using plat::PlaceWindowAfter;
+using plat::RectToCsv;
+using plat::WINDOWPOS;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

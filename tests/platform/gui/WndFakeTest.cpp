@@ -17,6 +17,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/Wnd.h"
 
+using namespace plat;
+
 namespace {
 
 using plat::WindowLayerFakeBackend;

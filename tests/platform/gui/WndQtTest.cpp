@@ -24,6 +24,22 @@
 #include "platform/gui/Wnd.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CPaintDC;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::CreateRectRgn;
+using plat::DeleteObject;
+using plat::GetCapture;
+using plat::GetClientRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::TRACKMOUSEEVENT;
+using plat::TrackMouseEvent;
+using plat::WINDOWPLACEMENT;
+
 namespace {
 
 using plat::GuiApplication;

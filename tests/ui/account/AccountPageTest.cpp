@@ -5,6 +5,8 @@
 
 #include "ui/account/AccountRowsPageModel.h"
 
+using nbui::grid::ColumnID;
+
 using nbui::account::AccountRowsPageModel;
 namespace AccountWnd2Category = nbui::account::AccountWnd2Category;
 using nbui::account::AccountWnd2RowCatalog;

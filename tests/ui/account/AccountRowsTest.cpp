@@ -23,6 +23,21 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountFills;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::SymData;
+
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellMargin;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::GridColorResolver;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::StringCell;
+using plat::RECT;
 using nbui::account::AccountPairCell;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;
@@ -33,6 +48,9 @@ using nbui::account::LabelCell;
 using nbui::account::QVAccountWnd2Impl;
 using nbui::account::TradeDateText;
 using nbui::account::ValueRow2;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 namespace accountcells = nbui::account::accountcells;
 namespace accountfigures = nbui::account::accountfigures;
 namespace accountwnd = nbui::account::accountwnd;

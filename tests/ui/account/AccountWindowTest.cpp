@@ -34,6 +34,22 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::ColumnID;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::LB_ERR;
+using plat::RECT;
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

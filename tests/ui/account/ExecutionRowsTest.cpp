@@ -13,6 +13,22 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DoubleCell;
+using nbui::grid::QtyCell;
+using nbui::grid::RowData;
+using nbui::grid::SideCell;
+using nbui::grid::TimeCell;
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 namespace executions = nbui::account::executions;

@@ -8,8 +8,8 @@
 
 namespace exectest {
 
-inline std::shared_ptr<const SymData> Stock(const std::string& symbol, double close = 50) {
-  auto d = std::make_shared<SymData>();
+inline std::shared_ptr<const nborders::SymData> Stock(const std::string& symbol, double close = 50) {
+  auto d = std::make_shared<nborders::SymData>();
   d->symbol = symbol;
   d->valid = true;
   d->mark = d->refPrice = close;
@@ -18,11 +18,11 @@ inline std::shared_ptr<const SymData> Stock(const std::string& symbol, double cl
   return d;
 }
 
-inline std::shared_ptr<const SymData> Option(const std::shared_ptr<const SymData>& underlier, char putCall,
+inline std::shared_ptr<const nborders::SymData> Option(const std::shared_ptr<const nborders::SymData>& underlier, char putCall,
                                              double strike) {
-  auto root = std::make_shared<RootInfo>();
+  auto root = std::make_shared<nborders::RootInfo>();
   root->root = root->underlying = underlier->symbol;
-  auto info = std::make_shared<OptionInfo>();
+  auto info = std::make_shared<nborders::OptionInfo>();
   info->root = root;
   info->strike = strike;
   info->putCall = info->type = putCall;
@@ -30,7 +30,7 @@ inline std::shared_ptr<const SymData> Option(const std::shared_ptr<const SymData
   info->contractMultiplier = 100;
   info->underlierSymbol = underlier->symbol;
   info->expiryLocal = nbrt::DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
-  auto d = std::make_shared<SymData>();
+  auto d = std::make_shared<nborders::SymData>();
   d->symbol = "!" + underlier->symbol + " 310117" + putCall + std::to_string(static_cast<int>(strike));
   d->valid = true;
   d->option = info;

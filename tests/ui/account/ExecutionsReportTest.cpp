@@ -28,6 +28,15 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+
+using plat::CDERR_DIALOGFAILURE;
+using plat::CPrintDialog;
+using plat::IDOK;
+using plat::PDERR_NODEFAULTPRN;
+using plat::RECT;
 using nbui::account::QVOrdersPrintJob;
 namespace executions_report = nbui::account::executions_report;
 

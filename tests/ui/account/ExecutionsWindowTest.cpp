@@ -46,6 +46,29 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataRequest;
+using nborders::Execution;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::RECT;
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;

@@ -21,6 +21,14 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
+
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;
 

@@ -35,6 +35,20 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
+using nbaccounts::Account;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::repeat;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

@@ -12,6 +12,14 @@
 #include "ui/alerts/AlertTexts.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::ConfigValueAlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace qt = nbconfig::qt;
+
 using nbui::alerts::AlertDialogState;
 
 using nbrt::ConvertTime;

@@ -14,6 +14,13 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::frame::IncrementSource;
+
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using plat::POINT;
 using nbui::alerts::AlertMapCopy;
 using nbui::alerts::CopyAlertMap;
 using nbui::alerts::StoreAlertMap;

@@ -33,6 +33,24 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::StringCell;
+using nbconfig::AddAlert;
+using nbconfig::AddEntry;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::WndLayer;
 using nbui::alerts::AlertDialogHooks;
 using nbui::alerts::AlertRow;
 using nbui::alerts::AlertsWndHooks;
@@ -40,6 +58,8 @@ using nbui::alerts::InstallAlertsWnd;
 using nbui::alerts::PAlertAddStockDlg;
 using nbui::alerts::QVAlertDlg;
 using nbui::alerts::QVAlertsWnd;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace alertcols = nbui::alerts::alertcols;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,9 +22,30 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+using nbconfig::AddAlert;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+using nbconfig::QVKeyStroke;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::DateDropCalendar;
+using plat::ES_READONLY;
+using plat::LVIS_FOCUSED;
+using plat::LVIS_SELECTED;
+using plat::MCSC_TITLEBK;
+using plat::MSG;
+using plat::OFN_FILEMUSTEXIST;
+using plat::OFN_NOCHANGEDIR;
+using plat::RECT;
+using plat::SIZE;
+using plat::SYSTEMTIME;
 using nbui::alerts::PersonalTickerColorComboBox;
 using nbui::alerts::QVFormPersonalAlerts;
 using nbui::settings::PagePart;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace pageparts = nbui::settings::pageparts;
 
 using nbrt::SetScreenDpiProvider;

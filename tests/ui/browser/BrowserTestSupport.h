@@ -39,7 +39,7 @@ struct WindowFixture : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   Host host;
   std::vector<std::string> log;
 
@@ -47,11 +47,11 @@ struct WindowFixture : testing::Test {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
     sched.Install();
-    config = std::make_unique<QVConfig>("trader7", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
     nbui::html::SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
     nbui::browser::HeadlessWebPages::Install();
-    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~WindowFixture() override {
     nbui::browser::HTMLLoggedInWnd::ResetLogin();
@@ -73,7 +73,7 @@ struct WindowFixture : testing::Test {
     Settle();
   }
   template <class L>
-  std::shared_ptr<L> Kind(RECT rect = RECT{0, 0, 400, 300}) {
+  std::shared_ptr<L> Kind(plat::RECT rect = plat::RECT{0, 0, 400, 300}) {
     auto kind = std::make_shared<L>();
     kind->parentWindow = &host;
     kind->rect = rect;

@@ -6,6 +6,10 @@
 #include "ui/browser/BrowserBaseWnd.h"
 #include "ui/browser/HeadlessBrowser.h"
 
+using nbui::frame::Layout2;
+
+using plat::CWnd;
+using plat::RECT;
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::BrowserWndHandler;
 using nbui::browser::CreateBrowserWindow;

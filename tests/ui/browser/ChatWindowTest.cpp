@@ -9,6 +9,9 @@
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::frame::LayoutAIChat;
+using nbui::frame::LayoutBrowserTest;
+
 using nbui::browser::ContentWindowHooks;
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::NBAIChatWnd;

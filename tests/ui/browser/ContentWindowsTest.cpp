@@ -9,6 +9,13 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutCAEarningsWatcher;
+using nbui::frame::LayoutCASentimentOdometer;
+using nbui::frame::LayoutFundamentals;
+using nbui::frame::LayoutRankings;
+using nbui::frame::LayoutShortRequest;
+
 
 using nbui::browser::ChangeSymbolScript;
 using nbui::browser::ContentWindowHooks;

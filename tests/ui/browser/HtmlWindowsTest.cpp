@@ -7,9 +7,19 @@
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout2;
+using nbui::frame::QVWnd;
+
+using nbconfig::KeyboardMapping;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;
+using nbcommands::Command;
 
 using nbui::html::ComVariant;
 using nbui::html::HtmlDocument;

@@ -18,6 +18,17 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutAIChat;
+using nbui::frame::LayoutBrowserTest;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::LayoutHTMLLoggedInWnd;
+using nbui::frame::LayoutHtmlTest;
+using nbui::frame::LayoutHtmlTestLoggedIn;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+
 using nbui::browser::CloseTestBrowserWindows;
 using nbui::browser::FormAIChatWnd;
 using nbui::browser::FormAddressPage;

@@ -13,6 +13,12 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+
+using plat::RECT;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartMouseTools;
 using nbui::chart::ElementCount;

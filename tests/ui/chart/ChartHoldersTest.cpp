@@ -15,10 +15,12 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::DESummary;
 using nbui::draw::DETextInRect;
 using nbui::draw::FillLayer;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::LegendEntry;

@@ -28,6 +28,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
@@ -38,7 +45,6 @@ using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::SetUIStyleSettings;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbui::controls::PointsToPixels;
 
 using nbrt::Strand;

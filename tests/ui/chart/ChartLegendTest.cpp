@@ -10,6 +10,8 @@
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/PlotParam.h"
 
+using plat::RECT;
+
 using nbui::chart::ChartLayout;
 using nbui::chart::LegendEntry;
 using nbui::chart::LegendLayer;

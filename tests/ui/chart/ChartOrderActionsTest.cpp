@@ -14,8 +14,16 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
 
-using nbquotes::QuoteParserState;
+using nbaccounts::Account;
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderRequest;
+using nborders::Order;
+using nborders::chart;
+using nborders::chart_inc;
 
+using nbconfig::QVConfig;
+using nbquotes::QuoteParserState;
 using nbnet::MarketCodeTable;
 
 using nbui::chart::CancelChartOrders;

@@ -7,9 +7,10 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbui::chart::ChartColours;
 using nbui::chart::OffDrawParamPaneRange;
 using nbui::chart::SimplePlotLayer;

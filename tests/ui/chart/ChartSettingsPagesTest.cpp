@@ -12,6 +12,9 @@
 #include "ui/chart/AChartParamsPage.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::SettingsPageList;
+
+using nbconfig::AChartParam;
 using nbui::chart::AChartParamsSettingsPage;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;

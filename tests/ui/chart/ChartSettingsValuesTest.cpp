@@ -8,6 +8,13 @@
 #include "config/QVConfig.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartTool;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::MakeChartTool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
 namespace chartsettingsvaluestest {
 
 class ChartSettingsValues : public settingstest::SettingsPageFixture {

@@ -16,6 +16,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::AChartStyle;
+
 using nbui::chart::FibonacciLinesPlotParam;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;

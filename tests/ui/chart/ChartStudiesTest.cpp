@@ -10,8 +10,10 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "tests/ui/draw/PngFile.h"
 
-using nbui::draw::BitsView;
+using nbconfig::AChartStyle;
 
+using plat::RECT;
+using nbui::draw::BitsView;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamPaneRange;

@@ -17,6 +17,13 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::SettingsPageList;
+
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::OrdersPlotParam;

@@ -23,6 +23,12 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutAChart;
+
+using nbconfig::QVConfig;
+using plat::POINT;
+using plat::RECT;
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbui::chart::ChartLayout;
@@ -32,6 +38,7 @@ using nbui::chart::NBAChartDraw;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamCrossHairs;
+using nbrt::AppRuntime;
 
 namespace chartthreadstest {
 

@@ -12,10 +12,11 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartLayout;

@@ -14,8 +14,10 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
-using nbui::draw::InterpolateColor;
+using nbconfig::AChartStyle;
+using nbconfig::MakeChartTool;
 
+using nbui::draw::InterpolateColor;
 using nbui::chart::BasicTool;
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::OrdersPlotParam;

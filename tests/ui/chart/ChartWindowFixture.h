@@ -46,9 +46,9 @@ class ChartWindowFixture : public ChartServicesFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     LoadSeededTimeZones();
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     config_.SetupBeneficial(true);
-    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
     auto history = std::make_shared<nbsim::ChartHistory>(3, nbrt::CurrentDayNumber(), 2);
     // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
     uint64_t h = 1469598103934665603ull;
@@ -80,15 +80,15 @@ class ChartWindowFixture : public ChartServicesFixture {
     marketData_.reset();
     nbui::chart::NBAChartWnd::ServicesSource() = [] { return nbui::chart::ChartServices::FromApplication(); };
     StopChartServices();
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     ServiceQuoteFixture::TearDown();
   }
 
   nbui::chart::NBAChartWnd& Open() {
-    auto l = std::make_shared<LayoutAChart>();
+    auto l = std::make_shared<nbui::frame::LayoutAChart>();
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
-    l->rect = RECT{0, 0, 626, 325};
+    l->rect = plat::RECT{0, 0, 626, 325};
     auto w = std::make_unique<nbui::chart::NBAChartWnd>();
     EXPECT_TRUE(w->Create(l));
     fake_.Pump();  // the creation step: the core starts
@@ -116,7 +116,7 @@ class ChartWindowFixture : public ChartServicesFixture {
       return pred();
     });
   }
-  QVConfigSettings& Settings() { return config_.Settings(); }
+  nbconfig::QVConfigSettings& Settings() { return config_.Settings(); }
   std::vector<std::string> Asks() {
     std::vector<std::string> out;
     for (const std::string& r : chartSim_->Requests())
@@ -124,7 +124,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     return out;
   }
   void SetParams(nbui::chart::NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
-    AChartParam p;
+    nbconfig::AChartParam p;
     p.period = period;
     p.barCount = count;
     p.daysBack = days;
@@ -169,35 +169,35 @@ class ChartWindowFixture : public ChartServicesFixture {
     return *geometries_.back();
   }
   // The centre of a shown bar (0 the first shown) at a price.
-  POINT BarPoint(nbui::chart::NBAChartWnd& w, int32_t bar, double price) {
+  plat::POINT BarPoint(nbui::chart::NBAChartWnd& w, int32_t bar, double price) {
     const nbui::chart::OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
-    return POINT{p.BarToX(p.first + bar), p.ValueToY(price)};
+    return plat::POINT{p.BarToX(p.first + bar), p.ValueToY(price)};
   }
   // Scripted input at client points of the window (its client area is at the screen origin).
-  void MoveTo(POINT p) {
+  void MoveTo(plat::POINT p) {
     fake_.MoveMouse(p);
     Settle();
   }
-  void Press(POINT p) {
+  void Press(plat::POINT p) {
     MoveTo(p);
     fake_.PressButton();
     Settle();
   }
-  void Release(POINT p) {
+  void Release(plat::POINT p) {
     MoveTo(p);
     fake_.ReleaseButton();
     Settle();
   }
-  void ClickAt(POINT p) {
+  void ClickAt(plat::POINT p) {
     Press(p);
     Release(p);
   }
 
   std::vector<std::shared_ptr<const nbui::chart::ChartLayout>> geometries_;
   // The thread's strand is there before the configuration, which announces its changes through it.
-  bool attached_ = (AppRuntime::AttachMainThread(), true);
+  bool attached_ = (nbrt::AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
-  QVConfig config_{"trader", true};
+  nbconfig::QVConfig config_{"trader", true};
   HostWnd host_;
   rt_test::ManualPort drawPort_;
   nbrt::StrandPtr drawStrand_ = nbrt::Strand::Create(drawPort_.Port());
@@ -209,7 +209,7 @@ class ChartWindowFixture : public ChartServicesFixture {
 // How many pixels of a canvas have the colour (0x00BBGGRR).
 inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
   const nbui::draw::BitsView v = canvas.GetView();
-  const RECT b = v.GetBounds();
+  const plat::RECT b = v.GetBounds();
   const uint32_t want = GraphicsUnits::ToArgb(colour);
   int n = 0;
   for (int32_t y = b.top; y < b.bottom; ++y)
@@ -223,7 +223,7 @@ inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
 inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0,
                               int tolerance = 0) {
   const nbui::draw::BitsView v = canvas.GetView();
-  const RECT b = v.GetBounds();
+  const plat::RECT b = v.GetBounds();
   const uint32_t want = nbui::draw::AlphaBlendARGB(nbui::draw::ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
   auto near = [&](uint32_t got) {
     for (int shift : {0, 8, 16})

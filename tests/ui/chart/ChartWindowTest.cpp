@@ -28,6 +28,24 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbui::frame::IWindowManager;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_DISABLED;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;
@@ -35,7 +53,6 @@ using nbui::draw::InterpolateColor;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::SetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;

@@ -11,6 +11,9 @@
 #include "config/ConfigRecords.h"
 #include "config/DelimitedWriter.h"
 
+using nbconfig::AChartParam;
+using nbconfig::ReadTimePointText;
+
 using nbui::chart::CloneByKind;
 using nbui::chart::ComparisonPlotParam;
 using nbui::chart::ExecutionsPlotParam;

@@ -18,7 +18,7 @@ inline std::shared_ptr<const nbui::chart::ChartLayout> PriceLayout() {
   chart->currentBar = nbcharts::HistChartMessages::ChartPoint(Bar(29), 100, 10, 10.2, 9.8, 10);
   auto layout = std::make_shared<nbui::chart::ChartLayout>();
   nbui::chart::OffDrawParamPaneRange pane;
-  pane.rect = RECT{0, 0, 300, 100};
+  pane.rect = plat::RECT{0, 0, 300, 100};
   pane.top = 11;
   pane.bottom = 9;
   pane.kind = 1;

@@ -20,6 +20,11 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::Value;
+
 using nbui::commands::CommandFormAggregateHTML;
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::CommandFormHTML;
@@ -27,6 +32,16 @@ using nbui::commands::CommandFormOEWHTML;
 using nbui::commands::CommandFormRouteHTML;
 using nbui::commands::CommandFormSmart07;
 using nbui::commands::CommandFormStopHTML;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCustom;
+using nbcommands::CommandNamed;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
 
 namespace HtmlText = nbui::html::HtmlText;
 namespace {

@@ -12,7 +12,14 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+
+using plat::CWnd;
 using nbui::controls::CheckListBox;
+using nbcommands::Command;
+using nbcommands::CommandSmart;
+using nbcommands::MakeCommand;
 
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormSmart;

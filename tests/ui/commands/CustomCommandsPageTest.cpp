@@ -28,7 +28,20 @@
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::Value;
+
+using plat::MSG;
 using nbui::controls::QVTabButton;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandCustom;
+using nbcommands::CommandECN;
+using nbcommands::CommandSmart;
+using nbcommands::CommandStop;
+using nbcommands::MakeCommand;
 
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormFactory;

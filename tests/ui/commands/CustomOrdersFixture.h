@@ -24,20 +24,20 @@ namespace customorderstest {
 
 using settingstest::SettingsPageFixture;
 
-inline constexpr QVKeyStroke kF1 = QVKeyStroke::Of(0x70, 0), kF2 = QVKeyStroke::Of(0x71, 0), kF3 = QVKeyStroke::Of(0x72, 0);
+inline constexpr nbconfig::QVKeyStroke kF1 = nbconfig::QVKeyStroke::Of(0x70, 0), kF2 = nbconfig::QVKeyStroke::Of(0x71, 0), kF3 = nbconfig::QVKeyStroke::Of(0x72, 0);
 
-inline std::shared_ptr<Command> Custom(char side) {
-  auto c = MakeCommand<CommandCustom>();
+inline std::shared_ptr<nbcommands::Command> Custom(char side) {
+  auto c = nbcommands::MakeCommand<nbcommands::CommandCustom>();
   c->SetBuy(side);
   return c;
 }
-inline std::shared_ptr<Command> Stop(const std::string& sub) {
-  auto c = MakeCommand<CommandStop>();
+inline std::shared_ptr<nbcommands::Command> Stop(const std::string& sub) {
+  auto c = nbcommands::MakeCommand<nbcommands::CommandStop>();
   c->SetSubCommand(sub);
   return c;
 }
-inline std::shared_ptr<Command> Aggregate(std::vector<std::string> names) {
-  auto c = MakeCommand<CommandAggregate>();
+inline std::shared_ptr<nbcommands::Command> Aggregate(std::vector<std::string> names) {
+  auto c = nbcommands::MakeCommand<nbcommands::CommandAggregate>();
   c->Commands() = std::move(names);
   return c;
 }
@@ -56,13 +56,13 @@ class CustomOrders : public SettingsPageFixture {
     nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kCustomOrders, nullptr);
     plat::KeyState::Clear();
   }
-  QVConfigCommands& Section() { return *dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()); }
+  nbcommands::QVConfigCommands& Section() { return *dynamic_cast<nbcommands::QVConfigCommands*>(nbconfig::QVConfig::current->Commands()); }
   // Logs in with these user commands and key maps in the configuration.
-  void Start(std::map<std::string, std::shared_ptr<Command>> commands, std::map<QVKeyStroke, std::string> keys = {},
-             std::map<QVKeyStroke, std::string> popup = {}) {
+  void Start(std::map<std::string, std::shared_ptr<nbcommands::Command>> commands, std::map<nbconfig::QVKeyStroke, std::string> keys = {},
+             std::map<nbconfig::QVKeyStroke, std::string> popup = {}) {
     LogIn();
     recorder_ = std::make_unique<nbtest::MessageRecorder>("Windows");
-    slot_ = QVConfig::current->Attach(recorder_.get(), {QVConfigMessages::kCustomCommandsChanged});
+    slot_ = nbconfig::QVConfig::current->Attach(recorder_.get(), {nbconfig::QVConfigMessages::kCustomCommandsChanged});
     Section().UserCommands.Set(std::move(commands), false);
     Section().CommandMap.Set(std::move(keys), false);
     Section().PopupCommandMap.Set(std::move(popup), false);
@@ -105,15 +105,15 @@ class CustomOrders : public SettingsPageFixture {
     for (const auto& [name, c] : Tab().state->commands) out.push_back(name);
     return out;
   }
-  std::vector<const QVConfigMessages::CustomCommandsChanged*> Notices(size_t count) {
-    EXPECT_TRUE(apptest::PumpUntil([&] { return recorder_->All<QVConfigMessages::CustomCommandsChanged>(
-                                                                  QVConfigMessages::kCustomCommandsChanged)
+  std::vector<const nbconfig::QVConfigMessages::CustomCommandsChanged*> Notices(size_t count) {
+    EXPECT_TRUE(apptest::PumpUntil([&] { return recorder_->All<nbconfig::QVConfigMessages::CustomCommandsChanged>(
+                                                                  nbconfig::QVConfigMessages::kCustomCommandsChanged)
                                                            .size() >= count; }));
-    return recorder_->All<QVConfigMessages::CustomCommandsChanged>(QVConfigMessages::kCustomCommandsChanged);
+    return recorder_->All<nbconfig::QVConfigMessages::CustomCommandsChanged>(nbconfig::QVConfigMessages::kCustomCommandsChanged);
   }
 
   std::unique_ptr<nbtest::MessageRecorder> recorder_;
-  ObserverSlot slot_;
+  nbrt::ObserverSlot slot_;
 };
 
 }  // namespace customorderstest

@@ -16,8 +16,14 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
-using nbui::draw::DETextInRect;
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::DETextInRect;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;

@@ -13,6 +13,16 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/TextMeasurer.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::MSG;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckListBoxSpin;
 using nbui::controls::CheckTextDoubleItemValue;

@@ -8,6 +8,18 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CRect;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::GetSysColor;
+using plat::ODA_DRAWENTIRE;
+using plat::ODS_FOCUS;
+using plat::ODS_SELECTED;
+using plat::RECT;
+
 using nbui::controls::ColoredComboBox;
 
 using nbrt::SetScreenDpiProvider;

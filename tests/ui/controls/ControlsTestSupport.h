@@ -7,6 +7,6 @@
 namespace ctltest {
 
 // A rectangle's left, top, right and bottom, for comparing with EXPECT_EQ.
-inline std::vector<LONG> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+inline std::vector<LONG> Edges(const plat::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace ctltest

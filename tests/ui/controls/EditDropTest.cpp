@@ -18,9 +18,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -8,6 +8,9 @@
 
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::IEditGroupMember;
 

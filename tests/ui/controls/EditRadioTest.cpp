@@ -12,10 +12,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::RECT;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::ClickText;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::EditRadioImpl;

@@ -15,6 +15,12 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::EditSpin;
 using nbui::controls::SpinRepeat;

@@ -22,6 +22,9 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::DEBackground;
 using nbui::draw::DEBorder;
@@ -33,7 +36,6 @@ using nbui::draw::DisplayElement;
 using nbui::draw::InterpolateColor;
 using nbui::draw::SetUIStyle;
 using nbui::draw::SetUIStyleSettings;
-
 using nbui::controls::BuildButtonLooks;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;

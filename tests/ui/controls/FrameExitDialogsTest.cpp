@@ -17,6 +17,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using plat::IDOK;
+using plat::RECT;
+
 using nbui::controls::AdminExitDlg;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

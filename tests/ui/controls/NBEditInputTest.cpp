@@ -18,6 +18,16 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::LayoutStockInput;
+
+using nbconfig::QVConfig;
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 using nbui::controls::EditWithOnChar;
 using nbui::controls::LayoutNBEditInput;
 using nbui::controls::NBEditInput;

@@ -6,6 +6,9 @@
 #include "platform/gui/DC.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CDC;
+using plat::LOGFONTW;
+
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecLogFont;
 using nbui::controls::FormatFontSpec;

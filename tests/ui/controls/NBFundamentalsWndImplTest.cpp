@@ -12,9 +12,12 @@
 #include "runtime/Observer.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+using nbui::frame::ConfigEmbed;
+
 using nbui::controls::FundamentalsPageEvents;
 using nbui::controls::NBFundamentalsWndImpl;
 using nbui::controls::PageEventListener;
+using nbrt::ObserverQueue;
 
 namespace {
 

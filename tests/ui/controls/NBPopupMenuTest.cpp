@@ -17,6 +17,16 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_BOTTOM;
+using plat::SB_PAGEDOWN;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+using plat::SIF_POS;
+
 using nbui::controls::NBPopupMenu;
 
 using nbrt::SetScreenDpiProvider;

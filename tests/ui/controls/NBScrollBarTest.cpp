@@ -14,9 +14,26 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::SBS_HORZ;
+using plat::SBS_VERT;
+using plat::SB_LINEDOWN;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGELEFT;
+using plat::SB_PAGERIGHT;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::NBScrollBar;
 using nbui::controls::NBScrollBarImpl;
 

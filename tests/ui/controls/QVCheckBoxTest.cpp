@@ -14,6 +14,17 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::NewDynCheckBox;
+using nbui::frame::QVWnd;
+
+using plat::BS_OWNERDRAW;
+using plat::CRect;
+using plat::CWnd;
+using plat::ODA_DRAWENTIRE;
+using plat::RECT;
 using nbui::controls::DynCheckBox;
 using nbui::controls::GetFont;
 using nbui::controls::InstallDynCheckBoxCreator;

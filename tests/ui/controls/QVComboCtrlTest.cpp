@@ -13,6 +13,13 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::SetScreenDpiProvider;
 using nbui::controls::ComboPopupList;
 using nbui::controls::DrawSmallArrow;

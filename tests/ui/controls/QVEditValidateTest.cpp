@@ -10,6 +10,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+
 using nbui::controls::QVEditValidate;
 using nbui::controls::QVEditValidateCharArray;
 using nbui::controls::QVEditValidateCharArrayAllowed;

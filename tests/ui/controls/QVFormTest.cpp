@@ -15,8 +15,13 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::draw::DEBackground;
+using nbui::frame::QVScreen;
 
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::DEBackground;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

@@ -27,12 +27,21 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CFont;
+using plat::GetTextMetrics;
+using plat::LOGFONTW;
+using plat::POINT;
+using plat::QtTextMeasurer;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::DEBackground;
 using nbui::draw::DETemplateBorder;
 using nbui::draw::DisplayElement;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::BlinkingFormLayout;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::GetSharedTextRenderer;

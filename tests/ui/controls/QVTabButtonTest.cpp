@@ -13,6 +13,11 @@
 #include "ui/draw/ClickText.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -16,6 +16,13 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/QVSpinEdit.h"
 
+using plat::BS_AUTOCHECKBOX;
+using plat::CEdit;
+using plat::CRect;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::MSG;
+
 using nbui::controls::NBPopupMenu;
 using nbui::controls::QVEditValidateCharArrayAllowed;
 using nbui::controls::QVEditValidateCharArrayNotAllowed;

@@ -33,10 +33,22 @@
 #include "ui/draw/WindowService.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::ODA_DRAWENTIRE;
+using plat::POINT;
+using plat::QtTextMeasurer;
+using plat::RECT;
+using plat::SBS_HORZ;
+using plat::SBS_VERT;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::ClickText;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::EditDrop;
 using nbui::controls::EditHighlightGroup;

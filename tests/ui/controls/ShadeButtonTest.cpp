@@ -9,6 +9,11 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+
 using nbui::controls::CShadeButtonST;
 
 using nbrt::SetScreenDpiProvider;

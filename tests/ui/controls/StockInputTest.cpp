@@ -17,6 +17,19 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVWnd;
+using nbui::frame::SetStockInputCreator;
+
+using nbconfig::QVConfig;
+using plat::CBrush;
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;
 using nbui::controls::InstallStockInputCreator;

@@ -11,13 +11,15 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::GetUIStyle;
 using nbui::draw::SetUIStyleSettings;
 using nbui::draw::UIStyleName;
-
 using nbui::controls::ColoredRect;
 using nbui::controls::ColoredRegion;
 using nbui::controls::FormatHexByte;

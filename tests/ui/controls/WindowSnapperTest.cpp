@@ -16,6 +16,13 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::CaptionColors;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::WndLayer;
 using nbui::controls::MainFrameSnapping;
 using nbui::controls::QVSizeBox;
 using nbui::controls::RouteSizeMoveToSnapper;

@@ -13,6 +13,11 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::CopyWindowToClipboard;
 using nbui::controls::FocusedTopLevel;
 using nbui::controls::InvalidateClientArea;

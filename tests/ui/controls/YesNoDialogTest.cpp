@@ -23,9 +23,23 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::AfxMessageBox;
+using plat::CWnd;
+using plat::IDCANCEL;
+using plat::IDNO;
+using plat::IDOK;
+using plat::IDYES;
+using plat::MB_DEFBUTTON2;
+using plat::MB_OKCANCEL;
+using plat::MB_RETRYCANCEL;
+using plat::MB_YESNO;
+using plat::MessageBox;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::BrowseForFolder;
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::FileDialog;

@@ -30,6 +30,11 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::SetLayoutTypeMaker;
+
+using plat::CWnd;
+using plat::RECT;
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::QVTetrisWnd;
 using nbui::devtools::TetrisGame;

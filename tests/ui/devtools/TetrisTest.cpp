@@ -18,6 +18,14 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::LongCell;
+using nbui::grid::RowData;
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::LayoutTetrisWnd;
 using nbui::devtools::QVTetrisWnd;

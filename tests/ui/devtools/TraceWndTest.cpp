@@ -20,6 +20,13 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::QVWnd;
+using nbui::frame::SetTraceWndCreator;
+
+using nbconfig::QVConfig;
+using plat::RECT;
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -7,6 +7,8 @@
 #include "ui/draw/SpanList.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 namespace {

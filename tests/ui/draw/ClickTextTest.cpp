@@ -13,11 +13,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::ClickTextHighlighter;
 using nbui::draw::SetUIStyle;
 using nbui::draw::StandardButton;
-
 namespace {
 
 struct Log {

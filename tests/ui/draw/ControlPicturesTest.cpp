@@ -12,11 +12,12 @@
 #include "ui/draw/PictureDecorations.h"
 #include "ui/draw/RoundRect.h"
 
+using plat::RECT;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::GetHighlightRect;
 using nbui::draw::SetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-
 using namespace OffDrawGraphics;
 
 namespace {

@@ -9,10 +9,12 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/draw/PngFile.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::DESummary;
 using nbui::draw::SetUIStyle;
-
 // A side of 256 and up puts a pointer on the low byte's side; below 256 none, even for 0 to 3.
 // Under the flat look the body gives up v (4 pixels at 96 DPI) there and the pointer, centred,
 // reaches into it; under the classic look the box gives up 3 points on that side.

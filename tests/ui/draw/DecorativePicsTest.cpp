@@ -24,10 +24,12 @@
 #include "ui/draw/layer_base.h"
 #include "tests/ui/draw/PngFile.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using namespace OffDrawGraphics;
 
 namespace decorative_pics_test {

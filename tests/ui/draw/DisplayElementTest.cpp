@@ -13,6 +13,12 @@
 #include "ui/draw/FillLayer.h"
 
 namespace RegionBands = nbui::draw::RegionBands;
+
+using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::BitsView;
 using nbui::draw::DEBackground;
 using nbui::draw::DEConstODBitmap;
@@ -23,7 +29,6 @@ using nbui::draw::DETemplateBorder;
 using nbui::draw::DETextInRect;
 using nbui::draw::FillLayer;
 using nbui::draw::MakeTextInRectPoints;
-
 using OffDrawGraphics::BitmapBits;
 using OffDrawGraphics::Canvas;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 namespace {
 

@@ -12,9 +12,10 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::NormalizeRect;
-
 using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 

@@ -11,8 +11,9 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
-using nbui::draw::BitsView;
+using plat::RECT;
 
+using nbui::draw::BitsView;
 using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 

@@ -5,9 +5,11 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/NineGrid.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::DrawNineGrid;
-
 using OffDrawGraphics::BitmapBits;
 
 namespace {

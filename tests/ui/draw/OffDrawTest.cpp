@@ -22,6 +22,10 @@
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::ClickText;
 using nbui::draw::DEBackground;
 using nbui::draw::DEConstODBitmap;
@@ -31,9 +35,9 @@ using nbui::draw::DEODBitmap;
 using nbui::draw::FillLayer;
 using nbui::draw::MakeLayer;
 using nbui::draw::OffDraw;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

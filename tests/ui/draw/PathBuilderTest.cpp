@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 namespace {
 

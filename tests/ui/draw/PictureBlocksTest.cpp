@@ -9,6 +9,8 @@
 #include "ui/draw/PictureBlocks.h"
 #include "ui/pictures/WindowTypePics.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 namespace picture_blocks_test {

@@ -11,12 +11,13 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
 using nbui::draw::kUnboundedClip;
-
 using nbrt::MemArena;
 
 using nbrt::SetScreenDpiProvider;

@@ -10,8 +10,9 @@
 #include <iterator>
 #include <sstream>
 
-using nbui::draw::BitsView;
+using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace {
 
 void PutU32(std::string& out, uint32_t v) {

@@ -12,11 +12,14 @@
 #include "ui/draw/RangeRegion.h"
 
 namespace RegionBands = nbui::draw::RegionBands;
+
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::MakeRectRegion;
 using nbui::draw::RectUnion;
-
 namespace {
 
 using PrimMath::intervals::range_band;

@@ -12,6 +12,8 @@
 #include "ui/pictures/RankPics.h"
 #include "ui/pictures/WindowTypePics.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 namespace rank_box_chat_pics_test {

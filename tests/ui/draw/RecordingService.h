@@ -7,6 +7,6 @@
 class RecordingService : public OffDrawGraphics::WindowService {
  public:
   RecordingService() : WindowService(nullptr, nullptr, nullptr) {}
-  void Invalidate(POINT a, POINT b) override { invalidated.push_back(RECT{a.x, a.y, b.x, b.y}); }
-  std::vector<RECT> invalidated;
+  void Invalidate(plat::POINT a, plat::POINT b) override { invalidated.push_back(plat::RECT{a.x, a.y, b.x, b.y}); }
+  std::vector<plat::RECT> invalidated;
 };

@@ -10,10 +10,13 @@
 #include "ui/draw/ResourceBitmaps.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::DEBitmap;
 using nbui::draw::DEBorder;
 using nbui::draw::DERepeatBitmap;
-
 using OffDrawGraphics::BitmapBits;
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-using nbui::draw::BitsView;
+using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 namespace {
 

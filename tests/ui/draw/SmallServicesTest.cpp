@@ -9,12 +9,13 @@
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/draw/VersionNumber.h"
 
+using plat::RECT;
+
 using nbui::draw::AgeFadeBar;
 using nbui::draw::AgeFadeRing;
 using nbui::draw::BitsView;
 using nbui::draw::PseudoSymbolRegistry;
 using nbui::draw::VersionNumber;
-
 using nbrt::MemArena;
 
 namespace {

@@ -11,9 +11,12 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/Utf8ToWide.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
-
 namespace OffDrawGraphics {
 namespace {
 

@@ -12,11 +12,14 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/Canvas.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

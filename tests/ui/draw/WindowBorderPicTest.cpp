@@ -8,10 +8,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using plat::RECT;
+
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using OffDrawGraphics::WindowBorderPic;
 
 namespace {

@@ -12,8 +12,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
-using nbui::draw::DisplayElement;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
+using nbui::draw::DisplayElement;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

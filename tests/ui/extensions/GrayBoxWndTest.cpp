@@ -55,10 +55,20 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::draw::DETextInRect;
+using nbui::frame::CreateLayoutForType;
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using nbui::draw::DETextInRect;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;

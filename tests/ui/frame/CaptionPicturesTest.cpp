@@ -17,8 +17,14 @@
 #include "ui/frame/base/CaptionPictures.h"
 #include "ui/draw/NullButton.h"
 
-using nbui::draw::BitsView;
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::CaptionColors;
+using nbui::frame::CaptionPictures;
+using nbui::frame::MakeCaptionButton;
+using nbui::frame::PictureGeneration;
 
+using plat::RECT;
+using nbui::draw::BitsView;
 using namespace OffDrawGraphics;
 
 namespace {

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::EmbedBaseSettings;
+using nbui::frame::ValueEmbedId;
+
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
 namespace {
 
 struct CountingString : ValueString {

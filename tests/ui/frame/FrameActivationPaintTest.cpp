@@ -39,9 +39,23 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+using nbui::frame::WindowCreator;
+
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::GetUIStyle;
-
 namespace Colors = nbui::controls::Colors;
 
 namespace {

@@ -20,8 +20,18 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
-using nbui::draw::InterpolateColor;
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::CaptionColors;
+using nbui::frame::NBMessagesDropdown;
+using nbui::frame::PictureGeneration;
+using nbui::frame::QVFrameWnd;
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::InterpolateColor;
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;

@@ -8,7 +8,9 @@
 
 using nbui::draw::BitsView;
 
-using namespace FrameCaption;
+using plat::RECT;
+
+using namespace nbui::frame::FrameCaption;
 
 TEST(FrameCaptionBarTest, CaptionColourMixesAndTheLogoTextColour) {
   const StyleColours s{/*frame*/ 0x000000, /*background*/ 0x0000FF, /*text*/ 0xFFFFFF, /*accent*/ 0xFF0000};

@@ -22,12 +22,19 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::SubscriptionSources;
+using nbui::frame::SubscriptionsDlg;
+using nbui::frame::WriteQuoteSnapshot;
+
 using nbquotes::SubscriptionEntries;
 using nbquotes::SubscriptionEntry;
 using nbquotes::SubscriptionMap;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbmarketdata::Quote;
 

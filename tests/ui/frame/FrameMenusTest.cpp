@@ -33,6 +33,41 @@
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
+using nbui::frame::FrameListRequest;
+using nbui::frame::FrameMenuBar;
+using nbui::frame::FrameMenuItem;
+using nbui::frame::FrameMenuPic;
+using nbui::frame::FrameMenuPopup;
+using nbui::frame::FrameMenuRequest;
+using nbui::frame::HelpMenuItems;
+using nbui::frame::Layout;
+using nbui::frame::LayoutMenuItems;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::MenuBarButton;
+using nbui::frame::NewMenuItems;
+using nbui::frame::PageMenuItems;
+using nbui::frame::PageMenuState;
+using nbui::frame::PageNamePrompt;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::UtilitiesMenuItems;
+using nbui::frame::WindowMenuEntry;
+using nbui::frame::WindowsMenuItems;
+using nbui::frame::kFrameShowProperMenu;
+using nbui::frame::kMenuHelp;
+using nbui::frame::kMenuLayout;
+using nbui::frame::kMenuNew;
+using nbui::frame::kMenuPage;
+using nbui::frame::kMenuWindows;
+
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::WndLayer;
 using nbui::controls::InstallFrameMenuPopups;
 using nbui::controls::NBPopupMenu;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace FrameMessages;
+using namespace nbui::frame::FrameMessages;
 
 namespace {
 

@@ -16,9 +16,24 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::Layout;
+using nbui::frame::LayoutPalette;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using plat::CWnd;
+using plat::IDOK;
+using plat::RECT;
 namespace {
 
-using namespace FramePages;
+using namespace nbui::frame::FramePages;
 
 TEST(FramePagesSteps, NextAndPreviousFromEveryPage) {
   struct Case {

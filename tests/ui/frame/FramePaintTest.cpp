@@ -15,10 +15,28 @@
 #include "ui/frame/main/DetachedFramePaint.h"
 #include "ui/frame/main/FrameShape.h"
 
+using nbui::frame::BorderColoursOf;
+namespace BorderPictures = nbui::frame::BorderPictures;
+using nbui::frame::BorderSet;
+using nbui::frame::BorderSetColours;
+using nbui::frame::BorderSlices;
+using nbui::frame::BorderSlicesOf;
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::CaptionColors;
+using nbui::frame::CaptionPaintState;
+using nbui::frame::ChooseBorderSet;
+using nbui::frame::FrameBorderWidth;
+using nbui::frame::FrameScale;
+namespace FrameShape = nbui::frame::FrameShape;
+using nbui::frame::IsThinSet;
+using nbui::frame::PaintCaption;
+using nbui::frame::PaintFrameBorder;
+
+using plat::CWnd;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using nbrt::SetScreenDpiProvider;
 
 using PrimMath::intervals::range_region;

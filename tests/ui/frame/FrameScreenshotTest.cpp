@@ -28,9 +28,18 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+
+using plat::RECT;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::GetUIStyle;
-
 namespace Colors = nbui::controls::Colors;
 
 namespace {

@@ -8,7 +8,12 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 
-using namespace FrameStrip;
+using plat::RECT;
+
+using nbconfig::QVConfig;
+namespace cfgtext = nbconfig::cfgtext;
+
+using namespace nbui::frame::FrameStrip;
 
 namespace {
 

@@ -4,5 +4,5 @@
 #include "tests/support/OneMonitor.h"
 
 inline void UseOneFullHdMonitor(plat::WindowLayerFakeBackend& fake) {
-  nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+  nbtest::UseOneMonitor(fake, plat::RECT{0, 0, 1920, 1080}, plat::RECT{0, 0, 1920, 1040});
 }

@@ -17,6 +17,15 @@
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::GroupMemberWindowImpl;
+using nbui::frame::PublishedRecords;
+using nbui::frame::RecordingGroupFrameHost;
+
+using plat::CWnd;
+using plat::RECT;
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,15 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace Control = nbui::frame::Control;
+using nbui::frame::Group;
+using nbui::frame::GroupClock;
+using nbui::frame::GroupDelayedPoster;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberSupporting;
+
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

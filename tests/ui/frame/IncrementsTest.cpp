@@ -5,6 +5,11 @@
 #include <map>
 #include <string>
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::IncrementSource;
+using nbui::frame::StepSign;
+
 TEST(Increments, ModifierTable) {
   std::map<std::string, int64_t> sizes{{"SIncr", 0},         {"SIncrShift", 200},    {"SIncrAlt", -5},
                                        {"SIncrCtrl", 300},   {"SIncrShiftCtrl", 400}, {"SIncrShiftAlt", 500},

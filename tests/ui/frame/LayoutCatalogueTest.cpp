@@ -15,6 +15,25 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::LayoutFrame;
+using nbui::frame::LayoutOrderLess;
+using nbui::frame::LayoutPalette;
+using nbui::frame::LayoutQVAccount;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::NewDynCheckBox;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVTimeWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::WindowSlot;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::controls::DynCheckBox;
 using nbui::controls::InstallDynCheckBoxCreator;
 

@@ -12,6 +12,10 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using nbui::frame::FormatNumber;
+using nbui::frame::Level1Bar;
+
+using plat::POINT;
 namespace MarketData = nbsecmaster::MarketData;
 
 TEST(Level1Bar, NumberTexts) {

@@ -23,6 +23,22 @@
 #include "ui/frame/main/FrameTaskQueue.h"
 #include "ui/frame/main/FrameVersionCheck.h"
 
+using nbui::frame::DecideVersionNotice;
+using nbui::frame::FrameTaskQueue;
+using nbui::frame::IsAdminSettableKey;
+using nbui::frame::IsDownloadAddressAllowed;
+using nbui::frame::OrderForStore;
+using nbui::frame::ProgramPathAtStart;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVFrameWndImpl;
+using nbui::frame::SplitAdminWords;
+using nbui::frame::StartRestartedProgram;
+using nbui::frame::StoresPageSet;
+using nbui::frame::VersionNotice;
+using nbui::frame::WithoutSecretRows;
+
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
 namespace {
 
 struct QueueProbe {

@@ -34,8 +34,19 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
-using nbui::draw::ClearUIStyleSettings;
+using nbui::frame::MenuBarButton;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

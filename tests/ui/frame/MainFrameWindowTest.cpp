@@ -34,9 +34,33 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::frame::ColumnMoveWindow;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::FrameHitRects;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::OutsideSymbolLink;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::DEODBitmap;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -3,6 +3,17 @@
 
 #include "ui/frame/groups/MergedChildren.h"
 
+using nbui::frame::DefaultMergedChildren;
+using nbui::frame::MergedChildList;
+using nbui::frame::MergedChildListFromText;
+using nbui::frame::MergedChildListToText;
+using nbui::frame::SplitRectCsv;
+
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 namespace {
 
 TEST(MergedChildList, TextFormRoundTripsAndReadsTheEmptyForms) {
@@ -67,6 +78,10 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 #include "ui/frame/main/QVMergedWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVMergedWnd;
 
 namespace {
 

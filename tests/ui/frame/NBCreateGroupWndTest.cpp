@@ -21,6 +21,30 @@
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupFrameHost;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCreateGroup;
+using nbui::frame::LayoutCreateGroupWndKind;
+using nbui::frame::LayoutListText;
+using nbui::frame::LayoutOrderStandIn;
+using nbui::frame::LayoutPalette;
+using nbui::frame::LayoutPositionsStandIn;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::MoveLayoutListItem;
+using nbui::frame::NBCreateGroupWnd;
+using nbui::frame::NewNBCreateGroupWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::RecordingGroupFrameHost;
+using nbui::frame::SettingsWindowEnvironment;
+
+using nbconfig::QVConfig;
+using plat::CListBox;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -33,6 +33,14 @@
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
+using nbui::frame::LayoutFrame;
+using nbui::frame::LayoutPalette;
+using nbui::frame::PaletteRights;
+using nbui::frame::QVPaletteWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

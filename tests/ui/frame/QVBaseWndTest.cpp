@@ -30,7 +30,42 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::GroupManager;
+using nbui::frame::InstallToolWindowKeyHooks;
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+using nbui::frame::ToolWindowKeys;
+
+using nbaccounts::Account;
+using nbconfig::ConfigValue;
+using nbconfig::OEUIStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CEdit;
+using plat::CMenu;
+using plat::CWnd;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::NBPopupMenu;
+using nbcommands::WindowCommand;
 
 using nbrt::Strand;
 

@@ -21,9 +21,49 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::CaptionPictures;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::IHostFrame;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOptionsQuote;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVQuoteWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+using nbui::frame::WindowSlot;
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::HBMMENU_MBAR_CLOSE;
+using plat::HBMMENU_MBAR_MINIMIZE;
+using plat::HBMMENU_MBAR_RESTORE;
+using plat::HBMMENU_POPUP_MAXIMIZE;
+using plat::HBMMENU_SYSTEM;
+using plat::IDOK;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MINMAXINFO;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using nbrt::AppRuntime;
 namespace {
 
-namespace G = DetachedFrameGeometry;
+namespace G = nbui::frame::DetachedFrameGeometry;
 
 // ---- measures
 

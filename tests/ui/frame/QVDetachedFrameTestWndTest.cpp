@@ -16,6 +16,21 @@
 #include "ui/frame/main/QVTestWnd2.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVTestWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

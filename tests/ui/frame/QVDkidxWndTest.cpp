@@ -19,10 +19,27 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::DkidxColours;
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::DkidxFieldTexts;
+using nbui::frame::DkidxNumberText;
+using nbui::frame::DkidxTexts;
+using nbui::frame::LayoutDkIndex;
+using nbui::frame::QVDkidxWnd;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::CEdit;
+using plat::CRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 using nbui::controls::IndexInput;
+using nbrt::AppRuntime;
 
 using nbnews::TickerAlert;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;

@@ -26,6 +26,29 @@
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderLess;
+using nbui::frame::LayoutPalette;
+using nbui::frame::LayoutTimeIndex;
+using nbui::frame::PaletteRights;
+using nbui::frame::PaletteTypeChoices;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVPaletteWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

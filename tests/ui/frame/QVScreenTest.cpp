@@ -11,6 +11,16 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/StringUtil.h"
 
+using nbui::frame::QVScreen;
+using nbui::frame::QVScreenImpl;
+using nbui::frame::ScreenCheckEnvironment;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::IDYES;
+using plat::MB_YESNO;
+using plat::POINT;
+using plat::RECT;
 namespace {
 
 using plat::MonitorRecord;

@@ -25,8 +25,19 @@
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 #include "ui/frame/main/QVTestWnd2Texts.h"
 
-using nbui::draw::DEODBitmap;
+using nbui::frame::ElapsedNumberFormat;
+using nbui::frame::FormatElapsedNanos;
+using nbui::frame::GalleryCellSize;
+using nbui::frame::GallerySigns;
+using nbui::frame::IntervalRing;
+using nbui::frame::MouseAnglesFor;
+using nbui::frame::PlaceholderPic;
+using nbui::frame::QVTestWnd2OffDraw;
+using nbui::frame::TickTimeText;
 
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::DEODBitmap;
 using nbui::controls::InstallGallerySigns;
 using nbui::controls::ResolveColor;
 

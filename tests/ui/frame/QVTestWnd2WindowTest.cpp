@@ -18,6 +18,13 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::QVTestWnd2;
+
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

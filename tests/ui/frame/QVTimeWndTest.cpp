@@ -16,9 +16,21 @@
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutTimeIndex;
+using nbui::frame::QVTimeWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+using nbui::frame::Stat_PaintLag;
+using nbui::frame::TimeWndEnvironment;
+using nbui::frame::WindowsById;
+
+using plat::CWnd;
+using plat::RECT;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::PerformanceStatistics;

@@ -11,6 +11,19 @@
 
 #include "platform/gui/WindowLayerFakeBackend.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::ToolWindowKeys;
+using nbui::frame::WindowSlot;
+
+using nbconfig::KeyboardMapping;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using nbcommands::Command;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

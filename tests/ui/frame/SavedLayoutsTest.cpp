@@ -13,6 +13,14 @@
 #include "config/QVConfig.h"
 #include "tests/support/FileSizeLimit.h"
 
+namespace SavedLayouts = nbui::frame::SavedLayouts;
+
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::kCatServer;
+using nbconfig::kCatUser;
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {

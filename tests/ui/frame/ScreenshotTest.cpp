@@ -36,9 +36,17 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::LayoutTimeIndex;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::DEBackground;
-
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::DaysFromCivil;

@@ -24,8 +24,19 @@
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+namespace Control = nbui::frame::Control;
+using nbui::frame::GroupFrameHost;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::GroupMemberWindowImpl;
+using nbui::frame::PublishedRecords;
+using nbui::frame::RecordingGroupFrameHost;
+using nbui::frame::ServiceControl;
+using nbui::frame::ServiceControlDetails;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

@@ -17,6 +17,18 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::RECT;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 class WindowConfigurationTest : public nbtest::TraderAppFixture {

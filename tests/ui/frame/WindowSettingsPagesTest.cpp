@@ -13,6 +13,30 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::LinkComboItem;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVBaseWnd2Chooser;
+using nbui::frame::QVFormWindowsBase;
+using nbui::frame::QVFormWindowsDebugBase;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+using nbui::frame::ValueEmbedId;
+
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+using plat::BST_CHECKED;
+using plat::CRect;
+using plat::RECT;
+using nbcommands::WindowCommand;
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

@@ -12,6 +12,17 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::InstallWindowIdHooks;
+using nbui::frame::ReferencedWindowIds;
+using nbui::frame::UnwrapIfOffScreen;
+using nbui::frame::UnwrapLegacyCoordinate;
+using nbui::frame::UnwrapLegacyRect;
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+using plat::RECT;
 TEST(WindowState, TextForms) {
   WindowState s;
   s.identity = "Quotes";

@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+
 TEST(ColumnIDTest, InternsNamesWithPrefixAndArguments) {
   auto x = ColumnID::Get("COL_IdTestX");
   EXPECT_EQ(x->GetName(), "IdTestX");

@@ -4,6 +4,21 @@
 
 #include <cmath>
 
+using nbui::grid::ColumnArgsDef;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnSpecListEquals;
+using nbui::grid::ColumnSpecListToText;
+using nbui::grid::LayoutColumnWidth;
+using nbui::grid::ParseColumnSpecList;
+using nbui::grid::RpRect;
+using nbui::grid::Tp;
+using nbui::grid::ValueColumnSpecList;
+using nbui::grid::ValueTp;
+using nbui::grid::kDefaultColumnWidth;
+
 namespace {
 
 ColumnSpec Spec(const char* id, const char* caption, double width, int sort = 1, bool flag = false) {

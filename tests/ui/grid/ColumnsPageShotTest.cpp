@@ -27,6 +27,12 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVFormWindowsColumns;
+
+using plat::RECT;
 namespace gridtest {
 namespace {
 

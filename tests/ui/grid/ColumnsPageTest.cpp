@@ -10,6 +10,25 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::ColumnArgsDef;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnsSettingsPage;
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::InstallColumnsPageMaker;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVFormWindowsColumns;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using plat::CListBox;
+using plat::CRect;
+using plat::SB_THUMBPOSITION;
+using nbcommands::QVPermissions;
 
 namespace gridtest {
 namespace {

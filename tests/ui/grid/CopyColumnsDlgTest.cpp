@@ -7,6 +7,11 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/CopyColumnsDlg.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::QVCopyColumnsDlg;
+
+using plat::CRect;
+using plat::IDOK;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace gridtest {

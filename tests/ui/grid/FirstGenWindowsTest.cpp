@@ -25,6 +25,30 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using nbui::frame::LayoutColumnDef;
+using nbui::frame::LayoutTrace;
+
+using nbui::grid::ColumnedObject;
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::EmptyColumnedObject;
+using nbui::grid::QVColumnedWnd;
+using nbui::grid::QVNonSortedCapWnd;
+using nbui::grid::QVStreamWindow;
+using nbui::grid::RingNewestIndex;
+using nbui::grid::RingRow;
+using nbui::grid::RowRing;
+using nbui::grid::SetRingCapacity;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_LINEUP;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
 namespace gridtest {
 namespace {
 

@@ -10,6 +10,35 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/NumberText.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::CharCell;
+using nbui::grid::DatePatternMonthDay;
+using nbui::grid::DayTimeCell;
+using nbui::grid::DoubleCell;
+using nbui::grid::ExecutionTimeCell;
+using nbui::grid::MakeDoubleCell;
+using nbui::grid::MakeLongCell;
+using nbui::grid::MakePriceCell;
+using nbui::grid::MakeSideCell;
+using nbui::grid::MakeSizeCell;
+using nbui::grid::MarginPercentageCell;
+using nbui::grid::MilliTimeCell;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::QtyCell;
+using nbui::grid::SideCell;
+using nbui::grid::SignedSizeCell;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::TickCell;
+using nbui::grid::TickStringCell;
+using nbui::grid::TimeCell;
+using nbui::grid::TimeFormatCell;
+
+using plat::RECT;
 using nbrt::DaysFromCivil;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;

@@ -12,7 +12,21 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnImpl;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::TickingCell;
+
+using nbconfig::QVConfig;
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::NMHEADER;
+using plat::RECT;
 using nbrt::CurrentUtcDay;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;
 

@@ -14,10 +14,15 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridSmallHelpers.h"
 
+using nbaccounts::Account;
+
+using nbui::grid::ColumnedBackground;
+using nbui::grid::MillisecondsSinceUtcMidnight;
+using nbui::grid::ScaleThreeQuarters;
+using plat::RECT;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

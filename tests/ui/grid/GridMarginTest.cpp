@@ -7,6 +7,11 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+
+using plat::CRect;
+using plat::RECT;
 namespace gridtest {
 namespace {
 

@@ -20,6 +20,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+
+using plat::CRect;
+using plat::RECT;
 namespace gridtest {
 namespace {
 

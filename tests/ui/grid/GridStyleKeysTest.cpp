@@ -8,6 +8,26 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 
+using nbui::frame::MakeWindowSettingsPages;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::ValueTp;
+namespace fontstylecode = nbui::grid::fontstylecode;
+using nbconfig::ColumnedStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+using plat::CWnd;
 using nbrt::order_color;
 
 namespace gridtest {

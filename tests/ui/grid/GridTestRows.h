@@ -8,14 +8,14 @@
 
 namespace gridtest {
 
-class GridTestRow : public RowData {
+class GridTestRow : public nbui::grid::RowData {
  public:
-  GridTestRow(std::string name, int64_t key, bool selectable = true) : RowData(0, selectable), name(std::move(name)) {
-    SetCell(ColumnID::Get("NAME"), std::make_shared<StringCell>(this->name));
-    SetCell(ColumnID::Get("KEY"), std::make_shared<SizeCell>(key));
+  GridTestRow(std::string name, int64_t key, bool selectable = true) : nbui::grid::RowData(0, selectable), name(std::move(name)) {
+    SetCell(nbui::grid::ColumnID::Get("NAME"), std::make_shared<nbui::grid::StringCell>(this->name));
+    SetCell(nbui::grid::ColumnID::Get("KEY"), std::make_shared<nbui::grid::SizeCell>(key));
   }
   void OnClick() override { ++clicks; }
-  void OnCellClick(QVColumnedWnd2*, int32_t column, const ColumnSpec&, POINT, const RECT&, uint32_t) override {
+  void OnCellClick(nbui::grid::QVColumnedWnd2*, int32_t column, const nbui::grid::ColumnSpec&, plat::POINT, const plat::RECT&, uint32_t) override {
     cellClicks.push_back(column);
   }
   void OnSelected() override { ++selections; }
@@ -30,7 +30,7 @@ inline std::shared_ptr<GridTestRow> MakeTestRow(const std::string& name, int64_t
   return std::make_shared<GridTestRow>(name, key, selectable);
 }
 
-inline std::string RowName(const std::shared_ptr<RowData>& row) {
+inline std::string RowName(const std::shared_ptr<nbui::grid::RowData>& row) {
   if (!row) return "-";
   const auto* t = dynamic_cast<const GridTestRow*>(row.get());
   return t ? t->name : "?";

@@ -29,7 +29,7 @@ class RecordingTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
   void TextOut(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
                int32_t x, int32_t y, uint32_t align, const std::u16string& text) override {
     std::string utf8;
-    for (char16_t c : text) cfgtext::AppendUtf8(utf8, c);
+    for (char16_t c : text) nbconfig::cfgtext::AppendUtf8(utf8, c);
     TextLog().push_back({utf8, x, align & 6u, colour});
     FixedAdvanceTextRenderer::TextOut(surface, font, colour, x, y, align, text);
   }
@@ -40,14 +40,14 @@ class CellCanvas {
  public:
   CellCanvas() {
     OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<RecordingTextRenderer>(); });
-    canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 20});
+    canvas = std::make_unique<OffDrawGraphics::Canvas>(plat::RECT{0, 0, 400, 20});
     ctx.canvas = canvas.get();
     ctx.font = &font;
     ctx.textColor = 0x102030;
   }
   ~CellCanvas() { OffDrawGraphics::TextRenderer::SetFactory(nullptr); }
 
-  std::vector<DrawnText> Draw(const CellData& cell, RECT rect = {0, 0, 100, 20}) {
+  std::vector<DrawnText> Draw(const nbui::grid::CellData& cell, plat::RECT rect = {0, 0, 100, 20}) {
     TextLog().clear();
     cell.Draw(ctx, rect);
     return TextLog();
@@ -55,7 +55,7 @@ class CellCanvas {
 
   OffDrawGraphics::TextFont font{"Arial", 10};
   std::unique_ptr<OffDrawGraphics::Canvas> canvas;
-  CellDrawContext ctx;
+  nbui::grid::CellDrawContext ctx;
 };
 
 }  // namespace gridtest

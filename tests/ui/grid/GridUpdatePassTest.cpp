@@ -7,6 +7,12 @@
 #include "ui/grid/FIFORowCache.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 
+using nbui::grid::ColumnSpecListEquals;
+using nbui::grid::FIFORowTracker;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
+
 namespace gridtest {
 namespace {
 

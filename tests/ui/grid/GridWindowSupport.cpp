@@ -6,6 +6,12 @@
 #include "ui/controls/Units.h"
 #include "tests/ui/grid/GridTestRows.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+
+using plat::RECT;
 using nbui::controls::PointsToPixelsDirect;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -23,7 +23,7 @@
 namespace gridtest {
 
 // Records the hooks of the update pass as "added 3", "shown 3", ...
-class TestGridWnd : public QVColumnedWnd2 {
+class TestGridWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   void OnRowAdded(const Row& row) override { Log("added", row); }
   void OnRowShown(const Row& row) override { Log("shown", row); }
@@ -52,18 +52,18 @@ struct GridFixture : testing::Test {
   ~GridFixture() override;
 
   // A test kind: columns Name and Key (or the given ones), multiple selection.
-  std::shared_ptr<LayoutColumnedWnd2> MakeKind(int width, int height, ColumnSpecList columns = {});
+  std::shared_ptr<nbui::grid::LayoutColumnedWnd2> MakeKind(int width, int height, nbui::grid::ColumnSpecList columns = {});
   // Creates the window (size in pixels) and runs its creation step unless told not to.
   TestGridWnd& Open(int width = 400, int height = 200, bool activate = true);
   // The same with a window of a derived class.
-  TestGridWnd& Open(std::unique_ptr<TestGridWnd> window, std::shared_ptr<LayoutColumnedWnd2> kind);
+  TestGridWnd& Open(std::unique_ptr<TestGridWnd> window, std::shared_ptr<nbui::grid::LayoutColumnedWnd2> kind);
   // Runs what is posted now: the scheduler's and the window thread's messages.
   void Settle();
   // Moves the clock on and fires the scheduler's timer.
   void Advance(int64_t ticks);
   // The rows in line order as their names.
   std::vector<std::string> Lines();
-  QVColumnedWnd2Impl& G() { return wnd->GridImpl(); }
+  nbui::grid::QVColumnedWnd2Impl& G() { return wnd->GridImpl(); }
   // A window height whose list shows exactly that many lines (default fonts, header shown).
   static int ListHeightFor(int lines);
 };

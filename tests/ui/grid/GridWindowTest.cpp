@@ -17,10 +17,41 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::CaptionColors;
+using nbui::frame::ColumnMoveWindow;
+using nbui::frame::GroupMember;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
+using nbui::grid::CellDataAtomic;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::Tp;
+using nbconfig::Value;
+using nbconfig::rgb_color;
+using plat::CDC;
+using plat::CEdit;
+using plat::CFont;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::LOGFONTA;
+using plat::MF_BYPOSITION;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_BOTTOM;
+using plat::SB_PAGERIGHT;
+using plat::SB_TOP;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::NBScrollBar;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;

@@ -4,6 +4,15 @@
 
 #include <climits>
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::FilterVoteTally;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::SubstituteLegacyFonts;
+using nbui::grid::Tp;
+using nbui::grid::ValueTp;
+
+using nbconfig::ValueAtomic;
 namespace {
 template <class T>
 class Counted : public ValueAtomic<T> {

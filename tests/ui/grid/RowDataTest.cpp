@@ -7,6 +7,19 @@
 
 #include "ui/grid/GridCells.h"
 
+using nbui::grid::CellData;
+using nbui::grid::CharCell;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::MakeCharCell;
+using nbui::grid::MakeLongCell;
+using nbui::grid::MakePriceCell;
+using nbui::grid::MakeSizeCell;
+using nbui::grid::RowData;
+using nbui::grid::RowPtr;
+using nbui::grid::StringCell;
+
 namespace {
 
 const ColumnIDPtr kPrice = ColumnID::Get("RowTestPrice");

@@ -13,6 +13,29 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::DayTimeCell;
+using nbui::grid::ExecutionTimeCell;
+using nbui::grid::GridColorResolver;
+using nbui::grid::KeyedRowData;
+using nbui::grid::MakeDoubleCell;
+using nbui::grid::MakePriceCell;
+using nbui::grid::MakeSizeCell;
+using nbui::grid::PercentageCell;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::SymbolCell;
+using nbui::grid::TimeCell;
+namespace GridColor = nbui::grid::GridColor;
+
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

@@ -15,8 +15,32 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/WeakCallbackList.h"
 
-using nbui::draw::PseudoSymbolRegistry;
+using nbui::frame::Group;
 
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nbui::grid::CallbackListener;
+using nbui::grid::ColumnSpec;
+using nbui::grid::FIFORowCache;
+using nbui::grid::FIFORowTracker;
+using nbui::grid::GridColorResolver;
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::RowPtr;
+using nbui::grid::SelectionEntry;
+using nbui::grid::StringRow;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::WeakCallbackList;
+namespace GridColor = nbui::grid::GridColor;
+using plat::RECT;
+using nbui::draw::PseudoSymbolRegistry;
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

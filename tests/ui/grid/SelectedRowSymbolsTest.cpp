@@ -8,6 +8,12 @@
 #include "ui/grid/SelectedRowSymbols.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbui::frame::GroupMember;
+
+using nbui::grid::InstallSelectedRowSymbols;
+using nbui::grid::SelectedRowSymbols;
+using nbui::grid::SymbolRowMixin;
+using nbcommands::CancelCommandHooks;
 namespace gridtest {
 namespace {
 

@@ -15,6 +15,18 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::Layout2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::ColumnedStyleSettingsPage;
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::GridStyleRows;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::QVFormWindowsColumnsLayoutHTML;
+using nbconfig::rgb_color;
+using plat::RECT;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

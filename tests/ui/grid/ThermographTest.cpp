@@ -14,9 +14,20 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+using nbui::grid::CellData;
+using nbui::grid::GridColorResolver;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::ThermographCell;
+using nbui::grid::ThermographColumnFeeds;
+using nbui::grid::ThermographColumnId;
+using nbui::grid::ThermographColumnImpl;
+
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace gridtest {

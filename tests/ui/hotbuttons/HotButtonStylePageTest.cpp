@@ -24,6 +24,13 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::hotbuttons::HotButtonStyleSettingsPage;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

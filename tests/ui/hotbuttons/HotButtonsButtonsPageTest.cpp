@@ -28,6 +28,18 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace PageGeometry = nbui::controls::PageGeometry;
 
 using nbui::hotbuttons::HotButtonsHooks;

@@ -20,6 +20,19 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::ValueAtomicVector;
+using nbconfig::ValueText;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CMenu;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbui::hotbuttons::HotButtonsGrid;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

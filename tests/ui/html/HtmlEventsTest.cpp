@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlStyle.h"
 
+using plat::RECT;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComVariant;
 using nbui::html::ElementEventHandler;

@@ -12,6 +12,10 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ClearHtmlScriptStandIns;
 using nbui::html::ComPtr;

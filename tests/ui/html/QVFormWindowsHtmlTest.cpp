@@ -14,6 +14,11 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

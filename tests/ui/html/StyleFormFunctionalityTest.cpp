@@ -14,6 +14,13 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using plat::CRect;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;
 using nbui::html::GetResourceUrlPrefix;

@@ -6,6 +6,9 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::MakeDEODBitmapAt;
 
 namespace {

@@ -35,9 +35,21 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::draw::DETextInRect;
+using nbui::frame::QVScreen;
 
+using nbconfig::QVConfigTrading;
+namespace configwire = nbconfig::configwire;
+using plat::CEdit;
+using plat::ES_PASSWORD;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::DETextInRect;
 using nbui::controls::QVResources;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::LinkManager;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 using nbui::login::MakePasswordDialogLayout;
 using nbui::login::PasswordDialog;

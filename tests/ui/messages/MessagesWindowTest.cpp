@@ -25,8 +25,22 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymData;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::MessageGridRow;
 using nbui::messages::QVFormWindowsMessages2;

@@ -24,7 +24,21 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::StandInWindowManager;
+
+using nbui::grid::RpRect;
+using nbconfig::QVConfig;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::browser::HeadlessBrowserPage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::html::ComPtr;
 using nbui::html::HtmlElement;

@@ -19,9 +19,21 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+using nbui::grid::StringRow;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::InstallNewsWnd;
 using nbui::news::NewsRow;

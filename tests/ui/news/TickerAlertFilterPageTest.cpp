@@ -19,8 +19,13 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+
+using plat::RECT;
 
 using nbui::html::HtmlDoc;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVFormWindowsTickerAlert2Filter;

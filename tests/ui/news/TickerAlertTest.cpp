@@ -24,8 +24,24 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 using nbui::news::InstallTickerAlertWnd;
 using nbui::news::PasteSymbols;

@@ -25,6 +25,14 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::Group;
+
+using nbconfig::ConfigCallback;
+using nbconfig::ConfigValue;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
@@ -35,6 +43,12 @@ using nbui::settings::OpenPathItem;
 using nbui::settings::QVFormWindowPage;
 using nbui::settings::QVFormWindows;
 using nbui::settings::QVOptionsDlg;
+using nbcommands::CommandOptions;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionWindowHost;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 namespace optionsquote = nbui::options::optionsquote;
 

@@ -11,6 +11,9 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2CommandsPage.h"
 
+using nbui::frame::IWindowManager;
+
+using nbconfig::QVConfig;
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
 

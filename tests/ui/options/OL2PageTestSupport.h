@@ -24,16 +24,16 @@ namespace ol2test {
 struct OL2PageFixture : optiontest::OptionPages {
   optiontest::OpenedWindows manager;
 
-  OL2PageFixture() : OptionPages(&RegisterCommandsLibrary) {
+  OL2PageFixture() : OptionPages(&nbcommands::RegisterCommandsLibrary) {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
-    IWindowManager::Install(&manager);
+    nbui::frame::IWindowManager::Install(&manager);
     CreateHost();
   }
   ~OL2PageFixture() override {
     page.reset();
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbui::frame::IWindowManager::Install(nullptr);
   }
   nbui::options::QVOptionsQuote* OpenWindow() { return manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
   template <class Page = nbui::options::QVFormWindowsOL2SettingsHTML>
@@ -41,7 +41,7 @@ struct OL2PageFixture : optiontest::OptionPages {
     return OpenOn<Page>(window);
   }
   void Click(const char* id) { page->control.Document()->Click(Doc().GetElement(id).shared()); }
-  QVConfigOptionDefaults& O() { return *config.OptionDefaults(); }
+  nbconfig::QVConfigOptionDefaults& O() { return *config.OptionDefaults(); }
   std::string Selected(const char* id) {
     std::string value;
     Doc().GetSelectedValue<std::string>(id, value);
@@ -58,7 +58,7 @@ struct OL2PageFixture : optiontest::OptionPages {
     Doc().GetValue<std::string>(id, v);
     return v;
   }
-  std::string CallPut(nbui::options::QVOptionsQuote& w) { return dynamic_cast<ValueString*>(w.FindValue("DCP"))->value; }
+  std::string CallPut(nbui::options::QVOptionsQuote& w) { return dynamic_cast<nbconfig::ValueString*>(w.FindValue("DCP"))->value; }
 };
 
 }  // namespace ol2test

@@ -35,11 +35,22 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
+using plat::CDC;
+using plat::CEdit;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::L1FieldDlg;
 using nbui::quote::L1LabelDlg;
 using nbui::quote::L1LayoutEditor;
 using nbui::quote::L1VSpaceDlg;
-
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HtmlDoc;

@@ -16,6 +16,9 @@
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 
+using nbconfig::QVConfig;
+
+using plat::RECT;
 
 using nbui::html::HtmlDoc;
 using nbui::options::LayoutOptionsMostActive;

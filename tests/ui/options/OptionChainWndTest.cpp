@@ -55,10 +55,50 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::Level1Bar;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::QVFormWindowsColumnsLayoutHTML;
+using nbui::grid::Tp;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::LB_ERR;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbui::options::ChainPaneBase;

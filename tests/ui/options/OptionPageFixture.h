@@ -30,17 +30,17 @@ struct OptionPages : testing::Test {
     }
   } attached;
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   PageHost host;
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 
-  explicit OptionPages(void (*beforeConfig)() = nullptr) : attached(beforeConfig) { QVConfig::current = &config; }
+  explicit OptionPages(void (*beforeConfig)() = nullptr) : attached(beforeConfig) { nbconfig::QVConfig::current = &config; }
   ~OptionPages() override {
     page.reset();
     fake.Pump();
-    QVConfig::current = nullptr;
+    nbconfig::QVConfig::current = nullptr;
   }
-  void CreateHost() { host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 600}, nullptr, 0); }
+  void CreateHost() { host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, plat::RECT{0, 0, 1000, 600}, nullptr, 0); }
   // The page made on the window over the host, given the configuration, shown, and once its
   // document is ready.
   template <class Page, class Window>

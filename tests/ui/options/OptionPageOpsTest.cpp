@@ -9,6 +9,13 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "tests/ui/html/HtmlTestSupport.h"
 
+using nbconfig::QVConfig;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainMid;
+using nbconfig::kChainOther;
+
 namespace HtmlText = nbui::html::HtmlText;
 namespace optionsquote = nbui::options::optionsquote;
 

@@ -31,14 +31,14 @@ struct OptionPagesLive : ::testing::Test {
   void SetUp() override {
     nbtest::StartLiveWebView();
     if (IsSkipped() || HasFatalFailure()) return;
-    QVConfig::current = &config;
+    nbconfig::QVConfig::current = &config;
   }
   void TearDown() override {
     page.reset();
     nbui::html::SetHtmlBackendFactory(nullptr);
-    QVConfig::current = nullptr;
+    nbconfig::QVConfig::current = nullptr;
   }
-  bool CreateParent() { return parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 280), nullptr, 0); }
+  bool CreateParent() { return parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, plat::CRect(0, 0, 800, 280), nullptr, 0); }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
 
   // The page made on the window over the host, given the configuration, shown, and once its
@@ -62,7 +62,7 @@ struct OptionPagesLive : ::testing::Test {
   }
   void Shot(const std::string& name) { EXPECT_TRUE(nbtest::SavePaintedShot(parent, std::string(NB_SHOT_DIR) + "/" + name)); }
 
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   PageHost parent;
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };

@@ -28,15 +28,27 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using plat::MSG;
+using plat::POINT;
 namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
 using nbui::quote::COL_INSIDE_MARKET;
 using nbui::quote::COL_INSIDE_MARKET_DEPTH;
 using nbui::quote::COL_TICK;
 using nbui::quote::COL_TRADE_PRICE;
 using nbui::quote::COL_TRADE_SIZE;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

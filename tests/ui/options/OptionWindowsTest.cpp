@@ -16,6 +16,12 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutCOEWndKind;
+
+using nborders::Order;
+using nborders::OrderArgs;
+using nbconfig::QVConfig;
 using nbui::options::SaveSpreadDlg;
 using nbui::options::SpreadNameTarget;
 

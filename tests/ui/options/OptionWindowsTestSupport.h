@@ -21,12 +21,12 @@ namespace optiontest {
 
 // The options quote window made from its layout type in the given parent, as a saved layout
 // makes it, 560×430; null when the layout or the window could not be made.
-inline std::unique_ptr<QVWnd> MakeOptionsQuoteWindow(QVWnd* parent) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2");
+inline std::unique_ptr<nbui::frame::QVWnd> MakeOptionsQuoteWindow(nbui::frame::QVWnd* parent) {
+  std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Option Level 2");
   if (!layout) return nullptr;
-  layout->rect = RECT{0, 0, 560, 430};
+  layout->rect = plat::RECT{0, 0, 560, 430};
   layout->parentWindow = parent;
-  return std::unique_ptr<QVWnd>(CreateWindowTree(layout));
+  return std::unique_ptr<nbui::frame::QVWnd>(nbui::frame::CreateWindowTree(layout));
 }
 
 // The screen at a DPI while it lives.
@@ -40,35 +40,35 @@ struct ScreenDpi {
 // The window the pages under test are made over.
 using PageHost = nbtest::HostFrameWnd;
 
-struct OpenedWindows : StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+struct OpenedWindows : nbui::frame::StandInWindowManager {
+  Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, plat::POINT at) override {
     layouts.push_back(layout);
-    Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
+    Opened o = nbui::frame::StandInWindowManager::OpenDetachedWindow(layout, at);
     windows.push_back(o.window);
     return o;
   }
   // How many of the opened layouts are of the class.
   template <class L>
   size_t OpenedOf() const {
-    return static_cast<size_t>(std::count_if(layouts.begin(), layouts.end(), [](const std::shared_ptr<Layout>& l) {
+    return static_cast<size_t>(std::count_if(layouts.begin(), layouts.end(), [](const std::shared_ptr<nbui::frame::Layout>& l) {
       return l && nbcommon::nb_adt::is<L>(*l);
     }));
   }
-  std::vector<std::shared_ptr<Layout>> layouts;
+  std::vector<std::shared_ptr<nbui::frame::Layout>> layouts;
   // A window of that layout type opened as a detached window; null when none of that class opened.
   template <class Window>
   Window* OpenLast(const char* type) {
-    std::shared_ptr<Layout> layout = CreateLayoutForType(type);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType(type);
     if (!layout) return nullptr;
-    OpenDetachedWindow(layout, POINT{0, 0});
+    OpenDetachedWindow(layout, plat::POINT{0, 0});
     return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());
   }
-  std::vector<QVWnd*> windows;
+  std::vector<nbui::frame::QVWnd*> windows;
 };
 
 // A chain of the underlier's 18 Dec 2026 calls and puts at 45, 50 and 55, in that order.
 inline std::shared_ptr<nbsecmaster::FullOptionChain> Chain(const std::string& underlier) {
-  auto root = std::make_shared<RootInfo>();
+  auto root = std::make_shared<nborders::RootInfo>();
   root->root = underlier;
   root->underlying = underlier;
   auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
@@ -76,7 +76,7 @@ inline std::shared_ptr<nbsecmaster::FullOptionChain> Chain(const std::string& un
   const int64_t expiry = nbsecmaster::MarketMidnight(2026, 12, 18);
   for (double strike : {45.0, 50.0, 55.0})
     for (char side : {'C', 'P'}) {
-      auto o = std::make_shared<OptionInfo>();
+      auto o = std::make_shared<nborders::OptionInfo>();
       o->root = root;
       o->underlierSymbol = underlier;
       o->expiry = expiry;

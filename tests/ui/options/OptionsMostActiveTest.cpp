@@ -23,8 +23,19 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace RandFMessages = nbquotes::RandFMessages;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecListToText;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using plat::POINT;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 using nbui::options::InstallOptionWindows;

@@ -33,8 +33,11 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
+using plat::CRect;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -51,6 +51,16 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nbconfig::QVConfig;
+using plat::CRect;
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOptLevel1;
 using nbui::options::QVOptionsQuote;

@@ -11,6 +11,12 @@
 #include "ui/options/OptionsQuoteTicket.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+
+using nbcommands::OL2CommandCheck;
 namespace optionsquote = nbui::options::optionsquote;
 
 using nbrt::ParseDouble;

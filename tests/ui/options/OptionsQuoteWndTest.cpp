@@ -55,20 +55,60 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::IWindowManager;
+using nbui::frame::IncrementSource;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutOptionsQuote;
+using nbui::frame::LayoutOptionsQuoteWndKind;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::StandInWindowManager;
+
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::option_l2_showown;
+using nborders::tif;
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+using plat::CDC;
+using plat::CMenu;
+using plat::CRect;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::ClickText;
 using nbui::draw::InterpolateColor;
 using nbui::draw::PseudoSymbolRegistry;
-
 using nbui::quote::QVQuoteWnd;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 using nbui::controls::EditRadioImpl;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;
+using nbcommands::CommandCancel;
+using nbcommands::CommandOptions;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::OL2CommandCheck;
+using nbcommands::OptionCommandWindow;
 
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVOptionsQuote;

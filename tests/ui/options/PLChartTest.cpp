@@ -13,6 +13,9 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/options/PLChart.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::options::PLChart;
 using nbui::options::PLLabel;
 namespace PLText = nbui::options::PLText;

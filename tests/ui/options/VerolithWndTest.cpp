@@ -19,6 +19,15 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutVerolith;
+
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbui::browser::EngineListFromJson;
 using nbui::browser::EngineListToJson;
 using nbui::browser::HeadlessBrowserPage;

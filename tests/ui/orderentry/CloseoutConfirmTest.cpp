@@ -13,6 +13,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;

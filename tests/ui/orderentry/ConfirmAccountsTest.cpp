@@ -16,10 +16,16 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
-using nbui::draw::DEText;
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::draw::DEText;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbui::orderentry::ShowCloseoutConfirmation;
 using nbui::orderentry::ShowDrawnOrderConfirm;

@@ -9,6 +9,10 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using plat::CRect;
+using plat::IDOK;
+using plat::RECT;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

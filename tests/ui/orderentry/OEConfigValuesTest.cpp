@@ -7,6 +7,14 @@
 #include "config/QVConfigStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::Rp;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+using nbconfig::side_colors;
 using nbui::orderentry::ValueOrderEntrySetFlags;
 using nbui::orderentry::ValueSideColors;
 using nbui::orderentry::no_wnd_popup_config_embed;

@@ -23,8 +23,13 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
-using nbui::draw::DETextInRect;
+using nborders::tif;
 
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using nbui::draw::DETextInRect;
 using nbui::controls::ColoredComboBox;
 using nbui::controls::EditSpin;
 using nbui::controls::QVCheckBox;

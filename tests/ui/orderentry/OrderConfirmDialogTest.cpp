@@ -21,8 +21,15 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
-using nbui::draw::ClearUIStyleSettings;
 
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+
+using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

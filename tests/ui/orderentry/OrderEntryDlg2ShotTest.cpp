@@ -30,11 +30,22 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
-
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::OEPopup;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbrt::SetScreenDpiProvider;
 

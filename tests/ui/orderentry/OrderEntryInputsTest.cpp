@@ -18,9 +18,15 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::IncrementSource;
+using nbui::frame::QVDetachedFrame;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOEWKey;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::MMQuote;

@@ -52,13 +52,43 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::IncrementSource;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Position;
+using nborders::OrderSettings;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::Value;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOutput;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::InstallOrderEntryWndCreator;

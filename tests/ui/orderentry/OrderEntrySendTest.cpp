@@ -22,11 +22,31 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::LayoutOrderEntry2;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderPopup;
+
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbconfig::ValueAtomic;
 using nbui::orderentry::BuildOrderCommand;
 using nbui::orderentry::OrderSendBuild;
 using nbui::orderentry::OrderSendContext;
 using nbui::orderentry::OrderSendDescription;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
 
 using nbmarketdata::Quote;
 

@@ -12,6 +12,16 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::StandInWindowManager;
+
+using plat::RECT;
 namespace {
 
 using nbui::orderentry::AsOrderEntryWnd;

@@ -23,6 +23,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbconfig::Rp;
+
+using plat::RECT;
 using nbui::controls::QVResources;
 
 using nbui::orderentry::QVFormWindowsOrderEntryCommand;

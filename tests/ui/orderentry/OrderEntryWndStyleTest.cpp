@@ -23,8 +23,15 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
-using nbui::draw::InterpolateColor;
+using nbui::frame::GroupManager;
 
+using nbconfig::Rp;
+using nbconfig::StyleSpec;
+using plat::CDC;
+using plat::CFont;
+using plat::MSG;
+using plat::RECT;
+using nbui::draw::InterpolateColor;
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

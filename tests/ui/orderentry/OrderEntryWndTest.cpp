@@ -40,12 +40,18 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::IncrementSource;
+
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::ClickText;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

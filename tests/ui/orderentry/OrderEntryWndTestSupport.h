@@ -33,23 +33,23 @@ struct TicketFixture : testing::Test {
     }
   } attached;
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   TicketHost host;
 
   TicketFixture() {
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     nbui::orderentry::InstallOrderEntryWndCreator();
-    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~TicketFixture() override {
     nbui::orderentry::QVOrderEntryWnd2::SendTap() = nullptr;
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     nbrt::SetScreenDpiProvider(nullptr);
   }
 
   // A window of the type, created on the host at its catalogue size (or the one given).
-  std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, RECT rect = RECT{0, 0, 0, 0}) {
-    auto l = CreateLayoutForType(type);
+  std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, plat::RECT rect = plat::RECT{0, 0, 0, 0}) {
+    auto l = nbui::frame::CreateLayoutForType(type);
     if (!l) return nullptr;
     l->parentWindow = &host;
     if (rect.right > rect.left) l->rect = rect;
@@ -77,11 +77,11 @@ inline void CountSends(nbui::orderentry::QVOrderEntryWnd2&, int& count) {
 // "kind number: rectangle" line each (empty when all lie inside); shown counts those checked.
 inline std::string ControlsOutsideClient(nbui::orderentry::QVOrderEntryWnd2& w, int* shown = nullptr) {
   auto& impl = w.Impl();
-  RECT client{};
+  plat::RECT client{};
   w.CWnd::GetClientRect(&client);
   std::string out;
   int count = 0;
-  auto check = [&](const char* kind, int id, const RECT& r) {
+  auto check = [&](const char* kind, int id, const plat::RECT& r) {
     ++count;
     if (r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom) return;
     out += std::string(kind) + " " + std::to_string(id) + ": " + std::to_string(r.left) + "," + std::to_string(r.top) +

@@ -29,6 +29,17 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+
+using nborders::repeat;
+using nbconfig::OrderedKey;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::Value;
+using nbconfig::side_colors;
+using plat::RECT;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColor;

@@ -23,6 +23,21 @@
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SelectionEntry;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueDouble;
+namespace AppMessages = nbconfig::AppMessages;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderCacheWindow;
 using nbui::orders::OrderLegRow;

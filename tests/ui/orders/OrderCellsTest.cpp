@@ -8,6 +8,12 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/orders/OrderCells.h"
 
+using nborders::LegFill;
+using nborders::Order;
+using nborders::OrderArgs;
+
+using nbui::grid::CellData;
+using plat::RECT;
 using nbui::orders::LiquidityCell;
 using nbui::orders::OrderEOPriceCell;
 using nbui::orders::OrderPriceCell;

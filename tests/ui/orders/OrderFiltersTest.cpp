@@ -14,6 +14,18 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/orders/OrderFilters.h"
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
+using nbui::grid::FilterVoteTally;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
 using nbui::orders::AccountDividerRow;
 using nbui::orders::ActiveFilter;
 using nbui::orders::CancelledFilter;

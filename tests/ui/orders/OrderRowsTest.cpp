@@ -19,6 +19,23 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
 
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderSupervisor;
+using nborders::LegFill;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::SymData;
+using nborders::order_window;
+
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+using plat::CMenu;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
 using nbui::orders::ComplexLeg;
 using nbui::orders::OrderColorInputs;
 using nbui::orders::OrderInfoValuesOf;
@@ -28,6 +45,7 @@ using nbui::orders::OrderRow;
 using nbui::orders::OrderRowColor;
 using nbui::orders::OrderSupervisorRow;
 using nbui::orders::PriceStepOf;
+using nbcommands::Stop;
 namespace ordercols = nbui::orders::ordercols;
 namespace ordertext = nbui::orders::ordertext;
 

@@ -33,10 +33,28 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::order_window;
+using nborders::uninitiated;
+
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::RowData;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::EditSpin;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbui::orders::AccountDividerRow;
 using nbui::orders::AskFillShares;

@@ -20,8 +20,18 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionCache.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::COL_PRICE;
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::positions::PositionCache;
 
 namespace {

@@ -10,6 +10,13 @@
 #include "ui/grid/MasterRowContainer.h"
 #include "ui/positions/PositionFilters.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
 namespace {
 
 using namespace nbui::positions;

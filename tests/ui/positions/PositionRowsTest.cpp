@@ -23,6 +23,26 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+using nbaccounts::Position;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
+using nbui::grid::COL_ACCOUNTID;
+using nbui::grid::COL_CHANGE_PERCENT_CLOSE;
+using nbui::grid::COL_NUM_EXECUTIONS;
+using nbui::grid::COL_PHANTOM;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_SHARESTRADED;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::DatedSize;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

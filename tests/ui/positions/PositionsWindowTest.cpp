@@ -45,11 +45,53 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutVerolith;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+using nborders::Execution;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::loe;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::COL_ACCOUNTID;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_PRICE;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_THERMOGRAPH;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::RowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbui::watchlist::ListCommandHooks;
+using nbconfig::LOECommand;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;
 using nbui::positions::QVFormWindowsPositions2;
 using nbui::positions::QVPositionsWnd2;
+using nbcommands::Command;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -37,11 +37,14 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
+using plat::RECT;
 using nbui::quote::QVBlockTradeWnd;
 using nbui::quote::QVFormWindowsBlockTrades;
 using nbui::quote::QVFormWindowsBlockTradesColors;
 using nbui::quote::QVFormWindowsBlockTradesDesign;
-
 using nbui::controls::QVResources;
 
 namespace {

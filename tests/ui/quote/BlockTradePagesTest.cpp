@@ -30,8 +30,22 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
-using nbui::draw::DEText;
+using nbui::frame::GroupManager;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
 
+using nborders::SecurityMasterLink;
+using nborders::SetTestSymbols;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::RECT;
+using nbui::draw::DEText;
 using nbui::quote::BlockTradePageBase;
 using nbui::quote::BlockTradeRecord;
 using nbui::quote::BlockTradeRow;
@@ -42,12 +56,11 @@ using nbui::quote::QVBlockTradeWnd;
 using nbui::quote::QVFormWindowsBlockTrades;
 using nbui::quote::QVFormWindowsBlockTradesColors;
 using nbui::quote::QVFormWindowsBlockTradesDesign;
-
 using nbquotes::ServiceRandF;
-
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

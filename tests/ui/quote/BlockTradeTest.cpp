@@ -43,6 +43,22 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nborders::SecurityMasterLink;
+using nborders::SetTestSymbols;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+using plat::CRect;
+using plat::RECT;
 namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
 using nbui::quote::BlockTradeColorMap;
 using nbui::quote::BlockTradeColors;
@@ -61,12 +77,11 @@ using nbui::quote::LayoutBlockTradeWnd;
 using nbui::quote::NewQVBlockTradeWnd;
 using nbui::quote::ParseBlockTradeOptionSymbol;
 using nbui::quote::QVBlockTradeWnd;
-
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbquotes::SetRandFPrimaryMarketCodes;
-
 using nbnet::EditMessage;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

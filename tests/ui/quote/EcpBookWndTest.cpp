@@ -28,13 +28,30 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupManager;
+using nbui::frame::InstantiateLayoutWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetDynCheckBoxCreator;
+using nbui::frame::SetEcpBookWndCreator;
+using nbui::frame::SetStockInputCreator;
+
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+using plat::CMenu;
+using plat::MF_BYCOMMAND;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::BookRow;
 using nbui::quote::BookRowSet;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::QVEcpBookWnd;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

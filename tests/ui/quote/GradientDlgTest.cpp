@@ -8,8 +8,12 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/GradientDlg.h"
 
-using nbui::quote::GradientDlg;
+using plat::GetDlgItem;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
 
+using nbui::quote::GradientDlg;
 namespace {
 
 using Colours = GradientDlg::Colours;

@@ -15,6 +15,16 @@
 #include "ui/quote/L1LayoutEdit.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::UserStockL1Catalogue;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+
+using plat::CDC;
+using plat::CDialog;
+using plat::CEdit;
+using plat::IDOK;
+using plat::RECT;
 using nbui::quote::BuildL1CatalogueText;
 using nbui::quote::BuildL1LayoutText;
 using nbui::quote::EmptyL1Rows;
@@ -30,7 +40,6 @@ using nbui::quote::Level1Grid;
 using nbui::quote::ParseL1Layout;
 using nbui::quote::ParseLevel1Grid;
 using nbui::quote::l1FieldPlacement;
-
 namespace {
 
 constexpr const char* kDefaultLayout =

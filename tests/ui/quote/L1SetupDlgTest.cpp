@@ -24,11 +24,15 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
+using plat::CDC;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteFont;
 using nbui::quote::ResetQuoteFonts;
-
 namespace {
 
 struct L1SetupDlgTest : testing::Test {

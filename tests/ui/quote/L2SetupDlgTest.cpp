@@ -19,11 +19,15 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
+using plat::RECT;
 using nbui::quote::QVL2SetupDlg;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteFont;
 using nbui::quote::ResetQuoteFonts;
-
 namespace {
 
 using Slot = QVL2SetupDlg::Slot;

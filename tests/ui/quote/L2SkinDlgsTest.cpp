@@ -15,10 +15,14 @@
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
+using plat::IDOK;
 using nbui::quote::L2SkinNameDlg;
 using nbui::quote::L2SkinsDlg;
 using nbui::quote::QVQuoteWnd;
-
 namespace {
 
 struct L2SkinDlgsTest : testing::Test {

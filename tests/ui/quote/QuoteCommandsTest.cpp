@@ -9,9 +9,13 @@
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/quote/QuoteWndMouse.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
+using plat::POINT;
+using plat::RECT;
 namespace QuoteCommands = nbui::quote::QuoteCommands;
 namespace QuoteMouse = nbui::quote::QuoteMouse;
-
 namespace {
 
 std::shared_ptr<Order> MakeOrder(char side, double price, std::string type = "Limit", double second = 0) {

@@ -36,6 +36,11 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbconfig::QVConfig;
+
+using plat::LOGFONTA;
+using plat::RECT;
+using plat::SIZE;
 using nbui::quote::ExchCodesDlg;
 using nbui::quote::GradientDlg;
 using nbui::quote::L2SkinNameDlg;
@@ -43,7 +48,6 @@ using nbui::quote::L2SkinsDlg;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
 using nbui::quote::ResetQuoteFonts;
-
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::QVCheckBox;
 

@@ -44,8 +44,45 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::draw::DisplayElement;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVWnd;
+using nbui::frame::QuoteLevel1Look;
+using nbui::frame::SetQuoteWndCreator;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::PositionOwner;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+using nborders::equity_l2_showown;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetCursor;
+using plat::IDC_NB_SPLIT;
+using plat::IDOK;
+using plat::LoadCursor;
+using plat::MF_BYCOMMAND;
+using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::DisplayElement;
 namespace QuotePaint = nbui::quote::QuotePaint;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::Level2Line;
@@ -54,11 +91,10 @@ using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteLevel1Fields;
 using nbui::quote::QuoteWndGeometry;
 using nbui::quote::QuoteWndHooks;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
+using nbcommands::CommandCancel;
 
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::GetTierSize;

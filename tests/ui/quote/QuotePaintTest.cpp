@@ -9,11 +9,14 @@
 #include "ui/draw/Canvas.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
+using plat::RECT;
 namespace QuotePaint = nbui::quote::QuotePaint;
 using nbui::quote::Level2Column;
 using nbui::quote::Level2Line;
 using nbui::quote::QuoteLevel1Fields;
-
 using namespace QuotePaint;
 
 namespace {

@@ -10,10 +10,14 @@
 #include "ui/quote/WeakSignal.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+
+using plat::SIZE;
 namespace MMHilite = nbui::quote::MMHilite;
 namespace QuotePrints = nbui::quote::QuotePrints;
 using nbui::quote::WeakSignal;
-
 using nbmarketdata::Trade;
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

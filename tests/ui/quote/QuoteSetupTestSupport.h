@@ -15,12 +15,12 @@
 namespace quotetest {
 
 // Clicks the centre of a control of a shown dialog.
-inline void ClickItem(plat::WindowLayerFakeBackend& fake, CWnd& dlg, int id) {
-  CWnd* item = dlg.GetDlgItem(id);
+inline void ClickItem(plat::WindowLayerFakeBackend& fake, plat::CWnd& dlg, int id) {
+  plat::CWnd* item = dlg.GetDlgItem(id);
   ASSERT_NE(item, nullptr) << id;
-  RECT r{};
+  plat::RECT r{};
   item->GetWindowRect(&r);
-  fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  fake.Click(plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   fake.Pump();
 }
 
@@ -28,21 +28,21 @@ inline void ClickItem(plat::WindowLayerFakeBackend& fake, CWnd& dlg, int id) {
 class QuoteWindowsOnHost {
  public:
   QuoteWindowsOnHost() {
-    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0);
+    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 800, 700}, nullptr, 0);
     nbui::quote::InstallQuoteWndCreator();
   }
   ~QuoteWindowsOnHost() {
     windows_.clear();
-    SetQuoteWndCreator(nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
   }
   QuoteWindowsOnHost(const QuoteWindowsOnHost&) = delete;
   QuoteWindowsOnHost& operator=(const QuoteWindowsOnHost&) = delete;
 
   nbui::quote::QVQuoteWnd* Make(bool montage) {
-    auto layout = CreateQuoteLayout(montage);
+    auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
-    layout->rect = RECT{0, 0, 400, 500};
-    windows_.emplace_back(CreateWindowTree(layout));
+    layout->rect = plat::RECT{0, 0, 400, 500};
+    windows_.emplace_back(nbui::frame::CreateWindowTree(layout));
     return dynamic_cast<nbui::quote::QVQuoteWnd*>(windows_.back().get());
   }
   // Runs the queue until no window has a relayout queued.
@@ -55,13 +55,13 @@ class QuoteWindowsOnHost {
   }
 
  private:
-  class Host : public CWnd, public QVWnd {
+  class Host : public plat::CWnd, public nbui::frame::QVWnd {
    public:
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return this; }
+    bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+    plat::CWnd* GetCWnd() override { return this; }
   };
   Host host_;
-  std::vector<std::unique_ptr<QVWnd>> windows_;
+  std::vector<std::unique_ptr<nbui::frame::QVWnd>> windows_;
 };
 
 }  // namespace quotetest

@@ -7,6 +7,9 @@
 
 #include "Business/orders/Order.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
 using nbui::quote::BuildSideLines;
 using nbui::quote::Level2Columns;
 using nbui::quote::Level2Line;
@@ -18,7 +21,6 @@ using nbui::quote::PendingPriceLess;
 using nbui::quote::PercentChange;
 using nbui::quote::PriceChange;
 using nbui::quote::SideLineSettings;
-
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

@@ -17,8 +17,11 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbaccounts::Account;
 
+using nbui::quote::QVQuoteWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {

@@ -17,8 +17,14 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::Layout;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::QVDetachedFrame;
 
+using plat::RECT;
+using nbui::quote::QVQuoteWnd;
 namespace {
 
 class QuoteWindowActivationTest : public nbtest::QuoteWindowInFrame {

@@ -19,8 +19,11 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
-using nbui::quote::QVQuoteWnd;
+using nbconfig::QVConfig;
 
+using nbui::quote::QVQuoteWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 class QuoteWindowConfigurationTest : public nbtest::QuoteWindowInFrame {

@@ -20,7 +20,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
  protected:
   void SetUp() override {
     TraderAppFixture::SetUp();
-    UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+    UseOneMonitor(fake, plat::RECT{0, 0, 1920, 1080}, plat::RECT{0, 0, 1920, 1040});
     nbui::quote::InstallQuoteWndCreator();
     nbui::quote::QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
     MakeFrame();
@@ -28,20 +28,20 @@ class QuoteWindowInFrame : public TraderAppFixture {
   void TearDown() override {
     frame.reset();
     nbui::quote::QuoteWndHooks::Instance() = nbui::quote::QuoteWndHooks{};
-    SetQuoteWndCreator(nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
     TraderAppFixture::TearDown();
   }
   void MakeFrame() {
-    QVFrameWnd::Environment env;
+    nbui::frame::QVFrameWnd::Environment env;
     env.app = app.get();
-    frame = std::make_unique<QVFrameWnd>(std::move(env));
-    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+    frame = std::make_unique<nbui::frame::QVFrameWnd>(std::move(env));
+    ASSERT_TRUE(frame->CreateFrame(plat::RECT{0, 0, 800, 96}, true));
   }
   // A montage or a level 1 window; null when the frame made something else.
   std::unique_ptr<nbui::quote::QVQuoteWnd> MakeQuoteWindow(bool montage) {
-    auto layout = CreateQuoteLayout(montage);
-    layout->rect = RECT{0, 0, 240, 300};
-    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
+    auto layout = nbui::frame::CreateQuoteLayout(montage);
+    layout->rect = plat::RECT{0, 0, 240, 300};
+    std::unique_ptr<nbui::frame::QVBaseWnd> made(frame->InstantiateWindow(layout, false));
     auto* window = dynamic_cast<nbui::quote::QVQuoteWnd*>(made.get());
     if (!window) return nullptr;
     made.release();
@@ -49,7 +49,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  std::unique_ptr<QVFrameWnd> frame;
+  std::unique_ptr<nbui::frame::QVFrameWnd> frame;
 };
 
 }  // namespace nbtest

@@ -28,6 +28,21 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVWnd;
+using nbui::frame::SetQuoteWndCreator;
+
+using nbaccounts::Position;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
+using plat::RECT;
+using plat::SIZE;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteLayoutMetrics;
@@ -36,7 +51,6 @@ using nbui::quote::QuoteSymbolHistory;
 using nbui::quote::QuoteWndGeometry;
 using nbui::quote::QuoteWndHooks;
 using nbui::quote::SharedQuoteSymbolHistory;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

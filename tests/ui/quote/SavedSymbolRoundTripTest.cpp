@@ -28,13 +28,27 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupManager;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetDynCheckBoxCreator;
+using nbui::frame::SetEcpBookWndCreator;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetQuoteWndCreator;
+using nbui::frame::SetStockInputCreator;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigGroups;
+using nbconfig::WindowState;
+using plat::RECT;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVEcpBookWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QVTimeAndSalesWnd;
 using nbui::quote::QuoteWndHooks;
-
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

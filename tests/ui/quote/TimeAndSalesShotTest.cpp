@@ -40,11 +40,14 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbconfig::QVConfig;
+
+using plat::RECT;
 using nbui::quote::LayoutTimeAndSalesNormal;
 using nbui::quote::QVTimeAndSalesWnd;
-
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::Trade;
 

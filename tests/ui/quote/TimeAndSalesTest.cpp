@@ -35,6 +35,18 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetQuoteWndCreator;
+
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::MSG;
+using plat::RECT;
 using nbui::quote::COL_TICK;
 using nbui::quote::COL_TRADE_PRICE;
 using nbui::quote::COL_TRADE_PRICE_SIZE_EMB;
@@ -47,9 +59,7 @@ using nbui::quote::QVQuoteWnd;
 using nbui::quote::QVTimeAndSalesWnd;
 using nbui::quote::QuoteWndHooks;
 using nbui::quote::TradeRow;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -10,6 +10,12 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/quote/TradeRow.h"
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::SizeCell;
+namespace GridColor = nbui::grid::GridColor;
+
+using plat::RECT;
 using nbui::quote::COL_BOOK;
 using nbui::quote::COL_INSIDE_MARKET;
 using nbui::quote::COL_INSIDE_MARKET_DEPTH;
@@ -24,7 +30,6 @@ using nbui::quote::TradeEmbedded;
 using nbui::quote::TradeRow;
 using nbui::quote::TradeRowColors;
 using nbui::quote::TradeRowKind;
-
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

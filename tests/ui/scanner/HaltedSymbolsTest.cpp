@@ -15,8 +15,14 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbquotes::ServiceQuote;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::SetLayoutTypeMaker;
 
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using nbquotes::ServiceQuote;
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;

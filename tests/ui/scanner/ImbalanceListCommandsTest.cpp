@@ -20,6 +20,22 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+
+using nbaccounts::Account;
+using nborders::SymData;
+using nbui::watchlist::ListCommandHooks;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::IDOK;
+using plat::MF_BYCOMMAND;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

@@ -21,9 +21,25 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::SignedSizeCell;
+using nbui::grid::SizeCell;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -30,8 +30,15 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
-namespace RandFMessages = nbquotes::RandFMessages;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetRandFWndCreator;
 
+using plat::CRect;
+using plat::RECT;
+using plat::SB_PAGERIGHT;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -32,8 +32,30 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
-namespace RandFMessages = nbquotes::RandFMessages;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutRandF;
+using nbui::frame::QVWnd;
+using nbui::frame::SetRandFWndCreator;
 
+using nbui::grid::QVColumnedWnd;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using plat::CMenu;
+using plat::CRect;
+using plat::MF_BYCOMMAND;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_LEFT;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_PAGELEFT;
+using plat::SB_PAGERIGHT;
+using plat::SB_RIGHT;
+using plat::SB_THUMBTRACK;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -16,6 +16,18 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::QVRandFWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::SetRandFWndCreator;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+using plat::LOGFONTW;
+using plat::RECT;
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;

@@ -29,9 +29,17 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbconfig::MillisecondsSetting;
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbquotes::ServiceRandF;
 using nbquotes::SetRandFPrimaryMarketCodes;
-
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
@@ -46,6 +54,7 @@ using nbui::scanner::RisersAndFallersWndData;
 using nbui::scanner::RnFFilter;
 using nbui::scanner::RnFModeName;
 using nbui::scanner::RnFModeNames;
+using nbrt::AppRuntime;
 namespace rnf = nbui::scanner::rnf;
 
 using nbrt::SetScreenDpiProvider;

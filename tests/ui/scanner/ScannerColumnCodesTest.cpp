@@ -8,6 +8,8 @@
 #include "Business/sorter/SortColumns.h"
 #include "ui/grid/ColumnID.h"
 
+using nbui::grid::ColumnID;
+
 using nbui::scanner::ColumnCodeFor;
 
 using nbsorter::IVexscanSorterComparator;

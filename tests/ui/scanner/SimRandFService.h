@@ -17,7 +17,7 @@ namespace randftest {
 
 struct SimRandFService {
   nbsim::RandFServer sim;
-  nbrt::StrandPtr strand = nbrt::Strand::Create(AppRuntime::AppPort()), side = nbrt::Strand::Create(AppRuntime::AppPort());
+  nbrt::StrandPtr strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort()), side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
   std::shared_ptr<nbquotes::ServiceRandF> service;
 
   // Starts the server and the service and waits for the login; the windows then use it.

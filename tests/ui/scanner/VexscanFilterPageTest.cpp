@@ -19,11 +19,15 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+using nbconfig::QVConfig;
+
+using plat::RECT;
 
 using nbui::html::HtmlDoc;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;
 using nbui::scanner::QVFormWindowsVexscanFilter;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbrt::SetScreenDpiProvider;
 

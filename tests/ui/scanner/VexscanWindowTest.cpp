@@ -32,6 +32,30 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using nbui::frame::SettingsWindowEnvironment;
+
+using nbui::grid::COL_ASK_L1;
+using nbui::grid::COL_BID_L1;
+using nbui::grid::COL_BORROWABLE;
+using nbui::grid::COL_HIGH_L1;
+using nbui::grid::COL_L1_LASTTIME;
+using nbui::grid::COL_L1_TIME;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_PRICE_L1;
+using nbui::grid::COL_LOW_L1;
+using nbui::grid::COL_MARGIN_REQUIREMENT;
+using nbui::grid::COL_MID_L1_C;
+using nbui::grid::COL_OPEN;
+using nbui::grid::COL_SPREAD;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_VOLUME_L1;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedHeaderCtrl;
+using nbconfig::QVConfig;
+using plat::RECT;
+using plat::SB_LINEDOWN;
+using plat::SB_THUMBTRACK;
 using nbrt::NBThread;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;
@@ -41,6 +65,10 @@ using nbui::scanner::VexscanEnvironment;
 using nbui::scanner::VexscanFilterPage;
 using nbui::scanner::VexscanFilterWork;
 using nbui::scanner::VexscanRowContainer;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -21,10 +21,19 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
-
 using nbui::settings::CommandListBox;
+using nbcommands::CommandWrapper;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -14,8 +14,23 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
-using nbui::draw::DEText;
+using nbconfig::ValueAtomic;
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CDateTimeCtrl;
+using plat::CEdit;
+using plat::CRect;
+using plat::CSpinButtonCtrl;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_LEFT;
+using plat::POINT;
+using plat::SYSTEMTIME;
+using nbui::draw::DEText;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -20,9 +20,20 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
+
+using plat::CDC;
+using plat::CListBox;
+using plat::CRect;
+using plat::GetObject;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LOGBRUSH;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;
-
 using nbui::controls::ResolveColor;
 
 using nbui::settings::EditRuleDlg;

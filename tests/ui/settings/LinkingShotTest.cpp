@@ -41,6 +41,12 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbui::frame::ExternalWindowTable;
+
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CStatic;
+using plat::CWnd;
 using nbui::controls::QVResources;
 
 using nbui::settings::EditRuleDlg;

@@ -35,7 +35,7 @@ inline plat::OutsideWindow TerminalWindow(uint64_t id, const std::string& name) 
   w.windowClass = "XTerm";
   w.pid = static_cast<int64_t>(100 + id);
   w.programName = name;
-  w.client = RECT{1, 2, 301, 202};
+  w.client = plat::RECT{1, 2, 301, 202};
   return w;
 }
 

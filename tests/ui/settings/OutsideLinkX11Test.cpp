@@ -20,6 +20,11 @@
 // After gtest and the project's headers.
 #include "tests/platform/gui/XlibTestClient.h"
 
+using nbui::frame::ExternalWindowTable;
+using nbui::frame::GroupManager;
+using nbui::frame::OutsideSymbolLink;
+
+using nbconfig::QVConfig;
 using nbui::settings::QVFormLinkingGeneral;
 
 namespace {

@@ -11,6 +11,11 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::AboutFacts;

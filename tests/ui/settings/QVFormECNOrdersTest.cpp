@@ -15,9 +15,17 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/settings/PageParts.h"
 
-using nbui::draw::DEText;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVKeyStroke;
 
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::DEText;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;
 using nbui::settings::PagePart;

@@ -27,7 +27,21 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::LOGFONTA;
 using nbui::controls::QVCheckBox;
+using nbcommands::CommandCustom;
+using nbcommands::CommandWrapper;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::settings::CommandListBox;
 using nbui::settings::FormMouseStyleKeyboardMapping;

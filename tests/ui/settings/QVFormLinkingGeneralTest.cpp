@@ -24,6 +24,17 @@
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 
+using nbui::frame::ExternalWindowTable;
+using nbui::frame::GroupManager;
+using nbui::frame::InstallLinkedWindowFinder;
+using nbui::frame::OutsideSymbolLink;
+
+using nbconfig::BuildProcessNameMap;
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
+using plat::IDCANCEL;
+using plat::IDOK;
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneral;
 using nbui::settings::QVWindowCaptureDlg;

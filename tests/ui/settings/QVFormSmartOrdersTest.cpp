@@ -14,7 +14,14 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::QVConfig;
+
+using plat::CComboBox;
+using plat::CWnd;
 using nbui::controls::CheckListBox;
+using nbcommands::CommandSmart;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVFormSmartOrders;

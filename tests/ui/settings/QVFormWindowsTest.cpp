@@ -24,6 +24,28 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
+using nbconfig::QVConfig;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBitmap;
+using plat::CDC;
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::IDCANCEL;
+using plat::RECT;
 using nbui::settings::InstallSettingsDialog;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;

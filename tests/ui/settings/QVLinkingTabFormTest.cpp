@@ -24,6 +24,18 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using nbui::frame::ExternalWindowTable;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+
+using nbconfig::QVConfig;
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
 using nbui::controls::QVCheckBox;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;

@@ -21,9 +21,16 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::QtTextMeasurer;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

@@ -26,6 +26,18 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+
+using plat::CButton;
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
 using nbui::controls::QVTabButton;
 
 using nbui::settings::OptionsDialogEnvironment;

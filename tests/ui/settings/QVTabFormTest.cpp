@@ -14,8 +14,17 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 
-using nbui::draw::DEBackground;
+using nbconfig::QVConfig;
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_LEFT;
+using plat::MSG;
+using plat::RECT;
+using nbui::draw::DEBackground;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;
 

@@ -13,6 +13,14 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

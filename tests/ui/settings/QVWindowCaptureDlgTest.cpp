@@ -14,6 +14,15 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetCursor;
+using plat::GetObject;
+using plat::LOGBRUSH;
+using plat::POINT;
+using plat::ReleaseCapture;
+
 using nbui::settings::QVWindowCaptureDlg;
 
 namespace {

@@ -11,6 +11,17 @@
 #include "platform/gui/GuiApplication.h"
 #include "runtime/DpiPoints.h"
 
+using nbconfig::ValueAtomic;
+
+using plat::CBS_DROPDOWNLIST;
+using plat::CComboBox;
+using plat::CEdit;
+using plat::CRect;
+using plat::CSpinButtonCtrl;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::UDS_SETBUDDYINT;
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVWindowsTabForm;
 

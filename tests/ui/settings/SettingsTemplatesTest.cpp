@@ -9,6 +9,19 @@
 #include "platform/gui/WinControls.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBS_SORT;
+using plat::CComboBox;
+using plat::CDialog;
+using plat::CListCtrl;
+using plat::CRect;
+using plat::CWnd;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LVS_NOCOLUMNHEADER;
+using plat::LVS_SINGLESEL;
+
 namespace SettingsTemplates = nbui::settings::SettingsTemplates;
 
 namespace {

@@ -13,6 +13,15 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::frame::ConfigEmbed;
+
+using nbconfig::ConfigRows;
+using nbconfig::MillisecondsSetting;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
 using nbui::html::ComVariant;
 using nbui::html::HtmlElement;
 using nbui::settings::QVOptionsDlg;

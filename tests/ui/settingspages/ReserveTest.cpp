@@ -10,6 +10,11 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nborders::OrderSettings;
+
+using nbconfig::ConfigValueAtomic;
+using nbconfig::NBReserve;
+using nbconfig::QVConfig;
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::IsReserveVenueCode;

@@ -12,11 +12,20 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::Value;
+
+using plat::MSG;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::SmartRemainders;
 using nbui::settingspages::QVFormSmart07Orders;
 using nbui::settingspages::QVFormSmart07OrdersImpl;
+using nbcommands::CommandSmart07;
+using nbcommands::ConfigValueCommandSmart07;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace HtmlText = nbui::html::HtmlText;
 
 using nbmarketdata::MarketCodeSynonyms;

@@ -10,6 +10,13 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::CurrentUtcDate;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;

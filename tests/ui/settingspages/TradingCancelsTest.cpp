@@ -15,8 +15,16 @@
 #include "config/QVKeyStroke.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVKeyStroke;
+
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingCancelsHTML;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

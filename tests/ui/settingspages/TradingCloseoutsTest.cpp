@@ -11,6 +11,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nborders::OrderSettings;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbui::settingspages::CloseoutRoute;
 using nbui::settingspages::CloseoutRoutes;
 using nbui::settingspages::QVFormTrading;

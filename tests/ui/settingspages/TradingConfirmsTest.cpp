@@ -10,6 +10,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingConfirmsHTML;

@@ -10,6 +10,14 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingTifHTML;
 using nbui::settingspages::TifMarkets;

@@ -9,6 +9,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::Value;
+
 using nbui::html::QVFormWindowsHtml;
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingWarningsHTML;

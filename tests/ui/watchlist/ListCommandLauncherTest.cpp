@@ -19,8 +19,19 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbaccounts::Account;
+using nborders::SymData;
 
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
+using nbui::watchlist::ListCommandOrderParam;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::IDCANCEL;
+using plat::IDOK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

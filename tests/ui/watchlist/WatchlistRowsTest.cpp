@@ -17,6 +17,39 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+using nbui::grid::COL_INSIDE;
+using nbui::grid::COL_INSIDE_ASK;
+using nbui::grid::COL_INSIDE_BID_SIZE;
+using nbui::grid::COL_INSIDE_MID;
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_MM_INSIDE;
+using nbui::grid::COL_MM_INSIDE_ASK;
+using nbui::grid::COL_MM_INSIDE_BID;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::GridColorResolver;
+using nbui::grid::RowDrawArgs;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
+using nbui::watchlist::DividerWatchlistRow;
+using nbui::watchlist::IndexWatchlistRow;
+using nbui::watchlist::MakeWatchlistRow;
+using nbui::watchlist::RecomputeSumRow;
+using nbui::watchlist::SelectQuoteCell;
+using nbui::watchlist::SymbolWatchlistRow;
+using nbui::watchlist::WatchlistSumRow;
+using nbui::watchlist::WatchlistSumsTestSymbols;
+namespace watchlist = nbui::watchlist;
+
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

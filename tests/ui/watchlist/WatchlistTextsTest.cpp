@@ -11,11 +11,14 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::watchlist::QVWatchlistWndCommon;
+using nbui::watchlist::WatchlistSymbolTable;
+namespace watchlist = nbui::watchlist;
+
 using nbui::draw::ExecutionMarkerBorderWidthFor;
 using nbui::draw::ExecutionMarkerImageSide;
 using nbui::draw::ExecutionMarkerRadius;
 using nbui::draw::ExecutionMarkerRadiusFor;
-
 namespace {
 
 TEST(WatchlistPaste, PlainTextIsCutIntoSymbols) {

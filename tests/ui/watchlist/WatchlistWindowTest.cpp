@@ -69,12 +69,78 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+using nborders::loe;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_ORDER_BP_UPDATING;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::watchlist::IndexWatchlistRow;
+using nbui::watchlist::InstallListOrderEntryWnd;
+using nbui::watchlist::LOEOrderTypeNames;
+using nbui::watchlist::LOEPanelGrid;
+using nbui::watchlist::LOESelectionShown;
+using nbui::watchlist::LayoutListOrderEntry;
+using nbui::watchlist::LayoutWatchlist;
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
+using nbui::watchlist::NBListOrderEntryWnd;
+using nbui::watchlist::NBListOrderEntryWndImpl;
+using nbui::watchlist::NaturalNameLess;
+using nbui::watchlist::PanelTargetNames;
+using nbui::watchlist::QVFormWatchlistBase;
+using nbui::watchlist::QVFormWindowsLOECommands;
+using nbui::watchlist::QVFormWindowsWatchlist;
+using nbui::watchlist::QVFormWindowsWatchlistOptions;
+using nbui::watchlist::QVWatchlistWnd;
+using nbui::watchlist::QVWatchlistWndCommon;
+using nbui::watchlist::SharedTerms;
+using nbui::watchlist::TifDisplayText;
+using nbui::watchlist::UIState;
+using nbui::watchlist::WatchlistEditor;
+using nbui::watchlist::WatchlistEnvironment;
+using nbui::watchlist::WatchlistRow;
+using nbui::watchlist::WatchlistSymbolTable;
+namespace watchlist = nbui::watchlist;
+using nbconfig::ConfigRow;
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+namespace AppMessages = nbconfig::AppMessages;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::ClickText;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandLOEMappable;
 
 using nbui::html::HtmlDoc;
 using nbui::html::MoveSelectedItems;
@@ -811,7 +877,7 @@ TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOn
     page.InitValues(&config);
     WatchlistEditor& e = *page.editor;
     EXPECT_EQ(e.selectedName.value, "A");
-    e.chooser.SetCurSel(Win32UI::ComboFindStringExact(&e.chooser, "B"));
+    e.chooser.SetCurSel(plat::Win32UI::ComboFindStringExact(&e.chooser, "B"));
     page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kChooser, CBN_SELCHANGE), 0);
     e.symbolEdit.SetWindowText("GE");
     page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kAdd, BN_CLICKED), 0);
@@ -828,7 +894,7 @@ TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOn
   QVFormWindowsWatchlist page(fresh, &host);
   ASSERT_TRUE(page.Create(QVFormWatchlistBase::kTemplate, &host));
   page.InitValues(&config);
-  EXPECT_EQ(Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
+  EXPECT_EQ(plat::Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
   page.PassValues(&config);
   EXPECT_EQ(fresh.impl->WL.value, "Later");
   page.DestroyWindow();

@@ -22,6 +22,17 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::watchlist::QVFormWatchlistBase;
+using nbui::watchlist::UIState;
+using nbui::watchlist::WatchlistEditor;
+using nbui::watchlist::WatchlistEnvironment;
+
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using plat::CWnd;
 using nbui::controls::QVResources;
 
 namespace {
@@ -73,18 +84,18 @@ class WatchlistsPage : public SettingsPageFixture {
   static std::vector<std::string> Lines(Page& page) {
     std::vector<std::string> out;
     for (int i = 0; i < page.editor->itemsList.GetCount(); ++i)
-      out.push_back(Win32UI::ListBoxGetText(&page.editor->itemsList, i));
+      out.push_back(plat::Win32UI::ListBoxGetText(&page.editor->itemsList, i));
     return out;
   }
   static std::vector<std::string> Names(Page& page) {
     std::vector<std::string> out;
     for (int i = 0; i < page.editor->chooser.GetCount(); ++i)
-      out.push_back(Win32UI::ComboGetLBText(&page.editor->chooser, i));
+      out.push_back(plat::Win32UI::ComboGetLBText(&page.editor->chooser, i));
     return out;
   }
   static std::string Chosen(Page& page) {
     auto& c = page.editor->chooser;
-    return c.GetCurSel() < 0 ? "<none>" : Win32UI::ComboGetLBText(&c, c.GetCurSel());
+    return c.GetCurSel() < 0 ? "<none>" : plat::Win32UI::ComboGetLBText(&c, c.GetCurSel());
   }
   static bool Enabled(CWnd& control) { return control.IsWindowEnabled() != FALSE; }
   // A click as the user makes it: only on an enabled button.
@@ -96,12 +107,12 @@ class WatchlistsPage : public SettingsPageFixture {
   static void Type(CWnd& edit, const std::string& text) { edit.SetWindowText(text.c_str()); }
   static void ChooseList(Page& page, const std::string& name) {
     auto& c = page.editor->chooser;
-    c.SetCurSel(Win32UI::ComboFindStringExact(&c, name));
+    c.SetCurSel(plat::Win32UI::ComboFindStringExact(&c, name));
     page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::kChooser, CBN_SELCHANGE), 0);
   }
   static void ChooseType(Page& page, const std::string& label) {
     auto& c = page.editor->typeCombo;
-    c.SetCurSel(Win32UI::ComboFindStringExact(&c, label));
+    c.SetCurSel(plat::Win32UI::ComboFindStringExact(&c, label));
     page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::kTypeCombo, CBN_SELCHANGE), 0);
   }
   static void SelectLine(Page& page, int index) {

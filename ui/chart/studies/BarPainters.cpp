@@ -9,6 +9,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
@@ -16,7 +18,6 @@ using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
-
 namespace nbui::chart {
 
 namespace DpiPoints = nbrt::DpiPoints;

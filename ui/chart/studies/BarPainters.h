@@ -84,22 +84,22 @@ class OHLCDraw {
  public:
   virtual ~OHLCDraw() = default;
   // Draws point i inside clip (view coordinates).
-  virtual void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const;
+  virtual void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const;
   // The pane's value range, its drawing area (less the label margin), its full width and
   // origin, and the number of points its slots are made for.
   void SetScale(double maximum, double minimum, int32_t plotWidth, int32_t height, int32_t width, int32_t left,
                 int32_t top, size_t points);
   virtual int32_t PassCount() const { return 1; }
   // Whole-pane painters draw here; the others draw nothing.
-  virtual void DrawAll(const nbui::draw::BitsView& view, RECT clip, const PaintedSeries& series) const;
+  virtual void DrawAll(const nbui::draw::BitsView& view, plat::RECT clip, const PaintedSeries& series) const;
   // More points than plot columns: the points whose slots start in one pixel column are
   // drawn together, as one span from the column's highest to its lowest value.
   bool Dense() const { return static_cast<int64_t>(points_) > plotWidth; }
   // Draws the points [first, end) of pixel column x; by default each point alone.
-  virtual void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+  virtual void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end,
                           const PaintedSeries& series, int32_t pass) const;
-  virtual void BeginPass(const nbui::draw::BitsView&, RECT, const PaintedSeries&, int32_t) const {}
-  virtual void EndPass(const nbui::draw::BitsView&, RECT, const PaintedSeries&, int32_t) const {}
+  virtual void BeginPass(const nbui::draw::BitsView&, plat::RECT, const PaintedSeries&, int32_t) const {}
+  virtual void EndPass(const nbui::draw::BitsView&, plat::RECT, const PaintedSeries&, int32_t) const {}
 
   // The slot of point i: [x0, x1).
   void Slot(size_t i, int32_t& x0, int32_t& x1) const;
@@ -130,8 +130,8 @@ class PriceBar : public OHLCDraw {
  public:
   PriceBar(uint32_t up, uint32_t down, int32_t lineWidth, double fraction)
       : up_(up), down_(down), lineWidth_(lineWidth), fraction_(fraction) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  private:
@@ -144,8 +144,8 @@ class CandleBar : public OHLCDraw {
  public:
   CandleBar(uint32_t up, uint32_t down, BarFrame frame, int32_t lineWidth, double fraction, bool hollow)
       : up_(up), down_(down), frame_(frame), lineWidth_(lineWidth), fraction_(fraction), hollow_(hollow) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  private:
@@ -161,8 +161,8 @@ class SimpleBar : public OHLCDraw {
  public:
   SimpleBar(uint32_t up, uint32_t down, BarFrame frame, double fraction)
       : up_(up), down_(down), frame_(frame), fraction_(fraction) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  private:
@@ -174,8 +174,8 @@ class SimpleBar : public OHLCDraw {
 class LineBar : public OHLCDraw {
  public:
   LineBar(uint32_t colour, double lineWidth) : colour_(colour), lineWidth_(lineWidth) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  protected:
@@ -184,16 +184,16 @@ class LineBar : public OHLCDraw {
   // The half segments of line k on both sides of point i's centre, stroked with the pen
   // (one point wider when selected) and anti-aliased; with a fill, the pixels between the
   // line and the base value take it first.
-  void DrawSegment(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t line,
+  void DrawSegment(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t line,
                    uint32_t colour, bool mountainFill = false, double base = 0) const;
   // Strokes the segments over span (one fill below the line at lineY(x) for a mountain); pixel
   // centres in rows [solidTop, solidBottom] are known to lie on a segment.
   template <class Segments, class LineY>
-  void StrokeRows(const nbui::draw::BitsView& view, RECT span, const Segments& segments, LineY lineY, uint32_t colour,
+  void StrokeRows(const nbui::draw::BitsView& view, plat::RECT span, const Segments& segments, LineY lineY, uint32_t colour,
                   bool selected, bool mountainFill, double base, double solidTop, double solidBottom) const;
   // Line k over pixel column x holding the points [first, end): the span of their values,
   // joined to the last point of the column before and the first of the column after.
-  void DrawColumnSegment(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+  void DrawColumnSegment(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end,
                          const PaintedSeries& series, int32_t line, uint32_t colour, bool mountainFill = false,
                          double base = 0) const;
 
@@ -205,8 +205,8 @@ class LineBar : public OHLCDraw {
 class MountainBar : public LineBar {
  public:
   MountainBar(uint32_t colour, double lineWidth, double base) : LineBar(colour, lineWidth), base_(base) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
   // The fill's alpha in row y of the pane.
   uint32_t FillAlpha(int32_t y) const;
@@ -220,8 +220,8 @@ class BolBandBar : public LineBar {
  public:
   BolBandBar(uint32_t middle, double lineWidth, uint32_t upper, uint32_t lower)
       : LineBar(middle, lineWidth), upper_(upper), lower_(lower) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  private:
@@ -233,8 +233,8 @@ class MACDBar : public LineBar {
  public:
   MACDBar(uint32_t macd, double lineWidth, uint32_t signal, uint32_t histogram, BarFrame frame)
       : LineBar(macd, lineWidth), signal_(signal), histogram_(histogram), frame_(frame) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  private:
@@ -246,8 +246,8 @@ class MACDBar : public LineBar {
 class STOBar : public LineBar {
  public:
   STOBar(uint32_t k, double lineWidth, uint32_t d) : LineBar(k, lineWidth), d_(d) {}
-  void DrawBar(const nbui::draw::BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
-  void DrawColumn(const nbui::draw::BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+  void DrawBar(const nbui::draw::BitsView& view, plat::RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const nbui::draw::BitsView& view, plat::RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
                   int32_t pass) const override;
 
  private:
@@ -260,7 +260,7 @@ class PivotLinesBar : public OHLCDraw {
  public:
   PivotLinesBar(std::vector<uint32_t> colours, int32_t lineWidth) : colours_(std::move(colours)), lineWidth_(lineWidth) {}
   int32_t PassCount() const override { return 0; }
-  void DrawAll(const nbui::draw::BitsView& view, RECT clip, const PaintedSeries& series) const override;
+  void DrawAll(const nbui::draw::BitsView& view, plat::RECT clip, const PaintedSeries& series) const override;
 
  private:
   std::vector<uint32_t> colours_;
@@ -281,7 +281,7 @@ OHLCDrawPtr MakeVolumePainter(int32_t barKind, uint32_t up, uint32_t down, uint3
 
 // Draws the points of the series whose slots meet clip (one more on each side for the
 // joining lines) through the painter, after its whole-pane drawing.
-void PaintSeries(const OHLCDraw& painter, const nbui::draw::BitsView& view, RECT clip, const PaintedSeries& series);
+void PaintSeries(const OHLCDraw& painter, const nbui::draw::BitsView& view, plat::RECT clip, const PaintedSeries& series);
 
 }  // namespace chartstudies
 

@@ -2,8 +2,9 @@
 
 #include "ui/draw/ClickText.h"
 
-using nbui::draw::InterpolateColor;
+namespace nbui::frame {
 
+using nbui::draw::InterpolateColor;
 namespace {
 CaptionColorSlots& CaptionSlotStorage() {
   static CaptionColorSlots slots;
@@ -58,3 +59,5 @@ void CaptionColors::ReloadFromTheme(const ThemeLookup& fallback, int32_t uiStyle
 const CaptionColorSlots& CaptionColors::Slots() { return CaptionSlotStorage(); }
 
 uint64_t PictureGeneration() { return PictureGenerationStorage(); }
+
+}  // namespace nbui::frame

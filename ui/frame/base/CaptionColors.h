@@ -6,6 +6,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+
 // COLORREF values of the current colour theme.
 struct CaptionColorSlots {
   COLORREF frameBackground = 0;
@@ -35,3 +37,5 @@ class CaptionColors {
 
 // Moved on by every reload; 0 until the first.
 uint64_t PictureGeneration();
+
+}  // namespace nbui::frame

@@ -11,8 +11,11 @@
 #include "ui/frame/base/RestorePic.h"
 #include "ui/draw/NullButton.h"
 
-using nbui::draw::ClickText;
+namespace nbui::frame {
 
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::ClickText;
 using namespace OffDrawGraphics;
 
 CachedPicture::CachedPicture(std::function<Picture()> make)
@@ -69,3 +72,5 @@ std::shared_ptr<ClickText> MakeCaptionButton(CachedPicture::Picture icon, const 
                                 redraw, redraw, redraw, redraw, POINT{0, 0}, 0, true, CaptionPictures::Overlay(),
                                 CaptionPictures::Hover(), CaptionPictures::Pressed(), nullptr, std::move(icon), "");
 }
+
+}  // namespace nbui::frame

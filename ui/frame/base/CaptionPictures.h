@@ -16,6 +16,8 @@ namespace OffDrawGraphics {
 struct TextFont;
 }
 
+namespace nbui::frame {
+
 // One shared picture and the picture generation it was built at.
 class CachedPicture {
  public:
@@ -53,3 +55,5 @@ struct CaptionPictures {
 // overlay, hover and pressed pictures and the icon, text in the button colour; its mouse
 // callbacks only invalidate it.
 std::shared_ptr<nbui::draw::ClickText> MakeCaptionButton(CachedPicture::Picture icon, const OffDrawGraphics::TextFont* font);
+
+}  // namespace nbui::frame

@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+namespace nbui::frame {
+
 class QVBaseWnd2;
 class SettingsPage;
 
 std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2& window, const std::string& command)>& CommandKeyPageMaker();
+
+}  // namespace nbui::frame

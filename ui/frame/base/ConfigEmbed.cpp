@@ -8,6 +8,14 @@
 #include "config/DelimitedWriter.h"
 #include "config/QVConfigLayout.h"
 
+namespace nbui::frame {
+
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+using nbconfig::Value;
+using nbconfig::WindowIdFromText;
+using nbconfig::WindowIdText;
+namespace cfgtext = nbconfig::cfgtext;
 void ValueEmbedId::LoadText(std::string_view text) {
   const bool idText = !text.empty() && text.back() == '#';
   id = idText ? static_cast<int32_t>(ConfigEmbed::ReadIdText(text)) : static_cast<int32_t>(cfgtext::ParseSignedText(text));
@@ -200,3 +208,5 @@ void ConfigEmbed::RunCopyHandlers(int32_t from, int32_t to) {
 std::string ConfigEmbed::IdText(int32_t id) { return WindowIdText(static_cast<uint32_t>(id)) + "#"; }
 
 uint32_t ConfigEmbed::ReadIdText(std::string_view text) { return WindowIdFromText(text); }
+
+}  // namespace nbui::frame

@@ -15,14 +15,16 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbui::frame {
+
 // The value behind a '$' key: an embedded-object identity, -1 while none is assigned. Its
 // text is the identity in base 36 (as unsigned 32-bit) followed by '#'.
-class ValueEmbedId : public Value {
+class ValueEmbedId : public nbconfig::Value {
  public:
   explicit ValueEmbedId(int32_t def = -1) : id(def) {}
   void LoadText(std::string_view text) override;
   void SetText(std::string_view text) override { LoadText(text); }
-  void AssignFrom(const Value& other) override;
+  void AssignFrom(const nbconfig::Value& other) override;
   std::string ToText() const override;
   // Stores a different identity; answers whether it changed.
   bool Set(int32_t v);
@@ -35,12 +37,12 @@ class ConfigEmbed;
 
 // The six base settings of every settings-bearing window (level 2).
 struct EmbedBaseSettings {
-  ValueString Name{""};
-  ValueBool DEF{false};
-  ValueLong LI{-1};   // group number minus one
-  ValueBool LK{false};
-  ValueString FCMD{""};
-  ValueLong OS{-1};   // index in the group, -1 while none is held
+  nbconfig::ValueString Name{""};
+  nbconfig::ValueBool DEF{false};
+  nbconfig::ValueLong LI{-1};   // group number minus one
+  nbconfig::ValueBool LK{false};
+  nbconfig::ValueString FCMD{""};
+  nbconfig::ValueLong OS{-1};   // index in the group, -1 while none is held
   // Name and LK take the name and link flag as value and default, then the six are
   // registered at level 2 in the order Name, DEF, LI, LK, FCMD, OS.
   void Register(ConfigEmbed& embed, std::string_view name, bool link);
@@ -54,11 +56,11 @@ class ConfigEmbed {
   virtual ~ConfigEmbed() = default;
 
   // The value under a plain key; levels searched in the order of their first registration.
-  virtual Value* FindValue(const std::string& key) const;
+  virtual nbconfig::Value* FindValue(const std::string& key) const;
   // The same over the '$' entries (key without the '$').
   virtual ValueEmbedId* FindDollarValue(const std::string& key) const;
   // Registers (or replaces at the same level) the value under a plain key.
-  virtual void AddEntry(const std::string& key, Value* value, int32_t level);
+  virtual void AddEntry(const std::string& key, nbconfig::Value* value, int32_t level);
   virtual void OnEmbedApply() {}
   // The owner takes its settings again (a window schedules its apply); nothing without one.
   virtual void UpdateWnd() {}
@@ -108,13 +110,15 @@ class ConfigEmbed {
     std::unordered_map<std::string, V*> entries;
   };
   // Levels in the order each received its first entry.
-  const std::vector<Level<Value>>& PlainLevels() const { return plainEntries_; }
+  const std::vector<Level<nbconfig::Value>>& PlainLevels() const { return plainEntries_; }
   const std::vector<Level<ValueEmbedId>>& DollarLevels() const { return dollarEntries_; }
   const std::map<std::string, std::string>& UnknownEntries() const { return unknownEntries_; }
 
  private:
-  std::vector<Level<Value>> plainEntries_;
+  std::vector<Level<nbconfig::Value>> plainEntries_;
   std::vector<Level<ValueEmbedId>> dollarEntries_;
   std::map<std::string, std::string> unknownEntries_;
   std::vector<std::weak_ptr<Listener>> listeners_;
 };
+
+}  // namespace nbui::frame

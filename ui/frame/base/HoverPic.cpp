@@ -5,6 +5,8 @@
 
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void HoverPic::Make(int32_t w, int32_t h) {

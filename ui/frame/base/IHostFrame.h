@@ -1,4 +1,6 @@
 #pragma once
+namespace nbui::frame {
+
 // IHostFrame: what a tool window asks of the frame that hosts it. The detached frame
 // implements it and hands itself to the window it takes in (QVBaseWnd::hostFrame), so the
 // window bases need not know the frame's class. User-interface thread only.
@@ -12,3 +14,5 @@ class IHostFrame {
  protected:
   ~IHostFrame() = default;
 };
+
+}  // namespace nbui::frame

@@ -5,6 +5,12 @@
 #include "config/QVConfig.h"
 #include "config/Value.h"
 
+namespace nbui::frame {
+
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+namespace cfgtext = nbconfig::cfgtext;
 IncrementSource& IncrementSource::Instance() {
   static IncrementSource source;
   return source;
@@ -54,3 +60,5 @@ double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl) {
   else if (x == 99) x = 0;
   return up ? x : -x;
 }
+
+}  // namespace nbui::frame

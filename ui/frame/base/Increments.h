@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace nbui::frame {
+
 // Where the steps come from; unset entries read the current configuration.
 struct IncrementSource {
   // The size increment setting by key ("SIncr", "SIncrShift", ...).
@@ -25,3 +27,5 @@ int64_t ConfiguredSizeIncrement(bool alt, bool shift, bool ctrl);
 // The price step; the stored 98 stands for 0.01 and 99 for 0.
 double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl);
 int StepSign(bool up);
+
+}  // namespace nbui::frame

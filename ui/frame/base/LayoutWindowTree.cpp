@@ -3,6 +3,9 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/Layout.h"
 
+namespace nbui::frame {
+
+using plat::CWnd;
 QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
   if (!layout) return nullptr;
   QVWnd* window = nullptr;
@@ -24,3 +27,5 @@ QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
   }
   return window;
 }
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 
 #include "ui/frame/groups/Layout.h"
 
+namespace nbui::frame {
+
 class QVWnd;
 
 // Creates the window of the layout and, inside it, the windows of its children. A layout
@@ -15,3 +17,5 @@ QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout);
 
 // A placeholder window (PlaceholderWnd.h): it draws its window-type name.
 QVWnd* NewPlaceholderWnd();
+
+}  // namespace nbui::frame

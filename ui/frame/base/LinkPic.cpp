@@ -6,6 +6,8 @@
 
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

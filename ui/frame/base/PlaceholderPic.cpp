@@ -3,8 +3,10 @@
 #include "ui/draw/BitsView.h"
 #include "ui/pictures/WindowTypePics.h"
 
-using nbui::draw::BitsView;
+namespace nbui::frame {
 
+using plat::RECT;
+using nbui::draw::BitsView;
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 
 uint32_t PlaceholderPic::Tint() const {
@@ -29,3 +31,5 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& nam
   if (auto drawn = OffDrawGraphics::MakeWindowTypePic(name)) return drawn;
   return MakePlaceholderPic(name);
 }
+
+}  // namespace nbui::frame

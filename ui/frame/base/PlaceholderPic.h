@@ -6,6 +6,8 @@
 
 #include "ui/draw/BitmapBits.h"
 
+namespace nbui::frame {
+
 class PlaceholderPic : public OffDrawGraphics::BitmapBits {
  public:
   explicit PlaceholderPic(std::string name);
@@ -19,3 +21,5 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakePlaceholderPic(const std::strin
 
 // The drawn picture of that name, else its placeholder.
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& name);
+
+}  // namespace nbui::frame

@@ -3,6 +3,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace nbui::frame {
+
+using plat::CWnd;
 DWORD LayoutChildStyle(const Layout& layout) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (layout.controlId == 0) style |= WS_VISIBLE;
@@ -18,3 +21,5 @@ void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 }
 
 QVWnd* NewPlaceholderWnd() { return new (std::nothrow) PlaceholderWnd; }
+
+}  // namespace nbui::frame

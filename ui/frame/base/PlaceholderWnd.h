@@ -11,6 +11,8 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
 class PlaceholderWnd : public QVBaseWnd2 {
  public:
   PlaceholderWnd() = default;
@@ -25,4 +27,6 @@ class PlaceholderWnd : public QVBaseWnd2 {
 // and WS_VISIBLE when the control id is 0.
 DWORD LayoutChildStyle(const Layout& layout);
 // The CWnd of the Layout's parent window, or null.
-CWnd* LayoutParentCWnd(const Layout& layout);
+plat::CWnd* LayoutParentCWnd(const Layout& layout);
+
+}  // namespace nbui::frame

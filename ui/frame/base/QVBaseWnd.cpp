@@ -14,9 +14,38 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
-using nbui::draw::BitsView;
+namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+using plat::CMenu;
+using plat::CPaintDC;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::CanvasDC;
+using plat::ClientToScreen;
+using plat::DROPEFFECT_MOVE;
+using plat::GetDlgItem;
+using plat::GetParent;
+using plat::IsIconic;
+using plat::IsWindowVisible;
+using plat::MF_BYPOSITION;
+using plat::MF_ENABLED;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::SetFocus;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_RIGHTBUTTON;
+using nbui::draw::BitsView;
 using nbui::controls::NBPopupMenu;
+using nbbusiness::ProcessUniqueName;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
@@ -564,3 +593,5 @@ void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing) {
     return false;
   };
 }
+
+}  // namespace nbui::frame

@@ -25,11 +25,15 @@
 namespace nbui::draw {
 class BitsView;
 }  // namespace nbui::draw
-class IHostFrame;
-class QVConfig;
-class QVDetachedFrame;
+namespace nbconfig { class QVConfig; }
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
 namespace nbui::controls { class NBPopupMenu; }
+
+
+namespace nbui::frame {
+
+class IHostFrame;
+class QVDetachedFrame;
 
 // A group the last link menu offered, with its text.
 using GroupListEntry = std::pair<std::weak_ptr<Group>, std::string>;
@@ -48,7 +52,7 @@ struct ToolWindowEnvironment {
   static ToolWindowEnvironment& Instance();
 };
 
-class QVBaseWnd : public CWnd,
+class QVBaseWnd : public plat::CWnd,
                   public QVWnd,
                   public GroupMember,
                   public GroupMemberWindow,
@@ -75,21 +79,21 @@ class QVBaseWnd : public CWnd,
   ~QVBaseWnd() override;
 
   virtual const std::string& GetWindowName();
-  virtual void GetState(WindowState& state);
+  virtual void GetState(nbconfig::WindowState& state);
   virtual int GetLinkMode();
   virtual bool HasLinkItems();
   virtual bool HasUnlinkAllItem();
-  virtual bool CanDragGroup(UINT flags, POINT point);
-  virtual SIZE GetMinTrackSize() { return minTrackSize; }
-  virtual SIZE GetMaxTrackSize() { return maxTrackSize; }
+  virtual bool CanDragGroup(UINT flags, plat::POINT point);
+  virtual plat::SIZE GetMinTrackSize() { return minTrackSize; }
+  virtual plat::SIZE GetMaxTrackSize() { return maxTrackSize; }
   virtual std::shared_ptr<Layout> GetLayout() = 0;
   virtual void OnFrameActivated(bool active) {}
   virtual int* GetFocusControlId() { return nullptr; }
   virtual void AfterFocusControl() {}
   virtual unsigned GetSettingsTabId() { return 10352; }
   virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
-  virtual void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect);
-  virtual void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point);
+  virtual void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect);
+  virtual void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
   virtual void OnFrameMoved(int x, int y) {}
   virtual void ResumeDrawing() {}
@@ -104,12 +108,12 @@ class QVBaseWnd : public CWnd,
   virtual void SetEmbedString(int version, const std::string& text) {}
   virtual void OnTeardown() {}
   virtual void OnAllPagesChanged(bool allPages) {}
-  virtual void OnPinClicked(int button, POINT cursor) {}
+  virtual void OnPinClicked(int button, plat::POINT cursor) {}
   // Command 30101: the settings dialog at the window's tab.
   virtual void RunSettingsDialog(unsigned tab);
 
   // QVWnd
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
   COLORREF GetColor(uint32_t colorId) override;
   // GroupMember
   void SetGroup(std::shared_ptr<Group> group) override;
@@ -124,19 +128,19 @@ class QVBaseWnd : public CWnd,
   void SendCommand(int id) override;
 
   // Appends the link items with command ids; answers whether it appended anything.
-  bool AppendLinkMenuItems(CMenu& menu, bool withGroupEntries);
+  bool AppendLinkMenuItems(plat::CMenu& menu, bool withGroupEntries);
   // The same items (group entries included) on the owner-drawn popup menu; choosing one
   // runs its command on the window's thread.
   void SetLinkMenuItems(nbui::controls::NBPopupMenu& menu);
-  static void AppendGroupDetails(CMenu& menu, const std::shared_ptr<Group>& group);
+  static void AppendGroupDetails(plat::CMenu& menu, const std::shared_ptr<Group>& group);
   static std::string GroupDetailsText(const std::shared_ptr<Group>& group);
-  static void AppendSeparator(CMenu& menu);
+  static void AppendSeparator(plat::CMenu& menu);
   // The context menu of a right click: settings, banner and close items.
-  void BuildContextMenu(CMenu& menu, UINT flags, POINT point);
+  void BuildContextMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   void NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas);
-  CWnd* GetFocusChild();
+  plat::CWnd* GetFocusChild();
   // Applies the state's entry of the current version, else the highest lower one.
-  bool RestoreState(const WindowState& state);
+  bool RestoreState(const nbconfig::WindowState& state);
   // Runs a link or window command (the ids above).
   void RunCommand(UINT id);
 
@@ -148,13 +152,13 @@ class QVBaseWnd : public CWnd,
 
   // The configuration the window reads: the one handed to it while it lives, else the
   // logged-in trader's.
-  QVConfig* Config() const;
-  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  nbconfig::QVConfig* Config() const;
+  void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   // What the window was handed, for what it opens (none: they read the global as it does).
-  const ConfigHandle& HandedConfig() const { return config_; }
+  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
   // The window's record.
-  WindowState state;
+  nbconfig::WindowState state;
   std::list<GroupListEntry> offeredGroups;
   QVDetachedFrame* frame = nullptr;
   // The same frame as the base's view of it (set and cleared with frame).
@@ -168,27 +172,27 @@ class QVBaseWnd : public CWnd,
   int32_t clientHeight = 0;
   bool dragArmed = false;
   bool canMaximise = true;
-  SIZE minTrackSize;
-  SIZE maxTrackSize{0x7FFF, 0x7FFF};
+  plat::SIZE minTrackSize;
+  plat::SIZE maxTrackSize{0x7FFF, 0x7FFF};
   bool dropTargetRegistered = false;
-  POINT dragStart{0, 0};
+  plat::POINT dragStart{0, 0};
   int64_t lastHitTest = 1;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
-  BOOL OnEraseBkgnd(CDC* dc) { return TRUE; }
+  BOOL OnEraseBkgnd(plat::CDC* dc) { return TRUE; }
   void OnNcDestroy();
-  void OnSetFocus(CWnd* old);
-  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
-  void OnMouseMove(UINT flags, CPoint pt);
-  void OnLButtonDown(UINT flags, CPoint pt);
-  void OnLButtonUp(UINT flags, CPoint pt);
-  void OnRButtonUp(UINT flags, CPoint pt);
+  void OnSetFocus(plat::CWnd* old);
+  int OnMouseActivate(plat::CWnd* top, UINT hitTest, UINT message);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
+  void OnLButtonDown(UINT flags, plat::CPoint pt);
+  void OnLButtonUp(UINT flags, plat::CPoint pt);
+  void OnRButtonUp(UINT flags, plat::CPoint pt);
   void OnLinkCommand(UINT id);
   void OnWindowCommand(UINT id);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -202,16 +206,18 @@ class QVBaseWnd : public CWnd,
   std::vector<LinkMenuEntry> CollectLinkMenuEntries(bool withGroupEntries);
   class DropTargetImpl : public plat::DropTarget {
    public:
-    DWORD OnDrop(CWnd&, const plat::DragData&, POINT, DWORD) override { return DROPEFFECT_NONE; }
+    DWORD OnDrop(plat::CWnd&, const plat::DragData&, plat::POINT, DWORD) override { return plat::DROPEFFECT_NONE; }
   };
-  WndServiceHost host_;
+  plat::WndServiceHost host_;
   DropTargetImpl dropTarget_;
   uint64_t dragId_;
   std::string nameCache_;
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 // Installs the tool windows' part of key pre-translation: the first tool window among a
 // window and its parents answers its key map, its Layout's typing fields and its group; and
 // the configuration's Escape choice (unset: Escape maps like any key).
 void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing);
+
+}  // namespace nbui::frame

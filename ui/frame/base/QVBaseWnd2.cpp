@@ -22,10 +22,40 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
-using nbui::draw::OffDraw;
+namespace nbui::frame {
 
+using nbaccounts::Account;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::WindowState;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::AfxMessageBox;
+using plat::CFileDialog;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetParent;
+using plat::IDOK;
+using plat::KillTimer;
+using plat::MF_CHECKED;
+using plat::MF_STRING;
+using plat::MF_UNCHECKED;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_NOCHANGEDIR;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::OFN_PATHMUSTEXIST;
+using plat::POINT;
+using plat::RECT;
+using plat::SetFocus;
+using plat::SetTimer;
+using plat::WINDOWPOS;
+using nbui::draw::OffDraw;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
 
 namespace {
 std::set<QVBaseWnd2*>& Live() {
@@ -485,3 +515,5 @@ bool QVBaseWnd2::SaveTextTo(const std::string& path) {
 }
 
 SettingsPageList QVBaseWnd2::CreateSettingsForm() { return MakeWindowSettingsPages(*this); }
+
+}  // namespace nbui::frame

@@ -17,17 +17,23 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
-class QVBaseWnd2;
+namespace nbcommands {
 class WindowCommand;  // the command subsystem's window command
+}  // namespace nbcommands
+
+
+namespace nbui::frame {
+
+class QVBaseWnd2;
 
 // The focus command comes from the command subsystem, which installs these at merge.
 struct FocusCommandHooks {
   // "FocusWnd" and the smallest number the configuration's focus commands do not use.
   std::function<std::string()> newName;
   // A command of that name whose action runs `action`, registered with the command section.
-  std::function<std::shared_ptr<WindowCommand>(const std::string& name, std::function<void()> action)> make;
-  std::function<void(WindowCommand& command, const std::string& description)> setDescription;
-  std::function<void(WindowCommand& command, bool active)> setActive;
+  std::function<std::shared_ptr<nbcommands::WindowCommand>(const std::string& name, std::function<void()> action)> make;
+  std::function<void(nbcommands::WindowCommand& command, const std::string& description)> setDescription;
+  std::function<void(nbcommands::WindowCommand& command, bool active)> setActive;
   // Removes the command of that name from the command section.
   std::function<void(const std::string& name)> remove;
   static FocusCommandHooks& Instance();
@@ -37,10 +43,15 @@ struct FocusCommandHooks {
 class SettingsPage;
 using SettingsPageList = std::vector<std::pair<std::string, std::shared_ptr<SettingsPage>>>;
 
-class Account;
+}  // namespace nbui::frame
+
+namespace nbaccounts { class Account; }
+
 namespace nbui::draw {
 class OffDraw;
 }  // namespace nbui::draw
+
+namespace nbui::frame {
 
 class QVBaseWnd2Impl {
  public:
@@ -58,7 +69,7 @@ class QVBaseWnd2Impl {
   std::set<const void*> tracked;
   int64_t heldIndex = -1;
   std::string heldUnder;
-  std::shared_ptr<WindowCommand> focusCommand;
+  std::shared_ptr<nbcommands::WindowCommand> focusCommand;
 };
 
 class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
@@ -73,7 +84,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
 
   QVBaseWnd2();
   // The observer is bound to the given queue (the columned windows' form).
-  explicit QVBaseWnd2(std::shared_ptr<ObserverQueue> queue);
+  explicit QVBaseWnd2(std::shared_ptr<nbrt::ObserverQueue> queue);
   ~QVBaseWnd2() override;
 
   // Observer: a selected account notice changes the window's account; midnight and
@@ -88,9 +99,9 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   // QVBaseWnd
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   const std::string& GetWindowName() override { return impl_->base.Name.value; }
-  void GetState(WindowState& state) override;
+  void GetState(nbconfig::WindowState& state) override;
   unsigned GetSettingsTabId() override { return 10384; }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   void OnPageRemoved(QVDetachedFrame*, int, int) override { DestroyFocusCommand(); }
   void InvalidateClient() override;
   int GetEmbedVersion() override { return 20; }
@@ -114,7 +125,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   virtual SettingsPageList CreateSettingsForm();
   virtual void OnInitialized() {}
   // The window's account changed (selected account notices and the creation step).
-  virtual void OnAccountChanged(Account* now, Account* old) {}
+  virtual void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
   virtual nbui::draw::OffDraw* GetOffDraw() { return nullptr; }
@@ -138,7 +149,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   void InvalidateFrameCaption();
   void CreateFocusCommand();
   void DestroyFocusCommand();
-  const std::shared_ptr<WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
+  const std::shared_ptr<nbcommands::WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
   // Opens the settings dialog on the window's tab at a page.
   void OpenSettingsDialog(const std::string& page);
   void RunSettingsDialog(unsigned tab) override;
@@ -153,10 +164,10 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
 
   QVBaseWnd2Impl& Impl() { return *impl_; }
   // The application core's selected account, else its default account; null without one.
-  static Account* CurrentAccount();
+  static nbaccounts::Account* CurrentAccount();
 
   // The account the window works for.
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   EmbedBaseSettings& Base() { return impl_->base; }
   // Every live settings-bearing window, ordered by address.
   static const std::set<QVBaseWnd2*>& LiveWindows();
@@ -169,7 +180,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   void OnTimer(UINT_PTR id);
   void OnSize(UINT type, int cx, int cy);
   void OnShowWindow(BOOL show, UINT status);
-  void OnWindowPosChanging(WINDOWPOS* wp);
+  void OnWindowPosChanging(plat::WINDOWPOS* wp);
   void OnOffDrawLogging();
   LRESULT OnCreationStep(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -193,3 +204,5 @@ struct SettingsWindowEnvironment {
   std::function<void(QVBaseWnd2& wnd, const SettingsPageList& pages, const std::string& page)> runDialog;
   static SettingsWindowEnvironment& Instance();
 };
+
+}  // namespace nbui::frame

@@ -7,6 +7,26 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/StringUtil.h"
 
+namespace nbui::frame {
+
+using plat::CRect;
+using plat::CWnd;
+using plat::EnumDisplayMonitors;
+using plat::GetCursorPos;
+using plat::GetMonitorInfoW;
+using plat::GetSystemMetrics;
+using plat::GetWindowPlacement;
+using plat::GetWindowRect;
+using plat::IDYES;
+using plat::IsWindowVisible;
+using plat::MB_YESNO;
+using plat::MONITORINFOEXW;
+using plat::MessageBox;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+using plat::SystemParametersInfoW;
+using plat::WINDOWPLACEMENT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -296,3 +316,5 @@ void QVScreenImpl::AskAndMove(const std::map<HWND, RECT>& windows, CWnd* frame) 
     SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
   }
 }
+
+}  // namespace nbui::frame

@@ -12,6 +12,8 @@
 #include "platform/gui/WinGeometry.h"
 #include "platform/gui/Wnd.h"
 
+namespace nbui::frame {
+
 class QVScreenImpl;
 
 class QVScreen {
@@ -31,9 +33,9 @@ class QVScreen {
   ~QVScreen();
 
   // The rectangle placed onto a work area by the mode (screen coordinates).
-  RECT PlaceRect(const RECT& rect, int32_t mode);
+  plat::RECT PlaceRect(const plat::RECT& rect, int32_t mode);
   // The work areas, in monitor order.
-  const std::vector<RECT>& GetMonitors();
+  const std::vector<plat::RECT>& GetMonitors();
   // Registers the window for the next position check (mode 0) and schedules the check.
   void WatchWindow(HWND window);
 
@@ -47,13 +49,13 @@ class QVScreen {
 // What the off-screen question needs of the main frame and the message box; installed by
 // them (tests install their own).
 struct ScreenCheckEnvironment {
-  CWnd* frame = nullptr;
+  plat::CWnd* frame = nullptr;
   std::function<void(bool)> setQuestionShowing;          // the main frame's question flag
   std::function<void(std::function<void()>)> postToUI;   // the main frame's user-interface queue
   // The program's message box: text, parent, type 4 (Yes/No) and one check line; answers
   // whether the first button was chosen and writes back the check line. Unset: the plain
   // Yes/No message box, without the check line.
-  std::function<bool(const std::string& text, CWnd* parent, bool& dontAsk)> askYesNo;
+  std::function<bool(const std::string& text, plat::CWnd* parent, bool& dontAsk)> askYesNo;
   // The application log: category and text.
   std::function<void(const std::string& category, const std::string& text)> log;
 };
@@ -65,7 +67,7 @@ class QVScreenImpl {
 
   void EnumerateMonitors();
   void CheckFixPositions();
-  void AskAndMove(const std::map<HWND, RECT>& windows, CWnd* frame);
+  void AskAndMove(const std::map<HWND, plat::RECT>& windows, plat::CWnd* frame);
   void SchedulePositionCheck();
 
   static ScreenCheckEnvironment& Environment();
@@ -74,10 +76,12 @@ class QVScreenImpl {
   bool rememberedAnswer = false;
   bool doNotAsk = false;
   std::map<HWND, int32_t> windowsToCheck;
-  std::vector<MONITORINFOEXW> monitors;
-  std::vector<RECT> workAreas;
+  std::vector<plat::MONITORINFOEXW> monitors;
+  std::vector<plat::RECT> workAreas;
 
  private:
   class CheckCall;
   std::unique_ptr<CheckCall> check_;
 };
+
+}  // namespace nbui::frame

@@ -5,6 +5,13 @@
 
 #include "platform/gui/KeyState.h"
 
+namespace nbui::frame {
+
+using nbconfig::KeyboardMapping;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
+using nbcommands::Command;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
@@ -211,3 +218,5 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   env.execute("Keystroke:" + keys, command, group, member);
   return true;
 }
+
+}  // namespace nbui::frame

@@ -14,26 +14,31 @@
 
 // The command subsystem's types; key pre-translation reaches them through the hooks of
 // KeyPreTranslationEnvironment, which that subsystem installs.
+namespace nbcommands {
 class Command;
-class KeyboardMapping;
-class Group;
-class GroupMember;
-class Layout;
-class QVWnd;
+}  // namespace nbcommands
+namespace nbconfig { class KeyboardMapping; }
 namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::frame {
+
+class Group;
+class GroupMember;
+class Layout;
+class QVWnd;
+
 // One registered window; holders keep it after the window is gone and test alive first.
 struct WindowSlot {
   QVWnd* window = nullptr;
-  CWnd* cwnd = nullptr;
+  plat::CWnd* cwnd = nullptr;
   bool alive = false;
 };
 
 // What key pre-translation learns of the tool window that holds a key's target window.
 struct ToolWindowKeys {
-  KeyboardMapping* keyMapping = nullptr;
+  nbconfig::KeyboardMapping* keyMapping = nullptr;
   bool acceptsKeyCommands = true;
   bool hasLayout = false;
   // Whether a control id is in the Layout's id set (its typing fields).
@@ -47,11 +52,11 @@ struct ToolWindowKeys {
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
   // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<Command>(const KeyboardMapping& map, const MSG& msg)> commandFor;
-  std::function<bool(const Command& command)> isNullCommand;  // Command::IsNull
-  std::function<bool(const Command& command)> isRepeatable;   // Command::IsRepeatable
+  std::function<std::shared_ptr<nbcommands::Command>(const nbconfig::KeyboardMapping& map, const plat::MSG& msg)> commandFor;
+  std::function<bool(const nbcommands::Command& command)> isNullCommand;  // Command::IsNull
+  std::function<bool(const nbcommands::Command& command)> isRepeatable;   // Command::IsRepeatable
   // CommandManager::ExecuteForWindow with the description, the command, group and member.
-  std::function<void(const std::string& description, const std::shared_ptr<Command>& command, Group* group,
+  std::function<void(const std::string& description, const std::shared_ptr<nbcommands::Command>& command, Group* group,
                      GroupMember* member)>
       execute;
   // KeyStroke::ToBracketText; unset: "<CTRL+ALT+SHIFT+KEY>" with the layer's key names.
@@ -63,7 +68,7 @@ struct KeyPreTranslationEnvironment {
   std::function<void()> hidePalette;
   std::function<bool()> escDoesNothing;           // the configuration's "esc-does-nothing" choice
   // The first tool window among wnd and its parents: fills keys and answers true.
-  std::function<bool(CWnd* wnd, ToolWindowKeys& keys)> toolWindowOf;
+  std::function<bool(plat::CWnd* wnd, ToolWindowKeys& keys)> toolWindowOf;
 };
 
 class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
@@ -76,7 +81,7 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
 
   // Creates the window from its Layout.
   virtual bool Create(std::shared_ptr<Layout> layout) = 0;
-  virtual CWnd* GetCWnd() = 0;
+  virtual plat::CWnd* GetCWnd() = 0;
   virtual void PaintContent(OffDrawGraphics::Canvas& canvas);
   // Ids above 0xFFFFFF are symbolic colours of the shared table; lower values plain RGB.
   virtual COLORREF GetColor(uint32_t colorId);
@@ -88,19 +93,19 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   // Called once on a window created without a saved window state.
   virtual void InitWithoutState();
 
-  KeyboardMapping* keyMapping = nullptr;
+  nbconfig::KeyboardMapping* keyMapping = nullptr;
 
   static void Register(QVWnd* window);
   // Appends the slot of every registered, alive window of the kind (no order promised).
   static void ListWindowsOfKind(const nbcommon::nb_adt::case_tag* kind, std::vector<std::shared_ptr<WindowSlot>>& out);
   static int CountWindowsOfKind(const nbcommon::nb_adt::case_tag* kind);
   // The slot registered under a CWnd, or null.
-  static std::shared_ptr<WindowSlot> FindByCWnd(const CWnd* cwnd);
+  static std::shared_ptr<WindowSlot> FindByCWnd(const plat::CWnd* cwnd);
 
   // The shared key pre-translation; true when the message ran a command (consumed).
-  static bool PreTranslateKeys(QVWnd* owner, MSG* msg);
+  static bool PreTranslateKeys(QVWnd* owner, plat::MSG* msg);
   // The key stroke of a key message: virtual key << 16 | Shift 1, Ctrl 2, Alt 4.
-  static uint32_t KeyStrokeOf(const MSG& msg);
+  static uint32_t KeyStrokeOf(const plat::MSG& msg);
   static constexpr uint32_t kStrokeShift = 1;
   static constexpr uint32_t kStrokeCtrl = 2;
   static constexpr uint32_t kStrokeAlt = 4;
@@ -111,3 +116,5 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   // Linking dialogs: a colour id through the shared table (a plain colour stays as it is).
   static COLORREF SchemeColor(uint32_t colorId);
 };
+
+}  // namespace nbui::frame

@@ -4,6 +4,9 @@
 #include "config/DelimitedReader.h"
 #include "runtime/Utf8.h"
 
+using nbconfig::RoundPoints;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::AppendUtf8;
 
 namespace StringUtil {

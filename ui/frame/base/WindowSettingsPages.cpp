@@ -9,6 +9,18 @@
 #include <mutex>
 #include <utility>
 
+namespace nbui::frame {
+using nbconfig::Value;
+
+using plat::BST_CHECKED;
+using plat::BST_UNCHECKED;
+using plat::BS_AUTOCHECKBOX;
+using plat::BS_PUSHBUTTON;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDialog;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
 
 namespace {
 
@@ -301,3 +313,5 @@ void formhost::RegisterTemplate(UINT templateId, short cx, short cy) {
   DialogTemplate host = SettingsPageTemplate(cx, cy, 8);
   plat::RegisterDialogTemplate(templateId, host);
 }
+
+}  // namespace nbui::frame

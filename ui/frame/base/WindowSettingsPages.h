@@ -16,11 +16,13 @@
 #include "platform/gui/ListBox.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbui::frame {
+
 // A page of the settings dialog: a child dialog that loads its controls from the window's
 // values and saves them back.
-class SettingsPage : public CDialog {
+class SettingsPage : public plat::CDialog {
  public:
-  SettingsPage(UINT templateId, QVBaseWnd2& window) : CDialog(templateId), window(window), templateId(templateId) {}
+  SettingsPage(UINT templateId, QVBaseWnd2& window) : plat::CDialog(templateId), window(window), templateId(templateId) {}
   virtual void SavePage() {}
   // Whether the dialog may close with OK, or with Cancel (a page undoes its own changes here).
   virtual bool OKToCloseOut() { return true; }
@@ -29,7 +31,11 @@ class SettingsPage : public CDialog {
   const UINT templateId;
 };
 
-class QVConfig;
+}  // namespace nbui::frame
+
+namespace nbconfig { class QVConfig; }
+
+namespace nbui::frame {
 
 namespace formhost {
 // Registers an empty child-dialog template of the size (dialog units) under the id, again
@@ -42,7 +48,7 @@ void RegisterTemplate(UINT templateId, short cx, short cy);
 template <class Form>
 class FormHostPage : public SettingsPage {
  public:
-  using Maker = std::function<std::unique_ptr<Form>(QVBaseWnd2& window, CWnd* parent)>;
+  using Maker = std::function<std::unique_ptr<Form>(QVBaseWnd2& window, plat::CWnd* parent)>;
   FormHostPage(UINT templateId, QVBaseWnd2& window, Maker maker, short cx = 510, short cy = 170)
       : SettingsPage(templateId, window), maker(std::move(maker)) {
     formhost::RegisterTemplate(templateId, cx, cy);
@@ -52,7 +58,7 @@ class FormHostPage : public SettingsPage {
     if (GetSafeHwnd()) DestroyWindow();
   }
   BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
+    plat::CDialog::OnInitDialog();
     if (maker) form = maker(window, this);
     if (form) {
       form->config = window.Config();
@@ -69,7 +75,7 @@ class FormHostPage : public SettingsPage {
 };
 
 // The other windows of a family, sorted by settings family and then by address.
-class QVBaseWnd2Chooser : public CComboBox {
+class QVBaseWnd2Chooser : public plat::CComboBox {
  public:
   static bool Less(QVBaseWnd2* a, QVBaseWnd2* b);
   // Lists the windows; reselects the one selected before (the first when none was).
@@ -114,12 +120,12 @@ class QVFormWindowsBase : public SettingsPage {
   void OnChooserChange();
   void OnNameChange();
 
-  CEdit nameEdit;
-  CButton defaultButton;
-  CComboBox linkCombo;
-  CButton copyButton;
+  plat::CEdit nameEdit;
+  plat::CButton defaultButton;
+  plat::CComboBox linkCombo;
+  plat::CButton copyButton;
   QVBaseWnd2Chooser chooser;
-  CButton defaultCheck;
+  plat::CButton defaultCheck;
   std::vector<LinkComboItem> linkItems;
 
  protected:
@@ -134,9 +140,11 @@ class QVFormWindowsDebugBase : public SettingsPage {
   // the unknown ones.
   static std::vector<std::string> Lines(const ConfigEmbed& embed);
   BOOL OnInitDialog() override;
-  CListBox list;
+  plat::CListBox list;
 };
 
 // The pages every settings-bearing window offers: "FocusWnd Key" first when the window has a
 // focus command; "Window" when the window has one; "Debug" while the debug switch is on.
 SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window);
+
+}  // namespace nbui::frame

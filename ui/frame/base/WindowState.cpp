@@ -5,6 +5,13 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+namespace nbui::frame {
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 double UnwrapLegacyCoordinate(double points) {
@@ -56,7 +63,9 @@ void InstallWindowIdHooks(QVConfig& config) {
   });
 }
 
-WindowState WindowState::FromEmbed(const ConfigEmbed& embed, std::string_view name) {
+}  // namespace nbui::frame
+
+WindowState WindowState::FromEmbed(const nbui::frame::ConfigEmbed& embed, std::string_view name) {
   // Keys the embed does not know stay: the window's other settings survive the round trip.
   return FromSettings(name, embed.Write(false));
 }

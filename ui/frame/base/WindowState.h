@@ -8,20 +8,29 @@
 #include "config/WindowState.h"
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+
 // Older builds stored coordinates beyond ±8000 points wrapped by 16000. The frame restore
 // unwraps the rectangle only when it meets no monitor as stored: below -8000 adds 16000,
 // 8000 and above subtracts 16000.
 double UnwrapLegacyCoordinate(double points);
 // The state with its four coordinates unwrapped (minimised position untouched).
-DetachedWindowState UnwrapLegacyRect(const DetachedWindowState& state);
+nbconfig::DetachedWindowState UnwrapLegacyRect(const nbconfig::DetachedWindowState& state);
 // What the frame restore uses: the state as stored when its rectangle (points, converted
 // to pixels) meets one of the monitors (pixels), else with the rectangle unwrapped.
-DetachedWindowState UnwrapIfOffScreen(const DetachedWindowState& state, const std::vector<RECT>& monitors);
+nbconfig::DetachedWindowState UnwrapIfOffScreen(const nbconfig::DetachedWindowState& state, const std::vector<plat::RECT>& monitors);
 
-class QVConfig;
+}  // namespace nbui::frame
+
+namespace nbconfig { class QVConfig; }
+
+namespace nbui::frame {
+
 // Ties the configuration's window ids to the embedded-object identities of window
 // settings: stored states reserve theirs, and copies of '$' entries copy the configuration's
 // per-window entries.
-void InstallWindowIdHooks(QVConfig& config);
+void InstallWindowIdHooks(nbconfig::QVConfig& config);
 // The identities referenced by the saved frames of every page and the popups' states.
-std::set<int32_t> ReferencedWindowIds(QVConfig& config);
+std::set<int32_t> ReferencedWindowIds(nbconfig::QVConfig& config);
+
+}  // namespace nbui::frame

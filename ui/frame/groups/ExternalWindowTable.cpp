@@ -2,6 +2,9 @@
 
 #include "platform/gui/Shell.h"
 
+namespace nbui::frame {
+
+using plat::MessageBeep;
 ExternalWindowTable::ExternalWindowTable() {
   beep = [] { MessageBeep(0); };
 }
@@ -29,3 +32,5 @@ bool ExternalWindowTable::IsAlive(int slot) const {
   if (slot < 0 || slot >= Count()) return false;
   return plat::InterProcessWindows::Current().Refresh(At(slot)).has_value();
 }
+
+}  // namespace nbui::frame

@@ -8,6 +8,8 @@
 
 #include "platform/gui/InterProcessWindows.h"
 
+namespace nbui::frame {
+
 class ExternalWindowTable {
  public:
   static constexpr int kSlots = 16;
@@ -30,3 +32,5 @@ class ExternalWindowTable {
   ExternalWindowTable();
   std::vector<plat::OutsideWindow> windows_;
 };
+
+}  // namespace nbui::frame

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+namespace nbui::frame {
+
 std::vector<std::string> SplitAdminWords(std::string_view text) {
   std::vector<std::string> words(1);
   for (char c : text) {
@@ -53,3 +55,5 @@ std::string WithoutSecretRows(std::string_view layoutText) {
   }
   return out;
 }
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nbui::frame {
+
 // Words split at every space and every '@'; consecutive separators give empty words.
 std::vector<std::string> SplitAdminWords(std::string_view text);
 
@@ -14,3 +16,5 @@ bool IsAdminSettableKey(std::string_view key);
 
 // A layout text without the rows of credential settings (passwords, secrets, tokens).
 std::string WithoutSecretRows(std::string_view layoutText);
+
+}  // namespace nbui::frame

@@ -17,8 +17,16 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace nbui::frame {
+
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigGroups;
+using plat::CWnd;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbbusiness::AppLog;
 
 using nbrt::Schedulable;
 
@@ -768,3 +776,5 @@ void GroupManagerImpl::ReattachAfterLayout() {
   }
   GroupManager::EnableNotifications(true);
 }
+
+}  // namespace nbui::frame

@@ -20,14 +20,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
-class CWnd;
-class Group;
-class GroupMember;
-class GroupMemberImpl;
-class GroupMemberWindow;
-class GroupMemberWindowImpl;
-class GroupMemberSupporting;
-class GroupManagerImpl;
+namespace plat { class CWnd; }
+namespace nbui::grid { class QVColumnedWnd2; }
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
@@ -35,9 +29,22 @@ class Observer;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfig;
+namespace nbconfig { class QVConfig; }
+namespace nbaccounts { class SymDataRequest; }
+
+
+namespace nbui::frame {
+
+class Group;
+class GroupMember;
+class GroupMemberImpl;
+class GroupMemberWindow;
+class GroupMemberWindowImpl;
+class GroupMemberSupporting;
+class GroupManagerImpl;
 class ServiceControl;
-class SymDataRequest;
+
+}  // namespace nbui::frame
 
 namespace GroupMessages {
 constexpr uint32_t kGroupChange = 18009;
@@ -45,11 +52,13 @@ constexpr uint32_t kGroupChange = 18009;
 // Posted to the members of a group and of the groups that follow it.
 struct MsgGroupChange : Message {
   enum Kind { kDeactivated = 0, kActivated = 1, kMemberAdded = 2, kMemberRemoved = 3, kSymbolChanged = 4 };
-  MsgGroupChange(std::shared_ptr<Group> g, int k) : Message(kGroupChange), group(std::move(g)), kind(k) {}
-  std::shared_ptr<Group> group;
+  MsgGroupChange(std::shared_ptr<nbui::frame::Group> g, int k) : Message(kGroupChange), group(std::move(g)), kind(k) {}
+  std::shared_ptr<nbui::frame::Group> group;
   int kind;
 };
 }  // namespace GroupMessages
+
+namespace nbui::frame {
 
 // Where members' deferred symbol applications go and what time it is (100-ns ticks). The
 // observer's own delayed post and the system clock unless a test sets its own.
@@ -83,7 +92,7 @@ class GroupMember {
   virtual int GetLinkOrder() { return -1; }
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
   // The member as a grid window; null for every other member.
-  virtual class QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
+  virtual nbui::grid::QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
   // Quote windows whose cycling flag is off are passed over by flagged-only activation.
@@ -143,7 +152,7 @@ class GroupMemberWindow {
   virtual void SendCommand(int id) {}
   virtual GroupMember* GetGroupMember() { return dynamic_cast<GroupMember*>(this); }
   // The member's window (named apart from CWnd::GetWindow, which windows also inherit).
-  virtual CWnd* GetPublishingWindow() { return nullptr; }
+  virtual plat::CWnd* GetPublishingWindow() { return nullptr; }
   // The X11 id of the window's top level (0 off X11 or without a window).
   virtual uint64_t GetPublishedWindowId();
   // Creates or updates the member record; nothing without a window.
@@ -318,7 +327,7 @@ class GroupManager {
   // Seams (tests set their own): the configuration (QVConfig::current when unset), the trace
   // lines, the security master's permission check, and the option data of a control record
   // (answers the underlier, empty when unknown).
-  std::function<QVConfig*()> config;
+  std::function<nbconfig::QVConfig*()> config;
   std::function<void(const std::string& category, const std::string& text)> trace;
   std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
       checkSymbol;
@@ -346,7 +355,7 @@ class GroupManagerImpl : public Observer {
   std::shared_ptr<Group> focusGroup;
   std::weak_ptr<Group> previousFocus;
   std::map<int, std::weak_ptr<Group>> groups;
-  std::shared_ptr<SymDataRequest> pendingSymbolRequest;
+  std::shared_ptr<nbaccounts::SymDataRequest> pendingSymbolRequest;
   // The announcement mark of the propagation under way: the outermost SetSymbol and the
   // followers it reaches announce a symbol once; another propagation announces again.
   int propagationDepth = 0;
@@ -357,3 +366,5 @@ class GroupManagerImpl : public Observer {
   // Runs ActivateFocusGroup; made on the first ScheduleActivation.
   std::unique_ptr<nbrt::Schedulable> activationTask;
 };
+
+}  // namespace nbui::frame

@@ -4,6 +4,8 @@
 #include "platform/core/Clock.h"
 #include "ui/frame/groups/Group.h"
 
+namespace nbui::frame {
+
 // The member's deferred work: bound to the thread that made the member.
 class GroupMemberImpl : public Observer {
  public:
@@ -131,3 +133,5 @@ void FunctionalGroupMember::OnGroupSymbol() {
   lastSymbol = GetSymbol();
   callback(lastSymbol);
 }
+
+}  // namespace nbui::frame

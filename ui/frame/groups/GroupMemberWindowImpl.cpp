@@ -14,6 +14,10 @@
 #include "platform/gui/Wnd.h"
 #include "ui/frame/groups/Group.h"
 
+namespace nbui::frame {
+
+using plat::CWnd;
+using nbbusiness::Application;
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----
@@ -236,3 +240,5 @@ void GroupMemberWindow::PublishApplication() {
   infoWindow_->port = port;
   infoWindow_->CreateInfoWindow();
 }
+
+}  // namespace nbui::frame

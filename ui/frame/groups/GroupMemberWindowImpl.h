@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+namespace nbui::frame {
+
 class GroupMemberWindow;
 
 class PublishedRecords {
@@ -74,3 +76,5 @@ class GroupMemberWindowImpl {
   uint64_t key_ = 0;
   bool created_ = false;
 };
+
+}  // namespace nbui::frame

@@ -11,11 +11,16 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
-class Group;
-struct SymData;
+namespace nborders { struct SymData; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::frame {
+
+class Group;
+
+}  // namespace nbui::frame
 
 namespace GroupMessages {
 constexpr uint32_t kPriceSelected = 18004;
@@ -42,7 +47,7 @@ class OptionSymbolSelected final : public Message {
   const std::string& Underlier() const { return Message::text; }
   void SetUnderlier(std::string symbol) { Message::text = std::move(symbol); }
 
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::vector<std::string> optionSymbols;
   // One per option symbol: the signed position quantity when closing, 0 when adding.
   std::vector<int32_t> quantities;
@@ -70,7 +75,7 @@ class PriceSelected final : public Message {
   static NBPtr::buffer_ptr Create();
   static PriceSelected* Of(const NBPtr::buffer_ptr& item);
 
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::shared_ptr<nbsecmaster::MarketData::Data> data;
   double price = 0;
 };
@@ -87,7 +92,7 @@ class OptionLevel2Selected final : public Message {
   static NBPtr::buffer_ptr Create();
   static OptionLevel2Selected* Of(const NBPtr::buffer_ptr& item);
 
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::string optionSymbol;
   bool bidSide = true;
   char callPut = 'C';
@@ -104,7 +109,7 @@ class MsgRollOrder final : public Message {
  public:
   enum Kind : int32_t { kOut = 0, kUp = 1, kDown = 2 };
   struct Entry {
-    std::shared_ptr<const SymData> option;
+    std::shared_ptr<const nborders::SymData> option;
     int32_t shares = 0;
   };
   static constexpr size_t kBlock = 128;

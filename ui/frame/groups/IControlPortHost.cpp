@@ -3,6 +3,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+namespace nbui::frame {
+
 namespace {
 IControlPortHost* g_host = nullptr;
 
@@ -34,3 +36,5 @@ void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record) {
     record->PublishApplication(port);
   }
 }
+
+}  // namespace nbui::frame

@@ -4,6 +4,8 @@
 // installs itself; without one a stand-in does both for the group members.
 #include <memory>
 
+namespace nbui::frame {
+
 class GroupMemberWindowImpl;
 
 class IControlPortHost {
@@ -20,3 +22,5 @@ class IControlPortHost {
 // The application's record for the other instances: made and published at the control port,
 // or published again when the port changed.
 void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record);
+
+}  // namespace nbui::frame

@@ -2,6 +2,9 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace nbui::frame {
+
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -25,3 +28,5 @@ bool LayoutOrderLess(const std::shared_ptr<Layout>& a, const std::shared_ptr<Lay
   if (a->orderNumber != b->orderNumber) return a->orderNumber < b->orderNumber;
   return a->windowTypeName < b->windowTypeName;
 }
+
+}  // namespace nbui::frame

@@ -16,13 +16,16 @@
 #include "platform/core/WinTypes.h"
 #include "ui/frame/groups/NbAlgebra.h"
 
-class QVWnd;
 namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
 namespace OffDrawGraphics {
 class BitmapBits;
 }
+
+namespace nbui::frame {
+
+class QVWnd;
 
 using WindowCreator = QVWnd* (*)();
 
@@ -46,7 +49,7 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   std::string windowTypeName;
   // 0 no limit; n > 0 at most n while the rights' ApplyMaxLimits is on; -n at most n always.
   int32_t windowCountLimit = 0;
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   bool frameStyle = true;
   bool extraFlag1 = false;
   std::set<uint32_t> idSet;
@@ -118,3 +121,5 @@ struct LayoutEnvironment {
   std::function<bool()> scannerAvailable;
   static LayoutEnvironment& Instance();
 };
+
+}  // namespace nbui::frame

@@ -1,5 +1,8 @@
 #include "ui/frame/groups/LayoutListItems.h"
 
+namespace nbui::frame {
+
+using plat::CListBox;
 namespace {
 
 std::shared_ptr<Layout>* EntryAt(const CListBox& list, int index) {
@@ -42,3 +45,5 @@ void MoveLayoutListItem(CListBox& source, int32_t index, CListBox& target) {
   target.SetItemDataPtr(i, moved);
   source.DeleteString(static_cast<UINT>(index));
 }
+
+}  // namespace nbui::frame

@@ -10,6 +10,8 @@
 #include "platform/gui/ListBox.h"
 #include "ui/frame/groups/Layout.h"
 
+namespace nbui::frame {
+
 // The display name (else the type name) without accelerator marks: an ampersand is dropped
 // when it is the first character or follows an ampersand that was kept, so "Time && Sales"
 // gives "Time & Sales" and "Risers & Fallers" stays.
@@ -17,4 +19,6 @@ std::string LayoutListText(std::shared_ptr<Layout> layout);
 
 // Moves entry index of source in front of the first entry of target that does not order
 // before it (LayoutOrderLess), or to the end; nothing for an index out of range.
-void MoveLayoutListItem(CListBox& source, int32_t index, CListBox& target);
+void MoveLayoutListItem(plat::CListBox& source, int32_t index, plat::CListBox& target);
+
+}  // namespace nbui::frame

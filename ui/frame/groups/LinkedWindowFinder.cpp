@@ -4,6 +4,11 @@
 #include "platform/gui/InterProcessWindows.h"
 #include "ui/frame/groups/ExternalWindowTable.h"
 
+namespace nbui::frame {
+
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkedAppWindowHooks;
+using nbconfig::LinkedWindowCandidate;
 void InstallLinkedWindowFinder() {
   LinkedAppWindowHooks hooks;
   hooks.listWindows = [] {
@@ -24,3 +29,5 @@ void InstallLinkedWindowFinder() {
   };
   InstallLinkedAppWindowHooks(std::move(hooks));
 }
+
+}  // namespace nbui::frame

@@ -4,6 +4,11 @@
 
 #include "platform/gui/WindowPlacement.h"
 
+namespace nbui::frame {
+
+using nbconfig::WindowState;
+using plat::AppendRectCsv;
+using plat::RECT;
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view field) {
@@ -115,3 +120,5 @@ MergedChildList DefaultMergedChildren() {
   list[1].rect = RECT{210, 10, 400, 400};
   return list;
 }
+
+}  // namespace nbui::frame

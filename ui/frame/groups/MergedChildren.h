@@ -9,9 +9,11 @@
 #include "config/WindowState.h"
 #include "platform/core/WinMessages.h"
 
+namespace nbui::frame {
+
 struct MergedSubwindowState {
-  WindowState state;
-  RECT rect{};
+  nbconfig::WindowState state;
+  plat::RECT rect{};
   // Identity, settings and rectangle: a child moved inside the merged window is a change.
   bool operator==(const MergedSubwindowState& o) const;
 };
@@ -29,3 +31,5 @@ size_t SplitRectCsv(std::string_view text, std::string (&pieces)[4]);
 
 // A new merged window's children: "Quotes" and "Order Entry 2".
 MergedChildList DefaultMergedChildren();
+
+}  // namespace nbui::frame

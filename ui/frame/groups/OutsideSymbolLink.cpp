@@ -6,6 +6,13 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/groups/ExternalWindowTable.h"
 
+namespace nbui::frame {
+
+using nbconfig::LinkTranslationRules;
+using nbconfig::LinkingOf;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
 OutsideSymbolLink::OutsideSymbolLink(QVConfig* config) : config_(config) {}
 
 void OutsideSymbolLink::UpdateOutsideLink() {
@@ -31,3 +38,5 @@ bool OutsideSymbolLink::TypeSymbolIntoWindow(const std::string& symbol, const pl
   // The layer checks the window's whole identity before it types (a reused id gets nothing).
   return plat::InterProcessWindows::Current().TypeText(window, rules.Translate(symbol));
 }
+
+}  // namespace nbui::frame

@@ -8,22 +8,28 @@
 #include "platform/gui/InterProcessWindows.h"
 #include "ui/frame/groups/Group.h"
 
+namespace nbconfig {
 class QVConfig;
 struct LinkTranslationRules;
+}  // namespace nbconfig
+
+namespace nbui::frame {
 
 class OutsideSymbolLink {
  public:
-  explicit OutsideSymbolLink(QVConfig* config);
+  explicit OutsideSymbolLink(nbconfig::QVConfig* config);
   // Creates, re-targets or drops the link member after the link settings changed.
   void UpdateOutsideLink();
   // The member's callback: types the symbol into every linked window still alive.
   void OnLinkedSymbol(const std::string& symbol);
   // The translated symbol, typed with Return into the window; false when it was not typed.
   static bool TypeSymbolIntoWindow(const std::string& symbol, const plat::OutsideWindow& window,
-                                   const LinkTranslationRules& rules);
+                                   const nbconfig::LinkTranslationRules& rules);
   FunctionalGroupMember* Member() const { return member_.get(); }
 
  private:
-  QVConfig* config_;
+  nbconfig::QVConfig* config_;
   std::shared_ptr<FunctionalGroupMember> member_;
 };
+
+}  // namespace nbui::frame

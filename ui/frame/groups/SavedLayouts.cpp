@@ -11,6 +11,9 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/groups/FrameAdminCommands.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
 namespace SavedLayouts {
 
 namespace {
@@ -93,3 +96,5 @@ std::string RejectedText(const std::filesystem::path& path) {
 }
 
 }  // namespace SavedLayouts
+
+}  // namespace nbui::frame

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
+
+namespace nbui::frame {
 
 namespace SavedLayouts {
 
@@ -24,17 +26,19 @@ bool EnsureFolder(const std::filesystem::path& folder, std::string& why);
 // Writes the exportable layout text without secret rows, whole or not at all (an earlier
 // file stays until the new one is complete; the file is 0600) into an existing folder;
 // false, and `why` when given, when it could not be written.
-bool Write(const QVConfig& config, const std::filesystem::path& path, std::string* why = nullptr);
+bool Write(const nbconfig::QVConfig& config, const std::filesystem::path& path, std::string* why = nullptr);
 
 enum class ReadResult { kLoaded, kCannotOpen, kRejected };
 // Reads the whole file first, then applies it; a rejected text changes nothing.
-ReadResult Read(QVConfig& config, const std::filesystem::path& path);
+ReadResult Read(nbconfig::QVConfig& config, const std::filesystem::path& path);
 
 // Puts the layout values (category 4) back to what they were at login.
-void Revert(QVConfig& config);
+void Revert(nbconfig::QVConfig& config);
 
 // The message for a failed read ("Load from File:\n", "Import from File:\n" ...).
 std::string CannotOpenText(const std::string& what, const std::filesystem::path& path);
 std::string RejectedText(const std::filesystem::path& path);
 
 }  // namespace SavedLayouts
+
+}  // namespace nbui::frame

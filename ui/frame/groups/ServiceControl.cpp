@@ -12,6 +12,11 @@
 #include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::ServersOf;
 using nbnet::DelimitedServiceDetails;
 using nbnet::DriverRef;
 using nbnet::FieldReader;
@@ -19,6 +24,7 @@ using nbnet::MakeMessage;
 using nbnet::MessageOf;
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbbusiness::AppLog;
 
 using nbrt::StrandPtr;
 
@@ -161,3 +167,5 @@ void ServiceControl::PublishPort(int port) {
     IControlPortHost::Current().PublishApplication();
   })(port);
 }
+
+}  // namespace nbui::frame

@@ -16,9 +16,12 @@
 #include "net/Service.h"
 #include "runtime/Message.h"
 
-class GroupMemberWindowImpl;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 class Observer;
+
+namespace nbui::frame {
+
+class GroupMemberWindowImpl;
 
 namespace Control {
 constexpr uint32_t kReqSymbolChange = 7300;
@@ -65,7 +68,7 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
 
   // After the login: a service on the strand, configured from the "Control" server settings,
   // handed to the group manager and started.
-  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, QVConfig* config);
+  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, nbconfig::QVConfig* config);
   // Listens on loopback only: another configured host is logged and ignored.
   void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),
@@ -83,3 +86,5 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   std::unordered_map<std::string, uint32_t> tags_;
   std::function<void(int)> publish_;
 };
+
+}  // namespace nbui::frame

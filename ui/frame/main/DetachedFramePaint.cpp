@@ -12,13 +12,17 @@
 #include "ui/frame/base/CaptionColors.h"
 
 namespace RegionBands = nbui::draw::RegionBands;
+
+namespace nbui::frame {
+
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::GetUIStyle;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::MakeRectRegion;
 using nbui::draw::NormalizeRect;
-
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 
@@ -124,3 +128,5 @@ void PaintCaption(Canvas& canvas, const CaptionPaintState& st) {
   }
   canvas.Region() = std::move(blit);
 }
+
+}  // namespace nbui::frame

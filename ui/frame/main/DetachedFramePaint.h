@@ -15,16 +15,18 @@ class Canvas;
 struct TextFont;
 }  // namespace OffDrawGraphics
 
+namespace nbui::frame {
+
 // Repeats the set's slices along R (clipped) over the view and answers the covered region:
 // a nine-part grid, or only the caption strip inside the 8-pixel margins when maximisedFlat.
 // Under UI styles below 3 the inner lines follow.
-PrimMath::intervals::range_region PaintFrameBorder(BorderSet set, const nbui::draw::BitsView& view, RECT R, RECT clip,
+PrimMath::intervals::range_region PaintFrameBorder(BorderSet set, const nbui::draw::BitsView& view, plat::RECT R, plat::RECT clip,
                                                    bool maximisedFlat, int32_t C, int32_t B);
 
 // What the caption painting reads of a frame.
 struct CaptionPaintState {
-  RECT window{};     // R: the window rectangle, window-relative
-  RECT host{};       // the host area of R
+  plat::RECT window{};     // R: the window rectangle, window-relative
+  plat::RECT host{};       // the host area of R
   bool minimised = false;
   bool maximised = false;
   bool noMaxSize = false;  // the hosted window has no maximum width
@@ -33,7 +35,7 @@ struct CaptionPaintState {
   bool captionShown = true;
   int32_t tint = 0;
   bool hasHosted = false;
-  RECT hostedRect{};             // the hosted window, frame coordinates
+  plat::RECT hostedRect{};             // the hosted window, frame coordinates
   COLORREF hostedBackground = 0; // the hosted window's colour for id 0x1000002
   std::string title;             // the hosted window's member name
   int32_t buttonsLeft = 0;       // left edge of the leftmost caption button
@@ -45,3 +47,5 @@ const OffDrawGraphics::TextFont* FrameTitleFont();
 // Paints background, border and title into the canvas and replaces its blit region by what
 // was painted, so blitting never covers the hosted child window.
 void PaintCaption(OffDrawGraphics::Canvas& canvas, const CaptionPaintState& state);
+
+}  // namespace nbui::frame

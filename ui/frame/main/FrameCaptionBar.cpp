@@ -9,10 +9,12 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace nbui::frame {
+
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::DrawNineGrid;
 using nbui::draw::InterpolateColor;
-
 namespace FrameCaption {
 
 namespace {
@@ -126,3 +128,5 @@ void DrawClassicCaptionButton(const BitsView& view, RECT r, char glyph, int32_t 
 }
 
 }  // namespace FrameCaption
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::frame {
+
 namespace FrameCaption {
 
 // The four colours of a window style the caption uses.
@@ -65,7 +67,9 @@ class ModifierReporter {
 
 // A classic caption button: bevelled face and its glyph ("X" shifted right, "_" raised).
 // unit: one unit in pixels; glyphFontPixels: 8 points in pixels.
-void DrawClassicCaptionButton(const nbui::draw::BitsView& view, RECT r, char glyph, int32_t unit,
+void DrawClassicCaptionButton(const nbui::draw::BitsView& view, plat::RECT r, char glyph, int32_t unit,
                               int32_t glyphFontPixels);
 
 }  // namespace FrameCaption
+
+}  // namespace nbui::frame

@@ -12,7 +12,13 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using plat::CWnd;
 using nbmarketdata::Quote;
+using nbbusiness::AppLog;
 
 using nbalerts::MessagesCache;
 
@@ -113,3 +119,5 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       return false;
   }
 }
+
+}  // namespace nbui::frame

@@ -6,6 +6,8 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace nbui::frame {
+
 constexpr UINT kCmdBringToForeground = 30000;
 constexpr UINT kCmdQuoteSnapshot = 30006;
 constexpr UINT kCmdDumpSubscriptions = 30007;
@@ -28,3 +30,5 @@ bool CrashTestBuilt();
 // The quote snapshot's log part: group 0's quote, then the fixed quote of its symbol when
 // there is one ("CANONICAL QUOTE") or a line saying there is none. Nothing without a quote.
 void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log);
+
+}  // namespace nbui::frame

@@ -4,6 +4,8 @@
 // User-interface thread only.
 #include <set>
 
+namespace nbui::frame {
+
 class QVWnd;
 
 // A columned window's part in the frame's column-moving mode.
@@ -23,3 +25,5 @@ struct FrameGridState {
   bool showHiddenHeaders = false;
   QVWnd* latestSelection = nullptr;
 };
+
+}  // namespace nbui::frame

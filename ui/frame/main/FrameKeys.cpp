@@ -26,6 +26,30 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
+using nbconfig::LayoutOf;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::TradingOf;
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetAsyncKeyState;
+using plat::GetCursorPos;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetForegroundWindow;
+using plat::SetWindowPos;
+using plat::ShellExecute;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;
@@ -470,3 +494,5 @@ bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {
 
   return m == WM_COMMAND && OnFrameMenuCommand(*msg);
 }
+
+}  // namespace nbui::frame

@@ -10,7 +10,9 @@
 
 #include "platform/core/WinMessages.h"
 
-class CWnd;
+namespace plat { class CWnd; }
+
+namespace nbui::frame {
 
 // A key-down counts as a double tap this many milliseconds after the same key's key-up.
 constexpr DWORD kFrameDoubleTapMs = 250;
@@ -30,17 +32,17 @@ enum FrameHit : int32_t {
 
 // The caption rectangles in client coordinates (empty: none).
 struct FrameHitRects {
-  RECT close{};
-  RECT minimize{};
-  RECT systemMenu{};
-  RECT settings{};
-  RECT palette{};
+  plat::RECT close{};
+  plat::RECT minimize{};
+  plat::RECT systemMenu{};
+  plat::RECT settings{};
+  plat::RECT palette{};
   // Client clicks that the frame handles itself (the column-moving button).
-  std::vector<RECT> clientButtons;
+  std::vector<plat::RECT> clientButtons;
 };
 // Close, minimize, system menu, settings, palette (with the palette right), then the caption
 // strip (x < 10 or y < 25), else client. Rectangles are half-open.
-int32_t FrameHitCode(const FrameHitRects& rects, POINT client, bool paletteRight);
+int32_t FrameHitCode(const FrameHitRects& rects, plat::POINT client, bool paletteRight);
 
 // The closeout mode of the key maps (toggled by Alt Alt).
 bool FrameCloseoutMode();
@@ -65,8 +67,8 @@ struct PageNamePrompt {
   int page = 0;
   std::vector<std::string> lines;  // the label lines
   std::string text;                // the edit's text at start
-  RECT form{};                     // points
-  POINT edit{};                    // points
+  plat::RECT form{};                     // points
+  plat::POINT edit{};                    // points
   static constexpr int kMaxLength = 32;
   static constexpr const char* kRefused = "@|,^";
 };
@@ -94,7 +96,7 @@ struct FrameKeyServices {
   std::function<void()> dumpSubscriptions;
   std::function<void()> showSubscriptions;
   std::function<void()> quoteSnapshot;
-  std::function<void(CWnd* window)> copyWindowToClipboard;
+  std::function<void(plat::CWnd* window)> copyWindowToClipboard;
 };
 
 // The frame's key and non-client state.
@@ -123,3 +125,5 @@ constexpr UINT kFrameMenuPage = 1644;      // + page 0-9; lParam != 0: rename
 constexpr UINT kFrameMenuLaptop = 1654;
 constexpr UINT kFrameMenuLaptop2 = 1684;
 constexpr UINT kFrameShowProperMenu = 1824;  // message: the frame menu at a client point
+
+}  // namespace nbui::frame

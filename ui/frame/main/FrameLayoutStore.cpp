@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace nbui::frame {
+
 bool StoresPageSet(int currentPage, int set) {
   if (set < 0 || set > 10) return false;
   if (currentPage == -1) return true;
@@ -43,3 +45,5 @@ std::vector<const void*> OrderForStore(const std::vector<const void*>& candidate
   for (const auto& [depth, c] : placed) out.push_back(c);
   return out;
 }
+
+}  // namespace nbui::frame

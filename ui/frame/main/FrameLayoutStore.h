@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+namespace nbui::frame {
+
 // Sets 0 to 10: all with no page shown (-1), 0 to 9 on a normal page, 10 in laptop mode.
 bool StoresPageSet(int currentPage, int set);
 
@@ -11,3 +13,5 @@ bool StoresPageSet(int currentPage, int set);
 // null at the top or at a window without a window object. The result is topmost first.
 std::vector<const void*> OrderForStore(const std::vector<const void*>& candidates,
                                        const std::function<const void*(const void*)>& above);
+
+}  // namespace nbui::frame

@@ -12,6 +12,12 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutPalette.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using plat::POINT;
+using plat::RECT;
 namespace {
 
 bool InsideMenuButton(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -264,3 +270,5 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
   std::stable_sort(catalogue.palette.begin(), catalogue.palette.end(), &LayoutOrderLess);
   std::stable_sort(catalogue.created.begin(), catalogue.created.end(), &LayoutOrderLess);
 }
+
+}  // namespace nbui::frame

@@ -13,15 +13,20 @@
 
 #include "platform/core/WinMessages.h"
 
-class Layout;
-class LayoutPalette;
-class QVBaseWnd;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace OffDrawGraphics {
 class BitmapBits;
 class Canvas;
 struct TextFont;
 }  // namespace OffDrawGraphics
+
+namespace plat { class CWnd; }
+
+namespace nbui::frame {
+
+class Layout;
+class LayoutPalette;
+class QVBaseWnd;
 
 // Menu identifiers of the menu-bar buttons.
 enum FrameMenuId : int32_t {
@@ -35,7 +40,7 @@ enum FrameMenuId : int32_t {
 
 // One menu-bar button: client pixels, half-open.
 struct MenuBarButton {
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   std::string caption;
   std::vector<std::pair<std::string, int32_t>> subItems;
   int32_t menu = 0;
@@ -44,7 +49,7 @@ struct MenuBarButton {
 
 class FrameMenuBar {
  public:
-  using Invalidate = std::function<void(const RECT& r)>;
+  using Invalidate = std::function<void(const plat::RECT& r)>;
   // The six buttons for the UI style; px converts points to pixels.
   void Build(int32_t uiStyle, const std::function<int32_t(double points)>& px);
   void Clear() { buttons_.clear(); }
@@ -52,7 +57,7 @@ class FrameMenuBar {
                                      const std::function<int32_t(double points)>& px);
   // The button under the point (an empty one when none) and whether the hot button changed;
   // every button whose look changes is invalidated.
-  std::pair<MenuBarButton, bool> HitTest(POINT p, bool keepHot, const Invalidate& invalidate);
+  std::pair<MenuBarButton, bool> HitTest(plat::POINT p, bool keepHot, const Invalidate& invalidate);
   // Hot buttons filled with the highlight, their borders in the band colour when asked, the
   // captions centred in the text colour.
   void Paint(OffDrawGraphics::Canvas& canvas, bool borders, COLORREF band, COLORREF highlight, COLORREF text,
@@ -132,7 +137,7 @@ class FrameMenuPopup {
   virtual void Close() = 0;
   virtual size_t ItemCount() const = 0;
   // The popup's window while open (pictures of it), else null.
-  virtual class CWnd* Window() const { return nullptr; }
+  virtual plat::CWnd* Window() const { return nullptr; }
   // " text=left,top,width,height;" per item, in screen pixels (empty when closed).
   virtual std::string ItemPlaces() const { return {}; }
 };
@@ -140,7 +145,7 @@ class FrameMenuPopup {
 // What the frame asks the program's popup to show.
 struct FrameMenuRequest {
   std::vector<FrameMenuItem> items;
-  POINT screen{0, 0};          // the button's left and bottom
+  plat::POINT screen{0, 0};          // the button's left and bottom
   COLORREF text = 0, second = 0, third = 0;
   int32_t symbolicBackground = -1;  // 0x100002C set to this when not -1
   // Left (rightButton false) and right choices, and the close.
@@ -151,7 +156,7 @@ struct FrameMenuRequest {
 // The catalogue's window types shown or hidden by the user's rights and test mode (types
 // the rights do not decide keep what the catalogue has), then both lists in catalogue
 // order. isOpen tells whether a window of a type is open.
-void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
+void UpdateCatalogueByRights(LayoutPalette& catalogue, nbconfig::QVConfig& config,
                              const std::function<bool(const std::string& type)>& isOpen);
 
 // A plain list popup of the caption (the account menu, the message history): the items at
@@ -159,7 +164,7 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
 // -1); chosen gets an item's text.
 struct FrameListRequest {
   std::vector<std::string> items;
-  POINT screen{0, 0};
+  plat::POINT screen{0, 0};
   int32_t moveToX = -1;
   int32_t rightEdge = -1;
   int32_t width = -1;  // the popup's width after the move (-1: its own)
@@ -167,3 +172,5 @@ struct FrameListRequest {
   COLORREF text = 0, background = 0, frame = 0;
   std::function<void(const std::string& text)> chosen;
 };
+
+}  // namespace nbui::frame

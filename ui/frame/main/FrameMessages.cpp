@@ -5,6 +5,8 @@
 
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbui::frame {
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
@@ -172,3 +174,5 @@ std::vector<std::string> AccountMenuItems(std::vector<std::pair<std::string, std
 }
 
 }  // namespace FrameMessages
+
+}  // namespace nbui::frame

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace nbui::frame {
+
 namespace FrameMessages {
 
 // An Eastern wall-clock time.
@@ -59,3 +61,5 @@ std::string AccountNameOf(const std::string& itemText);
 std::vector<std::string> AccountMenuItems(std::vector<std::pair<std::string, std::string>> accounts);
 
 }  // namespace FrameMessages
+
+}  // namespace nbui::frame

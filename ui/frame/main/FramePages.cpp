@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace nbui::frame {
+
 namespace FramePages {
 namespace {
 
@@ -106,3 +108,5 @@ bool FrameListOrder(const FrameListKey& a, const FrameListKey& b) {
 }
 
 }  // namespace FramePages
+
+}  // namespace nbui::frame

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace nbui::frame {
+
 namespace FramePages {
 
 // Page-stepping and page commands.
@@ -51,3 +53,5 @@ struct FrameListKey {
 bool FrameListOrder(const FrameListKey& a, const FrameListKey& b);
 
 }  // namespace FramePages
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace nbui::frame {
+
 const std::filesystem::path& ProgramPathAtStart() {
   static const std::filesystem::path path = [] {
     std::error_code ec;
@@ -89,3 +91,5 @@ pid_t StartRestartedProgram(const std::filesystem::path& program, const std::str
   ::close(fds[1]);
   return pid;
 }
+
+}  // namespace nbui::frame

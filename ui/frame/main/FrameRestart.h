@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace nbui::frame {
+
 // The target of /proc/self/exe, read once on the first call (call it at start).
 const std::filesystem::path& ProgramPathAtStart();
 
@@ -17,3 +19,5 @@ const std::filesystem::path& ProgramPathAtStart();
 // or the process could not be made (nothing is written then).
 pid_t StartRestartedProgram(const std::filesystem::path& program, const std::string& user, std::string password,
                             const std::vector<std::string>& moreArgs = {});
+
+}  // namespace nbui::frame

@@ -12,9 +12,16 @@
 #include "ui/pictures/WindowBorderPic.h"
 
 namespace RegionBands = nbui::draw::RegionBands;
+
+namespace nbui::frame {
+
+using plat::CWnd;
+using plat::CombineRgn;
+using plat::CreateRectRgn;
+using plat::DeleteObject;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::MakeRectRegion;
-
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;
@@ -189,3 +196,5 @@ void UpdateWindowShape(CWnd& frame, RECT R, bool maximisedFlat, bool thin) {
 }
 
 }  // namespace FrameShape
+
+}  // namespace nbui::frame

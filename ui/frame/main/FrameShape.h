@@ -11,10 +11,12 @@
 #include "ui/draw/RangeRegion.h"
 #include "ui/frame/base/CaptionColors.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 namespace OffDrawGraphics {
 class WindowBorderPic;
 }
+
+namespace nbui::frame {
 
 // v x DPI / 96 rounded half away from zero: every frame measure.
 int32_t FrameScale(double v);
@@ -61,11 +63,13 @@ const PrimMath::intervals::range_region& CornerBottomRight(bool thin);
 // The window region of a frame with window-relative rectangle R: the host area's sides
 // with the caption kept when maximised flat, the two bands with the style's corners when
 // R is at least 2B in both directions, else R itself. Normalised.
-PrimMath::intervals::range_region WindowRegion(RECT R, bool maximisedFlat, bool thin);
+PrimMath::intervals::range_region WindowRegion(plat::RECT R, bool maximisedFlat, bool thin);
 
 // A window-layer region of the rectangles of every row, in row order; the caller deletes it.
 HRGN ToHRGN(const PrimMath::intervals::range_region& region);
 
 // Sets the frame window's region from WindowRegion without redrawing.
-void UpdateWindowShape(CWnd& frame, RECT R, bool maximisedFlat, bool thin);
+void UpdateWindowShape(plat::CWnd& frame, plat::RECT R, bool maximisedFlat, bool thin);
 }  // namespace FrameShape
+
+}  // namespace nbui::frame

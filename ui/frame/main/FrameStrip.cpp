@@ -4,6 +4,9 @@
 
 #include "common/StringToInt.h"
 
+namespace nbui::frame {
+
+using plat::RECT;
 using nbcommon::StringToIntExact;
 
 namespace FrameStrip {
@@ -204,3 +207,5 @@ FieldVisibility RefreshFields(const std::vector<int32_t>& edges, const std::vect
 }
 
 }  // namespace FrameStrip
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+
 namespace FrameStrip {
 
 // A field of the new strip: an index ("symbol") or an account figure ("acc_info").
@@ -53,7 +55,7 @@ std::vector<ClassicPlacement> ParseClassicPlacements(const std::string& text);
 std::vector<std::string> ParseCatalogueLabels(const std::string& text);
 // The rectangles (units) of the sorted placements: a field ends 2 units before the next
 // field of its row, the last of a row at 1020; rows at 1 + topBase and 2 + bottomBase.
-std::vector<RECT> ClassicFieldRects(const std::vector<ClassicPlacement>& sorted, int32_t topBase,
+std::vector<plat::RECT> ClassicFieldRects(const std::vector<ClassicPlacement>& sorted, int32_t topBase,
                                     int32_t bottomBase);
 
 // Field edges and the strip's extent over the field windows' screen rectangles in field
@@ -63,7 +65,7 @@ struct FieldEdges {
   int32_t insideRight = INT_MIN, insideLeft = INT_MAX;
   int32_t outsideRight = INT_MIN, outsideLeft = INT_MAX;
 };
-FieldEdges LayoutIndexFields(const std::vector<RECT>& windows, const RECT& frame);
+FieldEdges LayoutIndexFields(const std::vector<plat::RECT>& windows, const plat::RECT& frame);
 
 // What RefreshFields shows: the overflow flags (page buttons) and each window's visibility.
 struct FieldVisibility {
@@ -71,7 +73,9 @@ struct FieldVisibility {
   std::vector<bool> shown;
 };
 // gap: 1.5 units in pixels; buttonWidth: the page button's width in pixels.
-FieldVisibility RefreshFields(const std::vector<int32_t>& edges, const std::vector<RECT>& windows, const RECT& frame,
+FieldVisibility RefreshFields(const std::vector<int32_t>& edges, const std::vector<plat::RECT>& windows, const plat::RECT& frame,
                               int32_t gap, int32_t buttonWidth);
 
 }  // namespace FrameStrip
+
+}  // namespace nbui::frame

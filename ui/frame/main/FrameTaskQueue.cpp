@@ -1,5 +1,7 @@
 #include "ui/frame/main/FrameTaskQueue.h"
 
+namespace nbui::frame {
+
 void FrameTaskQueue::Post(Task task) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (tasks_.empty()) {
@@ -42,3 +44,5 @@ void FrameTaskQueue::Finish() {
   finished_ = true;
   if (finish_) finish_();
 }
+
+}  // namespace nbui::frame

@@ -8,6 +8,8 @@
 #include <functional>
 #include <mutex>
 
+namespace nbui::frame {
+
 class QVFrameWnd;
 
 class FrameTaskQueue {
@@ -50,3 +52,5 @@ class FrameTaskQueue {
   std::function<void()> arm_;
   std::function<void()> finish_;
 };
+
+}  // namespace nbui::frame

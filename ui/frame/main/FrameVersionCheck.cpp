@@ -4,8 +4,9 @@
 
 #include "ui/draw/VersionNumber.h"
 
-using nbui::draw::VersionNumber;
+namespace nbui::frame {
 
+using nbui::draw::VersionNumber;
 VersionNotice DecideVersionNotice(const std::string& program, const std::string& current, const std::string& stored) {
   VersionNumber o(program), c(current), n(stored);
   VersionNotice out;
@@ -29,3 +30,5 @@ bool IsDownloadAddressAllowed(const std::string& address) {
     if (static_cast<char>(std::tolower(static_cast<unsigned char>(address[i]))) != "https://"[i]) return false;
   return true;
 }
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace nbui::frame {
+
 struct VersionNotice {
   bool show = false;
   std::optional<std::string> store;  // the text to store, when it changes
@@ -14,3 +16,5 @@ VersionNotice DecideVersionNotice(const std::string& program, const std::string&
 
 // Only https addresses are opened for a download; false (logged by the caller) otherwise.
 bool IsDownloadAddressAllowed(const std::string& address);
+
+}  // namespace nbui::frame

@@ -4,6 +4,9 @@
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
+using plat::POINT;
 GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
   QVWnd* window = CreateWindowTree(layout);
@@ -11,3 +14,5 @@ GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::sh
   opened.push_back({layout->windowTypeName, at, window});
   return {window->GetCWnd(), window};
 }
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 
 #include "ui/frame/main/IWindowManager.h"
 
+namespace nbui::frame {
+
 // What the main frame offers the groups is part of the window manager.
 using GroupFrameHost = IWindowManager;
 
@@ -12,11 +14,13 @@ using GroupFrameHost = IWindowManager;
 // its own frame) and records them.
 class RecordingGroupFrameHost : public StandInWindowManager {
  public:
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   struct OpenedAt {
     std::string typeName;
-    POINT at;
+    plat::POINT at;
     QVWnd* window;
   };
   std::vector<OpenedAt> opened;
 };
+
+}  // namespace nbui::frame

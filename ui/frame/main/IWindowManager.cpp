@@ -8,6 +8,12 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
+using nbconfig::ConfigHandle;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbrt::GetScreenDpi;
 
 namespace {
@@ -160,3 +166,5 @@ void StandInWindowManager::CloseAll() {
   frames_.clear();
   for (QVDetachedFrame* f : all) DestroyDetachedFrame(f);
 }
+
+}  // namespace nbui::frame

@@ -14,14 +14,17 @@
 #include "platform/core/WinTypes.h"
 #include "ui/frame/groups/IControlPortHost.h"
 
-class CWnd;
+namespace plat { class CWnd; }
+namespace nbconfig { struct WindowState; }
+
+namespace nbui::frame {
+
 class GroupMemberWindowImpl;
 class Layout;
 class LayoutPalette;
 class QVBaseWnd;
 class QVDetachedFrame;
 class QVWnd;
-struct WindowState;
 
 // The arguments of a detached frame's creation after its Layout (sizes in device pixels,
 // positions in screen coordinates).
@@ -37,7 +40,7 @@ struct DetachedFrameArgs {
   int minimisedY = 0;
   bool captionShown = true;
   bool maximised = false;
-  const WindowState* state = nullptr;  // the hosted window's saved state, or none
+  const nbconfig::WindowState* state = nullptr;  // the hosted window's saved state, or none
   bool thin = false;
   bool visible = true;
 };
@@ -51,7 +54,7 @@ class IWindowManager : public IControlPortHost {
 
   // A window opened in a detached frame of its own.
   struct Opened {
-    CWnd* frame = nullptr;
+    plat::CWnd* frame = nullptr;
     QVWnd* window = nullptr;
   };
 
@@ -70,7 +73,7 @@ class IWindowManager : public IControlPortHost {
   virtual const std::set<QVDetachedFrame*>& Frames() = 0;
   // The move/size snapper: WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVING and WM_SIZING of a
   // frame; it may rewrite the proposed rectangle lParam points at.
-  virtual LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  virtual LRESULT OnMoveSizeMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // Constructs a frame for the page, puts it into the set of frames, creates it and adds
   // the page. A frame whose creation failed leaves the set and is deleted: null then.
   virtual QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
@@ -84,16 +87,16 @@ class IWindowManager : public IControlPortHost {
   // The logged-in trader's configuration as the windows the manager makes are handed it:
   // held with its account, so that a window outliving a logout lets go of it. None while
   // there is no such configuration (the windows then read the global).
-  virtual ConfigHandle UserConfig() = 0;
+  virtual nbconfig::ConfigHandle UserConfig() = 0;
   // Posts WM_COMMAND id to the main frame (kCmdConfig, kCmdPalette, kCmdUploadUsage).
   virtual void PostCommand(UINT id) = 0;
   // The main frame's own QVWnd (key pre-translation) and window (owner of the frames);
   // null while there is no main frame.
   virtual QVWnd* MainFrameWnd() = 0;
-  virtual CWnd* MainFrameCWnd() = 0;
+  virtual plat::CWnd* MainFrameCWnd() = 0;
 
   // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
-  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
+  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) = 0;
   // The window palette's catalogue after its buttons were rebuilt; null without one.
   virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
 
@@ -106,7 +109,7 @@ class IWindowManager : public IControlPortHost {
 // Makes a layout's window, hands it the configuration and creates it; a window that cannot be
 // created is destroyed and deleted (null). Registered with the window list when asked.
 QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow,
-                                   ConfigHandle config = {});
+                                   nbconfig::ConfigHandle config = {});
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
 void ActivateNextOrRegroup(QVBaseWnd* next);
@@ -121,10 +124,10 @@ void DestroyDetachedFrame(QVDetachedFrame* frame);
 void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
                               QVBaseWnd* next);
 // The main frame's window rectangle; all zero without a main frame window.
-RECT MainFrameRect(IWindowManager& manager);
+plat::RECT MainFrameRect(IWindowManager& manager);
 // The arguments that open a layout's window in a frame whose top-left corner is at the point:
 // the window's size with the frame's border and caption around it.
-DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at);
+DetachedFrameArgs OpenFrameArgs(const Layout& layout, plat::POINT at);
 
 // The stand-in: every frame lives on page 0, the application counts as active, commands
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.
@@ -139,21 +142,21 @@ class StandInWindowManager : public IWindowManager {
   void ReleaseBusy() override;
   int BusyCount() override;
   const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
-  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMoveSizeMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
   QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
-  ConfigHandle UserConfig() override { return {}; }
+  nbconfig::ConfigHandle UserConfig() override { return {}; }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
-  CWnd* MainFrameCWnd() override { return nullptr; }
+  plat::CWnd* MainFrameCWnd() override { return nullptr; }
 
   void SetControlPort(int port) override;
   void PublishApplication() override;
   // Opens the Layout's window in a detached frame of the current page, its top-left corner
   // at the point.
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
 
   // Destroys every frame still in the set (tests end with this).
@@ -163,7 +166,7 @@ class StandInWindowManager : public IWindowManager {
   bool applicationActive = true;
   std::vector<UINT> postedCommands;
   // Snapper calls: the message and the rectangle as proposed.
-  std::vector<std::pair<UINT, RECT>> snapperCalls;
+  std::vector<std::pair<UINT, plat::RECT>> snapperCalls;
   int publications = 0;
   std::shared_ptr<LayoutPalette> catalogue;
 
@@ -175,3 +178,5 @@ class StandInWindowManager : public IWindowManager {
   int busy_ = 0;
   std::unique_ptr<GroupMemberWindowImpl> record_;
 };
+
+}  // namespace nbui::frame

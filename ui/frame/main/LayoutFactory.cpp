@@ -15,9 +15,18 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+namespace nbui::frame {
+
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::DEBackground;
 using nbui::draw::DEBitmap;
-
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.
@@ -574,3 +583,5 @@ std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
   q->windowCountLimit = Limit(&QVConfigSettings::MaxLimitLevel2s);
   return q;
 }
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
 using nbui::controls::StockInput;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -101,3 +103,5 @@ WindowCreator& EcpBookWndCreator() {
 }  // namespace
 void SetEcpBookWndCreator(WindowCreator creator) { EcpBookWndCreator() = creator; }
 QVWnd* NewQVEcpBookWnd() { return EcpBookWndCreator() ? EcpBookWndCreator()() : NewPlaceholderWnd(); }
+
+}  // namespace nbui::frame

@@ -18,6 +18,8 @@ namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
 
+namespace nbui::frame {
+
 // Window kinds of window classes that are not built yet; their Layouts keep these tags
 // until the class arrives and brings its own.
 #define NB_WINDOW_KIND(Name)                                \
@@ -54,8 +56,13 @@ void SetTraceWndCreator(WindowCreator creator);
 QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();
 
+}  // namespace nbui::frame
+
 // Symbol entry child control; its window kind is the symbol box's class.
 namespace nbui::controls { class StockInput; }
+
+namespace nbui::frame {
+
 class LayoutStockInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutStockInput> {
  public:
   explicit LayoutStockInput(int32_t maxLength = 20);
@@ -183,3 +190,5 @@ std::shared_ptr<Layout> CreateLayoutForType(const std::string& name);
 void SetLayoutTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make);
 // The quote montage's Layout: "Quotes" (first variant) or "Quote2" (second).
 std::shared_ptr<Layout> CreateQuoteLayout(bool secondVariant);
+
+}  // namespace nbui::frame

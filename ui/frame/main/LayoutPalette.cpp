@@ -8,12 +8,15 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::DEBackground;
 using nbui::draw::DEBitmap;
 using nbui::draw::DEBorder;
 using nbui::draw::DERepeatBitmap;
 using nbui::draw::DisplayElement;
-
 namespace nb_adt = nbcommon::nb_adt;
 
 LayoutPalette::LayoutPalette() {
@@ -236,3 +239,5 @@ LayoutFrame::LayoutFrame() {
   auto second = MakePalette(true, RECT{LayoutPx(10), top, LayoutPx(1014), top + LayoutPx(44)}, kSecondPaletteOrder);
   palettes.push_back(second);
 }
+
+}  // namespace nbui::frame

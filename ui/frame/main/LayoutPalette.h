@@ -14,6 +14,8 @@ namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
 
+namespace nbui::frame {
+
 class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutPalette> {
  public:
   LayoutPalette();
@@ -30,7 +32,7 @@ class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layou
   std::shared_ptr<Layout> FindCreated(const std::string& name) const;
   std::shared_ptr<Layout> FindNamed(const std::string& name) const;
 
-  RECT area{0, 0, 0, 0};
+  plat::RECT area{0, 0, 0, 0};
   int32_t length1 = 0;
   int32_t length2 = 0;
   bool secondPalette = false;
@@ -58,10 +60,10 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
   std::string title;
   std::string font1Face;
   int32_t font1Size = 0;
-  RECT text1{};
+  plat::RECT text1{};
   std::string font2Face;
   int32_t font2Size = 0;
-  RECT text2{};
+  plat::RECT text2{};
   std::string font3Face;
   int32_t font3Size = 0;
   std::vector<int32_t> unnamed;
@@ -80,3 +82,5 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
 
 // Registers ("reg name") and adds ("add name") in the order of the list, ending at null.
 void FillPalette(LayoutPalette& palette, const char* const* order);
+
+}  // namespace nbui::frame

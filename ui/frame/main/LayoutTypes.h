@@ -9,6 +9,8 @@
 
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
 #define NB_LAYOUT_CLASS(Name, Base)                                       \
   NB_WINDOW_KIND(Name##Wnd)                                               \
   class Name : public Base, public nbcommon::nb_adt::algebra_case<Layout, Name> {   \
@@ -165,22 +167,28 @@ class LayoutTestWnd2 : public Layout2, public nbcommon::nb_adt::algebra_case<Lay
 };
 NB_LAYOUT_CLASS(LayoutTetris, Layout2)
 NB_LAYOUT_CLASS_MADE(LayoutOrderEntry2, LayoutOrderEntry2Base, NewOrderEntryWnd)
+
+}  // namespace nbui::frame
+
 // The complex option order window: a new complex order, or the modification of the order
 // it keeps (link mode 2, following the focus).
-class Order;
+namespace nborders { class Order; }
+
+namespace nbui::frame {
+
 NB_WINDOW_KIND(LayoutCOEWnd)
 class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutCOE> {
  public:
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
-  LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
+  LayoutCOE(std::string name, std::shared_ptr<nborders::Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
     creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
-    rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
+    rect = plat::RECT{0, 0, LayoutPx(800), LayoutPx(400)};
     linkMode = order ? 2 : 1;
     firstLayoutFlag = !order;
     title = order ? "Option Order Modification" : "Complex Options Order Entry";
   }
-  std::shared_ptr<Order> order;  // empty for a new complex order
+  std::shared_ptr<nborders::Order> order;  // empty for a new complex order
   std::string layoutName;
   std::string kindText = "COE";
   std::string title;
@@ -199,14 +207,20 @@ class LayoutOptionsQuote : public Layout2, public nbcommon::nb_adt::algebra_case
   }
   int64_t reserved = 0;
 };
+
+}  // namespace nbui::frame
+
 // The modification ticket; the window that asks for a modification fills its modifier.
-class OrderModifier;
+namespace nbaccounts { class OrderModifier; }
+
+namespace nbui::frame {
+
 NB_WINDOW_KIND(LayoutOrderModificationWnd)
 class LayoutOrderModification : public LayoutOrderEntry2Base,
                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOrderModification> {
  public:
   LayoutOrderModification();
-  std::shared_ptr<OrderModifier> modifier;
+  std::shared_ptr<nbaccounts::OrderModifier> modifier;
 };
 NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 // "Account", "Statistics" and "Account Summary" until the account window installs its own
@@ -340,10 +354,15 @@ class LayoutECPBook : public Layout2, public nbcommon::nb_adt::algebra_case<Layo
   std::vector<bool> visible;
 };
 
+}  // namespace nbui::frame
+
 // Fields of the frame's strips.
 namespace nbui::draw {
 class DEShadowTextInRect;
 }  // namespace nbui::draw
+
+namespace nbui::frame {
+
 class LayoutField : public Layout {
  public:
   std::string fontFace;
@@ -368,3 +387,5 @@ class LayoutQVAccount : public LayoutField, public nbcommon::nb_adt::algebra_cas
  public:
   LayoutQVAccount();
 };
+
+}  // namespace nbui::frame

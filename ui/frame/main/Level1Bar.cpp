@@ -13,9 +13,12 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+namespace nbui::frame {
+
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::DEConstODBitmap;
 using nbui::draw::DETextInRect;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
@@ -223,3 +226,5 @@ void Level1Bar::Draw() {
   }
   if (service != nullptr) service->Invalidate(POINT{x, y}, POINT{std::max(rightEnd, x + width), y + height});
 }
+
+}  // namespace nbui::frame

@@ -22,6 +22,8 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
+namespace nbui::frame {
+
 class Level1Bar : public Observer {
  public:
   explicit Level1Bar(OffDrawGraphics::WindowService* service);
@@ -41,7 +43,7 @@ class Level1Bar : public Observer {
   OffDrawGraphics::WindowService* service;
   std::shared_ptr<nbsecmaster::MarketData::Data> data;
   const OffDrawGraphics::TextFont* font = nullptr;
-  POINT position{};
+  plat::POINT position{};
   int32_t height = 0;
   int32_t width = 0;
   COLORREF upColour = 0x00FF00, downColour = 0x0000FF, textColour = 0xFFFFFF;
@@ -71,3 +73,5 @@ class Level1Bar : public Observer {
 // writes a plus before positive numbers.
 std::string FormatNumber(double value, int32_t minDecimals, int32_t maxDecimals, int32_t mode, char point,
                          char separator, bool plusSign);
+
+}  // namespace nbui::frame

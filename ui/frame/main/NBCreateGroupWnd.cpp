@@ -18,6 +18,22 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::ValueBool;
+using plat::AfxMessageBox;
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -234,3 +250,5 @@ void NBCreateGroupWnd::CloseWindow() {
 }
 
 QVWnd* NewNBCreateGroupWnd() { return new (std::nothrow) NBCreateGroupWnd; }
+
+}  // namespace nbui::frame

@@ -11,15 +11,17 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
+
+namespace nbui::frame {
 
 class NBCreateGroupWndImpl {
  public:
   static constexpr UINT kNewList = 100, kAvailableList = 101, kAdd = 102, kRemove = 103;
   std::shared_ptr<Layout> layout;
-  CListBox newList;
-  CListBox availableList;
-  CButton addButton, removeButton, okButton, cancelButton;
+  plat::CListBox newList;
+  plat::CListBox availableList;
+  plat::CButton addButton, removeButton, okButton, cancelButton;
   std::set<std::shared_ptr<Layout>, bool (*)(const std::shared_ptr<Layout>&, const std::shared_ptr<Layout>&)>
       candidates{&LayoutOrderLess};
   int staticDark = 1;
@@ -44,7 +46,7 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   void OnCancel();
   // Opens the Layout's window in a new detached frame at the screen point unless its window
   // count limit is reached in the configuration's rights (then says so and answers null).
-  static CWnd* OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
+  static plat::CWnd* OpenWindowWithLimit(nbconfig::QVConfig* config, const std::shared_ptr<Layout>& layout, plat::POINT point,
                                    QVWnd** window = nullptr);
 
   std::shared_ptr<NBCreateGroupWndImpl> impl;
@@ -55,3 +57,5 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
 };
 
 QVWnd* NewNBCreateGroupWnd();
+
+}  // namespace nbui::frame

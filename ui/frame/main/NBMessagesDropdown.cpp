@@ -6,9 +6,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/FrameMessages.h"
 
+namespace nbui::frame {
+
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::DEBackground;
-
 NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* f, int32_t u)
     : DEBackground(r, background), font(f), unit(u) {}
 
@@ -51,3 +53,5 @@ void NBMessagesDropdown::Draw(OffDrawGraphics::Canvas& canvas) {
     if (row.left < row.right && row.top < row.bottom) view.FillRect(row, colour);
   }
 }
+
+}  // namespace nbui::frame

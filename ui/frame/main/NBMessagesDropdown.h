@@ -6,10 +6,12 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::frame {
+
 class NBMessagesDropdown : public nbui::draw::DEBackground {
  public:
   // unit: one unit in pixels; font: Arial 11 units high.
-  NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);
+  NBMessagesDropdown(plat::RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   std::string valueText;
@@ -23,3 +25,5 @@ class NBMessagesDropdown : public nbui::draw::DEBackground {
 
 // The drop-down width a text needs: 25 units plus the text's width.
 int32_t MeasureDropdownText(const std::string& text, const OffDrawGraphics::TextFont* font, int32_t unit);
+
+}  // namespace nbui::frame

@@ -6,14 +6,18 @@
 #include <functional>
 #include <memory>
 
-class OrderSupervisor;
+namespace nbaccounts { class OrderSupervisor; }
+
+namespace nbui::frame {
 
 struct OrderWindowsDisplay {
-  std::function<void(const std::shared_ptr<OrderSupervisor>& supervisor, bool add)> notifySupervisor;
-  std::function<void(const std::shared_ptr<OrderSupervisor>& supervisor)> removeSupervisor;
+  std::function<void(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add)> notifySupervisor;
+  std::function<void(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor)> removeSupervisor;
   std::function<void(uint32_t command)> postToOrderWindows;
   static OrderWindowsDisplay& Instance() {
     static OrderWindowsDisplay display;
     return display;
   }
 };
+
+}  // namespace nbui::frame

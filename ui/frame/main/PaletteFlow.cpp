@@ -1,6 +1,11 @@
 #include "ui/frame/main/PaletteFlow.h"
 #include <cstddef>
 
+namespace nbui::frame {
+
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 void PaletteFlow::Reset(const RECT& grip, int rightEdge, bool otherLook, int buttonGap) {
   gap = buttonGap;
   origin = POINT{(otherLook ? grip.left : grip.right) + gap, grip.top};
@@ -47,3 +52,5 @@ POINT PaletteClickOpenPoint(POINT screen, const std::vector<RECT>& monitors) {
       return POINT{m.left + 180, m.top + 180};
   return POINT{0, 0};
 }
+
+}  // namespace nbui::frame

@@ -5,10 +5,12 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace nbui::frame {
+
 struct PaletteFlow {
   int gap = 0;
-  POINT origin{};
-  POINT pos{};
+  plat::POINT origin{};
+  plat::POINT pos{};
   int rightLimit = 0;
   int largestRight = 0;
   int largestBottom = 0;
@@ -16,15 +18,17 @@ struct PaletteFlow {
 
   // Starts after the grip (before it with the other look) up to rightEdge - gap (the
   // palette's right or the garbage can's left).
-  void Reset(const RECT& grip, int rightEdge, bool otherLook, int buttonGap);
+  void Reset(const plat::RECT& grip, int rightEdge, bool otherLook, int buttonGap);
   // The next button's rectangle for a bitmap of that size.
-  RECT Next(SIZE bitmap);
+  plat::RECT Next(plat::SIZE bitmap);
   // The button under a client point, or -1.
-  int HitTest(const std::vector<RECT>& buttons, POINT p) const;
+  int HitTest(const std::vector<plat::RECT>& buttons, plat::POINT p) const;
 };
 
 // A release within the click square of the press: press - 3 <= release < press + 3 in both.
-bool IsPaletteClick(POINT press, POINT release);
+bool IsPaletteClick(plat::POINT press, plat::POINT release);
 // Where a clicked button's window opens: 180 pixels into the first monitor holding the
 // point, else (0, 0).
-POINT PaletteClickOpenPoint(POINT screen, const std::vector<RECT>& monitors);
+plat::POINT PaletteClickOpenPoint(plat::POINT screen, const std::vector<plat::RECT>& monitors);
+
+}  // namespace nbui::frame

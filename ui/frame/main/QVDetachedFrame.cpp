@@ -23,11 +23,18 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace nbui::frame {
+
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
+using namespace plat;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
-
+using nbbusiness::AppLog;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -381,7 +388,7 @@ void QVDetachedFrame::PaintCaption(OffDrawGraphics::Canvas& canvas) {
     state.hostedBackground = hosted->GetColor(0x1000002);
     state.title = hosted->GetMemberName();
   }
-  ::PaintCaption(canvas, state);
+  frame::PaintCaption(canvas, state);
 }
 
 // ---- hit testing and the mouse
@@ -1048,3 +1055,5 @@ DetachedWindowState& QVDetachedFrame::SaveState(DetachedWindowState& out, int pa
   }
   return out;
 }
+
+}  // namespace nbui::frame

@@ -26,6 +26,9 @@
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
+
+namespace nbui::frame {
+
 class QVBaseWnd;
 class QVDetachedFrame;
 
@@ -41,7 +44,7 @@ class QVDetachedFrameImpl {
   // The whole window painted into a window-relative canvas: border, caption, buttons.
   void PaintNonClient(OffDrawGraphics::Canvas& canvas);
 
-  std::map<int, RECT> pages;
+  std::map<int, plat::RECT> pages;
   QVDetachedFrame* owner;
   std::shared_ptr<nbui::draw::ClickText> pinButton;
   std::shared_ptr<nbui::draw::ClickText> closeButton;
@@ -50,12 +53,12 @@ class QVDetachedFrameImpl {
   std::shared_ptr<nbui::draw::ClickText> maximizeButton;
   uint64_t layoutGeneration;
   QVBaseWnd* hosted = nullptr;
-  CMenu systemMenu;
-  RECT restoreRect{0, 0, 0, 0};
-  POINT position;
-  RECT savedRect;
-  SIZE size{0, 0};
-  SIZE lastSize{-1, -1};
+  plat::CMenu systemMenu;
+  plat::RECT restoreRect{0, 0, 0, 0};
+  plat::POINT position;
+  plat::RECT savedRect;
+  plat::SIZE size{0, 0};
+  plat::SIZE lastSize{-1, -1};
   int showState = 0;  // 0 normal, 1 maximised, 2 minimised
   int lastShowState = 3;
   int pressedZone = HTCLIENT;
@@ -70,7 +73,7 @@ class QVDetachedFrameImpl {
   bool created = false;
 };
 
-class QVDetachedFrame : public CFrameWnd,
+class QVDetachedFrame : public plat::CFrameWnd,
                         public QVWnd,
                         public OffDrawGraphics::IThreadedWindowParent,
                         public OffDrawGraphics::WindowService,
@@ -93,12 +96,12 @@ class QVDetachedFrame : public CFrameWnd,
 
   // QVWnd
   bool Create(std::shared_ptr<Layout> layout) override { return CreateForLayout(std::move(layout)); }
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override { PaintCaption(canvas); }
 
   // CWnd
   BOOL DestroyWindow() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // IThreadedWindowParent
@@ -108,24 +111,24 @@ class QVDetachedFrame : public CFrameWnd,
   void InvalidateCaption() override;
 
   void Relayout(bool force);
-  RECT GetHostRect(const RECT& windowRect) const;
+  plat::RECT GetHostRect(const plat::RECT& windowRect) const;
   bool HasNoMaxSize() const;
-  void UpdateWindowShape(const RECT& windowRect);
+  void UpdateWindowShape(const plat::RECT& windowRect);
   void PaintCaption(OffDrawGraphics::Canvas& canvas);
 
   // System menu and commands.
   void BuildSystemMenu();
-  LRESULT ShowSystemMenu(POINT screenPt);
+  LRESULT ShowSystemMenu(plat::POINT screenPt);
   void OnSysCommand(UINT id, LPARAM lParam);
 
   // Pages.
   bool IsOnPage(int page) const;
   bool AddPage(int page);
-  void SetPagePlacement(int page, const RECT& rect);
+  void SetPagePlacement(int page, const plat::RECT& rect);
   void ClearPagePlacements();
   std::vector<int> GetPages() const;
   bool UsesPagePlacement() const;
-  RECT GetPlacementForPage(int page) const;
+  plat::RECT GetPlacementForPage(int page) const;
   void ToggleAllPages();
   // Takes the page off (all pages for a negative page); true when pages remain.
   bool RemovePage(int page);
@@ -135,7 +138,7 @@ class QVDetachedFrame : public CFrameWnd,
   void SetPinState(bool pinned);
 
   void Clone();
-  DetachedWindowState& SaveState(DetachedWindowState& out, int page);
+  nbconfig::DetachedWindowState& SaveState(nbconfig::DetachedWindowState& out, int page);
 
   QVDetachedFrameImpl& Impl() { return *impl_; }
   const QVDetachedFrameImpl& Impl() const { return *impl_; }
@@ -146,30 +149,32 @@ class QVDetachedFrame : public CFrameWnd,
   static const std::set<QVDetachedFrame*>& AlwaysOnTopFrames();
 
  protected:
-  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
-  void OnGetMinMaxInfo(MINMAXINFO* mmi);
-  LRESULT OnNcHitTest(CPoint screenPt);
-  void OnNcLButtonDown(UINT hit, CPoint pt);
-  void OnNcLButtonUp(UINT hit, CPoint pt);
-  void OnNcRButtonDown(UINT hit, CPoint pt);
-  void OnNcRButtonUp(UINT hit, CPoint pt);
-  void OnNcLButtonDblClk(UINT hit, CPoint pt);
-  void OnActivate(UINT state, CWnd* other, BOOL minimised);
+  int OnMouseActivate(plat::CWnd* top, UINT hitTest, UINT message);
+  void OnGetMinMaxInfo(plat::MINMAXINFO* mmi);
+  LRESULT OnNcHitTest(plat::CPoint screenPt);
+  void OnNcLButtonDown(UINT hit, plat::CPoint pt);
+  void OnNcLButtonUp(UINT hit, plat::CPoint pt);
+  void OnNcRButtonDown(UINT hit, plat::CPoint pt);
+  void OnNcRButtonUp(UINT hit, plat::CPoint pt);
+  void OnNcLButtonDblClk(UINT hit, plat::CPoint pt);
+  void OnActivate(UINT state, plat::CWnd* other, BOOL minimised);
   void RecordOptionsQuoteWindow(QVBaseWnd& hosted);
-  void OnSetFocus(CWnd* old);
+  void OnSetFocus(plat::CWnd* old);
   DECLARE_MESSAGE_MAP()
 
  private:
   void OnPaintFrame();
-  void OnWindowPosChanged(const WINDOWPOS& wp);
+  void OnWindowPosChanged(const plat::WINDOWPOS& wp);
   void OnNcActivateFrame(bool active);
   void OnExitSizeMove();
   void FocusHosted();
   // Invalidates the frame's own pixels that follow its activation, and what of the hosted
   // window does.
   void InvalidateActiveLook();
-  RECT WindowRelativeRect() const;
+  plat::RECT WindowRelativeRect() const;
 
-  WndServiceHost serviceHost_;
+  plat::WndServiceHost serviceHost_;
   std::unique_ptr<QVDetachedFrameImpl> impl_;
 };
+
+}  // namespace nbui::frame

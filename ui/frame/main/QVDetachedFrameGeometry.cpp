@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace nbui::frame {
+
+using plat::MINMAXINFO;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 namespace DetachedFrameGeometry {
 
 int Scale(double v, int dpi) { return static_cast<int>(std::lround(v * dpi / 96.0)); }
@@ -80,3 +86,5 @@ void ApplySizeLimits(const Frame& f, MINMAXINFO& mmi, POINT frameTopLeft, const 
 }
 
 }  // namespace DetachedFrameGeometry
+
+}  // namespace nbui::frame

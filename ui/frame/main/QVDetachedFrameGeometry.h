@@ -8,6 +8,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+
 namespace DetachedFrameGeometry {
 
 // Hit codes of the settings and pin buttons, beside the standard HT codes.
@@ -36,19 +38,21 @@ struct Frame {
 };
 
 // The hosted window's rectangle inside the window-relative rectangle r.
-RECT HostRect(const Frame& f, const RECT& r);
+plat::RECT HostRect(const Frame& f, const plat::RECT& r);
 // The buttons' squares (indexed by Button) for a host rectangle.
-std::array<RECT, kButtonCount> ButtonRects(const Frame& f, const RECT& host);
+std::array<plat::RECT, kButtonCount> ButtonRects(const Frame& f, const plat::RECT& host);
 // The left edge of the leftmost button: the pin in thin style, else the settings button.
-int LeftmostButtonEdge(const Frame& f, const std::array<RECT, kButtonCount>& buttons);
+int LeftmostButtonEdge(const Frame& f, const std::array<plat::RECT, kButtonCount>& buttons);
 
 // The hit code of a window-relative point; enabled tells which buttons answer.
-int HitTest(const Frame& f, const RECT& window, POINT p, const std::array<bool, kButtonCount>& enabled);
+int HitTest(const Frame& f, const plat::RECT& window, plat::POINT p, const std::array<bool, kButtonCount>& enabled);
 
 // The size limits after default processing (defaults in mmi). With a hosted window its
 // minimum and maximum sizes; monitor: the rectangle of the monitor holding the frame's
 // top-left corner (screen), none when no monitor holds it.
-void ApplySizeLimits(const Frame& f, MINMAXINFO& mmi, POINT frameTopLeft, const SIZE* hostedMin,
-                     const SIZE* hostedMax, const std::optional<RECT>& monitor);
+void ApplySizeLimits(const Frame& f, plat::MINMAXINFO& mmi, plat::POINT frameTopLeft, const plat::SIZE* hostedMin,
+                     const plat::SIZE* hostedMax, const std::optional<plat::RECT>& monitor);
 
 }  // namespace DetachedFrameGeometry
+
+}  // namespace nbui::frame

@@ -24,11 +24,29 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
-using nbui::draw::BitsView;
+namespace nbui::frame {
 
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using plat::CEdit;
+using plat::CPoint;
+using plat::CWnd;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_UPPERCASE;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SIZE;
+using plat::SetCapture;
+using plat::TRACKMOUSEEVENT;
+using plat::TrackMouseEvent;
+using nbui::draw::BitsView;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
-
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;
@@ -392,3 +410,5 @@ BOOL QVDkidxWnd::PreTranslateMessage(MSG* msg) {
   }
   return QVBaseWnd::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::frame

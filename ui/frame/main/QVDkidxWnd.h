@@ -20,6 +20,8 @@ namespace nbnews {
 class TickerAlert;
 }  // namespace nbnews
 
+namespace nbui::frame {
+
 // What the field needs of the program; unset entries use the defaults named.
 struct DkidxEnvironment {
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
@@ -30,7 +32,7 @@ struct DkidxEnvironment {
   std::function<void(const std::string& symbol, const std::shared_ptr<PermissionCallback>& callback)> checkSymbol;
   // The entry box (the program's index input, which refuses the punctuation and hides
   // itself when it loses the focus); unset, a plain edit.
-  std::function<std::unique_ptr<CEdit>()> makeEntry;
+  std::function<std::unique_ptr<plat::CEdit>()> makeEntry;
   // Runs the window groups' pending focus update once.
   std::function<void()> focusUpdate;
   // The ticker alert evaluator ".DKIDX" reads; unset, the application's.
@@ -69,8 +71,8 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Cleared to transparent; the frame's background shows through.
-  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // A new symbol: the old source is left, the new one asked for, "UserIndex" stored.
   void SetSymbol(const std::string& text);
@@ -82,7 +84,7 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   const std::string& Symbol() const { return symbol_; }
   bool Hovered() const { return hovered_; }
   bool Pressed() const { return pressed_; }
-  CEdit* Entry() const { return entry_.get(); }
+  plat::CEdit* Entry() const { return entry_.get(); }
   DkidxTexts Texts() const;
   DkidxColours Colours() const;
   const std::shared_ptr<nbsecmaster::IndexQuote>& Quote() const;
@@ -90,10 +92,10 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnSize(UINT type, int cx, int cy);
-  void OnMouseMove(UINT flags, CPoint pt);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
   void OnMouseLeave();
-  void OnLButtonDown(UINT flags, CPoint pt);
-  void OnLButtonUp(UINT flags, CPoint pt);
+  void OnLButtonDown(UINT flags, plat::CPoint pt);
+  void OnLButtonUp(UINT flags, plat::CPoint pt);
   void OnTeardown() override;
   DECLARE_MESSAGE_MAP()
 
@@ -111,8 +113,10 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool pressed_ = false;
   bool hovered_ = false;
   std::string symbol_;
-  std::unique_ptr<CEdit> entry_;
+  std::unique_ptr<plat::CEdit> entry_;
   std::unique_ptr<Impl> impl_;
 };
 
 QVWnd* NewQVDkidxWnd();
+
+}  // namespace nbui::frame

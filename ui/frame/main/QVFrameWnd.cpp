@@ -40,7 +40,43 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+namespace nbui::frame {
+
+using nbaccounts::Account;
+using nbaccounts::OpenOrdersKeeper;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+using nborders::terminate;
+using nbconfig::ConfigHandle;
+using nbconfig::ConfigRow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigSettings;
+using nbconfig::Rp;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::KillTimer;
+using plat::MB_OK;
+using plat::MessageBox;
+using plat::NMHDR;
+using plat::POINT;
+using plat::RECT;
+using plat::SetForegroundWindow;
+using plat::SetTimer;
+using plat::ShellExecute;
+using plat::ShowWindow;
+using plat::TTN_SHOW;
+using plat::WINDOWPOS;
 using nbnet::MakeMessage;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
@@ -386,7 +422,7 @@ void QVFrameWnd::HandleAdminCommands(const std::string& text) {
   }
   QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
   if (!config) return;
-  ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
+  nbconfig::ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
   config->HandleMessage(&update);
 }
 
@@ -666,3 +702,5 @@ std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
        }},
   };
 }
+
+}  // namespace nbui::frame

@@ -28,25 +28,43 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbaccounts {
+class Account;
+class OpenOrdersKeeper;
+class SupervisorDisplay;
+class TradingFrame;
+}  // namespace nbaccounts
+
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 namespace nbui::draw {
 class ClickText;
 class DisplayElement;
 class DETextInRect;
 class DEText;
 }  // namespace nbui::draw
-class LayoutFrame;
-class QVFrameWndImpl;
 namespace OffDrawGraphics {
 class PictureAhead;
 }
+namespace nbconfig {
 struct DetachedWindowState;
+class QVConfigLayout;
+}  // namespace nbconfig
+namespace nbbusiness {
 class StartupSettings;
+}  // namespace nbbusiness
 namespace plat {
 class RegistryStore;
 }
 
-class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
+
+namespace nbui::frame {
+
+class LayoutFrame;
+class QVFrameWndImpl;
+
+class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
  public:
   using Task = FrameTaskQueue::Task;
 
@@ -81,7 +99,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
   // What the program gives the frame.
   struct Environment {
-    Application* app = nullptr;
+    nbbusiness::Application* app = nullptr;
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
     // The program's own path, read from /proc/self/exe at start (restart).
@@ -99,16 +117,16 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     std::filesystem::path dataFolder;
     // Where the "No Upgrade Dialog" text is kept.
     plat::RegistryStore* store = nullptr;
-    StartupSettings* settings = nullptr;
+    nbbusiness::StartupSettings* settings = nullptr;
     // The page-mode question before a switch between the normal pages and the laptop set
     // (laptop: the set asked for); remember records the mode when its box is ticked. True
     // to go ahead; unset, the switch goes ahead unasked.
     std::function<bool(bool laptop, const std::function<void(bool laptop)>& remember)> confirmPageMode;
     // The frame's own moves: the proposed rectangle with its edges snapped (ctrl: Ctrl held);
     // unset, the rectangle stays as proposed.
-    std::function<RECT(CWnd* frame, const RECT& proposed, bool ctrl)> snapRect;
+    std::function<plat::RECT(plat::CWnd* frame, const plat::RECT& proposed, bool ctrl)> snapRect;
     // The detached frames' move and size messages (the snapper); unset, nothing is snapped.
-    std::function<LRESULT(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)> moveSizeMessage;
+    std::function<LRESULT(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)> moveSizeMessage;
     // The exit dialog of the exit command: false cancels; sets the exit flags. Unset, the
     // exit goes ahead with every save.
     std::function<bool(uint16_t& exitFlags)> confirmExit;
@@ -128,7 +146,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   static QVFrameWnd* Get();
   // A window's screen rectangle moved wholly onto one work area and, where it would lie over
   // the main frame's strips, down below them (kept on the screen as far as its height allows).
-  static RECT PlaceClearOfFrame(const RECT& rect);
+  static plat::RECT PlaceClearOfFrame(const plat::RECT& rect);
 
   // Grid windows: hidden headers, the show-hidden-headers flag and the latest selection.
   FrameGridState gridState;
@@ -137,7 +155,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   ~QVFrameWnd() override;
 
   // The top-level window (class "NimBrelFrame") titled with the user name.
-  bool CreateFrame(const RECT& rect, bool show);
+  bool CreateFrame(const plat::RECT& rect, bool show);
   // After the window exists: observers, the periodic frame timer.
   void InitializeNB();
 
@@ -216,7 +234,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // window-count limit allows; else shows the limit message. Null when refused.
   QVDetachedFrame* OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam);
   // The frame's field windows by strip position (the fields strip fills it).
-  std::map<int32_t, CWnd*> fieldWindows;
+  std::map<int32_t, plat::CWnd*> fieldWindows;
   // Moves the visible field windows at or after the position by dx pixels.
   void ShiftIndexFields(int32_t position, int dx);
   // A window-type message: opens a window of the catalogue's type with that message number.
@@ -232,19 +250,19 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void ReleaseBusy() override;
   int BusyCount() override { return queue_.BusyCount(); }
   const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
-  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMoveSizeMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
   QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   // The application's account whose configuration Config() answers, held with that account.
-  ConfigHandle UserConfig() override;
+  nbconfig::ConfigHandle UserConfig() override;
   void PostCommand(UINT id) override;
   QVWnd* MainFrameWnd() override { return this; }
-  CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
+  plat::CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
   void SetControlPort(int port) override;
   void PublishApplication() override;
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
   // Destroys every detached frame; keepTrace spares those hosting the trace window.
   void CloseAllDetachedFrames(bool keepTrace = false);
@@ -258,14 +276,14 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
   void ProcessDetachedFrames(bool laptopMode);
   // One saved frame on a page; null when its window type or its window cannot be made.
-  QVDetachedFrame* RestoreDetachedFrame(const DetachedWindowState& state, int page);
+  QVDetachedFrame* RestoreDetachedFrame(const nbconfig::DetachedWindowState& state, int page);
   // Makes a window type's Layout (the window-type factory unless set).
   std::function<std::shared_ptr<Layout>(const std::string& type)> layoutForType;
 
   QVFrameWndImpl& Observer() { return *impl_; }
-  Application* App() const { return env_.app; }
+  nbbusiness::Application* App() const { return env_.app; }
   // The configuration the frame reads: its application's, else the logged-in trader's.
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -286,32 +304,32 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   bool CreateMainWindow();
   // QVWnd: keeps a LayoutFrame as the current layout and (re)builds the frame's labels.
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
   // The UI style ("NewIndexBarStyle"); 0 is the classic one.
   int32_t UiStyle() const;
   // The frame's height: 82 points under the newer styles, "FrameHeight" pixels under 0.
   int32_t ChooseFrameHeight() const;
   // The saved main-frame position with the default frame size (1024 x 83 points).
-  RECT GetDefaultMainRect() const;
+  plat::RECT GetDefaultMainRect() const;
   // Moves every detached frame by the frame's last displacement, unless Ctrl is held.
   void MoveFramesWithMain();
-  POINT MainPosition() const { return mainPosition_; }
+  plat::POINT MainPosition() const { return mainPosition_; }
   // The frame's own command routing: the frame's map, else every visible child in turn.
   BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnSysCommand(UINT id, LPARAM lParam);
   // The frame's system menu (a popup of the layer with the system ids) and its showing.
-  CMenu& SystemMenu() { return systemMenu_; }
-  LRESULT ShowSystemMenu(POINT screen);
-  void OnRButtonDown(UINT flags, POINT point);
+  plat::CMenu& SystemMenu() { return systemMenu_; }
+  LRESULT ShowSystemMenu(plat::POINT screen);
+  void OnRButtonDown(UINT flags, plat::POINT point);
   // Reloads the colours of the account and clock windows and repaints them.
   void DoRefreshColor();
   // Repaints the account windows whose figure the count or the P&L hiding masks.
   void RedrawAccountWindows(bool counts, bool pnl);
-  void TrackLayoutWindow(CWnd* window) {
+  void TrackLayoutWindow(plat::CWnd* window) {
     if (std::find(accountWindows_.begin(), accountWindows_.end(), window) == accountWindows_.end())
       accountWindows_.push_back(window);
   }
-  void ForgetLayoutWindow(CWnd* window) { std::erase(accountWindows_, window); }
+  void ForgetLayoutWindow(plat::CWnd* window) { std::erase(accountWindows_, window); }
   void AddColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.insert(window); }
   void RemoveColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.erase(window); }
   bool InColumnMoveSet(ColumnMoveWindow* window) const { return columnMoveWindows_.count(window) != 0; }
@@ -326,7 +344,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   const std::shared_ptr<nbui::draw::DEText>& LaptopModeLabel() const { return laptopLabel_; }
   const std::shared_ptr<nbui::draw::DETextInRect>& MessageLine() const { return messageLine_; }
   const std::vector<std::shared_ptr<nbui::draw::DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
-  CToolTipCtrl& Tooltips() { return tooltips_; }
+  plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
   void SetStandingMessage(const std::string& text);
@@ -337,8 +355,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void ShowTimedMessage(const std::string& text, uint32_t seconds);
   int64_t TimedMessageDeadline() const { return timedDeadline_; }
   std::function<int64_t()> steadyNow;
-  RECT SystemIconRect() const { return systemIconRect_; }
-  std::vector<CWnd*> alertPopups;
+  plat::RECT SystemIconRect() const { return systemIconRect_; }
+  std::vector<plat::CWnd*> alertPopups;
 
   // ---- Frame core: hooks the frame's other windows fill ----
   // Every ShowPage first tells the order-entry popup the page (when one exists) and
@@ -404,7 +422,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void RefreshAccountDropdown();
   // Classic field type -> position of its Layout among the frame Layout's children.
   std::map<int32_t, int32_t> fieldTypeIndex;
-  const std::vector<CWnd*>& PageButtons() const { return caption_.pageButtons; }
+  const std::vector<plat::CWnd*>& PageButtons() const { return caption_.pageButtons; }
   const FrameStrip::FieldVisibility& FieldsShown() const { return caption_.visibility; }
   struct CaptionArea {
     FrameCaption::StyleColours style;
@@ -415,11 +433,11 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
     bool ctrlShift = false;
     uint32_t heldModifiers = 0;
-    CWnd* frameMenu = nullptr;
+    plat::CWnd* frameMenu = nullptr;
     std::string accountText;
     FrameStrip::FieldEdges edges;
     FrameStrip::FieldVisibility visibility;
-    std::vector<CWnd*> pageButtons;  // by direction: 0 back, 1 forward
+    std::vector<plat::CWnd*> pageButtons;  // by direction: 0 back, 1 forward
     int32_t pageButtonWidth = 0;
   };
   const CaptionArea& Caption() const { return caption_; }
@@ -445,7 +463,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The part of the frame's background picture under a child window whose top-left is at
   // the screen point, into the child's canvas (the clock and the strip's fields show it
   // behind their text).
-  void PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, POINT screenTopLeft);
+  void PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, plat::POINT screenTopLeft);
   // The window palette: the frame Layout's palette is the catalogue the frame opens window
   // types from; its window is made when the palette command (30061) first shows it.
   void EnsurePalette();
@@ -484,15 +502,15 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The message line's text; a standing one is shown again when a timed one ends.
   void ShowLineText(const std::string& line);
   int64_t timedDeadline_ = 0;
-  LRESULT HitTest(POINT screen);
-  void OnWindowPosChanging(WINDOWPOS& wp);
+  LRESULT HitTest(plat::POINT screen);
+  void OnWindowPosChanging(plat::WINDOWPOS& wp);
   void OnExitCommand();
   void BuildSystemMenu();
   void BuildCaptionButtons();
   std::shared_ptr<nbui::draw::DisplayElement> MakeClassicButtonFaces() const;
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
-  WndServiceHost serviceHost_;
+  plat::WndServiceHost serviceHost_;
   std::vector<std::unique_ptr<OffDrawGraphics::TextFont>> fonts_;
   const OffDrawGraphics::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
   std::shared_ptr<nbui::draw::DisplayElement> captionBand_;
@@ -502,43 +520,43 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<nbui::draw::DEText> laptopLabel_;
   std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
   std::vector<std::shared_ptr<nbui::draw::DEText>> modifierLabels_;
-  CMenu systemMenu_;
-  CToolTipCtrl tooltips_;
-  RECT systemIconRect_{};
-  RECT messageHistoryArea_{};  // the history tooltip's area: the arrow's, then the message line's
-  RECT messageHistoryArrow_{};  // the history arrow at the message line's right end
-  std::map<UINT, RECT> captionButtons_;
+  plat::CMenu systemMenu_;
+  plat::CToolTipCtrl tooltips_;
+  plat::RECT systemIconRect_{};
+  plat::RECT messageHistoryArea_{};  // the history tooltip's area: the arrow's, then the message line's
+  plat::RECT messageHistoryArrow_{};  // the history arrow at the message line's right end
+  std::map<UINT, plat::RECT> captionButtons_;
   bool columnMoving_ = false;
   std::set<ColumnMoveWindow*> columnMoveWindows_;
-  std::vector<CWnd*> accountWindows_;
+  std::vector<plat::CWnd*> accountWindows_;
   int32_t layoutWidth_ = 0;
   int32_t frameHeight_ = 0;
-  POINT mainPosition_{0, 0};
-  POINT lastAppliedPosition_{0, 0};
+  plat::POINT mainPosition_{0, 0};
+  plat::POINT lastAppliedPosition_{0, 0};
 
   void ContinueShutdown(int32_t reason, const std::string& text);
   // The open-orders file of the account in view (at destruction).
   void WriteOpenOrdersFile();
   // The account the open-orders file lists: the one in view, else the first.
-  class Account* OpenOrdersAccount();
+  nbaccounts::Account* OpenOrdersAccount();
   void ShowVersionNotice(const std::string& current);
   std::filesystem::path DataFolder() const;
   std::string OwnerName() const;
   void Notice(const std::string& text);
   void ArmDrain();
-  void StoreDetachedSets(class QVConfigLayout& layout);
+  void StoreDetachedSets(nbconfig::QVConfigLayout& layout);
   void FinishExit();
   void OnTimer(UINT_PTR id);
 
   Environment env_;
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
-  std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
+  std::unique_ptr<nbaccounts::SupervisorDisplay> supervisorDisplay_;
   // The trading monitors' announcements reach the message line through it while the frame lives.
-  std::unique_ptr<class TradingFrame> tradingFrame_;
+  std::unique_ptr<nbaccounts::TradingFrame> tradingFrame_;
   // Keeps the open-orders file current from the frame's start (the account of OpenOrdersAccount).
-  std::unique_ptr<class OpenOrdersKeeper> openOrders_;
-  class Account* openOrdersAccount_ = nullptr;
+  std::unique_ptr<nbaccounts::OpenOrdersKeeper> openOrders_;
+  nbaccounts::Account* openOrdersAccount_ = nullptr;
   int currentPage_ = -1;
   int previousPage_ = -1;
   int pendingRenamePage_ = -1;
@@ -551,30 +569,30 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   bool processedOnce_ = false;
   int32_t lastExitCode_ = -1;
   // The frame's position in pixels, as saved at its last move.
-  POINT savedPosition_{0, 0};
+  plat::POINT savedPosition_{0, 0};
 
   // ---- Frame keys, caption buttons, menu commands and frame commands (FrameKeys.cpp,
   // FrameCommands.cpp)
  public:
   // Every input message of the thread passes here before it is dispatched.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The same for the thread's other windows: the double taps, system keys, menu commands.
-  bool PreTranslateForThread(MSG* msg);
+  bool PreTranslateForThread(plat::MSG* msg);
   // Raises and activates the frame once (the window manager may refuse).
   void BringToForeground();
   FrameKeyServices keyServices;
   // The frame menus and the caption's menu bar: showing the menu at a client point (message
   // 1824), closing the open one, the menu bar's hover test at a screen point, the menu-bar button under a client point (0: none) and the open menu's.
-  std::function<void(POINT client)> showProperMenu;
+  std::function<void(plat::POINT client)> showProperMenu;
   std::function<void()> closeFrameMenu;
-  std::function<void(POINT screen)> menuBarHoverTest;
-  std::function<int(POINT client)> menuBarButtonAt;
+  std::function<void(plat::POINT screen)> menuBarHoverTest;
+  std::function<int(plat::POINT client)> menuBarButtonAt;
   int frameMenuOpen = 0;
   // Caption areas (client coordinates) that take plain clicks.
-  std::vector<RECT> extraCaptionButtons;
+  std::vector<plat::RECT> extraCaptionButtons;
   const FrameKeyState& FrameKeysState() const { return keyState_; }
   FrameHitRects CaptionHitRects() const;
-  int32_t FrameHitTest(POINT screen);
+  int32_t FrameHitTest(plat::POINT screen);
   // The confirmed layout loads (unset: LoadLayout).
   std::function<void(bool revert, int id)> confirmedLoad;
   // The frame's own commands; false for any other.
@@ -583,8 +601,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   bool HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
  private:
-  bool PreTranslateFrameKeys(MSG* msg);
-  bool OnFrameMenuCommand(const MSG& msg);
+  bool PreTranslateFrameKeys(plat::MSG* msg);
+  bool OnFrameMenuCommand(const plat::MSG& msg);
   void OnCtrlDoubleTap();
   void OnAltDoubleTap();
   void RunPageNamePrompt(int page, bool rename);
@@ -619,7 +637,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
  private:
   void CloseOpenFrameMenu();
-  void MenuBarHover(POINT client);
+  void MenuBarHover(plat::POINT client);
   FrameMenuBar menuBar_;
   std::shared_ptr<nbui::draw::DisplayElement> menuBarElement_;
   std::shared_ptr<FrameMenuPopup> openMenu_;
@@ -627,3 +645,5 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<FrameMenuPopup> historyMenu_;
   int32_t lastMenu_ = 0;
 };
+
+}  // namespace nbui::frame

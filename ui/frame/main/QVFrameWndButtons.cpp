@@ -26,10 +26,16 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;
 using nbui::draw::DisplayElement;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -175,3 +181,5 @@ void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
                      a.bottom - ButtonsPx(4), GraphicsUnits::ToArgb(0x325032));
   }
 }
+
+}  // namespace nbui::frame

@@ -29,8 +29,23 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
-using nbui::draw::InterpolateColor;
+namespace nbui::frame {
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+using plat::CRect;
+using plat::CWnd;
+using plat::CreateRoundRectRgn;
+using plat::DeleteObject;
+using plat::GetKeyState;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -403,3 +418,5 @@ void QVFrameWnd::InstallCaptionHooks() {
     });
   }
 }
+
+}  // namespace nbui::frame

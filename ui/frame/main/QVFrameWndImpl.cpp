@@ -27,10 +27,26 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::frame {
+
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueWatch;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigSettings;
+using plat::MB_OK;
+using plat::MessageBox;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionEntries;
 using nbquotes::SubscriptionMap;
-
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;
@@ -77,7 +93,7 @@ void QVFrameWndImpl::ReleaseConfigurationLinks() {
 }
 
 void QVFrameWndImpl::HandleMessage(const Message* message) {
-  using namespace ConfigMessages;
+  using namespace nbconfig::ConfigMessages;
   switch (message->type) {
     case kRspLogin:
       OnLoginRefused(message);
@@ -135,7 +151,7 @@ void QVFrameWndImpl::OnExecutorConnected(const Message* message) {
 }
 
 void QVFrameWndImpl::OnLoginRefused(const Message* message) {
-  auto* m = dynamic_cast<const ConfigMessages::MsgRspLogin*>(message);
+  auto* m = dynamic_cast<const nbconfig::ConfigMessages::MsgRspLogin*>(message);
   // 'A' is an accepted login; "S" and "E" are status replies, not refusals.
   if (!m || m->status == 'A' || m->status == 'S' || m->status == 'E') return;
   Application* app = frame_->App();
@@ -145,7 +161,7 @@ void QVFrameWndImpl::OnLoginRefused(const Message* message) {
 }
 
 void QVFrameWndImpl::OnReconnectReply(const Message* message) {
-  auto* m = dynamic_cast<const ConfigMessages::MsgRspReconnect2*>(message);
+  auto* m = dynamic_cast<const nbconfig::ConfigMessages::MsgRspReconnect2*>(message);
   Application* app = frame_->App();
   if (!m || !app) return;
   if (m->deniedCount == 0) {
@@ -200,7 +216,7 @@ void QVFrameWndImpl::SendLogoutPing() {
     frame_->ExitProgram(QVFrameWnd::kExitRepeatedPing);
   }
   if (app && app->GetConfigService().IsConnected()) {
-    app->GetConfigService().Post(MakeMessage<ConfigMessages::MsgReqPing>("LOGOUT"));
+    app->GetConfigService().Post(MakeMessage<nbconfig::ConfigMessages::MsgReqPing>("LOGOUT"));
     if (pingSent_) return;  // the first ping's count and time-out still stand
     pingSent_ = true;
     {
@@ -327,3 +343,5 @@ void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
                        [&s, store](int32_t n) { store(s.TradeSymbolsCount, n); });
   Post([this] { OnFrameTimer(1); }, kCountPeriod);
 }
+
+}  // namespace nbui::frame

@@ -14,12 +14,15 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 
-class ConfigValueWatch;
-class OutsideSymbolLink;
-class QVFrameWnd;
+namespace nbconfig { class ConfigValueWatch; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+
+namespace nbui::frame {
+
+class OutsideSymbolLink;
+class QVFrameWnd;
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
 // periodic subscription count.
@@ -77,10 +80,10 @@ class QVFrameWndImpl : public Observer {
 
   QVFrameWnd* frame_;
   // "TestMode" changes rebuild the menu bar.
-  std::unique_ptr<ConfigValueWatch> testModeWatch_;
+  std::unique_ptr<nbconfig::ConfigValueWatch> testModeWatch_;
   // The link follows the link right, "General_Enable", "General_Group" and "TradeDeskDelay".
   std::unique_ptr<OutsideSymbolLink> outsideLink_;
-  std::vector<std::unique_ptr<ConfigValueWatch>> linkWatches_;
+  std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> linkWatches_;
   attachment configAttachment_;
   attachment appAttachment_;
   std::vector<attachment> accountAttachments_;
@@ -95,3 +98,5 @@ class QVFrameWndImpl : public Observer {
   bool pingSent_ = false;
   bool logoutAcknowledged_ = false;
 };
+
+}  // namespace nbui::frame

@@ -15,8 +15,17 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
-using nbui::draw::DisplayElement;
+namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using nbui::draw::DisplayElement;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -244,3 +253,5 @@ void QVFrameWnd::ShowMessageHistory(bool show) {
   r.frame = caption_.style.frame;
   historyMenu_ = showListPopup(std::move(r));
 }
+
+}  // namespace nbui::frame

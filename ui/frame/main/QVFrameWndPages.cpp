@@ -27,6 +27,20 @@
 #include "ui/frame/base/WindowState.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::frame {
+
+using nbconfig::DetachedWindowState;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::RightsOf;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetWindowPos;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {
@@ -401,3 +415,5 @@ void QVFrameWnd::OnWindowTypeMessage(UINT message, LPARAM lParam) {
       return;
     }
 }
+
+}  // namespace nbui::frame

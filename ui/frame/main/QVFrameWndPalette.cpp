@@ -6,6 +6,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVPaletteWnd.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
@@ -60,3 +62,5 @@ std::shared_ptr<LayoutPalette> QVFrameWnd::BuildPaletteCatalogue() {
   if (palette_) palette_->BuildButtons();
   return catalogue_;
 }
+
+}  // namespace nbui::frame

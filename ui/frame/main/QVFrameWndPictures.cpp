@@ -4,6 +4,8 @@
 
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void FrameButtonPic::Make(int32_t w, int32_t h) {

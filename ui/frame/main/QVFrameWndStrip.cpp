@@ -19,8 +19,20 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
-using nbui::draw::DEShadowTextInRect;
+namespace nbui::frame {
 
+using nbaccounts::Account;
+using nbconfig::ConfigValueStringVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+using nbui::draw::DEShadowTextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;
@@ -339,3 +351,5 @@ void QVFrameWnd::RefreshAccountDropdown() {
   if (messageLine_) messageLine_->x += v;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
+
+}  // namespace nbui::frame

@@ -34,6 +34,38 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CPaintDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::CanvasDC;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::GetWindowRect;
+using plat::KillTimer;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetForegroundWindow;
+using plat::SetTimer;
+using plat::ShowWindow;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_NONOTIFY;
+using plat::TPM_RECURSE;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
+using plat::TTDT_AUTOPOP;
+using plat::TTDT_INITIAL;
+using plat::TTS_ALWAYSTIP;
+using plat::TTS_NOPREFIX;
+using plat::WINDOWPOS;
 using nbui::draw::DEBackground;
 using nbui::draw::DEConstODBitmap;
 using nbui::draw::DEODBitmap;
@@ -42,7 +74,6 @@ using nbui::draw::DETextInRect;
 using nbui::draw::DisplayElement;
 using nbui::draw::InterpolateColor;
 using nbui::draw::MakeTextInRectPoints;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -555,3 +586,5 @@ void QVFrameWnd::ShowNightSession() {
   if (nightPicture && nightLabel_) nightPicture->visible = nightLabel_->visible;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
+
+}  // namespace nbui::frame

@@ -22,11 +22,18 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nbui::frame {
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::draw::BitsView;
 using nbui::draw::DEConstODBitmap;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
+using nbbusiness::Application;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -336,3 +343,5 @@ LayoutQVIndex::LayoutQVIndex() {
 }
 
 QVWnd* NewQVIndexWnd() { return new (std::nothrow) QVIndexWnd; }
+
+}  // namespace nbui::frame

@@ -20,6 +20,8 @@ namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
 
+namespace nbui::frame {
+
 namespace IndexField {
 
 // True for the market status letters under which index values are live.
@@ -71,14 +73,14 @@ struct IndexFieldEnvironment {
 
 class QVIndexWndImpl;
 
-class QVIndexWnd : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
+class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
  public:
   QVIndexWnd();
   ~QVIndexWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The entitlement answer.
@@ -110,3 +112,5 @@ class QVIndexWnd : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_ad
 };
 
 QVWnd* NewQVIndexWnd();
+
+}  // namespace nbui::frame

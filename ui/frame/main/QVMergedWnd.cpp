@@ -4,6 +4,13 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
+using nbconfig::Value;
+using nbconfig::WindowState;
+using plat::CRect;
+using plat::CWnd;
+using plat::ScreenToClient;
 namespace nb_adt = nbcommon::nb_adt;
 
 void MergedChildValue::AssignFrom(const Value& other) {
@@ -81,3 +88,5 @@ void QVMergedWnd::GetState(WindowState& state) {
   CollectChildren();
   QVBaseWnd2::GetState(state);
 }
+
+}  // namespace nbui::frame

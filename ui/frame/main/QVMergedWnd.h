@@ -8,12 +8,14 @@
 #include "ui/frame/groups/MergedChildren.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbui::frame {
+
 // The value under "CHILDREN" and the live children (not stored).
-class MergedChildValue : public Value {
+class MergedChildValue : public nbconfig::Value {
  public:
   void LoadText(std::string_view text) override { value = MergedChildListFromText(text); }
   void SetText(std::string_view text) override { Set(MergedChildListFromText(text)); }
-  void AssignFrom(const Value& other) override;
+  void AssignFrom(const nbconfig::Value& other) override;
   std::string ToText() const override { return MergedChildListToText(value); }
   bool IsNonDefault() const override { return !value.empty(); }
   // Stores a different list; answers whether it changed.
@@ -34,7 +36,7 @@ class QVMergedWnd : public QVBaseWnd2 {
   void InitWithoutState() override;
   void OnInitialized() override;
   // The children's states and rectangles go into "CHILDREN" first.
-  void GetState(WindowState& state) override;
+  void GetState(nbconfig::WindowState& state) override;
 
   // Each listed child of a known, not single-instance type, made inside this window at its
   // rectangle with its saved state.
@@ -50,3 +52,5 @@ class QVMergedWnd : public QVBaseWnd2 {
 };
 
 QVWnd* NewQVMergedWnd();
+
+}  // namespace nbui::frame

@@ -24,8 +24,42 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
-using nbui::draw::BitsView;
 
+namespace nbui::frame {
+
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using plat::AfxMessageBox;
+using plat::CPaintDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::CanvasDC;
+using plat::ClientToScreen;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::GetClientRect;
+using plat::GetWindowRect;
+using plat::IDC_ARROW;
+using plat::IDC_CROSS;
+using plat::InvalidateRect;
+using plat::LoadCursor;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SIZE;
+using plat::SetCapture;
+using plat::SetCursor;
+using plat::SetFocus;
+using plat::SetWindowPos;
+using plat::ShowWindow;
+using plat::TRACKMOUSEEVENT;
+using plat::TTDT_AUTOPOP;
+using plat::TTDT_INITIAL;
+using plat::TTS_ALWAYSTIP;
+using plat::TrackMouseEvent;
+using nbui::draw::BitsView;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -575,3 +609,5 @@ DWORD QVPaletteWnd::GarbageDropTarget::OnDrop(CWnd&, const plat::DragData&, POIN
   palette_.can_.SetPicture(ResourceBitmaps::Load(kCanBitmap));
   return DROPEFFECT_NONE;
 }
+
+}  // namespace nbui::frame

@@ -19,9 +19,12 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbconfig { class QVConfig; }
+
+namespace nbui::frame {
+
 class Layout;
 class LayoutPalette;
-class QVConfig;
 
 // What decides which window types the palette offers.
 struct PaletteRights {
@@ -34,14 +37,14 @@ struct PaletteRights {
   bool verolith = false, aiChat = false;
   bool quotesOpen = false, orderEntry2Open = false;  // a window of that type is open
 
-  static PaletteRights FromConfig(QVConfig* config);
+  static PaletteRights FromConfig(nbconfig::QVConfig* config);
 };
 // Each window type the rights decide on, in the order they are decided, and whether it is
 // offered. Types not listed keep what the catalogue has.
 std::vector<std::pair<std::string, bool>> PaletteTypeChoices(const PaletteRights& rights);
 
 // The garbage can: a picture that shows a second picture while a window is over it.
-class GarbageCanWnd : public CWnd {
+class GarbageCanWnd : public plat::CWnd {
  public:
   void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
   const std::shared_ptr<const OffDrawGraphics::BitmapBits>& Picture() const { return picture_; }
@@ -53,7 +56,7 @@ class GarbageCanWnd : public CWnd {
   std::shared_ptr<const OffDrawGraphics::BitmapBits> picture_;
 };
 
-class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
+class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
  public:
   // Resource pictures.
   static constexpr int kGripBitmap = 1465;
@@ -67,20 +70,20 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
     std::shared_ptr<Layout> layout;
     std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // the type's drawn picture, or null
-    RECT rect{};
+    plat::RECT rect{};
   };
 
   // The palette reads the configuration handed, else the logged-in trader's.
-  explicit QVPaletteWnd(ConfigHandle config = {});
+  explicit QVPaletteWnd(nbconfig::ConfigHandle config = {});
   ~QVPaletteWnd() override;
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   // The one palette while it exists, else null.
   static QVPaletteWnd* Current();
 
   // QVWnd: the popup at the Layout's rectangle, owned by the Layout's parent window; false
   // for a Layout that is no catalogue or when the window cannot be made.
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
 
   // Rebuilds the buttons, then shows the palette topmost on a monitor without activating it.
   void ShowPalette();
@@ -91,8 +94,8 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   void BuildButtons();
   bool AddButton(const std::shared_ptr<Layout>& layout);
   void RemoveButton(const std::string& name);
-  int HitTestButton(POINT client) const;
-  RECT NextButtonRect(SIZE bitmap);
+  int HitTestButton(plat::POINT client) const;
+  plat::RECT NextButtonRect(plat::SIZE bitmap);
   void ResetButtonFlow();
 
   std::shared_ptr<LayoutPalette> Catalogue() const { return catalogue_; }
@@ -100,31 +103,31 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   const PaletteFlow& Flow() const { return flow_; }
   int Hovered() const { return hovered_; }
   bool Dragging() const { return dragging_; }
-  RECT GripRect() const { return grip_; }
-  RECT CloseRect() const { return closeBox_; }
+  plat::RECT GripRect() const { return grip_; }
+  plat::RECT CloseRect() const { return closeBox_; }
   GarbageCanWnd& GarbageCan() { return can_; }
-  CToolTipCtrl& Tooltips() { return tooltips_; }
+  plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The palette's height: below the lowest button by the top margin.
   int PaletteHeight() const { return flow_.largestBottom + flow_.origin.y; }
 
   // Messages shown to the user (the limit and missing-bitmap texts); unset, a message box.
   std::function<void(const std::string& text)> showMessage;
   // Opens a window of the type at a screen point; unset, in a detached frame of the main frame.
-  std::function<void(const std::shared_ptr<Layout>& layout, POINT screen)> openWindow;
+  std::function<void(const std::shared_ptr<Layout>& layout, plat::POINT screen)> openWindow;
   // Where the rights are read; unset, Config().
   std::function<PaletteRights()> rights;
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   class GarbageDropTarget : public plat::DropTarget {
    public:
     explicit GarbageDropTarget(QVPaletteWnd& palette) : palette_(palette) {}
-    DWORD OnDragEnter(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
-    DWORD OnDragOver(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
-    void OnDragLeave(CWnd& wnd) override;
-    DWORD OnDrop(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    DWORD OnDragEnter(plat::CWnd& wnd, const plat::DragData& data, plat::POINT screenPt, DWORD allowed) override;
+    DWORD OnDragOver(plat::CWnd& wnd, const plat::DragData& data, plat::POINT screenPt, DWORD allowed) override;
+    void OnDragLeave(plat::CWnd& wnd) override;
+    DWORD OnDrop(plat::CWnd& wnd, const plat::DragData& data, plat::POINT screenPt, DWORD allowed) override;
 
    private:
     QVPaletteWnd& palette_;
@@ -134,13 +137,13 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   bool Accepts(const plat::DragData& data) const;
   void Relayout();
   void Message(const std::string& text);
-  void OpenAt(const Button& button, POINT screen);
+  void OpenAt(const Button& button, plat::POINT screen);
   void OnPaint();
-  void OnMouseMove(POINT p);
-  void OnLButtonDown(POINT p);
-  void OnLButtonUp(POINT p);
+  void OnMouseMove(plat::POINT p);
+  void OnLButtonDown(plat::POINT p);
+  void OnLButtonUp(plat::POINT p);
   void OnMouseLeave();
-  RECT Grown(int index) const;
+  plat::RECT Grown(int index) const;
   void InvalidateButton(int index);
   UINT_PTR ToolId(const Button& b) const;
 
@@ -148,16 +151,18 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   std::vector<Button> buttons_;
   PaletteFlow flow_;
   int hovered_ = -2;  // -1 none, -2 leave tracking not requested, -3 to be requested again
-  POINT pressed_{};
+  plat::POINT pressed_{};
   bool dragging_ = false;
-  RECT grip_{};
-  RECT closeBox_{};
-  CToolTipCtrl tooltips_;
+  plat::RECT grip_{};
+  plat::RECT closeBox_{};
+  plat::CToolTipCtrl tooltips_;
   GarbageCanWnd can_;
   GarbageDropTarget dropTarget_{*this};
   HCURSOR cross_ = nullptr;
   HCURSOR arrow_ = nullptr;
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 QVWnd* NewQVPaletteWnd();
+
+}  // namespace nbui::frame

@@ -9,13 +9,24 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+namespace nbui::frame {
+
+using nbconfig::AChartStyle;
+using nbconfig::AccountStyleValue;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
+using plat::CPoint;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::DEText;
 using nbui::draw::DETextInRect;
 using nbui::draw::GetUIStyle;
 using nbui::draw::OffDraw;
-
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
+using nbbusiness::Application;
 
 using nbrt::AccountStyle;
 namespace DpiPoints = nbrt::DpiPoints;
@@ -243,3 +254,5 @@ void QVTestWnd2::OnMouseMove(UINT flags, CPoint point) {
 }
 
 QVWnd* NewQVTestWnd2() { return new (std::nothrow) QVTestWnd2; }
+
+}  // namespace nbui::frame

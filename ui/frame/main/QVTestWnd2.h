@@ -22,6 +22,9 @@
 namespace nbrt {
 class STSchedulableImpl;
 }  // namespace nbrt
+
+namespace nbui::frame {
+
 class QVTestWnd2;
 
 class QVTestWnd2Impl {
@@ -44,11 +47,11 @@ class QVTestWnd2Impl {
   int64_t lastTick = 0;  // 100-ns ticks, 0 before the first
   IntervalRing intervals;
   nbrt::STSchedulableImpl* tick = nullptr;
-  StyleSpec style;
-  ValueAtomic<AChartStyle> chartValue;
-  ValueAtomic<OEUIStyle> orderEntryValue;
-  ValueAtomic<ColumnedStyle> columnedValue;
-  ValueAtomic<AccountStyleValue> accountValue;
+  nbconfig::StyleSpec style;
+  nbconfig::ValueAtomic<nbconfig::AChartStyle> chartValue;
+  nbconfig::ValueAtomic<nbconfig::OEUIStyle> orderEntryValue;
+  nbconfig::ValueAtomic<nbconfig::ColumnedStyle> columnedValue;
+  nbconfig::ValueAtomic<nbconfig::AccountStyleValue> accountValue;
 };
 
 class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
@@ -80,7 +83,7 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
  protected:
   void OnTimer(UINT_PTR id);
   void OnSize(UINT type, int cx, int cy);
-  void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -89,3 +92,5 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
 };
 
 QVWnd* NewQVTestWnd2();
+
+}  // namespace nbui::frame

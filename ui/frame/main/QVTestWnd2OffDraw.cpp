@@ -23,12 +23,19 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+namespace nbui::frame {
+
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
+namespace accountstyle = nbconfig::accountstyle;
+using plat::RECT;
 using nbui::draw::DEBackground;
 using nbui::draw::DELayer;
 using nbui::draw::DEODBitmap;
 using nbui::draw::MakeLayer;
 using nbui::draw::OffDraw;
-
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -275,3 +282,5 @@ void QVTestWnd2OffDraw::SignalMouseMove(std::shared_ptr<const MouseParam> mouse)
   if (!pic || !mouse || pic->mousePending.exchange(1) != 0) return;
   PostDraw([pic, mouse = std::move(mouse)]() mutable { pic->ApplyMouse(std::move(mouse)); });
 }
+
+}  // namespace nbui::frame

@@ -21,6 +21,7 @@
 #include "ui/draw/OffDraw.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+namespace nbui::frame {
 
 // The gallery's cell side for a client height: P(1000) >= s = (H - P(150)) / 5 >= P(12).
 int32_t GalleryCellSize(int32_t clientHeight);
@@ -33,7 +34,7 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
   };
   struct StyleParam {
     int32_t uiStyle = 0;
-    StyleSpec style;
+    nbconfig::StyleSpec style;
     bool operator==(const StyleParam& o) const;
   };
 
@@ -44,7 +45,7 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
     using Cell = std::vector<std::shared_ptr<nbui::draw::DisplayElement>>;
     explicit PicLayer(nbui::draw::OffDraw& owner);
 
-    void SetClientRect(std::shared_ptr<const RECT> rect);
+    void SetClientRect(std::shared_ptr<const plat::RECT> rect);
     void SetStyle(std::shared_ptr<const StyleParam> style);
     void LayoutCells();
     // The posted pointer update: turns the gray box when the angles changed.
@@ -55,7 +56,7 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
     std::shared_ptr<nbui::draw::DEODBitmap> grayBoxElement;
     std::shared_ptr<OffDrawGraphics::BitmapBits> logoPicture;
     std::shared_ptr<nbui::draw::DEODBitmap> logoElement;
-    std::shared_ptr<const RECT> clientRect;
+    std::shared_ptr<const plat::RECT> clientRect;
     std::shared_ptr<const StyleParam> style;
     std::shared_ptr<const MouseParam> mouse;
     std::atomic<int32_t> mousePending{0};
@@ -67,9 +68,9 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
   // Drawing strand, once: makes both layers and adds them, background first.
   void SetupLayers();
   // Drawing strand: the gallery follows the kept client rectangle.
-  void Relayout(RECT dirty) override;
+  void Relayout(plat::RECT dirty) override;
   // Drawing strand: a new background colour, rectangle and style for the gallery, then a full redraw.
-  void ApplyDisplay(std::shared_ptr<const StyleParam> style, std::shared_ptr<const RECT> rect);
+  void ApplyDisplay(std::shared_ptr<const StyleParam> style, std::shared_ptr<const plat::RECT> rect);
   // Window thread: posts one pointer update unless one is still pending.
   void SignalMouseMove(std::shared_ptr<const MouseParam> mouse);
 
@@ -94,3 +95,5 @@ GallerySignsMaker& GallerySigns();
 // and then the picture; the gray box element is shown by cell 16.
 std::vector<QVTestWnd2OffDraw::PicLayer::Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& style,
                                                                 const std::shared_ptr<nbui::draw::DEODBitmap>& grayBox);
+
+}  // namespace nbui::frame

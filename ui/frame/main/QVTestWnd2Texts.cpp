@@ -7,6 +7,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbui::frame {
+
+using plat::POINT;
+using plat::RECT;
 using nbrt::DateTimeParts;
 using nbrt::TimeZoneInfo;
 
@@ -60,3 +64,5 @@ std::optional<MouseAngles> MouseAnglesFor(const RECT& c, POINT p) {
   return MouseAngles{static_cast<double>(c.bottom - p.y) * 2 * pi / (c.bottom - c.top) - pi,
                      static_cast<double>(p.x - c.left) * 2 * pi / (c.right - c.left) - pi};
 }
+
+}  // namespace nbui::frame

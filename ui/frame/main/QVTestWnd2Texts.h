@@ -14,6 +14,8 @@ namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
 
+namespace nbui::frame {
+
 // How FormatElapsedNanos writes its quotient: at most maxDecimals decimals, trailing zeros
 // dropped unless keepZeros.
 struct ElapsedNumberFormat {
@@ -48,4 +50,6 @@ struct MouseAngles {
 };
 // The gray box's angles for a pointer in the client rectangle; nothing for a point on or
 // before the origin's axes, an empty rectangle or a point outside it.
-std::optional<MouseAngles> MouseAnglesFor(const RECT& client, POINT p);
+std::optional<MouseAngles> MouseAnglesFor(const plat::RECT& client, plat::POINT p);
+
+}  // namespace nbui::frame

@@ -13,9 +13,16 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+namespace nbui::frame {
+
+namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::IsWindowVisible;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::GetUIStyle;
-
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 
@@ -199,3 +206,5 @@ void InitTimeWndLayout(Layout& layout) {
 }
 
 QVWnd* NewQVTimeWnd() { return new (std::nothrow) QVTimeWnd; }
+
+}  // namespace nbui::frame

@@ -17,6 +17,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
 class Stat_PaintLag : public nbrt::CollectibleStatCategory, public std::enable_shared_from_this<Stat_PaintLag> {
  public:
   class Value : public nbrt::CollectibleStatValue {
@@ -56,7 +58,7 @@ class Stat_PaintLag : public nbrt::CollectibleStatCategory, public std::enable_s
 // What the clock needs of the main frame; the frame installs it. Unset: nothing is painted
 // behind the text. (Whether the frame is minimised the clock asks the window manager.)
 struct TimeWndEnvironment {
-  std::function<void(OffDrawGraphics::Canvas& canvas, POINT offsetInFrame)> paintFrameBackground;
+  std::function<void(OffDrawGraphics::Canvas& canvas, plat::POINT offsetInFrame)> paintFrameBackground;
   // Raised whenever what paintFrameBackground draws may have changed: windows that keep a copy
   // of what they drew over it draw it again.
   uint64_t frameBackgroundStamp = 0;
@@ -75,7 +77,7 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // The window is cleared to transparent; the frame's background shows through.
-  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
 
   // The symbolic colour of the text under the newer styles.
   static constexpr uint32_t kTextColorId = 0x1000042;
@@ -126,6 +128,8 @@ QVWnd* NewQVTimeWnd();
 // on its first paint with kind 3.
 struct RegisteredWindow {
   int32_t kind = 0;
-  CWnd* window = nullptr;
+  plat::CWnd* window = nullptr;
 };
 std::map<int32_t, RegisteredWindow>& WindowsById();
+
+}  // namespace nbui::frame

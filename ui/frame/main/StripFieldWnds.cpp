@@ -30,11 +30,30 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nbui::frame {
+
+using nbaccounts::Account;
+using nborders::BPAmount;
+using nborders::BPCount;
+namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace RiskFigures = nbaccounts::RiskFigures;
+using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::SetWindowPos;
+using plat::ShowWindow;
 using nbui::draw::BitsView;
 using nbui::draw::DEConstODBitmap;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
+using nbbusiness::Application;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 
@@ -984,3 +1003,5 @@ QVWnd* NewNBIndexWnd() { return new (std::nothrow) NBIndexWnd; }
 QVWnd* NewNBAccountWnd() { return new (std::nothrow) NBAccountWnd; }
 QVWnd* NewQVAccountWnd() { return new (std::nothrow) QVAccountWnd; }
 QVWnd* NewNBIndexPageBtn() { return new (std::nothrow) NBIndexPageBtn; }
+
+}  // namespace nbui::frame

@@ -16,7 +16,12 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+
+class Message;
+
+namespace nbui::frame {
+
 class StripFieldObserver;
 
 // The new strip's index field.
@@ -64,7 +69,7 @@ struct Figure {
   int decimals = 0;
   bool signColours = false;
 };
-std::optional<Figure> FigureOf(int32_t code, const Account& account);
+std::optional<Figure> FigureOf(int32_t code, const nbaccounts::Account& account);
 // How many "a" characters a tile of the code is at least as wide as (0: no figure).
 int32_t TemplateLength(int32_t code);
 // Thousands separated, the given fraction digits, '-' for negatives.
@@ -84,7 +89,7 @@ struct Text {
   std::string text;
   int sign = 0;
 };
-std::optional<Text> TextOf(int32_t kind, const Account& account, bool hidePnL, bool hideCounts);
+std::optional<Text> TextOf(int32_t kind, const nbaccounts::Account& account, bool hidePnL, bool hideCounts);
 // Whether the P&L hiding (kinds 1 and 8) or the count hiding (kind 3) masks a kind.
 bool Hidden(int32_t kind, bool hidePnL, bool hideCounts);
 }  // namespace ClassicAccountField
@@ -96,22 +101,22 @@ int32_t Offset(bool forward, int32_t left, int32_t right, const std::vector<int3
 }  // namespace IndexPaging
 
 // Shared part of the field tiles: label, tooltip, background, the remove command.
-class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
+class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
  public:
   StripFieldWnd();
   ~StripFieldWnd() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return 10377; }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // Posts the removal request of this field to the main frame.
   void RequestRemoval();
   LayoutField* Field() const { return field_; }
   const std::string& ObserverName() const { return observerName_; }
   // Called by the observer part.
-  virtual void OnObserved(const class Message* message) {}
+  virtual void OnObserved(const Message* message) {}
   // Tiles draw the shared rounded background over the frame's; classic fields do not.
   virtual bool DrawsTile() const { return true; }
   // The label's colour: the frame's (colour id 0x1000042).
@@ -142,7 +147,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
     const void* tile = nullptr;
     // The frame's background below it: drawn or not, from where on the screen, and its stamp.
     bool behind = false;
-    POINT onScreen{};
+    plat::POINT onScreen{};
     uint64_t behindStamp = 0;
     std::string label;
     COLORREF colour = 0;
@@ -177,7 +182,7 @@ class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<Q
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
-  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -208,7 +213,7 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
     noData_ = true;
     if (GetSafeHwnd()) InvalidateClient();
   }
-  Account* ShownAccount() const { return account_; }
+  nbaccounts::Account* ShownAccount() const { return account_; }
   // Whether hiding the P&L figures or the counts masks this field's figure.
   virtual bool HiddenBy(bool pnl, bool counts) const;
   // The tile has fitted its width to its template and figure; the first account change
@@ -218,15 +223,15 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
-  void OnLButtonDown(UINT flags, CPoint point);
-  void AttachAccount(Account* account);
+  void OnLButtonDown(UINT flags, plat::CPoint point);
+  void AttachAccount(nbaccounts::Account* account);
   // The figure's text and colour as the tile shows them now.
   void ShownValue(std::string& text, COLORREF& colour) const;
   DECLARE_MESSAGE_MAP()
 
  protected:
 
-  Account* account_ = nullptr;
+  nbaccounts::Account* account_ = nullptr;
   bool noData_ = false;
   bool widthSet_ = false;
   bool widthRearm_ = true;
@@ -243,11 +248,11 @@ class QVAccountWnd : public NBAccountWnd {
   COLORREF LabelColour() override { return AccountFieldColours::First(AccountFieldColours::Current().text); }
 };
 
-class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
+class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int32_t Direction() const { return direction_; }
@@ -269,3 +274,5 @@ QVWnd* NewNBIndexWnd();
 QVWnd* NewNBAccountWnd();
 QVWnd* NewQVAccountWnd();
 QVWnd* NewNBIndexPageBtn();
+
+}  // namespace nbui::frame

@@ -15,13 +15,24 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+namespace nbui::frame {
+
+using nborders::ServiceExecutor;
+using plat::CButton;
+using plat::CDialog;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::GetFocus;
+using plat::HTREEITEM;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::ServiceRandF;
 using nbquotes::SubscriptionEntries;
 using nbquotes::SubscriptionEntry;
 using nbquotes::SubscriptionMap;
-
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;
@@ -247,3 +258,5 @@ std::vector<std::string> SubscriptionsDlg::TreeLines() const {
   walk(tree_.GetRootItem(), 0);
   return out;
 }
+
+}  // namespace nbui::frame

@@ -15,7 +15,9 @@
 #include "platform/gui/TreeCtrl.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 class Observable;
 namespace nbnet {
 class Service;
@@ -23,6 +25,8 @@ class Service;
 namespace nbquotes {
 class SubscriptionMap;
 }  // namespace nbquotes
+
+namespace nbui::frame {
 
 // What the dialog lists and acts on.
 struct SubscriptionSources {
@@ -39,17 +43,17 @@ struct SubscriptionSources {
   std::vector<Observable*> observables;
   std::vector<MapGroup> mapGroups;
 
-  static SubscriptionSources FromApplication(Application& app);
+  static SubscriptionSources FromApplication(nbbusiness::Application& app);
 };
 
-class SubscriptionsDlg : public CDialog, public Observer {
+class SubscriptionsDlg : public plat::CDialog, public Observer {
  public:
   static constexpr UINT kTemplateId = 1120;
   static constexpr int kTree = 11061;
   static constexpr int kDisconnectExecutor = 10222;
   static constexpr int kDisconnectQuote = 10223;
 
-  explicit SubscriptionsDlg(SubscriptionSources sources, CWnd* parent = nullptr);
+  explicit SubscriptionsDlg(SubscriptionSources sources, plat::CWnd* parent = nullptr);
   ~SubscriptionsDlg() override;
   SubscriptionsDlg(const SubscriptionsDlg&) = delete;
   SubscriptionsDlg& operator=(const SubscriptionsDlg&) = delete;
@@ -64,22 +68,24 @@ class SubscriptionsDlg : public CDialog, public Observer {
 
   // The tree's texts, two spaces of indent per level (tests).
   std::vector<std::string> TreeLines() const;
-  CTreeCtrl& Tree() { return tree_; }
-  static const DialogTemplate& Template();
+  plat::CTreeCtrl& Tree() { return tree_; }
+  static const plat::DialogTemplate& Template();
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  void DisableButton(CButton& button);
-  void InsertDescription(HTREEITEM parent, const ObserverDescriptionList& list);
+  void DisableButton(plat::CButton& button);
+  void InsertDescription(plat::HTREEITEM parent, const ObserverDescriptionList& list);
   // Posts fn to the dialog's own thread; dropped once the dialog has gone.
   void PostBack(std::function<void(SubscriptionsDlg&)> fn);
-  void ListMap(const std::shared_ptr<nbquotes::SubscriptionMap>& map, HTREEITEM item);
-  void DescribeSet(const std::shared_ptr<ObserverSet>& set, HTREEITEM item);
+  void ListMap(const std::shared_ptr<nbquotes::SubscriptionMap>& map, plat::HTREEITEM item);
+  void DescribeSet(const std::shared_ptr<ObserverSet>& set, plat::HTREEITEM item);
 
   SubscriptionSources sources_;
   attachment internal_;
-  CButton disconnectExecutor_;
-  CButton disconnectQuote_;
-  CTreeCtrl tree_;
+  plat::CButton disconnectExecutor_;
+  plat::CButton disconnectQuote_;
+  plat::CTreeCtrl tree_;
 };
+
+}  // namespace nbui::frame

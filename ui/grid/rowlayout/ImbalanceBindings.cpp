@@ -13,6 +13,8 @@ using nbrt::kPriceTolerance;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -114,3 +116,5 @@ void RegisterImbalanceBindings() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -10,6 +10,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuoteData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -118,3 +120,5 @@ void InitIndexPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

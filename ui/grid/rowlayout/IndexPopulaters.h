@@ -7,6 +7,8 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // One figure of the index record in a price cell; change cells show the sign and colour.
@@ -41,3 +43,5 @@ NB_INDEX_POPULATER(COL_BIDTICKSTRING_IndexPopulater)
 inline double IndexPreviousClose(const nbsecmaster::IndexQuoteData& d) { return d.value - d.change; }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

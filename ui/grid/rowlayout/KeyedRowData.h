@@ -4,6 +4,8 @@
 
 #include "ui/grid/RowData.h"
 
+namespace nbui::grid {
+
 template <class K>
 class KeyedRowData : public RowData {
  public:
@@ -20,3 +22,5 @@ class KeyedRowData : public RowData {
 
   K key;
 };
+
+}  // namespace nbui::grid

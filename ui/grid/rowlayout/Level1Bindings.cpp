@@ -12,11 +12,15 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::ConvertTime;
 using nbrt::MarketTimeZone;
 using nbrt::UtcTimeZone;
 
 namespace MarketData = nbsecmaster::MarketData;
+
+namespace nbui::grid {
 
 int64_t RowFigures::BorrowedShares(const MarketData::Data& d) {
   QVConfig* config = QVConfig::current;
@@ -305,3 +309,5 @@ void RegisterLevel1Bindings() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -5,6 +5,8 @@
 
 #include "ui/grid/CellData.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // Each enters its table's columns in MarketDataPopulaters.
@@ -17,3 +19,5 @@ void RegisterOptionBindings();
 CellTime PackedDateTime(uint32_t packed);
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -8,6 +8,8 @@ using nbui::quote::PriceChange;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails::Bindings {
 
 namespace {
@@ -130,3 +132,5 @@ void Enter(std::initializer_list<Binding> rows) {
 }
 
 }  // namespace SymbolRowLayoutDetails::Bindings
+
+}  // namespace nbui::grid

@@ -11,6 +11,8 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails::Bindings {
 
 // The symbol's kind by its first character: '!' an option, '.' an index, else an equity.
@@ -83,3 +85,5 @@ struct Binding {
 void Enter(std::initializer_list<Binding> rows);
 
 }  // namespace SymbolRowLayoutDetails::Bindings
+
+}  // namespace nbui::grid

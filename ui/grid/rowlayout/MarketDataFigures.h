@@ -8,6 +8,8 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
 
+namespace nbui::grid {
+
 namespace MarketDataFigures {
 
 inline const nbsecmaster::MarketData::detail::DataImpl& Of(const nbsecmaster::MarketData::Data& d) { return *d.impl; }
@@ -177,6 +179,8 @@ inline double Gamma(const nbsecmaster::MarketData::Data& d) { return D(d).greeks
 inline double Vega(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[3]; }
 inline double Rho(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[4]; }
 inline double Theta(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[5]; }
-inline const OptionInfo* Option(const nbsecmaster::MarketData::Data& d) { return D(d).optionInfo.get(); }
+inline const nborders::OptionInfo* Option(const nbsecmaster::MarketData::Data& d) { return D(d).optionInfo.get(); }
 
 }  // namespace RowFigures
+
+}  // namespace nbui::grid

@@ -7,9 +7,15 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -659,3 +665,5 @@ MarketData::FieldMask COL_FSI_Populater::MakeSubscription(const ColumnIDPtr&, co
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The market-data fields a column needs for a symbol.
@@ -234,3 +236,5 @@ const char* StrategyText(int32_t glyph);
 std::string NextTickString(const std::string& ticks, char tick);
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

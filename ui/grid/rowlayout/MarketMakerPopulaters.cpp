@@ -14,10 +14,14 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using plat::RECT;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -368,3 +372,5 @@ void RegisterMarketMakerPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

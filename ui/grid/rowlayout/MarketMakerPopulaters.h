@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The market of a cell: "Primary" and "NYSE" mean NYSE for NYSE listings and the
@@ -132,7 +134,7 @@ class COL_HIDDEN_Populater : public SymbolCellPopulater {
     explicit HiddenCell(bool hidden) : CellDataAtomic<bool>(hidden) {}
     std::string GetText() const override { return value ? "1" : "0"; }
     // A set flag draws the sunglasses mark over the whole rectangle in the text colour.
-    void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   };
   CellPtr InitCell(const ColumnIDPtr& column, const std::string& symbol, const QuotePtr& quote,
                    const PositionPtr& position, const GroupPtr& group) override;
@@ -145,3 +147,5 @@ class COL_HIDDEN_Populater : public SymbolCellPopulater {
 void RegisterMarketMakerPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -11,10 +11,17 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbrt::kPriceTolerance;
 
 namespace MarketData = nbsecmaster::MarketData;
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -122,3 +129,5 @@ void RegisterOptionBindings() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -10,11 +10,20 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymData;
+
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;
+
+namespace nbui::grid {
 
 WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1) {
   WatchlistQuotePrices p;
@@ -138,3 +147,5 @@ void RegisterOrderSumPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

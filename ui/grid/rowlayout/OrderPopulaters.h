@@ -12,11 +12,13 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
+namespace nbui::grid {
+
 // The prices a watchlist line's order price is taken from: the level 1 record's when one is
 // given, else the quote's; the market code is the quote's.
-WatchlistQuotePrices QuotePricesOf(const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
+nbconfig::WatchlistQuotePrices QuotePricesOf(const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
 // The line's order price for the symbol's quote (and level 1 record).
-double ResolvePrice(const WatchlistItem& item, const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
+double ResolvePrice(const nbconfig::WatchlistItem& item, const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
 
 namespace SymbolRowLayoutDetails {
 
@@ -24,7 +26,7 @@ namespace SymbolRowLayoutDetails {
 class WatchlistItemRow {
  public:
   virtual ~WatchlistItemRow() = default;
-  virtual const WatchlistItem* GetWatchlistItem() const = 0;
+  virtual const nbconfig::WatchlistItem* GetWatchlistItem() const = 0;
   virtual QuotePtr GetItemQuote() const = 0;
 };
 
@@ -50,27 +52,29 @@ std::function<OrderAccountFigures()>& OrderAccount();
 
 // The figure of a row for one of the three order columns: the price, size x price, or size
 // x price x the requirement factor raised by the symbol's margin requirement.
-double OrderFigure(const ColumnID& column, const WatchlistItem* item, const nbmarketdata::Quote& quote, const Position* position);
+double OrderFigure(const ColumnID& column, const nbconfig::WatchlistItem* item, const nbmarketdata::Quote& quote, const nbaccounts::Position* position);
 
 class OrderSizeSumCellPopulater : public SumCellPopulater {
  public:
   CellPtr InitCell(const ColumnIDPtr& column) override;
   bool Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+              const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) override;
   bool Remove(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+              const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) override;
 };
 
 class OrderCostSumCellPopulater : public SumCellPopulater {
  public:
   CellPtr InitCell(const ColumnIDPtr& column) override;
   bool Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+              const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) override;
   bool Remove(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+              const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) override;
 };
 
 // Enters the order sums in SumPopulaters.
 void RegisterOrderSumPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -12,11 +12,17 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::UnderlierSums;
+
 using nbrt::kPriceTolerance;
 
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -289,3 +295,5 @@ void RegisterPositionPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

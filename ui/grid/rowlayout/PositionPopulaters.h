@@ -7,6 +7,8 @@
 
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The sign a colourised column takes from a quote, by the low four bits of the argument:
@@ -25,19 +27,19 @@ class PositionPopulaterBase : public SymbolCellPopulater {
                         const QuotePtr& quote, const PositionPtr& position, const GroupPtr& group) override;
 
  protected:
-  virtual CellPtr Make(const Position& position, const GroupPtr& group, const QuotePtr& quote) = 0;
-  virtual bool Store(CellData& cell, const Position& position, const GroupPtr& group) = 0;
+  virtual CellPtr Make(const nbaccounts::Position& position, const GroupPtr& group, const QuotePtr& quote) = 0;
+  virtual bool Store(CellData& cell, const nbaccounts::Position& position, const GroupPtr& group) = 0;
 };
 
 class PriceFromPositionPopulater : public PositionPopulaterBase {
  public:
-  using Value = double (*)(const Position&, const GroupPtr&);
+  using Value = double (*)(const nbaccounts::Position&, const GroupPtr&);
   // maxDecimals -1: 3 with a level 2 quote, else 2.
   PriceFromPositionPopulater(Value value, bool plusSign, int32_t colourMode, bool showZero, int32_t maxDecimals);
 
  protected:
-  CellPtr Make(const Position& position, const GroupPtr& group, const QuotePtr& quote) override;
-  bool Store(CellData& cell, const Position& position, const GroupPtr& group) override;
+  CellPtr Make(const nbaccounts::Position& position, const GroupPtr& group, const QuotePtr& quote) override;
+  bool Store(CellData& cell, const nbaccounts::Position& position, const GroupPtr& group) override;
 
  private:
   Value value_;
@@ -49,12 +51,12 @@ class PriceFromPositionPopulater : public PositionPopulaterBase {
 
 class PercentageFromPositionPopulater : public PositionPopulaterBase {
  public:
-  using Value = double (*)(const Position&, const GroupPtr&);
+  using Value = double (*)(const nbaccounts::Position&, const GroupPtr&);
   PercentageFromPositionPopulater(Value value, bool plusSign, int32_t colourMode, int32_t decimals);
 
  protected:
-  CellPtr Make(const Position& position, const GroupPtr& group, const QuotePtr& quote) override;
-  bool Store(CellData& cell, const Position& position, const GroupPtr& group) override;
+  CellPtr Make(const nbaccounts::Position& position, const GroupPtr& group, const QuotePtr& quote) override;
+  bool Store(CellData& cell, const nbaccounts::Position& position, const GroupPtr& group) override;
 
  private:
   Value value_;
@@ -65,12 +67,12 @@ class PercentageFromPositionPopulater : public PositionPopulaterBase {
 
 class SizeFromPositionPopulater : public PositionPopulaterBase {
  public:
-  using Value = int32_t (*)(const Position&);
+  using Value = int32_t (*)(const nbaccounts::Position&);
   explicit SizeFromPositionPopulater(Value value) : value_(value) {}
 
  protected:
-  CellPtr Make(const Position& position, const GroupPtr& group, const QuotePtr& quote) override;
-  bool Store(CellData& cell, const Position& position, const GroupPtr& group) override;
+  CellPtr Make(const nbaccounts::Position& position, const GroupPtr& group, const QuotePtr& quote) override;
+  bool Store(CellData& cell, const nbaccounts::Position& position, const GroupPtr& group) override;
 
  private:
   Value value_;
@@ -78,12 +80,12 @@ class SizeFromPositionPopulater : public PositionPopulaterBase {
 
 class StringFromPositionPopulater : public PositionPopulaterBase {
  public:
-  using Value = std::string (*)(const Position&);
+  using Value = std::string (*)(const nbaccounts::Position&);
   explicit StringFromPositionPopulater(Value value) : value_(value) {}
 
  protected:
-  CellPtr Make(const Position& position, const GroupPtr& group, const QuotePtr& quote) override;
-  bool Store(CellData& cell, const Position& position, const GroupPtr& group) override;
+  CellPtr Make(const nbaccounts::Position& position, const GroupPtr& group, const QuotePtr& quote) override;
+  bool Store(CellData& cell, const nbaccounts::Position& position, const GroupPtr& group) override;
 
  private:
   Value value_;
@@ -92,8 +94,8 @@ class StringFromPositionPopulater : public PositionPopulaterBase {
 #define NB_POSITION_POPULATER(Name)                                                           \
   class Name : public PositionPopulaterBase {                                                 \
    protected:                                                                                 \
-    CellPtr Make(const Position& position, const GroupPtr& group, const QuotePtr& quote) override; \
-    bool Store(CellData& cell, const Position& position, const GroupPtr& group) override;    \
+    CellPtr Make(const nbaccounts::Position& position, const GroupPtr& group, const QuotePtr& quote) override; \
+    bool Store(CellData& cell, const nbaccounts::Position& position, const GroupPtr& group) override;    \
   };
 NB_POSITION_POPULATER(COL_POSITION_Populater)
 NB_POSITION_POPULATER(COL_POSITION_PENDINGSHARES_Populater)
@@ -102,10 +104,12 @@ NB_POSITION_POPULATER(COL_POSITION_TIME_Populater)
 #undef NB_POSITION_POPULATER
 
 // "300, 0"; "Open", "Closed" or empty.
-std::string PendingSharesText(const Position& position);
-const char* PositionStateText(const Position& position);
+std::string PendingSharesText(const nbaccounts::Position& position);
+const char* PositionStateText(const nbaccounts::Position& position);
 
 // Enters the position columns in PositionPopulaters.
 void RegisterPositionPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

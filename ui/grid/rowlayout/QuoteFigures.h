@@ -6,6 +6,8 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDetail.h"
 
+namespace nbui::grid {
+
 namespace QuoteFigures {
 
 inline bool ListedOnNyse(const nbmarketdata::Quote& q) { return q.l1Valid && !q.notNyse; }
@@ -18,3 +20,5 @@ inline int32_t GetSizeForMarket(const nbmarketdata::Quote& q, const std::string&
 }
 
 }  // namespace QuoteFigures
+
+}  // namespace nbui::grid

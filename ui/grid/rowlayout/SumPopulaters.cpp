@@ -8,9 +8,13 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbaccounts::Position;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -211,3 +215,5 @@ void RegisterSumPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

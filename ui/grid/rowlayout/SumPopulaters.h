@@ -17,10 +17,12 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // A member of a group: its key text and its object (compared by identity, kept alive).
-using MemberKey = std::pair<std::string, std::shared_ptr<Position>>;
+using MemberKey = std::pair<std::string, std::shared_ptr<nbaccounts::Position>>;
 
 // Each member's figure, in open-addressed tables (linear probing; a removal moves the slots
 // after it back so that no probe run breaks). A member with a position is keyed by the
@@ -32,11 +34,11 @@ using MemberKey = std::pair<std::string, std::shared_ptr<Position>>;
 template <class V>
 class MemberTable {
  public:
-  V* Find(std::string_view symbol, const Position* position) {
+  V* Find(std::string_view symbol, const nbaccounts::Position* position) {
     return position ? positions_.Find(position) : texts_.Find(symbol);
   }
   // The member's figure, made from `value` when the key is new; second is true when it was.
-  std::pair<V*, bool> TryEmplace(const std::string& symbol, const std::shared_ptr<Position>& position, V value) {
+  std::pair<V*, bool> TryEmplace(const std::string& symbol, const std::shared_ptr<nbaccounts::Position>& position, V value) {
     return position ? positions_.TryEmplace(position, std::move(value)) : texts_.TryEmplace(symbol, std::move(value));
   }
   // Takes out the member whose figure `value` is (as Find or TryEmplace gave it).
@@ -51,19 +53,19 @@ class MemberTable {
 
   struct ByPosition {
     struct Slot {
-      const Position* position = nullptr;
+      const nbaccounts::Position* position = nullptr;
       V value{};
     };
     std::vector<Slot> table;
-    std::vector<std::shared_ptr<Position>> held;  // held[i] keeps table[i]'s position alive
+    std::vector<std::shared_ptr<nbaccounts::Position>> held;  // held[i] keeps table[i]'s position alive
     size_t size = 0;
     int shift = 64;
 
-    size_t Home(const Position* position) const {
+    size_t Home(const nbaccounts::Position* position) const {
       const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
       return static_cast<size_t>(((v >> 4) * 0x9E3779B97F4A7C15ull) >> shift);
     }
-    V* Find(const Position* position) {
+    V* Find(const nbaccounts::Position* position) {
       if (table.empty()) return nullptr;
       const size_t mask = table.size() - 1;
       for (size_t i = Home(position);; i = (i + 1) & mask) {
@@ -72,7 +74,7 @@ class MemberTable {
         if (!s.position) return nullptr;
       }
     }
-    std::pair<V*, bool> TryEmplace(const std::shared_ptr<Position>& position, V value) {
+    std::pair<V*, bool> TryEmplace(const std::shared_ptr<nbaccounts::Position>& position, V value) {
       if (V* v = Find(position.get())) return {v, false};
       if ((size + 1) * 4 > table.size() * 3) Grow();
       const size_t mask = table.size() - 1;
@@ -104,7 +106,7 @@ class MemberTable {
     }
     void Grow() {
       std::vector<Slot> old = std::move(table);
-      std::vector<std::shared_ptr<Position>> oldHeld = std::move(held);
+      std::vector<std::shared_ptr<nbaccounts::Position>> oldHeld = std::move(held);
       const size_t n = old.empty() ? 8 : old.size() * 2;
       table.assign(n, Slot());
       held.assign(n, nullptr);
@@ -182,7 +184,7 @@ class SumCellBase : public CellData {
  public:
   explicit SumCellBase(CellPtr inner) : inner(std::move(inner)) {}
   std::string GetText() const override { return {}; }
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override { inner->Draw(ctx, rect); }
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override { inner->Draw(ctx, rect); }
   uint32_t GetTextColor() const override { return inner->GetTextColor(); }
   int GetSign() const override { return inner->GetSign(); }
   CellPtr inner;
@@ -195,8 +197,8 @@ class SumCell : public SumCellBase, public nbcommon::nb_adt::algebra_case<CellDa
   explicit SumCell(CellPtr inner) : SumCellBase(std::move(inner)) {}
   T Result() const { return static_cast<const CellDataAtomic<T>&>(*inner).value; }
   int Compare(const CellData& other) const override;
-  bool Set(const std::string& symbol, const std::shared_ptr<Position>& position, T value);
-  bool Remove(std::string_view symbol, const Position* position);
+  bool Set(const std::string& symbol, const std::shared_ptr<nbaccounts::Position>& position, T value);
+  bool Remove(std::string_view symbol, const nbaccounts::Position* position);
   bool Set(const MemberKey& key, T value) { return Set(key.first, key.second, value); }
   bool Remove(const MemberKey& key) { return Remove(key.first, key.second.get()); }
   // Moves the sum from a member's figure `was` to `now` (null: none) for a member kept
@@ -213,8 +215,8 @@ class AverageCell : public SumCellBase, public nbcommon::nb_adt::algebra_case<Ce
   explicit AverageCell(CellPtr inner) : SumCellBase(std::move(inner)) {}
   double Result() const { return static_cast<const CellDataAtomic<double>&>(*inner).value; }
   int Compare(const CellData&) const override { return 0; }
-  bool Set(const std::string& symbol, const std::shared_ptr<Position>& position, int32_t weight, double value);
-  bool Remove(std::string_view symbol, const Position* position);
+  bool Set(const std::string& symbol, const std::shared_ptr<nbaccounts::Position>& position, int32_t weight, double value);
+  bool Remove(std::string_view symbol, const nbaccounts::Position* position);
   bool Set(const MemberKey& key, int32_t weight, double value) { return Set(key.first, key.second, weight, value); }
   bool Remove(const MemberKey& key) { return Remove(key.first, key.second.get()); }
   // Moves the average from a member's weight and figure `was` to `now` (null: none) for a
@@ -270,7 +272,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
     return inner ? std::make_shared<Cell>(std::move(inner)) : nullptr;
   }
   bool Update(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t weight,
-              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem*) override {
+              const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem*) override {
     if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     auto& sum = static_cast<Cell&>(*cell);
     const std::optional<T> v = Value(quote, position);
@@ -281,7 +283,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
       return sum.Set(symbol, position, *v);
   }
   bool Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t, const QuotePtr&,
-              const PositionPtr& position, const WatchlistItem*) override {
+              const PositionPtr& position, const nbconfig::WatchlistItem*) override {
     if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     return static_cast<Cell&>(*cell).Remove(symbol, position.get());
   }
@@ -293,7 +295,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
 
 class PosSizeSumPopulater : public SimpleSumCellPopulater<int64_t, SumCell<int64_t>> {
  public:
-  using Figure = int32_t (*)(const Position&, const GroupPtr&);
+  using Figure = int32_t (*)(const nbaccounts::Position&, const GroupPtr&);
   explicit PosSizeSumPopulater(Figure figure) : figure_(figure) {}
 
  protected:
@@ -307,7 +309,7 @@ class PosSizeSumPopulater : public SimpleSumCellPopulater<int64_t, SumCell<int64
 template <class Cell>
 class PosPriceSumPopulater : public SimpleSumCellPopulater<double, Cell> {
  public:
-  using Figure = double (*)(const Position&, const GroupPtr&);
+  using Figure = double (*)(const nbaccounts::Position&, const GroupPtr&);
   PosPriceSumPopulater(Figure figure, bool plusSign, bool colourised)
       : figure_(figure), plusSign_(plusSign), colourised_(colourised) {}
 
@@ -341,3 +343,5 @@ class PercentSumPopulater : public SimpleSumCellPopulater<double, AverageCell> {
 void RegisterSumPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -6,6 +6,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
+using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };
@@ -286,3 +290,5 @@ void ColumnCatalogue::AddSymbolRowColumns(LayoutColumnedWnd2& layout) {
     ++taken;
   }
 }
+
+}  // namespace nbui::grid

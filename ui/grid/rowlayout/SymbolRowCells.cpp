@@ -3,7 +3,11 @@
 #include "Business/accounts/Position.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
+
 namespace nb_adt = nbcommon::nb_adt;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -40,3 +44,5 @@ int PositionCell::Compare(const CellData& other) const {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

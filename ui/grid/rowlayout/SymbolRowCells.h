@@ -4,7 +4,9 @@
 
 #include "ui/grid/GridCells.h"
 
-class Position;
+namespace nbaccounts { class Position; }
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -17,6 +19,8 @@ class PositionCell : public SizeCellBase, public nbcommon::nb_adt::algebra_case<
 };
 
 // The position of the row that owns the cell, when that row is keyed by a position.
-const Position* PositionOfOwner(const CellData& cell);
+const nbaccounts::Position* PositionOfOwner(const CellData& cell);
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace nbui::grid {
+
 // The symbol-row columns in their order of registration: X(NAME) for each COL_NAME.
 // clang-format off
 #define NB_SYMBOL_ROW_COLUMNS(X) \
@@ -287,3 +290,5 @@
   X(DIVIDEND_DATE) \
 
 // clang-format on
+
+}  // namespace nbui::grid

@@ -1,5 +1,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowTexts {
 const std::string Primary = "Primary";
 const std::string Day = "Day";
@@ -29,3 +31,5 @@ const std::string Greeks = "Greeks";
 // The grid's month/day/year and hour:minute:second patterns.
 const TimePattern& ExecutionTimeDatePattern = DatePatternMDY;
 const TimePattern& ExecutionTimeTimePattern = TimePatternHMS;
+
+}  // namespace nbui::grid

@@ -9,6 +9,8 @@
 #include "ui/grid/TimePatterns.h"
 #include "ui/grid/rowlayout/SymbolRowColumnList.h"
 
+namespace nbui::grid {
+
 #define NB_DECLARE_SYMBOL_ROW_COLUMN(name) extern const ColumnIDPtr COL_##name;
 NB_SYMBOL_ROW_COLUMNS(NB_DECLARE_SYMBOL_ROW_COLUMN)
 #undef NB_DECLARE_SYMBOL_ROW_COLUMN
@@ -40,3 +42,5 @@ extern const std::string Greeks;
 // 03/14/25 and 09:05:03.
 extern const TimePattern& ExecutionTimeDatePattern;
 extern const TimePattern& ExecutionTimeTimePattern;
+
+}  // namespace nbui::grid

@@ -12,9 +12,12 @@ using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 
 using nbmarketdata::Quote;
+using nbbusiness::Application;
 
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;
+
+namespace nbui::grid {
 
 using namespace SymbolRowLayoutDetails;
 
@@ -136,3 +139,5 @@ void SymbolRowData::Detach(Observer* observer) {
   indexQuote.reset();
   ReleaseLevelTwo();
 }
+
+}  // namespace nbui::grid

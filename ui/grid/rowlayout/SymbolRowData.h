@@ -10,10 +10,15 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
 class Observer;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
+
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+
+namespace nbui::grid {
 
 // Where index rows subscribe their feed; the application's quote service unless replaced.
 struct SymbolRowFeeds {
@@ -55,6 +60,8 @@ class SymbolRowData {
   // Takes the observer's one slot off the level 2 quote and lets the quote go.
   void ReleaseLevelTwo();
 
-  ObserverSlot levelTwoSlot_;
-  std::shared_ptr<ObserverQueue> levelTwoQueue_;
+  nbrt::ObserverSlot levelTwoSlot_;
+  std::shared_ptr<nbrt::ObserverQueue> levelTwoQueue_;
 };
+
+}  // namespace nbui::grid

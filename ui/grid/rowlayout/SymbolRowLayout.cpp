@@ -8,9 +8,15 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::WatchlistItem;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;
+
+namespace nbui::grid {
 
 namespace SymbolRowLayoutDetails {
 
@@ -281,3 +287,5 @@ TimeArgsDef::TimeArgsDef() {
 }
 
 std::string TimeArgsDef::GetDefault() const { return SymbolRowTexts::Default; }
+
+}  // namespace nbui::grid

@@ -19,13 +19,16 @@
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
-class Position;
+namespace nbaccounts { class Position; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+namespace nbaccounts { class UnderlierGroup; }
+namespace nbconfig { class WatchlistItem; }
+
+namespace nbui::grid {
+
 class RowData;
-class UnderlierGroup;
-class WatchlistItem;
 
 namespace SymbolRowLayoutDetails {
 
@@ -34,11 +37,11 @@ using ColumnSet = std::set<ColumnIDPtr>;
 // Empty: the column must no longer have a cell; a value: whether the cell changed.
 using CellUpdate = std::optional<bool>;
 
-using PositionPtr = std::shared_ptr<Position>;
+using PositionPtr = std::shared_ptr<nbaccounts::Position>;
 using QuotePtr = std::shared_ptr<nbmarketdata::Quote>;
 using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
 using IndexQuotePtr = std::shared_ptr<nbsecmaster::IndexQuote>;
-using GroupPtr = std::shared_ptr<UnderlierGroup>;
+using GroupPtr = std::shared_ptr<nbaccounts::UnderlierGroup>;
 
 // Symbol-text columns.
 class CellPopulater {
@@ -114,10 +117,10 @@ class SumCellPopulater {
   virtual CellPtr InitCell(const ColumnIDPtr& column) = 0;
   // Adds or refreshes one member; true when the shown result changed.
   virtual bool Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-                      const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) = 0;
+                      const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) = 0;
   // Takes one member out.
   virtual bool Remove(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-                      const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) = 0;
+                      const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) = 0;
 
   // Fills SumPopulaters.
   static void Init();
@@ -168,9 +171,9 @@ bool UpdateMarketMakerAndPositionCells(const ColumnSet& columns, unsigned long c
 // Group rows.
 bool CreateRowCells(const ColumnSet& columns, RowData& row);
 bool UpdateRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
-                    const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item);
+                    const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item);
 bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
-                            const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item);
+                            const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item);
 
 // The level 2 book counts when the quote has entries and is valid.
 bool IsBookValid(const nbmarketdata::Quote* quote);
@@ -192,3 +195,5 @@ class TimeArgsDef : public ColumnArgsDef {
   TimeArgsDef();
   std::string GetDefault() const override;
 };
+
+}  // namespace nbui::grid

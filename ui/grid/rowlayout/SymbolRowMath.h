@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/quote/QuoteSideLines.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowMath {
 
 // A price counts as present above the price tolerance.
@@ -22,18 +24,18 @@ inline double RangePercent(const nbmarketdata::Quote& q, double v, bool fromLow)
   return (v - (fromLow ? q.low : q.high)) / (q.high - q.low) * 100;
 }
 // Multiplier x shares x the greek of the position's own quote; 0 without a quote.
-inline double PositionGreek(const Position& p, double nbmarketdata::Quote::*greek) {
+inline double PositionGreek(const nbaccounts::Position& p, double nbmarketdata::Quote::*greek) {
   return p.quote ? p.GetMultiplier() * p.shares * (*p.quote).*greek : 0;
 }
 
 // The position's vega weighted by the time weight of its option's symbol data (1 without).
-inline double PositionTimeWeightedVega(const Position& p) {
+inline double PositionTimeWeightedVega(const nbaccounts::Position& p) {
   if (!p.quote) return 0;
   const auto& sym = p.quote->symData;
   return PositionGreek(p, &nbmarketdata::Quote::vega) * (sym && sym->option ? sym->option->timeWeight : 1.0);
 }
 // The position delta times the underlier's price.
-inline double PositionDollarDelta(const Position& p) { return PositionGreek(p, &nbmarketdata::Quote::delta) * p.underlierPrice; }
+inline double PositionDollarDelta(const nbaccounts::Position& p) { return PositionGreek(p, &nbmarketdata::Quote::delta) * p.underlierPrice; }
 
 using SignFunction = std::shared_ptr<const std::function<int(double)>>;
 // The sign of the value.
@@ -60,3 +62,5 @@ inline const SignFunction& AboveLowSign() {
 }
 
 }  // namespace SymbolRowMath
+
+}  // namespace nbui::grid

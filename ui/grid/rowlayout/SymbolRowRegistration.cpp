@@ -10,6 +10,8 @@
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
 #include "ui/grid/rowlayout/TimeWindowPopulaters.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The time-window columns, then the three binding tables; every column is entered once.
@@ -31,3 +33,5 @@ void SumCellPopulater::Init() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -6,6 +6,8 @@
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 CellPtr COL_SYMBOL_Populater::InitCell(const ColumnIDPtr& column, const std::string& symbol) {
@@ -36,3 +38,5 @@ void InitSymbolPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

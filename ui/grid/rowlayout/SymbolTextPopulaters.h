@@ -3,6 +3,8 @@
 // the index's net change.
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // COL_SYMBOL and COL_SYMBOL_C: a symbol cell of the row's symbol; never refreshed.
@@ -23,3 +25,5 @@ class COL_SYMBOL_C_IndexPopulater : public IndexCellPopulater {
 };
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -9,6 +9,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -223,3 +225,5 @@ void RegisterTimeWindowPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

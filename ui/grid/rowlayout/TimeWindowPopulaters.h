@@ -8,6 +8,8 @@
 
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The window of a column: its argument, "Default" standing for the grid's text; "Day" and
@@ -115,3 +117,5 @@ class COL_TIME_NEW_HL_Populater : public TimeMarkerPopulater {
 void RegisterTimeWindowPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

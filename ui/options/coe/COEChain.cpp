@@ -18,10 +18,13 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::frame::Level1Bar;
+
+using nborders::OptionInfo;
+using nborders::SymData;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

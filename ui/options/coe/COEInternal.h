@@ -28,7 +28,7 @@ struct EntrySettings {
   bool autoUpdate = false, resetOrder = false;
   std::string optionMarkets = "CITI", complexOptionMarkets = "CITI", gtcRoute = "SMRT";
   bool gtcAllowed = false, shortSaleManagement = false;
-  static EntrySettings Read(const QVConfig* config);
+  static EntrySettings Read(const nbconfig::QVConfig* config);
 };
 
 // Pieces between the separators, empty ones kept (a text without one is one piece).

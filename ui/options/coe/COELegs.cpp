@@ -19,8 +19,10 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using nbui::draw::ClickText;
+using nborders::OptionInfo;
+using nborders::SymData;
 
+using nbui::draw::ClickText;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -5,10 +5,12 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::draw::FillLayer;
 using nbui::draw::OffDraw;
 using nbui::draw::OffDrawBitmapLayer;
-
 using nbrt::StrandPtr;
 
 namespace nbui::options {

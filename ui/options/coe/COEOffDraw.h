@@ -29,19 +29,19 @@ namespace nbui::options {
 // The diagram's rectangle in the window's client coordinates.
 struct OffDrawParamDestRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  RECT AsRect() const { return RECT{left, top, right, bottom}; }
+  plat::RECT AsRect() const { return plat::RECT{left, top, right, bottom}; }
 };
 
 class COEOffDraw : public nbui::draw::OffDraw {
  public:
   class ProfitLineLayer : public nbui::draw::OffDrawBitmapLayer {
    public:
-    ProfitLineLayer() : nbui::draw::OffDrawBitmapLayer(RECT{0, 0, 0, 0}) {}
+    ProfitLineLayer() : nbui::draw::OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}) {}
     std::shared_ptr<const OffDrawParamDestRect> rect;
   };
   class DynamicLayer : public nbui::draw::OffDrawBitmapLayer {
    public:
-    explicit DynamicLayer(COEOffDraw* o) : nbui::draw::OffDrawBitmapLayer(RECT{0, 0, 0, 0}), owner(o) {}
+    explicit DynamicLayer(COEOffDraw* o) : nbui::draw::OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}), owner(o) {}
     // The overlay bitmap, then the label texts where the frame meets the diagram.
     void Draw(OffDrawGraphics::Canvas& canvas) override;
     COEOffDraw* owner;  // not owned

@@ -10,6 +10,11 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nborders::OptionInfo;
+using nborders::SymData;
+
+using nbconfig::ValueRgb;
+using plat::RECT;
 namespace nbui::options {
 
 namespace MarketData = nbsecmaster::MarketData;

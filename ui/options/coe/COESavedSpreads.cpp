@@ -10,8 +10,12 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using nbui::draw::ClickText;
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueAtomic;
+using nbui::draw::ClickText;
 namespace nbui::options {
 
 using nbsecmaster::GetOptionUnderlying;

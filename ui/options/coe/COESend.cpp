@@ -12,8 +12,13 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using nbui::draw::ClickText;
+using nborders::Order;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::OptionDefaultsOf;
+using nbconfig::TradingOf;
+using nbui::draw::ClickText;
 using nbui::controls::EditSpin;
 
 namespace nbui::options {

@@ -12,6 +12,21 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbui::grid::Tp;
+using nbui::grid::ValueTp;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -23,11 +23,11 @@ class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/COEStyle.htm";
 
-  QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& window, CWnd* parent);
+  QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& window, plat::CWnd* parent);
   ~QVFormWindowsCOEStyle() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -40,7 +40,7 @@ class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
   // (key, text) of the 21 settings as they were when the page was made.
   std::vector<std::pair<std::string, std::string>> snapshot;
   // The label font as the order entry part of a style keeps it.
-  OEUIStyle labelStyle{0x64E164, 0x3232FF};
+  nbconfig::OEUIStyle labelStyle{0x64E164, 0x3232FF};
   nbui::html::HTMLEventSinkMap<QVFormWindowsCOEStyle> sinks;
   int32_t busy = 0;
 
@@ -56,11 +56,11 @@ class QVFormWindowsCOEDefsHTML : public nbui::html::QVFormWindowsHtml {
   // The error label's colours: hidden in the page's background, shown in yellow.
   static constexpr COLORREF kErrorHidden = RGB(107, 132, 115), kErrorShown = RGB(255, 255, 0);
 
-  QVFormWindowsCOEDefsHTML(NBComplexOptionOrderEntryWnd& window, CWnd* parent);
+  QVFormWindowsCOEDefsHTML(NBComplexOptionOrderEntryWnd& window, plat::CWnd* parent);
   ~QVFormWindowsCOEDefsHTML() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override;
   void OnReady() override;
   void UpdateHTMLFromConfig() override { LoadHtml(); }
@@ -78,13 +78,13 @@ class QVFormWindowsCOEDefsHTML : public nbui::html::QVFormWindowsHtml {
 };
 
 // The pages inside the window's settings dialog.
-class COEStyleSettingsPage : public FormHostPage<QVFormWindowsCOEStyle> {
+class COEStyleSettingsPage : public frame::FormHostPage<QVFormWindowsCOEStyle> {
  public:
   static constexpr UINT kTemplate = 11421;
   explicit COEStyleSettingsPage(NBComplexOptionOrderEntryWnd& window);
 };
 
-class COEDefaultsSettingsPage : public FormHostPage<QVFormWindowsCOEDefsHTML> {
+class COEDefaultsSettingsPage : public frame::FormHostPage<QVFormWindowsCOEDefsHTML> {
  public:
   static constexpr UINT kTemplate = 11422;
   explicit COEDefaultsSettingsPage(NBComplexOptionOrderEntryWnd& window);

@@ -12,9 +12,12 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::frame::Level1Bar;
+
+using nbconfig::ValueRgb;
+using plat::CFont;
 using nbui::draw::ClickText;
 using nbui::draw::InterpolateColor;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::GetFont;

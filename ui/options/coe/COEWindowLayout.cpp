@@ -5,6 +5,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using plat::RECT;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

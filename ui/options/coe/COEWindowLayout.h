@@ -21,7 +21,7 @@ enum LegColumn : int32_t {
 enum EquityCell : int32_t { kEqSide, kEqShares, kEqPrice, kEqBid, kEqMid, kEqAsk, kEqLast, kEquityCells };
 
 struct COELayoutInput {
-  RECT client{0, 0, 0, 0};
+  plat::RECT client{0, 0, 0, 0};
   int32_t G = 12;                  // the text font size in pixels
   int32_t symbolTextWidth = 0;     // "ZXZZTA" in the symbol editor's font
   int32_t symbolTextHeight = 0;
@@ -36,23 +36,23 @@ struct COELayoutInput {
 
 struct COELayout {
   int32_t G = 0, h = 0;
-  RECT symbol{}, level1{};
+  plat::RECT symbol{}, level1{};
   // Row 1 and its labels (each the editor's rectangle moved up by h).
-  RECT quantity{}, netPrice{}, tif{}, route{}, orderType{}, stopPrice{};
-  RECT quantityLabel{}, netPriceLabel{}, stopPriceLabel{}, tifLabel{}, marketLabel{}, orderTypeLabel{};
+  plat::RECT quantity{}, netPrice{}, tif{}, route{}, orderType{}, stopPrice{};
+  plat::RECT quantityLabel{}, netPriceLabel{}, stopPriceLabel{}, tifLabel{}, marketLabel{}, orderTypeLabel{};
   bool stopPriceShown = false;
   // Rows 2 and 3.
-  RECT reset{}, reverse{}, addEquity{}, saveAs{}, savedSpreads{}, strategies{};
+  plat::RECT reset{}, reverse{}, addEquity{}, saveAs{}, savedSpreads{}, strategies{};
   // The amount block.
-  RECT pay{}, receive{}, mode{}, go{}, cancelOrder{};
+  plat::RECT pay{}, receive{}, mode{}, go{}, cancelOrder{};
   // Tables.
   int32_t tableTop = 0, equityTop = 0, captionBand = 0, legTableTop = 0;
   std::array<int32_t, kLegColumns> columnWidths{};
-  std::array<std::array<RECT, kLegColumns>, 4> legCells{};
-  std::array<RECT, kEquityCells> equityCells{};
+  std::array<std::array<plat::RECT, kLegColumns>, 4> legCells{};
+  std::array<plat::RECT, kEquityCells> equityCells{};
   // Footer and diagram.
   int32_t footerHeight = 0;
-  RECT footer{};
+  plat::RECT footer{};
   int32_t diagramTop = 0, diagramBottom = 0;
   int32_t rowsBottom = 0;  // the bottom of the rows in use less a third of a row
   int32_t minimumWidth = 0;

@@ -30,10 +30,15 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbui::frame::GetPriceIncrement;
+
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using plat::RECT;
 using nbui::draw::ClickText;
-
 using nbquotes::ServiceQuote;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

@@ -29,7 +29,7 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/options/PLChart.h"
 
-class CFont;
+namespace plat { class CFont; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
@@ -41,7 +41,7 @@ class EditSpin;
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
-class Level1Bar;
+namespace nbui::frame { class Level1Bar; }
 class Message;
 namespace nbmarketdata {
 class Quote;
@@ -50,9 +50,9 @@ namespace nbrt {
 class STRecurringImpl;
 class STSchedulableImpl;
 }  // namespace nbrt
-class SymDataRequest;
-class QVConfig;
-struct SymData;
+namespace nbaccounts { class SymDataRequest; }
+namespace nbconfig { class QVConfig; }
+namespace nborders { struct SymData; }
 namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
@@ -252,7 +252,7 @@ class COEWindowHost {
   virtual void SetMemberSymbol(const std::string& underlier, const std::string& option) {}
   // The window group's quote object of the underlier.
   virtual std::shared_ptr<nbmarketdata::Quote> GroupQuote() { return nullptr; }
-  virtual Level1Bar* GetLevel1Bar() { return nullptr; }
+  virtual frame::Level1Bar* GetLevel1Bar() { return nullptr; }
   // A modification window (it holds the order being modified) and its closing after Go.
   virtual bool IsModifying() { return false; }
   virtual void CloseOnCurrentPage() {}
@@ -275,11 +275,11 @@ class COEWindowHost {
   virtual void Beep() {}
   virtual void SetWindowTimer(uint32_t id, uint32_t milliseconds) {}
   // The client rectangle and the diagram band (top, bottom); whether the diagram shows.
-  virtual RECT ClientRect() { return RECT{0, 0, 0, 0}; }
+  virtual plat::RECT ClientRect() { return plat::RECT{0, 0, 0, 0}; }
   virtual std::pair<int, int> DiagramBand() { return {0, 0}; }
   virtual bool DiagramShown() { return false; }
   // Hands the diagram's inputs to the window's drawing object (COEOffDraw::UpdateDiagData).
-  virtual void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+  virtual void UpdateDiagData(plat::RECT destination, std::shared_ptr<const PLVisualParams> visual,
                               std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) {}
   // The per-row marks the window keeps; the order text and the underlier figures it keeps.
   virtual void ClearRowMark(int row) {}
@@ -293,7 +293,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
  public:
   static constexpr int MaxLegs = coentry::kMaxLegs;
 
-  explicit NBComplexOptionOrderEntryImpl(COEWindowHost* window, QVConfig* config = nullptr);
+  explicit NBComplexOptionOrderEntryImpl(COEWindowHost* window, nbconfig::QVConfig* config = nullptr);
   ~NBComplexOptionOrderEntryImpl() override;
   NBComplexOptionOrderEntryImpl(const NBComplexOptionOrderEntryImpl&) = delete;
   NBComplexOptionOrderEntryImpl& operator=(const NBComplexOptionOrderEntryImpl&) = delete;
@@ -310,14 +310,14 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void SetNetPrice(double price);
 
   // ---- legs, chain, modes, strategies
-  std::shared_ptr<const SymData> FindOption(const std::string& symbol) const;
+  std::shared_ptr<const nborders::SymData> FindOption(const std::string& symbol) const;
   // kind 0 next expiration, 1 next higher strike, 2 next lower strike.
-  std::shared_ptr<const SymData> FindNeighbourOption(const std::shared_ptr<const SymData>& option, int kind) const;
+  std::shared_ptr<const nborders::SymData> FindNeighbourOption(const std::shared_ptr<const nborders::SymData>& option, int kind) const;
   bool PickDefaultStrike(int leg);
   void ShowStrikeNearUnderlier(int leg);
   std::string FindOptionSymbol(int64_t expiration, double strike, char callPut, const std::string& root) const;
   // The caption of a leg's contract drop and its position (1 + index in contractRoots, 0 absent).
-  std::pair<std::string, int> ContractCaption(const std::shared_ptr<const SymData>& option,
+  std::pair<std::string, int> ContractCaption(const std::shared_ptr<const nborders::SymData>& option,
                                               const std::string& symbol, const std::string& defaultRoot) const;
   void SetContractFromFirstLeg();
   bool AllLegsShareContract() const;
@@ -423,7 +423,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void BuildTifList(bool singleOption) { SetSingleLegLists(singleOption); }
   void ChangeUnderlying(const std::string& symbol, bool permitted) { SetUnderlier(symbol, permitted); }
   bool DeleteLegRow(nbui::draw::ClickText* b) { return OnLegButton(b); }
-  std::shared_ptr<const SymData> FindRollTarget(const std::shared_ptr<const SymData>& leg, int roll) const {
+  std::shared_ptr<const nborders::SymData> FindRollTarget(const std::shared_ptr<const nborders::SymData>& leg, int roll) const {
     return FindNeighbourOption(leg, roll);
   }
   void ResetLegs(bool full) { ResetOrder(full); }
@@ -442,7 +442,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // ================= state
   COEWindowHost* window;  // not owned
-  QVConfig* config;       // the logged-in user's; null in tests without one
+  nbconfig::QVConfig* config;       // the logged-in user's; null in tests without one
 
   // Order terms
   std::string underlierSymbol;
@@ -514,9 +514,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   double underlierIndexValue = 0, underlierIndexValue2 = 0;
   bool underlierQuoteSeen = false;
   std::vector<std::string> chainSymbols;
-  std::unordered_map<std::string, std::shared_ptr<const SymData>> optionsBySymbol;
+  std::unordered_map<std::string, std::shared_ptr<const nborders::SymData>> optionsBySymbol;
   // (expiration, strike, call or put, root) -> symbol data
-  std::map<std::tuple<int64_t, double, char, std::string>, std::shared_ptr<const SymData>> optionsByKey;
+  std::map<std::tuple<int64_t, double, char, std::string>, std::shared_ptr<const nborders::SymData>> optionsByKey;
   std::set<int64_t> expirationSet;
   std::set<double> strikeSet;
   std::map<std::string, int32_t> contractRootSet;  // root -> contract size code
@@ -543,7 +543,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t savedSpreadCount = 0;
   int32_t savedSpreadIndexPending = -1;
   std::string savedSpreadUnderlier;
-  std::shared_ptr<SymDataRequest> savedSpreadRequest;
+  std::shared_ptr<nbaccounts::SymDataRequest> savedSpreadRequest;
 
   // Defaults
   int32_t defaultTifCode = nbrt::kTifDay;
@@ -573,24 +573,24 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::array<std::shared_ptr<nbui::controls::EditHighlightGroup>, MaxLegs> legHighlightGroups;
   std::unique_ptr<nbui::controls::EditDrop> equitySideDrop, equitySharesDrop;
   std::unique_ptr<nbui::controls::EditSpin> equityPriceSpin;
-  Level1Bar* level1Bar = nullptr;  // the window's (not owned)
+  frame::Level1Bar* level1Bar = nullptr;  // the window's (not owned)
 
   // Style (the window's embedded settings; the style page edits them)
-  ValueString orderModeSetting{"2"};  // "COE"
-  ValueBool showDiagram{true}, showProfitCrosshair{true}, showPriceCrosshair{false};  // "SPL", "OCH", "ICH"
-  ValueString labelFontFace{"Arial"}, textFontFace{"Arial"}, headerFontFace{"Arial"};  // "LFNN", "FNN", "HFNN"
-  ValueTp labelFontSize{8}, textFontSize{10}, headerFontSize{8};  // "LFNS", "FNS", "HFNS"
-  ValueBool labelFontBold{false}, labelFontItalic{false}, textFontBold{false}, textFontItalic{false},
+  nbconfig::ValueString orderModeSetting{"2"};  // "COE"
+  nbconfig::ValueBool showDiagram{true}, showProfitCrosshair{true}, showPriceCrosshair{false};  // "SPL", "OCH", "ICH"
+  nbconfig::ValueString labelFontFace{"Arial"}, textFontFace{"Arial"}, headerFontFace{"Arial"};  // "LFNN", "FNN", "HFNN"
+  nbui::grid::ValueTp labelFontSize{8}, textFontSize{10}, headerFontSize{8};  // "LFNS", "FNS", "HFNS"
+  nbconfig::ValueBool labelFontBold{false}, labelFontItalic{false}, textFontBold{false}, textFontItalic{false},
       headerFontBold{false}, headerFontItalic{false};
   // "BGC", "FGC", "TC", "BC", "SC", "AC", "HBC", "HTC", "IC" (COLORREF numbers)
-  ValueRgb backColor{rgb_color(0x000000)}, foreColor{rgb_color(0xC8FFC8)}, textColor{rgb_color(0xFFFFFF)},
-      goodColor{rgb_color(0x64E164)}, badColor{rgb_color(0x3232FF)}, accentColor{rgb_color(0xFFFF00)},
-      headerBackColor{rgb_color(0x4B5846)}, headerTextColor{rgb_color(0xFFFFFF)}, importantColor{rgb_color(0x00FFFF)};
+  nbconfig::ValueRgb backColor{nbconfig::rgb_color(0x000000)}, foreColor{nbconfig::rgb_color(0xC8FFC8)}, textColor{nbconfig::rgb_color(0xFFFFFF)},
+      goodColor{nbconfig::rgb_color(0x64E164)}, badColor{nbconfig::rgb_color(0x3232FF)}, accentColor{nbconfig::rgb_color(0xFFFF00)},
+      headerBackColor{nbconfig::rgb_color(0x4B5846)}, headerTextColor{nbconfig::rgb_color(0xFFFFFF)}, importantColor{nbconfig::rgb_color(0x00FFFF)};
   COLORREF labelColor = 0xE4FFE4, disabledColor = 0x909090, plainPriceColor = 0xA4A4A4;
   int32_t fontPixels = 13, largePixels = 15, smallPixels = 10;  // h, h x 1.2, h x 0.8 of the text font
-  CFont* labelFont = nullptr;
-  CFont* textFont = nullptr;
-  CFont* headerFont = nullptr;
+  plat::CFont* labelFont = nullptr;
+  plat::CFont* textFont = nullptr;
+  plat::CFont* headerFont = nullptr;
 
   // Diagram and refresh
   std::shared_ptr<COEOffDraw> diagram;  // made by the window with its deleter

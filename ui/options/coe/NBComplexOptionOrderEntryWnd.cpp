@@ -40,16 +40,54 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::Level1Bar;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::coe;
+using nbui::grid::Tp;
+using nbui::grid::ValueTp;
+using nbconfig::StyleSpec;
+using nbconfig::ValueBool;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
+using plat::Beep;
+using plat::CBrush;
+using plat::CDC;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::KillTimer;
+using plat::MF_CHECKED;
+using plat::MF_STRING;
+using plat::MessageBeep;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::SetTimer;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;
 using nbui::draw::InterpolateColor;
 using nbui::draw::OffDraw;
-
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 using nbrt::StrandPtr;
 

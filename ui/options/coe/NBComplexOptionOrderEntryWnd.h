@@ -24,7 +24,7 @@
 #include "ui/options/coe/COEWindowLayout.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-class Order;
+namespace nborders { class Order; }
 namespace nbui::controls { struct FontSpec; }
 
 namespace nbui::options {
@@ -48,7 +48,7 @@ std::string AmountText(double netAmount, int32_t contractShares);
 std::string LegsHeading(bool multiple, int32_t legCount, bool equityLeg, bool tooShort);
 }  // namespace coentry
 
-class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
+class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
                                      public COEWindowHost,
                                      public OffDrawGraphics::IThreadedWindow {
  public:
@@ -61,38 +61,38 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   ~NBComplexOptionOrderEntryWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   COLORREF GetColor(uint32_t colorId) override;
   // QVBaseWnd2
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnEmbedApply() override;
   nbui::draw::OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
   // The base's pages, then "Style" and "Defaults".
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   // The window's style as a StyleSpec: fonts and colours out, and back in.
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
   // The logic object hears the account's order replies.
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
   // Footer clicks and the keys seen before the focused editor.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The renderer stops on its strand before the frame goes.
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
   // Fonts again, then the base's repaint.
   void InvalidateClient() override;
-  SIZE GetMinTrackSize() override;
+  plat::SIZE GetMinTrackSize() override;
 
   // The keys (modifiers Ctrl, Alt, Shift); true when the key was used.
   bool HandleKey(uint32_t key, LPARAM keyData, bool ctrl, bool alt, bool shift);
   // A click in the footer; true when it lay in the footer.
-  bool ClickFooter(POINT point);
+  bool ClickFooter(plat::POINT point);
   // The price pick of a hovered quote cell (Ctrl: the marketable side too), and the follow of a double click.
   void PickHoveredPrice(bool ctrl);
   void FollowHoveredQuote();
@@ -100,7 +100,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   bool CancelOrderAndClose();
 
   // The window's LayoutCOE: a new complex order, or the modification of the order it keeps.
-  std::shared_ptr<LayoutCOE> GetLayoutCOE();
+  std::shared_ptr<frame::LayoutCOE> GetLayoutCOE();
   bool IsModificationWindow() const { return coeLayout_ && coeLayout_->order; }
   // Opens one window in its own detached frame; nothing when one is open already.
   static void OpenDefault();
@@ -143,7 +143,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
     double stopPrice = 0, netPrice = 0;
     coentry::PopulationRequest legs;
   };
-  static ModificationTerms TermsOfOrder(const Order& order);
+  static ModificationTerms TermsOfOrder(const nborders::Order& order);
   void ApplyModificationWhenReady();
   // One log line when the underlying's chain is first ready (the road watches for it).
   void LogChainReady();
@@ -163,8 +163,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // The hovered quote cells (kind and leg row, equity kind), the hot rectangle and the
   // footer's three click regions with their net prices.
   int hoveredLegKind = kNoQuote, hoveredLegRow = -1, hoveredEquityKind = kNoQuote;
-  RECT hotRect{0, 0, 0, 0};
-  std::array<RECT, 3> footerRegions{};
+  plat::RECT hotRect{0, 0, 0, 0};
+  std::array<plat::RECT, 3> footerRegions{};
   std::array<std::string, 3> footerPrices;
   // Where the rows' prices come from after a reverse population: 0-3 the bid of that leg
   // row, 4-7 the ask of row - 4; whether the population set the equity leg.
@@ -173,7 +173,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // The price of a quote cell (leg rows 0-3, the equity row 4).
   double QuoteOf(int row, int kind) const;
   // The rectangle of a quote cell, widened by 2 points to the right.
-  RECT QuoteCellRect(int row, int kind) const;
+  plat::RECT QuoteCellRect(int row, int kind) const;
   // The footer's three click regions from its text.
   void PlaceFooterRegions();
   // Fills the prices a strategy's plan names, else those remembered by a reverse population.
@@ -191,7 +191,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   void MarkIndexChanged() override;
   std::string AskSpreadName() override;
   bool AskOkCancel(const std::string& text) override;
-  void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+  void UpdateDiagData(plat::RECT destination, std::shared_ptr<const PLVisualParams> visual,
                       std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) override;
   void ClearRowMark(int row) override;
   void ClearOrderText() override;
@@ -207,14 +207,14 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   void InvalidateStatus() override;
   void InvalidateWhole() override;
   void LayoutRows() override { LayoutLegRows(); }
-  std::string GroupSymbol() override { return QVBaseWnd::GetSymbol(); }
+  std::string GroupSymbol() override { return frame::QVBaseWnd::GetSymbol(); }
   void SetGroupSymbol(const std::string& symbol) override;
-  Level1Bar* GetLevel1Bar() override { return level1Bar_.get(); }
+  frame::Level1Bar* GetLevel1Bar() override { return level1Bar_.get(); }
   bool IsModifying() override { return IsModificationWindow(); }
   bool CtrlDown() override;
   void Beep() override;
   void SetWindowTimer(uint32_t id, uint32_t milliseconds) override;
-  RECT ClientRect() override;
+  plat::RECT ClientRect() override;
   std::pair<int, int> DiagramBand() override { return {geometry.diagramTop, geometry.diagramBottom}; }
   bool DiagramShown() override;
 
@@ -228,13 +228,13 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   COLORREF labelColour = RGB(228, 255, 228), dimColour = RGB(144, 144, 144), faintColour = RGB(164, 164, 164);
   // An edit child on 0.4 of "FGC" into "BGC", its text 0.9 of "TC" into "BGC"; other controls
   // as the base window colours them.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnMouseMove(UINT flags, CPoint point);
-  void OnLButtonDown(UINT flags, CPoint point);
-  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, plat::CPoint point);
+  void OnLButtonDown(UINT flags, plat::CPoint point);
+  void OnLButtonDblClk(UINT flags, plat::CPoint point);
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 
@@ -243,7 +243,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   void DetachElements();
   // Debug-logs where the boxes a trader clicks sit now, when that changed.
   void LogPlaces();
-  void ToggleSetting(ValueBool& value);
+  void ToggleSetting(nbconfig::ValueBool& value);
   // The group messages that hand legs over (18006, 18007, 18008); false for others.
   bool HandleLegMessage(const Message* message);
   bool OnThisPage(int32_t page);
@@ -252,9 +252,9 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // The trading settings that ReloadDefaults reads.
   bool NamesADefault(const Message* message) const;
 
-  std::shared_ptr<LayoutCOE> coeLayout_;
+  std::shared_ptr<frame::LayoutCOE> coeLayout_;
   std::shared_ptr<COEOffDraw> renderer_;
-  std::unique_ptr<Level1Bar> level1Bar_;
+  std::unique_ptr<frame::Level1Bar> level1Bar_;
   std::shared_ptr<nbsecmaster::PermissionCallback> permission_;
   std::optional<attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -263,7 +263,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::string placesLogged_;
 };
 
-QVWnd* NewNBComplexOptionOrderEntryWnd();
+frame::QVWnd* NewNBComplexOptionOrderEntryWnd();
 
 // At start: the complex order window type makes this window.
 void InstallComplexOrderEntryWindow();

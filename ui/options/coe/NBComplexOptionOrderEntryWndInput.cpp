@@ -30,6 +30,26 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::Group;
+using nbui::frame::IWindowManager;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+
+using nborders::SymData;
+using nbconfig::ConfigValue;
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CPoint;
+using plat::GetAsyncKeyState;
+using plat::IDOK;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

@@ -18,6 +18,33 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::DefaultStockL1FieldsText;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CFont;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MSG;
+using plat::RECT;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
+using plat::STN_CLICKED;
 using nbui::quote::BuildL1CatalogueText;
 using nbui::quote::BuildL1LayoutText;
 using nbui::quote::L1Layout;
@@ -28,7 +55,6 @@ using nbui::quote::ParseL1Layout;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteFont;
 using nbui::quote::RebuildQuoteFontsText;
-
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 using nbui::controls::QVCheckBox;

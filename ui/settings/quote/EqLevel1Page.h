@@ -33,22 +33,22 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
       "Q2L1XFLDS:1:0,0,0,0,0,0,0,0,0,0,1,0,0,1,0,1,5,0,2,9,0,999,999,1,0,2,1,1,6,1,2,10,1,999,999,2,0,3,2,1,7,2,2,11,"
       "2,999,999,3,0,4,3,1,8,3,2,12,3,999,999,4,999,999,5,999,999,6,999,999,7,999,999,8,999,999";
 
-  explicit QVFormWindowsEqLevel1(CWnd* owner);
+  explicit QVFormWindowsEqLevel1(plat::CWnd* owner);
   ~QVFormWindowsEqLevel1() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnChooseLabelFont();
   void OnChooseDataFont();
   void OnLevel1Setup() { OpenLevel1Setup(); }
   void OnLevel2Setup() { OpenLevel2Setup(); }
   void OnUseDefault();
   void OnToggleAlignment() { editor.ToggleAlignment(); }
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override;
   bool OKToCancel() override { return true; }
 

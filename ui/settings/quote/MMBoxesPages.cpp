@@ -24,8 +24,26 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using nbui::frame::SettingsPageTemplate;
+
+using nbconfig::ColorLightness;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueUInt;
+using nbconfig::HighlightValueForColor;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::ResolveHighlightColor;
+using nbconfig::RightsOf;
+using nbconfig::rgb_color;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::MB_ICONINFORMATION;
+using plat::MessageBeep;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

@@ -20,7 +20,7 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
-class QVConfigMMBoxes;
+namespace nbconfig { class QVConfigMMBoxes; }
 
 namespace nbui::settings {
 
@@ -44,11 +44,11 @@ class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr int kNotFilled = 0, kFilled = 1, kSaveRequested = 2;
 
-  QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const GraphicsUnits::RpRect& rect);
+  QVMMBoxes2HtmlPage(plat::CWnd* parent, const char* page, const GraphicsUnits::RpRect& rect);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   void UpdateHTMLFromConfig() final { LoadHtml(); }
   void UpdateConfigFromHTML() final { SaveHtml(); }
 
@@ -66,7 +66,7 @@ class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
  protected:
   // Runs fn with the level 2 boxes section of the current configuration over the document,
   // the suppress count raised; false (fn not run) before the page is ready or without one.
-  bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&, QVConfigMMBoxes&)>& fn);
+  bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&, nbconfig::QVConfigMMBoxes&)>& fn);
 };
 
 // The ECN names of the quote service (the current global quote data's direct books).
@@ -78,7 +78,7 @@ std::string BuildIntegrateRow(const std::string& name, int32_t number, bool chec
 class QVFormMMBoxes2QuotesHTML : public QVMMBoxes2HtmlPage {
  public:
   static constexpr const char* kPage = "/NB_MMBoxes2_Quotes.htm";
-  explicit QVFormMMBoxes2QuotesHTML(CWnd* parent);
+  explicit QVFormMMBoxes2QuotesHTML(plat::CWnd* parent);
 
   void LoadHtml() override;
   void SaveHtml() override;
@@ -94,7 +94,7 @@ class QVFormMMBoxes2QuotesHTML : public QVMMBoxes2HtmlPage {
 class QVFormMMBoxes2DesignHTML : public QVMMBoxes2HtmlPage {
  public:
   static constexpr const char* kPage = "/NB_MMBoxes2_Design.htm";
-  explicit QVFormMMBoxes2DesignHTML(CWnd* parent);
+  explicit QVFormMMBoxes2DesignHTML(plat::CWnd* parent);
 
   void OnReady() override;
   void LoadHtml() override;
@@ -113,7 +113,7 @@ class QVFormMMBoxes2PriceLevelsHTML : public QVMMBoxes2HtmlPage {
  public:
   static constexpr const char* kPage = "/NB_MMBoxes2_PriceLevels.htm";
   static constexpr const char* kNotAvailable = " N/A ";
-  explicit QVFormMMBoxes2PriceLevelsHTML(CWnd* parent);
+  explicit QVFormMMBoxes2PriceLevelsHTML(plat::CWnd* parent);
   ~QVFormMMBoxes2PriceLevelsHTML() override;
 
   void OnReady() override;
@@ -143,7 +143,7 @@ class QVFormMMBoxes2HilitesHTML : public QVMMBoxes2HtmlPage {
   static constexpr const char* kAll = "<ALL>";
   static constexpr int kListLines = 12;
   static constexpr COLORREF kYellow = 0x00FFFF, kSelectedLine = 0x505050, kDisabledBox = 0x606060;
-  explicit QVFormMMBoxes2HilitesHTML(CWnd* parent);
+  explicit QVFormMMBoxes2HilitesHTML(plat::CWnd* parent);
   ~QVFormMMBoxes2HilitesHTML() override;
 
   void OnReady() override;
@@ -174,7 +174,7 @@ class QVFormMMBoxes2HilitesHTML : public QVMMBoxes2HtmlPage {
 class QVFormMMBoxes2ShortcutsHTML : public QVMMBoxes2HtmlPage {
  public:
   static constexpr const char* kPage = "/NB_MMBoxes2_Shortcuts.htm";
-  explicit QVFormMMBoxes2ShortcutsHTML(CWnd* parent);
+  explicit QVFormMMBoxes2ShortcutsHTML(plat::CWnd* parent);
 
   void OnReady() override;
   void LoadHtml() override;
@@ -196,7 +196,7 @@ class QVMMBoxes2TabForm : public QVTabFormAutoConfig {
  public:
   static constexpr UINT kTemplate = 1186;
   static constexpr double kMargin = 10;
-  QVMMBoxes2TabForm(std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* owner);
+  QVMMBoxes2TabForm(std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* owner);
   ~QVMMBoxes2TabForm() override;
 
   ConfigurationApplierCheckBoxBool checkBoxes;

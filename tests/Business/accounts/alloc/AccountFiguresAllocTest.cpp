@@ -6,6 +6,11 @@
 #include "Business/orders/Execution.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nborders::Execution;
+using nborders::SymData;
+
 namespace {
 
 using namespace accttest;

@@ -9,6 +9,9 @@
 #include "Business/accounts/ConfirmationDetails.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::SharedRows;
+
 namespace {
 
 TEST(ConfirmationRowsAlloc, RowsShareOneBlockThatAnyRowKeepsAlive) {

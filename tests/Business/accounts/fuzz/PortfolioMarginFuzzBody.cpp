@@ -5,6 +5,8 @@
 
 #include "Business/accounts/ServicePortfolioMargin.h"
 
+using nbaccounts::ServicePortfolioMarginDetails;
+
 int PortfolioMarginFuzzOne(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   size_t at = text.find('@');

@@ -9,6 +9,10 @@
 #include "BPModelSupport.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+namespace bpm = nbaccounts::bpm;
+
 namespace {
 
 struct RuleSpy {

@@ -13,7 +13,10 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/net/fuzz/FrameAndParse.h"
 
+using plat::MSG;
+
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::ServiceHistChart;

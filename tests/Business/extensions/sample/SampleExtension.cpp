@@ -28,6 +28,8 @@
 #include "runtime/NimbrelTrader.h"
 #include "tests/Business/extensions/sample/SampleCounters.h"
 
+using plat::MSG;
+
 using namespace NimbrelTrader;
 
 #ifndef SAMPLE_VERSION

@@ -12,8 +12,14 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 namespace {
 

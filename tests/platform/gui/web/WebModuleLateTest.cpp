@@ -19,6 +19,9 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/NBHTMLControl.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::html::GetResourceUrlPrefix;
 namespace HtmlStatus = nbui::html::HtmlStatus;
 using nbui::html::NBHTMLControl;

@@ -29,6 +29,10 @@
 #include <QTest>
 #include <QWindow>
 
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+
 using nbui::html::ComVariant;
 using nbui::html::CountedHtmlDispatch;
 using nbui::html::FindHtmlResource;

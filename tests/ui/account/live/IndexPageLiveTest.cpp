@@ -25,6 +25,10 @@
 #include <QImage>
 #include <QWidget>
 
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
 using nbui::account::NBIndexWndSettings;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDoc;

@@ -20,6 +20,10 @@
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

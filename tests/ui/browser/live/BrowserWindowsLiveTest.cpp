@@ -57,6 +57,17 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutAIChat;
+using nbui::frame::LayoutBrowserTest;
+using nbui::frame::LayoutFundamentals;
+using nbui::frame::LayoutHTMLLoggedInWnd;
+using nbui::frame::LayoutVerolith;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::browser::BrowserUserAgent;
@@ -76,6 +87,8 @@ using nbui::news::NBNewsStoryWnd;
 using nbui::news::NewsWndEnvironment;
 using nbui::news::QVNewsWnd2;
 using nbui::options::NBVerolithWnd;
+using nbbusiness::Application;
+using nbrt::ObserverScheduler;
 namespace verolith = nbui::options::verolith;
 
 using nbnews::HeadlinesSnapShot;

@@ -19,6 +19,8 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using plat::CWnd;
+
 using nbui::chart::QVFormWindowsAChartDisplay;
 using nbui::chart::QVFormWindowsAChartParams;
 using nbui::chart::QVFormWindowsAChartShared;

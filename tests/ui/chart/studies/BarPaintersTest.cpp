@@ -16,11 +16,12 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
 using nbui::draw::kUnboundedClip;
-
 namespace chartstudies = nbui::chart::chartstudies;
 
 using nbrt::SetScreenDpiProvider;

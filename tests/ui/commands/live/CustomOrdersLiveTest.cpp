@@ -18,6 +18,11 @@
 #include "tests/support/WebEngineProcessEnd.h"
 
 using nbui::controls::QVResources;
+using nbcommands::CommandCustom;
+using nbcommands::CommandOEW;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::commands::CommandFormHTML;
 using nbui::commands::QVFormCustomCommands2;

@@ -20,6 +20,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+
 using nbui::controls::NBPopupMenu;
 
 namespace {

@@ -28,6 +28,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
 using nbui::extensions::NBGrayBoxWnd;
 using nbui::extensions::QVFormGrayBox;
 

@@ -12,6 +12,17 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/WindowState.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::EmbedBaseSettings;
+using nbui::frame::UnwrapLegacyRect;
+using nbui::frame::ValueEmbedId;
+
+using nbconfig::DetachedWindowState;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+namespace cfgtext = nbconfig::cfgtext;
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();

@@ -27,6 +27,17 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+using nbui::frame::DetachedFrameArgs;
+namespace FrameShape = nbui::frame::FrameShape;
+using nbui::frame::IWindowManager;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 namespace {
 
 using PrimMath::intervals::range_region;

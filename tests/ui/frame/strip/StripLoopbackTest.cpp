@@ -14,8 +14,18 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::frame::IndexFieldEnvironment;
+using nbui::frame::InstantiateLayoutWindow;
+using nbui::frame::LayoutNBIndex;
+using nbui::frame::LayoutQVIndex;
+using nbui::frame::NBIndexWnd;
+using nbui::frame::QVIndexWnd;
+
+using plat::CWnd;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;

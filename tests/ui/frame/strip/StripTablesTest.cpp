@@ -14,6 +14,18 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace AccountField = nbui::frame::AccountField;
+using nbui::frame::AccountFieldColours;
+namespace ClassicAccountField = nbui::frame::ClassicAccountField;
+namespace IndexField = nbui::frame::IndexField;
+namespace IndexPaging = nbui::frame::IndexPaging;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::UnderlierGroup;
+using nbaccounts::UnderlierSums;
+using nborders::SymData;
+using nbrt::AppRuntime;
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;

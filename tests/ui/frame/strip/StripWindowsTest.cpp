@@ -35,12 +35,39 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::frame::AccountFieldColours;
+using nbui::frame::FieldRemovalPending;
+using nbui::frame::FieldRemovalRequest;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IndexFieldEnvironment;
+using nbui::frame::InstantiateLayoutWindow;
+using nbui::frame::LayoutField;
+using nbui::frame::LayoutQVIndex;
+using nbui::frame::NBAccountWnd;
+using nbui::frame::NBIndexPageBtn;
+using nbui::frame::NBIndexWnd;
+using nbui::frame::QVAccountWnd;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVIndexWnd;
+using nbui::frame::QVTimeWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::StripFieldWnd;
+using nbui::frame::TimeWndEnvironment;
+using nbui::frame::WindowsById;
+using nbui::frame::kCmdFieldRemove;
+
+namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::DEConstODBitmap;
 using nbui::draw::DEShadowTextInRect;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

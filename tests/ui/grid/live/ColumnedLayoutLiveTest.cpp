@@ -17,6 +17,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/NBHTMLControl.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;

@@ -5,6 +5,17 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbui::grid::COL_BIDTICK;
+using nbui::grid::COL_CHANGE;
+using nbui::grid::COL_CHANGE_PERCENT_CLOSE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_PRICE_C;
+using nbui::grid::COL_PREVIOUS_CLOSE;
+using nbui::grid::COL_TRADETICK;
+using nbui::grid::COL_TRADETICKSTRING;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -16,6 +16,32 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
+using nbui::grid::COL_CHANGE_TODAYS_CLOSE;
+using nbui::grid::COL_DESCRIPTION;
+using nbui::grid::COL_EXCHANGE;
+using nbui::grid::COL_FSI;
+using nbui::grid::COL_GREEKS_LAMBDA;
+using nbui::grid::COL_GREEKS_PERC_THETA;
+using nbui::grid::COL_HIGH;
+using nbui::grid::COL_INDICATION_TIME;
+using nbui::grid::COL_LAST_TRADE_SIZE_C;
+using nbui::grid::COL_NOI;
+using nbui::grid::COL_OI_CLEARING_PRICE_CHANGE;
+using nbui::grid::COL_OPENINTEREST;
+using nbui::grid::COL_PERCVOL30AVG;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::COL_PREV_VOLUME_L1;
+using nbui::grid::COL_TIME_HIGH_PRICE;
+using nbui::grid::COL_UNDERLIER_VALUE;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+namespace SymbolRowMath = nbui::grid::SymbolRowMath;
+using nbconfig::QVConfig;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SummaryData;
 

@@ -10,6 +10,32 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+
+using nbui::grid::COL_BIDTICK;
+using nbui::grid::COL_BID_L1;
+using nbui::grid::COL_BORROWABLE;
+using nbui::grid::COL_CLOSE;
+using nbui::grid::COL_HIGH;
+using nbui::grid::COL_INSIDE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_TIME;
+using nbui::grid::COL_LAST_TRADE_TIME_C;
+using nbui::grid::COL_MARGIN_REQUIREMENT;
+using nbui::grid::COL_MID_L1;
+using nbui::grid::COL_SPREAD;
+using nbui::grid::COL_STRATEGY;
+using nbui::grid::COL_TIER;
+using nbui::grid::COL_TRADETICKSTRING;
+using nbui::grid::COL_VOLUME;
+using nbui::grid::COL_VOLUME_SHARES;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

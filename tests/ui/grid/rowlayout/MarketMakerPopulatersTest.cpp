@@ -10,6 +10,22 @@
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
+using nbui::grid::COL_HIDDEN;
+using nbui::grid::COL_MM_CHANGE_PERCENT_HIGH;
+using nbui::grid::COL_MM_CHANGE_PERCENT_LOW;
+using nbui::grid::COL_MM_INSIDE;
+using nbui::grid::COL_MM_INSIDE_ASK;
+using nbui::grid::COL_MM_LAST_TRADE_PRICE;
+using nbui::grid::COL_MM_LAST_TRADE_SIZE;
+using nbui::grid::COL_MM_LAST_TRADE_TIME;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::PercentageCell;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

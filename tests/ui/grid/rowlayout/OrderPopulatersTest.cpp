@@ -7,6 +7,13 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbui::grid::COL_ORDER_BP_UPDATING;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIZE;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
+using nbconfig::WatchlistItem;
 using nbmarketdata::Quote;
 
 namespace {

@@ -8,6 +8,34 @@
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::OptionInfo;
+using nborders::SymData;
+
+using nbui::grid::COL_ACCOUNTDESC;
+using nbui::grid::COL_ACCOUNTID;
+using nbui::grid::COL_AVERAGE_PRICE;
+using nbui::grid::COL_BUYPRICE;
+using nbui::grid::COL_GREEKS_POS_DELTA;
+using nbui::grid::COL_GREEKS_POS_PERC_DELTA;
+using nbui::grid::COL_GREEKS_POS_PERC_THETA;
+using nbui::grid::COL_GREEKS_POS_TW_VEGA;
+using nbui::grid::COL_GREEKS_UPOS_DELTA;
+using nbui::grid::COL_GREEKS_VAL_DELTA;
+using nbui::grid::COL_NETCHANGE;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_OGPS;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_POSITION_C;
+using nbui::grid::COL_POSITION_PENDINGSHARES;
+using nbui::grid::COL_POSITION_STATE;
+using nbui::grid::COL_SELLPRICE;
+using nbui::grid::COL_SHARESTRADED;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::PriceCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

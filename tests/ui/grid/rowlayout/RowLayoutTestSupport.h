@@ -45,9 +45,9 @@ class WindowObserver : public Observer {
   std::string GetName() const override { return "TestWindow"; }
 };
 
-class PlainRow : public RowData {
+class PlainRow : public nbui::grid::RowData {
  public:
-  PlainRow() : RowData(0, true) {}
+  PlainRow() : nbui::grid::RowData(0, true) {}
 };
 
 // Feeds an index record its snapshot (value and net change).
@@ -68,22 +68,22 @@ inline void FeedIndexValue(nbsecmaster::IndexQuote& index, double value) {
 }
 
 // A market-data populater whose next answers the test sets; it counts its calls.
-class ScriptedDataPopulater : public SymbolRowLayoutDetails::MarketDataCellPopulater {
+class ScriptedDataPopulater : public nbui::grid::SymbolRowLayoutDetails::MarketDataCellPopulater {
  public:
-  CellPtr InitCell(const ColumnIDPtr&, const SymbolRowLayoutDetails::DataPtr&,
-                   const SymbolRowLayoutDetails::PositionPtr&, const RowData*) override {
+  nbui::grid::CellPtr InitCell(const nbui::grid::ColumnIDPtr&, const nbui::grid::SymbolRowLayoutDetails::DataPtr&,
+                   const nbui::grid::SymbolRowLayoutDetails::PositionPtr&, const nbui::grid::RowData*) override {
     ++inits;
-    return makeCell ? std::make_shared<StringCell>(text) : nullptr;
+    return makeCell ? std::make_shared<nbui::grid::StringCell>(text) : nullptr;
   }
-  SymbolRowLayoutDetails::CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr&,
-                                                const SymbolRowLayoutDetails::DataPtr&,
-                                                const SymbolRowLayoutDetails::PositionPtr&, const RowData*) override {
+  nbui::grid::SymbolRowLayoutDetails::CellUpdate UpdateCell(const nbui::grid::CellPtr& cell, const nbui::grid::ColumnIDPtr&,
+                                                const nbui::grid::SymbolRowLayoutDetails::DataPtr&,
+                                                const nbui::grid::SymbolRowLayoutDetails::PositionPtr&, const nbui::grid::RowData*) override {
     ++updates;
     if (remove) return std::nullopt;
-    if (!nbcommon::nb_adt::is<StringCell>(*cell)) return false;
-    return static_cast<StringCell&>(*cell).SetIfChanged(text);
+    if (!nbcommon::nb_adt::is<nbui::grid::StringCell>(*cell)) return false;
+    return static_cast<nbui::grid::StringCell&>(*cell).SetIfChanged(text);
   }
-  nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr&, const std::string&) override { return feed; }
+  nbsecmaster::MarketData::FieldMask MakeSubscription(const nbui::grid::ColumnIDPtr&, const std::string&) override { return feed; }
 
   std::string text = "a";
   bool makeCell = true;
@@ -93,16 +93,16 @@ class ScriptedDataPopulater : public SymbolRowLayoutDetails::MarketDataCellPopul
 };
 
 // A market-maker or position populater: a string cell of the symbol.
-class ScriptedSymbolPopulater : public SymbolRowLayoutDetails::SymbolCellPopulater {
+class ScriptedSymbolPopulater : public nbui::grid::SymbolRowLayoutDetails::SymbolCellPopulater {
  public:
-  CellPtr InitCell(const ColumnIDPtr&, const std::string& symbol, const SymbolRowLayoutDetails::QuotePtr&,
-                   const SymbolRowLayoutDetails::PositionPtr&, const SymbolRowLayoutDetails::GroupPtr&) override {
-    return std::make_shared<StringCell>(symbol);
+  nbui::grid::CellPtr InitCell(const nbui::grid::ColumnIDPtr&, const std::string& symbol, const nbui::grid::SymbolRowLayoutDetails::QuotePtr&,
+                   const nbui::grid::SymbolRowLayoutDetails::PositionPtr&, const nbui::grid::SymbolRowLayoutDetails::GroupPtr&) override {
+    return std::make_shared<nbui::grid::StringCell>(symbol);
   }
-  SymbolRowLayoutDetails::CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const std::string&,
-                                                const SymbolRowLayoutDetails::QuotePtr&,
-                                                const SymbolRowLayoutDetails::PositionPtr&,
-                                                const SymbolRowLayoutDetails::GroupPtr&) override {
+  nbui::grid::SymbolRowLayoutDetails::CellUpdate UpdateCell(const nbui::grid::CellPtr& cell, const nbui::grid::ColumnIDPtr&, const std::string&,
+                                                const nbui::grid::SymbolRowLayoutDetails::QuotePtr&,
+                                                const nbui::grid::SymbolRowLayoutDetails::PositionPtr&,
+                                                const nbui::grid::SymbolRowLayoutDetails::GroupPtr&) override {
     return false;
   }
 };

@@ -11,6 +11,22 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
+using nbui::grid::COL_GREEKS_POS_DELTA;
+using nbui::grid::COL_GREEKS_POS_PERC_DELTA;
+using nbui::grid::COL_GREEKS_POS_TW_VEGA;
+using nbui::grid::COL_GREEKS_UPOS_DELTA;
+using nbui::grid::COL_GREEKS_VAL_DELTA;
+using nbui::grid::COL_MARKEDPNL;
+using nbui::grid::COL_NETCHANGE;
+using nbui::grid::COL_OGPS;
+using nbui::grid::COL_POSITION;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbmarketdata::Quote;
 
 namespace {

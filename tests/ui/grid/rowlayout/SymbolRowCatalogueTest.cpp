@@ -17,6 +17,25 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbui::grid::COL_ADDED_LIQUIDITY_EXEC;
+using nbui::grid::COL_HIDDEN;
+using nbui::grid::COL_MM_CHANGE_LOW;
+using nbui::grid::COL_OPT_DESC;
+using nbui::grid::COL_PHANTOM;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_TIME_HL;
+using nbui::grid::COL_TIME_VOLUME;
+using nbui::grid::COL_TRADETICK;
+using nbui::grid::COL_UNDERLYING;
+using nbui::grid::ColumnArgsDef;
+using nbui::grid::ColumnCatalogue;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+
+using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
 namespace {
 
 struct Entry {

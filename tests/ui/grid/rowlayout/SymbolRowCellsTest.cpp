@@ -14,6 +14,19 @@
 #include "ui/grid/rowlayout/SymbolRowCells.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
+using nbui::grid::COL_POSITION;
+using nbui::grid::CellData;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ExecutionTimeCell;
+using nbui::grid::KeyedRowData;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using plat::RECT;
 using nbrt::RenewCurrentDayNumber;
 
 namespace {

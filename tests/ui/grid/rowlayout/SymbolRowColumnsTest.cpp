@@ -12,10 +12,25 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbui::grid::COL_MM_LAST_TRADE_PRICE;
+using nbui::grid::COL_MM_LAST_TRADE_PRICE_C;
+using nbui::grid::COL_TIME_NET_CHANGE;
+using nbui::grid::ColumnArgsDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ExecutionTimeDatePattern;
+using nbui::grid::ExecutionTimeTimePattern;
+using nbui::grid::FormatTimePattern;
+using nbui::grid::MarketCenterArgsDef;
+using nbui::grid::TimeArgsDef;
+using nbui::grid::TimeBuffer;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
+using nbconfig::QVConfig;
 namespace {
 
 std::vector<ColumnIDPtr> ColumnsInOrder() {
-#define NB_TEST_COLUMN(name) COL_##name,
+#define NB_TEST_COLUMN(name) nbui::grid::COL_##name,
   return {NB_SYMBOL_ROW_COLUMNS(NB_TEST_COLUMN)};
 #undef NB_TEST_COLUMN
 }

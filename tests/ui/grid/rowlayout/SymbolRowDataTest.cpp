@@ -9,6 +9,13 @@
 #include "runtime/ObserverSet.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbui::grid::COL_HIDDEN;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowFeeds;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -8,8 +8,14 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowFeeds;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 namespace MarketData = nbsecmaster::MarketData;
 

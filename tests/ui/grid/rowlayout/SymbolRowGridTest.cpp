@@ -13,10 +13,19 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
-using nbquotes::ServiceQuote;
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_MID_L1;
+using nbui::grid::COL_MM_LAST_TRADE_PRICE;
+using nbui::grid::COL_TIME_HIGH_PRICE;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 
+using nbquotes::ServiceQuote;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbmarketdata::Quote;
 

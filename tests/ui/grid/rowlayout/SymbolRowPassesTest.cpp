@@ -7,6 +7,17 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_SYMBOL_C;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

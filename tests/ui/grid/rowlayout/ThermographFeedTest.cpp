@@ -11,8 +11,17 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::ThermographCell;
+using nbui::grid::ThermographColumnFeeds;
+using nbui::grid::ThermographColumnId;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -7,6 +7,20 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/TimeWindowPopulaters.h"
 
+using nbui::grid::COL_TIME_FIRST_PRICE;
+using nbui::grid::COL_TIME_HIGH_PRICE;
+using nbui::grid::COL_TIME_HL;
+using nbui::grid::COL_TIME_NET_CHANGE;
+using nbui::grid::COL_TIME_NEW_HL;
+using nbui::grid::COL_TIME_PERC_CHANGE;
+using nbui::grid::COL_TIME_PRICE_RANGE;
+using nbui::grid::COL_TIME_VOLUME;
+using nbui::grid::COL_TIME_VOL_RATE;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::PercentageCell;
+namespace GridColor = nbui::grid::GridColor;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SummaryData;
 using nbsecmaster::SummaryWindow;

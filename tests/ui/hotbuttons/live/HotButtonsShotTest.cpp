@@ -30,6 +30,13 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+using plat::RECT;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
 

@@ -40,6 +40,14 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using plat::CWnd;
+using plat::RECT;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;
@@ -48,6 +56,10 @@ using nbui::settings::CommandListBox;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::KeyMappingPage;
 using nbui::settings::QVFormKeyboardMapping2;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

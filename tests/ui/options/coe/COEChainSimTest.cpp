@@ -17,8 +17,9 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using nbquotes::ServiceQuote;
+using nbconfig::QVConfig;
 
+using nbquotes::ServiceQuote;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 namespace coentry = nbui::options::coentry;
 

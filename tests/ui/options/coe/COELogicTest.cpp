@@ -14,8 +14,16 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbui::grid::Tp;
+using nbconfig::rgb_color;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

@@ -14,6 +14,9 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::options::COEOffDraw;

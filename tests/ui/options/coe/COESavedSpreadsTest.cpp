@@ -7,6 +7,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
 
+using nbconfig::QVConfig;
+
 using nbui::options::NBComplexOptionOrderEntryImpl;
 namespace coentry = nbui::options::coentry;
 

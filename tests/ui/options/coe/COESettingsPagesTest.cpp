@@ -29,6 +29,15 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::LayoutCOE;
+using nbui::frame::SettingsPageList;
+
+using nbui::grid::Tp;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::StyleSpec;
+using nbconfig::kChainAsk;
+using nbconfig::rgb_color;
+using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

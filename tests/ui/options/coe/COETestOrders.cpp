@@ -4,6 +4,9 @@
 #include "Business/orders/Order.h"
 #include "commands/CommandOptions.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
 std::shared_ptr<Order> MakeModifiedTestOrder() { return std::make_shared<Order>(OrderArgs{}); }
 
-void ResetComplexOrderLauncherMaker() { ::ComplexOrderLauncher::Create() = nullptr; }
+void ResetComplexOrderLauncherMaker() { nbcommands::ComplexOrderLauncher::Create() = nullptr; }

@@ -59,9 +59,9 @@ class FakeHost : public nbui::options::COEWindowHost {
   void Beep() override { ++beeps; }
   void SetWindowTimer(uint32_t id, uint32_t ms) override { timers.push_back(id); }
   bool DiagramShown() override { return true; }
-  RECT ClientRect() override { return RECT{0, 0, 400, 500}; }
+  plat::RECT ClientRect() override { return plat::RECT{0, 0, 400, 500}; }
   std::pair<int, int> DiagramBand() override { return {300, 480}; }
-  void UpdateDiagData(RECT, std::shared_ptr<const nbui::options::PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
+  void UpdateDiagData(plat::RECT, std::shared_ptr<const nbui::options::PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
                       double price) override {
     lastVisual = v;
     lastProfitLoss = pl;
@@ -83,15 +83,15 @@ class FakeHost : public nbui::options::COEWindowHost {
 };
 
 // An option of the chain: its information and a symbol record.
-inline std::shared_ptr<const OptionInfo> MakeOption(const std::string& underlier, const std::string& root, int y, int m,
+inline std::shared_ptr<const nborders::OptionInfo> MakeOption(const std::string& underlier, const std::string& root, int y, int m,
                                                     int d, char cp, double strike, int32_t shares = 100,
                                                     double multiplier = 100) {
-  auto r = std::make_shared<RootInfo>();
+  auto r = std::make_shared<nborders::RootInfo>();
   r->root = root;
   r->underlying = underlier;
   r->contractSize = shares;
   r->premiumMultiplier = multiplier;
-  auto o = std::make_shared<OptionInfo>();
+  auto o = std::make_shared<nborders::OptionInfo>();
   o->root = r;
   o->underlierSymbol = underlier;
   o->expiry = nbsecmaster::MarketMidnight(y, m, d);
@@ -108,7 +108,7 @@ struct COELogicTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{nbsecmaster::MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
   nbtest::HandDrivenScheduler scheduler;
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   FakeHost host;
   std::unique_ptr<nbui::options::NBComplexOptionOrderEntryImpl> impl;
 
@@ -116,7 +116,7 @@ struct COELogicTest : testing::Test {
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
     scheduler.Install();
-    QVConfig::current = &config;
+    nbconfig::QVConfig::current = &config;
     config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
     config.Trading().ComplexOptionMarkets.value = "CITI,ISE";
     config.Trading().GTCOrderMarketOptions.value = "SMRT";
@@ -127,7 +127,7 @@ struct COELogicTest : testing::Test {
     Settle();
     scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
-    QVConfig::current = nullptr;
+    nbconfig::QVConfig::current = nullptr;
     nbui::options::coentry::SavedSpreadRecords().clear();
     nbui::options::coentry::SavedSpreadClock() = nullptr;
   }
@@ -140,7 +140,7 @@ struct COELogicTest : testing::Test {
 
   // Gives the object a loaded chain for `underlier` without a quote server: the underlier as
   // the group's symbol, then a chain answer and one information answer per option.
-  void LoadChain(const std::string& underlier, const std::vector<std::shared_ptr<const OptionInfo>>& options) {
+  void LoadChain(const std::string& underlier, const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options) {
     host.groupSymbol = underlier;
     impl->SetUnderlier(underlier, true);
     nbquotes::QuoteMessages::MsgRspOptionChain chain;

@@ -6,6 +6,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using plat::RECT;
+
 namespace coentry = nbui::options::coentry;
 
 using nbrt::SetScreenDpiProvider;

@@ -36,6 +36,11 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::frame::LayoutCOE;
+
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 using nbui::controls::EditDrop;
 
 using nbrt::StrandPtr;

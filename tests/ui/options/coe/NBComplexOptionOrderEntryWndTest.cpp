@@ -41,10 +41,36 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::IWindowManager;
+using nbui::frame::IncrementSource;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutCOEWndKind;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::StandInWindowManager;
+
+using nborders::OptionInfo;
+using nborders::Order;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CDC;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::MF_SEPARATOR;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::draw::InterpolateColor;
-
 namespace QuoteMessages = nbquotes::QuoteMessages;
-
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;
@@ -68,7 +94,7 @@ using nbmarketdata::Quote;
 
 using nboptions::OptionProfitLoss;
 
-class Order;
+namespace nborders { class Order; }
 std::shared_ptr<Order> MakeModifiedTestOrder();
 void ResetComplexOrderLauncherMaker();
 

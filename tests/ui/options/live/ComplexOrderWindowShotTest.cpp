@@ -31,6 +31,13 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::ModuleWindow;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetModuleWindowCreator;
+
+using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::InstallOptionWindows;
 using nbui::options::NBComplexOptionOrderEntryWnd;

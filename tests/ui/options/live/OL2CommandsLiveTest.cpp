@@ -10,8 +10,15 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OL2CommandsPage.h"
 
+using nbconfig::kChainAsk;
+using nbconfig::kChainOther;
+
 using nbui::html::EvalScript;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
+using nbcommands::CommandOptions;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

@@ -21,7 +21,7 @@
 namespace ol2live {
 
 // The pages list the commands section's option commands.
-[[maybe_unused]] inline const bool kOl2CommandsSection = (RegisterCommandsLibrary(), true);
+[[maybe_unused]] inline const bool kOl2CommandsSection = (nbcommands::RegisterCommandsLibrary(), true);
 
 struct OL2PagesLive : optiontest::OptionPagesLive {
   void SetUp() override {
@@ -30,7 +30,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     BeforeWindowOpens();
     nbui::options::InstallOptionWindows();
-    IWindowManager::Install(&manager);
+    nbui::frame::IWindowManager::Install(&manager);
     ASSERT_TRUE(CreateParent());
     window = manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2");
     ASSERT_NE(window, nullptr);
@@ -40,7 +40,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
   void TearDown() override {
     page.reset();
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbui::frame::IWindowManager::Install(nullptr);
     OptionPagesLive::TearDown();
   }
   template <class Page>

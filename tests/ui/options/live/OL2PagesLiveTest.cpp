@@ -5,6 +5,9 @@
 
 #include "tests/ui/options/live/OL2PagesLiveFixture.h"
 
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::QVFormWindowsOL2OESettingsHTML;
 using nbui::options::QVFormWindowsOL2SettingsHTML;

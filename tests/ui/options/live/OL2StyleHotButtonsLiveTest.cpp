@@ -10,8 +10,13 @@
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2StylePage.h"
 
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+
 using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
 using nbui::options::QVFormWindowsOL2StyleHTML;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

@@ -9,6 +9,10 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2HotButtonBarPage.h"
 
+using nbui::frame::SettingsPage;
+
+using nbconfig::ConfigRows;
+using nbconfig::Value;
 using nbui::html::HtmlElement;
 using nbui::options::OL2HotButtonBarPage;
 using nbui::options::QVFormWindowsOL2HotButtonBarHTML;

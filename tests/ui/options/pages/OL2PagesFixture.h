@@ -32,23 +32,23 @@ class OL2Pages : public settingstest::SettingsPageFixture {
   void TearDown() override {
     pages_.clear();
     manager_.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbui::frame::IWindowManager::Install(nullptr);
     SettingsPageFixture::TearDown();
   }
   // The rows with the first application's colour migration done.
-  void Start(ConfigRows rows = {}) {
+  void Start(nbconfig::ConfigRows rows = {}) {
     rows.push_back({"OpLvl2DefaultColorsWereSet", "1"});
     LogIn(rows);
-    QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
+    nbconfig::QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
-    IWindowManager::Install(&manager_);
+    nbui::frame::IWindowManager::Install(&manager_);
   }
   nbui::options::QVOptionsQuote* OpenWindow() { return manager_.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
   // The window's page of that caption, made and shown as the settings book does, its
   // document loaded.
   template <class Host>
   Host& OpenPage(nbui::options::QVOptionsQuote& window, const std::string& caption) {
-    std::shared_ptr<SettingsPage> made;
+    std::shared_ptr<nbui::frame::SettingsPage> made;
     for (const auto& [name, page] : window.CreateSettingsForm())
       if (name == caption) made = page;
     auto* host = dynamic_cast<Host*>(made.get());
@@ -59,7 +59,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     EXPECT_TRUE(host->form && WaitLoaded(*host->form));
     return *host;
   }
-  QVConfigOptionDefaults& O() { return *QVConfig::current->OptionDefaults(); }
+  nbconfig::QVConfigOptionDefaults& O() { return *nbconfig::QVConfig::current->OptionDefaults(); }
 
   template <class Page>
   static nbui::html::HtmlDoc Doc(Page& page) {
@@ -89,7 +89,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
   bool WaitFor(const std::function<bool()>& done) { return apptest::PumpUntil(done); }
 
   optiontest::OpenedWindows manager_;
-  std::vector<std::shared_ptr<SettingsPage>> pages_;
+  std::vector<std::shared_ptr<nbui::frame::SettingsPage>> pages_;
 };
 
 }  // namespace ol2pagestest

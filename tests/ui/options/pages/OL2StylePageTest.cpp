@@ -11,6 +11,9 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2StylePage.h"
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
 using nbui::options::OL2FontText;
 using nbui::options::OL2StylePage;
 using nbui::options::QVFormWindowsOL2StyleHTML;

@@ -19,8 +19,13 @@
 #include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
 
-using nbui::quote::ResetQuoteFonts;
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 
+using plat::CWnd;
+using plat::RECT;
+using nbui::quote::ResetQuoteFonts;
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

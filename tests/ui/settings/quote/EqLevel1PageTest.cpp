@@ -24,12 +24,23 @@
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
+using plat::CDC;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IDOK;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::POINT;
+using plat::RECT;
 using nbui::quote::L1FieldDlg;
 using nbui::quote::L1ListBox;
 using nbui::quote::ParseL1Layout;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::ResetQuoteFonts;
-
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -15,6 +15,12 @@
 #include "platform/gui/Shell.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+
+using plat::BM_CLICK;
+using plat::IDOK;
+using plat::RECT;
 using nbui::quote::ExchCodesDlg;
 
 namespace {

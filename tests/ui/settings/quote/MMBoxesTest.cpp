@@ -21,6 +21,14 @@
 #include "ui/html/HtmlStyle.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::ColorLightness;
+using nbconfig::HighlightValueForColor;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::ResolveHighlightColor;
+using nbconfig::Value;
+
+using plat::RECT;
 using nbui::controls::QVTabButton;
 
 using nbui::html::ComPtr;

@@ -36,7 +36,10 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using plat::CWnd;
+
 using nbui::controls::QVResources;
+using nbcommands::CommandSmart07;
 
 using nbui::html::ComPtr;
 using nbui::html::EvalScript;

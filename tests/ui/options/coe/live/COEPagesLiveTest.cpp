@@ -16,6 +16,11 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbui::frame::LayoutCOE;
+
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -10,6 +10,7 @@ using plat::RECT;
 using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_region;
 using PrimMath::intervals::range_span;
+namespace RegionBands = nbui::draw::RegionBands;
 
 namespace nbadmin {
 

@@ -23,7 +23,7 @@ namespace nbtest {
 inline plat::WindowBackend* InstallResourceShotServices(nbui::controls::QVResources& res) {
   nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
-  ResourceBitmaps::SetLoader([&res](int bitmap) { return res.GetBitmapBits(bitmap); });
+  nbui::draw::ResourceBitmaps::SetLoader([&res](int bitmap) { return res.GetBitmapBits(bitmap); });
   res.BuildBuiltInLayouts();
   OffDrawGraphics::InstallPlatformServices(nullptr);
   OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
@@ -34,7 +34,7 @@ inline plat::WindowBackend* InstallResourceShotServices(nbui::controls::QVResour
 
 inline void UninstallResourceShotServices(nbui::controls::QVResources& res, plat::WindowBackend* previous) {
   plat::SetBackend(previous);
-  ResourceBitmaps::SetLoader({});
+  nbui::draw::ResourceBitmaps::SetLoader({});
   plat::SetBitmapResourceFinder(nullptr);
   nbrt::SetScreenDpiProvider(nullptr);
   res.Shutdown();

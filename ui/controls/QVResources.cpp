@@ -14,6 +14,8 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using nbui::frame::CaptionColors;
 using nbui::frame::QVWnd;
 

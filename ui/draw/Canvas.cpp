@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 using plat::CDC;
 using plat::POINT;
 using plat::RECT;

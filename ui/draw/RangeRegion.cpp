@@ -6,6 +6,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/NineGrid.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 using plat::RECT;
 
 using nbui::draw::BitsView;
@@ -143,7 +145,7 @@ void range_region::remove(const range_region& other) {
 
 }  // namespace PrimMath::intervals
 
-namespace RegionBands {
+namespace nbui::draw::RegionBands {
 
 using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_span;
@@ -240,7 +242,7 @@ RECT BoundingRect(const PrimMath::intervals::range_region& region) {
   return out;
 }
 
-}  // namespace RegionBands
+}  // namespace nbui::draw::RegionBands
 
 namespace nbui::draw {
 

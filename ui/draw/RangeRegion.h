@@ -66,7 +66,7 @@ class range_region {
 
 }  // namespace PrimMath::intervals
 
-namespace RegionBands {
+namespace nbui::draw::RegionBands {
 // Folds the added rectangles (and any bands already there) into disjoint bands, merging
 // overlapping and touching spans and equal neighbouring bands.
 void Normalize(PrimMath::intervals::range_region& region);
@@ -78,7 +78,7 @@ void RemoveInterval(std::vector<PrimMath::intervals::range_span>& spans, int32_t
 void RemoveRect(PrimMath::intervals::range_region& region, const plat::RECT& r);
 // The union of the rectangles of every row and interval; empty for an empty region.
 plat::RECT BoundingRect(const PrimMath::intervals::range_region& region);
-}  // namespace RegionBands
+}  // namespace nbui::draw::RegionBands
 
 namespace nbui::draw {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-namespace ResourceBitmaps {
+namespace nbui::draw::ResourceBitmaps {
 
 namespace {
 std::mutex g_lock;
@@ -24,4 +24,4 @@ std::shared_ptr<const OffDrawGraphics::BitmapBits> Load(int id) {
   return loader ? loader(id) : nullptr;
 }
 
-}  // namespace ResourceBitmaps
+}  // namespace nbui::draw::ResourceBitmaps

@@ -6,7 +6,7 @@
 
 #include "ui/draw/BitmapBits.h"
 
-namespace ResourceBitmaps {
+namespace nbui::draw::ResourceBitmaps {
 
 using Loader = std::function<std::shared_ptr<const OffDrawGraphics::BitmapBits>(int id)>;
 
@@ -14,4 +14,4 @@ void SetLoader(Loader loader);
 // Null when the id is 0 or nothing is found.
 std::shared_ptr<const OffDrawGraphics::BitmapBits> Load(int id);
 
-}  // namespace ResourceBitmaps
+}  // namespace nbui::draw::ResourceBitmaps

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 using plat::RECT;
 
 using nbui::draw::BitsView;

@@ -3,7 +3,7 @@
 #include "platform/core/WinTypes.h"
 #include "runtime/Message.h"
 
-namespace UIMessages {
+namespace nbui::draw::UIMessages {
 
 // Where the window was when it pre-translated a message, read on the window's own thread:
 // an observer on another thread takes the window's place from here, never from the window.
@@ -25,4 +25,4 @@ class MsgWindowThreadMessage : public Message {
 // alignment room): the 128-byte class holds the message alone.
 static_assert(sizeof(MsgWindowThreadMessage) + 8 <= 256);
 
-}  // namespace UIMessages
+}  // namespace nbui::draw::UIMessages

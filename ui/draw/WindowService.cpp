@@ -17,6 +17,8 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+namespace UIMessages = nbui::draw::UIMessages;
+
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;

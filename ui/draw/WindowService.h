@@ -22,7 +22,7 @@ class DisplayElement;
 namespace nbrt {
 class ObserverQueue;
 }  // namespace nbrt
-namespace UIMessages {
+namespace nbui::draw::UIMessages {
 struct WindowPlace;
 }
 
@@ -66,7 +66,7 @@ class WindowService {
   bool HandleMessage(const plat::MSG& msg);
   // A message forwarded by the observed service, with the window's place as the window's
   // thread read it (this service may run on another thread).
-  bool HandleForwardedMessage(const plat::MSG& msg, const UIMessages::WindowPlace& place);
+  bool HandleForwardedMessage(const plat::MSG& msg, const nbui::draw::UIMessages::WindowPlace& place);
   // True when p (window coordinates) is over a handler of this service or of a child.
   bool NcHitTest(plat::POINT p);
   void SetActiveState(bool active);
@@ -101,7 +101,7 @@ class WindowService {
 
  private:
   // given: the window's place as the window's thread read it, for a forwarded message.
-  bool HandleMessageAt(const plat::MSG& msg, const UIMessages::WindowPlace* given);
+  bool HandleMessageAt(const plat::MSG& msg, const nbui::draw::UIMessages::WindowPlace* given);
   std::function<void(std::function<void()>)> PostHandle();
   WindowServiceImpl* impl_;
 };

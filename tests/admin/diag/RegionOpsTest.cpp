@@ -3,6 +3,7 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbadmin::RegionIsNormalized;
 using nbadmin::SpanRowsAreNormalized;
 

@@ -32,6 +32,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using plat::CRect;
 using plat::CWnd;
 using plat::MSG;

@@ -12,6 +12,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 using plat::CDC;
 using plat::POINT;
 using plat::RECT;

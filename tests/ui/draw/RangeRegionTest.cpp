@@ -11,6 +11,8 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 using plat::POINT;
 using plat::RECT;
 

@@ -9,6 +9,8 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using plat::POINT;
 using plat::RECT;
 

@@ -31,6 +31,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using nbui::frame::FrameListRequest;
 using nbui::frame::FrameMenuBar;
 using nbui::frame::FrameMenuItem;

@@ -31,6 +31,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using nbui::frame::LayoutFrame;
 using nbui::frame::LayoutPalette;
 using nbui::frame::PaletteRights;

@@ -24,6 +24,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using nbui::frame::CreateWindowTree;
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;

@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using nbaccounts::CancelReplaceQuestion;
 using nbaccounts::ConfirmationList;
 using nbaccounts::OrderConfirmer;

@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 using nbconfig::QVConfig;
 
 using plat::CRect;

@@ -11,6 +11,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 namespace nbui::frame {
 
 using plat::POINT;

@@ -11,6 +11,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
+
 namespace nbui::frame {
 
 using plat::CWnd;

@@ -23,6 +23,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 namespace nbui::frame {
 
 using nbconfig::ConfigHandle;

@@ -65,7 +65,11 @@ void InstallWindowIdHooks(QVConfig& config) {
 
 }  // namespace nbui::frame
 
+namespace nbconfig {
+
 WindowState WindowState::FromEmbed(const nbui::frame::ConfigEmbed& embed, std::string_view name) {
   // Keys the embed does not know stay: the window's other settings survive the round trip.
   return FromSettings(name, embed.Write(false));
 }
+
+}  // namespace nbconfig

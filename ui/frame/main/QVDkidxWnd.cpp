@@ -24,8 +24,6 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
-namespace nbui::frame {
-
 using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::SettingsOf;
@@ -48,6 +46,8 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
+
+namespace nbui::frame {
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;

@@ -7,9 +7,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
-nbui::frame::namespace nbui::watchlist {
+namespace nbui::watchlist {
 
-QVWnd* NewQVWatchlistWnd();
+nbui::frame::QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
 class LayoutWatchlist : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutWatchlist> {

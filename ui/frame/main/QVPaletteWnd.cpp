@@ -25,8 +25,6 @@
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
-namespace nbui::frame {
-
 using nbconfig::ConfigHandle;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
@@ -61,6 +59,8 @@ using plat::TTS_ALWAYSTIP;
 using plat::TrackMouseEvent;
 using nbui::draw::BitsView;
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::frame {
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -8,7 +8,7 @@
 
 using plat::RECT;
 
-using namespace OffDrawGraphics;
+namespace OffDrawGraphics {
 
 void TestPic::Make(int32_t width, int32_t height) {
   BitmapBits::Make(width, height);
@@ -22,3 +22,5 @@ void TestPic::Make(int32_t width, int32_t height) {
   }
   layer.Render(GetView(), RECT{0, 0, width, height}, false, false);
 }
+
+}  // namespace OffDrawGraphics

@@ -72,7 +72,7 @@ TEST(WindowBorderPic, SquareCornersAtAFramesSizeGolden) {
 }
 
 TEST(TestPic, ThreeArcsGolden) {
-  TestPic p;
+  OffDrawGraphics::TestPic p;
   p.Make(40, 40);
   EXPECT_EQ(CompareWithGolden("test_pic", CopyView(p.GetView()), 1), "");
 }

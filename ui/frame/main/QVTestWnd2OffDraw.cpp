@@ -131,7 +131,7 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
                            "ShortRequestPic", "PositionsPic", "NewsPic", "TickerAlertPic", "MessagesPic"})
     add(First::background, c2C, named(name));
   add(First::background, 0xFFFFFF, std::make_shared<OffDrawGraphics::LinkPic>(1, 0, 0xFFFFFF, 0xFF0000));
-  add(First::background, RGB(255, 202, 0), std::make_shared<TestPic>());
+  add(First::background, RGB(255, 202, 0), std::make_shared<OffDrawGraphics::TestPic>());
   add(First::background, c2C, named("FundamentalsPic"));
   add(First::background, 0xFFFFFF, named("NimbrelNPic"));
   add(First::background, RGB(64, 64, 64), named("QZWPic"));

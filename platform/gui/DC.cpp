@@ -1074,7 +1074,7 @@ const QFontMetricsF& MetricsOf(const CFont& font) { return plat::QtFontMetrics(f
 
 }  // namespace
 
-uint64_t plat::TextShapingsOnThisThread() { return t_knownWidths.shapings; }
+uint64_t TextShapingsOnThisThread() { return t_knownWidths.shapings; }
 
 int CDC::DrawText(std::string_view text, RECT* r, UINT format) { return DrawTextQ(plat::ToQString(text), r, format); }
 int CDC::DrawText(std::wstring_view text, RECT* r, UINT format) { return DrawTextQ(plat::ToQString(text), r, format); }
@@ -1423,7 +1423,7 @@ const bool g_hooksInstalled = (plat::InstallDeviceContextHooks(), true);
 
 }  // namespace
 
-void plat::InstallDeviceContextHooks() {
+void InstallDeviceContextHooks() {
   plat::SetPaintDcHooks(&MakePaintDC, &ReleasePaintDC);
   plat::SetRegionHook(&RegionRects);
 }

@@ -551,7 +551,7 @@ QImage ImageOf(const NimbrelResBitmap& b) {
 }
 }  // namespace
 
-void plat::SetBitmapResourceFinder(BitmapResourceFinder finder) { g_bitmapFinder = finder; }
+void SetBitmapResourceFinder(BitmapResourceFinder finder) { g_bitmapFinder = finder; }
 
 BOOL CBitmap::LoadBitmap(UINT resourceId) {
   if (!g_bitmapFinder || data_->selectedIn) return FALSE;
@@ -761,14 +761,14 @@ SystemColourOverrides& Overrides() {
 }
 }  // namespace
 
-void plat::SetSystemColourOverride(int index, COLORREF colour) {
+void SetSystemColourOverride(int index, COLORREF colour) {
   if (index < 0 || index >= 32) return;
   std::lock_guard<std::mutex> lock(Overrides().mutex);
   Overrides().colour[index] = colour;
   Overrides().set[index] = true;
 }
 
-void plat::ClearSystemColourOverrides() {
+void ClearSystemColourOverrides() {
   std::lock_guard<std::mutex> lock(Overrides().mutex);
   for (bool& b : Overrides().set) b = false;
 }

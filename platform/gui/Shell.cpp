@@ -67,7 +67,7 @@ namespace {
 void (*g_beepHandler)(UINT) = nullptr;
 }  // namespace
 
-void plat::SetBeepHandler(void (*handler)(UINT type)) { g_beepHandler = handler; }
+void SetBeepHandler(void (*handler)(UINT type)) { g_beepHandler = handler; }
 
 BOOL MessageBeep(UINT type) {
   if (g_beepHandler != nullptr) {

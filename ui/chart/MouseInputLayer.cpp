@@ -11,6 +11,7 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+using nbui::draw::IsRectEmpty;
 using plat::GetAsyncKeyState;
 using plat::POINT;
 using plat::RECT;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+using nbui::draw::InterpolateColor;
+
 namespace nbui::controls {
 
 namespace {

@@ -258,7 +258,7 @@ void DynCheckBox::PostNcDestroy() {
 }
 
 void InstallDynCheckBoxCreator() {
-  SetDynCheckBoxCreator([]() -> QVWnd* { return new (std::nothrow) DynCheckBox; });
+  SetDynCheckBoxCreator([]() -> nbui::frame::QVWnd* { return new (std::nothrow) DynCheckBox; });
 }
 
 }  // namespace nbui::controls

@@ -1,5 +1,8 @@
 #include "ui/quote/MMHiliteDlg.h"
 
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSections.h"
+
 using nbconfig::ConfigValueMapStringTo;
 using nbconfig::ConfigValueUInt;
 using nbconfig::MMBoxesOf;

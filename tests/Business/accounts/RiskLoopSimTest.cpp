@@ -54,7 +54,7 @@ TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsRe
   // Another device leaves a buy working below the market, then buys 200 at once.
   executor_.DeviceOrder("RISK1", Record("IBM", 'B', 50, 160.00, 1));
   ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.size() == 1; })) << Lines();
-  const std::shared_ptr<::Order> working = a.activeOrders.begin()->second;
+  const std::shared_ptr<nborders::Order> working = a.activeOrders.begin()->second;
   executor_.DeviceOrder("RISK1", Record("IBM", 'B', 200, 170.10, 2));
   ASSERT_TRUE(PumpUntil([&] { return a.positions.count("IBM") && a.positions.at("IBM")->shares == 200; }))
       << Lines();

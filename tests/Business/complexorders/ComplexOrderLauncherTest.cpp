@@ -7,6 +7,7 @@
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nborders::Order;
+using nborders::OrderArgs;
 using nborders::SymData;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

@@ -31,6 +31,7 @@ using nbrt::DaysFromCivil;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using namespace QuoteMessages;
 namespace q = nbsim::quote;
 

@@ -10,6 +10,7 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "tests/ui/draw/PngFile.h"
 
+using nbui::draw::IsRectEmpty;
 using nbconfig::AChartStyle;
 
 using plat::RECT;

@@ -1,7 +1,13 @@
 // The merged window's child list: its text form, the rectangle pieces and its equality.
 #include <gtest/gtest.h>
 
+#include "config/QVConfig.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/frame/groups/MergedChildren.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbui::frame::DefaultMergedChildren;
 using nbui::frame::MergedChildList;
@@ -68,12 +74,6 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 }  // namespace
 
 // The merged window itself, in a detached frame of the main frame on the fake backend.
-#include "config/QVConfig.h"
-#include "platform/gui/KeyState.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
-#include "tests/support/QueuePump.h"
-#include "ui/frame/groups/Layout.h"
-#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVMergedWnd.h"
 #include "ui/frame/base/QVScreen.h"

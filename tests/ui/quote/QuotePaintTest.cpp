@@ -7,6 +7,7 @@
 
 #include "Business/orders/Order.h"
 #include "ui/draw/Canvas.h"
+#include "ui/quote/QuoteWndGeometry.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 using nborders::Order;

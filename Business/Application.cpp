@@ -99,6 +99,9 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
 using nbaccounts::AccountServices;

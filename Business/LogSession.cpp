@@ -14,6 +14,8 @@
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::StrandPtr;
 using nbrt::ObserverQueue;
 

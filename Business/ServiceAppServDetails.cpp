@@ -5,6 +5,8 @@
 #include "net/StreamConnection.h"
 #include "runtime/ObserverSet.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::StreamConnection;

@@ -35,7 +35,7 @@ class ServiceAppServDetails : public nbnet::DelimitedServiceDetails {
   int32_t GetDriverKind() override { return 1; }
   char GetDelimiter() override { return '@'; }
   int32_t GetMaxConnections() override { return kMaxConnections; }
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
   void OnConnectionAdded(nbnet::StreamConnection* connection) override;
   void OnConnectionRemoved(nbnet::StreamConnection* connection) override;
 

@@ -67,6 +67,8 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::FocusCommandHooks;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -17,7 +17,7 @@ constexpr int kRing = 1024;
 
 // The message in the buffer, to be filled in.
 template <class M>
-M* Fill(NBPtr::buffer_ptr& b) {
+M* Fill(nbrt::NBPtr::buffer_ptr& b) {
   return const_cast<M*>(MessageIn<M>(b));
 }
 
@@ -25,7 +25,7 @@ M* Fill(NBPtr::buffer_ptr& b) {
 struct L1UpdateRing {
   explicit L1UpdateRing(const std::string& symbol) {
     for (int i = 0; i < kRing; ++i) {
-      NBPtr::buffer_ptr b = nbquotes::QuoteMessages::MsgRspL1Update::New(nullptr);
+      nbrt::NBPtr::buffer_ptr b = nbquotes::QuoteMessages::MsgRspL1Update::New(nullptr);
       auto* m = Fill<nbquotes::QuoteMessages::MsgRspL1Update>(b);
       double p = 100.0 + (i % 37) * 0.01 - (i % 11) * 0.02;
       m->text = symbol;
@@ -41,12 +41,12 @@ struct L1UpdateRing {
     }
   }
   nbquotes::QuoteMessages::MsgRspL1Update* At(int i) { return Fill<nbquotes::QuoteMessages::MsgRspL1Update>(items[i % kRing]); }
-  std::vector<NBPtr::buffer_ptr> items;
+  std::vector<nbrt::NBPtr::buffer_ptr> items;
 };
 
 // A level 1 snapshot of the symbol: last 100, range 99 to 101, volume 1000, no inside.
-inline NBPtr::buffer_ptr L1Snapshot(const std::string& symbol) {
-  NBPtr::buffer_ptr b = nbquotes::QuoteMessages::MsgRspL1::New(nullptr);
+inline nbrt::NBPtr::buffer_ptr L1Snapshot(const std::string& symbol) {
+  nbrt::NBPtr::buffer_ptr b = nbquotes::QuoteMessages::MsgRspL1::New(nullptr);
   auto* s = Fill<nbquotes::QuoteMessages::MsgRspL1>(b);
   s->text = symbol;
   s->last = 100;

@@ -10,6 +10,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 using nbconfig::ConfigValueUInt;

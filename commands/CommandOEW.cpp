@@ -6,6 +6,8 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandCustom.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 using nbmarketdata::NotifyGroupMembers;

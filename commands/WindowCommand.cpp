@@ -5,6 +5,8 @@
 #include "config/CommandsChangedMessage.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::QVConfig;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
 

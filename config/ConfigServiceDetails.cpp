@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbconfig {
 
 using nbnet::DelimitedServiceDetails;

@@ -12,18 +12,18 @@ class ConfigServiceDetails : public nbnet::DelimitedServiceDetails {
 
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '@'; }
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
   bool Serialize(const Message* message, std::string& out) override;
   bool IsTraceSuppressed(const Message* message) override;
   // Rows go into one batch per read (MsgRspRows) while no one watches the raw messages;
   // every other message, and every row while someone does, is extracted alone.
   Extracted ExtractForBatch(const char* begin, const char* end) override;
-  NBPtr::buffer_ptr TakeBatch() override { return std::move(batch_); }
+  nbrt::NBPtr::buffer_ptr TakeBatch() override { return std::move(batch_); }
 
   // The framed text of a request; false for a message this codec does not send.
   static bool EncodeRequest(const Message* message, std::string& out);
   // The message of one received text without its terminator; null when unknown or malformed.
-  static NBPtr::buffer_ptr ParseText(std::string_view text);
+  static nbrt::NBPtr::buffer_ptr ParseText(std::string_view text);
 
   enum class RowText { kNotARow, kAdded, kMalformed };
   // A received text that is a row of fields goes onto the end of the batch (kAdded); a
@@ -32,7 +32,7 @@ class ConfigServiceDetails : public nbnet::DelimitedServiceDetails {
   static RowText AddRow(ConfigMessages::MsgRspRows& batch, std::string_view text, size_t restHint = 0);
 
  private:
-  NBPtr::buffer_ptr batch_;
+  nbrt::NBPtr::buffer_ptr batch_;
 };
 
 }  // namespace nbconfig

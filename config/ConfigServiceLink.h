@@ -22,7 +22,7 @@ class ConfigServiceLink {
   virtual void PostCopySettings(const std::string& trader, std::string password, uint16_t categories,
                                 ConfigRows rows) {}
   // A login request (824 or 811) built by the caller.
-  virtual void PostConnect(NBPtr::buffer_ptr connectRequest) {}
+  virtual void PostConnect(nbrt::NBPtr::buffer_ptr connectRequest) {}
   // Where the service's messages (connection events, rows, replies) can be observed.
   virtual Observable* MessageSource() { return nullptr; }
 };

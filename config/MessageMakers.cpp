@@ -3,6 +3,8 @@
 #include "config/AdminMessages.h"
 #include "config/ConfigMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbconfig {
 
 NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin) {

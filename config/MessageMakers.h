@@ -10,11 +10,11 @@ namespace nbconfig {
 
 // AdminMessages::MsgRspLogoff with its flag (true: logged off by the administrator or the
 // server; false: the login session was lost).
-NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin);
+nbrt::NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin);
 // AdminMessages::MsgTradingSession with its fields 0; the caller sets the number.
-NBPtr::buffer_ptr MakeMsgTradingSession();
+nbrt::NBPtr::buffer_ptr MakeMsgTradingSession();
 // ConfigMessages::MsgReqForcedDisconnect with the four texts copied.
-NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const std::string& address,
+nbrt::NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const std::string& address,
                                              const std::string& addressText, const std::string& kind);
 
 }  // namespace nbconfig

@@ -6,6 +6,8 @@
 #include "config/QVConfigMessages.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbconfig {
 
 using nbnet::MakeMessage;

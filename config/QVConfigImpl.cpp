@@ -12,6 +12,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbconfig {
 
 using nbnet::EditMessage;

@@ -44,6 +44,6 @@ struct MsgConfigChange : Message {
 }  // namespace AppMessages
 
 // An empty change batch from the calling thread's message memory; null when it gives none.
-NBPtr::buffer_ptr MakeValuesChanged();
+nbrt::NBPtr::buffer_ptr MakeValuesChanged();
 
 }  // namespace nbconfig

@@ -3,6 +3,8 @@
 #include "config/ConfigServiceDetails.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbconfig {
 
 using nbnet::EditMessage;

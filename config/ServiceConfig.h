@@ -25,8 +25,8 @@ class ServiceConfig : public nbnet::Service, public ConfigServiceLink, public nb
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
 
   // Sends a message on the service's strand when connected (dropped otherwise).
-  void Post(NBPtr::buffer_ptr message);
-  void Login(NBPtr::buffer_ptr connectRequest) { Post(std::move(connectRequest)); }
+  void Post(nbrt::NBPtr::buffer_ptr message);
+  void Login(nbrt::NBPtr::buffer_ptr connectRequest) { Post(std::move(connectRequest)); }
   // Password change (answer 847); the request is not traced.
   void PostChangePassword(std::string oldPassword, std::string newPassword);
 
@@ -39,14 +39,14 @@ class ServiceConfig : public nbnet::Service, public ConfigServiceLink, public nb
   // Settings copy to another trader (answer 849); the request is not traced.
   void PostCopySettings(const std::string& trader, std::string password, uint16_t categories,
                         ConfigRows rows) override;
-  void PostConnect(NBPtr::buffer_ptr connectRequest) override { Post(std::move(connectRequest)); }
+  void PostConnect(nbrt::NBPtr::buffer_ptr connectRequest) override { Post(std::move(connectRequest)); }
   Observable* MessageSource() override { return this; }
 };
 
 // Login (824) or login with executor links (811) for the configuration server.
-NBPtr::buffer_ptr MakeMsgReqReconnect(std::string login, std::string password, std::string host,
+nbrt::NBPtr::buffer_ptr MakeMsgReqReconnect(std::string login, std::string password, std::string host,
                                       std::string firstAddress, std::string otherAddresses);
-NBPtr::buffer_ptr MakeMsgReqReconnect2(std::string login, std::string password, std::string host,
+nbrt::NBPtr::buffer_ptr MakeMsgReqReconnect2(std::string login, std::string password, std::string host,
                                        std::string firstAddress, std::string otherAddresses,
                                        std::vector<std::pair<int32_t, int32_t>> links);
 

@@ -13,7 +13,7 @@ class DelimitedServiceDetailsBase : public ServiceDetails {
   using ServiceDetails::ServiceDetails;
 
   // Parses one message without its terminator; null when unknown.
-  virtual NBPtr::buffer_ptr parseMessage(const char* data, size_t length) = 0;
+  virtual nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) = 0;
   virtual void AppendDelimiter(std::string& out) = 0;
   virtual nbnet::DelimiterSpan FindDelimiter(const char* begin, const char* end) = 0;
 
@@ -48,7 +48,7 @@ class DelimitedAndBinaryServiceDetails : public DelimitedServiceDetails {
   using DelimitedServiceDetails::DelimitedServiceDetails;
 
   // Parses one binary message, header included.
-  virtual NBPtr::buffer_ptr parseBinaryMessage(const char* data, size_t length) = 0;
+  virtual nbrt::NBPtr::buffer_ptr parseBinaryMessage(const char* data, size_t length) = 0;
   // "&B" messages by their length, text by the '@' rule; a length below the header is malformed.
   Extracted ExtractMessage(const char* begin, const char* end) override;
   nbnet::DelimiterSpan FindDelimiter(const char* begin, const char* end) override;

@@ -1,5 +1,7 @@
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbnet {
 
 namespace InternalMessages {

@@ -34,7 +34,7 @@ struct MsgConnectionLost : Message {
     text = std::move(why);
   }
   // Null when no block could be had.
-  static NBPtr::buffer_ptr New(Service* service, std::string host, bool remotelyLoggedOff, std::string dropReason = {});
+  static nbrt::NBPtr::buffer_ptr New(Service* service, std::string host, bool remotelyLoggedOff, std::string dropReason = {});
   Service* service;
   std::string host;
   uint8_t remotelyLoggedOff;
@@ -72,15 +72,15 @@ struct RequestTextMessage : Message {
 
 // Builds M in a counted block; empty when no block could be had.
 template <class M, class... Args>
-NBPtr::buffer_ptr MakeMessage(Args&&... args) {
-  return NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
+nbrt::NBPtr::buffer_ptr MakeMessage(Args&&... args) {
+  return nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
 }
 
-inline const Message* MessageOf(const NBPtr::buffer_ptr& p) { return p ? Message::FromItem(p.get()) : nullptr; }
+inline const Message* MessageOf(const nbrt::NBPtr::buffer_ptr& p) { return p ? Message::FromItem(p.get()) : nullptr; }
 
 // The message of a buffer just made, to fill in before it is sent; null for none.
 template <class M>
-M* EditMessage(const NBPtr::buffer_ptr& p) {
+M* EditMessage(const nbrt::NBPtr::buffer_ptr& p) {
   return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
 }
 

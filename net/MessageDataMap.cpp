@@ -1,5 +1,7 @@
 #include "net/MessageDataMap.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbnet {
 
 MessageData* MessageDataMap::Find(const std::string& key, bool create) {

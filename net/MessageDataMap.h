@@ -16,8 +16,8 @@ namespace nbnet {
 class MessageCorrelated : public Message {
  public:
   using Message::Message;
-  void AppendPart(NBPtr::buffer_ptr part) { parts.push_back(std::move(part)); }
-  std::vector<NBPtr::buffer_ptr> parts;
+  void AppendPart(nbrt::NBPtr::buffer_ptr part) { parts.push_back(std::move(part)); }
+  std::vector<nbrt::NBPtr::buffer_ptr> parts;
 };
 
 // The begin message of a multi-part reply carries the announced number of parts.
@@ -32,7 +32,7 @@ class MessagePartCount {
 class MessageCorrelatedStart {
  public:
   // Null when no block could be had for the reply.
-  virtual NBPtr::buffer_ptr NewCorrelatedReply() const = 0;
+  virtual nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const = 0;
 
  protected:
   ~MessageCorrelatedStart() = default;
@@ -49,7 +49,7 @@ class MessageCorrelatedReply {
 
 struct MessageData {
   int32_t announcedCount = 0;
-  NBPtr::buffer_ptr head;
+  nbrt::NBPtr::buffer_ptr head;
   std::string key;
 };
 
@@ -61,11 +61,11 @@ class MessageDataMap {
   // The key's record, kept by the map; null when absent and create is false.
   MessageData* Find(const std::string& key, bool create);
   // Null until the end message of the key's reply arrives; then the collected head.
-  NBPtr::buffer_ptr Collect(const NBPtr::buffer_ptr& message, const std::string& key);
+  nbrt::NBPtr::buffer_ptr Collect(const nbrt::NBPtr::buffer_ptr& message, const std::string& key);
   // The same for messages that need not live in a block (parts are offered, not kept): a
   // begin records its count, a MessageCorrelatedStart part starts or feeds the key's reply,
   // the end hands the reply over.
-  NBPtr::buffer_ptr Collect(const Message& message, const std::string& key);
+  nbrt::NBPtr::buffer_ptr Collect(const Message& message, const std::string& key);
   // A request whose replies will be assembled under key: it starts the reply.
   void Register(const Message& request, const std::string& key) { Collect(request, key); }
 

@@ -15,6 +15,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/HasMemGroup.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::AppRuntime;
 
 namespace nbnet {

@@ -183,7 +183,7 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   std::string GetName() const override { return GetStatusText(); }
 
   // Notifies a message on this service's observer set.
-  void NotifyMessage(NBPtr::buffer_ptr& message) { Notify(message); }
+  void NotifyMessage(nbrt::NBPtr::buffer_ptr& message) { Notify(message); }
 
   ServiceImpl* Impl() const { return impl_.get(); }
   // Cleared when the service is being destroyed; transports and posted steps check it.

@@ -19,7 +19,7 @@ class StreamConnection;
 class ServiceDetails {
  public:
   struct Extracted {
-    NBPtr::buffer_ptr message;  // null: bytes skipped (unknown or malformed message)
+    nbrt::NBPtr::buffer_ptr message;  // null: bytes skipped (unknown or malformed message)
     size_t used = 0;            // 0: incomplete; nbnet::kMalformedFrame: cannot be framed
     bool batched = false;       // the message went into the codec's open batch (TakeBatch)
   };
@@ -51,7 +51,7 @@ class ServiceDetails {
   // one batch (batched set, no message). Such messages are never trace-suppressed.
   virtual Extracted ExtractForBatch(const char* begin, const char* end) { return ExtractMessage(begin, end); }
   // The batch gathered since the last one; null when there is none.
-  virtual NBPtr::buffer_ptr TakeBatch() { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr TakeBatch() { return {}; }
   virtual std::string MessageToText(std::string_view bytes) { return std::string(bytes); }
   virtual bool IsTraceSuppressed(const Message* message) { return false; }
   virtual int32_t GetMaxConnections() { return 1; }

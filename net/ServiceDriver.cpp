@@ -11,6 +11,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbnet {
 
 using nbrt::StrandPtr;

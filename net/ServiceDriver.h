@@ -75,7 +75,7 @@ class ServiceDriver : public Observer {
 
  protected:
   // Delivers a received message to the service's observers, counted as outstanding.
-  void Deliver(NBPtr::buffer_ptr& message);
+  void Deliver(nbrt::NBPtr::buffer_ptr& message);
   // False once the service is being destroyed: nothing may reach it any more.
   bool ServiceAlive() const { return alive_->load(); }
   // Code that reaches the service from a transport thread holds a ServiceLife::Use on

@@ -11,6 +11,8 @@
 #include "net/TraceFiles.h"
 #include "platform/core/Clock.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 

@@ -3,6 +3,9 @@
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::ObserverQueue;
 
 namespace nbnet {

@@ -13,7 +13,7 @@
 
 #include "runtime/ObserverSlot.h"
 
-namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt::NimbrelTrader { class N_Buffer; }
 
 namespace nbrt {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace NimbrelTrader { class N_Observer; }
+namespace nbrt::NimbrelTrader { class N_Observer; }
 class Observer;
 
 namespace nbrt {

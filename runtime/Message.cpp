@@ -4,11 +4,13 @@
 #include "runtime/NBThread.h"
 #include "runtime/SizedMessageMem.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::NBThread;
 
 using nbrt::MemGroup;
 
-namespace message_detail {
+namespace nbrt::message_detail {
 
 HeapBlock* HeapBlock::Create(size_t payload) {
   void* mem = ::operator new(sizeof(HeapBlock) + payload, std::align_val_t(64));
@@ -49,4 +51,4 @@ NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group) {
   return HeapBlock::Create(n);
 }
 
-}  // namespace message_detail
+}  // namespace nbrt::message_detail

@@ -2,7 +2,7 @@
 
 namespace NBPrimSync = nbrt::NBPrimSync;
 
-namespace NBPtr {
+namespace nbrt::NBPtr {
 
 int32_t count_block::AddStrong() {
   blockRefs.fetch_add(1, std::memory_order_relaxed);
@@ -42,4 +42,4 @@ weak_ref_feature_interface& weak_ref_feature_interface::Instance() {
 
 feature_interface* global_ptr_feature_interface::Create() { return new global_ptr_feature_interface(); }
 
-}  // namespace NBPtr
+}  // namespace nbrt::NBPtr

@@ -23,7 +23,7 @@ namespace nbrt {
 class WaitlessQueue;
 }  // namespace nbrt
 
-namespace NBPtr {
+namespace nbrt::NBPtr {
 
 // The two operations of every count block, in slot order.
 class common_interface {
@@ -424,7 +424,7 @@ void DestroyThroughFeature(local_ptr<T>* p) {
 
 // The interface through which pointers and messages hold a pooled block: the extension
 // interface's buffer itself.
-using buffer = NimbrelTrader::N_Buffer;
+using buffer = nbrt::NimbrelTrader::N_Buffer;
 
 inline void ReleaseBuffer(buffer* b) {
   if (b) b->Release();
@@ -468,4 +468,4 @@ class buffer_ptr {
   buffer* b_ = nullptr;
 };
 
-}  // namespace NBPtr
+}  // namespace nbrt::NBPtr

@@ -17,7 +17,7 @@
 #include "runtime/NimbrelTraderQuoteViews.h"
 #include "runtime/NimbrelTraderThreading.h"
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 
 // Any address inside the calling extension's module.
 using N_Module = const void*;
@@ -559,7 +559,7 @@ class N_ApiHost {
   ~N_ApiHost() = default;
 };
 
-}  // namespace NimbrelTrader
+}  // namespace nbrt::NimbrelTrader
 
 // ---- what an extension exports -----------------------------------------------------------------
 // The version function, or else all four version data, is required; the rest is optional. All

@@ -3,7 +3,7 @@
 // iterators over lists of fills, in slot order.
 #include <cstdint>
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 
 class N_Execution {
  public:
@@ -36,4 +36,4 @@ class N_ExecutionListIterator {
   virtual bool Equals(const N_ExecutionListIterator& other) const = 0;
 };
 
-}  // namespace NimbrelTrader
+}  // namespace nbrt::NimbrelTrader

@@ -5,7 +5,7 @@
 // is null. List views report the stride of their elements, by which extensions step.
 #include <cstdint>
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 
 class N_Message {
  public:
@@ -361,9 +361,9 @@ class N_MsgChartUpdate : public N_Message {
   ~N_MsgChartUpdate() = default;
 };
 
-}  // namespace NimbrelTrader
+}  // namespace nbrt::NimbrelTrader
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 
 // Account messages.
 class N_MsgOrderChange : public N_Message {
@@ -395,4 +395,4 @@ class N_MsgOrderRequested : public N_Message {
   ~N_MsgOrderRequested() = default;
 };
 
-}  // namespace NimbrelTrader
+}  // namespace nbrt::NimbrelTrader

@@ -7,7 +7,7 @@
 
 #include "runtime/NimbrelTraderMessageViews.h"
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 
 class N_Observer;
 
@@ -267,4 +267,4 @@ class N_MsgClientSummaryInit : public N_Message {
   ~N_MsgClientSummaryInit() = default;
 };
 
-}  // namespace NimbrelTrader
+}  // namespace nbrt::NimbrelTrader

@@ -7,7 +7,7 @@
 
 namespace plat { class Event; }
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 
 class N_Strand;
 class N_Port;
@@ -76,4 +76,4 @@ class N_EventPort {
   virtual ~N_EventPort() = default;
 };
 
-}  // namespace NimbrelTrader
+}  // namespace nbrt::NimbrelTrader

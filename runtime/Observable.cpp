@@ -5,6 +5,9 @@
 #include "runtime/Strand.h"
 #include "runtime/StrandWork.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::Strand;
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;

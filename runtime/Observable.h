@@ -19,9 +19,9 @@ class Observable {
 
   // On the posting path the item's reference moves out of the holder; on the direct
   // path the holder keeps it.
-  void Notify(NBPtr::buffer_ptr& item);
+  void Notify(nbrt::NBPtr::buffer_ptr& item);
   // For an item the caller keeps.
-  void NotifyCopy(NimbrelTrader::N_Buffer* item);
+  void NotifyCopy(nbrt::NimbrelTrader::N_Buffer* item);
 
   nbrt::ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
   attachment AttachReturningAttachment(Observer* observer, std::vector<filter_code_t> filters);

@@ -13,6 +13,9 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace ObserverManagement = nbrt::ObserverManagement;
+
 using nbrt::Strand;
 using nbrt::ObserverQueue;
 using nbrt::ObserverScheduler;

@@ -78,7 +78,7 @@ class Observer {
   Observer& operator=(const Observer&) = delete;
 
   // Raw call items (type 0x8000000 or more).
-  virtual void HandleBuffer(NimbrelTrader::N_Buffer* item) {}
+  virtual void HandleBuffer(nbrt::NimbrelTrader::N_Buffer* item) {}
   virtual void HandleMessage(const Message* message) {}
   virtual std::string GetName() const { return "SimpleObserver"; }
   // Destroys the observer and frees its memory.
@@ -91,9 +91,9 @@ class Observer {
   // The two ways onto the observer's queue; true when a call node was queued. PostCallItem
   // takes over the caller's reference to the item only when it returns true.
   bool PostFunction(const nbrt::ObserverSlot& slot, std::function<void()> fn);
-  bool PostCallItem(const nbrt::ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
+  bool PostCallItem(const nbrt::ObserverSlot& slot, nbrt::NimbrelTrader::N_Buffer* item);
   // Hands slot and item (its reference moves) to the application's scheduler.
-  void ScheduleAt(const nbrt::ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time);
+  void ScheduleAt(const nbrt::ObserverSlot& slot, nbrt::NimbrelTrader::N_Buffer* item, int64_t time);
 
   bool IsOnOwnerThread() const;
   static nbrt::ObserverSlot MakeHandle(ObserverState* state);
@@ -175,7 +175,7 @@ class ObserverRef {
   explicit ObserverRef(const Observer& observer) : slot_(observer.Slot()) {}
   // Takes over one reference of the item when it is queued; false (item untouched) when the
   // observer is gone or its queue refuses it.
-  bool Post(NimbrelTrader::N_Buffer* item) const;
+  bool Post(nbrt::NimbrelTrader::N_Buffer* item) const;
 
  private:
   nbrt::ObserverSlot slot_;

@@ -5,7 +5,7 @@
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 
-namespace ObserverManagement {
+namespace nbrt::ObserverManagement {
 
 MsgRemoveAllFromQueue::MsgRemoveAllFromQueue(ObserverState* state)
     : Message(kRemoveAllFromQueue), state(state) {
@@ -23,4 +23,4 @@ MsgAddSlotToQueue::MsgAddSlotToQueue(ObserverSlot slot, std::shared_ptr<Observer
   if (this->filters.empty()) this->filters.push_back(-1);
 }
 
-}  // namespace ObserverManagement
+}  // namespace nbrt::ObserverManagement

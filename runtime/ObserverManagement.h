@@ -14,7 +14,7 @@ class ObserverState;
 
 using filter_code_t = int64_t;
 
-namespace ObserverManagement {
+namespace nbrt::ObserverManagement {
 
 enum : uint32_t {
   kRemoveAllFromQueue = 1,
@@ -54,4 +54,4 @@ class MsgDoProc : public Message {
   std::function<void()> fn;
 };
 
-}  // namespace ObserverManagement
+}  // namespace nbrt::ObserverManagement

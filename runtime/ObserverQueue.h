@@ -15,7 +15,7 @@
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
 
-namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt::NimbrelTrader { class N_Buffer; }
 
 namespace nbrt {
 

@@ -18,7 +18,7 @@
 #include "runtime/ObserverSlot.h"
 #include "runtime/StrandMethod.h"
 
-namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt::NimbrelTrader { class N_Buffer; }
 class ObserverState;
 
 namespace nbrt {

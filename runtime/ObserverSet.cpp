@@ -7,6 +7,9 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/StrandWork.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace ObserverManagement = nbrt::ObserverManagement;
+
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 

@@ -71,7 +71,7 @@ class ObserverSet final : public Observer {
   bool RemoveAll(const nbrt::ObserverSlot& slot);
 
   // On the set's strand; the caller keeps its reference.
-  void Dispatch(NimbrelTrader::N_Buffer* item);
+  void Dispatch(nbrt::NimbrelTrader::N_Buffer* item);
 
   size_t SlotCount() const;
   // On the set's strand: drops the slots whose observer is gone or being destroyed.
@@ -82,7 +82,7 @@ class ObserverSet final : public Observer {
 
   std::shared_ptr<const ObserverDescriptionList> DescribeTree();
 
-  void HandleBuffer(NimbrelTrader::N_Buffer* item) override { Dispatch(item); }
+  void HandleBuffer(nbrt::NimbrelTrader::N_Buffer* item) override { Dispatch(item); }
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
 
@@ -101,7 +101,7 @@ class ObserverSet final : public Observer {
   void RemoveSlotDirect(const nbrt::ObserverQueue* queue, const nbrt::ObserverSlot& slot);
   void RemoveAllDirect(const ObserverState* state);
   void EraseEmptyCodes();
-  bool PostManagement(NimbrelTrader::N_Buffer* item);
+  bool PostManagement(nbrt::NimbrelTrader::N_Buffer* item);
   void GetDescriptionInternal(std::set<const ObserverSet*>& visited, ObserverDescriptionList& out);
 
   std::weak_ptr<ObserverSet> self_;

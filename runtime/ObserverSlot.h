@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt::NimbrelTrader { class N_Buffer; }
 class ObserverState;
 
 namespace nbrt {

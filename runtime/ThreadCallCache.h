@@ -13,7 +13,7 @@
 #include "runtime/NBThread.h"
 #include "runtime/ObserverSlot.h"
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 class N_Buffer;
 class N_Work;
 }

@@ -37,6 +37,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::AccountKey;
 using nborders::BPAmount;
 using nborders::BPCount;

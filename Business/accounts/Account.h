@@ -315,14 +315,14 @@ class Account : public Observer,
   double overnightPLSum = 0, overnightLossSum = 0;
 
   // Sends a request to the executor service (false: no service or not queued).
-  bool PostToExecutor(NBPtr::buffer_ptr message);
+  bool PostToExecutor(nbrt::NBPtr::buffer_ptr message);
   // Asks the configuration server for the account's day after that executor sequence number
   // (false: no configuration service, or not queued).
   bool RequestHistory(int32_t from);
   // A call on the account's thread after delay ticks (dropped once the account is gone).
   void PostDelayed(std::function<void()> fn, int64_t delay);
   // Delivers a message to the account's observers.
-  void NotifyObservers(NBPtr::buffer_ptr&& message);
+  void NotifyObservers(nbrt::NBPtr::buffer_ptr&& message);
   // A position changed (303); a change with an execution outside the account's start also
   // notes the traded symbol in the current configuration.
   void NotifyPositionChange(const std::shared_ptr<Position>& position, const std::shared_ptr<nborders::Execution>& execution,
@@ -344,7 +344,7 @@ class Account : public Observer,
   void Log(std::string_view category, std::string_view text) override;
   // One line to the application log through the environment (AppLog when none is set).
   static void AppLogLine(const std::string& category, const std::string& text);
-  void NotifyObservers(NBPtr::buffer_ptr& message) override;
+  void NotifyObservers(nbrt::NBPtr::buffer_ptr& message) override;
   void StartBPInUseJob() override;
   void RequestBPUpdate() override;
   void RefreshSymbolMargin(const std::shared_ptr<const nborders::SymData>& symData) override;
@@ -356,7 +356,7 @@ class Account : public Observer,
   bool AddOpenPosition(const std::shared_ptr<Position>& position) override;
   void RemoveOpenPosition(const std::shared_ptr<Position>& position) override;
   bool HasWriteAccess() const override;
-  void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr request) override;
+  void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, nbrt::NBPtr::buffer_ptr request) override;
   void CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type) override;
   void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<nborders::Order>> orders,
                             const std::string& description) override;

@@ -19,6 +19,8 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::BPCount;
 using nborders::IsBuySide;
 using nborders::Order;

@@ -7,6 +7,8 @@
 #include "Business/orders/SymData.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::FormatOrderTime;
 using nborders::NoteCallback;
 using nborders::Order;

@@ -12,6 +12,8 @@
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::NoteCallback;
 using nborders::Order;
 

@@ -21,6 +21,8 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::AddShareCount;
 using nborders::BPAmount;
 using nborders::Execution;

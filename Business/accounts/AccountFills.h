@@ -56,7 +56,7 @@ class AccountFills {
 
  private:
   class Booking;
-  using FillNotices = std::vector<NBPtr::buffer_ptr>;
+  using FillNotices = std::vector<nbrt::NBPtr::buffer_ptr>;
 
   // The common part of a fill: its notices are collected for the caller to post.
   std::optional<nborders::MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(

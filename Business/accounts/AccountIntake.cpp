@@ -22,6 +22,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::Order;
 using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;

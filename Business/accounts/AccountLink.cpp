@@ -12,6 +12,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::IsBuySide;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 

@@ -22,7 +22,7 @@ class AccountLink : public std::enable_shared_from_this<AccountLink> {
   bool Logon();
   bool Logoff(const std::string& reason);
   bool RequestWriteAccess();
-  void SendOrderOnWriteAccess(NBPtr::buffer_ptr message);
+  void SendOrderOnWriteAccess(nbrt::NBPtr::buffer_ptr message);
   template <class It>
   void SendOrderOnWriteAccess(It first, It last) {
     bool arm = false;
@@ -33,11 +33,11 @@ class AccountLink : public std::enable_shared_from_this<AccountLink> {
   void AbortPending(const std::string& reason);
 
   // "Access granted, sending:" line of one create request: tab, symbol, side, price, shares.
-  static std::string OrderLine(const NBPtr::buffer_ptr& message);
+  static std::string OrderLine(const nbrt::NBPtr::buffer_ptr& message);
   // 1234.5 -> "1,234.50", 0.123456 -> "0.1235".
   static std::string FormatGroupedPrice(double price);
 
-  std::deque<NBPtr::buffer_ptr> pending;
+  std::deque<nbrt::NBPtr::buffer_ptr> pending;
   std::string name;
   Account* account;
   Account* logonAccount;
@@ -51,7 +51,7 @@ class AccountLink : public std::enable_shared_from_this<AccountLink> {
 
  private:
   // Posts now with write access, else holds; true when a new request wants its time-out.
-  bool Hold(NBPtr::buffer_ptr message);
+  bool Hold(nbrt::NBPtr::buffer_ptr message);
   void ArmTimeout();
   void OnTimeout(uint64_t request);
 

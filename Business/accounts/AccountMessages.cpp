@@ -4,6 +4,8 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::AccountKey;
 using nborders::BPAmount;
 using nborders::Order;

@@ -71,11 +71,11 @@ struct AccountSummary {
   double figures[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-class MsgAccountChange final : public Message, public NimbrelTrader::N_Message {
+class MsgAccountChange final : public Message, public nbrt::NimbrelTrader::N_Message {
  public:
   NB_POOLED(MsgAccountChange, 128)
   explicit MsgAccountChange(std::shared_ptr<Account> a) : Message(kAccountChange), account(std::move(a)) {}
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Account> account, nbrt::MemGroup* group = nullptr);
+  static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Account> account, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
 
   std::shared_ptr<Account> account;
@@ -83,13 +83,13 @@ class MsgAccountChange final : public Message, public NimbrelTrader::N_Message {
   int64_t value = 0;
 };
 
-class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderChange {
+class MsgOrderChange final : public Message, public nbrt::NimbrelTrader::N_MsgOrderChange {
  public:
   NB_POOLED(MsgOrderChange, 512)
   MsgOrderChange(int32_t kind, std::shared_ptr<nborders::Order> order, std::shared_ptr<Position> position);
   // The order's text, key and status snapshot, and the account's base buying power when an
   // account is given.
-  static NBPtr::buffer_ptr Create(int32_t kind, const std::shared_ptr<nborders::Order>& order,
+  static nbrt::NBPtr::buffer_ptr Create(int32_t kind, const std::shared_ptr<nborders::Order>& order,
                                   const std::shared_ptr<Position>& position, const nborders::BPAmount& baseBP = {},
                                   nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
@@ -107,8 +107,8 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   std::shared_ptr<nborders::Order> order;
   std::shared_ptr<Position> position;
   std::shared_ptr<void> extra;
-  NBPtr::buffer_ptr orderSnapshot;
-  NBPtr::buffer_ptr positionSnapshot;
+  nbrt::NBPtr::buffer_ptr orderSnapshot;
+  nbrt::NBPtr::buffer_ptr positionSnapshot;
   int32_t kind = 0;
   int32_t key = 0;
   int64_t value64 = 0;
@@ -122,12 +122,12 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   bool isNewOrder = false;
 };
 
-class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPositionChange {
+class MsgPositionChange final : public Message, public nbrt::NimbrelTrader::N_MsgPositionChange {
  public:
   NB_POOLED(MsgPositionChange, 256)
   explicit MsgPositionChange(std::shared_ptr<Position> p);
   // The position's symbol and mark price; empty text and mark 0 without position.
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr);
+  static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   // What a position posts with a change: its shares, phantom and traded shares, the note and
   // the flag (-1, or 25 for a change made by a trade).
@@ -140,7 +140,7 @@ class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPosit
   std::shared_ptr<Position> position;
   std::shared_ptr<void> execution;
   std::string note;
-  NBPtr::buffer_ptr positionSnapshot;  // the position's figures when the notice was made
+  nbrt::NBPtr::buffer_ptr positionSnapshot;  // the position's figures when the notice was made
   double markPrice = 0;
   int32_t value32a = 0;
   uint8_t value8 = 0;
@@ -160,16 +160,16 @@ class MsgPositionPendingSharesChanged final : public Message {
  public:
   NB_POOLED(MsgPositionPendingSharesChanged, 128)
   explicit MsgPositionPendingSharesChanged(std::shared_ptr<Position> p);
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr);
+  static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr);
   std::shared_ptr<Position> position;
 };
 
 // A link's status: 0 an executor connection lost, 1 linked, 2 the quote connection lost, 3
 // the quote connection back; the connection named. The text (may be empty) is the message's.
-struct MsgLinkStatus : Message, NimbrelTrader::N_MsgLinkStatus {
+struct MsgLinkStatus : Message, nbrt::NimbrelTrader::N_MsgLinkStatus {
   explicit MsgLinkStatus(int32_t status, nbnet::Service* connection = nullptr)
       : Message(kLinkStatus), status(status), connection(connection) {}
-  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
   int32_t GetStatus() const override { return status; }
@@ -188,7 +188,7 @@ class MsgReqAccSendOrder final : public Message {
  public:
   NB_POOLED(MsgReqAccSendOrder, 512)
   MsgReqAccSendOrder() : Message(kReqAccSendOrder) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::string symbol;
   std::string route;
   std::string orderType;
@@ -208,7 +208,7 @@ class MsgReqAccCancelOrder final : public Message {
  public:
   NB_POOLED(MsgReqAccCancelOrder, 256)
   MsgReqAccCancelOrder() : Message(kReqAccCancelOrder) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::shared_ptr<nborders::Order> order;
   int64_t time = 0;
   nborders::cancel_type type = nborders::extension;
@@ -220,7 +220,7 @@ class MsgReqAccCloseoutAll final : public Message {
  public:
   NB_POOLED(MsgReqAccCloseoutAll, 256)
   MsgReqAccCloseoutAll() : Message(kReqAccCloseoutAll) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;  // empty: every position
   double fraction = 1.0;
   bool force = false;
@@ -230,7 +230,7 @@ class MsgReqAccCancelAll final : public Message {
  public:
   NB_POOLED(MsgReqAccCancelAll, 256)
   MsgReqAccCancelAll() : Message(kReqAccCancelAll) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::function<bool(const std::shared_ptr<nborders::Order>&)> orderFilter;
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;
   std::string symbol;
@@ -238,15 +238,15 @@ class MsgReqAccCancelAll final : public Message {
   nborders::cancel_type type = nborders::extension;
 };
 
-class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrderRequested {
+class MsgOrderRequested final : public Message, public nbrt::NimbrelTrader::N_MsgOrderRequested {
  public:
   NB_POOLED(MsgOrderRequested, 256)
   MsgOrderRequested(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText);
   // An answer without placed orders.
-  static NBPtr::buffer_ptr Make(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText,
+  static nbrt::NBPtr::buffer_ptr Make(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText,
                                 nbrt::MemGroup* group = nullptr);
   // An answer with the orders placed (either may be empty): their keys and snapshots.
-  static NBPtr::buffer_ptr MakePlaced(int32_t requestId, std::string symbol, std::shared_ptr<nborders::Order> closeOrder,
+  static nbrt::NBPtr::buffer_ptr MakePlaced(int32_t requestId, std::string symbol, std::shared_ptr<nborders::Order> closeOrder,
                                       std::shared_ptr<nborders::Order> openOrder, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   int32_t GetRequestId() const override { return requestId; }
@@ -264,7 +264,7 @@ class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrder
   int32_t openOrderKey = 0;
   std::shared_ptr<nborders::Order> closeOrder;
   std::shared_ptr<nborders::Order> openOrder;
-  NBPtr::buffer_ptr orderSnapshots[2];
+  nbrt::NBPtr::buffer_ptr orderSnapshots[2];
   std::string traceText;
   std::shared_ptr<void> trace;
   int32_t requestId = 0;
@@ -274,7 +274,7 @@ class MsgBPChange final : public Message {
  public:
   NB_POOLED(MsgBPChange, 512)
   MsgBPChange() : Message(kBPChange) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
 
   nborders::BPAmount amounts[5];
 };
@@ -286,7 +286,7 @@ class MsgAccountMessage final : public Message {
   MsgAccountMessage(Account* a, std::string t, const void* r) : Message(kAccountMessage), account(a), requester(r) {
     text = std::move(t);
   }
-  static NBPtr::buffer_ptr Make(Account* account, std::string text, const void* requester = nullptr,
+  static nbrt::NBPtr::buffer_ptr Make(Account* account, std::string text, const void* requester = nullptr,
                                 nbrt::MemGroup* group = nullptr) {
     return New(group, account, std::move(text), requester);
   }
@@ -301,7 +301,7 @@ class MsgAccountHistoryReceived final : public Message {
  public:
   NB_POOLED(MsgAccountHistoryReceived, 128)
   MsgAccountHistoryReceived() : Message(kAccountHistoryReceived) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
 };
 
 // A position was added (flag true) or is being removed (false).
@@ -309,7 +309,7 @@ class MsgPositionAdded final : public Message {
  public:
   NB_POOLED(MsgPositionAdded, 128)
   MsgPositionAdded(std::shared_ptr<Position> p, bool f) : Message(kPositionAdded), position(std::move(p)), added(f) {}
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, bool added, nbrt::MemGroup* group = nullptr) {
+  static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, bool added, nbrt::MemGroup* group = nullptr) {
     return New(group, std::move(position), added);
   }
   std::shared_ptr<Position> position;
@@ -322,7 +322,7 @@ class MsgReqSendOrderBasic final : public Message {
  public:
   NB_POOLED(MsgReqSendOrderBasic, 512)
   MsgReqSendOrderBasic() : Message(kReqSendOrderBasic) {}
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::string symbol;
   std::string route;
   std::string contra;
@@ -345,7 +345,7 @@ class MsgPositionRedraw final : public Message {
  public:
   NB_POOLED(MsgPositionRedraw, 128)
   explicit MsgPositionRedraw(std::shared_ptr<Position> p) : Message(kPositionRedraw), position(std::move(p)) {}
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr) {
+  static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr) {
     return New(group, std::move(position));
   }
   std::shared_ptr<Position> position;
@@ -355,7 +355,7 @@ class MsgOrderRepriced final : public Message {
  public:
   NB_POOLED(MsgOrderRepriced, 128)
   explicit MsgOrderRepriced(double p) : Message(kOrderRepriced), price(p) {}
-  static NBPtr::buffer_ptr Make(double price, nbrt::MemGroup* group = nullptr) { return New(group, price); }
+  static nbrt::NBPtr::buffer_ptr Make(double price, nbrt::MemGroup* group = nullptr) { return New(group, price); }
   double price;
 };
 
@@ -366,7 +366,7 @@ class MsgAccountPLRates final : public Message {
   MsgAccountPLRates(const double* r, bool showNet) : Message(kAccountPLRates), plShowNet(showNet) {
     for (int i = 0; i < 6; ++i) rates[i] = r[i];
   }
-  static NBPtr::buffer_ptr Make(const double* rates, bool plShowNet, nbrt::MemGroup* group = nullptr) {
+  static nbrt::NBPtr::buffer_ptr Make(const double* rates, bool plShowNet, nbrt::MemGroup* group = nullptr) {
     return New(group, rates, plShowNet);
   }
   double rates[6];
@@ -378,7 +378,7 @@ class MsgBPModelEdit final : public Message {
  public:
   NB_POOLED(MsgBPModelEdit, 128)
   explicit MsgBPModelEdit(Account* a) : Message(kBPModelEdit), account(a) {}
-  static NBPtr::buffer_ptr Make(Account* account, nbrt::MemGroup* group = nullptr) { return New(group, account); }
+  static nbrt::NBPtr::buffer_ptr Make(Account* account, nbrt::MemGroup* group = nullptr) { return New(group, account); }
   Account* account;
 };
 
@@ -387,7 +387,7 @@ class MsgReqAccSetExecutor final : public Message {
  public:
   NB_POOLED(MsgReqAccSetExecutor, 128)
   explicit MsgReqAccSetExecutor(nbnet::Service* s) : Message(kReqAccSetExecutor), executor(s) {}
-  static NBPtr::buffer_ptr Make(nbnet::Service* executor, nbrt::MemGroup* group = nullptr) { return New(group, executor); }
+  static nbrt::NBPtr::buffer_ptr Make(nbnet::Service* executor, nbrt::MemGroup* group = nullptr) { return New(group, executor); }
   nbnet::Service* executor;
 };
 
@@ -395,7 +395,7 @@ class MsgMockExec final : public Message {
  public:
   NB_POOLED(MsgMockExec, 128)
   MsgMockExec(const std::string& account, std::string symbol, double price, int32_t quantity, char flag);
-  static NBPtr::buffer_ptr Make(const std::string& account, std::string symbol, double price, int32_t quantity,
+  static nbrt::NBPtr::buffer_ptr Make(const std::string& account, std::string symbol, double price, int32_t quantity,
                                 char flag, nbrt::MemGroup* group = nullptr);
 
   std::string account;

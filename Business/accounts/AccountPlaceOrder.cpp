@@ -29,6 +29,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::IsTestSymbol;
 using nborders::OptionInfo;
 using nborders::Order;

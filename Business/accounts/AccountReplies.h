@@ -26,7 +26,7 @@ namespace account_replies {
 
 // The field block of a notice made by its maker (null when no block was had).
 template <class M>
-M* Edit(NBPtr::buffer_ptr& p) {
+M* Edit(nbrt::NBPtr::buffer_ptr& p) {
   return p ? const_cast<M*>(MessageIn<M>(p)) : nullptr;
 }
 
@@ -64,7 +64,7 @@ void LogModel(Account& account, const std::string& category, const std::string& 
               const std::shared_ptr<const nborders::SymData>& symData);
 
 // An order change notice of the kind with the shares it concerns.
-NBPtr::buffer_ptr OrderChange(Account& account, int32_t kind, const std::shared_ptr<nborders::Order>& order,
+nbrt::NBPtr::buffer_ptr OrderChange(Account& account, int32_t kind, const std::shared_ptr<nborders::Order>& order,
                               const std::shared_ptr<Position>& position, int32_t changeShares, bool historical = false,
                               std::string note = {});
 

@@ -20,6 +20,8 @@
 #include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::BPCount;
 using nborders::CancelTypeName;
 using nborders::Execution;

@@ -27,6 +27,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::BPAmount;
 using nborders::BPCount;
 using nborders::Execution;

@@ -17,6 +17,8 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::BPAmount;
 using nborders::Execution;
 using nborders::IsBuySide;

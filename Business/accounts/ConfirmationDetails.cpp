@@ -4,6 +4,8 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbaccounts {
 
 using nbbusiness::Application;

@@ -52,11 +52,11 @@ std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderC
 
 // A text notice of the account, from the calling thread's message memory; empty when the
 // memory refuses the block.
-NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text,
+nbrt::NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text,
                                      std::shared_ptr<void> payload = nullptr);
 // Publishes the text to the observers of the selected account, else the default account.
 void PublishAccountText(std::string text);
 // Hands the message to the observable and drops the caller's reference.
-void NotifyAndRelease(Observable& observable, NBPtr::buffer_ptr message);
+void NotifyAndRelease(Observable& observable, nbrt::NBPtr::buffer_ptr message);
 
 }  // namespace nbaccounts

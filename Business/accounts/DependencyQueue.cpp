@@ -11,6 +11,9 @@
 #include "Business/orders/SymData.h"
 #include "runtime/Message.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace message_detail = nbrt::message_detail;
+
 using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 

@@ -70,7 +70,7 @@ class AccountMessageDependencyBase : public DependencyQueue::Dependency {
   void Handle() override;
 
   Account* account;
-  NBPtr::buffer_ptr message;
+  nbrt::NBPtr::buffer_ptr message;
 
  protected:
   const Message* message_;

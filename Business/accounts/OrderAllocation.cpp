@@ -9,6 +9,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::IsBuySide;
 using nborders::Order;
 using nborders::OrderLeg;

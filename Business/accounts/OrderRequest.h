@@ -77,8 +77,8 @@ struct OrderRequest {
   double awayValue = 0;
   std::string text1, text2;  // carried into the order; emptied on a refusal
   int32_t closing = 0;
-  NBPtr::buffer_ptr* messageOut = nullptr;   // takes the order-change message when given
-  NBPtr::buffer_ptr* messageOut2 = nullptr;  // the opening part of a split (SendOrder)
+  nbrt::NBPtr::buffer_ptr* messageOut = nullptr;   // takes the order-change message when given
+  nbrt::NBPtr::buffer_ptr* messageOut2 = nullptr;  // the opening part of a split (SendOrder)
   std::shared_ptr<void> requester;           // carried in refusal messages
   int64_t requestTag = 0;
   int64_t createdAt = 0;  // steady-clock ns of the command's entry; 0: stamped by SendOrder

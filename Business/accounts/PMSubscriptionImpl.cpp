@@ -10,6 +10,9 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "net/InternalMessages.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::SymData;
 
 namespace InternalMessages = nbnet::InternalMessages;

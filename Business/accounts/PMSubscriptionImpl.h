@@ -38,7 +38,7 @@ class PMSubscriptionImpl : public Observer, public Observable {
 
  private:
   void AttachService(const std::shared_ptr<ServicePortfolioMargin>& service);
-  void Post(NBPtr::buffer_ptr message);
+  void Post(nbrt::NBPtr::buffer_ptr message);
 
   nbrt::Schedulable send_;
   nbrt::Schedulable publish_;

@@ -25,6 +25,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::BPAmount;
 using nborders::GetMarketAlias;
 using nborders::IsBuySide;

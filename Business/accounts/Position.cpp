@@ -16,6 +16,8 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::IsBuySide;
 using nborders::IsTestSymbol;
 using nborders::Order;

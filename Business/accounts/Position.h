@@ -251,7 +251,7 @@ struct PositionSnapshot : Message {
   double multiplier;
 };
 // Empty when no block could be had.
-NBPtr::buffer_ptr MakePositionSnapshot(const Position& position);
+nbrt::NBPtr::buffer_ptr MakePositionSnapshot(const Position& position);
 }  // namespace AccountMessages
 
 // The account's bookkeeping of positions (the account's own operations forward to these).

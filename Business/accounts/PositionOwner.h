@@ -46,7 +46,7 @@ class PositionOwner {
   // Application log entry under the category followed by the account name.
   virtual void Log(std::string_view category, std::string_view text) = 0;
   // Delivers the message to the account's observers.
-  virtual void NotifyObservers(NBPtr::buffer_ptr& message) = 0;
+  virtual void NotifyObservers(nbrt::NBPtr::buffer_ptr& message) = 0;
 
   // The account's buying-power-in-use job (25 ms; starting an armed one does nothing).
   virtual void StartBPInUseJob() = 0;
@@ -71,7 +71,7 @@ class PositionOwner {
   virtual bool HasWriteAccess() const = 0;
   // Hands a held create request to the order's link (or the current one) for sending once
   // the link has write access.
-  virtual void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr request) = 0;
+  virtual void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, nbrt::NBPtr::buffer_ptr request) = 0;
   virtual void CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type) = 0;
   // One cancel command over the orders and the client-side supervised orders of the symbol
   // that still hold shares, run through the command manager under the source "Account".

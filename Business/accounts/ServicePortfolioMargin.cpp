@@ -9,6 +9,8 @@
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::FieldReader;
 using nbnet::Service;

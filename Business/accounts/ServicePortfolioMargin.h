@@ -21,13 +21,13 @@ class ServicePortfolioMarginDetails : public nbnet::DelimitedServiceDetails {
   char GetDelimiter() override { return '@'; }
   uint32_t GetBufferSize() override { return 0x1000000; }
   bool Serialize(const Message* message, std::string& out) override;
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
 
   // The wire form of a request, '@' included; false for a message this codec does not write.
   static bool WriteRequest(const Message* message, std::string& out);
   // One reply without its '@' (the byte after it is read as the end); null when unknown or
   // malformed, a malformed one logged through `log` ("ERROR " and the reader's text).
-  static NBPtr::buffer_ptr Parse(const char* data, size_t length, nbrt::MemGroup* group,
+  static nbrt::NBPtr::buffer_ptr Parse(const char* data, size_t length, nbrt::MemGroup* group,
                                  const std::function<void(const std::string&, const std::string&)>& log);
 
  private:

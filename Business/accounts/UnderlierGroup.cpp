@@ -5,6 +5,8 @@
 #include "Business/marketdata/Quote.h"
 #include "runtime/Schedulable.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::BPAmount;
 using nborders::BPCount;
 using nborders::SymData;

@@ -71,7 +71,7 @@ class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
   std::shared_ptr<char> alive = std::make_shared<char>();
   PositionOwner* account;
   double closedTotal = 0;
-  NBPtr::buffer_ptr sumsBlock;
+  nbrt::NBPtr::buffer_ptr sumsBlock;
   // The account summary's part: the share last counted into it, and whether the group waits
   // to be counted again.
   SummaryShare counted;

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbrt::CivilFromDays;

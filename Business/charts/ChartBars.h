@@ -26,7 +26,7 @@ namespace nbcharts {
 
 namespace HistChartMessages {
 
-struct ChartPoint final : NimbrelTrader::N_ChartPoint {
+struct ChartPoint final : nbrt::NimbrelTrader::N_ChartPoint {
   int64_t time = 0;  // start of the bar's period
   int64_t volume = 0;
   double open = 0, high = 0, low = 0, close = 0;
@@ -57,7 +57,7 @@ struct ChartPoint final : NimbrelTrader::N_ChartPoint {
   }
 };
 
-class MsgHistChart final : public Message, public NimbrelTrader::N_Chart {
+class MsgHistChart final : public Message, public nbrt::NimbrelTrader::N_Chart {
  public:
   static constexpr uint32_t kId = 2103;
 
@@ -83,7 +83,7 @@ class MsgHistChart final : public Message, public NimbrelTrader::N_Chart {
   // Finished bars and the current bar, as the extension interface sees them.
   int32_t GetBarCount() const override { return static_cast<int32_t>(bars.size()) + 1; }
   // A finished bar below their number, else the current bar (also for a negative index).
-  const NimbrelTrader::N_ChartPoint& GetBar(int32_t index) const override {
+  const nbrt::NimbrelTrader::N_ChartPoint& GetBar(int32_t index) const override {
     return index >= 0 && static_cast<size_t>(index) < bars.size() ? bars[static_cast<size_t>(index)] : currentBar;
   }
   // The elements: the finished bars, then the current bar.

@@ -100,9 +100,9 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   Extracted ExtractCompressed(const char* begin, const char* end);
   // Reads the bar data of a reply into its chart, then finishes or keeps the chart; the
   // lock is held.
-  NBPtr::buffer_ptr Assemble(const HistChartMessages::MsgReqHistChartBase& reply, Pending& pending);
+  nbrt::NBPtr::buffer_ptr Assemble(const HistChartMessages::MsgReqHistChartBase& reply, Pending& pending);
   // The error reply for a request, which is no longer pending; the lock is held.
-  NBPtr::buffer_ptr ErrorReply(int32_t requestId, std::string name, std::string frameText);
+  nbrt::NBPtr::buffer_ptr ErrorReply(int32_t requestId, std::string name, std::string frameText);
   // The pending request of a reply, or null (logged) when it is not one; the lock is held.
   Pending* PendingFor(int32_t requestId, const char* tag);
   void LogParseError(const char* what, const char* begin, const char* end);
@@ -110,7 +110,7 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   ServiceHistChart* chartService_;
   mutable std::mutex mutex_;
   std::unordered_map<int32_t, Pending> pending_;
-  std::unordered_map<int32_t, NBPtr::buffer_ptr> assembly_;
+  std::unordered_map<int32_t, nbrt::NBPtr::buffer_ptr> assembly_;
   std::unique_ptr<nbrt::MTRecurring> stallCheck_;
 };
 
@@ -129,7 +129,7 @@ class ServiceHistChart final : public nbnet::Service, public nbcommon::nb_adt::a
   // The next request id (the first is 1); any thread.
   uint32_t NextRequestId() { return static_cast<uint32_t>(requestCounter_.fetch_add(1) + 1); }
   // Posts a message to the service, which sends it while connected (and drops it otherwise).
-  void Send(NBPtr::buffer_ptr message);
+  void Send(nbrt::NBPtr::buffer_ptr message);
 
   // Reused for every compressed reply; only grows (transport thread).
   std::vector<char>& InflateBuffer() { return inflate_; }

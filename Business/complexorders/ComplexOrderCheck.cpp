@@ -21,6 +21,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::AppendBracketTag;

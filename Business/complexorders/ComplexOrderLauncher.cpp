@@ -19,6 +19,8 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::SymDataRequest;

@@ -9,6 +9,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::MakeAccountMessage;
 using nbaccounts::OrderConfirmerDetail;

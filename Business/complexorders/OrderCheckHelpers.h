@@ -15,10 +15,10 @@ namespace nbcomplexorders {
 
 // Account text messages (305) of the calling thread's message memory; empty when it gives no
 // block. source: the object the message comes from (may be empty).
-NBPtr::buffer_ptr MakeAccountMessage(nbaccounts::Account* account, std::shared_ptr<void> source);
-NBPtr::buffer_ptr MakeAccountMessageText(nbaccounts::Account* account, std::string text, std::shared_ptr<void> source);
-NBPtr::buffer_ptr MakeBuyingPowerWarning(nbaccounts::Account* account);
-NBPtr::buffer_ptr MakeOpenCloseRefusal(nbaccounts::Account* account, std::shared_ptr<void> source);
+nbrt::NBPtr::buffer_ptr MakeAccountMessage(nbaccounts::Account* account, std::shared_ptr<void> source);
+nbrt::NBPtr::buffer_ptr MakeAccountMessageText(nbaccounts::Account* account, std::string text, std::shared_ptr<void> source);
+nbrt::NBPtr::buffer_ptr MakeBuyingPowerWarning(nbaccounts::Account* account);
+nbrt::NBPtr::buffer_ptr MakeOpenCloseRefusal(nbaccounts::Account* account, std::shared_ptr<void> source);
 
 // An order number taken from the account's counter: given back when the reservation ends
 // unkept and the counter still holds it, so an order that is not sent returns its number.

@@ -73,17 +73,17 @@ class ApiMapIterator final : public Interface {
   typename Map::const_iterator it_{};
 };
 
-class ApiOrder final : public NimbrelTrader::N_Order {
+class ApiOrder final : public nbrt::NimbrelTrader::N_Order {
  public:
   // Fixed terms from the order; the changing ones from the snapshot (a counted block of
   // AccountMessages::OrderSnapshot), which is adopted only when it can be referenced.
   // initial: the account is being copied on this thread, so the order's fills are copied too.
   // marginGroup: the owning account's, for the margin requirement.
-  ApiOrder(int32_t referenceId, const nborders::Order& order, NBPtr::buffer_ptr snapshot, bool initial = false,
+  ApiOrder(int32_t referenceId, const nborders::Order& order, nbrt::NBPtr::buffer_ptr snapshot, bool initial = false,
            const std::string& marginGroup = {});
   ApiOrder(const ApiOrder&) = delete;
   ApiOrder& operator=(const ApiOrder&) = delete;
-  void TakeSnapshot(NBPtr::buffer_ptr snapshot);
+  void TakeSnapshot(nbrt::NBPtr::buffer_ptr snapshot);
   void AddExecution(std::shared_ptr<nborders::Execution> fill) { executions_.push_back(std::move(fill)); }
   bool HasExecutions() const { return !executions_.empty(); }
   bool IsActive() const { return Status().activeShares > 0; }
@@ -110,8 +110,8 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   double N_GetAveragePrice() const override;
   int32_t N_GetExecutedShares() const override { return Status().executedShares; }
   int32_t N_GetActiveShares() const override { return Status().activeShares; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return &executionsBegin_; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return &executionsEnd_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return &executionsBegin_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return &executionsEnd_; }
   double N_GetAuxPrice2() const override { return bpPrice_; }
   int64_t N_GetEnterTime() const override;
   int64_t N_GetCancelTime() const override;
@@ -147,7 +147,7 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   char status_;
   std::string listingCode_;
   double marginRequirement_ = 0;
-  NBPtr::buffer_ptr snapshot_;
+  nbrt::NBPtr::buffer_ptr snapshot_;
   nborders::OrderStatus none_;
   std::vector<std::shared_ptr<nborders::Execution>> executions_;
   // The begin and end objects the const getters hand out as the interface's mutable iterators.
@@ -156,7 +156,7 @@ class ApiOrder final : public NimbrelTrader::N_Order {
 };
 
 using ApiOrderMap = std::map<int64_t, std::shared_ptr<ApiOrder>>;  // by arrival
-using ApiOrderIterator = ApiMapIterator<NimbrelTrader::N_OrderListIterator, ApiOrderMap, NimbrelTrader::N_Order>;
+using ApiOrderIterator = ApiMapIterator<nbrt::NimbrelTrader::N_OrderListIterator, ApiOrderMap, nbrt::NimbrelTrader::N_Order>;
 
 // One map with its begin and end objects, which live as long as the map.
 template <class Map, class Iterator>
@@ -171,7 +171,7 @@ using ApiOrderList = ApiList<ApiOrderMap, ApiOrderIterator>;
 
 // Figures from the latest snapshot of the position's changing data (per-share figures are
 // absolute, averages not scaled by the multiplier); the mark price from position notices.
-class ApiPosition final : public NimbrelTrader::N_Position {
+class ApiPosition final : public nbrt::NimbrelTrader::N_Position {
  public:
   ApiPosition(std::string symbol, std::shared_ptr<const nborders::SymData> symData, nbaccounts::Account* account);
   ApiPosition(const ApiPosition&) = delete;
@@ -184,7 +184,7 @@ class ApiPosition final : public NimbrelTrader::N_Position {
   ApiOrderList orders, active, activeBuy, activeSell;
 
   // Adopted only when it holds a position snapshot.
-  void TakeSnapshot(NBPtr::buffer_ptr snapshot);
+  void TakeSnapshot(nbrt::NBPtr::buffer_ptr snapshot);
   // A counted fill: into the fill lists by side and matched against the open lots.
   void RecordExecution(const std::shared_ptr<nborders::Execution>& fill);
   // The position's own fill lists and open lots (while the account is copied on this thread).
@@ -225,29 +225,29 @@ class ApiPosition final : public NimbrelTrader::N_Position {
   int32_t N_GetAddedLiquidityCount() const override { return Data().addedLiquidityExecutions; }
   int32_t N_GetRemovedLiquidity() const override { return Data().removedLiquidityShares; }
   int32_t N_GetRemovedLiquidityCount() const override { return Data().removedLiquidityExecutions; }
-  NimbrelTrader::N_OrderListIterator* N_OrdersBegin() const override { return orders.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_OrdersEnd() const override { return orders.End(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveOrdersBegin() const override { return active.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveOrdersEnd() const override { return active.End(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersBegin() const override { return activeBuy.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersEnd() const override { return activeBuy.End(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersBegin() const override { return activeSell.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersEnd() const override { return activeSell.End(); }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return &allBegin_; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return &allEnd_; }
-  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsBegin() const override { return &buyBegin_; }
-  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsEnd() const override { return &buyEnd_; }
-  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsBegin() const override { return &sellBegin_; }
-  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsEnd() const override { return &sellEnd_; }
-  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsBegin() const override { return &lotsBegin_; }
-  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsEnd() const override { return &lotsEnd_; }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_OrdersBegin() const override { return orders.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_OrdersEnd() const override { return orders.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveOrdersBegin() const override { return active.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveOrdersEnd() const override { return active.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersBegin() const override { return activeBuy.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersEnd() const override { return activeBuy.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersBegin() const override { return activeSell.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersEnd() const override { return activeSell.End(); }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return &allBegin_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return &allEnd_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsBegin() const override { return &buyBegin_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsEnd() const override { return &buyEnd_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsBegin() const override { return &sellBegin_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsEnd() const override { return &sellEnd_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_OpenLotsBegin() const override { return &lotsBegin_; }
+  nbrt::NimbrelTrader::N_ExecutionListIterator* N_OpenLotsEnd() const override { return &lotsEnd_; }
 
  private:
   // abs((components 0 + 1) / net shares); 0 when flat.
   double PerShare(const nborders::BPAmount& amount) const;
 
   std::string symbol_;
-  NBPtr::buffer_ptr snapshot_;
+  nbrt::NBPtr::buffer_ptr snapshot_;
   nbaccounts::ChangingPositionData none_;
   double multiplier_ = 1;
   nborders::PositionLots lots_;
@@ -260,21 +260,21 @@ class ApiPosition final : public NimbrelTrader::N_Position {
 
 using ApiPositionMap = std::map<std::string, std::shared_ptr<ApiPosition>>;
 using ApiPositionIterator =
-    ApiMapIterator<NimbrelTrader::N_PositionListIterator, ApiPositionMap, NimbrelTrader::N_Position>;
+    ApiMapIterator<nbrt::NimbrelTrader::N_PositionListIterator, ApiPositionMap, nbrt::NimbrelTrader::N_Position>;
 
 using ApiPositionList = ApiList<ApiPositionMap, ApiPositionIterator>;
 
 // Walks the locate limits in symbol order; N_Get answers the symbol.
-class ApiLocateIterator final : public NimbrelTrader::N_LocateSymbolIterator {
+class ApiLocateIterator final : public nbrt::NimbrelTrader::N_LocateSymbolIterator {
  public:
   using Map = std::map<std::string, int32_t>;
   enum class Kind { kCopy, kBegin, kEnd };
   ApiLocateIterator(const Map* map, Kind kind) : map_(map), kind_(kind) {}
-  NimbrelTrader::N_LocateSymbolIterator* N_Clone() const override;
+  nbrt::NimbrelTrader::N_LocateSymbolIterator* N_Clone() const override;
   void N_Release() override {
     if (kind_ == Kind::kCopy) delete this;
   }
-  bool N_Equals(const NimbrelTrader::N_LocateSymbolIterator* other) const override;
+  bool N_Equals(const nbrt::NimbrelTrader::N_LocateSymbolIterator* other) const override;
   void N_Next() override {
     if (kind_ == Kind::kCopy && it_ != map_->end()) ++it_;
   }
@@ -301,7 +301,7 @@ struct ApiOrderRouting {
 ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, double price, const std::string& route,
                               const std::string& suffix, bool otc, const std::string& primaryMarket);
 
-class ApiAccount final : public Observer, public Observable, public NimbrelTrader::N_Account {
+class ApiAccount final : public Observer, public Observable, public nbrt::NimbrelTrader::N_Account {
  public:
   // Bound to the extension's strand; copies the account at once and then follows its messages.
   ApiAccount(ApiApplication& application, nbaccounts::Account* account);
@@ -312,18 +312,18 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   // A line in the extension window and log under "NBAPIAccount".
   void Log(const std::string& text);
   // Queues a message for HandleMessage on the extension's strand.
-  void Receive(NBPtr::buffer_ptr message);
+  void Receive(nbrt::NBPtr::buffer_ptr message);
 
   // ---- N_Account, in its order ----
-  void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
-  void N_Detach(NimbrelTrader::N_Observer* observer) override;
+  void N_Attach(nbrt::NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void N_Detach(nbrt::NimbrelTrader::N_Observer* observer) override;
   const char* N_GetAccountName() const override { return name_.c_str(); }
   const char* N_GetMarginGroup() const override { return marginGroup_.c_str(); }
   double N_GetLeverage() const override { return leverage_; }
-  void N_SendOrder(const NimbrelTrader::N_Summary* summary, int32_t orderType, char side, int32_t shares, double price,
+  void N_SendOrder(const nbrt::NimbrelTrader::N_Summary* summary, int32_t orderType, char side, int32_t shares, double price,
                    const char* route, int32_t requestA, uint8_t noConfirm, int32_t requestB, uintptr_t requestWord,
                    const char* routeSuffix, int32_t* referenceId, const char* requestText) override;
-  bool N_CancelOrder(const NimbrelTrader::N_Order* order) override;
+  bool N_CancelOrder(const nbrt::NimbrelTrader::N_Order* order) override;
   double N_GetClosedPL() const override { return closedPL_; }
   double N_GetOpenPL() const override { return totals_ ? totals_->unrealizedPL[0][0] : 0; }
   double N_GetMarkedPL() const override { return markedPL_; }
@@ -359,36 +359,36 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   int32_t N_GetRemovedLiquidity() const override { return counts_.removed[0] + counts_.removed[1]; }
   int32_t N_GetRemovedLiquidityExecutions() const override { return counts_.removedExecutions; }
   int32_t N_GetLocateShares(const char* symbol) const override;
-  const NimbrelTrader::N_Position* N_FindPosition(const char* symbol) const override;
-  NimbrelTrader::N_PositionListIterator* N_PositionsBegin() const override { return positions_.Begin(); }
-  NimbrelTrader::N_PositionListIterator* N_PositionsEnd() const override { return positions_.End(); }
-  NimbrelTrader::N_PositionListIterator* N_OpenPositionsBegin() const override { return open_.Begin(); }
-  NimbrelTrader::N_PositionListIterator* N_OpenPositionsEnd() const override { return open_.End(); }
-  NimbrelTrader::N_PositionListIterator* N_LongPositionsBegin() const override { return long_.Begin(); }
-  NimbrelTrader::N_PositionListIterator* N_LongPositionsEnd() const override { return long_.End(); }
-  NimbrelTrader::N_PositionListIterator* N_ShortPositionsBegin() const override { return short_.Begin(); }
-  NimbrelTrader::N_PositionListIterator* N_ShortPositionsEnd() const override { return short_.End(); }
-  const NimbrelTrader::N_Order* N_FindOrder(int32_t referenceId) const override;
-  const NimbrelTrader::N_Order* N_FindOrderById(int32_t orderId) const override;
-  NimbrelTrader::N_OrderListIterator* N_OrdersBegin() const override { return orders_.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_OrdersEnd() const override { return orders_.End(); }
-  NimbrelTrader::N_OrderListIterator* N_BuyOrdersBegin() const override { return buy_.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_BuyOrdersEnd() const override { return buy_.End(); }
-  NimbrelTrader::N_OrderListIterator* N_SellOrdersBegin() const override { return sell_.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_SellOrdersEnd() const override { return sell_.End(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveOrdersBegin() const override { return active_.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveOrdersEnd() const override { return active_.End(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersBegin() const override { return activeBuy_.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersEnd() const override { return activeBuy_.End(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersBegin() const override { return activeSell_.Begin(); }
-  NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersEnd() const override { return activeSell_.End(); }
+  const nbrt::NimbrelTrader::N_Position* N_FindPosition(const char* symbol) const override;
+  nbrt::NimbrelTrader::N_PositionListIterator* N_PositionsBegin() const override { return positions_.Begin(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_PositionsEnd() const override { return positions_.End(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_OpenPositionsBegin() const override { return open_.Begin(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_OpenPositionsEnd() const override { return open_.End(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_LongPositionsBegin() const override { return long_.Begin(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_LongPositionsEnd() const override { return long_.End(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_ShortPositionsBegin() const override { return short_.Begin(); }
+  nbrt::NimbrelTrader::N_PositionListIterator* N_ShortPositionsEnd() const override { return short_.End(); }
+  const nbrt::NimbrelTrader::N_Order* N_FindOrder(int32_t referenceId) const override;
+  const nbrt::NimbrelTrader::N_Order* N_FindOrderById(int32_t orderId) const override;
+  nbrt::NimbrelTrader::N_OrderListIterator* N_OrdersBegin() const override { return orders_.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_OrdersEnd() const override { return orders_.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_BuyOrdersBegin() const override { return buy_.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_BuyOrdersEnd() const override { return buy_.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_SellOrdersBegin() const override { return sell_.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_SellOrdersEnd() const override { return sell_.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveOrdersBegin() const override { return active_.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveOrdersEnd() const override { return active_.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersBegin() const override { return activeBuy_.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersEnd() const override { return activeBuy_.End(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersBegin() const override { return activeSell_.Begin(); }
+  nbrt::NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersEnd() const override { return activeSell_.End(); }
   bool N_CloseAllPositions(int32_t kindMask, int32_t sideMask) override;
   bool N_CancelAllOrders(int32_t orderTimeMask, int32_t orderSideMask, int32_t positionKindMask,
                          int32_t positionSideMask) override;
-  void N_CancelPositionOrders(const NimbrelTrader::N_Position* position, int32_t orderTimeMask,
+  void N_CancelPositionOrders(const nbrt::NimbrelTrader::N_Position* position, int32_t orderTimeMask,
                               int32_t orderSideMask) override;
-  NimbrelTrader::N_LocateSymbolIterator* N_LocateSymbolsBegin() const override;
-  NimbrelTrader::N_LocateSymbolIterator* N_LocateSymbolsEnd() const override;
+  nbrt::NimbrelTrader::N_LocateSymbolIterator* N_LocateSymbolsBegin() const override;
+  nbrt::NimbrelTrader::N_LocateSymbolIterator* N_LocateSymbolsEnd() const override;
   bool N_SendOrderBasic(const char* symbol, int32_t orderType, char side, int32_t shares, int32_t priceKind,
                         double priceOrOffset, const char* route, int32_t requestA, uint8_t noConfirm, int32_t requestB,
                         uintptr_t requestWord, const char* routeSuffix, int32_t* referenceId,
@@ -401,8 +401,8 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   }
   // Makes or refreshes the order's object (and its position's) from an account message; a fill
   // is counted and recorded in the order's and the position's fill lists.
-  void OrderUpdate(int32_t key, const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr snapshot,
-                   const std::shared_ptr<nborders::Execution>& fill = nullptr, NBPtr::buffer_ptr positionSnapshot = {},
+  void OrderUpdate(int32_t key, const std::shared_ptr<nborders::Order>& order, nbrt::NBPtr::buffer_ptr snapshot,
+                   const std::shared_ptr<nborders::Execution>& fill = nullptr, nbrt::NBPtr::buffer_ptr positionSnapshot = {},
                    bool initial = false);
   void CountExecution(ApiPosition& position, const ApiOrder& order, const nborders::Execution& fill);
   // Marked and net marked profit, the fee and the value highs from closed profit, the totals,
@@ -413,7 +413,7 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   void SetShares(ApiPosition& position, int32_t shares);
   void SetActive(ApiOrder& order, ApiPosition& position, int64_t slot, bool active);
   // Hands a request to the account's own thread; false when there is no account.
-  bool PostToAccount(NBPtr::buffer_ptr request);
+  bool PostToAccount(nbrt::NBPtr::buffer_ptr request);
   void NotifyExtension(const Message* message);
 
   ApiApplication& application_;

@@ -30,6 +30,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+namespace message_detail = nbrt::message_detail;
+
 using nbaccounts::Account;
 using nborders::extension;
 namespace AccountMessages = nbaccounts::AccountMessages;

@@ -54,14 +54,14 @@ namespace nbextensions {
 class NBExtension;
 
 // Calendar fields of a UTC time (100-ns ticks since 1970) in the market's Eastern zone.
-NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
+nbrt::NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
 // The UTC instant of Eastern midnight of the day that holds the time.
 int64_t EasternMidnight(int64_t utcTicks);
 
 class ApiAccount;
 class ApiSortObject;
 
-class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
+class ApiApplication final : public Observer, public Observable, public nbrt::NimbrelTrader::N_Application {
  public:
   explicit ApiApplication(NBExtension& extension);
   ~ApiApplication() override;
@@ -70,7 +70,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   // core's notifications, when the program runs.
   void SubscribeToProgram();
   // Queues a message for HandleMessage on the extension's strand.
-  void Receive(NBPtr::buffer_ptr message);
+  void Receive(nbrt::NBPtr::buffer_ptr message);
   // "Exiting Extension <name> with <code>", then the window is asked to stop it.
   void Exit(int32_t code);
   // The lifetime's first phase, on the extension's strand: every key still allocated is freed
@@ -83,81 +83,81 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   // ---- N_Application, in its order ----
   const char* N_GetAppVersion() override { return version_.c_str(); }
   HWND N_GetMainWnd() override { return mainWnd_; }
-  NimbrelTrader::N_Account* N_GetAccount() override;
+  nbrt::NimbrelTrader::N_Account* N_GetAccount() override;
   void N_WriteAppLog(const char* text) override;
   void N_WriteExtensionLog(const char* text) override;
   void N_AddMessageToAppWnd(const char* text) override;
   void N_AddMessageToExtensionWnd(const char* text, uint32_t colour) override;
-  NimbrelTrader::N_Summary* N_CreateSummary(const char* symbol) override;
-  void N_DestroySummary(NimbrelTrader::N_Summary* summary) override;
+  nbrt::NimbrelTrader::N_Summary* N_CreateSummary(const char* symbol) override;
+  void N_DestroySummary(nbrt::NimbrelTrader::N_Summary* summary) override;
   bool N_IsNyseSymbol(const char* symbol) override;
-  void N_GetEasternTime(NimbrelTrader::N_CalendarTime* out) override;
+  void N_GetEasternTime(nbrt::NimbrelTrader::N_CalendarTime* out) override;
   void N_GetEasternClock(int32_t* hour, int32_t* minute, int32_t* second) override;
   int64_t N_GetMidnightSeconds() override;
-  void N_MillisecondsToEasternTime(int32_t milliseconds, NimbrelTrader::N_CalendarTime* out) override;
+  void N_MillisecondsToEasternTime(int32_t milliseconds, nbrt::NimbrelTrader::N_CalendarTime* out) override;
   const char* N_GetLinkedSymbol() override;
   void N_ChangeLinkedSymbol(const char* symbol) override;
-  void N_AttachAppObserver(NimbrelTrader::N_Observer* observer) override;
-  void N_DetachAppObserver(NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToImbalances(NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  bool N_SubscribeToEcnList(NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer* observer) override;
-  NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char* symbol) override;
-  void N_DestroyFullQuote(NimbrelTrader::N_FullQuote* quote) override;
+  void N_AttachAppObserver(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_DetachAppObserver(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToImbalances(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromImbalances(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToLevel1(const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromLevel1(const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToTrades(const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromTrades(const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToLevel2(const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromLevel2(const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  bool N_SubscribeToEcnList(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromEcnList(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToEcnBook(const char* market, const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromEcnBook(const char* market, const char* symbol, nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToMarketStatus(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromMarketStatus(nbrt::NimbrelTrader::N_Observer* observer) override;
+  nbrt::NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char* symbol) override;
+  void N_DestroyFullQuote(nbrt::NimbrelTrader::N_FullQuote* quote) override;
   bool N_IsAccountLinked() override { return accountLinked_.load(); }
   bool N_IsQuoteLinked() override { return quoteLinked_.load(); }
   char N_GetMarketStatus() override { return marketStatus_.load(); }
   bool N_ReservedFlag() override { return false; }
-  void N_SubscribeToIndications(NimbrelTrader::N_Observer* observer) override;
-  void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer* observer) override;
-  NimbrelTrader::N_Summary* N_FindSummary(const char* symbol) override;
-  NimbrelTrader::N_FullQuote* N_FindFullQuote(const char* symbol) override;
+  void N_SubscribeToIndications(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromIndications(nbrt::NimbrelTrader::N_Observer* observer) override;
+  nbrt::NimbrelTrader::N_Summary* N_FindSummary(const char* symbol) override;
+  nbrt::NimbrelTrader::N_FullQuote* N_FindFullQuote(const char* symbol) override;
   int32_t N_GetLevel1UseCount(const char* symbol) override;
   int32_t N_GetLevel1ObserverCount(const char* symbol) override;
   int32_t N_GetFullQuoteUseCount(const char* symbol) override;
   int32_t N_GetTradesObserverCount(const char* symbol) override;
   int32_t N_GetLevel2ObserverCount(const char* symbol) override;
   int32_t N_GetEcnBookObserverCount(const char* market, const char* symbol) override;
-  NimbrelTrader::N_Buffer* N_AllocBuffer(uint64_t size) override;
-  void N_DeleteObserver(NimbrelTrader::N_ObserverImpl* observer) override;
-  NimbrelTrader::N_ObserverImpl* N_CreateObserver(NimbrelTrader::N_Observer* observer) override;
-  NimbrelTrader::N_ObserverImpl* N_CreateObserverOnStrand(NimbrelTrader::N_Observer* observer,
-                                                          NimbrelTrader::N_Strand* strand,
-                                                          NimbrelTrader::N_ObserverDeleteHook* deleteHook) override;
-  NimbrelTrader::N_ObservableImpl* N_CreateObservable(NimbrelTrader::N_Strand* strand) override;
-  void N_DestroyObservable(NimbrelTrader::N_ObservableImpl* observable) override;
-  NimbrelTrader::N_Strand* N_GetExtensionStrand() override;
-  NimbrelTrader::N_Thread* N_GetCurrentThread() override;
-  NimbrelTrader::N_Strand* N_GetCurrentStrand() override;
-  NimbrelTrader::N_Strand* N_CreateStrand(NimbrelTrader::N_Port* port) override;
-  void N_DestroyStrand(NimbrelTrader::N_Strand* strand) override;
-  NimbrelTrader::N_TlsKey N_AllocTls() override;
-  void N_FreeTls(NimbrelTrader::N_TlsKey key) override;
-  void* N_GetTls(NimbrelTrader::N_TlsKey key) override;
-  void N_SetTls(NimbrelTrader::N_TlsKey key, void* value, NimbrelTrader::N_TlsDestroy destroy) override;
-  NimbrelTrader::N_Sort* N_CreateSort(NimbrelTrader::N_SortOperator* sortOperator, int32_t rows, int32_t firstRow,
-                                      NimbrelTrader::N_Strand* strand, uint64_t elementSize, uint64_t elementAlignment,
-                                      uint32_t viewOffset, NimbrelTrader::N_SortConstruct construct,
-                                      NimbrelTrader::N_SortDestroy destroy) override;
-  void N_DestroySort(NimbrelTrader::N_Sort* sort) override;
-  void N_AddMarketSummaryElements(NimbrelTrader::N_Sort* sort, NimbrelTrader::N_SymbolFilterStatic* filter) override;
-  NimbrelTrader::N_Summary* N_CreateSummaryOnStrand(NimbrelTrader::N_Summary* source,
-                                                    NimbrelTrader::N_Strand* strand) override;
+  nbrt::NimbrelTrader::N_Buffer* N_AllocBuffer(uint64_t size) override;
+  void N_DeleteObserver(nbrt::NimbrelTrader::N_ObserverImpl* observer) override;
+  nbrt::NimbrelTrader::N_ObserverImpl* N_CreateObserver(nbrt::NimbrelTrader::N_Observer* observer) override;
+  nbrt::NimbrelTrader::N_ObserverImpl* N_CreateObserverOnStrand(nbrt::NimbrelTrader::N_Observer* observer,
+                                                          nbrt::NimbrelTrader::N_Strand* strand,
+                                                          nbrt::NimbrelTrader::N_ObserverDeleteHook* deleteHook) override;
+  nbrt::NimbrelTrader::N_ObservableImpl* N_CreateObservable(nbrt::NimbrelTrader::N_Strand* strand) override;
+  void N_DestroyObservable(nbrt::NimbrelTrader::N_ObservableImpl* observable) override;
+  nbrt::NimbrelTrader::N_Strand* N_GetExtensionStrand() override;
+  nbrt::NimbrelTrader::N_Thread* N_GetCurrentThread() override;
+  nbrt::NimbrelTrader::N_Strand* N_GetCurrentStrand() override;
+  nbrt::NimbrelTrader::N_Strand* N_CreateStrand(nbrt::NimbrelTrader::N_Port* port) override;
+  void N_DestroyStrand(nbrt::NimbrelTrader::N_Strand* strand) override;
+  nbrt::NimbrelTrader::N_TlsKey N_AllocTls() override;
+  void N_FreeTls(nbrt::NimbrelTrader::N_TlsKey key) override;
+  void* N_GetTls(nbrt::NimbrelTrader::N_TlsKey key) override;
+  void N_SetTls(nbrt::NimbrelTrader::N_TlsKey key, void* value, nbrt::NimbrelTrader::N_TlsDestroy destroy) override;
+  nbrt::NimbrelTrader::N_Sort* N_CreateSort(nbrt::NimbrelTrader::N_SortOperator* sortOperator, int32_t rows, int32_t firstRow,
+                                      nbrt::NimbrelTrader::N_Strand* strand, uint64_t elementSize, uint64_t elementAlignment,
+                                      uint32_t viewOffset, nbrt::NimbrelTrader::N_SortConstruct construct,
+                                      nbrt::NimbrelTrader::N_SortDestroy destroy) override;
+  void N_DestroySort(nbrt::NimbrelTrader::N_Sort* sort) override;
+  void N_AddMarketSummaryElements(nbrt::NimbrelTrader::N_Sort* sort, nbrt::NimbrelTrader::N_SymbolFilterStatic* filter) override;
+  nbrt::NimbrelTrader::N_Summary* N_CreateSummaryOnStrand(nbrt::NimbrelTrader::N_Summary* source,
+                                                    nbrt::NimbrelTrader::N_Strand* strand) override;
   int64_t N_GetMidnightFileTime() override;
-  NimbrelTrader::N_EventPort* N_GetExtensionEventPort() override;
-  NimbrelTrader::N_EventPort* N_CreateEventPort() override;
-  int32_t N_ReleaseEventPort(NimbrelTrader::N_EventPort* port) override;
+  nbrt::NimbrelTrader::N_EventPort* N_GetExtensionEventPort() override;
+  nbrt::NimbrelTrader::N_EventPort* N_CreateEventPort() override;
+  int32_t N_ReleaseEventPort(nbrt::NimbrelTrader::N_EventPort* port) override;
   bool N_MarketSummariesAllowed() override { return marketSummaries_; }
   bool N_IsDirectConnection() override { return !wan_; }
 
@@ -176,7 +176,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
  private:
   void OnLinkStatus(const Message* message);
   void OnSymbolChanged(const Message* message);
-  void NotifyExtensionObservers(NBPtr::buffer_ptr message);
+  void NotifyExtensionObservers(nbrt::NBPtr::buffer_ptr message);
   void WriteExtensionLog(const std::string& category, const std::string& text);
 
   NBExtension& extension_;
@@ -189,11 +189,11 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::function<nbsorter::MarketSorter*()> marketSorter_;
   nbrt::StrandPtr defaultStrand_;
   std::mutex sortMutex_;
-  std::map<const NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts_;
+  std::map<const nbrt::NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts_;
   // Summaries that follow another summary on a strand; not counted against the limits. Each is
   // deleted on its own strand when its last reference goes.
   std::mutex followerMutex_;
-  std::map<const NimbrelTrader::N_Summary*, std::shared_ptr<nbsecmaster::Summary>> followers_;
+  std::map<const nbrt::NimbrelTrader::N_Summary*, std::shared_ptr<nbsecmaster::Summary>> followers_;
   nbnet::Service* accountExecutor_ = nullptr;
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};
@@ -212,10 +212,10 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::mutex mutex_;  // strands_ and keys_
   struct MadeStrand {
     nbrt::StrandPtr strand;
-    NimbrelTrader::N_Buffer* port;  // counted while the entry exists
+    nbrt::NimbrelTrader::N_Buffer* port;  // counted while the entry exists
   };
   std::map<const nbrt::Strand*, MadeStrand> strands_;
-  std::set<NimbrelTrader::N_TlsKey> keys_;
+  std::set<nbrt::NimbrelTrader::N_TlsKey> keys_;
   std::shared_ptr<nbrt::MemGroup> group_;
   std::unique_ptr<ApiAccount> account_;
 
@@ -259,7 +259,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool RemotelyLoggedOff();
   // Every-symbol subscription of the observer to the quote service's map of that name
   // (nothing while remotely logged off); false when it was not made.
-  bool SubscribeAll(const char* map, NimbrelTrader::N_Observer* observer, bool subscribe);
+  bool SubscribeAll(const char* map, nbrt::NimbrelTrader::N_Observer* observer, bool subscribe);
 
   UseTable level1_, level2_;
   std::mutex cacheMutex_;

@@ -9,6 +9,8 @@
 #include "platform/core/Module.h"
 #include "runtime/TextHelpers.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::ToLowerUtf8;
 
 namespace nbextensions {

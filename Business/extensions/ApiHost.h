@@ -44,22 +44,22 @@ class ExtensionHostBlock {
 };
 
 // The address a host block holds, read as an extension does (null when there is none).
-NimbrelTrader::N_ApiHost* ReadHostBlock(const std::string& name);
+nbrt::NimbrelTrader::N_ApiHost* ReadHostBlock(const std::string& name);
 
 // The file name of a path without folder and extension ("a/b.so" gives "b"; ".so" stays).
 std::string ExtensionNameFromPath(std::string_view path);
 // The name of the module that holds the address (empty when none holds it).
-std::string ExtensionNameFromModule(NimbrelTrader::N_Module module);
+std::string ExtensionNameFromModule(nbrt::NimbrelTrader::N_Module module);
 
-class ApiHost final : public NimbrelTrader::N_ApiHost {
+class ApiHost final : public nbrt::NimbrelTrader::N_ApiHost {
  public:
   // Made with the program's blocks on first use; lives to the process's exit.
   static ApiHost& Instance();
 
-  NimbrelTrader::N_Application* GetApplication(NimbrelTrader::N_Module module) override;
-  void ExitExtension(NimbrelTrader::N_Module module, int32_t code) override;
-  NimbrelTrader::N_ObserverImpl* CreateObserver(NimbrelTrader::N_Observer* observer) override;
-  void DestroyObserver(NimbrelTrader::N_ObserverImpl* observer) override;
+  nbrt::NimbrelTrader::N_Application* GetApplication(nbrt::NimbrelTrader::N_Module module) override;
+  void ExitExtension(nbrt::NimbrelTrader::N_Module module, int32_t code) override;
+  nbrt::NimbrelTrader::N_ObserverImpl* CreateObserver(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void DestroyObserver(nbrt::NimbrelTrader::N_ObserverImpl* observer) override;
   void Reserved1() override {}
   void Reserved2() override {}
 
@@ -78,7 +78,7 @@ class ApiHost final : public NimbrelTrader::N_ApiHost {
 
  private:
   ApiHost();
-  ApiApplication* FindLocked(NimbrelTrader::N_Module module);
+  ApiApplication* FindLocked(nbrt::NimbrelTrader::N_Module module);
 
   ExtensionHostBlock block_;
   std::mutex mutex_;

@@ -14,6 +14,9 @@
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::SubscriptionMap;
 

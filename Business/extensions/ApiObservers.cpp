@@ -5,6 +5,9 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::Strand;
 using nbrt::ObserverQueue;
 

@@ -19,46 +19,46 @@ namespace nbextensions {
 // Windows file times count from 1601: this many ticks before the runtime's 1970.
 constexpr int64_t kFileTimeEpochTicks = 116444736000000000LL;
 
-class ApiObserverImpl final : public Observer, public NimbrelTrader::N_ObserverImpl {
+class ApiObserverImpl final : public Observer, public nbrt::NimbrelTrader::N_ObserverImpl {
  public:
   // Bound to the given queue, or to the calling thread's current strand when none is given.
   // Stores itself in the extension observer's impl.
-  static ApiObserverImpl* Create(NimbrelTrader::N_Observer* observer, std::shared_ptr<nbrt::ObserverQueue> queue,
-                                 NimbrelTrader::N_ObserverDeleteHook* deleteHook = nullptr);
+  static ApiObserverImpl* Create(nbrt::NimbrelTrader::N_Observer* observer, std::shared_ptr<nbrt::ObserverQueue> queue,
+                                 nbrt::NimbrelTrader::N_ObserverDeleteHook* deleteHook = nullptr);
 
-  void N_Post(const NimbrelTrader::N_MessageHolder* message) override;
-  void N_PostAt(const NimbrelTrader::N_MessageHolder* message, int64_t fileTime) override;
-  NimbrelTrader::N_Queue* N_GetQueue() override;
+  void N_Post(const nbrt::NimbrelTrader::N_MessageHolder* message) override;
+  void N_PostAt(const nbrt::NimbrelTrader::N_MessageHolder* message, int64_t fileTime) override;
+  nbrt::NimbrelTrader::N_Queue* N_GetQueue() override;
 
-  void HandleBuffer(NimbrelTrader::N_Buffer* item) override;
+  void HandleBuffer(nbrt::NimbrelTrader::N_Buffer* item) override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Api"; }
   // The runtime's deletion of a host observer only tells the hook; the owner frees it.
   void Delete() override;
 
-  NimbrelTrader::N_Observer* Extension() const { return observer_; }
+  nbrt::NimbrelTrader::N_Observer* Extension() const { return observer_; }
 
  private:
-  ApiObserverImpl(NimbrelTrader::N_Observer* observer, NimbrelTrader::N_ObserverDeleteHook* hook,
+  ApiObserverImpl(nbrt::NimbrelTrader::N_Observer* observer, nbrt::NimbrelTrader::N_ObserverDeleteHook* hook,
                   std::shared_ptr<nbrt::ObserverQueue> queue);
 
-  NimbrelTrader::N_ObserverDeleteHook* deleteHook_;
-  NimbrelTrader::N_Observer* observer_;
+  nbrt::NimbrelTrader::N_ObserverDeleteHook* deleteHook_;
+  nbrt::NimbrelTrader::N_Observer* observer_;
 };
 
 // The queue an observer or set is bound to, as extensions compare it.
-NimbrelTrader::N_Queue* QueueOf(const std::shared_ptr<nbrt::ObserverQueue>& queue);
+nbrt::NimbrelTrader::N_Queue* QueueOf(const std::shared_ptr<nbrt::ObserverQueue>& queue);
 
-class ApiObservableImpl final : public Observable, public NimbrelTrader::N_ObservableImpl {
+class ApiObservableImpl final : public Observable, public nbrt::NimbrelTrader::N_ObservableImpl {
  public:
   // The set lives on the given queue, or on the calling thread's when none is given.
   explicit ApiObservableImpl(std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
 
-  void N_AttachObserver(NimbrelTrader::N_Observer* observer) override;
-  void N_DetachObserver(NimbrelTrader::N_Observer* observer) override;
-  void N_Notify(const NimbrelTrader::N_MessageHolder* message) override;
-  void N_NotifyAt(const NimbrelTrader::N_MessageHolder* message, int64_t fileTime) override;
-  NimbrelTrader::N_Queue* N_GetQueue() override;
+  void N_AttachObserver(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_DetachObserver(nbrt::NimbrelTrader::N_Observer* observer) override;
+  void N_Notify(const nbrt::NimbrelTrader::N_MessageHolder* message) override;
+  void N_NotifyAt(const nbrt::NimbrelTrader::N_MessageHolder* message, int64_t fileTime) override;
+  nbrt::NimbrelTrader::N_Queue* N_GetQueue() override;
 };
 
 }  // namespace nbextensions

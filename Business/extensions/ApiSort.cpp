@@ -9,6 +9,10 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+namespace message_detail = nbrt::message_detail;
+
 using nborders::SymData;
 
 using nbrt::Schedulable;

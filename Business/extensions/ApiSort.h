@@ -45,17 +45,17 @@ struct ApiSortOperator {
   ApiSortOperator& operator=(const ApiSortOperator&) = delete;
   ~ApiSortOperator();
   // Each takes a count of its object when it can be had.
-  void SetOperator(NimbrelTrader::N_SortOperator* op);
-  void SetFilter(NimbrelTrader::N_SymbolFilterStatic* filter);
+  void SetOperator(nbrt::NimbrelTrader::N_SortOperator* op);
+  void SetFilter(nbrt::NimbrelTrader::N_SymbolFilterStatic* filter);
 
-  NimbrelTrader::N_SortOperator* op = nullptr;
+  nbrt::NimbrelTrader::N_SortOperator* op = nullptr;
   bool opCounted = false;
-  NimbrelTrader::N_SymbolFilterStatic* filter = nullptr;
+  nbrt::NimbrelTrader::N_SymbolFilterStatic* filter = nullptr;
   uint64_t elementSize = 0;
   uint64_t elementAlignment = 1;
   uint32_t viewOffset = 0;
-  NimbrelTrader::N_SortConstruct construct = nullptr;
-  NimbrelTrader::N_SortDestroy destroy = nullptr;
+  nbrt::NimbrelTrader::N_SortConstruct construct = nullptr;
+  nbrt::NimbrelTrader::N_SortDestroy destroy = nullptr;
   std::shared_ptr<void> lifetime;
 };
 
@@ -69,23 +69,23 @@ struct ApiIndexElement {
   bool passing = false;
   bool active = false;
   ApiSortObject* owner = nullptr;
-  NimbrelTrader::N_Buffer* storage = nullptr;
+  nbrt::NimbrelTrader::N_Buffer* storage = nullptr;
   void* element = nullptr;
   void* view = nullptr;
 };
 
 // Walks a sequence of elements. A movable iterator is the extension's to release; the begin
 // and end objects belong to their owner: they ignore N_Release and never move.
-class ApiSortIterator final : public NimbrelTrader::N_SortIndexIteratorBase {
+class ApiSortIterator final : public nbrt::NimbrelTrader::N_SortIndexIteratorBase {
  public:
   using Sequence = std::list<ApiIndexElement*>;
   enum Kind { kMovable, kBegin, kEnd };
   ApiSortIterator(const Sequence* sequence, Kind kind, Sequence::const_iterator at)
       : sequence_(sequence), kind_(kind), at_(at) {}
 
-  NimbrelTrader::N_SortIndexIteratorBase* N_Clone() const override;
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* N_Clone() const override;
   void N_Release() override;
-  bool N_Equals(const NimbrelTrader::N_SortIndexIteratorBase* other) const override;
+  bool N_Equals(const nbrt::NimbrelTrader::N_SortIndexIteratorBase* other) const override;
   void N_Next() override;
   void N_Previous() override;
   void* N_Get() const override;
@@ -99,18 +99,18 @@ class ApiSortIterator final : public NimbrelTrader::N_SortIndexIteratorBase {
 };
 
 // What entered and left a sort's window, in list order; holds the sort while it lives.
-class ApiMsgSortUpdate final : public Message, public NimbrelTrader::N_MsgSortUpdate {
+class ApiMsgSortUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgSortUpdate {
  public:
   ApiMsgSortUpdate();
-  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
   int32_t GetPassCount() const override { return passCount; }
-  NimbrelTrader::N_SortIndexIteratorBase* GetEnteredBegin() const override { return &enteredBegin_; }
-  NimbrelTrader::N_SortIndexIteratorBase* GetEnteredEnd() const override { return &enteredEnd_; }
-  NimbrelTrader::N_SortIndexIteratorBase* GetLeftBegin() const override { return &leftBegin_; }
-  NimbrelTrader::N_SortIndexIteratorBase* GetLeftEnd() const override { return &leftEnd_; }
-  NimbrelTrader::N_Sort* GetSort() const override;
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* GetEnteredBegin() const override { return &enteredBegin_; }
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* GetEnteredEnd() const override { return &enteredEnd_; }
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* GetLeftBegin() const override { return &leftBegin_; }
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* GetLeftEnd() const override { return &leftEnd_; }
+  nbrt::NimbrelTrader::N_Sort* GetSort() const override;
 
   int32_t passCount = 0;
   std::list<ApiIndexElement*> entered, left;
@@ -120,7 +120,7 @@ class ApiMsgSortUpdate final : public Message, public NimbrelTrader::N_MsgSortUp
   mutable ApiSortIterator enteredBegin_, enteredEnd_, leftBegin_, leftEnd_;
 };
 
-class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
+class ApiSortObject final : public Observable, public nbrt::NimbrelTrader::N_Sort {
  public:
   // On the strand; null when it cannot be had. The last reference deletes it on the strand.
   static std::shared_ptr<ApiSortObject> Create(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow,
@@ -128,23 +128,23 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
   ~ApiSortObject() override;
 
   // ---- N_Sort, in its order ----
-  void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
-  void N_Detach(NimbrelTrader::N_Observer* observer) override;
+  void N_Attach(nbrt::NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void N_Detach(nbrt::NimbrelTrader::N_Observer* observer) override;
   void N_AddElement(uint64_t key) override;
   void N_ElementChanged(void* view) override;
-  void UpdateSort(NimbrelTrader::N_SortOperator* sortOperator, int32_t rows, int32_t firstRow) override;
+  void UpdateSort(nbrt::NimbrelTrader::N_SortOperator* sortOperator, int32_t rows, int32_t firstRow) override;
   void UpdateSortRange(int32_t rows, int32_t firstRow) override;
-  NimbrelTrader::N_SortOperator* N_GetSortOperator() const override;
-  NimbrelTrader::N_SortIndexIteratorBase* N_Begin() override { return &begin_; }
-  NimbrelTrader::N_SortIndexIteratorBase* N_End() override { return &end_; }
+  nbrt::NimbrelTrader::N_SortOperator* N_GetSortOperator() const override;
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* N_Begin() override { return &begin_; }
+  nbrt::NimbrelTrader::N_SortIndexIteratorBase* N_End() override { return &end_; }
   bool AcceptSymbol(const char* symbol, int64_t value1, int64_t value2) override;
-  void AddSummaryElement(NimbrelTrader::N_Summary* summary) override;
-  void RemoveSummaryElement(NimbrelTrader::N_Summary* summary) override;
+  void AddSummaryElement(nbrt::NimbrelTrader::N_Summary* summary) override;
+  void RemoveSummaryElement(nbrt::NimbrelTrader::N_Summary* summary) override;
 
   // Posted: registers with the market sorter (asked for it each time: it may be gone) and
   // installs the filter when one is given; the filter's count is the caller's to hand over.
   using SorterSource = std::function<nbsorter::MarketSorter*()>;
-  void AddMarketSummaryElements(SorterSource sorter, NimbrelTrader::N_SymbolFilterStatic* filter);
+  void AddMarketSummaryElements(SorterSource sorter, nbrt::NimbrelTrader::N_SymbolFilterStatic* filter);
   const nbrt::StrandPtr& GetStrand() const { return strand_; }
   // The elements' keys in list order (passing or not), for checks.
   std::vector<uint64_t> Keys() const;

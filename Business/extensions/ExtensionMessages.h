@@ -44,10 +44,10 @@ struct MsgStopExtension : Message {
   MsgStopExtension() : Message(kStopExtension) {}
 };
 
-class MsgSymbolChanged final : public Message, public NimbrelTrader::N_MsgSymbolChanged {
+class MsgSymbolChanged final : public Message, public nbrt::NimbrelTrader::N_MsgSymbolChanged {
  public:
   explicit MsgSymbolChanged(std::string symbol) : Message(kSymbolChanged) { text = std::move(symbol); }
-  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
 };
@@ -66,13 +66,13 @@ struct MsgExtDetachAppNotifier : Message {
 
 // A short-locate limit of the symbol (text): -1 when removed; initial 1 for the list sent
 // after the start, 0 for a change.
-class MsgShortLimitChange final : public Message, public NimbrelTrader::N_MsgShortLimitChange {
+class MsgShortLimitChange final : public Message, public nbrt::NimbrelTrader::N_MsgShortLimitChange {
  public:
   MsgShortLimitChange(std::string symbol, int32_t limit, int32_t initial)
       : Message(kShortLimitChange), limit(limit), initial(initial) {
     text = std::move(symbol);
   }
-  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
   int32_t GetLimit() const override { return limit; }
@@ -94,8 +94,8 @@ struct MsgExtStopped : Message {
 // Builds one of the above in a block of the calling thread's memory group (empty when none
 // could be had).
 template <class M, class... Args>
-NBPtr::buffer_ptr Make(Args&&... args) {
-  return NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
+nbrt::NBPtr::buffer_ptr Make(Args&&... args) {
+  return nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
 }
 
 // The message held by a block, when it is an M.

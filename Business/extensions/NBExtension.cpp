@@ -13,6 +13,9 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::extension;
 
 using nbrt::Strand;

@@ -83,7 +83,7 @@ struct ExtensionSettings {
 };
 
 // The host's interface version and the oldest it accepts (before "GrayBoxMinVer").
-constexpr uint64_t kHostApiVersion = NimbrelTrader::N_MakeVersion(1, 6, 0, 0);
+constexpr uint64_t kHostApiVersion = nbrt::NimbrelTrader::N_MakeVersion(1, 6, 0, 0);
 constexpr int64_t kOldestApiVersion = 0x700000000LL;
 // "1.6.0.0"
 std::string VersionText(uint64_t version);
@@ -126,12 +126,12 @@ class ExtLifetime {
 };
 
 // Runs NBEventLoopProc once on the extension's thread, unless a stop has begun.
-class EventLoopProcCall final : public NimbrelTrader::N_Work {
+class EventLoopProcCall final : public nbrt::NimbrelTrader::N_Work {
  public:
   EventLoopProcCall(std::shared_ptr<NBExtension> extension, std::shared_ptr<ExtLifetime> lifetime)
       : extension_(std::move(extension)), lifetime_(std::move(lifetime)) {}
   ~EventLoopProcCall() override = default;
-  void Run(NimbrelTrader::N_Thread* thread, int one, int value, void* data) override;
+  void Run(nbrt::NimbrelTrader::N_Thread* thread, int one, int value, void* data) override;
   // The port refused it: let go of what it holds.
   void Drop();
 
@@ -162,9 +162,9 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   // One line to the observers (category "NBAPIHost") and to the program's log; any thread.
   void Log(const std::string& text);
   // A message for the application object, handled on its strand (nothing without one).
-  void PostToApplication(NBPtr::buffer_ptr message);
+  void PostToApplication(nbrt::NBPtr::buffer_ptr message);
   // To the application's main account object (nothing without one).
-  void PostToMainAccount(NBPtr::buffer_ptr message);
+  void PostToMainAccount(nbrt::NBPtr::buffer_ptr message);
 
   const std::string& Name() const { return name_; }
   const std::string& DllPath() const { return dllPath_; }
@@ -196,7 +196,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   void FinishPhase1();
   void Unload();
   void ReleaseApplication();
-  void NotifyNew(NBPtr::buffer_ptr message);
+  void NotifyNew(nbrt::NBPtr::buffer_ptr message);
 
   bool stopping_ = false;
   bool unloaded_ = false;

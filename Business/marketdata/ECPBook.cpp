@@ -10,6 +10,9 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 

@@ -99,7 +99,7 @@ class ECPBook : public Observer, public Observable {
   // the application is not shutting down).
   void CancelMarkets();
   void RemoveMarket(const std::string& market, bool bids, bool asks);
-  void Broadcast(NBPtr::buffer_ptr message);
+  void Broadcast(nbrt::NBPtr::buffer_ptr message);
 
   std::string symbol_;
   std::list<EcnQuote> bidQuotes_, askQuotes_;

@@ -5,6 +5,8 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbmarketdata {
 
 namespace QuoteProcessFlags {

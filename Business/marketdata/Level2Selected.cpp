@@ -1,5 +1,7 @@
 #include "Business/marketdata/Level2Selected.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace GroupMessages {
 
 NBPtr::buffer_ptr Level2Selected::Make() { return NBPtr::buffer_ptr::Adopt(BuildMessage<Level2Selected>()); }

@@ -24,9 +24,9 @@ class Level2Selected final : public Message {
 
   // One from the posting thread's message memory with the defaults below; empty when no
   // block could be had.
-  static NBPtr::buffer_ptr Make();
+  static nbrt::NBPtr::buffer_ptr Make();
   // The message a buffer from Make holds (writable until it is posted).
-  static Level2Selected* Of(const NBPtr::buffer_ptr& item);
+  static Level2Selected* Of(const nbrt::NBPtr::buffer_ptr& item);
 
   std::shared_ptr<nbui::frame::Group> group;
   std::shared_ptr<nbmarketdata::Quote> quote;

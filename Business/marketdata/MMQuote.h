@@ -16,7 +16,7 @@ extern std::atomic<bool> outsideRegularHours;
 extern std::atomic<bool> showAllOutsideHours;
 }  // namespace QuoteProcessFlags
 
-class MMQuote : public NimbrelTrader::N_Quote {
+class MMQuote : public nbrt::NimbrelTrader::N_Quote {
  public:
   static constexpr int32_t kNoTime = static_cast<int32_t>(0x80000000u);
 

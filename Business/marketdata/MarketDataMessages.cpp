@@ -1,5 +1,7 @@
 #include "Business/marketdata/MarketDataMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace nbmarketdata {

@@ -49,13 +49,13 @@ class MsgGeneralOp final : public Message {
 }  // namespace FullQuoteMessages
 
 // Message makers: null when no block can be had (callers then skip the delivery).
-NBPtr::buffer_ptr MakeMsgGlobalQuoteDataUpdate(std::shared_ptr<const GlobalQuoteData> record);
-NBPtr::buffer_ptr MakeMsgGeneralOp(int32_t operation);
-NBPtr::buffer_ptr MakeMsgRspClear();
-NBPtr::buffer_ptr MakeMsgRspError();
-NBPtr::buffer_ptr MakeMsgPosMan();
+nbrt::NBPtr::buffer_ptr MakeMsgGlobalQuoteDataUpdate(std::shared_ptr<const GlobalQuoteData> record);
+nbrt::NBPtr::buffer_ptr MakeMsgGeneralOp(int32_t operation);
+nbrt::NBPtr::buffer_ptr MakeMsgRspClear();
+nbrt::NBPtr::buffer_ptr MakeMsgRspError();
+nbrt::NBPtr::buffer_ptr MakeMsgPosMan();
 // The tier-size notice of a symbol.
-NBPtr::buffer_ptr MakeMsgNotifyTierSize(const std::string& symbol, int32_t size);
+nbrt::NBPtr::buffer_ptr MakeMsgNotifyTierSize(const std::string& symbol, int32_t size);
 
 }  // namespace nbmarketdata
 

@@ -11,6 +11,8 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::SymData;
 
 using nbquotes::ServiceQuote;

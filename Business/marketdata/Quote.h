@@ -70,7 +70,7 @@ class MsgGlobalQuoteDataUpdate;
 
 // One print of the quote's ring (newest first, at most 100), stamped with the inside market
 // of its arrival. History prints carry no inside: bid 0, ask 999999999, sizes 0, status ' '.
-struct Trade final : NimbrelTrader::N_Trade {
+struct Trade final : nbrt::NimbrelTrader::N_Trade {
   double price = 0;
   int32_t size = 0;
   int32_t insidePosition = 0;  // against the inside, -2 below the bid to 2 above the ask
@@ -159,7 +159,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // Empties both recently-used lists (the service's connection was lost).
   static void ClearRecentlyUsed();
   // Posts a tier-size notice to the observers watching the symbol's tier size.
-  static void PostTierSizeToWatchers(const std::string& symbol, const NBPtr::buffer_ptr& notice);
+  static void PostTierSizeToWatchers(const std::string& symbol, const nbrt::NBPtr::buffer_ptr& notice);
 
   // Prices.
   std::array<int32_t, 2> GetPricePrecision() const;

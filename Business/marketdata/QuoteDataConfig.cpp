@@ -9,6 +9,8 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSections.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::MMBoxesOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;

@@ -13,6 +13,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace InternalMessages = nbnet::InternalMessages;

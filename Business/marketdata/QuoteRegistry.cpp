@@ -15,6 +15,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::QVConfigImpl;
 
 using nbrt::Recurring;

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

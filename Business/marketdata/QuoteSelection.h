@@ -44,7 +44,7 @@ namespace nbmarketdata {
 
 // A SelectionChanged from the application thread's message memory; empty when no block could
 // be had.
-NBPtr::buffer_ptr MakeMsgSelectionChanged();
+nbrt::NBPtr::buffer_ptr MakeMsgSelectionChanged();
 
 // How a message reaches the members of a window group (the window layer installs
 // Group::NotifyMembers); with none installed nothing is sent.

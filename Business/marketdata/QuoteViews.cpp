@@ -9,6 +9,9 @@
 #include "runtime/ExtensionObserver.h"
 #include "runtime/ObserverSet.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
 

@@ -26,8 +26,8 @@ enum Kind { kPlain, kBegin, kEnd };
 
 // Prints: positions are indexes into the ring.
 struct TradeTraits {
-  using Interface = NimbrelTrader::N_TradeIterator;
-  using Element = NimbrelTrader::N_Trade;
+  using Interface = nbrt::NimbrelTrader::N_TradeIterator;
+  using Element = nbrt::NimbrelTrader::N_Trade;
   using Container = std::deque<Trade>;
   using Pos = size_t;
   static Pos Begin(const Container&) { return 0; }
@@ -40,8 +40,8 @@ struct TradeTraits {
 
 // A montage or source list of entries.
 struct ListTraits {
-  using Interface = NimbrelTrader::N_QuoteIterator;
-  using Element = NimbrelTrader::N_Quote;
+  using Interface = nbrt::NimbrelTrader::N_QuoteIterator;
+  using Element = nbrt::NimbrelTrader::N_Quote;
   using Container = MMQuoteList;
   using Pos = MMQuoteList::const_iterator;
   static Pos Begin(const Container& c) { return c.begin(); }
@@ -54,8 +54,8 @@ struct ListTraits {
 
 // A direct book's entry map walked by ascending price.
 struct MapTraits {
-  using Interface = NimbrelTrader::N_QuoteIterator;
-  using Element = NimbrelTrader::N_Quote;
+  using Interface = nbrt::NimbrelTrader::N_QuoteIterator;
+  using Element = nbrt::NimbrelTrader::N_Quote;
   using Container = QuoteDetail::IntegratedBook::EntryMap;
   using Pos = Container::const_iterator;
   static Pos Begin(const Container& c) { return c.begin(); }
@@ -69,8 +69,8 @@ struct MapTraits {
 // The same map walked by descending price: the position is a reverse walk's base, and the
 // element is the one before it.
 struct ReverseMapTraits {
-  using Interface = NimbrelTrader::N_QuoteIterator;
-  using Element = NimbrelTrader::N_Quote;
+  using Interface = nbrt::NimbrelTrader::N_QuoteIterator;
+  using Element = nbrt::NimbrelTrader::N_Quote;
   using Container = QuoteDetail::IntegratedBook::EntryMap;
   using Pos = Container::const_iterator;
   static Pos Begin(const Container& c) { return c.end(); }
@@ -159,7 +159,7 @@ using api_map_begin_quote_reverse_iterator = ApiIterator<ReverseMapTraits, kBegi
 using api_map_end_quote_reverse_iterator = ApiIterator<ReverseMapTraits, kEnd>;
 
 // Forward over the detail's direct books; the element is the book's market name.
-class api_direct_book_iterator final : public NimbrelTrader::N_DirectBookIterator {
+class api_direct_book_iterator final : public nbrt::NimbrelTrader::N_DirectBookIterator {
  public:
   using Container = std::unordered_map<std::string, QuoteDetail::BookPtr>;
   using Pos = Container::const_iterator;
@@ -168,13 +168,13 @@ class api_direct_book_iterator final : public NimbrelTrader::N_DirectBookIterato
   api_direct_book_iterator(Kind kind, std::function<const Container&()> source)
       : kind_(kind), source_(std::move(source)) {}
 
-  NimbrelTrader::N_DirectBookIterator* Clone() const override {
+  nbrt::NimbrelTrader::N_DirectBookIterator* Clone() const override {
     return new api_direct_book_iterator(Owner(), Current());
   }
   void Destroy() override {
     if (kind_ == kPlain) delete this;
   }
-  bool Equals(const NimbrelTrader::N_DirectBookIterator& other) const override {
+  bool Equals(const nbrt::NimbrelTrader::N_DirectBookIterator& other) const override {
     const auto* o = dynamic_cast<const api_direct_book_iterator*>(&other);
     return o != nullptr && o->Current() == Current();
   }
@@ -203,15 +203,15 @@ class api_direct_book_iterator final : public NimbrelTrader::N_DirectBookIterato
 
 // The extension view of one quote, reading the live quote; its begin and end objects belong
 // to it. Made once per quote (FullQuoteView) and kept by the quote.
-class QuoteFullView final : public NimbrelTrader::N_FullQuote {
+class QuoteFullView final : public nbrt::NimbrelTrader::N_FullQuote {
  public:
   explicit QuoteFullView(Quote& quote);
   ~QuoteFullView();  // where the iterator records are complete
   // The quote the view reads.
   Quote& Source() const { return q_; }
 
-  void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
-  void N_Detach(NimbrelTrader::N_Observer* observer) override;
+  void N_Attach(nbrt::NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void N_Detach(nbrt::NimbrelTrader::N_Observer* observer) override;
   bool IsSubscribed() const override { return q_.subscribed; }
   bool IsValid() const override { return q_.IsValid(); }
   const char* GetName() const override { return q_.name.c_str(); }
@@ -232,25 +232,25 @@ class QuoteFullView final : public NimbrelTrader::N_FullQuote {
   double GetVisibleAsk() const override { return q_.visibleAsk; }
   int32_t GetVisibleBidSize() const override { return q_.visibleBidSize; }
   int32_t GetVisibleAskSize() const override { return q_.visibleAskSize; }
-  const NimbrelTrader::N_Quote* GetDirectBookBest(const char* market, bool isBid) const override;
-  const NimbrelTrader::N_Quote* FindSourceEntry(char source, const char* mmid, bool isBid) const override;
-  const NimbrelTrader::N_Quote* FindMontageEntry(const char* mmid, bool isBid) const override;
-  NimbrelTrader::N_TradeIterator* TradesBegin() override { return &tradesBegin_; }
-  NimbrelTrader::N_TradeIterator* TradesEnd() override { return &tradesEnd_; }
-  NimbrelTrader::N_QuoteIterator* BidsBegin() override { return &bidsBegin_; }
-  NimbrelTrader::N_QuoteIterator* BidsEnd() override { return &bidsEnd_; }
-  NimbrelTrader::N_QuoteIterator* AsksBegin() override { return &asksBegin_; }
-  NimbrelTrader::N_QuoteIterator* AsksEnd() override { return &asksEnd_; }
-  NimbrelTrader::N_QuoteIterator* DirectBookBidsBegin(const char* market) override;
-  NimbrelTrader::N_QuoteIterator* DirectBookBidsEnd(const char* market) override;
-  NimbrelTrader::N_QuoteIterator* DirectBookAsksBegin(const char* market) override;
-  NimbrelTrader::N_QuoteIterator* DirectBookAsksEnd(const char* market) override;
-  NimbrelTrader::N_QuoteIterator* SourceBidsBegin(char source) override;
-  NimbrelTrader::N_QuoteIterator* SourceBidsEnd(char source) override;
-  NimbrelTrader::N_QuoteIterator* SourceAsksBegin(char source) override;
-  NimbrelTrader::N_QuoteIterator* SourceAsksEnd(char source) override;
-  NimbrelTrader::N_DirectBookIterator* DirectBooksBegin() override { return &booksBegin_; }
-  NimbrelTrader::N_DirectBookIterator* DirectBooksEnd() override { return &booksEnd_; }
+  const nbrt::NimbrelTrader::N_Quote* GetDirectBookBest(const char* market, bool isBid) const override;
+  const nbrt::NimbrelTrader::N_Quote* FindSourceEntry(char source, const char* mmid, bool isBid) const override;
+  const nbrt::NimbrelTrader::N_Quote* FindMontageEntry(const char* mmid, bool isBid) const override;
+  nbrt::NimbrelTrader::N_TradeIterator* TradesBegin() override { return &tradesBegin_; }
+  nbrt::NimbrelTrader::N_TradeIterator* TradesEnd() override { return &tradesEnd_; }
+  nbrt::NimbrelTrader::N_QuoteIterator* BidsBegin() override { return &bidsBegin_; }
+  nbrt::NimbrelTrader::N_QuoteIterator* BidsEnd() override { return &bidsEnd_; }
+  nbrt::NimbrelTrader::N_QuoteIterator* AsksBegin() override { return &asksBegin_; }
+  nbrt::NimbrelTrader::N_QuoteIterator* AsksEnd() override { return &asksEnd_; }
+  nbrt::NimbrelTrader::N_QuoteIterator* DirectBookBidsBegin(const char* market) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* DirectBookBidsEnd(const char* market) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* DirectBookAsksBegin(const char* market) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* DirectBookAsksEnd(const char* market) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* SourceBidsBegin(char source) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* SourceBidsEnd(char source) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* SourceAsksBegin(char source) override;
+  nbrt::NimbrelTrader::N_QuoteIterator* SourceAsksEnd(char source) override;
+  nbrt::NimbrelTrader::N_DirectBookIterator* DirectBooksBegin() override { return &booksBegin_; }
+  nbrt::NimbrelTrader::N_DirectBookIterator* DirectBooksEnd() override { return &booksEnd_; }
 
  private:
   struct BookIterators;

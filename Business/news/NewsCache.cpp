@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace cfgtext = nbconfig::cfgtext;
 
 using nbnet::EditMessage;

@@ -7,6 +7,9 @@
 #include "config/EscapeChars.h"
 #include "net/NetLog.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::EscapeChars;
 using nbconfig::UnescapeChars;
 

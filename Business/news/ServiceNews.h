@@ -31,11 +31,11 @@ class ServiceNewsDetails : public nbnet::DelimitedServiceDetails {
   void OnConnected() override;
   void OnClosed() override;
   bool Serialize(const Message* message, std::string& out) override;
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
 
   // One message text without its delimiter; null for an unknown tag or a malformed field
   // (the latter logged once).
-  NBPtr::buffer_ptr Parse(const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr Parse(const char* data, size_t length);
   // The wire form of a request; false for a message this codec does not write itself.
   static bool WriteRequest(const Message* message, std::string& out);
 
@@ -67,7 +67,7 @@ class ServiceNews : public nbnet::Service, public nbcommon::nb_adt::algebra_case
   int32_t TakeStoryNumber() { return nextStoryNumber_.fetch_add(1); }
 
   // Posts a request to the service's port; sent in order of posting.
-  void Send(NBPtr::buffer_ptr request);
+  void Send(nbrt::NBPtr::buffer_ptr request);
   // The requests the news cache sends.
   void RequestHeadlines(const std::string& symbol, int32_t firstLimit, int32_t headlineLimit, int32_t tag);
   void RequestStory(const std::string& source, const std::string& referenceId, const std::string& date,

@@ -9,6 +9,8 @@
 #include "net/NetLog.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbnet::FieldReader;
 using nbnet::MakeMessage;

@@ -17,10 +17,10 @@ class ServiceTickerAlertDetails : public nbnet::DelimitedServiceDetails {
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '\n'; }
   bool Serialize(const Message* message, std::string& out) override;
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
 
   // One line without its line feed; null for another code or a malformed line (logged once).
-  static NBPtr::buffer_ptr Parse(const char* data, size_t length);
+  static nbrt::NBPtr::buffer_ptr Parse(const char* data, size_t length);
 };
 
 class ServiceTickerAlert : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceTickerAlert> {

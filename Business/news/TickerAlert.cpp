@@ -6,6 +6,8 @@
 #include "Business/news/ServiceTickerAlert.h"
 #include "Business/news/TickerAlertMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::Service;
 
 namespace nbnews {

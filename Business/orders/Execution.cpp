@@ -9,6 +9,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbaccounts::Account;
 
 namespace nborders {

@@ -20,7 +20,7 @@ namespace nborders {
 
 struct SymData;
 
-class Execution : public NimbrelTrader::N_Execution, public std::enable_shared_from_this<Execution> {
+class Execution : public nbrt::NimbrelTrader::N_Execution, public std::enable_shared_from_this<Execution> {
  public:
   // A blank execution at the current time.
   Execution(std::shared_ptr<const SymData> symData, nbaccounts::Account* account);
@@ -148,14 +148,14 @@ const Execution& BlankExecution();
 
 // Iterators of the extension interface over an order's fills. The begin and end objects stand
 // at the list's current ends (a list that grows moves its end); copies made by Clone walk.
-class api_exec_iterator : public NimbrelTrader::N_ExecutionListIterator {
+class api_exec_iterator : public nbrt::NimbrelTrader::N_ExecutionListIterator {
  public:
   using List = std::vector<std::shared_ptr<Execution>>;
   api_exec_iterator(const List* list, size_t index) : list_(list), index_(index) {}
   N_ExecutionListIterator* Clone() const override { return new api_exec_iterator(list_, Index()); }
   void Next() override { ++index_; }
   void Prev() override { --index_; }
-  const NimbrelTrader::N_Execution* Get() const override;
+  const nbrt::NimbrelTrader::N_Execution* Get() const override;
   bool Equals(const N_ExecutionListIterator& other) const override;
 
  protected:
@@ -182,14 +182,14 @@ class api_end_exec_iterator : public api_exec_iterator {
 };
 
 // Iterators over a position's open lots.
-class api_matched_exec_iterator : public NimbrelTrader::N_ExecutionListIterator {
+class api_matched_exec_iterator : public nbrt::NimbrelTrader::N_ExecutionListIterator {
  public:
   using List = std::list<Execution>;
   api_matched_exec_iterator(const List* list, List::const_iterator at) : list_(list), at_(at) {}
   N_ExecutionListIterator* Clone() const override { return new api_matched_exec_iterator(list_, At()); }
   void Next() override { ++at_; }
   void Prev() override { --at_; }
-  const NimbrelTrader::N_Execution* Get() const override;
+  const nbrt::NimbrelTrader::N_Execution* Get() const override;
   bool Equals(const N_ExecutionListIterator& other) const override;
 
  protected:

@@ -20,7 +20,7 @@ struct BookedOrder {
   struct Entry {
     int32_t legNumber = 0;
     int32_t remaining = 0;
-    NBPtr::buffer_ptr request;
+    nbrt::NBPtr::buffer_ptr request;
     const ExecutorMessages::MsgReqCreateOrder* Request() const;
   };
   int32_t orderKey = 0;

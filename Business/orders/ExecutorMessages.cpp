@@ -6,6 +6,10 @@
 #include "Business/orders/Order.h"
 #include "net/InternalMessages.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+namespace message_detail = nbrt::message_detail;
+
 using nbnet::EditMessage;
 
 using nbrt::MemGroup;

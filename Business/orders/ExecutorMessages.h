@@ -69,7 +69,7 @@ struct MsgReqCreateOrder : Keyed {
   explicit MsgReqCreateOrder(std::string account);
   // A request of the user-interface thread's message memory; empty when it refuses the block.
   // Stamps createdAt with the steady clock.
-  static NBPtr::buffer_ptr Make(const std::string& account);
+  static nbrt::NBPtr::buffer_ptr Make(const std::string& account);
 
   std::shared_ptr<Order> order;
   std::string symbol;
@@ -221,7 +221,7 @@ struct MsgRspRejection : Keyed {
   MsgRspRejection() : Keyed(kRejection, {}) {}
   // An empty rejection in a block of the given memory group (null: the calling thread's);
   // empty when the group refuses the block.
-  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
+  static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
   std::string text1;
   std::string reason;
   std::string reasonSource;
@@ -397,7 +397,7 @@ struct MsgRspBuyingPower : Keyed {
 
 // A buying-power answer with every field 0, false or empty, in a block of the calling
 // thread's memory group; empty when no block can be had (the pool is closing).
-NBPtr::buffer_ptr MakeMsgRspBuyingPower();
+nbrt::NBPtr::buffer_ptr MakeMsgRspBuyingPower();
 
 struct MsgRspMaxOrderShares : Keyed {
   MsgRspMaxOrderShares() : Keyed(kMaxOrderShares, {}) {}

@@ -11,6 +11,8 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::AppendFixed;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;

@@ -176,10 +176,10 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
 
   // Completed by the account model (positions, order placement):
   void ReplaceSSM(int32_t removedShares);
-  void LinkToPositionQueue(NBPtr::buffer_ptr request);
+  void LinkToPositionQueue(nbrt::NBPtr::buffer_ptr request);
   void UnlinkFromPositionQueue();
 
-  NBPtr::buffer_ptr heldRequest;
+  nbrt::NBPtr::buffer_ptr heldRequest;
   BPAmount positionPL2AtFill, positionPLAtFill;
   std::vector<std::shared_ptr<Execution>> executions;
   std::vector<std::shared_ptr<OrderCallback>> callbacks;
@@ -233,6 +233,6 @@ struct OrderSnapshot : Message {
   nborders::OrderStatus status;
 };
 // Empty when no block could be had.
-NBPtr::buffer_ptr MakeOrderSnapshot(const nborders::Order& order);
+nbrt::NBPtr::buffer_ptr MakeOrderSnapshot(const nborders::Order& order);
 }  // namespace AccountMessages
 

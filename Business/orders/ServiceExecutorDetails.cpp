@@ -18,6 +18,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::CRLFServiceDetails;
 using nbnet::DriverRef;
 using nbnet::EditMessage;

@@ -43,7 +43,7 @@ class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
   bool Serialize(const Message* message, std::string& out) override;
   bool IsTraceSuppressed(const Message* message) override;
   bool AfterSend(const Message* message) override;
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
   nbnet::DelimiterSpan FindDelimiter(const char* begin, const char* end) override;
   void OnConnected() override;
 
@@ -76,38 +76,38 @@ class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
   std::unordered_map<std::string, ExecutorBook> books;
 
   // The in-process executor's delivery: to the service's observers, as if read.
-  void Deliver(NBPtr::buffer_ptr message);
+  void Deliver(nbrt::NBPtr::buffer_ptr message);
   template <class M, class... Args>
-  NBPtr::buffer_ptr Make(Args&&... args);
+  nbrt::NBPtr::buffer_ptr Make(Args&&... args);
   ServiceExecutor* Executor() const { return executor_; }
   int64_t ReceiveTime() const;
 
  private:
   void ArmKeepAlive();
   void Stamp() { lastReceived_.store(steadyNow(), std::memory_order_relaxed); }
-  void PostToService(NBPtr::buffer_ptr message);
-  NBPtr::buffer_ptr ParseLine(std::string_view line);
-  NBPtr::buffer_ptr ParseReply(std::string_view line, const std::string& word);
+  void PostToService(nbrt::NBPtr::buffer_ptr message);
+  nbrt::NBPtr::buffer_ptr ParseLine(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseReply(std::string_view line, const std::string& word);
   // One reply each; received is the line's arrival, read once by ParseReply.
-  NBPtr::buffer_ptr ParseCancelEcho(std::string_view line);
-  NBPtr::buffer_ptr ParseSent(std::string_view line, int64_t received);
-  NBPtr::buffer_ptr ParseExecuted(std::string_view line, int64_t received);
-  NBPtr::buffer_ptr ParseCanceled(std::string_view line, int64_t received);
-  NBPtr::buffer_ptr ParseRejected(std::string_view line, int64_t received);
-  NBPtr::buffer_ptr ParseCancelRejected(std::string_view line, int64_t received);
-  NBPtr::buffer_ptr ParseKilled(std::string_view line);
-  NBPtr::buffer_ptr ParsePing(std::string_view line);
-  NBPtr::buffer_ptr ParseLogonAccepted(std::string_view line);
-  NBPtr::buffer_ptr ParseLogonDenied(std::string_view line);
-  NBPtr::buffer_ptr ParsePending(std::string_view line);
-  NBPtr::buffer_ptr ParseWriteRequestReject(std::string_view line);
-  NBPtr::buffer_ptr ParseWriteRequestChange(std::string_view line);
-  NBPtr::buffer_ptr ParseLogout();
-  NBPtr::buffer_ptr ParsePosition(std::string_view line);
-  NBPtr::buffer_ptr ParseBuyingPower(std::string_view line);
-  NBPtr::buffer_ptr ParseMaxShares(std::string_view line);
-  NBPtr::buffer_ptr ParseOvernightPosition(std::string_view line, const std::string& word);
-  NBPtr::buffer_ptr ParseOvernightPL(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseCancelEcho(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseSent(std::string_view line, int64_t received);
+  nbrt::NBPtr::buffer_ptr ParseExecuted(std::string_view line, int64_t received);
+  nbrt::NBPtr::buffer_ptr ParseCanceled(std::string_view line, int64_t received);
+  nbrt::NBPtr::buffer_ptr ParseRejected(std::string_view line, int64_t received);
+  nbrt::NBPtr::buffer_ptr ParseCancelRejected(std::string_view line, int64_t received);
+  nbrt::NBPtr::buffer_ptr ParseKilled(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParsePing(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseLogonAccepted(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseLogonDenied(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParsePending(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseWriteRequestReject(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseWriteRequestChange(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseLogout();
+  nbrt::NBPtr::buffer_ptr ParsePosition(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseBuyingPower(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseMaxShares(std::string_view line);
+  nbrt::NBPtr::buffer_ptr ParseOvernightPosition(std::string_view line, const std::string& word);
+  nbrt::NBPtr::buffer_ptr ParseOvernightPL(std::string_view line);
   void Log(const std::string& category, const std::string& text, bool debug = false);
   void ManualExecutor(const Message* message);
   int32_t ManualOrderKey(int32_t linkId, int32_t referenceId);

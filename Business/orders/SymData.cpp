@@ -13,6 +13,8 @@
 #include "config/ConfigKeyedText.h"
 #include "net/NetLog.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::QVConfig;
 namespace keyedtext = nbconfig::keyedtext;
 

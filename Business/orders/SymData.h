@@ -75,7 +75,7 @@ struct SymData {
   static constexpr double kNoMark = 999999999.0;
   std::string securityType;
   // Replaced as a whole (readers copy the pointer); an option shares its underlier's map.
-  mutable NBPtr::local_ptr<MarginMap> marginRates{NBPtr::global_ptr_feature_interface::Create()};
+  mutable nbrt::NBPtr::local_ptr<MarginMap> marginRates{nbrt::NBPtr::global_ptr_feature_interface::Create()};
   double underlyingMark = kNoMark;
   double mark = kNoMark;
   int32_t roundLot = 100;
@@ -87,7 +87,7 @@ struct SymData {
   // a report).
   bool fromQuoteService = false;
 
-  SymData() { marginRates = NBPtr::make_local<MarginMap>(); }
+  SymData() { marginRates = nbrt::NBPtr::make_local<MarginMap>(); }
   explicit SymData(std::string symbolText);
   SymData(const SymData& other);
   SymData& operator=(const SymData&) = delete;
@@ -103,7 +103,7 @@ struct SymData {
   // The underlier's symbol text for an option, else the symbol.
   const std::string& UnderlierOrSelf() const;
   char GetOptionSide() const { return !option || option->type == 'C' ? 'C' : 'P'; }
-  NBPtr::local_ptr<MarginMap> MarginRates() const { return marginRates; }
+  nbrt::NBPtr::local_ptr<MarginMap> MarginRates() const { return marginRates; }
 
   static const std::shared_ptr<const SymData>& Empty();
   // Margin requirement in percent for a margin group and side: 100 for an option without

@@ -4,6 +4,8 @@
 
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;

@@ -52,7 +52,7 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
   }
   // At the login reply, after the resubscription: every keyed subscriber still waiting is
   // answered as a new subscription is (its cached record or an empty one).
-  void AnswerPending(const std::function<NBPtr::buffer_ptr(const std::string& key)>& answer);
+  void AnswerPending(const std::function<nbrt::NBPtr::buffer_ptr(const std::string& key)>& answer);
   bool IsSnapshotReply(const Message*) const override { return answeringPending_; }
 
   SubscriptionEntry allSubscribers_;
@@ -79,10 +79,10 @@ class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
  protected:
   void SendSubscribe(const std::string& key, int32_t scope) override;
   void OnResubscribed() override { RequestMarkets(); }
-  NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
+  nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
   void OnConnected(const Message* message) override;
   void OnConnectionLost() override;
-  NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
 
  private:
   bool WantedDiffers() const { return cache_ && wantedMarkets_ != cache_->requestedMarkets; }
@@ -106,10 +106,10 @@ class IndicationsSubscriptionMap : public StreamSubscriptionMap {
 
  protected:
   void SendSubscribe(const std::string& key, int32_t scope) override;
-  NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
+  nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
   void OnConnected(const Message* message) override;
   void OnConnectionLost() override;
-  NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
 
  private:
   void RequestIndications();

@@ -12,6 +12,8 @@
 #include "runtime/Observable.h"
 #include "runtime/ObserverSet.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::Service;
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;

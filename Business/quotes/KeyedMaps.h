@@ -23,13 +23,13 @@ namespace nbquotes {
 // A keyed map whose behaviour is the table row it is built from.
 class TableKeyedMap : public SubscriptionMapDynamic {
  public:
-  using Builder = std::function<NBPtr::buffer_ptr(const std::string& key, int32_t scope)>;
+  using Builder = std::function<nbrt::NBPtr::buffer_ptr(const std::string& key, int32_t scope)>;
   struct Row {
     std::vector<filter_code_t> filterCodes;
     std::vector<uint32_t> accepts;
     std::vector<uint32_t> snapshots;
     Builder subscribe, snapshot;
-    std::function<NBPtr::buffer_ptr(const std::string& key)> cancel;
+    std::function<nbrt::NBPtr::buffer_ptr(const std::string& key)> cancel;
     bool snapshotToActive = false;
     bool isStatic = false;
   };
@@ -40,9 +40,9 @@ class TableKeyedMap : public SubscriptionMapDynamic {
   bool Accepts(const Message* message) const override;
 
  protected:
-  NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
-  NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override;
-  NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
+  nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
+  nbrt::NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override;
+  nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
   bool IsSnapshotReply(const Message* message) const override;
   bool SnapshotToActive() const override { return row_.snapshotToActive; }
   bool IsStatic() const override { return row_.isStatic; }
@@ -129,7 +129,7 @@ class CachedStaticMap : public TableKeyedMap, public SubscriptionMapStatic {
     if (cache_ && cache_->size() != 0) return;
     SubscriptionMapDynamic::Detach();
   }
-  NBPtr::buffer_ptr GetCachedReply(const std::string& key) override { return cache_ ? cache_->Find(key) : NBPtr::buffer_ptr(); }
+  nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override { return cache_ ? cache_->Find(key) : nbrt::NBPtr::buffer_ptr(); }
   void OnKeyReleased(const std::string& key) override {
     if (cache_) cache_->Release(key);
   }
@@ -191,9 +191,9 @@ class EcnBookSubscriptionMap : public NamedSubscriptionMap {
   bool Accepts(const Message* message) const override;
 
  protected:
-  NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
-  NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override;
-  NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
+  nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
+  nbrt::NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override;
+  nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
   bool IsSnapshotReply(const Message* message) const override;
 
  private:

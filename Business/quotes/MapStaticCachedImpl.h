@@ -20,7 +20,7 @@ namespace quote_detail {
 // A copy of reply in a block of the calling thread's memory group, whichever form its
 // type's copy maker takes.
 template <class Reply>
-NBPtr::buffer_ptr CopyReplyHere(const Reply& reply) {
+nbrt::NBPtr::buffer_ptr CopyReplyHere(const Reply& reply) {
   if constexpr (requires { Reply::Copy(static_cast<nbrt::MemGroup*>(nullptr), reply); })
     return Reply::Copy(static_cast<nbrt::MemGroup*>(nullptr), reply);
   else
@@ -31,7 +31,7 @@ NBPtr::buffer_ptr CopyReplyHere(const Reply& reply) {
 template <class Reply>
 class MapStaticCachedImpl {
  public:
-  using Entries = std::unordered_map<std::string, NBPtr::buffer_ptr>;
+  using Entries = std::unordered_map<std::string, nbrt::NBPtr::buffer_ptr>;
   static constexpr int64_t kUnlimited = -1;
 
   explicit MapStaticCachedImpl(int64_t limit = kUnlimited) : limit_(limit) {}
@@ -47,7 +47,7 @@ class MapStaticCachedImpl {
       reply->outstanding = nullptr;
       live->Done();
     }
-    NBPtr::buffer_ptr held(reply->buffer_from_this());
+    nbrt::NBPtr::buffer_ptr held(reply->buffer_from_this());
     if (!held) held = quote_detail::CopyReplyHere(*reply);
     if (held) entries_.try_emplace(key, std::move(held));
     if (limit_ == kUnlimited) return;
@@ -62,14 +62,14 @@ class MapStaticCachedImpl {
 
   // The cached reply for key, retained for the caller; null when there is none or its
   // block can no longer be retained.
-  NBPtr::buffer_ptr Find(const std::string& key) const {
+  nbrt::NBPtr::buffer_ptr Find(const std::string& key) const {
     auto it = entries_.find(key);
     if (it == entries_.end()) return {};
-    return NBPtr::buffer_ptr(it->second.get());
+    return nbrt::NBPtr::buffer_ptr(it->second.get());
   }
 
   // The reply held by a cached reference (null for an empty one).
-  static const Reply* ReplyIn(const NBPtr::buffer_ptr& p) { return MessageIn<Reply>(p); }
+  static const Reply* ReplyIn(const nbrt::NBPtr::buffer_ptr& p) { return MessageIn<Reply>(p); }
 
   // Drops key's reply; the limit's bookkeeping is left as it is.
   void Erase(const std::string& key) { entries_.erase(key); }

@@ -10,6 +10,9 @@
 #include "net/NetLog.h"
 #include "runtime/Schedulable.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -3,6 +3,8 @@
 #include "net/InternalMessages.h"
 #include "runtime/Observer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbrt::ObserverSlot;
 

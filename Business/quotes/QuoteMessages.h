@@ -66,7 +66,7 @@ enum Id : uint32_t {
 
 // ---- session -------------------------------------------------------------------------
 
-class MsgRspError final : public Message, public NimbrelTrader::N_MsgError {
+class MsgRspError final : public Message, public nbrt::NimbrelTrader::N_MsgError {
  public:
   NB_POOLED(MsgRspError, 128)
   MsgRspError() : Message(kRspError) {}
@@ -148,14 +148,14 @@ class MsgRspQuoteShutdown final : public Message {
   std::string text1, text2;
 };
 
-class MsgRspDirectQuotesLost final : public Message, public NimbrelTrader::N_MsgDirectQuotesLost {
+class MsgRspDirectQuotesLost final : public Message, public nbrt::NimbrelTrader::N_MsgDirectQuotesLost {
  public:
   NB_POOLED(MsgRspDirectQuotesLost, 128)
   MsgRspDirectQuotesLost() : Message(kRspDirectQuotesLost) {}
   NB_VIEW_BASE
 };
 
-class MsgRspMarketStatus final : public Message, public NimbrelTrader::N_MsgMarketStatus {
+class MsgRspMarketStatus final : public Message, public nbrt::NimbrelTrader::N_MsgMarketStatus {
  public:
   NB_POOLED(MsgRspMarketStatus, 128)
   MsgRspMarketStatus(char status = 0, nbnet::Service* service = nullptr)
@@ -168,7 +168,7 @@ class MsgRspMarketStatus final : public Message, public NimbrelTrader::N_MsgMark
 
 // ---- level 1, halts, bands -------------------------------------------------------------
 
-class MsgRspL1 final : public Message, public NimbrelTrader::N_MsgL1 {
+class MsgRspL1 final : public Message, public nbrt::NimbrelTrader::N_MsgL1 {
  public:
   NB_POOLED(MsgRspL1, 1024)
   MsgRspL1() : Message(kRspL1) {}
@@ -210,7 +210,7 @@ class MsgRspL1 final : public Message, public NimbrelTrader::N_MsgL1 {
   int32_t receiveMs = 0;
 };
 
-class MsgRspL1Change final : public Message, public NimbrelTrader::N_MsgL1Change {
+class MsgRspL1Change final : public Message, public nbrt::NimbrelTrader::N_MsgL1Change {
  public:
   NB_POOLED(MsgRspL1Change, 512)
   MsgRspL1Change() : Message(kRspL1Change) {}
@@ -235,9 +235,9 @@ class MsgRspL1Change final : public Message, public NimbrelTrader::N_MsgL1Change
 
 // A level 1 change with empty maps and texts, char 1 '0' and the other numbers and flags 0,
 // in a block of group (null: the calling thread's); empty when no block can be had.
-NBPtr::buffer_ptr MakeMsgRspL1Change(nbrt::MemGroup* group = nullptr);
+nbrt::NBPtr::buffer_ptr MakeMsgRspL1Change(nbrt::MemGroup* group = nullptr);
 
-class MsgRspL1Update final : public Message, public NimbrelTrader::N_MsgL1Update {
+class MsgRspL1Update final : public Message, public nbrt::NimbrelTrader::N_MsgL1Update {
  public:
   NB_POOLED(MsgRspL1Update, 256)
   MsgRspL1Update() : Message(kRspL1Update) {}
@@ -271,7 +271,7 @@ class MsgRspL1InsideUpdate final : public Message {
   double price1 = 0, price2 = 0;
 };
 
-class MsgRspLULD final : public Message, public NimbrelTrader::N_MsgLULD {
+class MsgRspLULD final : public Message, public nbrt::NimbrelTrader::N_MsgLULD {
  public:
   NB_POOLED(MsgRspLULD, 128)
   MsgRspLULD() : Message(kRspLULD) {}
@@ -282,7 +282,7 @@ class MsgRspLULD final : public Message, public NimbrelTrader::N_MsgLULD {
   double band1 = 0, band2 = 0;
 };
 
-class MsgRspStockHalted final : public Message, public NimbrelTrader::N_MsgStockHalted {
+class MsgRspStockHalted final : public Message, public nbrt::NimbrelTrader::N_MsgStockHalted {
  public:
   NB_POOLED(MsgRspStockHalted, 256)
   MsgRspStockHalted() : Message(kRspStockHalted) {}
@@ -293,7 +293,7 @@ class MsgRspStockHalted final : public Message, public NimbrelTrader::N_MsgStock
   int64_t time = 0;
 };
 
-class MsgRspStockResumed final : public Message, public NimbrelTrader::N_MsgStockResumed {
+class MsgRspStockResumed final : public Message, public nbrt::NimbrelTrader::N_MsgStockResumed {
  public:
   NB_POOLED(MsgRspStockResumed, 128)
   MsgRspStockResumed() : Message(kRspStockResumed) {}
@@ -324,10 +324,10 @@ class MsgMmidWithSymbol : public Message {
   std::string mmid;
 };
 
-class MsgRspL2 : public Message, public NimbrelTrader::N_MsgL2Refresh {
+class MsgRspL2 : public Message, public nbrt::NimbrelTrader::N_MsgL2Refresh {
  public:
   NB_POOLED(MsgRspL2, 256)
-  class MMQuote final : public NimbrelTrader::N_MsgL2::N_MMQuote {
+  class MMQuote final : public nbrt::NimbrelTrader::N_MsgL2::N_MMQuote {
    public:
     const char* GetMarketMaker() const override { return mmid.c_str(); }
     double GetPrice() const override { return price; }
@@ -369,7 +369,7 @@ class MsgRspL2Refresh final : public MsgRspL2 {
   MsgRspL2Refresh() : MsgRspL2(kRspL2Refresh) {}
 };
 
-class MsgRspL2Update final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgL2Update {
+class MsgRspL2Update final : public MsgMmidWithSymbol, public nbrt::NimbrelTrader::N_MsgL2Update {
  public:
   NB_POOLED(MsgRspL2Update, 256)
   MsgRspL2Update() : MsgMmidWithSymbol(kRspL2Update) {}
@@ -390,10 +390,10 @@ class MsgRspL2Update final : public MsgMmidWithSymbol, public NimbrelTrader::N_M
   int32_t extra1 = -1, extra2 = -1;
 };
 
-class MsgRspECN final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgECN {
+class MsgRspECN final : public MsgMmidWithSymbol, public nbrt::NimbrelTrader::N_MsgECN {
  public:
   NB_POOLED(MsgRspECN, 256)
-  class ECNQuote final : public NimbrelTrader::N_MsgECN::N_ECNQuote {
+  class ECNQuote final : public nbrt::NimbrelTrader::N_MsgECN::N_ECNQuote {
    public:
     ECNQuote() = default;
     ECNQuote(double price, int32_t size, int32_t level) : price(price), size(size), level(level) {}
@@ -418,7 +418,7 @@ class MsgRspECN final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgECN
 };
 static_assert(sizeof(MsgRspECN::ECNQuote) == 24, "ECN level stride");
 
-class MsgRspECNUpdate final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgECNUpdate {
+class MsgRspECNUpdate final : public MsgMmidWithSymbol, public nbrt::NimbrelTrader::N_MsgECNUpdate {
  public:
   NB_POOLED(MsgRspECNUpdate, 256)
   MsgRspECNUpdate() : MsgMmidWithSymbol(kRspECNUpdate) {}
@@ -447,7 +447,7 @@ class MsgRspPosMan final : public MsgMmidWithSymbol {
   double figure1 = 0, figure2 = 0;
 };
 
-class MsgRspECNList final : public Message, public NimbrelTrader::N_MsgECNList {
+class MsgRspECNList final : public Message, public nbrt::NimbrelTrader::N_MsgECNList {
  public:
   NB_POOLED(MsgRspECNList, 256)
   class const_api_iterator final : public N_ECNListIterator {
@@ -488,10 +488,10 @@ class MsgRspECNList final : public Message, public NimbrelTrader::N_MsgECNList {
 
 // ---- trades and charts ----------------------------------------------------------------
 
-class MsgRspTRADE final : public Message, public NimbrelTrader::N_MsgTrade {
+class MsgRspTRADE final : public Message, public nbrt::NimbrelTrader::N_MsgTrade {
  public:
   NB_POOLED(MsgRspTRADE, 128)
-  class TradeTick final : public NimbrelTrader::N_MsgTrade::N_TradeTick {
+  class TradeTick final : public nbrt::NimbrelTrader::N_MsgTrade::N_TradeTick {
    public:
     double GetPrice() const override { return price; }
     int32_t GetSize() const override { return size; }
@@ -523,7 +523,7 @@ class MsgRspTRADE final : public Message, public NimbrelTrader::N_MsgTrade {
 };
 static_assert(sizeof(MsgRspTRADE::TradeTick) == 104, "trade tick stride");
 
-class MsgRspTRADEUpdate final : public Message, public NimbrelTrader::N_MsgTradeUpdate {
+class MsgRspTRADEUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgTradeUpdate {
  public:
   NB_POOLED(MsgRspTRADEUpdate, 256)
   MsgRspTRADEUpdate() : Message(kRspTRADEUpdate) {}
@@ -547,7 +547,7 @@ class MsgRspTRADEUpdate final : public Message, public NimbrelTrader::N_MsgTrade
   std::string secondMarket;  // binary form only
 };
 
-class MsgRspTRADECorrection final : public Message, public NimbrelTrader::N_MsgTradeCorrection {
+class MsgRspTRADECorrection final : public Message, public nbrt::NimbrelTrader::N_MsgTradeCorrection {
  public:
   NB_POOLED(MsgRspTRADECorrection, 128)
   MsgRspTRADECorrection() : Message(kRspTRADECorrection) {}
@@ -558,7 +558,7 @@ class MsgRspTRADECorrection final : public Message, public NimbrelTrader::N_MsgT
   int64_t count = 0;
 };
 
-class MsgRspTRADEClosingReport final : public Message, public NimbrelTrader::N_MsgTradeClosingReport {
+class MsgRspTRADEClosingReport final : public Message, public nbrt::NimbrelTrader::N_MsgTradeClosingReport {
  public:
   NB_POOLED(MsgRspTRADEClosingReport, 256)
   MsgRspTRADEClosingReport() : Message(kRspTRADEClosingReport) {}
@@ -569,9 +569,9 @@ class MsgRspTRADEClosingReport final : public Message, public NimbrelTrader::N_M
   int64_t count = 0;
 };
 
-using ChartBar = NimbrelTrader::N_ChartBar;
+using ChartBar = nbrt::NimbrelTrader::N_ChartBar;
 
-class MsgRspChartSnapshot final : public Message, public NimbrelTrader::N_MsgChartSnapshot {
+class MsgRspChartSnapshot final : public Message, public nbrt::NimbrelTrader::N_MsgChartSnapshot {
  public:
   NB_POOLED(MsgRspChartSnapshot, 256)
   MsgRspChartSnapshot() : Message(kRspChartSnapshot) {}
@@ -587,7 +587,7 @@ class MsgRspChartSnapshot final : public Message, public NimbrelTrader::N_MsgCha
   std::vector<ChartBar> bars;
 };
 
-class MsgRspChartUpdate final : public Message, public NimbrelTrader::N_MsgChartUpdate {
+class MsgRspChartUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgChartUpdate {
  public:
   NB_POOLED(MsgRspChartUpdate, 256)
   MsgRspChartUpdate() : Message(kRspChartUpdate) {}
@@ -610,7 +610,7 @@ class MsgRspIndexBase : public Message {
   double price1 = 0, price2 = 0;
 };
 
-class MsgRspIndex final : public MsgRspIndexBase, public NimbrelTrader::N_MsgIndex {
+class MsgRspIndex final : public MsgRspIndexBase, public nbrt::NimbrelTrader::N_MsgIndex {
  public:
   NB_POOLED(MsgRspIndex, 256)
   MsgRspIndex() : MsgRspIndexBase(kRspIndex) {}
@@ -630,7 +630,7 @@ class MsgRspIndex final : public MsgRspIndexBase, public NimbrelTrader::N_MsgInd
   std::string text1, text2;
 };
 
-class MsgRspIndexUpdate final : public MsgRspIndexBase, public NimbrelTrader::N_MsgIndexUpdate {
+class MsgRspIndexUpdate final : public MsgRspIndexBase, public nbrt::NimbrelTrader::N_MsgIndexUpdate {
  public:
   NB_POOLED(MsgRspIndexUpdate, 128)
   MsgRspIndexUpdate() : MsgRspIndexBase(kRspIndexUpdate) {}
@@ -638,7 +638,7 @@ class MsgRspIndexUpdate final : public MsgRspIndexBase, public NimbrelTrader::N_
   double GetPrice(int32_t i) const override { return i == 1 ? price1 : i == 2 ? price2 : 0; }
 };
 
-class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOrderImbalance {
+class MsgRspOrderImbalance final : public Message, public nbrt::NimbrelTrader::N_MsgOrderImbalance {
  public:
   NB_POOLED(MsgRspOrderImbalance, 256)
   MsgRspOrderImbalance() : Message(kRspOrderImbalance) {}
@@ -661,7 +661,7 @@ class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOr
   // Whole seconds, truncated toward zero.
   int64_t GetTime() const override { return time / plat::kTicksPerSecond; }
   // A copy in its own block of group.
-  static NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOrderImbalance& record);
+  static nbrt::NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOrderImbalance& record);
 
   int32_t buyShares = 0;   // ordinary reports only
   int32_t sellShares = 0;
@@ -681,7 +681,7 @@ class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOr
   int64_t time = 0;  // 100 ns ticks
 };
 
-class MsgRspIndicationUpdate final : public Message, public NimbrelTrader::N_MsgIndicationUpdate {
+class MsgRspIndicationUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgIndicationUpdate {
  public:
   NB_POOLED(MsgRspIndicationUpdate, 128)
   MsgRspIndicationUpdate() : Message(kRspIndicationUpdate) {}
@@ -689,7 +689,7 @@ class MsgRspIndicationUpdate final : public Message, public NimbrelTrader::N_Msg
   double GetPrice(int32_t i) const override { return i == 1 ? price1 : i == 2 ? price2 : 0; }
   int32_t GetNumber() const override { return number; }
   // A copy in a block of the calling thread's group.
-  static NBPtr::buffer_ptr Copy(const MsgRspIndicationUpdate& update);
+  static nbrt::NBPtr::buffer_ptr Copy(const MsgRspIndicationUpdate& update);
   double price1 = 0, price2 = 0;
   int32_t number = 0;
 };
@@ -700,10 +700,10 @@ class MsgRspSymbolList : public Message, public nbnet::MessageCorrelatedStart, p
  public:
   NB_POOLED(MsgRspSymbolList, 256)
   MsgRspSymbolList() : Message(kRspSymbolList) {}
-  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
   void OfferPart(const Message& part) override;
-  static NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspSymbolList& list);
-  static NBPtr::buffer_ptr CopyHere(const MsgRspSymbolList& list) { return Copy(nullptr, list); }
+  static nbrt::NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspSymbolList& list);
+  static nbrt::NBPtr::buffer_ptr CopyHere(const MsgRspSymbolList& list) { return Copy(nullptr, list); }
   std::string listName;
   std::unordered_set<std::string> symbols;
 
@@ -728,9 +728,9 @@ class MsgRspOptionChain final : public Message, public nbnet::MessageCorrelatedS
  public:
   NB_POOLED(MsgRspOptionChain, 128)
   MsgRspOptionChain() : Message(kRspOptionChain) {}
-  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
   void OfferPart(const Message& part) override;
-  static NBPtr::buffer_ptr Copy(const MsgRspOptionChain& chain);
+  static nbrt::NBPtr::buffer_ptr Copy(const MsgRspOptionChain& chain);
   std::vector<std::string> options;
 };
 
@@ -747,7 +747,7 @@ class MsgRspOptionInfo final : public Message {
   NB_POOLED(MsgRspOptionInfo, 256)
   MsgRspOptionInfo() : Message(kRspOptionInfo) {}
   // A copy in group; the symbol record is shared, not copied.
-  static NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOptionInfo& info);
+  static nbrt::NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOptionInfo& info);
   std::string text1, text2;
   char char1 = 0;
   double price1 = 0, price2 = 0;
@@ -825,13 +825,13 @@ class MsgReqKeyed final : public Message {
 };
 
 struct MsgReqIndexStatic {
-  static NBPtr::buffer_ptr New(std::string_view key) { return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqIndexStatic, key); }
+  static nbrt::NBPtr::buffer_ptr New(std::string_view key) { return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqIndexStatic, key); }
 };
 struct MsgReqL1Static {
-  static NBPtr::buffer_ptr New(std::string_view key) { return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqL1Static, key); }
+  static nbrt::NBPtr::buffer_ptr New(std::string_view key) { return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqL1Static, key); }
 };
 struct MsgReqTRADEStatic {
-  static NBPtr::buffer_ptr New(std::string_view key, int32_t count) {
+  static nbrt::NBPtr::buffer_ptr New(std::string_view key, int32_t count) {
     return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqTRADEStatic, key, count);
   }
 };
@@ -844,28 +844,28 @@ class MsgReqMarket final : public Message {
 };
 
 struct MsgReqImbalances {
-  static NBPtr::buffer_ptr New(char market) { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqImbalances, market); }
+  static nbrt::NBPtr::buffer_ptr New(char market) { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqImbalances, market); }
 };
 struct MsgReqImbalancesCancel {
-  static NBPtr::buffer_ptr New(char market) {
+  static nbrt::NBPtr::buffer_ptr New(char market) {
     return NewQuoteMessage<MsgReqMarket>(nullptr, kReqImbalancesCancel, market);
   }
 };
 struct MsgReqIndication {
-  static NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndication, '\0'); }
+  static nbrt::NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndication, '\0'); }
 };
 struct MsgReqIndicationCancel {
-  static NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndicationCancel, '\0'); }
+  static nbrt::NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndicationCancel, '\0'); }
 };
 
 class MsgReqSymbolList final : public Message, public nbnet::MessageCorrelatedStart {
  public:
   static constexpr size_t kBlock = 128;
   MsgReqSymbolList(std::string_view listName, char flag) : Message(kReqSymbolList), listName(listName), flag(flag) {}
-  static NBPtr::buffer_ptr New(std::string_view listName, char flag) {
+  static nbrt::NBPtr::buffer_ptr New(std::string_view listName, char flag) {
     return NewQuoteMessage<MsgReqSymbolList>(nullptr, listName, flag);
   }
-  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
   std::string listName;
   char flag;
 };
@@ -874,8 +874,8 @@ class MsgReqOptionChain final : public Message, public nbnet::MessageCorrelatedS
  public:
   static constexpr size_t kBlock = 128;
   explicit MsgReqOptionChain(std::string_view root) : Message(kReqOptionChain) { text.assign(root); }
-  static NBPtr::buffer_ptr New(std::string_view root) { return NewQuoteMessage<MsgReqOptionChain>(nullptr, root); }
-  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  static nbrt::NBPtr::buffer_ptr New(std::string_view root) { return NewQuoteMessage<MsgReqOptionChain>(nullptr, root); }
+  nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
 };
 
 }  // namespace QuoteMessages
@@ -888,8 +888,8 @@ class MsgSubscribeChange final : public Message {
   static constexpr size_t kBlock = 256;
   MsgSubscribeChange(int32_t subscribe, const Observer* observer, int32_t flag, std::string_view key, int32_t scope,
                      std::string_view text);
-  static NBPtr::buffer_ptr New(int32_t subscribe, const Observer* observer);
-  static NBPtr::buffer_ptr NewKeyed(int32_t subscribe, const Observer* observer, char flag, std::string_view key,
+  static nbrt::NBPtr::buffer_ptr New(int32_t subscribe, const Observer* observer);
+  static nbrt::NBPtr::buffer_ptr NewKeyed(int32_t subscribe, const Observer* observer, char flag, std::string_view key,
                                     int32_t scope);
   std::string key;
   std::string extra;  // the market of an ECN book subscription
@@ -911,7 +911,7 @@ class MsgReqUpdateServiceIp final : public Message {
   static constexpr size_t kBlock = 256;
   MsgReqUpdateServiceIp(std::string name, std::string address, int32_t number)
       : Message(kId), name(std::move(name)), number(number), address(std::move(address)) {}
-  static NBPtr::buffer_ptr New(nbrt::MemGroup* group, std::string name, std::string address, int32_t number) {
+  static nbrt::NBPtr::buffer_ptr New(nbrt::MemGroup* group, std::string name, std::string address, int32_t number) {
     return NewQuoteMessage<MsgReqUpdateServiceIp>(group, std::move(name), std::move(address), number);
   }
   std::string name;

@@ -66,7 +66,7 @@ class QuoteParserHost {
   virtual void SetLoggedIn() = 0;
   virtual void PostNightMode(bool nightMode) = 0;
   // A heartbeat reply for the server's "FQ", to be sent at once.
-  virtual void SendHeartbeatReply(NBPtr::buffer_ptr reply) = 0;
+  virtual void SendHeartbeatReply(nbrt::NBPtr::buffer_ptr reply) = 0;
   // Runs the heartbeat check after delay ticks unless one is already pending.
   virtual void ArmHeartbeat(int64_t delayTicks) = 0;
   // The permitted names of an ECN list: the service rebuilds its ECN book maps and posts

@@ -7,6 +7,8 @@
 #include "net/MessageDataMap.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbnet::RequestTextMessage;
 

@@ -45,7 +45,7 @@ class MsgReqQuote final : public Message {
 // Builders; each returns null when no block could be had.
 #define NB_KEYED_REQUEST(Name, Id)                                                  \
   struct Name {                                                                     \
-    static NBPtr::buffer_ptr Make(std::string_view key) {                           \
+    static nbrt::NBPtr::buffer_ptr Make(std::string_view key) {                           \
       return NewQuoteMessage<MsgReqQuote>(nullptr, static_cast<uint32_t>(Id), key); \
     }                                                                               \
   };
@@ -66,57 +66,57 @@ NB_KEYED_REQUEST(MsgReqChartCancel, kReqChartCancel)
 #undef NB_KEYED_REQUEST
 
 struct MsgReqMarketStatus {
-  static NBPtr::buffer_ptr Make() { return NewQuoteMessage<MsgReqQuote>(nullptr, static_cast<uint32_t>(kReqMarketStatus), ""); }
+  static nbrt::NBPtr::buffer_ptr Make() { return NewQuoteMessage<MsgReqQuote>(nullptr, static_cast<uint32_t>(kReqMarketStatus), ""); }
 };
 struct MsgReqECNList {
-  static NBPtr::buffer_ptr Make() { return NewQuoteMessage<MsgReqQuote>(nullptr, static_cast<uint32_t>(kReqECNList), ""); }
+  static nbrt::NBPtr::buffer_ptr Make() { return NewQuoteMessage<MsgReqQuote>(nullptr, static_cast<uint32_t>(kReqECNList), ""); }
 };
 
-NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string_view mmid, int32_t count, char market);
-NBPtr::buffer_ptr MakeCountedRequest(uint32_t id, std::string_view key, int32_t count = 0, int32_t range = 0);
+nbrt::NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string_view mmid, int32_t count, char market);
+nbrt::NBPtr::buffer_ptr MakeCountedRequest(uint32_t id, std::string_view key, int32_t count = 0, int32_t range = 0);
 
 struct MsgReqL2Static {
-  static NBPtr::buffer_ptr Make(std::string_view key, int32_t count, char market) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, int32_t count, char market) {
     return MakeBookRequest(kReqL2Static, key, {}, count, market);
   }
 };
 struct MsgReqL2Dynamic {
-  static NBPtr::buffer_ptr Make(std::string_view key, int32_t count, char market) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, int32_t count, char market) {
     return MakeBookRequest(kReqL2Dynamic, key, {}, count, market);
   }
 };
 struct MsgReqL2Cancel {
-  static NBPtr::buffer_ptr Make(std::string_view key, char market) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, char market) {
     return MakeBookRequest(kReqL2Cancel, key, {}, 0, market);
   }
 };
 struct MsgReqECNStatic {
-  static NBPtr::buffer_ptr Make(std::string_view key, std::string_view ecn, int32_t count) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, std::string_view ecn, int32_t count) {
     return MakeBookRequest(kReqECNStatic, key, ecn, count, 0);
   }
 };
 struct MsgReqECNDynamic {
-  static NBPtr::buffer_ptr Make(std::string_view key, std::string_view ecn, int32_t count) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, std::string_view ecn, int32_t count) {
     return MakeBookRequest(kReqECNDynamic, key, ecn, count, 0);
   }
 };
 struct MsgReqECNCancel {
-  static NBPtr::buffer_ptr Make(std::string_view key, std::string_view ecn) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, std::string_view ecn) {
     return MakeBookRequest(kReqECNCancel, key, ecn, 0, 0);
   }
 };
 struct MsgReqTRADEDynamic {
-  static NBPtr::buffer_ptr Make(std::string_view key, int32_t count) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, int32_t count) {
     return MakeCountedRequest(kReqTRADEDynamic, key, count);
   }
 };
 struct MsgReqChartStatic {
-  static NBPtr::buffer_ptr Make(std::string_view key, int32_t range, int32_t count) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, int32_t range, int32_t count) {
     return MakeCountedRequest(kReqChartStatic, key, count, range);
   }
 };
 struct MsgReqChartDynamic {
-  static NBPtr::buffer_ptr Make(std::string_view key, int32_t range, int32_t count) {
+  static nbrt::NBPtr::buffer_ptr Make(std::string_view key, int32_t range, int32_t count) {
     return MakeCountedRequest(kReqChartDynamic, key, count, range);
   }
 };

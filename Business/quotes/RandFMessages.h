@@ -28,7 +28,7 @@ class MsgReqRnF final : public Message {
   NB_POOLED(MsgReqRnF, 128)
   MsgReqRnF(int32_t listType = 1, int32_t second = 0) : Message(kReqRnF), listType(listType), second(second) {}
   // In a block of the calling thread's group.
-  static NBPtr::buffer_ptr Make(int32_t listType) { return New(nullptr, listType, 0); }
+  static nbrt::NBPtr::buffer_ptr Make(int32_t listType) { return New(nullptr, listType, 0); }
   int32_t listType;  // 1 percent lists, 0 dollar lists
   int32_t second;
 };
@@ -37,7 +37,7 @@ class MsgReqMostActiveStock final : public Message {
  public:
   NB_POOLED(MsgReqMostActiveStock, 128)
   MsgReqMostActiveStock() : Message(kReqMostActiveStock) {}
-  static NBPtr::buffer_ptr Make() { return New(nullptr); }
+  static nbrt::NBPtr::buffer_ptr Make() { return New(nullptr); }
 };
 
 class MsgReqMostActiveOption final : public Message {

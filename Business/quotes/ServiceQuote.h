@@ -64,7 +64,7 @@ struct QuoteSessionSettings {
 struct QuoteServiceHooks {
   std::function<QuoteSessionSettings()> settings;
   // A message for the configuration service (the quote server in use, 826).
-  std::function<void(NBPtr::buffer_ptr)> toConfigService;
+  std::function<void(nbrt::NBPtr::buffer_ptr)> toConfigService;
   std::function<void(const std::string& category, const std::string& text)> log;
   // The ECN names of the application's quote service (the permitted books it lists) and the
   // market and ECN names of its code tables, for the global quote data.
@@ -140,7 +140,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   void SetLoginOptions(bool fieldCompression, int32_t version) override;
   void SetLoggedIn() override;
   void PostNightMode(bool nightMode) override;
-  void SendHeartbeatReply(NBPtr::buffer_ptr reply) override;
+  void SendHeartbeatReply(nbrt::NBPtr::buffer_ptr reply) override;
   void ArmHeartbeat(int64_t delayTicks) override;
   void EcnListReceived(const std::set<std::string>& names) override;
   bool SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) override;

@@ -11,6 +11,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/Utf8.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::DelimitedAndBinaryServiceDetails;
 using nbnet::EditMessage;
 using nbnet::FieldReader;

@@ -45,9 +45,9 @@ class ServiceQuoteDetails : public nbnet::DelimitedAndBinaryServiceDetails {
   char GetDelimiter() override { return '@'; }
 
   // One text message without its '@' (which must still follow the bytes).
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
   // One binary message, header included.
-  NBPtr::buffer_ptr parseBinaryMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseBinaryMessage(const char* data, size_t length) override;
 
   // Expands a delimiter-compressed message into out (capacity cap, '@' written after the
   // text); the expanded length. Throws when the text does not fit.
@@ -58,67 +58,67 @@ class ServiceQuoteDetails : public nbnet::DelimitedAndBinaryServiceDetails {
   bool nightMode = false;
 
  private:
-  using Routine = NBPtr::buffer_ptr (ServiceQuoteDetails::*)(nbnet::FieldReader&, const char* data, size_t length);
-  NBPtr::buffer_ptr Dispatch(uint32_t id, QuoteFieldReader& r, const char* data, size_t length);
+  using Routine = nbrt::NBPtr::buffer_ptr (ServiceQuoteDetails::*)(nbnet::FieldReader&, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr Dispatch(uint32_t id, QuoteFieldReader& r, const char* data, size_t length);
 
   // Session.
-  NBPtr::buffer_ptr RejLoginNew();
-  NBPtr::buffer_ptr ParseHeartbeatRequest(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseHeartbeatReply(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseLogin(QuoteFieldReader& r, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseLogoff(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseShutdown(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseError(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseDirectQuotesLost(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseBegin(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseEnd(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseMarketStatus(char letter, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseCodeTable(QuoteFieldReader& r, nbnet::MarketCodeTable& table);
+  nbrt::NBPtr::buffer_ptr RejLoginNew();
+  nbrt::NBPtr::buffer_ptr ParseHeartbeatRequest(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseHeartbeatReply(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseLogin(QuoteFieldReader& r, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr ParseLogoff(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseShutdown(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseError(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseDirectQuotesLost(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseBegin(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseEnd(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseMarketStatus(char letter, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr ParseCodeTable(QuoteFieldReader& r, nbnet::MarketCodeTable& table);
   // Level 1.
-  NBPtr::buffer_ptr ParseL1(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseL1Change(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseL1Update(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseL1Inside(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseLULD(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseHalted(QuoteFieldReader& r, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseResumed(QuoteFieldReader& r, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr ParseL1(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseL1Change(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseL1Update(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseL1Inside(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseLULD(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseHalted(QuoteFieldReader& r, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr ParseResumed(QuoteFieldReader& r, const char* data, size_t length);
   // Books.
-  NBPtr::buffer_ptr ParseL2(QuoteFieldReader& r, bool refresh);
-  NBPtr::buffer_ptr ParseL2Grouped(QuoteFieldReader& r, bool refresh);
-  NBPtr::buffer_ptr ParseL2Update(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseECN(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseECNUpdate(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParsePosMan(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseECNList(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseL2(QuoteFieldReader& r, bool refresh);
+  nbrt::NBPtr::buffer_ptr ParseL2Grouped(QuoteFieldReader& r, bool refresh);
+  nbrt::NBPtr::buffer_ptr ParseL2Update(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseECN(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseECNUpdate(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParsePosMan(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseECNList(QuoteFieldReader& r);
   // Trades and charts.
-  NBPtr::buffer_ptr ParseTrade(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseTradeUpdate(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseTradeCorrection(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseTradeClosing(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseChartSnapshot(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseChartUpdate(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseTrade(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseTradeUpdate(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseTradeCorrection(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseTradeClosing(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseChartSnapshot(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseChartUpdate(QuoteFieldReader& r);
   // Index, imbalance, indication, lists, options, greeks.
-  NBPtr::buffer_ptr ParseIndex(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseIndexUpdate(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseImbalance(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseIndication(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseSymbolList(QuoteFieldReader& r, bool refresh);
-  NBPtr::buffer_ptr ParseSymbolListUpdate(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionChain(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionChainChange(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionInfo(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionL1Static(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionL1Update(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionTradeStatic(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseOptionTradeUpdate(QuoteFieldReader& r);
-  NBPtr::buffer_ptr ParseGreeks(QuoteFieldReader& r, uint32_t id);
+  nbrt::NBPtr::buffer_ptr ParseIndex(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseIndexUpdate(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseImbalance(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseIndication(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseSymbolList(QuoteFieldReader& r, bool refresh);
+  nbrt::NBPtr::buffer_ptr ParseSymbolListUpdate(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionChain(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionChainChange(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionInfo(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionL1Static(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionL1Update(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionTradeStatic(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseOptionTradeUpdate(QuoteFieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseGreeks(QuoteFieldReader& r, uint32_t id);
 
   // Binary forms.
-  NBPtr::buffer_ptr BinaryTradeUpdate(const char* data, size_t length);
-  NBPtr::buffer_ptr BinaryL1Update(const char* data, size_t length);
-  NBPtr::buffer_ptr BinaryL2Update(const char* data, size_t length);
-  NBPtr::buffer_ptr BinaryECNUpdate(const char* data, size_t length);
-  NBPtr::buffer_ptr BinaryECN(const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr BinaryTradeUpdate(const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr BinaryL1Update(const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr BinaryL2Update(const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr BinaryECNUpdate(const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr BinaryECN(const char* data, size_t length);
 
   bool DropEcnUpdate(int32_t level, int32_t size, double price) const;
   int32_t ReceiveMs();

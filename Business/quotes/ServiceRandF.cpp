@@ -9,6 +9,9 @@
 #include "net/NetLog.h"
 #include "runtime/Utf8.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::EditMessage;
 using nbnet::FieldReader;

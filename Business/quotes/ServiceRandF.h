@@ -34,7 +34,7 @@ class ServiceRandFDetails : public nbnet::DelimitedServiceDetails {
   char GetDelimiter() override { return '@'; }
   void OnConnected() override;
   bool Serialize(const Message* message, std::string& out) override;
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
 
   // The wire form of a request; false for a message this codec does not write itself.
   static bool WriteRequest(const Message* message, std::string& out);
@@ -43,14 +43,14 @@ class ServiceRandFDetails : public nbnet::DelimitedServiceDetails {
   nbnet::MarketCodeTable marketCodes;
 
  private:
-  NBPtr::buffer_ptr Parse(uint32_t id, nbnet::FieldReader& r, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseLogin(nbnet::FieldReader& r, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseRnF(nbnet::FieldReader& r);
-  NBPtr::buffer_ptr ParseMostActiveStock(nbnet::FieldReader& r);
-  NBPtr::buffer_ptr ParseMostActiveOption(nbnet::FieldReader& r);
-  NBPtr::buffer_ptr ParseMostActiveUnderlier(nbnet::FieldReader& r);
-  NBPtr::buffer_ptr ParseBlockTradeStock(nbnet::FieldReader& r);
-  NBPtr::buffer_ptr ParseBlockTradeOption(nbnet::FieldReader& r);
+  nbrt::NBPtr::buffer_ptr Parse(uint32_t id, nbnet::FieldReader& r, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr ParseLogin(nbnet::FieldReader& r, const char* data, size_t length);
+  nbrt::NBPtr::buffer_ptr ParseRnF(nbnet::FieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseMostActiveStock(nbnet::FieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseMostActiveOption(nbnet::FieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseMostActiveUnderlier(nbnet::FieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseBlockTradeStock(nbnet::FieldReader& r);
+  nbrt::NBPtr::buffer_ptr ParseBlockTradeOption(nbnet::FieldReader& r);
   void ParseMarketCodes(nbnet::FieldReader& r);
 
   ServiceRandF* randf_;
@@ -74,7 +74,7 @@ class ServiceRandF : public nbnet::Service,
   void RequestBlockTrades(const std::string& key);
   void GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionMap>>& out);
   // The request that polls a list kind; null for an unknown kind.
-  static NBPtr::buffer_ptr MakeListRequest(int32_t kind);
+  static nbrt::NBPtr::buffer_ptr MakeListRequest(int32_t kind);
 
   RnFMostActivesSubscriptionMap& MostActives() { return *mostActives_; }
   const std::shared_ptr<RnFMostActivesSubscriptionMap>& MostActivesMap() const { return mostActives_; }
@@ -95,15 +95,15 @@ class ServiceRandF : public nbnet::Service,
   void OnLogin();
   void OnConnectionChange();
   void ClearRequestedBlockTrades();
-  void AddBlockTrade(NBPtr::buffer_ptr record, int64_t time);
+  void AddBlockTrade(nbrt::NBPtr::buffer_ptr record, int64_t time);
 
   // On the service strand: the history, oldest first.
-  const std::deque<NBPtr::buffer_ptr>& BlockTrades() const { return blockTrades_; }
+  const std::deque<nbrt::NBPtr::buffer_ptr>& BlockTrades() const { return blockTrades_; }
   int64_t LastBlockTradeTime() const { return lastBlockTradeTime_; }
   int64_t capacity = kHistoryCapacity;  // written through SetHistoryLimit from other threads
 
   // From any thread: a copy of the history, oldest first, taken under the service's lock.
-  std::vector<NBPtr::buffer_ptr> CopyBlockTrades();
+  std::vector<nbrt::NBPtr::buffer_ptr> CopyBlockTrades();
   // From any thread: the most block trades the history keeps; the oldest leave above it.
   void SetHistoryLimit(int64_t limit);
 
@@ -111,7 +111,7 @@ class ServiceRandF : public nbnet::Service,
   // Follows the connection events of the service for the logged-in flag.
   class SessionWatch;
 
-  std::deque<NBPtr::buffer_ptr> blockTrades_;
+  std::deque<nbrt::NBPtr::buffer_ptr> blockTrades_;
   int64_t lastBlockTradeTime_ = 0;
   std::mutex mutex_;
   std::unordered_map<std::string, bool> requestedBlockTrades_;

@@ -4,6 +4,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 

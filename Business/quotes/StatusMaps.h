@@ -21,13 +21,13 @@ class SubscriptionStatus : public SubscriptionMap {
   void Detach() override;
 
   // The request that starts the feed (null: none) and the one that stops it.
-  virtual NBPtr::buffer_ptr MakeRequest() { return {}; }
-  virtual NBPtr::buffer_ptr MakeCancelRequest() { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr MakeRequest() { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr MakeCancelRequest() { return {}; }
   virtual void AddObserver(const nbrt::ObserverSlot& observer);
   virtual void RemoveObserver(const nbrt::ObserverSlot& observer, bool sendCancel);
 
  protected:
-  void PostMade(NBPtr::buffer_ptr request) { PostRequest(std::move(request)); }
+  void PostMade(nbrt::NBPtr::buffer_ptr request) { PostRequest(std::move(request)); }
   SubscriptionEntry subscribers_;
 };
 
@@ -37,7 +37,7 @@ class SubscriptionMarketStatus : public SubscriptionStatus {
   void HandleMessage(const Message* message) override;
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "MarketStatus"; }
-  NBPtr::buffer_ptr MakeRequest() override;
+  nbrt::NBPtr::buffer_ptr MakeRequest() override;
   // The last status letter ('I' kept as 'F'); 0 before the first status message.
   char MarketStatus() const { return marketStatus_.load(std::memory_order_relaxed); }
 
@@ -59,14 +59,14 @@ class SubscriptionEcnList : public SubscriptionStatus {
   void HandleMessage(const Message* message) override;
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "EcnList"; }
-  NBPtr::buffer_ptr MakeRequest() override;
+  nbrt::NBPtr::buffer_ptr MakeRequest() override;
   void AddObserver(const nbrt::ObserverSlot& observer) override;
   void RemoveObserver(const nbrt::ObserverSlot& observer, bool sendCancel) override;
 
   bool HasCachedList() const { return static_cast<bool>(cachedList_); }
 
  private:
-  NBPtr::buffer_ptr cachedList_;
+  nbrt::NBPtr::buffer_ptr cachedList_;
   bool requested_ = false;
 };
 

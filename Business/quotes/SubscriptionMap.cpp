@@ -5,6 +5,9 @@
 #include "net/Service.h"
 #include "runtime/ObserverQueue.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 

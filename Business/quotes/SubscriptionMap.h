@@ -60,7 +60,7 @@ class SubscriptionMap : public Observer {
 
  protected:
   // Hands a request to the service's strand; nothing without a service or a request.
-  virtual void PostRequest(NBPtr::buffer_ptr request);
+  virtual void PostRequest(nbrt::NBPtr::buffer_ptr request);
   // Counts the message and hands it to the entry's observers.
   static void Deliver(SubscriptionEntry& entry, const Message* message);
   // Posts the message to one observer slot only.
@@ -74,7 +74,7 @@ class SubscriptionMap : public Observer {
   std::vector<filter_code_t> filterCodes_;
 
  private:
-  bool PostChange(NBPtr::buffer_ptr change);
+  bool PostChange(nbrt::NBPtr::buffer_ptr change);
   bool attached_ = false;
   nbrt::ObserverSlot serviceSlot_;
 };
@@ -95,23 +95,23 @@ class SubscriptionMapDynamic : public SubscriptionMap {
   const SubscriptionEntries& Pending() const { return pending_; }
 
  protected:
-  virtual NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) { return {}; }
-  virtual NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) { return {}; }
-  virtual NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) { return {}; }
   virtual bool IsSnapshotReply(const Message* message) const { return false; }
   virtual bool SnapshotToActive() const { return false; }
   virtual void SendSubscribe(const std::string& key, int32_t scope);
   virtual void SendCancel(const std::string& key);
   virtual void OnResubscribed() {}
   virtual bool IsStatic() const { return false; }
-  virtual NBPtr::buffer_ptr GetCachedReply(const std::string& key) { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) { return {}; }
   virtual void OnKeyReleased(const std::string& key) {}
   virtual void StoreReply(const std::string& key, const Message* message) {}
   virtual void OnConnected(const Message* message) {}
   virtual void CreateCache(int64_t limit) {}
   virtual void OnConnectionLost() {}
   // A message to route and deliver in place of a data message; null: the message itself.
-  virtual NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) { return {}; }
 
   void DeliverToActive(const Message* message);
   void DeliverToPending(const Message* message);

@@ -2,6 +2,8 @@
 
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbrt::ObserverQueue;

@@ -23,15 +23,15 @@ class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
   const SymbolListSubscriptionMapImpl* Cache() const { return cache_.get(); }
 
  protected:
-  NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
-  NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
+  nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
+  nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
   bool IsSnapshotReply(const Message* message) const override;
-  NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
+  nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
   void StoreReply(const std::string& key, const Message* message) override;
   void OnKeyReleased(const std::string& key) override;
   void OnConnected(const Message* message) override;
   void OnConnectionLost() override { cache_.reset(); }
-  NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
 
  private:
   // Keeps list (as a full list) under its name in place of what was there.

@@ -8,6 +8,8 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "runtime/NBPtr.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 

@@ -14,6 +14,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::PremiumScale;

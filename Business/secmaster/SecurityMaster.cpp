@@ -19,6 +19,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;

@@ -40,10 +40,10 @@ using SymbolListMap = std::unordered_map<std::string, SymbolSet>;
 // The security master's lists as they stood when it was sent.
 struct MsgSecurityMasterUpdate : Message {
   MsgSecurityMasterUpdate() : Message(kSecurityMasterUpdate) {}
-  NBPtr::local_ptr<SymbolSet> nasdaqSymbols;
-  NBPtr::local_ptr<SymbolSet> nyseSymbols;
-  NBPtr::local_ptr<SymbolListMap> scannerListSymbols;
-  NBPtr::local_ptr<SymbolSet> scannerSymbols;
+  nbrt::NBPtr::local_ptr<SymbolSet> nasdaqSymbols;
+  nbrt::NBPtr::local_ptr<SymbolSet> nyseSymbols;
+  nbrt::NBPtr::local_ptr<SymbolListMap> scannerListSymbols;
+  nbrt::NBPtr::local_ptr<SymbolSet> scannerSymbols;
 };
 }  // namespace ApplicationMessages
 
@@ -108,10 +108,10 @@ class SecurityMasterImpl : public Observer {
   // Symbols with a snapshot subscription open on the security master's behalf, each with the
   // number of the opening (a time-out only closes the lookup it was armed for).
   std::map<std::string, uint64_t> lookups;
-  NBPtr::local_ptr<ApplicationMessages::SymbolSet> nyseSymbols;
-  NBPtr::local_ptr<ApplicationMessages::SymbolSet> nasdaqSymbols;
-  NBPtr::local_ptr<ApplicationMessages::SymbolListMap> scannerListSymbols;
-  NBPtr::local_ptr<ApplicationMessages::SymbolSet> scannerSymbols;
+  nbrt::NBPtr::local_ptr<ApplicationMessages::SymbolSet> nyseSymbols;
+  nbrt::NBPtr::local_ptr<ApplicationMessages::SymbolSet> nasdaqSymbols;
+  nbrt::NBPtr::local_ptr<ApplicationMessages::SymbolListMap> scannerListSymbols;
+  nbrt::NBPtr::local_ptr<ApplicationMessages::SymbolSet> scannerSymbols;
   double dayLongRate = 25.0, dayShortRate = 30.0, nightLongRate = 50.0, nightShortRate = 100.0;
   nborders::SymData::MarginMap dayRates, nightRates;
   // On its own strand of the general port; deleted through its queue.
@@ -124,7 +124,7 @@ class SecurityMasterImpl : public Observer {
   void HandleSymbolList(const Message* message);
 
   std::unordered_map<std::string, attachment> lookupAttachments_;
-  NBPtr::local_ptr<nbrt::Strand> chainStrand_;
+  nbrt::NBPtr::local_ptr<nbrt::Strand> chainStrand_;
   uint64_t lookupNumber_ = 0;
 };
 
@@ -174,7 +174,7 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
   bool IsNyseSymbol(std::string_view symbol) const override;
   void RebuildScannerSymbols();
   attachment SubscribeToSymbolUpdate(Observer* observer);
-  NBPtr::buffer_ptr MakeUpdate() const;
+  nbrt::NBPtr::buffer_ptr MakeUpdate() const;
 
   // Option chains: the callbacks run on the observer's thread (dropped once it is gone).
   void RequestOptionData(const std::string& underlier, ChainCallback callback, Observer* observer);

@@ -15,6 +15,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+namespace message_detail = nbrt::message_detail;
+
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 

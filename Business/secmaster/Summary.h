@@ -124,13 +124,13 @@ enum : uint32_t { kMsgSummaryInit = 7004 };
 
 // A complete copy of a summary's data for a new client, with the client's slot in the sender's
 // observer set and that set.
-class MsgSummaryInit final : public Message, public nbsecmaster::SummaryData, public NimbrelTrader::N_MsgClientSummaryInit {
+class MsgSummaryInit final : public Message, public nbsecmaster::SummaryData, public nbrt::NimbrelTrader::N_MsgClientSummaryInit {
  public:
   static constexpr size_t kBlock = 4096;
   // In a block of the calling thread's message memory.
-  static NBPtr::buffer_ptr New();
+  static nbrt::NBPtr::buffer_ptr New();
   MsgSummaryInit() : Message(kMsgSummaryInit) {}
-  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return symbol.c_str(); }
   nbrt::ObserverSlot sorterToken;
@@ -140,7 +140,7 @@ class MsgSummaryInit final : public Message, public nbsecmaster::SummaryData, pu
 
 namespace nbsecmaster {
 
-class Summary : public SummaryData, public Observable, public Observer, public NimbrelTrader::N_Summary {
+class Summary : public SummaryData, public Observable, public Observer, public nbrt::NimbrelTrader::N_Summary {
  public:
   enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
 
@@ -163,8 +163,8 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   std::string GetName() const override { return "Summary " + symbol; }
   // The extension interface's observable pair: its own observer set. A summary for a refused
   // symbol tells the new observer with a quote error.
-  void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
-  void N_Detach(NimbrelTrader::N_Observer* observer) override;
+  void N_Attach(nbrt::NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void N_Detach(nbrt::NimbrelTrader::N_Observer* observer) override;
 
   // The extension view.
   bool IsAnswered() const override { return answered; }
@@ -213,7 +213,7 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   int64_t GetImbalanceTimeSeconds() const override { return imbalanceTime / 10000000; }
   double GetExtra9() const override { return extra9; }
   char GetL1Letter2() const override { return l1Letter2; }
-  const NimbrelTrader::N_Chart* GetChart() const override { return &chart; }
+  const nbrt::NimbrelTrader::N_Chart* GetChart() const override { return &chart; }
   double GetHighN(int32_t n) const override { return WindowHigh(n); }
   double GetLowN(int32_t n) const override { return WindowLow(n); }
   double GetCloseN(int32_t n) const override { return WindowClose(n); }

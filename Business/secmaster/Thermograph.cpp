@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbmarketdata::CircularVectorUInt;

@@ -28,7 +28,7 @@ namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 namespace nborders { struct SymData; }
-namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt::NimbrelTrader { class N_Buffer; }
 
 namespace nbsorter {
 
@@ -119,7 +119,7 @@ class VexscanIndexElement final : public Observer {
   bool active = false;
   bool attached = false;
   // The block of the sort object's memory group the element lives in (null: the heap).
-  NimbrelTrader::N_Buffer* block = nullptr;
+  nbrt::NimbrelTrader::N_Buffer* block = nullptr;
 };
 
 // The scanner's sort object: comparator and filter from the window.
@@ -132,7 +132,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   // messages come from group; without one the object makes its own group "SortInterface",
   // kept up on the strand.
   static std::shared_ptr<VexscanSortObject> Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
-                                                   NBPtr::local_ptr<nbrt::Strand> strand,
+                                                   nbrt::NBPtr::local_ptr<nbrt::Strand> strand,
                                                    std::shared_ptr<nbrt::MemGroup> group = {});
   static constexpr size_t kUpdateBlock = 512, kTopSymbolBlock = 128;
   ~VexscanSortObject() override;
@@ -174,7 +174,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   std::vector<std::string> Order() const;
 
  private:
-  VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, NBPtr::local_ptr<nbrt::Strand> strand,
+  VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, nbrt::NBPtr::local_ptr<nbrt::Strand> strand,
                     std::shared_ptr<nbrt::MemGroup> group);
   Element* NewElement(nbsecmaster::Summary* summary);
   bool Less(const Element* a, const Element* b) const;
@@ -189,7 +189,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   void Post(std::function<void(VexscanSortObject&)> fn);
 
   std::weak_ptr<VexscanSortObject> self_;
-  NBPtr::local_ptr<nbrt::Strand> strand_;
+  nbrt::NBPtr::local_ptr<nbrt::Strand> strand_;
   std::shared_ptr<nbrt::MemGroup> memGroup_;
   std::unique_ptr<nbrt::Schedulable> publish_;
   // Active elements in rank order (contiguous: placing one is two binary searches and one

@@ -35,6 +35,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 

@@ -16,6 +16,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using plat::BS_OWNERDRAW;
 using plat::CBS_DROPDOWNLIST;
 using plat::CWnd;

@@ -19,6 +19,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::ConfigTagSet;
 using nbconfig::ConfigTagsFromText;
 using nbconfig::ConfigTagsText;

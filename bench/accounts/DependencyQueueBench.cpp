@@ -16,6 +16,8 @@
 #include "runtime/Message.h"
 #include "tests/support/FakeAccountServices.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::DependencyQueue;
 using nbaccounts::SymDataRequest;

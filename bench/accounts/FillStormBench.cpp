@@ -26,6 +26,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nborders::SymbolDataTable;
 namespace ExecutorMessages = nborders::ExecutorMessages;

@@ -25,6 +25,8 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nborders::SymbolDataTable;
 namespace ExecutorMessages = nborders::ExecutorMessages;

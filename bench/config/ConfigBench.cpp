@@ -21,6 +21,8 @@
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::ConfigServiceDetails;
 using nbconfig::ConfigValueLong;
 using nbconfig::ConfigValueMapStringTo;

@@ -19,6 +19,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetTraceWndCreator;
 

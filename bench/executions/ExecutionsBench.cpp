@@ -29,6 +29,8 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::BPModel;
 using nborders::Execution;

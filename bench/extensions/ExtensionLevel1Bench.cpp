@@ -17,6 +17,9 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using plat::MSG;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

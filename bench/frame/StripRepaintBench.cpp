@@ -24,6 +24,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::IndexFieldEnvironment;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;

@@ -15,6 +15,8 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::grid::RowContainer;
 using nbui::grid::RowData;
 using nbui::grid::SymbolActivityThermographColumnImpl;

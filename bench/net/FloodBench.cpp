@@ -20,6 +20,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/peers/LoopbackServer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using plat::MSG;
 
 using nbnet::DelimitedServiceDetails;

@@ -14,6 +14,8 @@
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::MessageOf;
 using nbnet::ServiceDetails;
 

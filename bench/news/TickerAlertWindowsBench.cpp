@@ -20,6 +20,8 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using plat::RECT;
 
 using nbnet::EditMessage;

@@ -22,6 +22,8 @@
 #include "sim/ExecutorServer.h"
 #include "tests/support/QueuePump.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::ServiceExecutor;
 using nborders::ServiceExecutorDetails;
 namespace ExecutorMessages = nborders::ExecutorMessages;

@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::SymData;
 
 using nbquotes::QuoteParserHost;

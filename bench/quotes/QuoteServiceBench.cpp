@@ -31,6 +31,8 @@
 #include "sim/QuoteServer.h"
 #include "tests/support/QueuePump.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;

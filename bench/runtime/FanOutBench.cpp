@@ -11,6 +11,8 @@
 #include "runtime/Observable.h"
 #include "runtime/Strand.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::AppRuntime;

@@ -31,6 +31,8 @@
 #if NB_HAVE_BOOST_LOCKFREE
 #include <boost/lockfree/queue.hpp>
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;
 #endif

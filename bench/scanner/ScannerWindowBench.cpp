@@ -46,6 +46,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::SymData;
 
 using nbui::grid::COL_LAST_TRADE_PRICE_L1;

@@ -16,6 +16,8 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbrt::AppRuntime;

@@ -23,6 +23,10 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+namespace message_detail = nbrt::message_detail;
+
 using nbconfig::QVConfig;
 
 using plat::MSG;

@@ -45,6 +45,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::grid::COL_BIDTICK;
 using nbui::grid::COL_CHANGE;
 using nbui::grid::COL_CHANGE_PERCENT_CLOSE;

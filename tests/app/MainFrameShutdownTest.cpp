@@ -45,6 +45,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace FramePages = nbui::frame::FramePages;
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
 using nbconfig::ConfigServiceDetails;

@@ -11,6 +11,8 @@
 #include "net/InternalMessages.h"
 #include "tests/runtime/GroupThread.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::MakeMsgReqForcedDisconnect;
 using nbconfig::MakeMsgRspLogoff;
 using nbconfig::MakeMsgTradingSession;

@@ -32,6 +32,8 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 using nbconfig::QVConfig;

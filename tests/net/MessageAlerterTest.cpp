@@ -9,6 +9,8 @@
 
 #include "ServiceTestSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::AppRuntime;
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -4,6 +4,8 @@
 
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::MakeMessage;
 using nbnet::MessageCorrelated;
 using nbnet::MessageDataMap;

@@ -16,6 +16,8 @@
 #include "sim/peers/StreamBuilders.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::DriverRef;
 using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -15,6 +15,8 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

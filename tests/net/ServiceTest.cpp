@@ -18,6 +18,8 @@
 #include "tests/net/ServiceStrands.h"
 #include "tests/support/Files.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::DriverRef;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;

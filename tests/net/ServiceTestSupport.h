@@ -37,10 +37,10 @@ class TestDetails : public nbnet::DelimitedAndBinaryServiceDetails {
   TestDetails(nbnet::Service* s, int kind, bool binary) : nbnet::DelimitedAndBinaryServiceDetails(s), kind_(kind), binary_(binary) {}
   int32_t GetDriverKind() override { return kind_; }
   char GetDelimiter() override { return '@'; }
-  NBPtr::buffer_ptr parseMessage(const char* d, size_t n) override {
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* d, size_t n) override {
     return nbnet::MakeMessage<TextMessage>(std::string(d, n));
   }
-  NBPtr::buffer_ptr parseBinaryMessage(const char* d, size_t n) override {
+  nbrt::NBPtr::buffer_ptr parseBinaryMessage(const char* d, size_t n) override {
     return nbnet::MakeMessage<TextMessage>("BIN:" + std::string(d + 4, n - 4));
   }
   Extracted ExtractMessage(const char* b, const char* e) override {

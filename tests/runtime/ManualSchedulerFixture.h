@@ -26,7 +26,7 @@ struct ManualSchedulerFixture : ::testing::Test {
     Settle();
   }
   void TearDown() override {
-    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(nbrt::NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();
     schedStrand.reset();
     Settle();

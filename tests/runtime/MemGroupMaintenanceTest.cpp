@@ -22,6 +22,9 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+namespace ObserverManagement = nbrt::ObserverManagement;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::ObserverScheduler;

@@ -11,6 +11,8 @@
 
 #include "MemTestSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::MakeRecordSnapshot;
 using nbrt::MemArena;
 using nbrt::MemGroup;

@@ -4,6 +4,9 @@
 
 #include "RuntimeTestSupport.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace message_detail = nbrt::message_detail;
+
 namespace {
 
 // Counts its live instances.

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace NBPrimSync = nbrt::NBPrimSync;
 
 namespace {

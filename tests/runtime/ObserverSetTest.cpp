@@ -10,6 +10,9 @@
 #include "runtime/Observable.h"
 #include "runtime/ObserverQueue.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::ObserverQueue;

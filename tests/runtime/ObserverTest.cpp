@@ -14,6 +14,8 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverQueue.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::AppRuntime;

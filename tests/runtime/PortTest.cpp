@@ -13,6 +13,8 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using plat::MSG;
 
 using nbrt::Strand;

@@ -20,6 +20,8 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::MTRecurring;
 using nbrt::MTSchedulable;
 using nbrt::Recurring;

@@ -15,6 +15,8 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbrt::Strand;
 using nbrt::StrandMethod;
 using nbrt::StrandPtr;

@@ -21,6 +21,8 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
 using nbconfig::ConfigSend;

@@ -22,7 +22,7 @@ struct HandDrivenScheduler {
     nbrt::ObserverScheduler::SetApplication(nbrt::ObserverScheduler::Create(strand.get(), std::make_unique<ManualSchedulerTimer>(&timer)));
   }
   void Uninstall() {
-    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(nbrt::NBPtr::local_ptr<nbrt::ObserverScheduler>());
     timer = nullptr;
     strand.reset();
     port.Drain();

@@ -8,22 +8,22 @@
 namespace nbtest {
 
 template <class R>
-class HostedObserver final : public R, public NimbrelTrader::N_ObserverImpl {
+class HostedObserver final : public R, public nbrt::NimbrelTrader::N_ObserverImpl {
  public:
   using R::R;
-  void N_Post(const NimbrelTrader::N_MessageHolder*) override {}
-  void N_PostAt(const NimbrelTrader::N_MessageHolder*, int64_t) override {}
-  NimbrelTrader::N_Queue* N_GetQueue() override { return nullptr; }
+  void N_Post(const nbrt::NimbrelTrader::N_MessageHolder*) override {}
+  void N_PostAt(const nbrt::NimbrelTrader::N_MessageHolder*, int64_t) override {}
+  nbrt::NimbrelTrader::N_Queue* N_GetQueue() override { return nullptr; }
 
   // What the extension passes to N_Attach and N_Detach.
-  NimbrelTrader::N_Observer* Extension() {
+  nbrt::NimbrelTrader::N_Observer* Extension() {
     extension_.impl = this;
     return &extension_;
   }
 
  private:
-  struct Side final : NimbrelTrader::N_Observer {
-    void N_OnMessage(const NimbrelTrader::N_Message*) override {}
+  struct Side final : nbrt::NimbrelTrader::N_Observer {
+    void N_OnMessage(const nbrt::NimbrelTrader::N_Message*) override {}
   };
   Side extension_;
 };

@@ -44,7 +44,7 @@ class MessageRecorder : public Observer {
     return out;
   }
 
-  std::vector<NBPtr::buffer_ptr> held;
+  std::vector<nbrt::NBPtr::buffer_ptr> held;
 
  private:
   std::string name_;

@@ -21,6 +21,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/frame/base/Increments.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GetSizeIncrement;
 
 using nbaccounts::BPModel;

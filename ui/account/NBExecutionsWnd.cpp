@@ -47,6 +47,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

@@ -80,7 +80,7 @@ struct ExecutionsWndEnvironment {
   // The complex option order window, opened (or found) for "Close in COE".
   std::function<void()> openComplexOrderWindow;
   // The model edit notice of an account (MsgBPModelEdit::Make); empty when refused.
-  std::function<NBPtr::buffer_ptr(nbaccounts::Account* account)> makeModelEdit;
+  std::function<nbrt::NBPtr::buffer_ptr(nbaccounts::Account* account)> makeModelEdit;
   static ExecutionsWndEnvironment& Instance();
 };
 

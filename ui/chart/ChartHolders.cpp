@@ -7,6 +7,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::draw::DETextInRect;
 using nbui::draw::FillLayer;
 

@@ -11,6 +11,8 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::draw::IsRectEmpty;
 using plat::GetAsyncKeyState;
 using plat::POINT;

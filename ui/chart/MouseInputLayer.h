@@ -96,8 +96,8 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   plat::RECT summaryBox_{};  // the summaries' floating box as last invalidated
   // The layer's own reference, set by its maker: it lives until it is closed. Released once, by
   // the first Close.
-  NBPtr::local_ptr<MouseInputLayer> self_;
-  friend NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer*, NBPtr::local_ptr<nbrt::WaitlessQueue>);
+  nbrt::NBPtr::local_ptr<MouseInputLayer> self_;
+  friend nbrt::NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer*, nbrt::NBPtr::local_ptr<nbrt::WaitlessQueue>);
 };
 
 }  // namespace nbui::chart

@@ -28,6 +28,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::SettingsPageTemplate;
 
 using nbconfig::QVConfig;

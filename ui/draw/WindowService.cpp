@@ -17,6 +17,8 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace UIMessages = nbui::draw::UIMessages;
 
 using plat::MSG;

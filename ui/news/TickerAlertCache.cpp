@@ -4,6 +4,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GroupManager;
 
 using nbui::grid::ColumnID;

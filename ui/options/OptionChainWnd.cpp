@@ -53,6 +53,8 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;

@@ -68,6 +68,8 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

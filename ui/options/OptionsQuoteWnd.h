@@ -201,7 +201,7 @@ class QVOptionsQuoteImpl : public Observer {
   bool routeWarned = false;
   // The print message last listed (held so that the same message passed on twice, by the
   // quote and by the market data, lists its print once).
-  NBPtr::buffer_ptr lastListedPrint;
+  nbrt::NBPtr::buffer_ptr lastListedPrint;
   // The underlier's figures the level 1 area shows as its "Equity" fields.
   struct UnderlierFigures {
     double last = 0, change = 0, high = 0, low = 0, open = 0;

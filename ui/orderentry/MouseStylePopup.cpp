@@ -15,6 +15,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GroupMemberWindow;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;

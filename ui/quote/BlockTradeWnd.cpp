@@ -23,6 +23,8 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
 using nbui::frame::LayoutEnvironment;

@@ -16,6 +16,8 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountImpl;
 using nbaccounts::AccountLink;

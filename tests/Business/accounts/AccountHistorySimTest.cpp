@@ -19,6 +19,8 @@
 #include "sim/ExecutorServer.h"
 #include "tests/e2e/Reconciler.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nborders::Order;

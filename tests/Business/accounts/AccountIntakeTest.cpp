@@ -21,6 +21,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::AccountMessageDependency;

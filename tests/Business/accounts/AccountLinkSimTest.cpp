@@ -9,6 +9,8 @@
 #include "net/NetEnvironment.h"
 #include "sim/ExecutorServer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nborders::Order;

@@ -9,6 +9,9 @@
 #include "runtime/MemGroup.h"
 #include "tests/runtime/GroupThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::AccountKey;
 using nborders::BPAmount;
 using nborders::Order;

@@ -78,7 +78,7 @@ inline std::vector<int32_t> Cancelled(const nbaccounts::Account& a) {
 }
 
 // A day buy of IBM as the account's link sends it.
-inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
+inline nbrt::NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
                                        int32_t linkId) {
   auto p = nborders::ExecutorMessages::MsgReqCreateOrder::Make(account);
   auto* m = nbnet::EditMessage<nborders::ExecutorMessages::MsgReqCreateOrder>(p);

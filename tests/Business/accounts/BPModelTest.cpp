@@ -7,6 +7,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::BPModel;
 using nborders::Execution;

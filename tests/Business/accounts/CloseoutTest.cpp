@@ -16,6 +16,8 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::ClosePosition;
 using nbaccounts::ClosePositionConfirmed;

@@ -15,6 +15,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::ClosePositionWithCommand;

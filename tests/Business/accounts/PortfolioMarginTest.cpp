@@ -24,6 +24,8 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::PMSubscriptionImpl;
 using nbaccounts::Position;

@@ -5,6 +5,8 @@
 #include "PositionTestSupport.h"
 #include "Business/quotes/QuoteMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Position;
 using nborders::Order;
 using nborders::OrderArgs;

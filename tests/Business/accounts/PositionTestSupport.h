@@ -59,7 +59,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   void Log(std::string_view category, std::string_view text) override {
     logs.push_back(std::string(category) + "|" + std::string(text));
   }
-  void NotifyObservers(NBPtr::buffer_ptr& message) override { messages.push_back(message); }
+  void NotifyObservers(nbrt::NBPtr::buffer_ptr& message) override { messages.push_back(message); }
   void StartBPInUseJob() override { ++bpJobStarts; }
   void RequestBPUpdate() override { ++bpUpdates; }
   void RefreshSymbolMargin(const std::shared_ptr<const nborders::SymData>& data) override {
@@ -96,7 +96,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   bool AddOpenPosition(const std::shared_ptr<nbaccounts::Position>& p) override { return open.insert(p->symbol).second; }
   void RemoveOpenPosition(const std::shared_ptr<nbaccounts::Position>& p) override { open.erase(p->symbol); }
   bool HasWriteAccess() const override { return writeAccess; }
-  void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, NBPtr::buffer_ptr request) override {
+  void SendOnWriteAccess(const std::shared_ptr<nborders::Order>& order, nbrt::NBPtr::buffer_ptr request) override {
     sent.push_back({order->orderId, static_cast<bool>(request)});
   }
   void CancelOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type type) override {
@@ -141,7 +141,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   nbaccounts::PositionFillSums sums;
   bool writeAccess = true;
   std::vector<std::string> logs;
-  std::vector<NBPtr::buffer_ptr> messages;
+  std::vector<nbrt::NBPtr::buffer_ptr> messages;
   int bpJobStarts = 0, bpUpdates = 0;
   std::vector<std::string> marginRefreshes;
   std::map<std::string, std::shared_ptr<nbaccounts::Position>> positions;
@@ -180,7 +180,7 @@ struct PositionFixture : ::testing::Test {
     });
     nbaccounts::PositionSettings::Instance().Reset();
     nborders::OrderSettings::Instance().Reset();
-    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(nbrt::NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();
     schedStrand.reset();
     Settle();

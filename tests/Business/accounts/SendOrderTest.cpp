@@ -10,6 +10,8 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::FindSharedByKey;

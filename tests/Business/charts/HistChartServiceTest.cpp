@@ -31,6 +31,8 @@
 #include "tests/support/SeededTimeZones.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::EditMessage;

@@ -20,6 +20,8 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 using nbaccounts::Account;

@@ -21,6 +21,8 @@
 #include <functional>
 #include <optional>
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbaccounts::Account;
 using nbaccounts::Position;
 using nbaccounts::SymDataQuotes;

@@ -10,6 +10,9 @@
 #include "runtime/PooledMessage.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 using nbaccounts::ChangingPositionData;
 using nborders::Order;

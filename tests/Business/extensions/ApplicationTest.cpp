@@ -16,6 +16,9 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::extension;
 namespace AccountMessages = nbaccounts::AccountMessages;
 

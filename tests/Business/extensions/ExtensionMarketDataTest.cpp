@@ -14,6 +14,8 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::Strand;
 
 using nbsecmaster::Summary;

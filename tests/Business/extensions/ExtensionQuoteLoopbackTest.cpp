@@ -11,6 +11,9 @@
 #include "Business/sorter/MarketSorter.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 using nbquotes::ServiceQuote;
 
 using nbrt::RenewCurrentDayNumber;

@@ -17,6 +17,8 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/NBThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbrt::NBThread;
 
 using nbsecmaster::Summary;

@@ -36,7 +36,7 @@ inline const SampleCounters* CountersOf(const std::string& path) {
 
 // An extension's observer goes as the extension lets it go: the runtime's deletion on the
 // observer's thread (the hook, when one was given), then the host frees the implementation.
-inline void DeleteObserver(NimbrelTrader::N_Application& app, NimbrelTrader::N_ObserverImpl* impl) {
+inline void DeleteObserver(nbrt::NimbrelTrader::N_Application& app, nbrt::NimbrelTrader::N_ObserverImpl* impl) {
   app.N_DeleteObserver(impl);
   nbextensions::ApiHost::Instance().DestroyObserver(impl);
 }

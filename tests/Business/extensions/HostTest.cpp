@@ -9,6 +9,8 @@
 #include "platform/core/Module.h"
 #include "platform/core/SharedMemory.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbextensions::ApiHost;
 using nbextensions::ExpandEnvironment;
 using nbextensions::ExtensionHostBlock;

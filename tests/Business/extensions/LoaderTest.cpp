@@ -23,6 +23,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

@@ -10,6 +10,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 

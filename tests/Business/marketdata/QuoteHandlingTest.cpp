@@ -11,6 +11,8 @@
 #include "tests/Business/quotes/QuoteTestHost.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;

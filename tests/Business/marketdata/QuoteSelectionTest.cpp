@@ -16,6 +16,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

@@ -14,6 +14,9 @@
 #include "MarketDataTestSupport.h"
 #include "tests/support/HostedObserver.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbmarketdata::FullQuoteView;

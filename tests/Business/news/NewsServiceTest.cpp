@@ -22,6 +22,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -23,6 +23,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::EditMessage;
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;

@@ -6,6 +6,8 @@
 #include "net/InternalMessages.h"
 #include "tests/runtime/GroupThread.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbnet::MessageOf;

@@ -10,6 +10,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::AccountKey;
 using nborders::Order;
 using nborders::OrderSettings;

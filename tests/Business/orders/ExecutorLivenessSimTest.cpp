@@ -11,6 +11,8 @@
 #include "ExecutorTestSupport.h"
 #include "sim/ExecutorServer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::Order;
 using nborders::ServiceExecutor;
 using nborders::ServiceExecutorDetails;

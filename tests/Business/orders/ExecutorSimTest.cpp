@@ -10,6 +10,8 @@
 #include "sim/ExecutorServer.h"
 #include "sim/ScenarioBook.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::Order;
 using nborders::ServiceExecutor;
 namespace ExecutorMessages = nborders::ExecutorMessages;

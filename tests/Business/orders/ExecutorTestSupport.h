@@ -73,11 +73,11 @@ class ExecutorFixture : public ::testing::Test {
     nborders::OrderSettings::Instance().Reset();
   }
   template <class M>
-  M* Edit(const NBPtr::buffer_ptr& p) {
+  M* Edit(const nbrt::NBPtr::buffer_ptr& p) {
     return const_cast<M*>(static_cast<const M*>(nbnet::MessageOf(p)));
   }
   // Sends through the service's strand, as an account posting to it would.
-  void Post(NBPtr::buffer_ptr m) {
+  void Post(nbrt::NBPtr::buffer_ptr m) {
     nborders::ServiceExecutor* s = service_.get();
     strand_->Post([s, m] { s->SendIfConnected(nbnet::MessageOf(m)); });
   }

@@ -8,6 +8,8 @@
 #include "sim/LiveMarket.h"
 #include "sim/ScenarioBook.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::Order;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 

@@ -4,6 +4,8 @@
 
 #include "ExecutorTestSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::Order;
 using nborders::OrderSettings;
 namespace ExecutorMessages = nborders::ExecutorMessages;

@@ -9,6 +9,8 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using nborders::BPAmount;
 using nborders::BPCount;
 using nborders::BPModelPosition;

@@ -10,6 +10,8 @@
 #include "sim/ExecutorServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::AccountKey;
 using nborders::ServiceExecutor;
 using nborders::ServiceExecutorDetails;

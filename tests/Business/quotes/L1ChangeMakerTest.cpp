@@ -6,6 +6,9 @@
 #include "runtime/MemGroup.h"
 #include "tests/runtime/GroupThread.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbrt::MemGroup;

@@ -8,6 +8,9 @@
 
 #include "runtime/InFlightCounter.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::MapStaticCachedImpl;
 

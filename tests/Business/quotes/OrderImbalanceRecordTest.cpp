@@ -7,6 +7,9 @@
 
 #include "QuoteTestHost.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using namespace QuoteMessages;

@@ -15,6 +15,8 @@
 #include "runtime/MemGroup.h"
 #include "sim/QuoteMarket.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbquotes::QuoteParserState;
 using nbquotes::ServiceQuoteDetails;
 

@@ -11,6 +11,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::SetQuoteDrops;
 

@@ -22,6 +22,8 @@
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbnet::InflateBlocksToString;
 using nbnet::ServiceDetails;
 

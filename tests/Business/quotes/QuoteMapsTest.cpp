@@ -22,6 +22,8 @@
 #include "runtime/ObserverQueue.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace SubscriptionMessages = nbquotes::SubscriptionMessages;
 using nbquotes::ImbalanceSubscriptionMap;

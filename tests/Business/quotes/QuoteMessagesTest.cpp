@@ -7,6 +7,9 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ShortTextKey.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace SubscriptionMessages = nbquotes::SubscriptionMessages;
 using nbquotes::PackString8;

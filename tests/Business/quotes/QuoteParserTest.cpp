@@ -6,6 +6,8 @@
 
 #include "QuoteTestHost.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuoteDetails;
 

@@ -8,6 +8,8 @@
 #include "QuoteTestHost.h"
 #include "net/InternalMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::QuoteParserState;
 using nbquotes::ServiceQuoteDetails;

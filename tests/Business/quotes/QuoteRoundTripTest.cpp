@@ -8,6 +8,8 @@
 #include "QuoteTestHost.h"
 #include "sim/QuoteWire.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using namespace QuoteMessages;

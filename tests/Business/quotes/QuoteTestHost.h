@@ -29,7 +29,7 @@ class QuoteTestHost : public nbquotes::QuoteParserHost {
   void SetLoginOptions(bool fc, int32_t version) override { loginOptions.emplace_back(fc, version); }
   void SetLoggedIn() override { ++loggedIn; }
   void PostNightMode(bool on) override { nightModes.push_back(on); }
-  void SendHeartbeatReply(NBPtr::buffer_ptr reply) override { replies.push_back(std::move(reply)); }
+  void SendHeartbeatReply(nbrt::NBPtr::buffer_ptr reply) override { replies.push_back(std::move(reply)); }
   void ArmHeartbeat(int64_t delay) override { armed.push_back(delay); }
   void EcnListReceived(const std::set<std::string>& names) override { ecnLists.push_back(names); }
   bool SetMarginMap(const std::string&, const std::unordered_map<std::string, double>& m) override {
@@ -46,7 +46,7 @@ class QuoteTestHost : public nbquotes::QuoteParserHost {
   std::vector<std::pair<bool, int32_t>> loginOptions;
   int loggedIn = 0;
   std::vector<bool> nightModes;
-  std::vector<NBPtr::buffer_ptr> replies;
+  std::vector<nbrt::NBPtr::buffer_ptr> replies;
   std::vector<int64_t> armed;
   std::vector<std::set<std::string>> ecnLists;
   int marginCalls = 0;
@@ -56,11 +56,11 @@ class QuoteTestHost : public nbquotes::QuoteParserHost {
 struct QuoteParserRig {
   QuoteParserRig() : details(nullptr, host, state) { state.permittedEcns = {"ARCA", "ISLD"}; }
   // A text message with its '@' (which stays readable behind the parsed length).
-  NBPtr::buffer_ptr Text(const std::string& wire) {
+  nbrt::NBPtr::buffer_ptr Text(const std::string& wire) {
     buffer = wire;
     return details.parseMessage(buffer.data(), buffer.size() - 1);
   }
-  NBPtr::buffer_ptr Binary(const std::string& wire) {
+  nbrt::NBPtr::buffer_ptr Binary(const std::string& wire) {
     buffer = wire;
     return details.parseBinaryMessage(buffer.data(), buffer.size());
   }

@@ -26,6 +26,8 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace RandFMessages = nbquotes::RandFMessages;
 namespace RnFMostActives = nbquotes::RnFMostActives;

@@ -61,7 +61,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     services_.clear();
     nettest::PumpPending();
     recorder_.reset();
-    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(nbrt::NBPtr::local_ptr<nbrt::ObserverScheduler>());
     nettest::PumpPending();
     nbnet::Net().sideQueue.reset();
     plat::SetUtcClock(nullptr);
@@ -72,7 +72,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     nbquotes::QuoteServiceHooks hooks;
     hooks.settings = [this] { return settings_; };
     hooks.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + "|" + t); };
-    hooks.toConfigService = [this](NBPtr::buffer_ptr m) { configNotices_.push_back(std::move(m)); };
+    hooks.toConfigService = [this](nbrt::NBPtr::buffer_ptr m) { configNotices_.push_back(std::move(m)); };
     hooks.ecnListChanged = [this](const std::set<std::string>& ecns, const std::set<std::string>& markets) {
       ecnLists_.emplace_back(ecns, markets);
     };
@@ -89,8 +89,8 @@ class ServiceQuoteFixture : public ::testing::Test {
     return s;
   }
   // Hands a request to the service on its strand, as a map does.
-  void Send(nbquotes::ServiceQuote& s, NBPtr::buffer_ptr m) {
-    auto held = std::make_shared<NBPtr::buffer_ptr>(std::move(m));
+  void Send(nbquotes::ServiceQuote& s, nbrt::NBPtr::buffer_ptr m) {
+    auto held = std::make_shared<nbrt::NBPtr::buffer_ptr>(std::move(m));
     strand_->Post([&s, held] { s.HandleMessage(Message::FromItem(held->get())); });
   }
   int Count(const std::string& prefix, nbsim::QuoteServer* server = nullptr) {
@@ -125,7 +125,7 @@ class ServiceQuoteFixture : public ::testing::Test {
   std::unique_ptr<nettest::Recorder> recorder_;
   nbquotes::QuoteSessionSettings settings_;
   std::vector<std::string> logs_;
-  std::vector<NBPtr::buffer_ptr> configNotices_;
+  std::vector<nbrt::NBPtr::buffer_ptr> configNotices_;
   // What the service told the application of its ECN list: the ECN names, the market names.
   std::vector<std::pair<std::set<std::string>, std::set<std::string>>> ecnLists_;
   nbsim::QuoteServer server_;

@@ -22,6 +22,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbquotes::CollectSubscriptionLines;
 using nbquotes::OptionChainSubscriptionMapStatic;
 using nbquotes::PosManSubscriptionMap;

@@ -31,6 +31,8 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::NamedSubscriptionMap;
 using nbquotes::QuoteParserState;

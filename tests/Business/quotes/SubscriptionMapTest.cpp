@@ -12,6 +12,8 @@
 
 #include "ServiceQuoteFixture.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbquotes::SubscriptionEntries;
 using nbquotes::SubscriptionMapDynamic;
 

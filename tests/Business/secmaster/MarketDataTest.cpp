@@ -17,6 +17,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::OptionInfoTable;
 using nborders::RootInfo;
 

@@ -11,6 +11,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;

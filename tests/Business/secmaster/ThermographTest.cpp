@@ -6,6 +6,8 @@
 
 #include "tests/runtime/RuntimeTestSupport.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbsecmaster::ClockCircularVector;

@@ -19,6 +19,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace message_detail = nbrt::message_detail;
+
 using nborders::SymData;
 
 using nbconfig::QVConfig;

@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::QVConfig;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

@@ -18,6 +18,8 @@
 #include "runtime/Strand.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Group;
 
 using nbaccounts::FindQuoteSelection;

@@ -24,6 +24,8 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbaccounts::Account;
 
 using nbconfig::QVConfig;

@@ -12,7 +12,7 @@ template <class Details>
 int FrameAndParse(Details& details, const std::string& stream) {
   int made = 0;
   nbnet::ExtractMessages(details, stream.data(), stream.data() + stream.size(),
-                         [&](std::string_view, const NBPtr::buffer_ptr& message) { made += message ? 1 : 0; });
+                         [&](std::string_view, const nbrt::NBPtr::buffer_ptr& message) { made += message ? 1 : 0; });
   return made;
 }
 

@@ -15,6 +15,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using plat::POINT;
 using plat::RECT;
 

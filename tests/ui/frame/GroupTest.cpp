@@ -20,6 +20,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace Control = nbui::frame::Control;
 using nbui::frame::Group;
 using nbui::frame::GroupClock;

@@ -19,6 +19,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::CreateWindowTree;
 using nbui::frame::DkidxColours;
 using nbui::frame::DkidxEnvironment;

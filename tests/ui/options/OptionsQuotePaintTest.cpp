@@ -33,6 +33,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;

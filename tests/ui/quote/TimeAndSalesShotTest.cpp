@@ -40,6 +40,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbconfig::QVConfig;
 
 using plat::RECT;

@@ -32,6 +32,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::SettingsWindowEnvironment;
 
 using nbui::grid::COL_ASK_L1;

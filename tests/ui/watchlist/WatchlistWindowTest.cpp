@@ -69,6 +69,8 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GroupManager;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;

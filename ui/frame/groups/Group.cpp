@@ -17,6 +17,8 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbui::frame {
 
 using nbaccounts::SymDataRequest;

@@ -1,5 +1,9 @@
 #include "ui/frame/groups/GroupMessages.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+namespace NBPtr = nbrt::NBPtr;
+namespace message_detail = nbrt::message_detail;
+
 namespace GroupMessages {
 
 NBPtr::buffer_ptr OptionSymbolSelected::Create() {

@@ -40,9 +40,9 @@ class OptionSymbolSelected final : public Message {
 
   // One in a 256-byte block of the calling thread's message memory with the defaults below;
   // empty when no block could be had.
-  static NBPtr::buffer_ptr Create();
+  static nbrt::NBPtr::buffer_ptr Create();
   // The message a buffer from Create holds (writable until it is posted); null for empty.
-  static OptionSymbolSelected* Of(const NBPtr::buffer_ptr& item);
+  static OptionSymbolSelected* Of(const nbrt::NBPtr::buffer_ptr& item);
 
   const std::string& Underlier() const { return Message::text; }
   void SetUnderlier(std::string symbol) { Message::text = std::move(symbol); }
@@ -72,8 +72,8 @@ class PriceSelected final : public Message {
 
   PriceSelected() : Message(kPriceSelected) {}
   // In a 128-byte block of the calling thread's message memory; empty when no block could be had.
-  static NBPtr::buffer_ptr Create();
-  static PriceSelected* Of(const NBPtr::buffer_ptr& item);
+  static nbrt::NBPtr::buffer_ptr Create();
+  static PriceSelected* Of(const nbrt::NBPtr::buffer_ptr& item);
 
   std::shared_ptr<nbui::frame::Group> group;
   std::shared_ptr<nbsecmaster::MarketData::Data> data;
@@ -89,8 +89,8 @@ class OptionLevel2Selected final : public Message {
   OptionLevel2Selected() : Message(kOptionLevel2Selected) {}
   // In a 256-byte block of the calling thread's message memory with the defaults below; empty
   // when no block could be had.
-  static NBPtr::buffer_ptr Create();
-  static OptionLevel2Selected* Of(const NBPtr::buffer_ptr& item);
+  static nbrt::NBPtr::buffer_ptr Create();
+  static OptionLevel2Selected* Of(const nbrt::NBPtr::buffer_ptr& item);
 
   std::shared_ptr<nbui::frame::Group> group;
   std::string optionSymbol;
@@ -117,8 +117,8 @@ class MsgRollOrder final : public Message {
   MsgRollOrder() : Message(kRollOrder) {}
   // In a 128-byte block of the calling thread's message memory, with the underlying symbol
   // and a copy of the list; empty for an empty list or when no block could be had.
-  static NBPtr::buffer_ptr Make(std::string underlier, const std::vector<Entry>& rolls, int32_t kind);
-  static const MsgRollOrder* Of(const NBPtr::buffer_ptr& item);
+  static nbrt::NBPtr::buffer_ptr Make(std::string underlier, const std::vector<Entry>& rolls, int32_t kind);
+  static const MsgRollOrder* Of(const nbrt::NBPtr::buffer_ptr& item);
 
   const std::string& Underlier() const { return Message::text; }
 

@@ -12,6 +12,8 @@
 #include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;

@@ -50,7 +50,7 @@ class ServiceControlDetails : public nbnet::DelimitedServiceDetails {
   int32_t GetDriverKind() override { return 2; }
   char GetDelimiter() override { return '@'; }
   void OnListening() override;
-  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
   bool Serialize(const Message* message, std::string& out) override;
 
  private:

@@ -40,6 +40,8 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -15,6 +15,8 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 namespace nbui::frame {
 
 using nborders::ServiceExecutor;

@@ -18,6 +18,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::Level1Bar;
 
 using nborders::OptionInfo;

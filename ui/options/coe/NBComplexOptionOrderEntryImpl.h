@@ -531,7 +531,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::string chainSymbol;
   bool legsChanged = false;
   std::shared_ptr<nbmarketdata::Quote> legWatchQuote;
-  std::vector<NBPtr::buffer_ptr> groupMessageQueue;
+  std::vector<nbrt::NBPtr::buffer_ptr> groupMessageQueue;
 
   // Choice lists
   std::vector<std::string> tifNames;

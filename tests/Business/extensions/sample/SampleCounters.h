@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace NimbrelTrader {
+namespace nbrt::NimbrelTrader {
 class N_Application;
 class N_Sort;
 }
@@ -21,7 +21,7 @@ struct SampleCounters {
   std::atomic<uint32_t> eventLoopThread{0};
   // The host found through the process's own block, and the application it gave.
   std::atomic<bool> foundHost{false};
-  std::atomic<NimbrelTrader::N_Application*> application{nullptr};
+  std::atomic<nbrt::NimbrelTrader::N_Application*> application{nullptr};
   // Messages the application observer received, by kind.
   std::atomic<int32_t> symbolChanges{0};
   std::atomic<int32_t> linkStatuses{0};
@@ -50,7 +50,7 @@ struct SampleCounters {
   std::atomic<bool> activeLogged{false};
   // The sort over market summaries: the sort, its updates, the passing count at the last one
   // and the symbol then at the top.
-  std::atomic<NimbrelTrader::N_Sort*> sort{nullptr};
+  std::atomic<nbrt::NimbrelTrader::N_Sort*> sort{nullptr};
   std::atomic<int32_t> sortUpdates{0};
   std::atomic<int32_t> sortPassCount{-1};
   char sortTop[16] = {};

@@ -28,6 +28,8 @@
 #include "runtime/NimbrelTrader.h"
 #include "tests/Business/extensions/sample/SampleCounters.h"
 
+namespace NimbrelTrader = nbrt::NimbrelTrader;
+
 using plat::MSG;
 
 using namespace NimbrelTrader;

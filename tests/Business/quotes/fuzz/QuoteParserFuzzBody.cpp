@@ -6,6 +6,8 @@
 #include "QuoteTestHost.h"
 #include "net/ExtractMessages.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbquotes::SetQuoteDrops;
 
 void FuzzQuoteParserOnce(const uint8_t* data, size_t size) {

@@ -57,6 +57,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutAIChat;
 using nbui::frame::LayoutBrowserTest;

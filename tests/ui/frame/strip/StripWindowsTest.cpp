@@ -35,6 +35,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nbui::frame::AccountFieldColours;
 using nbui::frame::FieldRemovalPending;
 using nbui::frame::FieldRemovalRequest;

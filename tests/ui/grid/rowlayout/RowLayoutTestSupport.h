@@ -52,7 +52,7 @@ class PlainRow : public nbui::grid::RowData {
 
 // Feeds an index record its snapshot (value and net change).
 inline void FeedIndex(nbsecmaster::IndexQuote& index, double value, double change) {
-  auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<nbquotes::QuoteMessages::MsgRspIndex>());
+  auto m = nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<nbquotes::QuoteMessages::MsgRspIndex>());
   auto* r = static_cast<nbquotes::QuoteMessages::MsgRspIndex*>(const_cast<Message*>(Message::FromItem(m.get())));
   r->price1 = value;
   r->price2 = change;
@@ -61,7 +61,7 @@ inline void FeedIndex(nbsecmaster::IndexQuote& index, double value, double chang
 
 // Feeds an index record one value update (its tick follows the value).
 inline void FeedIndexValue(nbsecmaster::IndexQuote& index, double value) {
-  auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<nbquotes::QuoteMessages::MsgRspIndexUpdate>());
+  auto m = nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<nbquotes::QuoteMessages::MsgRspIndexUpdate>());
   auto* r = static_cast<nbquotes::QuoteMessages::MsgRspIndexUpdate*>(const_cast<Message*>(Message::FromItem(m.get())));
   r->price1 = value;
   index.HandleMessage(r);

@@ -14,6 +14,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+namespace NBPtr = nbrt::NBPtr;
+
 using nborders::OptionInfo;
 using nborders::Order;
 using nborders::OrderArgs;

@@ -5,6 +5,11 @@
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbconfig::QVConfig;
 
 using namespace nbconfig::ConfigMessages;

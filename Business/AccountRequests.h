@@ -13,7 +13,7 @@ namespace nbbusiness {
 
 class Application;
 
-class AccountRequests : public Observer {
+class AccountRequests : public nbrt::Observer {
  public:
   using Answer = std::function<void(bool accepted, const std::string& text)>;
   static constexpr const char* kMismatchText = "The new password and its confirmation do not match";
@@ -31,14 +31,14 @@ class AccountRequests : public Observer {
   // comes back with the server's reason.
   void CopySettings(std::string trader, std::string password, Answer answer);
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "AccountRequests"; }
 
  private:
   bool Ready(Answer& answer);
 
   Application& app_;
-  attachment attachment_;
+  nbrt::attachment attachment_;
   Answer passwordAnswer_;
   Answer copyAnswer_;
   std::string pending_;  // the new password until the server answers

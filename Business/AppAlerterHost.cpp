@@ -11,6 +11,8 @@
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
 
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nborders::ServiceExecutor;
 

@@ -20,8 +20,8 @@ class AppAlerterHost : public nbnet::MessageAlerterHost {
   bool Setting(const std::string& key) override;
   bool IsShuttingDown() override;
   // The quote service passes its connection messages on through its internal map.
-  void SubscribeAllQuote(Observer* observer) override;
-  void UnsubscribeAllQuote(Observer* observer) override;
+  void SubscribeAllQuote(nbrt::Observer* observer) override;
+  void UnsubscribeAllQuote(nbrt::Observer* observer) override;
   void PostToUIThread(std::function<void()> task) override;
   void ShowWarningBox(const std::string& text, std::function<void()> closed) override;
 

@@ -102,6 +102,12 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::ObserverRef;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
 using nbaccounts::AccountServices;

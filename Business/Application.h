@@ -33,6 +33,9 @@ class MessageAlerter;
 namespace nbrt {
 class ContextPort;
 class MemGroup;
+class Observer;
+class Observable;
+class attachment;
 }  // namespace nbrt
 namespace nbsorter {
 class MarketSorter;
@@ -47,9 +50,6 @@ namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-class Observer;
-class Observable;
-class attachment;
 namespace nbconfig { class ServiceConfig; }
 namespace nborders { class ServiceExecutor; }
 namespace nbquotes {
@@ -345,8 +345,8 @@ class Application {
   // Attaches an observer to the application's notifications (7403 selected account,
   // 7406 midnight, 7407 trading session, 7408 account added); the attachment detaches it
   // when it goes.
-  attachment Subscribe(Observer* observer);
-  Observable& Notifier() { return *notifier_; }
+  nbrt::attachment Subscribe(nbrt::Observer* observer);
+  nbrt::Observable& Notifier() { return *notifier_; }
 
   // Stops the service and waits (bounded, running this thread's queue) until its
   // connection is down, so that the service can be destroyed.
@@ -472,7 +472,7 @@ class Application {
   std::unique_ptr<AppAlerterHost> alerterHost_;
   std::unique_ptr<nbnet::MessageAlerter> alerter_;
   std::unique_ptr<ApplicationImpl> impl_;
-  std::unique_ptr<Observable> notifier_;
+  std::unique_ptr<nbrt::Observable> notifier_;
   std::mutex startersMutex_;
   std::map<nbnet::Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;

@@ -10,6 +10,9 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbconfig::QVConfig;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

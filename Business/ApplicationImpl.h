@@ -10,7 +10,9 @@
 #include <random>
 #include <vector>
 
+namespace nbrt {
 class Observer;
+}  // namespace nbrt
 namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
@@ -98,7 +100,7 @@ class ApplicationImpl {
   std::atomic<char> marketStatus_{'D'};
   std::atomic<bool> outsideRegularHours_{false};
   std::atomic<bool> extendedSession_{false};
-  std::shared_ptr<Observer> quoteObserver_;
+  std::shared_ptr<nbrt::Observer> quoteObserver_;
   std::function<void()> quoteDetach_;
 };
 

@@ -16,6 +16,10 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+
 using nbrt::StrandPtr;
 using nbrt::ObserverQueue;
 

@@ -38,23 +38,23 @@ constexpr uint32_t kLogMessage = 7401;
 constexpr uint32_t kBulkUpload = 7402;
 
 // Opens a log file.
-struct MsgInit : Message {
-  MsgInit() : Message(kInit) {}
+struct MsgInit : nbrt::Message {
+  MsgInit() : nbrt::Message(kInit) {}
 };
 // One entry, stamped when it was logged (100-ns ticks since 1970, UTC); the entry's text is
 // the message's own `text`, which keeps the message in the smaller block size.
-struct MsgLogMessage : Message {
+struct MsgLogMessage : nbrt::Message {
   MsgLogMessage(int64_t time, std::string category, std::string entry)
-      : Message(kLogMessage), time(time), category(std::move(category)) {
+      : nbrt::Message(kLogMessage), time(time), category(std::move(category)) {
     text = std::move(entry);
   }
   int64_t time;
   std::string category;
 };
 // Packs and sends the session's logs with these (name, content) entries.
-struct MsgBulkUpload : Message {
+struct MsgBulkUpload : nbrt::Message {
   MsgBulkUpload(std::vector<std::pair<std::string, std::string>> entries, std::function<void(bool)> done)
-      : Message(kBulkUpload), entries(std::move(entries)), done(std::move(done)) {}
+      : nbrt::Message(kBulkUpload), entries(std::move(entries)), done(std::move(done)) {}
   std::vector<std::pair<std::string, std::string>> entries;
   std::function<void(bool)> done;  // optional: gets the result on the log strand
 };
@@ -63,11 +63,11 @@ struct MsgBulkUpload : Message {
 namespace nbbusiness {
 
 // The writer of one file; lives and dies on the session's strand.
-class LogFileImpl : public Observer {
+class LogFileImpl : public nbrt::Observer {
  public:
   LogFileImpl(std::shared_ptr<nbrt::ObserverQueue> queue, std::string name, std::filesystem::path path);
   ~LogFileImpl() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "LogFile_" + name_; }
 
   const std::string& Name() const { return name_; }
@@ -107,10 +107,10 @@ class LogFile {
 };
 
 // The session's own observer: the file map, the user name and the upload.
-class LogSessionImpl : public Observer {
+class LogSessionImpl : public nbrt::Observer {
  public:
   explicit LogSessionImpl(nbrt::StrandPtr strand);
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "LogSession"; }
 
   std::shared_ptr<LogFile> GetLogFile(const std::string& name, const std::filesystem::path& path);

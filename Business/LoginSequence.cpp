@@ -20,6 +20,11 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbconfig::ConfigRow;
 using nbconfig::ConfigValue;
 using nbconfig::MakeMsgReqReconnect;

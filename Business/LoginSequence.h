@@ -23,7 +23,7 @@ namespace nbbusiness {
 
 class Application;
 
-class LoginSequence : public Observer {
+class LoginSequence : public nbrt::Observer {
  public:
   enum class State { Idle, Vpn, Connecting, LoggingIn, Receiving, Done, Failed };
   using Done = std::function<void(bool ok, const std::string& text)>;
@@ -49,7 +49,7 @@ class LoginSequence : public Observer {
   // The password goes to the configuration (for re-login) and the login request only.
   void Start(const std::string& host, uint16_t port, bool secure, const std::string& user, std::string password);
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "LoginSequence"; }
 
   State GetState() const { return state_; }
@@ -64,7 +64,7 @@ class LoginSequence : public Observer {
   void Connect();
   void SendLogin();
   void Complete();
-  void TakeRow(nbconfig::QVConfig& config, const Message* message);
+  void TakeRow(nbconfig::QVConfig& config, const nbrt::Message* message);
   void TakeRows(nbconfig::QVConfig& config, const nbconfig::ConfigMessages::MsgRspRows& rows);
   void HandBufferedRows(nbconfig::QVConfig& config);
   // The rows buffered per account link go to the three values that take them.
@@ -89,9 +89,9 @@ class LoginSequence : public Observer {
   Timer timer_;
   StepNotice notice_;
   std::shared_ptr<LoginSequence*> self_ = std::make_shared<LoginSequence*>(this);  // the time-out's way back
-  attachment serviceAttachment_;
+  nbrt::attachment serviceAttachment_;
   std::mutex vpnMutex_;
-  attachment vpnAttachment_;
+  nbrt::attachment vpnAttachment_;
 };
 
 }  // namespace nbbusiness

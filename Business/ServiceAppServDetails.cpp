@@ -7,6 +7,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::StreamConnection;

@@ -19,10 +19,10 @@ class StreamConnection;
 namespace nbbusiness {
 
 // Receives one connection's messages on the service's strand.
-class AppServConnectionHandler : public Observer {
+class AppServConnectionHandler : public nbrt::Observer {
  public:
-  explicit AppServConnectionHandler(std::shared_ptr<nbrt::ObserverQueue> queue) : Observer(std::move(queue)) {}
-  void HandleMessage(const Message* message) override { received.fetch_add(1); }
+  explicit AppServConnectionHandler(std::shared_ptr<nbrt::ObserverQueue> queue) : nbrt::Observer(std::move(queue)) {}
+  void HandleMessage(const nbrt::Message* message) override { received.fetch_add(1); }
   std::string GetName() const override { return "AppServConnection"; }
   std::atomic<int> received{0};
 };

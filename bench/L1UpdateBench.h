@@ -80,7 +80,7 @@ inline void CopyL1UpdateFields(benchmark::State& state) {
   } plain{};
   L1UpdateRing updates("BENCH");
   RunL1Updates(state, updates, [&](nbquotes::QuoteMessages::MsgRspL1Update* m) {
-    const Message* message = m;
+    const nbrt::Message* message = m;
     if (message->type == nbquotes::QuoteMessages::kRspL1Update) {
       const auto* u = static_cast<const nbquotes::QuoteMessages::MsgRspL1Update*>(message);
       plain = {u->bid, u->ask, u->last, u->bidSize, u->askSize, u->volume};

@@ -12,6 +12,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 
 using nbconfig::ConfigValueUInt;

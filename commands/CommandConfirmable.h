@@ -25,12 +25,12 @@ namespace GroupMessages {
 constexpr uint32_t kConfirmCommandEntered = 18003;
 
 // A command handed to the group's order entry windows for review.
-class ConfirmCommandEntered final : public Message {
+class ConfirmCommandEntered final : public nbrt::Message {
  public:
   NB_POOLED(ConfirmCommandEntered, 256)
   ConfirmCommandEntered(std::shared_ptr<nbcommands::CommandEnvironment> e, std::shared_ptr<nbcommands::CommandConfirmable> c,
                         int32_t f)
-      : Message(kConfirmCommandEntered), environment(std::move(e)), command(std::move(c)), flags(f) {}
+      : nbrt::Message(kConfirmCommandEntered), environment(std::move(e)), command(std::move(c)), flags(f) {}
   std::shared_ptr<nbcommands::CommandEnvironment> environment;
   std::shared_ptr<nbcommands::CommandConfirmable> command;
   int32_t flags = 0;

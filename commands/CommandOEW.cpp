@@ -8,6 +8,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 
 using nbmarketdata::NotifyGroupMembers;

@@ -6,6 +6,8 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nbaccounts::SupervisorRegistry;

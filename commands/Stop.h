@@ -58,7 +58,7 @@ class Stop : public nbaccounts::OrderSupervisor {
   void CancelWorkingOrders() override;
   bool NeedsTradingCheck() const override { return false; }  // the command checks its own order
   void Finish() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // A print at x: true when it reaches the stop level (and the filter lets it through).
   bool CheckTrigger(double x);

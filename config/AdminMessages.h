@@ -18,30 +18,30 @@ enum : uint32_t {
 };
 
 // A live administrator text.
-struct MsgRspInfo : Message {
-  explicit MsgRspInfo(std::string t) : Message(kRspInfo) { text = std::move(t); }
+struct MsgRspInfo : nbrt::Message {
+  explicit MsgRspInfo(std::string t) : nbrt::Message(kRspInfo) { text = std::move(t); }
 };
 
-struct MsgRspLogoff : Message {
+struct MsgRspLogoff : nbrt::Message {
   // byAdmin: the administrator or the server logged the user off; false when the login
   // session was lost.
-  explicit MsgRspLogoff(bool byAdmin) : Message(kRspLogoff), flag(byAdmin) {}
+  explicit MsgRspLogoff(bool byAdmin) : nbrt::Message(kRspLogoff), flag(byAdmin) {}
   std::string text1;
   std::string text2;
   bool flag;
 };
 
 // A server moved: kind 'X' an account's executor, 'Q' the quote server.
-struct MsgServerChange : Message {
+struct MsgServerChange : nbrt::Message {
   MsgServerChange(char k, std::string a, std::string h)
-      : Message(kServerChange), kind(k), account(std::move(a)), host(std::move(h)) {}
+      : nbrt::Message(kServerChange), kind(k), account(std::move(a)), host(std::move(h)) {}
   char kind;
   std::string account;
   std::string host;
 };
 
-struct MsgTradingSession : Message {
-  MsgTradingSession() : Message(kTradingSession) {}
+struct MsgTradingSession : nbrt::Message {
+  MsgTradingSession() : nbrt::Message(kTradingSession) {}
   double number = 0;  // set by the caller
   int64_t value1 = 0;
   int64_t value2 = 0;
@@ -58,16 +58,16 @@ enum : uint32_t {
   kRspAdminHistoryEnd = 102,
 };
 
-struct MsgRspAdminHistory : Message {
-  MsgRspAdminHistory(std::string t, std::string s, int64_t tm) : Message(kRspAdminHistory), source(std::move(s)), time(tm) {
+struct MsgRspAdminHistory : nbrt::Message {
+  MsgRspAdminHistory(std::string t, std::string s, int64_t tm) : nbrt::Message(kRspAdminHistory), source(std::move(s)), time(tm) {
     text = std::move(t);
   }
   std::string source;
   int64_t time = 0;  // 100-ns ticks since 1970 UTC; 0: unknown
 };
 
-struct MsgRspAdminHistoryEnd : Message {
-  MsgRspAdminHistoryEnd() : Message(kRspAdminHistoryEnd) {}
+struct MsgRspAdminHistoryEnd : nbrt::Message {
+  MsgRspAdminHistoryEnd() : nbrt::Message(kRspAdminHistoryEnd) {}
 };
 
 }  // namespace BroadcastMessages

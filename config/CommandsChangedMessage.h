@@ -8,8 +8,8 @@ namespace nbconfig {
 
 namespace QVConfigMessages {
 constexpr uint32_t kCommandsChanged = 7807;
-struct CommandsChanged : Message {
-  CommandsChanged() : Message(kCommandsChanged) {}
+struct CommandsChanged : nbrt::Message {
+  CommandsChanged() : nbrt::Message(kCommandsChanged) {}
 };
 }  // namespace QVConfigMessages
 

@@ -14,6 +14,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 namespace nbconfig {
 
 using nbnet::DelimitedServiceDetails;

@@ -13,15 +13,15 @@ class ConfigServiceDetails : public nbnet::DelimitedServiceDetails {
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '@'; }
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
-  bool Serialize(const Message* message, std::string& out) override;
-  bool IsTraceSuppressed(const Message* message) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
+  bool IsTraceSuppressed(const nbrt::Message* message) override;
   // Rows go into one batch per read (MsgRspRows) while no one watches the raw messages;
   // every other message, and every row while someone does, is extracted alone.
   Extracted ExtractForBatch(const char* begin, const char* end) override;
   nbrt::NBPtr::buffer_ptr TakeBatch() override { return std::move(batch_); }
 
   // The framed text of a request; false for a message this codec does not send.
-  static bool EncodeRequest(const Message* message, std::string& out);
+  static bool EncodeRequest(const nbrt::Message* message, std::string& out);
   // The message of one received text without its terminator; null when unknown or malformed.
   static nbrt::NBPtr::buffer_ptr ParseText(std::string_view text);
 

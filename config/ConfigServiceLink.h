@@ -5,7 +5,9 @@
 #include "config/ConfigValue.h"
 #include "runtime/NBPtr.h"
 
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 
 namespace nbconfig {
 
@@ -24,7 +26,7 @@ class ConfigServiceLink {
   // A login request (824 or 811) built by the caller.
   virtual void PostConnect(nbrt::NBPtr::buffer_ptr connectRequest) {}
   // Where the service's messages (connection events, rows, replies) can be observed.
-  virtual Observable* MessageSource() { return nullptr; }
+  virtual nbrt::Observable* MessageSource() { return nullptr; }
 };
 
 }  // namespace nbconfig

@@ -5,6 +5,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::BuildMessage;
+
 namespace nbconfig {
 
 NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin) {

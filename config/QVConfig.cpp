@@ -38,6 +38,11 @@
 #include "runtime/MessageLine.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace nbconfig {
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -76,7 +76,7 @@ class ConfigValueLong;
 template <class K>
 class ConfigValueMapOf;
 
-class QVConfig : public Observer, public Observable, public QVConfigParent {
+class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfigParent {
  public:
   // A configuration created as current becomes QVConfig::current until it is destroyed. The
   // account that owns the configuration (if any) outlives it; its sections reach it.
@@ -95,7 +95,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void OnChildChanged() override {}
 
   // Observer: the configuration service's messages and connection events.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Config"; }
 
   const std::string& OwnerId() const { return ownerId_; }
@@ -452,7 +452,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   char lastMarketStatus_ = ' ';
   bool hideCounts_ = false;
   bool hidePnL_ = false;
-  attachment serviceAttachment_;
+  nbrt::attachment serviceAttachment_;
   std::unique_ptr<QVConfigSettings> settings_;
   std::unique_ptr<QVConfigRights> rights_;
   std::unique_ptr<QVConfigServers> servers_;

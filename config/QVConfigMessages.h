@@ -15,19 +15,19 @@ namespace QVConfigMessages {
 constexpr uint32_t kValuesChanged = 7802;
 // Pending figures (supervised orders) may have changed; empty.
 constexpr uint32_t kPendingChanged = 7805;
-struct PendingChanged : Message {
-  PendingChanged() : Message(kPendingChanged) {}
+struct PendingChanged : nbrt::Message {
+  PendingChanged() : nbrt::Message(kPendingChanged) {}
 };
 
-struct ValuesChanged : Message {
-  ValuesChanged() : Message(kValuesChanged) {}
+struct ValuesChanged : nbrt::Message {
+  ValuesChanged() : nbrt::Message(kValuesChanged) {}
   std::set<ConfigValue*> values;
 };
 
 // Custom commands changed on the settings page; the page fills the three collections.
 constexpr uint32_t kCustomCommandsChanged = 7801;
-struct CustomCommandsChanged : Message {
-  CustomCommandsChanged() : Message(kCustomCommandsChanged) {}
+struct CustomCommandsChanged : nbrt::Message {
+  CustomCommandsChanged() : nbrt::Message(kCustomCommandsChanged) {}
   std::set<std::string> first;
   std::set<std::string> second;
   std::map<std::string, std::string> renamed;
@@ -37,8 +37,8 @@ struct CustomCommandsChanged : Message {
 namespace AppMessages {
 constexpr uint32_t kMsgConfigChange = 1000;
 
-struct MsgConfigChange : Message {
-  explicit MsgConfigChange(ConfigValue* v) : Message(kMsgConfigChange), value(v) {}
+struct MsgConfigChange : nbrt::Message {
+  explicit MsgConfigChange(ConfigValue* v) : nbrt::Message(kMsgConfigChange), value(v) {}
   ConfigValue* value;
 };
 }  // namespace AppMessages

@@ -40,7 +40,7 @@ class ServiceConfig : public nbnet::Service, public ConfigServiceLink, public nb
   void PostCopySettings(const std::string& trader, std::string password, uint16_t categories,
                         ConfigRows rows) override;
   void PostConnect(nbrt::NBPtr::buffer_ptr connectRequest) override { Post(std::move(connectRequest)); }
-  Observable* MessageSource() override { return this; }
+  nbrt::Observable* MessageSource() override { return this; }
 };
 
 // Login (824) or login with executor links (811) for the configuration server.

@@ -15,6 +15,9 @@
 #include "net/SslHelpers.h"
 #include "platform/core/Clock.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 namespace nbnet {
 
 namespace asio = boost::asio;

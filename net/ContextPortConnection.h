@@ -12,7 +12,9 @@
 #include "net/ServiceDriver.h"
 #include "net/StreamConnection.h"
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbnet {
 
@@ -34,8 +36,8 @@ class ContextPortConnection : public open_ssl_connection,
   static std::shared_ptr<ContextPortConnection> Create(ServiceDriverContextPortTCP* transport, uint64_t sendLimit,
                                                        uint64_t receiveSize, bool secure, connection_mode mode);
 
-  bool Send(const Message* message);
-  void HandleMessage(const Message* message) override { Send(message); }
+  bool Send(const nbrt::Message* message);
+  void HandleMessage(const nbrt::Message* message) override { Send(message); }
   std::string GetName() const override { return "ContextPortConnection"; }
 
   // Client: connect to the transport's resolved end points, the first that answers wins.

@@ -2,6 +2,8 @@
 
 #include "net/InternalMessages.h"
 
+using nbrt::Message;
+
 namespace nbnet {
 
 ServiceDetails::Extracted DelimitedServiceDetailsBase::ExtractMessage(const char* begin, const char* end) {

@@ -19,7 +19,7 @@ class DelimitedServiceDetailsBase : public ServiceDetails {
 
   Extracted ExtractMessage(const char* begin, const char* end) override;
   // A request message carrying its ready text (RequestTextMessage).
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
 };
 
 class DelimitedServiceDetails : public DelimitedServiceDetailsBase {

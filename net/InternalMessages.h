@@ -21,16 +21,16 @@ enum : uint32_t {
   kRawMessage = 56,
 };
 
-struct MsgConnectionEstablished : Message {
-  MsgConnectionEstablished(Service* s, std::string h) : Message(kConnectionEstablished), service(s), host(std::move(h)) {}
+struct MsgConnectionEstablished : nbrt::Message {
+  MsgConnectionEstablished(Service* s, std::string h) : nbrt::Message(kConnectionEstablished), service(s), host(std::move(h)) {}
   Service* service;
   std::string host;
 };
 
-struct MsgConnectionLost : Message {
+struct MsgConnectionLost : nbrt::Message {
   // `text` holds why, when this side dropped the connection over what the peer sent.
   MsgConnectionLost(Service* s, std::string h, bool remote, std::string why = {})
-      : Message(kConnectionLost), service(s), host(std::move(h)), remotelyLoggedOff(remote) {
+      : nbrt::Message(kConnectionLost), service(s), host(std::move(h)), remotelyLoggedOff(remote) {
     text = std::move(why);
   }
   // Null when no block could be had.
@@ -40,43 +40,43 @@ struct MsgConnectionLost : Message {
   uint8_t remotelyLoggedOff;
 };
 
-struct MsgConnectionFailed : Message {
+struct MsgConnectionFailed : nbrt::Message {
   MsgConnectionFailed(Service* s, std::string a, std::string e)
-      : Message(kConnectionFailed), service(s), address(std::move(a)), error(std::move(e)) {}
+      : nbrt::Message(kConnectionFailed), service(s), address(std::move(a)), error(std::move(e)) {}
   Service* service;
   std::string address;
   std::string error;
 };
 
-struct MsgMessageReceived : Message {
-  MsgMessageReceived(Service* s, std::string t) : Message(kMessageReceived), service(s) { text = std::move(t); }
+struct MsgMessageReceived : nbrt::Message {
+  MsgMessageReceived(Service* s, std::string t) : nbrt::Message(kMessageReceived), service(s) { text = std::move(t); }
   Service* service;
 };
 
-struct MsgMessageSent : Message {
-  MsgMessageSent(Service* s, std::string t) : Message(kMessageSent), service(s) { text = std::move(t); }
+struct MsgMessageSent : nbrt::Message {
+  MsgMessageSent(Service* s, std::string t) : nbrt::Message(kMessageSent), service(s) { text = std::move(t); }
   Service* service;
 };
 
-struct MsgRawMessage : Message {
-  explicit MsgRawMessage(std::string t) : Message(kRawMessage) { text = std::move(t); }
+struct MsgRawMessage : nbrt::Message {
+  explicit MsgRawMessage(std::string t) : nbrt::Message(kRawMessage) { text = std::move(t); }
 };
 
 }  // namespace InternalMessages
 
 // A request whose bytes are ready: the default delimited serialisation sends them.
-struct RequestTextMessage : Message {
-  RequestTextMessage(uint32_t type, std::string r) : Message(type), request(std::move(r)) {}
+struct RequestTextMessage : nbrt::Message {
+  RequestTextMessage(uint32_t type, std::string r) : nbrt::Message(type), request(std::move(r)) {}
   std::string request;
 };
 
 // Builds M in a counted block; empty when no block could be had.
 template <class M, class... Args>
 nbrt::NBPtr::buffer_ptr MakeMessage(Args&&... args) {
-  return nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
+  return nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<M>(std::forward<Args>(args)...));
 }
 
-inline const Message* MessageOf(const nbrt::NBPtr::buffer_ptr& p) { return p ? Message::FromItem(p.get()) : nullptr; }
+inline const nbrt::Message* MessageOf(const nbrt::NBPtr::buffer_ptr& p) { return p ? nbrt::Message::FromItem(p.get()) : nullptr; }
 
 // The message of a buffer just made, to fill in before it is sent; null for none.
 template <class M>

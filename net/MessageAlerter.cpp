@@ -6,6 +6,10 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+
 using nbrt::ObserverQueue;
 
 namespace nbnet {

@@ -9,7 +9,9 @@
 
 #include "runtime/Observer.h"
 
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 
 namespace nbnet {
 
@@ -27,8 +29,8 @@ class MessageAlerterHost {
   virtual bool Setting(const std::string& key) = 0;
   virtual bool IsShuttingDown() = 0;
   // The quote service passes its connection messages on through its internal subscriptions.
-  virtual void SubscribeAllQuote(Observer* alerter) = 0;
-  virtual void UnsubscribeAllQuote(Observer* alerter) = 0;
+  virtual void SubscribeAllQuote(nbrt::Observer* alerter) = 0;
+  virtual void UnsubscribeAllQuote(nbrt::Observer* alerter) = 0;
   virtual void PostToUIThread(std::function<void()> task) = 0;
   // A warning with a single OK button. It must not hold up the thread it is shown on (the
   // accounts book fills, links log on again and the stop goes on while it stands): closed
@@ -36,7 +38,7 @@ class MessageAlerterHost {
   virtual void ShowWarningBox(const std::string& text, std::function<void()> closed) = 0;
 };
 
-class MessageAlerter : public Observer {
+class MessageAlerter : public nbrt::Observer {
  public:
   static bool DefaultSetting(const std::string& key);
 
@@ -46,8 +48,8 @@ class MessageAlerter : public Observer {
   ~MessageAlerter() override;
 
   std::string GetName() const override { return "Message Alerter"; }
-  void HandleMessage(const Message* message) override { OnMessage(message); }
-  void OnMessage(const Message* message);
+  void HandleMessage(const nbrt::Message* message) override { OnMessage(message); }
+  void OnMessage(const nbrt::Message* message);
   // Attached exactly once to every current executor service afterwards.
   void AttachAccounts();
   void Detach();
@@ -67,6 +69,6 @@ class MessageAlerter : public Observer {
 };
 
 // Shows text in a warning box for service unless one is already queued or showing for it.
-void ConnectionMBox(const std::string& text, Observable* service, MessageAlerterHost* host);
+void ConnectionMBox(const std::string& text, nbrt::Observable* service, MessageAlerterHost* host);
 
 }  // namespace nbnet

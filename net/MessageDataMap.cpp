@@ -2,6 +2,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 namespace nbnet {
 
 MessageData* MessageDataMap::Find(const std::string& key, bool create) {

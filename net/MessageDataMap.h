@@ -13,9 +13,9 @@
 namespace nbnet {
 
 // A message that collects the pieces of a multi-piece reply.
-class MessageCorrelated : public Message {
+class MessageCorrelated : public nbrt::Message {
  public:
-  using Message::Message;
+  using nbrt::Message::Message;
   void AppendPart(nbrt::NBPtr::buffer_ptr part) { parts.push_back(std::move(part)); }
   std::vector<nbrt::NBPtr::buffer_ptr> parts;
 };
@@ -41,7 +41,7 @@ class MessageCorrelatedStart {
 // The assembled reply: takes what it keeps of each part, in arrival order.
 class MessageCorrelatedReply {
  public:
-  virtual void OfferPart(const Message& part) = 0;
+  virtual void OfferPart(const nbrt::Message& part) = 0;
 
  protected:
   ~MessageCorrelatedReply() = default;
@@ -65,9 +65,9 @@ class MessageDataMap {
   // The same for messages that need not live in a block (parts are offered, not kept): a
   // begin records its count, a MessageCorrelatedStart part starts or feeds the key's reply,
   // the end hands the reply over.
-  nbrt::NBPtr::buffer_ptr Collect(const Message& message, const std::string& key);
+  nbrt::NBPtr::buffer_ptr Collect(const nbrt::Message& message, const std::string& key);
   // A request whose replies will be assembled under key: it starts the reply.
-  void Register(const Message& request, const std::string& key) { Collect(request, key); }
+  void Register(const nbrt::Message& request, const std::string& key) { Collect(request, key); }
 
  private:
   std::unordered_map<std::string, std::unique_ptr<MessageData>> map_;

@@ -17,6 +17,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+
 using nbrt::AppRuntime;
 
 namespace nbnet {

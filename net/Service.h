@@ -131,7 +131,7 @@ class ServiceImpl {
   std::mutex driverMutex;  // guards the driver pointer swap against readers on other threads
   std::shared_ptr<Stat_MessagesOutstanding> statistic;
   uint64_t serial;
-  std::shared_ptr<Observer> sideObserver;
+  std::shared_ptr<nbrt::Observer> sideObserver;
 
   std::ofstream& OpenReceiveTrace() { return traceFiles->OpenReceiveTrace(); }
   std::ofstream& OpenSendTrace() { return traceFiles->OpenSendTrace(); }
@@ -140,7 +140,7 @@ class ServiceImpl {
 
 // The root of the family of concrete services: code holding a Service can match it against
 // the concrete kinds (nb_adt::match, nb_adt::case_cast), each of which is a case of it.
-class Service : public Observable, public Observer, public nbcommon::nb_adt::algebra<Service> {
+class Service : public nbrt::Observable, public nbrt::Observer, public nbcommon::nb_adt::algebra<Service> {
  public:
   Service(const std::string& name, nbrt::StrandPtr strand);
   ~Service() override;
@@ -167,7 +167,7 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   bool IsConnected() const;
   bool MarkRemotelyLoggedOff();
   std::string GetStatusText() const;
-  bool SendIfConnected(const Message* message);
+  bool SendIfConnected(const nbrt::Message* message);
   void ProcessReceived(const std::string& text);
   // A watcher of the raw text of every message sent and received starts or stops; the
   // notices go out while any watcher is left. On any thread.
@@ -176,10 +176,10 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   void Trace(std::string prefix, std::string_view text);
   void TraceToLog(std::string_view text);
   void LogEndpoints(std::string_view text);
-  Observer* GetStrandObserver() { return impl_->sideObserver.get(); }
+  nbrt::Observer* GetStrandObserver() { return impl_->sideObserver.get(); }
 
   // Observer part.
-  void HandleMessage(const Message* message) override { SendIfConnected(message); }
+  void HandleMessage(const nbrt::Message* message) override { SendIfConnected(message); }
   std::string GetName() const override { return GetStatusText(); }
 
   // Notifies a message on this service's observer set.

@@ -4,6 +4,8 @@
 #include "net/NetEnvironment.h"
 #include "net/Service.h"
 
+using nbrt::Message;
+
 namespace nbnet {
 
 void ServiceDetails::OnConnected() {

@@ -8,7 +8,9 @@
 
 #include "runtime/NBPtr.h"
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbnet {
 
@@ -41,10 +43,10 @@ class ServiceDetails {
   virtual void OnClosed();
   virtual void OnMessageReceived(std::string_view text);
   virtual void OnMessageSent(std::string_view text);
-  virtual bool Serialize(const Message* message, std::string& out) = 0;
+  virtual bool Serialize(const nbrt::Message* message, std::string& out) = 0;
   // What a driver sends: the protocol's form, or the text of a raw message the protocol has
   // no form of, unchanged.
-  bool SerializeForSending(const Message* message, std::string& out);
+  bool SerializeForSending(const nbrt::Message* message, std::string& out);
   virtual Extracted ExtractMessage(const char* begin, const char* end) = 0;
   // As ExtractMessage, for a driver that delivers TakeBatch() before any message it is
   // handed and at the end of each read: a codec may gather the messages of one read into
@@ -53,13 +55,13 @@ class ServiceDetails {
   // The batch gathered since the last one; null when there is none.
   virtual nbrt::NBPtr::buffer_ptr TakeBatch() { return {}; }
   virtual std::string MessageToText(std::string_view bytes) { return std::string(bytes); }
-  virtual bool IsTraceSuppressed(const Message* message) { return false; }
+  virtual bool IsTraceSuppressed(const nbrt::Message* message) { return false; }
   virtual int32_t GetMaxConnections() { return 1; }
   virtual int32_t GetReceiveBufferSetting();
   virtual int32_t GetSendBufferSetting();
   virtual void OnConnectionAdded(StreamConnection* connection) {}
   virtual void OnConnectionRemoved(StreamConnection* connection) {}
-  virtual bool AfterSend(const Message* message) { return true; }
+  virtual bool AfterSend(const nbrt::Message* message) { return true; }
 
   bool SetIsRemotelyLoggedOffDrv(bool value) {
     bool old = remotelyLoggedOff_;

@@ -13,6 +13,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 namespace nbnet {
 
 using nbrt::StrandPtr;

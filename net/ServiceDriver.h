@@ -15,7 +15,9 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbnet {
 
@@ -23,7 +25,7 @@ class Service;
 class ServiceDetails;
 class ServiceLife;
 
-class ServiceDriver : public Observer {
+class ServiceDriver : public nbrt::Observer {
  public:
   static constexpr int32_t kOutstandingLimit = 40000;
 
@@ -43,7 +45,7 @@ class ServiceDriver : public Observer {
   virtual bool IsConnected() = 0;
   virtual bool IsRemotelyLoggedOff() = 0;
   virtual bool SetRemotelyLoggedOff(bool value) = 0;
-  virtual bool Send(const Message* message) = 0;
+  virtual bool Send(const nbrt::Message* message) = 0;
   virtual void Start() = 0;
   virtual void Stop() = 0;
   virtual void StopIfConnected() = 0;
@@ -58,7 +60,7 @@ class ServiceDriver : public Observer {
 
   std::atomic<int32_t>& Outstanding() { return outstanding_->Count(); }
   // Counts a received message as outstanding until it is released, wherever that happens.
-  void CountInFlight(Message* m) {
+  void CountInFlight(nbrt::Message* m) {
     m->outstanding = outstanding_;
     outstanding_->Add();
   }

@@ -15,6 +15,8 @@
 #include "net/TraceFiles.h"
 #include "runtime/ContextPort.h"
 
+using nbrt::Message;
+
 using nbrt::ContextPort;
 
 namespace nbnet {

@@ -47,7 +47,7 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   bool IsConnected() override { return up_ != 0; }
   bool IsRemotelyLoggedOff() override { return remotelyLoggedOff_; }
   bool SetRemotelyLoggedOff(bool v) override { return remotelyLoggedOff_.exchange(v); }
-  bool Send(const Message* message) override;
+  bool Send(const nbrt::Message* message) override;
   void Start() override;
   void Stop() override;
   void StopIfConnected() override { Stop(); }

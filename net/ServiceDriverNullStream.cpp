@@ -5,6 +5,8 @@
 #include "net/ServiceDetails.h"
 #include "platform/core/Clock.h"
 
+using nbrt::Message;
+
 namespace nbnet {
 
 ServiceDriverNullStream::ServiceDriverNullStream(Service* service, const std::shared_ptr<ServiceDetails>& details)

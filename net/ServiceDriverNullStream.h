@@ -19,7 +19,7 @@ class ServiceDriverNullStream : public ServiceDriver {
   bool IsConnected() override { return started_; }
   bool IsRemotelyLoggedOff() override { return remotelyLoggedOff_; }
   bool SetRemotelyLoggedOff(bool v) override { return remotelyLoggedOff_.exchange(v); }
-  bool Send(const Message* message) override;
+  bool Send(const nbrt::Message* message) override;
   void Start() override;
   void Stop() override;
   void StopIfConnected() override {

@@ -25,7 +25,7 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   bool IsConnected() override { return connected_; }
   bool IsRemotelyLoggedOff() override { return remotelyLoggedOff_; }
   bool SetRemotelyLoggedOff(bool v) override { return remotelyLoggedOff_.exchange(v); }
-  bool Send(const Message* message) override;
+  bool Send(const nbrt::Message* message) override;
   void Start() override;
   void Stop() override;
   void StopIfConnected() override {

@@ -12,10 +12,10 @@ class MemGroup;
 
 namespace nbnet {
 
-class StreamConnection : public Observer, public Observable {
+class StreamConnection : public nbrt::Observer, public nbrt::Observable {
  public:
   StreamConnection(std::shared_ptr<nbrt::ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group)
-      : Observer(queue), Observable(queue), group_(std::move(group)) {}
+      : nbrt::Observer(queue), nbrt::Observable(queue), group_(std::move(group)) {}
   ~StreamConnection() override = default;
 
  protected:

@@ -5,9 +5,10 @@
 #include <vector>
 
 namespace nbrt::NimbrelTrader { class N_Observer; }
-class Observer;
 
 namespace nbrt {
+
+class Observer;
 
 // The host observer of an extension observer, or null (none given, none made yet, or a host
 // observer that is not a runtime observer).

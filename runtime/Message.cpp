@@ -4,12 +4,6 @@
 #include "runtime/NBThread.h"
 #include "runtime/SizedMessageMem.h"
 
-namespace NimbrelTrader = nbrt::NimbrelTrader;
-
-using nbrt::NBThread;
-
-using nbrt::MemGroup;
-
 namespace nbrt::message_detail {
 
 HeapBlock* HeapBlock::Create(size_t payload) {

@@ -13,12 +13,12 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
-namespace nbrt::NimbrelTrader { class N_Message; }
 namespace nbrt {
-class MemGroup;
-}  // namespace nbrt
 
-class Message : public nbrt::NBPtr::enable_buffer_from_this {
+namespace NimbrelTrader { class N_Message; }
+class MemGroup;
+
+class Message : public NBPtr::enable_buffer_from_this {
  public:
   // Call items of this type or above are raw buffers, not messages.
   static constexpr uint32_t kRawBufferType = 0x8000000;
@@ -36,10 +36,10 @@ class Message : public nbrt::NBPtr::enable_buffer_from_this {
   Message(const Message&) = delete;
   Message& operator=(const Message&) = delete;
 
-  virtual const nbrt::NimbrelTrader::N_Message* ExtensionView() const { return nullptr; }
+  virtual const NimbrelTrader::N_Message* ExtensionView() const { return nullptr; }
 
   // The message held by a call item below kRawBufferType.
-  static const Message* FromItem(nbrt::NimbrelTrader::N_Buffer* item) {
+  static const Message* FromItem(NimbrelTrader::N_Buffer* item) {
     return static_cast<const Message*>(item->GetEnd());
   }
 
@@ -47,14 +47,14 @@ class Message : public nbrt::NBPtr::enable_buffer_from_this {
   // buffer back pointer: enable_buffer_from_this
   uint64_t key;
   std::string text;
-  nbrt::InFlightCounter* outstanding = nullptr;
+  InFlightCounter* outstanding = nullptr;
 };
 
-namespace nbrt::message_detail {
+namespace message_detail {
 // A counted block for one object, used until a memory group serves the calling thread.
 // Same counting as a pooled block: the block's own hold plus one per holder; the object
 // dies when the last holder lets go (count 2 to 1).
-class HeapBlock final : public nbrt::NimbrelTrader::N_Buffer {
+class HeapBlock final : public NimbrelTrader::N_Buffer {
  public:
   static HeapBlock* Create(size_t payload);
   uint32_t GetType() override { return tag_; }
@@ -83,13 +83,13 @@ class HeapBlock final : public nbrt::NimbrelTrader::N_Buffer {
 
 // A block of at least n payload bytes from the given memory group (null: the calling
 // thread's), handed out with count 1 (the pool's hold), or null.
-nbrt::NimbrelTrader::N_Buffer* AllocateBlock(size_t n, nbrt::MemGroup* group = nullptr);
+NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group = nullptr);
 
 // Builds M in a block just handed out (count 1) and returns it with the caller's
 // reference. When that reference cannot be had the object is destroyed, the block given
 // back and null returned.
 template <class M, class... Args>
-nbrt::NimbrelTrader::N_Buffer* PlaceIn(nbrt::NimbrelTrader::N_Buffer* block, Args&&... args) {
+NimbrelTrader::N_Buffer* PlaceIn(NimbrelTrader::N_Buffer* block, Args&&... args) {
   char* data = static_cast<char*>(block->GetData());
   size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
   M* m = new (data + off) M(std::forward<Args>(args)...);
@@ -104,24 +104,26 @@ nbrt::NimbrelTrader::N_Buffer* PlaceIn(nbrt::NimbrelTrader::N_Buffer* block, Arg
 }
 
 template <class M, class... Args>
-nbrt::NimbrelTrader::N_Buffer* Build(nbrt::MemGroup* group, Args&&... args) {
-  nbrt::NimbrelTrader::N_Buffer* block = AllocateBlock(sizeof(M) + 8, group);
+NimbrelTrader::N_Buffer* Build(MemGroup* group, Args&&... args) {
+  NimbrelTrader::N_Buffer* block = AllocateBlock(sizeof(M) + 8, group);
   if (!block) return nullptr;
   return PlaceIn<M>(block, std::forward<Args>(args)...);
 }
-}  // namespace nbrt::message_detail
+}  // namespace message_detail
 
 // Builds M in a block of the calling thread's memory group: the object sits at the first
 // 8-byte boundary of the payload, begin and end point at it, the tag is its type and the
 // block's destroy action runs ~M. Returns the block with one reference for the caller,
 // or null when no block could be had.
 template <class M, class... Args>
-nbrt::NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
-  return nbrt::message_detail::Build<M>(nullptr, std::forward<Args>(args)...);
+NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
+  return message_detail::Build<M>(nullptr, std::forward<Args>(args)...);
 }
 
 // The same in a given memory group.
 template <class M, class... Args>
-nbrt::NimbrelTrader::N_Buffer* BuildMessageIn(nbrt::MemGroup* group, Args&&... args) {
-  return nbrt::message_detail::Build<M>(group, std::forward<Args>(args)...);
+NimbrelTrader::N_Buffer* BuildMessageIn(MemGroup* group, Args&&... args) {
+  return message_detail::Build<M>(group, std::forward<Args>(args)...);
 }
+
+}  // namespace nbrt

@@ -5,14 +5,7 @@
 #include "runtime/Strand.h"
 #include "runtime/StrandWork.h"
 
-namespace NimbrelTrader = nbrt::NimbrelTrader;
-namespace NBPtr = nbrt::NBPtr;
-
-using nbrt::Strand;
-using nbrt::ObserverQueue;
-using nbrt::ObserverSlot;
-
-using nbrt::NBThread;
+namespace nbrt {
 
 namespace {
 std::shared_ptr<ObserverQueue> CallingThreadQueue() {
@@ -62,3 +55,5 @@ Strand* Observable::GetQueue() const {
   const auto& q = set_->Queue();
   return q ? q->Work()->GetStrand() : nullptr;
 }
+
+}  // namespace nbrt

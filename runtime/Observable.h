@@ -7,28 +7,30 @@
 #include "runtime/ObserverSet.h"
 
 namespace nbrt {
+
 class Strand;
-}  // namespace nbrt
 
 class Observable {
  public:
   // The set runs on the calling thread's strand.
   Observable();
-  explicit Observable(std::shared_ptr<nbrt::ObserverQueue> queue);
+  explicit Observable(std::shared_ptr<ObserverQueue> queue);
   virtual ~Observable() = default;
 
   // On the posting path the item's reference moves out of the holder; on the direct
   // path the holder keeps it.
-  void Notify(nbrt::NBPtr::buffer_ptr& item);
+  void Notify(NBPtr::buffer_ptr& item);
   // For an item the caller keeps.
-  void NotifyCopy(nbrt::NimbrelTrader::N_Buffer* item);
+  void NotifyCopy(NimbrelTrader::N_Buffer* item);
 
-  nbrt::ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
+  ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
   attachment AttachReturningAttachment(Observer* observer, std::vector<filter_code_t> filters);
 
-  nbrt::Strand* GetQueue() const;
+  Strand* GetQueue() const;
   const std::shared_ptr<ObserverSet>& Set() const { return set_; }
 
  protected:
   std::shared_ptr<ObserverSet> set_;
 };
+
+}  // namespace nbrt

@@ -13,17 +13,7 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
-namespace NimbrelTrader = nbrt::NimbrelTrader;
-namespace ObserverManagement = nbrt::ObserverManagement;
-
-using nbrt::Strand;
-using nbrt::ObserverQueue;
-using nbrt::ObserverScheduler;
-using nbrt::ObserverSlot;
-
-using nbrt::NBThread;
-using nbrt::ObserverCallNode;
-using nbrt::ThreadCallCache;
+namespace nbrt {
 
 bool ObserverState::TryAddRef() {
   int32_t n = slotCount.load(std::memory_order_relaxed);
@@ -163,3 +153,4 @@ bool ObserverRef::Post(NimbrelTrader::N_Buffer* item) const {
   return queue && queue->Post(slot_, item);
 }
 
+}  // namespace nbrt

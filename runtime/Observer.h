@@ -12,26 +12,24 @@
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/ObserverSlot.h"
 
+namespace nbrt {
+
 class Message;
-namespace nbrt {
 class ObserverQueue;
-}  // namespace nbrt
 class Observer;
-namespace nbrt {
 struct ObserverCallNode;
-}  // namespace nbrt
 
 // Posters on other threads read the queue with every post while the owner strand writes
 // the count and the dispatch fields with every delivery: two lines, so neither side
 // steals the other's.
 class alignas(64) ObserverState {
  public:
-  std::shared_ptr<nbrt::ObserverQueue> queue;
+  std::shared_ptr<ObserverQueue> queue;
   // Null once destruction has begun. A dispatch marks itself and then reads this; the
   // destruction clears it and then waits out a dispatch marked on another thread: one of the
   // two sees the other.
   std::atomic<Observer*> observer{nullptr};
-  alignas(64) nbrt::ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
+  alignas(64) ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
   // Two counts. References (the observer itself, attached slot handles, acquired states)
   // keep the queue: the last one lets it go. Holds keep the memory: every slot handle
   // holds the state from its making to its end, detached or not, so whoever holds a
@@ -58,7 +56,7 @@ class Observer {
  public:
   // Bound to the observer queue of the calling thread's current strand.
   Observer();
-  explicit Observer(std::shared_ptr<nbrt::ObserverQueue> queue);
+  explicit Observer(std::shared_ptr<ObserverQueue> queue);
   // On any thread. Calls starting after the destruction began are dropped; one running on
   // another thread is waited out. A deleted observer does both before its most derived
   // destructor runs (see operator delete); an observer destroyed otherwise (a member, a
@@ -78,7 +76,7 @@ class Observer {
   Observer& operator=(const Observer&) = delete;
 
   // Raw call items (type 0x8000000 or more).
-  virtual void HandleBuffer(nbrt::NimbrelTrader::N_Buffer* item) {}
+  virtual void HandleBuffer(NimbrelTrader::N_Buffer* item) {}
   virtual void HandleMessage(const Message* message) {}
   virtual std::string GetName() const { return "SimpleObserver"; }
   // Destroys the observer and frees its memory.
@@ -90,19 +88,19 @@ class Observer {
 
   // The two ways onto the observer's queue; true when a call node was queued. PostCallItem
   // takes over the caller's reference to the item only when it returns true.
-  bool PostFunction(const nbrt::ObserverSlot& slot, std::function<void()> fn);
-  bool PostCallItem(const nbrt::ObserverSlot& slot, nbrt::NimbrelTrader::N_Buffer* item);
+  bool PostFunction(const ObserverSlot& slot, std::function<void()> fn);
+  bool PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
   // Hands slot and item (its reference moves) to the application's scheduler.
-  void ScheduleAt(const nbrt::ObserverSlot& slot, nbrt::NimbrelTrader::N_Buffer* item, int64_t time);
+  void ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time);
 
   bool IsOnOwnerThread() const;
-  static nbrt::ObserverSlot MakeHandle(ObserverState* state);
+  static ObserverSlot MakeHandle(ObserverState* state);
   // Detaches the observer's own slot: every queued copy of it refers to nothing.
   void ReleaseState();
 
-  const nbrt::ObserverSlot& Slot() const { return slot_; }
+  const ObserverSlot& Slot() const { return slot_; }
   ObserverState* State() const { return state_; }
-  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const;
+  const std::shared_ptr<ObserverQueue>& Queue() const;
 
   // Deletes the observer on its owner strand: at once when called there, else posted.
   static void QueueDelete(Observer* observer);
@@ -122,13 +120,13 @@ class Observer {
   // argument (and dropped like any call to a destroyed observer).
   template <class A>
   std::function<void(A)> QueuedCall(std::function<void(A)> callback) {
-    nbrt::ObserverSlot slot = slot_;
+    ObserverSlot slot = slot_;
     ObserverState* state = state_;
     return [slot, state, callback](A arg) {
       ObserverState* s = slot.AcquireState();
       if (!s) return;
       bool here = IsOnStrandOf(s);
-      std::shared_ptr<nbrt::ObserverQueue> q = s->queue;
+      std::shared_ptr<ObserverQueue> q = s->queue;
       s->Release();
       if (here) {
         callback(std::move(arg));
@@ -140,16 +138,16 @@ class Observer {
   }
 
   static bool IsOnStrandOf(const ObserverState* state);
-  static bool PostFunctionTo(const std::shared_ptr<nbrt::ObserverQueue>& queue, const nbrt::ObserverSlot& slot,
+  static bool PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
                              std::function<void()> fn);
 
  private:
-  void Bind(std::shared_ptr<nbrt::ObserverQueue> queue);
+  void Bind(std::shared_ptr<ObserverQueue> queue);
   // Drops later calls and waits out a call running on another thread; once.
   void BeginDestruction();
 
   ObserverState* state_ = nullptr;
-  nbrt::ObserverSlot slot_;
+  ObserverSlot slot_;
 };
 
 // A counted pointer to an observer through which functions are posted to its strand.
@@ -175,9 +173,10 @@ class ObserverRef {
   explicit ObserverRef(const Observer& observer) : slot_(observer.Slot()) {}
   // Takes over one reference of the item when it is queued; false (item untouched) when the
   // observer is gone or its queue refuses it.
-  bool Post(nbrt::NimbrelTrader::N_Buffer* item) const;
+  bool Post(NimbrelTrader::N_Buffer* item) const;
 
  private:
-  nbrt::ObserverSlot slot_;
+  ObserverSlot slot_;
 };
 
+}  // namespace nbrt

@@ -2,9 +2,6 @@
 
 #include "runtime/Observer.h"
 
-using nbrt::ObserverQueue;
-using nbrt::ObserverSlot;
-
 namespace nbrt::ObserverManagement {
 
 MsgRemoveAllFromQueue::MsgRemoveAllFromQueue(ObserverState* state)

@@ -8,13 +8,13 @@
 #include "runtime/ObserverSlot.h"
 
 namespace nbrt {
+
 class ObserverQueue;
-}  // namespace nbrt
 class ObserverState;
 
 using filter_code_t = int64_t;
 
-namespace nbrt::ObserverManagement {
+namespace ObserverManagement {
 
 enum : uint32_t {
   kRemoveAllFromQueue = 1,
@@ -32,19 +32,19 @@ class MsgRemoveAllFromQueue : public Message {
 
 class MsgAddSlotToQueue : public Message {
  public:
-  MsgAddSlotToQueue(nbrt::ObserverSlot slot, std::shared_ptr<nbrt::ObserverQueue> queue,
+  MsgAddSlotToQueue(ObserverSlot slot, std::shared_ptr<ObserverQueue> queue,
                     std::vector<filter_code_t> filters);
-  nbrt::ObserverSlot slot;
-  std::shared_ptr<nbrt::ObserverQueue> queue;
+  ObserverSlot slot;
+  std::shared_ptr<ObserverQueue> queue;
   std::vector<filter_code_t> filters;
 };
 
 class MsgRemoveSlotFromQueue : public Message {
  public:
-  MsgRemoveSlotFromQueue(std::shared_ptr<nbrt::ObserverQueue> queue, nbrt::ObserverSlot slot)
+  MsgRemoveSlotFromQueue(std::shared_ptr<ObserverQueue> queue, ObserverSlot slot)
       : Message(kRemoveSlotFromQueue), queue(std::move(queue)), slot(std::move(slot)) {}
-  std::shared_ptr<nbrt::ObserverQueue> queue;
-  nbrt::ObserverSlot slot;
+  std::shared_ptr<ObserverQueue> queue;
+  ObserverSlot slot;
 };
 
 // The call item of every posted function.
@@ -54,4 +54,6 @@ class MsgDoProc : public Message {
   std::function<void()> fn;
 };
 
-}  // namespace nbrt::ObserverManagement
+}  // namespace ObserverManagement
+
+}  // namespace nbrt

@@ -19,10 +19,10 @@
 #include "runtime/StrandMethod.h"
 
 namespace nbrt::NimbrelTrader { class N_Buffer; }
-class ObserverState;
 
 namespace nbrt {
 
+class ObserverState;
 class ContextPort;
 
 class ObserverScheduler final : public nbrt::StrandMethod {

@@ -7,11 +7,7 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/StrandWork.h"
 
-namespace NimbrelTrader = nbrt::NimbrelTrader;
-namespace ObserverManagement = nbrt::ObserverManagement;
-
-using nbrt::ObserverQueue;
-using nbrt::ObserverSlot;
+namespace nbrt {
 
 namespace {
 bool SameStrand(const ObserverQueue* a, const ObserverQueue* b) { return a && b && a->Work() == b->Work(); }
@@ -262,3 +258,5 @@ std::shared_ptr<const ObserverDescriptionList> ObserverSet::DescribeTree() {
   GetDescriptionInternal(visited, *list);
   return list;
 }
+
+}  // namespace nbrt

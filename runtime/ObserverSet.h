@@ -15,8 +15,8 @@
 #include "runtime/ObserverManagement.h"
 
 namespace nbrt {
+
 class ObserverQueue;
-}  // namespace nbrt
 
 // Destroying or reassigning an attachment detaches what it attached.
 class attachment {
@@ -57,21 +57,21 @@ using ObserverDescriptionList = std::vector<std::shared_ptr<const ObserverDescri
 class ObserverSet final : public Observer {
  public:
   static constexpr filter_code_t kAll = -1;
-  using SlotWithQueue = std::pair<nbrt::ObserverSlot, std::shared_ptr<nbrt::ObserverQueue>>;
+  using SlotWithQueue = std::pair<ObserverSlot, std::shared_ptr<ObserverQueue>>;
 
   // Owned through the returned pointer, whose deleter destroys the set on its strand.
-  static std::shared_ptr<ObserverSet> Create(std::shared_ptr<nbrt::ObserverQueue> queue);
+  static std::shared_ptr<ObserverSet> Create(std::shared_ptr<ObserverQueue> queue);
 
   // A new slot on the same observer, added under each code.
-  nbrt::ObserverSlot AttachHandle(const nbrt::ObserverSlot& slot, std::vector<filter_code_t> filters);
-  bool AddSlot(const nbrt::ObserverSlot& slot, std::vector<filter_code_t> filters);
-  attachment Attachment(const nbrt::ObserverSlot& slot, std::vector<filter_code_t> filters);
-  bool RemoveSlot(const std::shared_ptr<nbrt::ObserverQueue>& queue, const nbrt::ObserverSlot& slot);
+  ObserverSlot AttachHandle(const ObserverSlot& slot, std::vector<filter_code_t> filters);
+  bool AddSlot(const ObserverSlot& slot, std::vector<filter_code_t> filters);
+  attachment Attachment(const ObserverSlot& slot, std::vector<filter_code_t> filters);
+  bool RemoveSlot(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot);
   // Every slot of the slot's observer (and detached ones in the same entries).
-  bool RemoveAll(const nbrt::ObserverSlot& slot);
+  bool RemoveAll(const ObserverSlot& slot);
 
   // On the set's strand; the caller keeps its reference.
-  void Dispatch(nbrt::NimbrelTrader::N_Buffer* item);
+  void Dispatch(NimbrelTrader::N_Buffer* item);
 
   size_t SlotCount() const;
   // On the set's strand: drops the slots whose observer is gone or being destroyed.
@@ -82,28 +82,30 @@ class ObserverSet final : public Observer {
 
   std::shared_ptr<const ObserverDescriptionList> DescribeTree();
 
-  void HandleBuffer(nbrt::NimbrelTrader::N_Buffer* item) override { Dispatch(item); }
+  void HandleBuffer(NimbrelTrader::N_Buffer* item) override { Dispatch(item); }
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
 
-  explicit ObserverSet(std::shared_ptr<nbrt::ObserverQueue> queue) : Observer(std::move(queue)) {}
+  explicit ObserverSet(std::shared_ptr<ObserverQueue> queue) : Observer(std::move(queue)) {}
   ~ObserverSet() override;
 
  private:
   struct QueueEntry {
-    std::shared_ptr<nbrt::ObserverQueue> queue;
-    std::vector<nbrt::ObserverSlot> slots;
+    std::shared_ptr<ObserverQueue> queue;
+    std::vector<ObserverSlot> slots;
   };
-  using QueueMap = std::unordered_map<const nbrt::ObserverQueue*, QueueEntry>;
+  using QueueMap = std::unordered_map<const ObserverQueue*, QueueEntry>;
 
-  void AddDirect(const nbrt::ObserverSlot& slot, const std::shared_ptr<nbrt::ObserverQueue>& queue,
+  void AddDirect(const ObserverSlot& slot, const std::shared_ptr<ObserverQueue>& queue,
                  const std::vector<filter_code_t>& filters);
-  void RemoveSlotDirect(const nbrt::ObserverQueue* queue, const nbrt::ObserverSlot& slot);
+  void RemoveSlotDirect(const ObserverQueue* queue, const ObserverSlot& slot);
   void RemoveAllDirect(const ObserverState* state);
   void EraseEmptyCodes();
-  bool PostManagement(nbrt::NimbrelTrader::N_Buffer* item);
+  bool PostManagement(NimbrelTrader::N_Buffer* item);
   void GetDescriptionInternal(std::set<const ObserverSet*>& visited, ObserverDescriptionList& out);
 
   std::weak_ptr<ObserverSet> self_;
   std::unordered_map<filter_code_t, QueueMap> routing_;
 };
+
+}  // namespace nbrt

@@ -7,10 +7,10 @@
 #include <memory>
 
 namespace nbrt::NimbrelTrader { class N_Buffer; }
-class ObserverState;
 
 namespace nbrt {
 
+class ObserverState;
 class MemGroup;
 
 class ObserverSlot {

@@ -44,7 +44,7 @@ nbrt::NBPtr::buffer_ptr NewQuoteMessage(nbrt::MemGroup* group, Args&&... args) {
 // The message held by a counted block (null for an empty pointer).
 template <class M>
 const M* MessageIn(const nbrt::NBPtr::buffer_ptr& p) {
-  return p ? dynamic_cast<const M*>(Message::FromItem(p.get())) : nullptr;
+  return p ? dynamic_cast<const M*>(nbrt::Message::FromItem(p.get())) : nullptr;
 }
 
 #define NB_POOLED(Self, Block)                                                    \

@@ -10,9 +10,9 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
-class Observer;
 namespace nbrt {
 class ObserverQueue;
+class Observer;
 }  // namespace nbrt
 
 namespace nbrt {

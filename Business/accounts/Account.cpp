@@ -40,6 +40,13 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::filter_code_t;
+
 using nborders::AccountKey;
 using nborders::BPAmount;
 using nborders::BPCount;

@@ -136,8 +136,8 @@ struct AccountFigures : PositionFillSums {
   double nightAdjustment = 0;
 };
 
-class Account : public Observer,
-                public Observable,
+class Account : public nbrt::Observer,
+                public nbrt::Observable,
                 public nbconfig::ConfigAccount,
                 public nbconfig::OpenOrdersSource,
                 public PositionOwner,
@@ -170,7 +170,7 @@ class Account : public Observer,
   static nbconfig::QVConfig* UserConfig();
 
   // Observer.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Account_" + name; }
 
   // Set-up.
@@ -461,13 +461,13 @@ class Account : public Observer,
   // ---- Executor replies: intake, dispatch and the handlers it calls ----
   // The intake's (AccountIntake). Processes one message now (the intake, or a dependency once
   // what it waited for came).
-  void ProcessOrderMessage(const Message* message, double bid, double ask,
+  void ProcessOrderMessage(const nbrt::Message* message, double bid, double ask,
                            const std::shared_ptr<const nborders::SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their
   // acknowledgement: true when it was handed to a dependency that processes it once the
   // acknowledgements have come (bounded by the account time-out); false when the caller goes
   // on (nothing awaited, or this is that message's release).
-  bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+  bool HoldUntilAcknowledged(const nbrt::Message* message, int32_t key, double bid, double ask,
                              const std::shared_ptr<const nborders::SymData>& symData);
   // The fill set's (AccountFills).
   void ProcessOnRspOrderExecuted(const nborders::ExecutorMessages::MsgRspOrderExecuted& report,
@@ -503,11 +503,11 @@ class Account : public Observer,
   void OnRemoteExecutionsEnd();
   void OnLocalEnd();
   // Requests of the extension interface (318 to 321, 324); each casts its own message.
-  void OnAccSendOrder(const Message& request);
-  void OnAccCancelOrder(const Message& request);
-  void OnAccCloseoutAll(const Message& request);
-  void OnAccCancelAll(const Message& request);
-  void OnSendOrderBasic(const Message& request);
+  void OnAccSendOrder(const nbrt::Message& request);
+  void OnAccCancelOrder(const nbrt::Message& request);
+  void OnAccCloseoutAll(const nbrt::Message& request);
+  void OnAccCancelAll(const nbrt::Message& request);
+  void OnSendOrderBasic(const nbrt::Message& request);
   // The handlers of this file's own few steps.
   void OnConnectionEstablished();
   void OnConnectionLost();
@@ -535,8 +535,8 @@ class Account : public Observer,
   std::shared_ptr<AccountLink> MakeLink(int32_t linkId, const std::string& linkName, Account* primary,
                                         int32_t linkValue);
 
-  attachment executorAttachment_;
-  attachment configAttachment_;
+  nbrt::attachment executorAttachment_;
+  nbrt::attachment configAttachment_;
 };
 
 template <class F>

@@ -14,6 +14,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nborders::NoteCallback;
 using nborders::Order;
 

@@ -25,6 +25,9 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 using nborders::Order;
 using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;

@@ -17,7 +17,9 @@
 namespace nborders {
 struct SymData;
 }  // namespace nborders
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbaccounts {
 
@@ -65,20 +67,20 @@ class AccountIntake {
   explicit AccountIntake(Account& account) : a(account) {}
 
   // A message reaching the account: processed now, queued behind what waits, or dropped.
-  void HandleMessage(const Message* message);
+  void HandleMessage(const nbrt::Message* message);
   // Processes one message now (the intake, or a dependency once what it waited for came).
-  void ProcessOrderMessage(const Message* message, double bid, double ask,
+  void ProcessOrderMessage(const nbrt::Message* message, double bid, double ask,
                            const std::shared_ptr<const nborders::SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their
   // acknowledgement: true when it was handed to a dependency that processes it once the
   // acknowledgements have come (bounded by the account time-out); false when the caller goes
   // on (nothing awaited, or this is that message's release).
-  bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+  bool HoldUntilAcknowledged(const nbrt::Message* message, int32_t key, double bid, double ask,
                              const std::shared_ptr<const nborders::SymData>& symData);
   // Runs fn as the release of a held message: the message is not held again meanwhile.
   template <class F>
-  void WhileReleasing(const Message* message, F fn) {
-    const Message* previous = releasingHeld_;
+  void WhileReleasing(const nbrt::Message* message, F fn) {
+    const nbrt::Message* previous = releasingHeld_;
     releasingHeld_ = message;
     fn();
     releasingHeld_ = previous;
@@ -104,7 +106,7 @@ class AccountIntake {
 
  private:
   Account& a;
-  const Message* releasingHeld_ = nullptr;
+  const nbrt::Message* releasingHeld_ = nullptr;
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds_;
   std::set<int32_t> postedOrderIds_, lostWithLinkOrderIds_;
 };

@@ -14,6 +14,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nborders::IsBuySide;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 

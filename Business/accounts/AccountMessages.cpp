@@ -6,6 +6,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 using nborders::AccountKey;
 using nborders::BPAmount;
 using nborders::Order;

@@ -71,10 +71,10 @@ struct AccountSummary {
   double figures[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-class MsgAccountChange final : public Message, public nbrt::NimbrelTrader::N_Message {
+class MsgAccountChange final : public nbrt::Message, public nbrt::NimbrelTrader::N_Message {
  public:
   NB_POOLED(MsgAccountChange, 128)
-  explicit MsgAccountChange(std::shared_ptr<Account> a) : Message(kAccountChange), account(std::move(a)) {}
+  explicit MsgAccountChange(std::shared_ptr<Account> a) : nbrt::Message(kAccountChange), account(std::move(a)) {}
   static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Account> account, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
 
@@ -83,7 +83,7 @@ class MsgAccountChange final : public Message, public nbrt::NimbrelTrader::N_Mes
   int64_t value = 0;
 };
 
-class MsgOrderChange final : public Message, public nbrt::NimbrelTrader::N_MsgOrderChange {
+class MsgOrderChange final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgOrderChange {
  public:
   NB_POOLED(MsgOrderChange, 512)
   MsgOrderChange(int32_t kind, std::shared_ptr<nborders::Order> order, std::shared_ptr<Position> position);
@@ -122,7 +122,7 @@ class MsgOrderChange final : public Message, public nbrt::NimbrelTrader::N_MsgOr
   bool isNewOrder = false;
 };
 
-class MsgPositionChange final : public Message, public nbrt::NimbrelTrader::N_MsgPositionChange {
+class MsgPositionChange final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgPositionChange {
  public:
   NB_POOLED(MsgPositionChange, 256)
   explicit MsgPositionChange(std::shared_ptr<Position> p);
@@ -156,7 +156,7 @@ class MsgPositionChange final : public Message, public nbrt::NimbrelTrader::N_Ms
   char origin = 0;
 };
 
-class MsgPositionPendingSharesChanged final : public Message {
+class MsgPositionPendingSharesChanged final : public nbrt::Message {
  public:
   NB_POOLED(MsgPositionPendingSharesChanged, 128)
   explicit MsgPositionPendingSharesChanged(std::shared_ptr<Position> p);
@@ -166,9 +166,9 @@ class MsgPositionPendingSharesChanged final : public Message {
 
 // A link's status: 0 an executor connection lost, 1 linked, 2 the quote connection lost, 3
 // the quote connection back; the connection named. The text (may be empty) is the message's.
-struct MsgLinkStatus : Message, nbrt::NimbrelTrader::N_MsgLinkStatus {
+struct MsgLinkStatus : nbrt::Message, nbrt::NimbrelTrader::N_MsgLinkStatus {
   explicit MsgLinkStatus(int32_t status, nbnet::Service* connection = nullptr)
-      : Message(kLinkStatus), status(status), connection(connection) {}
+      : nbrt::Message(kLinkStatus), status(status), connection(connection) {}
   const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
@@ -177,17 +177,17 @@ struct MsgLinkStatus : Message, nbrt::NimbrelTrader::N_MsgLinkStatus {
   nbnet::Service* connection = nullptr;
 };
 
-struct MsgPositionDeleted : Message {
-  explicit MsgPositionDeleted(std::shared_ptr<Position> p) : Message(kPositionDeleted), position(std::move(p)) {}
+struct MsgPositionDeleted : nbrt::Message {
+  explicit MsgPositionDeleted(std::shared_ptr<Position> p) : nbrt::Message(kPositionDeleted), position(std::move(p)) {}
   std::shared_ptr<Position> position;
 };
 
 // Requests of the extension interface to an account (318, 319): an order sent through the
 // account's full sending road, and a cancel of one order.
-class MsgReqAccSendOrder final : public Message {
+class MsgReqAccSendOrder final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqAccSendOrder, 512)
-  MsgReqAccSendOrder() : Message(kReqAccSendOrder) {}
+  MsgReqAccSendOrder() : nbrt::Message(kReqAccSendOrder) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::string symbol;
   std::string route;
@@ -204,10 +204,10 @@ class MsgReqAccSendOrder final : public Message {
   char displayFlag = 'Y';
 };
 
-class MsgReqAccCancelOrder final : public Message {
+class MsgReqAccCancelOrder final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqAccCancelOrder, 256)
-  MsgReqAccCancelOrder() : Message(kReqAccCancelOrder) {}
+  MsgReqAccCancelOrder() : nbrt::Message(kReqAccCancelOrder) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::shared_ptr<nborders::Order> order;
   int64_t time = 0;
@@ -216,20 +216,20 @@ class MsgReqAccCancelOrder final : public Message {
 
 // Requests of the extension interface to close out the positions a filter picks (320) and to
 // cancel the orders the filters pick, of one symbol or of every position (321).
-class MsgReqAccCloseoutAll final : public Message {
+class MsgReqAccCloseoutAll final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqAccCloseoutAll, 256)
-  MsgReqAccCloseoutAll() : Message(kReqAccCloseoutAll) {}
+  MsgReqAccCloseoutAll() : nbrt::Message(kReqAccCloseoutAll) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;  // empty: every position
   double fraction = 1.0;
   bool force = false;
 };
 
-class MsgReqAccCancelAll final : public Message {
+class MsgReqAccCancelAll final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqAccCancelAll, 256)
-  MsgReqAccCancelAll() : Message(kReqAccCancelAll) {}
+  MsgReqAccCancelAll() : nbrt::Message(kReqAccCancelAll) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::function<bool(const std::shared_ptr<nborders::Order>&)> orderFilter;
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;
@@ -238,7 +238,7 @@ class MsgReqAccCancelAll final : public Message {
   nborders::cancel_type type = nborders::extension;
 };
 
-class MsgOrderRequested final : public Message, public nbrt::NimbrelTrader::N_MsgOrderRequested {
+class MsgOrderRequested final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgOrderRequested {
  public:
   NB_POOLED(MsgOrderRequested, 256)
   MsgOrderRequested(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText);
@@ -270,20 +270,20 @@ class MsgOrderRequested final : public Message, public nbrt::NimbrelTrader::N_Ms
   int32_t requestId = 0;
 };
 
-class MsgBPChange final : public Message {
+class MsgBPChange final : public nbrt::Message {
  public:
   NB_POOLED(MsgBPChange, 512)
-  MsgBPChange() : Message(kBPChange) {}
+  MsgBPChange() : nbrt::Message(kBPChange) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
 
   nborders::BPAmount amounts[5];
 };
 
 // A text for the account's windows: a refusal of an order request, or a plain notice.
-class MsgAccountMessage final : public Message {
+class MsgAccountMessage final : public nbrt::Message {
  public:
   NB_POOLED(MsgAccountMessage, 256)
-  MsgAccountMessage(Account* a, std::string t, const void* r) : Message(kAccountMessage), account(a), requester(r) {
+  MsgAccountMessage(Account* a, std::string t, const void* r) : nbrt::Message(kAccountMessage), account(a), requester(r) {
     text = std::move(t);
   }
   static nbrt::NBPtr::buffer_ptr Make(Account* account, std::string text, const void* requester = nullptr,
@@ -297,18 +297,18 @@ class MsgAccountMessage final : public Message {
 };
 
 // The account's history is complete: no link's replay has to be waited for.
-class MsgAccountHistoryReceived final : public Message {
+class MsgAccountHistoryReceived final : public nbrt::Message {
  public:
   NB_POOLED(MsgAccountHistoryReceived, 128)
-  MsgAccountHistoryReceived() : Message(kAccountHistoryReceived) {}
+  MsgAccountHistoryReceived() : nbrt::Message(kAccountHistoryReceived) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
 };
 
 // A position was added (flag true) or is being removed (false).
-class MsgPositionAdded final : public Message {
+class MsgPositionAdded final : public nbrt::Message {
  public:
   NB_POOLED(MsgPositionAdded, 128)
-  MsgPositionAdded(std::shared_ptr<Position> p, bool f) : Message(kPositionAdded), position(std::move(p)), added(f) {}
+  MsgPositionAdded(std::shared_ptr<Position> p, bool f) : nbrt::Message(kPositionAdded), position(std::move(p)), added(f) {}
   static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, bool added, nbrt::MemGroup* group = nullptr) {
     return New(group, std::move(position), added);
   }
@@ -318,10 +318,10 @@ class MsgPositionAdded final : public Message {
 
 // A requester's order in a few fields (the extension interface): a price given directly or
 // relative to the inside market, one of fourteen order types.
-class MsgReqSendOrderBasic final : public Message {
+class MsgReqSendOrderBasic final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqSendOrderBasic, 512)
-  MsgReqSendOrderBasic() : Message(kReqSendOrderBasic) {}
+  MsgReqSendOrderBasic() : nbrt::Message(kReqSendOrderBasic) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::string symbol;
   std::string route;
@@ -341,29 +341,29 @@ class MsgReqSendOrderBasic final : public Message {
 };
 
 // A position's hidden flag changed: the position windows redraw it.
-class MsgPositionRedraw final : public Message {
+class MsgPositionRedraw final : public nbrt::Message {
  public:
   NB_POOLED(MsgPositionRedraw, 128)
-  explicit MsgPositionRedraw(std::shared_ptr<Position> p) : Message(kPositionRedraw), position(std::move(p)) {}
+  explicit MsgPositionRedraw(std::shared_ptr<Position> p) : nbrt::Message(kPositionRedraw), position(std::move(p)) {}
   static nbrt::NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr) {
     return New(group, std::move(position));
   }
   std::shared_ptr<Position> position;
 };
 
-class MsgOrderRepriced final : public Message {
+class MsgOrderRepriced final : public nbrt::Message {
  public:
   NB_POOLED(MsgOrderRepriced, 128)
-  explicit MsgOrderRepriced(double p) : Message(kOrderRepriced), price(p) {}
+  explicit MsgOrderRepriced(double p) : nbrt::Message(kOrderRepriced), price(p) {}
   static nbrt::NBPtr::buffer_ptr Make(double price, nbrt::MemGroup* group = nullptr) { return New(group, price); }
   double price;
 };
 
 // The six fee rates in the trading settings' order and the PLShowNet flag.
-class MsgAccountPLRates final : public Message {
+class MsgAccountPLRates final : public nbrt::Message {
  public:
   NB_POOLED(MsgAccountPLRates, 256)
-  MsgAccountPLRates(const double* r, bool showNet) : Message(kAccountPLRates), plShowNet(showNet) {
+  MsgAccountPLRates(const double* r, bool showNet) : nbrt::Message(kAccountPLRates), plShowNet(showNet) {
     for (int i = 0; i < 6; ++i) rates[i] = r[i];
   }
   static nbrt::NBPtr::buffer_ptr Make(const double* rates, bool plShowNet, nbrt::MemGroup* group = nullptr) {
@@ -374,24 +374,24 @@ class MsgAccountPLRates final : public Message {
 };
 
 // The account's buying-power model changed (the account windows redraw its requirements).
-class MsgBPModelEdit final : public Message {
+class MsgBPModelEdit final : public nbrt::Message {
  public:
   NB_POOLED(MsgBPModelEdit, 128)
-  explicit MsgBPModelEdit(Account* a) : Message(kBPModelEdit), account(a) {}
+  explicit MsgBPModelEdit(Account* a) : nbrt::Message(kBPModelEdit), account(a) {}
   static nbrt::NBPtr::buffer_ptr Make(Account* account, nbrt::MemGroup* group = nullptr) { return New(group, account); }
   Account* account;
 };
 
 // Posted to an account: the executor service it is to use (null: none).
-class MsgReqAccSetExecutor final : public Message {
+class MsgReqAccSetExecutor final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqAccSetExecutor, 128)
-  explicit MsgReqAccSetExecutor(nbnet::Service* s) : Message(kReqAccSetExecutor), executor(s) {}
+  explicit MsgReqAccSetExecutor(nbnet::Service* s) : nbrt::Message(kReqAccSetExecutor), executor(s) {}
   static nbrt::NBPtr::buffer_ptr Make(nbnet::Service* executor, nbrt::MemGroup* group = nullptr) { return New(group, executor); }
   nbnet::Service* executor;
 };
 
-class MsgMockExec final : public Message {
+class MsgMockExec final : public nbrt::Message {
  public:
   NB_POOLED(MsgMockExec, 128)
   MsgMockExec(const std::string& account, std::string symbol, double price, int32_t quantity, char flag);

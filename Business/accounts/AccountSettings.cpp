@@ -30,6 +30,11 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::BuildMessage;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nborders::BPAmount;
 using nborders::BPCount;
 using nborders::Execution;

@@ -8,6 +8,8 @@
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
 
+using nbrt::Message;
+
 using nborders::IsBuySide;
 using nborders::OrderLeg;
 using nborders::SymData;

@@ -20,14 +20,14 @@ namespace nbaccounts {
 // highest leg number seen and the parent has come.
 class ComplexSetDependency : public SymDataDependencyBase {
  public:
-  ComplexSetDependency(Account* account, const std::string& symbol, const Message* message, bool wantQuote,
+  ComplexSetDependency(Account* account, const std::string& symbol, const nbrt::Message* message, bool wantQuote,
                        const std::weak_ptr<DependencyQueue>& q);
   bool PreHandle(const std::shared_ptr<Dependency>& arrival) override;
   bool IsReady() override;
   void Handle() override;
 
   int32_t highestLeg;
-  const Message* parent = nullptr;
+  const nbrt::Message* parent = nullptr;
   std::list<std::shared_ptr<Dependency>> members;
   bool isMember = false;
   // A set whose parent came first does not know how many legs follow: it takes legs until a
@@ -36,7 +36,7 @@ class ComplexSetDependency : public SymDataDependencyBase {
 
  protected:
   virtual bool SameSet(const Dependency& arrival) const = 0;
-  static int32_t LegOf(const Message& m);
+  static int32_t LegOf(const nbrt::Message& m);
   bool ParentFirst() const;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
@@ -48,7 +48,7 @@ class ComplexReceivedDependency final
     : public ComplexSetDependency,
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ComplexReceivedDependency> {
  public:
-  ComplexReceivedDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
+  ComplexReceivedDependency(Account* account, const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q);
 
  private:
   bool SameSet(const Dependency& arrival) const override;
@@ -58,7 +58,7 @@ class ComplexCreateOrderDependency final
     : public ComplexSetDependency,
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ComplexCreateOrderDependency> {
  public:
-  ComplexCreateOrderDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
+  ComplexCreateOrderDependency(Account* account, const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q);
 
  private:
   bool SameSet(const Dependency& arrival) const override;
@@ -71,7 +71,7 @@ class ComplexCreateOrderDependency final
 class ComplexExecDependency final : public SymDataDependencyBase,
                                     public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ComplexExecDependency> {
  public:
-  ComplexExecDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
+  ComplexExecDependency(Account* account, const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q);
   std::string GetName() const override { return "ComplexExecDependency"; }
 
   bool PreHandle(const std::shared_ptr<Dependency>& arrival) override;

@@ -6,6 +6,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observable;
+
 namespace nbaccounts {
 
 using nbbusiness::Application;

@@ -9,7 +9,9 @@
 
 #include "runtime/Message.h"
 
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 
 namespace nbaccounts {
 
@@ -57,6 +59,6 @@ nbrt::NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text,
 // Publishes the text to the observers of the selected account, else the default account.
 void PublishAccountText(std::string text);
 // Hands the message to the observable and drops the caller's reference.
-void NotifyAndRelease(Observable& observable, nbrt::NBPtr::buffer_ptr message);
+void NotifyAndRelease(nbrt::Observable& observable, nbrt::NBPtr::buffer_ptr message);
 
 }  // namespace nbaccounts

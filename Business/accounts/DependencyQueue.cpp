@@ -14,6 +14,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+
 using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 

@@ -13,7 +13,9 @@
 #include "runtime/NBPtr.h"
 #include "runtime/Schedulable.h"
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbaccounts {
 
@@ -32,7 +34,7 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
     // The quote service appeared: look-ups that could not start may start now.
     virtual void OnQuotesAvailable() {}
     // The message the dependency holds, if it holds one.
-    virtual const Message* HeldMessage() const { return nullptr; }
+    virtual const nbrt::Message* HeldMessage() const { return nullptr; }
 
     void ScheduleRelease();
 
@@ -64,35 +66,35 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
 // it consumed for the connection that received it.
 class AccountMessageDependencyBase : public DependencyQueue::Dependency {
  public:
-  AccountMessageDependencyBase(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
-  const Message* Msg() const { return message_; }
-  const Message* HeldMessage() const override { return message_; }
+  AccountMessageDependencyBase(Account* account, const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q);
+  const nbrt::Message* Msg() const { return message_; }
+  const nbrt::Message* HeldMessage() const override { return message_; }
   void Handle() override;
 
   Account* account;
   nbrt::NBPtr::buffer_ptr message;
 
  protected:
-  const Message* message_;
+  const nbrt::Message* message_;
 };
 
 // A message that waits only for its turn; pooled in the thread's message memory.
 class AccountMessageDependency final : public AccountMessageDependencyBase,
                                        public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, AccountMessageDependency> {
  public:
-  AccountMessageDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q)
+  AccountMessageDependency(Account* account, const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q)
       : AccountMessageDependencyBase(account, message, q) {}
-  static std::shared_ptr<DependencyQueue::Dependency> Make(Account* account, const Message* message,
+  static std::shared_ptr<DependencyQueue::Dependency> Make(Account* account, const nbrt::Message* message,
                                                            const std::weak_ptr<DependencyQueue>& q);
 };
 
 // A message that needs its symbol's data (and, when asked, its inside quote).
 class SymDataDependencyBase : public AccountMessageDependencyBase, public L1Lookup {
  public:
-  SymDataDependencyBase(Account* account, const std::string& symbol, const Message* message, bool wantQuote,
+  SymDataDependencyBase(Account* account, const std::string& symbol, const nbrt::Message* message, bool wantQuote,
                         const std::weak_ptr<DependencyQueue>& q);
   SymDataDependencyBase(Account* account, const std::string& symbol, const std::string& underlier, double mark,
-                        const Message* message, const std::weak_ptr<DependencyQueue>& q);
+                        const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q);
   void Start() override;
   bool IsInterceptor() override { return true; }
   bool PreHandle(const std::shared_ptr<Dependency>& arrival) override;
@@ -109,7 +111,7 @@ class SymDataDependencySimple final
     : public SymDataDependencyBase,
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, SymDataDependencySimple> {
  public:
-  SymDataDependencySimple(Account* account, const std::string& symbol, const Message* message, bool wantQuote,
+  SymDataDependencySimple(Account* account, const std::string& symbol, const nbrt::Message* message, bool wantQuote,
                           const std::weak_ptr<DependencyQueue>& q)
       : SymDataDependencyBase(account, symbol, message, wantQuote, q) {}
 };
@@ -119,7 +121,7 @@ class SymDataDependencyOvernight final
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, SymDataDependencyOvernight> {
  public:
   SymDataDependencyOvernight(Account* account, const std::string& symbol, const std::string& underlier, double mark,
-                             const Message* message, const std::weak_ptr<DependencyQueue>& q)
+                             const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q)
       : SymDataDependencyBase(account, symbol, underlier, mark, message, q) {}
 };
 
@@ -132,7 +134,7 @@ class AwaitAcknowledgementDependency final
     : public AccountMessageDependencyBase,
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, AwaitAcknowledgementDependency> {
  public:
-  AwaitAcknowledgementDependency(Account* account, const Message* message, int32_t key, double bid, double ask,
+  AwaitAcknowledgementDependency(Account* account, const nbrt::Message* message, int32_t key, double bid, double ask,
                                  std::shared_ptr<const nborders::SymData> symData, const std::weak_ptr<DependencyQueue>& q);
   void Start() override;
   bool IsInterceptor() override { return true; }
@@ -151,7 +153,7 @@ class AwaitAcknowledgementDependency final
 
 // The sequence number an executor message carries (0: none), and whether it is replayed
 // history; used by the logon synchronisation.
-int32_t MessageSequence(const Message& message);
-bool IsHistoryMarked(const Message& message);
+int32_t MessageSequence(const nbrt::Message& message);
+bool IsHistoryMarked(const nbrt::Message& message);
 
 }  // namespace nbaccounts

@@ -10,6 +10,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+using nbrt::Message;
+
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -16,7 +16,7 @@ class ExecutorLogonAcceptedDependency final
     : public AccountMessageDependencyBase,
       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ExecutorLogonAcceptedDependency> {
  public:
-  ExecutorLogonAcceptedDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
+  ExecutorLogonAcceptedDependency(Account* account, const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q);
 
   void Start() override;
   bool IsInterceptor() override { return true; }
@@ -37,7 +37,7 @@ class ExecutorLogonAcceptedDependency final
 
  private:
   // The message a plain or symbol-data dependency holds; null for other kinds.
-  static const Message* HeldMessage(const Dependency& d);
+  static const nbrt::Message* HeldMessage(const Dependency& d);
   void OnHistoryEnd(const std::shared_ptr<Dependency>& arrival);
   void Fail();
   void Release();

@@ -14,6 +14,9 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+
 using nbconfig::QVConfig;
 
 using nbrt::Strand;

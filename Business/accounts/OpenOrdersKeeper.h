@@ -20,7 +20,7 @@ namespace nbaccounts {
 
 class Account;
 
-class OpenOrdersKeeper final : public Observer {
+class OpenOrdersKeeper final : public nbrt::Observer {
  public:
   static constexpr int64_t kWritePeriod = 5'000'000;  // 0.5 s in 100-ns ticks
 
@@ -32,7 +32,7 @@ class OpenOrdersKeeper final : public Observer {
   // Writes made so far (tests).
   uint64_t Writes() const;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "OpenOrdersKeeper"; }
 
   struct Writer;
@@ -44,7 +44,7 @@ class OpenOrdersKeeper final : public Observer {
   Account& account_;
   const nbconfig::QVConfig& config_;
   std::shared_ptr<Writer> writer_;
-  attachment attachment_;
+  nbrt::attachment attachment_;
   bool scheduled_ = false;
 };
 

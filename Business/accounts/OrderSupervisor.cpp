@@ -11,6 +11,10 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nborders::tif;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

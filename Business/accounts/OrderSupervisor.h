@@ -22,7 +22,7 @@ namespace nbaccounts {
 
 class Account;
 
-class OrderSupervisor : public Observer, public std::enable_shared_from_this<OrderSupervisor> {
+class OrderSupervisor : public nbrt::Observer, public std::enable_shared_from_this<OrderSupervisor> {
  public:
   // The quote may be null: the supervisor then makes an empty one and gives it the symbol
   // at start. The reference takes the account's next client order number.
@@ -31,7 +31,7 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
 
   // Observer: the type name, and the quote's symbol when a quote is held.
   std::string GetName() const override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   virtual int GetActiveShares() const { return GetOriginalShares() - GetExecutedShares(); }
   virtual int GetExecutedShares() const = 0;
@@ -104,7 +104,7 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
   int32_t EndingRejection(const std::string& note);
 
   // Every message that HandleMessage does not consume.
-  virtual void OnMarketEvent(const Message* message) {}
+  virtual void OnMarketEvent(const nbrt::Message* message) {}
   // The market status letter changed; false ends the handling of the message.
   virtual bool OnMarketStatus(char status) { return true; }
   // The symbol state letter changed; false ends the handling of the message.
@@ -120,7 +120,7 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
   bool started_ = false;
 
  private:
-  attachment quoteAttachment_, accountAttachment_, appAttachment_;
+  nbrt::attachment quoteAttachment_, accountAttachment_, appAttachment_;
 };
 
 }  // namespace nbaccounts

@@ -13,6 +13,12 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nborders::SymData;
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -17,16 +17,16 @@ namespace nbaccounts {
 class Account;
 class ServicePortfolioMargin;
 
-class PMSubscriptionImpl : public Observer, public Observable {
+class PMSubscriptionImpl : public nbrt::Observer, public nbrt::Observable {
  public:
   static constexpr int64_t kDelay = 500000;  // 50 ms
 
-  PMSubscriptionImpl(Account* account, Observer* notified);
+  PMSubscriptionImpl(Account* account, nbrt::Observer* notified);
   // The account is also the observer told of the gross margin.
   explicit PMSubscriptionImpl(Account* account);
   ~PMSubscriptionImpl() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override;
 
   void SendStep();
@@ -44,11 +44,11 @@ class PMSubscriptionImpl : public Observer, public Observable {
   nbrt::Schedulable publish_;
   std::weak_ptr<ServicePortfolioMargin> service_;
   Account* account_;
-  Observer* notified_;
+  nbrt::Observer* notified_;
   double grossMargin_;
   std::map<std::string, int32_t> sent_;
   bool fullListSent_ = false;
-  attachment accountAttachment_, serviceAttachment_, notifiedAttachment_;
+  nbrt::attachment accountAttachment_, serviceAttachment_, notifiedAttachment_;
 };
 
 }  // namespace nbaccounts

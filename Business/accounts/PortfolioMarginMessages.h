@@ -27,10 +27,10 @@ enum Id : uint32_t {
 // A position of a request: key text and signed quantity.
 using PMPosition = std::pair<std::string, int32_t>;
 
-class MsgRspSimpleResult : public Message {
+class MsgRspSimpleResult : public nbrt::Message {
  public:
   MsgRspSimpleResult(uint32_t id, std::string account, double value)
-      : Message(id), account(std::move(account)), value(value) {}
+      : nbrt::Message(id), account(std::move(account)), value(value) {}
   std::string account;
   double value;
 };
@@ -57,10 +57,10 @@ class MsgGrossMargin final : public MsgRspSimpleResult {
   MsgGrossMargin(uint64_t /*accountKey*/, double value) : MsgRspSimpleResult(kGrossMargin, {}, value) {}
 };
 
-class MsgPositionList : public Message {
+class MsgPositionList : public nbrt::Message {
  public:
   MsgPositionList(uint32_t id, std::string account, std::vector<PMPosition> positions)
-      : Message(id), account(std::move(account)), positions(std::move(positions)) {}
+      : nbrt::Message(id), account(std::move(account)), positions(std::move(positions)) {}
   std::string account;
   std::vector<PMPosition> positions;
 };
@@ -79,28 +79,28 @@ class MsgReqAddPosition final : public MsgPositionList {
       : MsgPositionList(kReqAddPosition, std::move(account), std::move(positions)) {}
 };
 
-class MsgReqRemoveUpdate final : public Message {
+class MsgReqRemoveUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqRemoveUpdate, 128)
-  explicit MsgReqRemoveUpdate(std::string account = {}) : Message(kReqRemoveUpdate), account(std::move(account)) {}
+  explicit MsgReqRemoveUpdate(std::string account = {}) : nbrt::Message(kReqRemoveUpdate), account(std::move(account)) {}
   std::string account;
 };
 
-class MsgRspCheckAddPosition final : public Message {
+class MsgRspCheckAddPosition final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspCheckAddPosition, 256)
   MsgRspCheckAddPosition(std::string account = {}, std::string second = {}, double value = 0)
-      : Message(kRspCheckAddPosition), account(std::move(account)), second(std::move(second)), value(value) {}
+      : nbrt::Message(kRspCheckAddPosition), account(std::move(account)), second(std::move(second)), value(value) {}
   std::string account;
   std::string second;
   double value;
 };
 
-class MsgRspError final : public Message {
+class MsgRspError final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspError, 256)
   MsgRspError(std::string account = {}, std::string error = {})
-      : Message(kRspError), account(std::move(account)), error(std::move(error)) {}
+      : nbrt::Message(kRspError), account(std::move(account)), error(std::move(error)) {}
   std::string account;
   std::string error;
 };

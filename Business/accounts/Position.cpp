@@ -18,6 +18,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nborders::IsBuySide;
 using nborders::IsTestSymbol;
 using nborders::Order;

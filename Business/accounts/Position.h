@@ -43,11 +43,11 @@ struct PositionSettings {
   std::function<char()> marketStatus;              // the application's market status letter
   std::function<bool()> marketOpen;                // the application's market-open flag
   // The quote service's dynamic level 1 of a symbol for an observer (subscribe or not).
-  std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1;
+  std::function<void(const std::string& symbol, nbrt::Observer* observer, bool subscribe)> subscribeL1;
   // The quote service's static level 1 of a symbol (an account's positions).
-  std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1Static;
+  std::function<void(const std::string& symbol, nbrt::Observer* observer, bool subscribe)> subscribeL1Static;
   // The quote service's position events of a symbol (the tick events an account relays).
-  std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribePosMan;
+  std::function<void(const std::string& symbol, nbrt::Observer* observer, bool subscribe)> subscribePosMan;
 };
 
 // The figures of a position that change with its fills; copied whole for other threads.
@@ -98,7 +98,7 @@ struct OrderReleaseQueue {
   int32_t queuedShares = 0;  // shares counted against this queue by open orders
 };
 
-class Position : public ChangingPositionData, public Observer, public std::enable_shared_from_this<Position> {
+class Position : public ChangingPositionData, public nbrt::Observer, public std::enable_shared_from_this<Position> {
  public:
   static constexpr int64_t kJobDelay = 250'000;  // 25 ms
   static constexpr int32_t kTradeChange = 25;    // flag of changes made by a trade
@@ -108,7 +108,7 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   ~Position() override;
 
   std::string GetName() const override { return "Position - " + symbol; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   void AttachMarketData();
   void DetachMarketData();
@@ -235,7 +235,7 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   void StartTimers(bool bpInUse, bool group);
   void ApplyTrade(double price, int32_t size, int64_t time, std::string_view marketCenter);
   void ApplyOptionInside(double bid, double ask, int32_t bidSize, int32_t askSize);
-  void RefreshMarginOf(const Message& message, bool refresh);
+  void RefreshMarginOf(const nbrt::Message& message, bool refresh);
   bool IsUnderlierSymbol(std::string_view text) const;
   bool HasPositionEvents() const;
   std::string underlierSymbol_;
@@ -243,10 +243,10 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
 
 namespace AccountMessages {
 // A copy of a position's changing figures for other threads.
-struct PositionSnapshot : Message {
+struct PositionSnapshot : nbrt::Message {
   explicit PositionSnapshot(const Position& p)
-      : Message(Message::kRecordSnapshotType), data(p), multiplier(p.GetMultiplier()) {}
-  PositionSnapshot(const ChangingPositionData& d, double m) : Message(Message::kRecordSnapshotType), data(d), multiplier(m) {}
+      : nbrt::Message(nbrt::Message::kRecordSnapshotType), data(p), multiplier(p.GetMultiplier()) {}
+  PositionSnapshot(const ChangingPositionData& d, double m) : nbrt::Message(nbrt::Message::kRecordSnapshotType), data(d), multiplier(m) {}
   ChangingPositionData data;
   double multiplier;
 };

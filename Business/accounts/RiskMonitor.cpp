@@ -14,6 +14,11 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+using nbrt::filter_code_t;
+
 using nborders::repeat;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 

@@ -88,7 +88,7 @@ class ComparisonChecker : public RiskChecker {
   std::map<std::string, int32_t> state_;
 };
 
-class RiskMonitor : public Observer, public nbconfig::ConfigRiskMonitor {
+class RiskMonitor : public nbrt::Observer, public nbconfig::ConfigRiskMonitor {
  public:
   static constexpr int64_t kPeriod = 5'100'000;  // 0.51 s in 100-ns ticks
 
@@ -96,7 +96,7 @@ class RiskMonitor : public Observer, public nbconfig::ConfigRiskMonitor {
   ~RiskMonitor() override;
 
   // Observer.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "RiskMonitor"; }
 
   // Whether an account without write access asks for it (the application sets it at start).
@@ -162,8 +162,8 @@ class RiskMonitor : public Observer, public nbconfig::ConfigRiskMonitor {
   std::unique_ptr<nbrt::Schedulable> evaluateTrigger_;
   std::unique_ptr<nbrt::Schedulable> reapplyTrigger_;
   Account* account_;
-  attachment accountSubscription_;
-  attachment executorSubscription_;
+  nbrt::attachment accountSubscription_;
+  nbrt::attachment executorSubscription_;
 };
 
 }  // namespace nbaccounts

@@ -11,6 +11,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::FieldReader;
 using nbnet::Service;

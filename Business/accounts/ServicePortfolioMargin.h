@@ -20,11 +20,11 @@ class ServicePortfolioMarginDetails : public nbnet::DelimitedServiceDetails {
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '@'; }
   uint32_t GetBufferSize() override { return 0x1000000; }
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
 
   // The wire form of a request, '@' included; false for a message this codec does not write.
-  static bool WriteRequest(const Message* message, std::string& out);
+  static bool WriteRequest(const nbrt::Message* message, std::string& out);
   // One reply without its '@' (the byte after it is read as the end); null when unknown or
   // malformed, a malformed one logged through `log` ("ERROR " and the reader's text).
   static nbrt::NBPtr::buffer_ptr Parse(const char* data, size_t length, nbrt::MemGroup* group,

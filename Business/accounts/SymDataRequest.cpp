@@ -12,6 +12,10 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::SymData;

@@ -30,15 +30,15 @@ namespace nbaccounts {
 class SymDataQuotes {
  public:
   virtual ~SymDataQuotes() = default;
-  virtual attachment Level1StaticSubscription(const std::string& symbol, const Observer* observer) = 0;
-  virtual attachment IndexStaticSubscription(const std::string& symbol, const Observer* observer) = 0;
-  virtual attachment OptionInfoSubscription(const std::string& symbol, const Observer* observer) = 0;
+  virtual nbrt::attachment Level1StaticSubscription(const std::string& symbol, const nbrt::Observer* observer) = 0;
+  virtual nbrt::attachment IndexStaticSubscription(const std::string& symbol, const nbrt::Observer* observer) = 0;
+  virtual nbrt::attachment OptionInfoSubscription(const std::string& symbol, const nbrt::Observer* observer) = 0;
   virtual bool ShuttingDown() const { return false; }
   // The information of an option past its expiry, from the security master; the callback runs
   // on the observer's thread, and not at all once the observer is gone.
   virtual void RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
                                         std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback,
-                                        Observer* observer);
+                                        nbrt::Observer* observer);
 
   static SymDataQuotes* Get();
   // On the accounts' thread. A source that appears wakes the look-ups that waited for it.
@@ -49,7 +49,7 @@ class SymDataQuotes {
 
 // Delayed calls of the requests and look-ups (100-ns ticks); Observer::Post unless a test
 // sets its own.
-using SymDataPoster = std::function<void(Observer* target, std::function<void()> fn, int64_t delay)>;
+using SymDataPoster = std::function<void(nbrt::Observer* target, std::function<void()> fn, int64_t delay)>;
 SymDataPoster& SymDataDelayedPoster();
 // The current time of the expiry check (UTC 100-ns ticks); the system clock unless set.
 std::function<int64_t()>& SymDataClock();
@@ -57,7 +57,7 @@ std::function<int64_t()>& SymDataClock();
 // A price strictly between 0 and 999999999.
 bool ValidPrice(double price);
 
-class SymDataRequest : public Observer, public std::enable_shared_from_this<SymDataRequest> {
+class SymDataRequest : public nbrt::Observer, public std::enable_shared_from_this<SymDataRequest> {
  public:
   using Callback = std::function<void(const std::shared_ptr<const nborders::SymData>&)>;
   static constexpr double kNoPrice = 999999999.0;
@@ -69,7 +69,7 @@ class SymDataRequest : public Observer, public std::enable_shared_from_this<SymD
 
   void AddCallback(Callback callback);
   void Start();
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "SymDataRequest"; }
   bool Completed() const { return completed; }
   bool Expired() const { return expired; }
@@ -91,7 +91,7 @@ class SymDataRequest : public Observer, public std::enable_shared_from_this<SymD
   std::shared_ptr<const nborders::OptionInfo> optionInfo;
   double givenMark = 0.0;
   double mark = kNoPrice;
-  attachment optionInfoAttachment, underlierL1Attachment, symbolL1Attachment, indexAttachment;
+  nbrt::attachment optionInfoAttachment, underlierL1Attachment, symbolL1Attachment, indexAttachment;
   bool completed = false;
   // An option past its expiry: its mark comes from the underlier's price and the strike.
   bool expired = false;
@@ -100,7 +100,7 @@ class SymDataRequest : public Observer, public std::enable_shared_from_this<SymD
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class L1Lookup : public Observer {
+class L1Lookup : public nbrt::Observer {
  public:
   using OnComplete = std::function<void(L1Lookup&)>;
 
@@ -110,7 +110,7 @@ class L1Lookup : public Observer {
   ~L1Lookup() override;
 
   void RequestL1();
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "L1Lookup"; }
   bool Settled() const { return quoteReceived && symData; }
 
@@ -119,7 +119,7 @@ class L1Lookup : public Observer {
   std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<SymDataRequest> request;
   OnComplete onComplete;
-  attachment quoteAttachment;
+  nbrt::attachment quoteAttachment;
   double givenMark = 0.0;
   double bid = 0.0;
   double ask = SymDataRequest::kNoPrice;

@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+
 using nborders::Order;
 using nborders::tif;
 

@@ -58,14 +58,14 @@ class Trigger : public OrderSupervisor {
   const std::shared_ptr<RepeatingEcnOrderIterator>& Iterator() const { return figures_; }
 
  protected:
-  void OnMarketEvent(const Message* message) override;
+  void OnMarketEvent(const nbrt::Message* message) override;
   bool OnMarketStatus(char status) override;
   bool OnSymbolState(char state) override;
   bool OnStart() override;
   void OnConnectionLost() override;
 
  private:
-  void OnOrderChange(const Message* message);
+  void OnOrderChange(const nbrt::Message* message);
   // Closes, or once closing finishes again (the last change of a closing order).
   void End();
 

@@ -12,6 +12,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+
 using nborders::Order;
 using nborders::super_smart;
 

@@ -88,7 +88,7 @@ class Trigger07 : public OrderSupervisor {
   std::function<SendResults(const OrderRequest&)> sender;
 
  protected:
-  void OnMarketEvent(const Message* message) override;
+  void OnMarketEvent(const nbrt::Message* message) override;
   bool OnMarketStatus(char status) override;
   bool OnStart() override;
   void OnConnectionLost() override;

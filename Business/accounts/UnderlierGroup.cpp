@@ -7,6 +7,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+
 using nborders::BPAmount;
 using nborders::BPCount;
 using nborders::SymData;

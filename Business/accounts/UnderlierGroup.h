@@ -24,10 +24,10 @@ class Position;
 class PositionOwner;
 
 // The sums of one recalculation, in a pooled block replaced as a whole.
-class UnderlierSums final : public Message {
+class UnderlierSums final : public nbrt::Message {
  public:
   NB_POOLED(UnderlierSums, 1024)
-  UnderlierSums() : Message(kRecordSnapshotType) {}
+  UnderlierSums() : nbrt::Message(kRecordSnapshotType) {}
 
   nborders::BPAmount openPL;
   nborders::BPAmount averageOpenPL;

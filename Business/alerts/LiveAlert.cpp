@@ -15,6 +15,12 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbconfig::AddAlert;
 using nbconfig::AddEntry;
 using nbconfig::Alert;

@@ -14,7 +14,9 @@
 namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -44,14 +46,14 @@ uint32_t AlertColor(int32_t colorIndex);
 class AlertFeed {
  public:
   virtual ~AlertFeed() = default;
-  virtual void SubscribeL1Static(const std::string& symbol, const Observer* o) = 0;
-  virtual void UnsubscribeL1Static(const std::string& symbol, const Observer* o) = 0;
-  virtual void SubscribeL1(const std::string& symbol, const Observer* o) = 0;
-  virtual void UnsubscribeL1(const std::string& symbol, const Observer* o) = 0;
-  virtual void SubscribeTrades(const std::string& symbol, const Observer* o) = 0;
-  virtual void UnsubscribeTrades(const std::string& symbol, const Observer* o, int32_t flag) = 0;
-  virtual void SubscribeIndex(const std::string& symbol, const Observer* o) = 0;
-  virtual void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) = 0;
+  virtual void SubscribeL1Static(const std::string& symbol, const nbrt::Observer* o) = 0;
+  virtual void UnsubscribeL1Static(const std::string& symbol, const nbrt::Observer* o) = 0;
+  virtual void SubscribeL1(const std::string& symbol, const nbrt::Observer* o) = 0;
+  virtual void UnsubscribeL1(const std::string& symbol, const nbrt::Observer* o) = 0;
+  virtual void SubscribeTrades(const std::string& symbol, const nbrt::Observer* o) = 0;
+  virtual void UnsubscribeTrades(const std::string& symbol, const nbrt::Observer* o, int32_t flag) = 0;
+  virtual void SubscribeIndex(const std::string& symbol, const nbrt::Observer* o) = 0;
+  virtual void UnsubscribeIndex(const std::string& symbol, const nbrt::Observer* o, int32_t flag) = 0;
 };
 
 // The quote service as an alert's feed ("trades" and "index" maps for those two).
@@ -59,14 +61,14 @@ class AlertFeed {
 class ServiceQuoteAlertFeed : public AlertFeed {
  public:
   explicit ServiceQuoteAlertFeed(nbquotes::ServiceQuote* quotes);
-  void SubscribeL1Static(const std::string& symbol, const Observer* o) override;
-  void UnsubscribeL1Static(const std::string& symbol, const Observer* o) override;
-  void SubscribeL1(const std::string& symbol, const Observer* o) override;
-  void UnsubscribeL1(const std::string& symbol, const Observer* o) override;
-  void SubscribeTrades(const std::string& symbol, const Observer* o) override;
-  void UnsubscribeTrades(const std::string& symbol, const Observer* o, int32_t flag) override;
-  void SubscribeIndex(const std::string& symbol, const Observer* o) override;
-  void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) override;
+  void SubscribeL1Static(const std::string& symbol, const nbrt::Observer* o) override;
+  void UnsubscribeL1Static(const std::string& symbol, const nbrt::Observer* o) override;
+  void SubscribeL1(const std::string& symbol, const nbrt::Observer* o) override;
+  void UnsubscribeL1(const std::string& symbol, const nbrt::Observer* o) override;
+  void SubscribeTrades(const std::string& symbol, const nbrt::Observer* o) override;
+  void UnsubscribeTrades(const std::string& symbol, const nbrt::Observer* o, int32_t flag) override;
+  void SubscribeIndex(const std::string& symbol, const nbrt::Observer* o) override;
+  void UnsubscribeIndex(const std::string& symbol, const nbrt::Observer* o, int32_t flag) override;
 
  private:
   std::weak_ptr<nbquotes::ServiceQuote> quotes_;
@@ -89,10 +91,10 @@ struct AlertPopupRequest {
 // What running alerts need around them.
 struct AlertEnvironment {
   nbconfig::QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
-  Observable* config = nullptr;       // the configuration's observer set
+  nbrt::Observable* config = nullptr;       // the configuration's observer set
   AlertFeed* feed = nullptr;
   std::unique_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
-  std::function<Observable*()> tickerAlert;  // the ticker-alert evaluator's observer set
+  std::function<nbrt::Observable*()> tickerAlert;  // the ticker-alert evaluator's observer set
   // True for an index symbol that must not be subscribed (charged, no entitlement).
   std::function<bool(const std::string&)> indexBlocked;
   std::function<int(const std::string&)> priceDecimals = SymbolPriceDecimals;
@@ -103,14 +105,14 @@ struct AlertEnvironment {
 // Raised while an alert popup is being made (symbol fields skip their focus handling).
 int AlertPopupsInCreation();
 
-class LiveAlert : public nbconfig::Alert, public Observer {
+class LiveAlert : public nbconfig::Alert, public nbrt::Observer {
  public:
   LiveAlert(const nbconfig::AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
   ~LiveAlert() override;
 
   bool Subscribe(const nbconfig::AlertDesc& desc) override;
   void Unsubscribe() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Alert " + symbol; }
 
   // The value of the ticker-alert feed's ".DKIDX" line.
@@ -127,8 +129,8 @@ class LiveAlert : public nbconfig::Alert, public Observer {
   const nbconfig::AlertParams* Params();
   std::shared_ptr<const AlertEnvironment> env_;
   std::string indexSymbol_;
-  attachment configAttachment_;
-  attachment tickerAttachment_;
+  nbrt::attachment configAttachment_;
+  nbrt::attachment tickerAttachment_;
 };
 
 // Installs running alerts into the alerts section's factory (null: the least form again).

@@ -25,6 +25,11 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::HasOrderTag;
 using nborders::Order;

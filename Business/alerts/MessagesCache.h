@@ -16,29 +16,31 @@
 #include "runtime/ObserverSet.h"
 
 namespace nbaccounts { class Account; }
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 
 namespace nbalerts {
 
 // A sale refused by the short sale rule: the symbol, the shares refused and a second count.
-struct MsgShortSaleRefusal : Message {
+struct MsgShortSaleRefusal : nbrt::Message {
   static constexpr uint32_t kType = 304;
   MsgShortSaleRefusal(std::string s, int32_t refused, int32_t second)
-      : Message(kType), symbol(std::move(s)), sharesRefused(refused), secondCount(second) {}
+      : nbrt::Message(kType), symbol(std::move(s)), sharesRefused(refused), secondCount(second) {}
   std::string symbol;
   int32_t sharesRefused;
   int32_t secondCount;
 };
 
-class MessagesCache : public Observer {
+class MessagesCache : public nbrt::Observer {
  public:
   static constexpr int kRowsPerCategory = 1000;
 
   // What the cache reads of the application core when it is made.
   struct Environment {
-    Observable* configService = nullptr;
-    std::vector<Observable*> accounts;  // the account map's accounts
-    Observable* notifier = nullptr;     // the application core's notifications
+    nbrt::Observable* configService = nullptr;
+    std::vector<nbrt::Observable*> accounts;  // the account map's accounts
+    nbrt::Observable* notifier = nullptr;     // the application core's notifications
     std::vector<std::string> executorsDown;  // account ids whose executor is not connected, in id order
     bool quoteDown = false;
     bool marketDown = false;
@@ -76,7 +78,7 @@ class MessagesCache : public Observer {
   void AddRow(const msgrows::RowPtr& row);
   void SetMarketState(char status, uint8_t session);
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Messages Cache"; }
 
   // The FIFO cache of a category (null for a category not kept); views attach to it.
@@ -88,12 +90,12 @@ class MessagesCache : public Observer {
  private:
   void PostStartupNotices();
   bool TriggeredOrderHidden(const std::string& tags) const;
-  void OnCreateOrder(const Message* message);
-  void OnOrderChange(const Message* message);
+  void OnCreateOrder(const nbrt::Message* message);
+  void OnOrderChange(const nbrt::Message* message);
   std::string Alias(const std::string& name) const;
 
   Environment env_;
-  std::vector<attachment> attachments_;
+  std::vector<nbrt::attachment> attachments_;
   std::map<int, std::shared_ptr<msgrows::FIFORowCache>> caches_;
   bool adminHistoryEnded_ = false;
   uint8_t session_ = 2;

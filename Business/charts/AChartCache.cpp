@@ -9,6 +9,11 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 

@@ -66,11 +66,11 @@ class AChartCacheImpl {
 
   // One symbol's one-minute chart, kept current from the quote server; its observers are the
   // chart windows that asked for the symbol.
-  class IntradayValue final : public Observer, public Observable {
+  class IntradayValue final : public nbrt::Observer, public nbrt::Observable {
    public:
     IntradayValue(AChartCacheImpl& cache, std::string symbol);
     ~IntradayValue() override;
-    void HandleMessage(const Message* message) override;
+    void HandleMessage(const nbrt::Message* message) override;
     std::string GetName() const override { return "IntradayChartCache"; }
     bool HasObservers() const;
 
@@ -92,9 +92,9 @@ class AChartCacheImpl {
   ~AChartCacheImpl();
 
   void RequestChart(const std::string& symbol, char letter, uint64_t count, ChartCallback onHist,
-                    ChartCallback onIntraday, const Observer* observer);
-  void RemoveObserver(const std::string& symbol, const Observer* observer);
-  void HandleMessage(const Message* message);
+                    ChartCallback onIntraday, const nbrt::Observer* observer);
+  void RemoveObserver(const std::string& symbol, const nbrt::Observer* observer);
+  void HandleMessage(const nbrt::Message* message);
   void TrimHistories(size_t limit);
   void TrimIntradays(size_t limit);
 
@@ -109,12 +109,12 @@ class AChartCacheImpl {
 
  private:
   void OnChart(const HistChartMessages::MsgHistChart& reply);
-  void OnError(const Message* message);
+  void OnError(const nbrt::Message* message);
   void OnLogin();
   void SendRequest(const HistoryKey& key, int32_t requestId, uint64_t count);
 };
 
-class AChartCache final : public Observer {
+class AChartCache final : public nbrt::Observer {
  public:
   AChartCache();
   ~AChartCache() override;
@@ -126,19 +126,19 @@ class AChartCache final : public Observer {
   // An empty symbol does nothing. onHist may run before this returns, later on this thread;
   // onIntraday and the observer are used only for the letter '1'.
   void RequestChart(const std::string& symbol, char letter, uint64_t count, ChartCallback onHist,
-                    ChartCallback onIntraday, const Observer* observer) {
+                    ChartCallback onIntraday, const nbrt::Observer* observer) {
     impl_->RequestChart(symbol, letter, count, std::move(onHist), std::move(onIntraday), observer);
   }
-  void RemoveObserver(const std::string& symbol, const Observer* observer) { impl_->RemoveObserver(symbol, observer); }
+  void RemoveObserver(const std::string& symbol, const nbrt::Observer* observer) { impl_->RemoveObserver(symbol, observer); }
 
-  void HandleMessage(const Message* message) override { impl_->HandleMessage(message); }
+  void HandleMessage(const nbrt::Message* message) override { impl_->HandleMessage(message); }
   std::string GetName() const override { return "AChartCache"; }
 
   AChartCacheImpl& Impl() { return *impl_; }
 
  private:
   std::unique_ptr<AChartCacheImpl> impl_;
-  attachment quoteInternal_;
+  nbrt::attachment quoteInternal_;
   bool bound_ = false;
 };
 

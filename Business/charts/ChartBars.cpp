@@ -12,6 +12,8 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbrt::CivilFromDays;

@@ -57,12 +57,12 @@ struct ChartPoint final : nbrt::NimbrelTrader::N_ChartPoint {
   }
 };
 
-class MsgHistChart final : public Message, public nbrt::NimbrelTrader::N_Chart {
+class MsgHistChart final : public nbrt::Message, public nbrt::NimbrelTrader::N_Chart {
  public:
   static constexpr uint32_t kId = 2103;
 
-  MsgHistChart() : Message(kId) {}
-  explicit MsgHistChart(std::string symbol) : Message(kId) { text = std::move(symbol); }
+  MsgHistChart() : nbrt::Message(kId) {}
+  explicit MsgHistChart(std::string symbol) : nbrt::Message(kId) { text = std::move(symbol); }
   // A copy keeps every field (a message base of its own: type and name).
   MsgHistChart(const MsgHistChart& o);
   MsgHistChart& operator=(const MsgHistChart& o);

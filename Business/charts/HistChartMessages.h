@@ -21,9 +21,9 @@ enum Id : uint32_t {
   kReqLogin = 2105,
 };
 
-class MsgReqHistChart final : public Message {
+class MsgReqHistChart final : public nbrt::Message {
  public:
-  MsgReqHistChart() : Message(kReqHistChart) {}
+  MsgReqHistChart() : nbrt::Message(kReqHistChart) {}
   std::vector<std::string> symbols;
   uint32_t requestId = 0;
   uint32_t barCount = 0;
@@ -34,9 +34,9 @@ class MsgReqHistChart final : public Message {
 
 // What the two replies share: the request, the parts still to come, the name (the symbol or
 // the error text) and the frame (or, for a compressed reply, its inflated payload).
-class MsgReqHistChartBase : public Message {
+class MsgReqHistChartBase : public nbrt::Message {
  public:
-  explicit MsgReqHistChartBase(uint32_t type) : Message(type) {}
+  explicit MsgReqHistChartBase(uint32_t type) : nbrt::Message(type) {}
   int32_t requestId = 0;
   int32_t partsLeft = 0;
   std::string frameText;
@@ -52,16 +52,16 @@ class MsgRspHistChartError final : public MsgReqHistChartBase {
   MsgRspHistChartError() : MsgReqHistChartBase(kRspHistChartError) {}
 };
 
-class MsgRspLogin final : public Message {
+class MsgRspLogin final : public nbrt::Message {
  public:
-  MsgRspLogin() : Message(kRspLogin) {}
+  MsgRspLogin() : nbrt::Message(kRspLogin) {}
   std::string loginText1, loginText2, loginText3;
   int32_t loginValue = 0;
 };
 
-class MsgReqLogin final : public Message {
+class MsgReqLogin final : public nbrt::Message {
  public:
-  MsgReqLogin() : Message(kReqLogin) {}
+  MsgReqLogin() : nbrt::Message(kReqLogin) {}
   std::string clientCode, accountName, escapedText, productWord, versionText;
   int32_t loginFlags = 0;
 };

@@ -25,6 +25,9 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessageIn;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::EditMessage;

@@ -68,17 +68,17 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   // On the transport's thread: a reply cut by the disconnect must not merge with the
   // request sent again under the same id.
   void OnDisconnecting() override;
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
   Extracted ExtractMessage(const char* begin, const char* end) override;
   std::string MessageToText(std::string_view bytes) override { return DisplayText(bytes); }
-  bool IsTraceSuppressed(const Message* message) override {
+  bool IsTraceSuppressed(const nbrt::Message* message) override {
     return message && message->type == HistChartMessages::kReqLogin;
   }
 
   // A received frame for the received-message notice: "AC" frames as hex and characters.
   static std::string DisplayText(std::string_view frame);
   // The wire form of an outgoing message; false (nothing to send) for any other message.
-  static bool WriteFrame(const Message* message, std::string& out);
+  static bool WriteFrame(const nbrt::Message* message, std::string& out);
 
   // Requests being assembled, and requests sent and not answered in full.
   size_t AssemblyCount() const;

@@ -23,6 +23,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::filter_code_t;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::AppendBracketTag;

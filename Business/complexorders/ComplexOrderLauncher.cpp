@@ -21,6 +21,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::SymDataRequest;

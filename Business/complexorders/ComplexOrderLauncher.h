@@ -66,7 +66,7 @@ struct ComplexOrderHooks {
   std::function<ComplexOrderSettings()> settings;  // ComplexOrderSettings::Current when empty
   // A call on the user-interface thread's context after delay ticks; the target's own queue
   // (Observer::Post) when empty.
-  std::function<void(Observer& target, std::function<void()> fn, int64_t delay)> post;
+  std::function<void(nbrt::Observer& target, std::function<void()> fn, int64_t delay)> post;
   // The check and send on the main frame's queue; `post` without delay when empty.
   std::function<void(std::function<void()> fn)> postCheck;
   // 100-ns ticks since 1970 UTC; the system clock when empty.
@@ -106,7 +106,7 @@ struct ComplexOrderLeg {
   std::string Text(bool legData) const;
 };
 
-class ComplexOrderLauncher : public Observer,
+class ComplexOrderLauncher : public nbrt::Observer,
                              public AccountEngine::OrderSource,
                              public std::enable_shared_from_this<ComplexOrderLauncher> {
  public:
@@ -118,7 +118,7 @@ class ComplexOrderLauncher : public Observer,
   ~ComplexOrderLauncher() override;
 
   // Observer.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override;
   // OrderSource.
   std::shared_ptr<AccountEngine::OrderSource> Lock() override;
@@ -182,7 +182,7 @@ class ComplexOrderLauncher : public Observer,
   void OnUnderlierData(const std::shared_ptr<const nborders::SymData>& data);
   void SendCheck();
   void OnTimeout();
-  void OnOrderChange(const Message* message);
+  void OnOrderChange(const nbrt::Message* message);
   void OnLegData(const std::string& symbol);
   void PostToUI(std::function<void()> fn, int64_t delay);
   ComplexOrderLeg* FindLeg(const std::string& symbol);

@@ -20,6 +20,11 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbaccounts::Account;
 using nbaccounts::ChangingPositionData;
 using nbaccounts::Position;

@@ -301,13 +301,13 @@ struct ApiOrderRouting {
 ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, double price, const std::string& route,
                               const std::string& suffix, bool otc, const std::string& primaryMarket);
 
-class ApiAccount final : public Observer, public Observable, public nbrt::NimbrelTrader::N_Account {
+class ApiAccount final : public nbrt::Observer, public nbrt::Observable, public nbrt::NimbrelTrader::N_Account {
  public:
   // Bound to the extension's strand; copies the account at once and then follows its messages.
   ApiAccount(ApiApplication& application, nbaccounts::Account* account);
   ~ApiAccount() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "ApiAccount " + name_; }
   // A line in the extension window and log under "NBAPIAccount".
   void Log(const std::string& text);
@@ -414,11 +414,11 @@ class ApiAccount final : public Observer, public Observable, public nbrt::Nimbre
   void SetActive(ApiOrder& order, ApiPosition& position, int64_t slot, bool active);
   // Hands a request to the account's own thread; false when there is no account.
   bool PostToAccount(nbrt::NBPtr::buffer_ptr request);
-  void NotifyExtension(const Message* message);
+  void NotifyExtension(const nbrt::Message* message);
 
   ApiApplication& application_;
   nbaccounts::Account* account_;
-  attachment accountAttachment_;
+  nbrt::attachment accountAttachment_;
   std::string name_;
   std::string marginGroup_ = "XQJT";
   double leverage_ = 4.0;

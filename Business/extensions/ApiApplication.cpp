@@ -34,6 +34,12 @@ namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nborders::extension;
 namespace AccountMessages = nbaccounts::AccountMessages;

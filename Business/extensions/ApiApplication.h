@@ -61,7 +61,7 @@ int64_t EasternMidnight(int64_t utcTicks);
 class ApiAccount;
 class ApiSortObject;
 
-class ApiApplication final : public Observer, public Observable, public nbrt::NimbrelTrader::N_Application {
+class ApiApplication final : public nbrt::Observer, public nbrt::Observable, public nbrt::NimbrelTrader::N_Application {
  public:
   explicit ApiApplication(NBExtension& extension);
   ~ApiApplication() override;
@@ -77,7 +77,7 @@ class ApiApplication final : public Observer, public Observable, public nbrt::Ni
   // (with every value) and the memory group closed.
   void EndPhase1();
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "ApiApplication " + name_; }
 
   // ---- N_Application, in its order ----
@@ -174,8 +174,8 @@ class ApiApplication final : public Observer, public Observable, public nbrt::Ni
   const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
 
  private:
-  void OnLinkStatus(const Message* message);
-  void OnSymbolChanged(const Message* message);
+  void OnLinkStatus(const nbrt::Message* message);
+  void OnSymbolChanged(const nbrt::Message* message);
   void NotifyExtensionObservers(nbrt::NBPtr::buffer_ptr message);
   void WriteExtensionLog(const std::string& category, const std::string& text);
 
@@ -200,7 +200,7 @@ class ApiApplication final : public Observer, public Observable, public nbrt::Ni
   std::atomic<char> marketStatus_{0};
   nbquotes::ServiceQuote* quoteService_ = nullptr;
   std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
-  attachment programNotifications_;
+  nbrt::attachment programNotifications_;
   bool marketStatusJoined_ = false;
 
   // Each change of the linked symbol makes a new copy; earlier copies stay readable until
@@ -225,7 +225,7 @@ class ApiApplication final : public Observer, public Observable, public nbrt::Ni
   struct UseTable {
     struct Use {
       int32_t uses = 0;
-      std::map<std::string, std::set<const Observer*>> observers;
+      std::map<std::string, std::set<const nbrt::Observer*>> observers;
     };
     std::mutex mutex;
     std::map<std::string, Use> symbols;
@@ -248,8 +248,8 @@ class ApiApplication final : public Observer, public Observable, public nbrt::Ni
   int32_t ReleaseUse(UseTable& table, const std::string& symbol);
   // An observer of the symbol's kind within the limits (false: refused, reported, and the
   // observer told with an error).
-  bool AddObserver(UseTable& table, const std::string& symbol, const std::string& kind, Observer* host);
-  void RemoveObserver(UseTable& table, const std::string& symbol, const std::string& kind, const Observer* host);
+  bool AddObserver(UseTable& table, const std::string& symbol, const std::string& kind, nbrt::Observer* host);
+  void RemoveObserver(UseTable& table, const std::string& symbol, const std::string& kind, const nbrt::Observer* host);
   int32_t UseCount(UseTable& table, const std::string& symbol);
   int32_t ObserverCount(UseTable& table, const std::string& symbol, const std::string& kind);
   void Refuse(UseTable& table, const char* text);

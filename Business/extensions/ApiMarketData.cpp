@@ -17,6 +17,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::SubscriptionMap;
 

@@ -8,6 +8,10 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+
 using nbrt::Strand;
 using nbrt::ObserverQueue;
 

@@ -19,7 +19,7 @@ namespace nbextensions {
 // Windows file times count from 1601: this many ticks before the runtime's 1970.
 constexpr int64_t kFileTimeEpochTicks = 116444736000000000LL;
 
-class ApiObserverImpl final : public Observer, public nbrt::NimbrelTrader::N_ObserverImpl {
+class ApiObserverImpl final : public nbrt::Observer, public nbrt::NimbrelTrader::N_ObserverImpl {
  public:
   // Bound to the given queue, or to the calling thread's current strand when none is given.
   // Stores itself in the extension observer's impl.
@@ -31,7 +31,7 @@ class ApiObserverImpl final : public Observer, public nbrt::NimbrelTrader::N_Obs
   nbrt::NimbrelTrader::N_Queue* N_GetQueue() override;
 
   void HandleBuffer(nbrt::NimbrelTrader::N_Buffer* item) override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Api"; }
   // The runtime's deletion of a host observer only tells the hook; the owner frees it.
   void Delete() override;
@@ -49,7 +49,7 @@ class ApiObserverImpl final : public Observer, public nbrt::NimbrelTrader::N_Obs
 // The queue an observer or set is bound to, as extensions compare it.
 nbrt::NimbrelTrader::N_Queue* QueueOf(const std::shared_ptr<nbrt::ObserverQueue>& queue);
 
-class ApiObservableImpl final : public Observable, public nbrt::NimbrelTrader::N_ObservableImpl {
+class ApiObservableImpl final : public nbrt::Observable, public nbrt::NimbrelTrader::N_ObservableImpl {
  public:
   // The set lives on the given queue, or on the calling thread's when none is given.
   explicit ApiObservableImpl(std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);

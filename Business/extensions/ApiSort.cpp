@@ -13,6 +13,10 @@ namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observable;
+
 using nborders::SymData;
 
 using nbrt::Schedulable;

@@ -99,7 +99,7 @@ class ApiSortIterator final : public nbrt::NimbrelTrader::N_SortIndexIteratorBas
 };
 
 // What entered and left a sort's window, in list order; holds the sort while it lives.
-class ApiMsgSortUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgSortUpdate {
+class ApiMsgSortUpdate final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgSortUpdate {
  public:
   ApiMsgSortUpdate();
   const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
@@ -120,7 +120,7 @@ class ApiMsgSortUpdate final : public Message, public nbrt::NimbrelTrader::N_Msg
   mutable ApiSortIterator enteredBegin_, enteredEnd_, leftBegin_, leftEnd_;
 };
 
-class ApiSortObject final : public Observable, public nbrt::NimbrelTrader::N_Sort {
+class ApiSortObject final : public nbrt::Observable, public nbrt::NimbrelTrader::N_Sort {
  public:
   // On the strand; null when it cannot be had. The last reference deletes it on the strand.
   static std::shared_ptr<ApiSortObject> Create(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow,

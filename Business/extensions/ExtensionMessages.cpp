@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 
+using nbrt::Message;
+
 namespace nbextensions {
 
 namespace ExtensionMessages {

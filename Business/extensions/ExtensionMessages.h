@@ -33,43 +33,43 @@ constexpr uint32_t kHostColour = 0x100000F;
 constexpr uint32_t kDefaultColour = 0x1000018;
 
 // One log line: time in 100-ns ticks since 1970, taken when the message is made.
-struct MsgAddMessage : Message {
+struct MsgAddMessage : nbrt::Message {
   MsgAddMessage(std::string category, std::string line, uint32_t colour = kDefaultColour);
   int64_t time;
   std::string category;
   uint32_t colour;
 };
 
-struct MsgStopExtension : Message {
-  MsgStopExtension() : Message(kStopExtension) {}
+struct MsgStopExtension : nbrt::Message {
+  MsgStopExtension() : nbrt::Message(kStopExtension) {}
 };
 
-class MsgSymbolChanged final : public Message, public nbrt::NimbrelTrader::N_MsgSymbolChanged {
+class MsgSymbolChanged final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgSymbolChanged {
  public:
-  explicit MsgSymbolChanged(std::string symbol) : Message(kSymbolChanged) { text = std::move(symbol); }
+  explicit MsgSymbolChanged(std::string symbol) : nbrt::Message(kSymbolChanged) { text = std::move(symbol); }
   const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
 };
 
-struct MsgExtChangeSymbol : Message {
-  explicit MsgExtChangeSymbol(std::string symbol) : Message(kExtChangeSymbol) { text = std::move(symbol); }
+struct MsgExtChangeSymbol : nbrt::Message {
+  explicit MsgExtChangeSymbol(std::string symbol) : nbrt::Message(kExtChangeSymbol) { text = std::move(symbol); }
 };
 
-struct MsgExtAttachAppNotifier : Message {
-  MsgExtAttachAppNotifier() : Message(kExtAttachAppNotifier) {}
+struct MsgExtAttachAppNotifier : nbrt::Message {
+  MsgExtAttachAppNotifier() : nbrt::Message(kExtAttachAppNotifier) {}
 };
 
-struct MsgExtDetachAppNotifier : Message {
-  MsgExtDetachAppNotifier() : Message(kExtDetachAppNotifier) {}
+struct MsgExtDetachAppNotifier : nbrt::Message {
+  MsgExtDetachAppNotifier() : nbrt::Message(kExtDetachAppNotifier) {}
 };
 
 // A short-locate limit of the symbol (text): -1 when removed; initial 1 for the list sent
 // after the start, 0 for a change.
-class MsgShortLimitChange final : public Message, public nbrt::NimbrelTrader::N_MsgShortLimitChange {
+class MsgShortLimitChange final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgShortLimitChange {
  public:
   MsgShortLimitChange(std::string symbol, int32_t limit, int32_t initial)
-      : Message(kShortLimitChange), limit(limit), initial(initial) {
+      : nbrt::Message(kShortLimitChange), limit(limit), initial(initial) {
     text = std::move(symbol);
   }
   const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
@@ -81,13 +81,13 @@ class MsgShortLimitChange final : public Message, public nbrt::NimbrelTrader::N_
   int32_t initial;
 };
 
-struct MsgExtensionInit : Message {
-  MsgExtensionInit() : Message(kExtensionInit) {}
+struct MsgExtensionInit : nbrt::Message {
+  MsgExtensionInit() : nbrt::Message(kExtensionInit) {}
 };
 
-struct MsgExtStopped : Message {
+struct MsgExtStopped : nbrt::Message {
   explicit MsgExtStopped(std::shared_ptr<NBExtension> extension)
-      : Message(kExtStopped), extension(std::move(extension)) {}
+      : nbrt::Message(kExtStopped), extension(std::move(extension)) {}
   std::shared_ptr<NBExtension> extension;
 };
 
@@ -95,12 +95,12 @@ struct MsgExtStopped : Message {
 // could be had).
 template <class M, class... Args>
 nbrt::NBPtr::buffer_ptr Make(Args&&... args) {
-  return nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
+  return nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<M>(std::forward<Args>(args)...));
 }
 
 // The message held by a block, when it is an M.
 template <class M>
-const M* As(const Message* m) {
+const M* As(const nbrt::Message* m) {
   return dynamic_cast<const M*>(m);
 }
 

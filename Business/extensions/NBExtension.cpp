@@ -16,6 +16,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observable;
+
 using nborders::extension;
 
 using nbrt::Strand;

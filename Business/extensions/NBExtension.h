@@ -140,7 +140,7 @@ class EventLoopProcCall final : public nbrt::NimbrelTrader::N_Work {
   std::shared_ptr<ExtLifetime> lifetime_;
 };
 
-class NBExtension final : public Observable, public std::enable_shared_from_this<NBExtension> {
+class NBExtension final : public nbrt::Observable, public std::enable_shared_from_this<NBExtension> {
  public:
   using VersionFn = uint64_t (*)();
   using EntryFn = int32_t (*)();

@@ -8,6 +8,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbrt::PricesEqual;

@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 namespace nbquotes::QuoteMessages {
 class MsgRspECN;
 class MsgRspECNUpdate;
@@ -36,7 +38,7 @@ class DirectBookLevels {
   DirectBookLevels(std::string symbol, std::string market);
 
   // A full book (3213) or one level (3214); other messages are ignored.
-  void Apply(const Message* message, bool& bidChanged, bool& askChanged);
+  void Apply(const nbrt::Message* message, bool& bidChanged, bool& askChanged);
   void SetLevel(bool isBid, double price, int32_t size, bool& changed, int32_t extra);
   void UpdateShown(bool isBid, double price, int32_t sizeDelta, int32_t extra);
   void Rebuild();

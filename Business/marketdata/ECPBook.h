@@ -47,7 +47,7 @@ class MsgRspUpdateBidAskNew final : public nbquotes::QuoteMessages::MsgMmidWithS
 
 }  // namespace ECPBookMessages
 
-class ECPBook : public Observer, public Observable {
+class ECPBook : public nbrt::Observer, public nbrt::Observable {
  public:
   // The outcome of applying one quote to a side.
   struct Applied {
@@ -65,7 +65,7 @@ class ECPBook : public Observer, public Observable {
           std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~ECPBook() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "EcpBook " + symbol_; }
 
   // Moves the market subscriptions to the symbol; index symbols and the current symbol are

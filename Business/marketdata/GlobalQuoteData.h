@@ -77,7 +77,7 @@ class GlobalQuoteData {
 };
 
 // The process-wide holder of the current record; announcements go to its observers.
-class QuoteNotifier : public Observable {
+class QuoteNotifier : public nbrt::Observable {
  public:
   // Thread-safe; made on first use and kept until the process ends.
   static QuoteNotifier* Instance();

@@ -2,6 +2,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 namespace GroupMessages {
 
 NBPtr::buffer_ptr Level2Selected::Make() { return NBPtr::buffer_ptr::Adopt(BuildMessage<Level2Selected>()); }

@@ -18,9 +18,9 @@ class Quote;
 namespace GroupMessages {
 constexpr uint32_t kLevel2Selected = 18001;
 
-class Level2Selected final : public Message {
+class Level2Selected final : public nbrt::Message {
  public:
-  Level2Selected() : Message(kLevel2Selected) {}
+  Level2Selected() : nbrt::Message(kLevel2Selected) {}
 
   // One from the posting thread's message memory with the defaults below; empty when no
   // block could be had.

@@ -15,10 +15,10 @@ class GlobalQuoteData;
 namespace nbquotes::QuoteMessages {
 constexpr uint32_t kRspClear = 3702;
 
-class MsgRspClear final : public Message {
+class MsgRspClear final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspClear, 128)
-  MsgRspClear() : Message(kRspClear) {}
+  MsgRspClear() : nbrt::Message(kRspClear) {}
 };
 }  // namespace QuoteMessages
 
@@ -32,18 +32,18 @@ constexpr uint32_t kGeneralOp = 7201;
 // scale setting changed.
 enum GeneralOp : int32_t { kOpRelease = 1, kOpTierSize = 2, kOpPriceScale = 3 };
 
-class MsgGlobalQuoteDataUpdate final : public Message {
+class MsgGlobalQuoteDataUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgGlobalQuoteDataUpdate, 128)
   explicit MsgGlobalQuoteDataUpdate(std::shared_ptr<const GlobalQuoteData> record)
-      : Message(kGlobalQuoteDataUpdate), record(std::move(record)) {}
+      : nbrt::Message(kGlobalQuoteDataUpdate), record(std::move(record)) {}
   std::shared_ptr<const GlobalQuoteData> record;
 };
 
-class MsgGeneralOp final : public Message {
+class MsgGeneralOp final : public nbrt::Message {
  public:
   NB_POOLED(MsgGeneralOp, 128)
-  explicit MsgGeneralOp(int32_t operation) : Message(kGeneralOp), operation(operation) {}
+  explicit MsgGeneralOp(int32_t operation) : nbrt::Message(kGeneralOp), operation(operation) {}
   int32_t operation;
 };
 }  // namespace FullQuoteMessages
@@ -62,10 +62,10 @@ nbrt::NBPtr::buffer_ptr MakeMsgNotifyTierSize(const std::string& symbol, int32_t
 namespace nbquotes::QuoteMessages {
 constexpr uint32_t kNotifyTierSize = 3710;
 
-class MsgNotifyTierSize final : public Message {
+class MsgNotifyTierSize final : public nbrt::Message {
  public:
   NB_POOLED(MsgNotifyTierSize, 128)
-  MsgNotifyTierSize(const std::string& symbol, int32_t size) : Message(kNotifyTierSize), size(size) { text = symbol; }
+  MsgNotifyTierSize(const std::string& symbol, int32_t size) : nbrt::Message(kNotifyTierSize), size(size) { text = symbol; }
   int32_t size;
 };
 }  // namespace QuoteMessages

@@ -13,6 +13,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+
 using nborders::SymData;
 
 using nbquotes::ServiceQuote;

@@ -111,7 +111,7 @@ struct Trade final : nbrt::NimbrelTrader::N_Trade {
   }
 };
 
-class Quote : public Observer, public Observable, public std::enable_shared_from_this<Quote> {
+class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable_shared_from_this<Quote> {
  public:
   static constexpr double kNoAsk = 999999999.0;
 
@@ -119,7 +119,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   ~Quote() override;
 
   // Observer.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override;
 
   // Changes the symbol and moves every subscription to it.
@@ -175,8 +175,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   double RoundPrice(double price, bool isBid) const;
   int32_t GetBorrowableFor(const std::string& accountName) const;
   const std::vector<std::string>& GetOptionSymbols();
-  static bool UnwatchTierSize(const std::string& symbol, const Observer* observer);
-  static void WatchTierSize(const std::string& symbol, const Observer* observer);
+  static bool UnwatchTierSize(const std::string& symbol, const nbrt::Observer* observer);
+  static void WatchTierSize(const std::string& symbol, const nbrt::Observer* observer);
 
   // Position code of an entry's change against the inside; -1 when nothing changed.
   int32_t ComputePosManCode(double previousBid, double bid, double previousAsk, double ask, bool isBid,
@@ -389,7 +389,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // A print of a trade, stamped with the inside and market status it was taken at.
   Trade PrintAtInside(double price, int32_t size, int64_t time, const std::string& market) const;
   // Applies one message; true when the quote's observers are to see it too.
-  bool ApplyMessage(const Message& message);
+  bool ApplyMessage(const nbrt::Message& message);
   bool HandleConnectionLost(const nbnet::InternalMessages::MsgConnectionLost& lost);
   bool HandleError(const nbquotes::QuoteMessages::MsgRspError& message);
   bool HandleDirectQuote(const nbquotes::QuoteMessages::MsgMmidWithSymbol& message);
@@ -404,7 +404,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   bool HandleTradeCorrection(const nbquotes::QuoteMessages::MsgRspTRADECorrection& message);
   bool HandleClosingReport(const nbquotes::QuoteMessages::MsgRspTRADEClosingReport& message);
   bool HandleMarketStatus();
-  bool HandleHaltChange(const Message& message);
+  bool HandleHaltChange(const nbrt::Message& message);
   bool HandleImbalance(const nbquotes::QuoteMessages::MsgRspOrderImbalance& message);
   bool HandleIndication(const nbquotes::QuoteMessages::MsgRspIndicationUpdate& message);
   bool HandleLimitBands(const nbquotes::QuoteMessages::MsgRspLULD& message);

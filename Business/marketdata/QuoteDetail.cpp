@@ -10,6 +10,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbrt::kPriceTolerance;

@@ -15,7 +15,9 @@
 #include "Business/marketdata/ECPBook.h"
 #include "Business/marketdata/MMQuote.h"
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 namespace nborders { struct OptionInfo; }
 
 namespace nbmarketdata {
@@ -71,7 +73,7 @@ class QuoteDetail {
   void MergeDirectBookSide(IntegratedBook& book, bool remember, bool isBid);
   // 3213 and 3214: false when no book could be had, a snapshot was empty or the book
   // shows nothing.
-  bool ApplyEcnMessage(const Message* message, bool& bidChanged, bool& askChanged);
+  bool ApplyEcnMessage(const nbrt::Message* message, bool& bidChanged, bool& askChanged);
   bool ShowsInMontage(const std::string& mmid) const;
   void ReinsertSources();
   void DirectBookEvents(const std::string& name, bool bidChanged, bool askChanged);

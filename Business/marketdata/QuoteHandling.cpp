@@ -16,6 +16,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace InternalMessages = nbnet::InternalMessages;

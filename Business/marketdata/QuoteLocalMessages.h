@@ -9,10 +9,10 @@ namespace nbquotes::QuoteMessages {
 constexpr uint32_t kRspNew = 3703;
 
 // Carries the new symbol in text.
-class MsgRspNew final : public Message {
+class MsgRspNew final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspNew, 128)
-  explicit MsgRspNew(std::string symbol = {}) : Message(kRspNew) { text = std::move(symbol); }
+  explicit MsgRspNew(std::string symbol = {}) : nbrt::Message(kRspNew) { text = std::move(symbol); }
 };
 
 }  // namespace QuoteMessages

@@ -17,6 +17,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+using nbrt::ObserverRef;
+
 using nbconfig::QVConfigImpl;
 
 using nbrt::Recurring;

@@ -12,6 +12,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

@@ -32,9 +32,9 @@ class QuoteSelectionImpl;
 namespace GroupMessages {
 constexpr uint32_t kSelectionChanged = 18002;
 
-class SelectionChanged final : public Message {
+class SelectionChanged final : public nbrt::Message {
  public:
-  SelectionChanged() : Message(kSelectionChanged) {}
+  SelectionChanged() : nbrt::Message(kSelectionChanged) {}
   std::shared_ptr<nbui::frame::Group> group;
   std::string symbol;
 };
@@ -48,10 +48,10 @@ nbrt::NBPtr::buffer_ptr MakeMsgSelectionChanged();
 
 // How a message reaches the members of a window group (the window layer installs
 // Group::NotifyMembers); with none installed nothing is sent.
-using GroupNotifier = std::function<void(const std::shared_ptr<nbui::frame::Group>&, const Message*)>;
+using GroupNotifier = std::function<void(const std::shared_ptr<nbui::frame::Group>&, const nbrt::Message*)>;
 void SetGroupNotifier(GroupNotifier notifier);
 // Sends the message to the group's members through the installed notifier (nothing without one).
-void NotifyGroupMembers(const std::shared_ptr<nbui::frame::Group>& group, const Message* message);
+void NotifyGroupMembers(const std::shared_ptr<nbui::frame::Group>& group, const nbrt::Message* message);
 
 struct QuoteSelectionKey {
   double price = 0;
@@ -72,12 +72,12 @@ struct QuoteSelectionEntry {
 namespace qsdetail {
 
 // Watches the symbol's fixed quote and drops selected entries its book no longer holds.
-class QSObserver : public Observer {
+class QSObserver : public nbrt::Observer {
  public:
   QSObserver(std::weak_ptr<QuoteSelectionImpl> impl, const std::string& symbol);
   ~QSObserver() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "QuoteSelectionObserver"; }
 
   std::weak_ptr<QuoteSelectionImpl> impl;

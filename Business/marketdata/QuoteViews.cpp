@@ -12,6 +12,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
 

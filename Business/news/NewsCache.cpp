@@ -14,6 +14,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace cfgtext = nbconfig::cfgtext;
 
 using nbnet::EditMessage;

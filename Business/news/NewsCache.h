@@ -53,7 +53,7 @@ struct HeadlinesSnapShot {
   char instruction = ' ';
 };
 
-class NewsCache : public Observer, public Observable {
+class NewsCache : public nbrt::Observer, public nbrt::Observable {
  public:
   static constexpr size_t kKeysPerSymbol = 100;
 
@@ -68,7 +68,7 @@ class NewsCache : public Observer, public Observable {
   void OpenStory(const NewsKey& key, const std::shared_ptr<NewsWindowHandle>& window, bool force);
   void SetClickPoint(int32_t x, int32_t y) { clickPoint_ = {x, y}; }
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return GetObserverName(); }
   std::string GetObserverName() const { return "News Cache"; }
 
@@ -92,7 +92,7 @@ class NewsCache : public Observer, public Observable {
 
   int32_t instance_;
   ServiceNews* service_ = nullptr;
-  attachment serviceAttachment_;
+  nbrt::attachment serviceAttachment_;
   std::shared_ptr<void> starter_;
   std::map<NewsKey, std::shared_ptr<HeadlinesSnapShot>> headlines_;
   std::map<std::string, std::set<NewsKey>> bySymbol_;

@@ -22,21 +22,21 @@ enum Id : uint32_t {
   kRspNewsResponse = 2016,
 };
 
-struct MsgReqLogin : Message {
-  MsgReqLogin() : Message(kReqLogin) {}
+struct MsgReqLogin : nbrt::Message {
+  MsgReqLogin() : nbrt::Message(kReqLogin) {}
   std::string clientCode, traderId, third, applicationName, version;
   int32_t flags = 0;
 };
 
-struct MsgRspLogin : Message {
-  MsgRspLogin() : Message(kRspLogin) {}
+struct MsgRspLogin : nbrt::Message {
+  MsgRspLogin() : nbrt::Message(kRspLogin) {}
   std::string first, second, third;
   int32_t flags = 0;
   bool HtmlStories() const { return flags & 1; }
 };
 
-struct MsgReqHeadlinesStatic : Message {
-  MsgReqHeadlinesStatic() : Message(kReqHeadlinesStatic) {}
+struct MsgReqHeadlinesStatic : nbrt::Message {
+  MsgReqHeadlinesStatic() : nbrt::Message(kReqHeadlinesStatic) {}
   std::string symbol;  // empty: all news
   std::string extra;
   int32_t requestTag = 0;
@@ -44,13 +44,13 @@ struct MsgReqHeadlinesStatic : Message {
   int32_t headlineLimit = 0;
 };
 
-struct MsgReqHeadlinesDynamic : Message {
-  MsgReqHeadlinesDynamic() : Message(kReqHeadlinesDynamic) {}
+struct MsgReqHeadlinesDynamic : nbrt::Message {
+  MsgReqHeadlinesDynamic() : nbrt::Message(kReqHeadlinesDynamic) {}
 };
 
 // A headline; the update form carries no request tag.
-struct MsgRspHeadline : Message {
-  explicit MsgRspHeadline(uint32_t id) : Message(id) {}
+struct MsgRspHeadline : nbrt::Message {
+  explicit MsgRspHeadline(uint32_t id) : nbrt::Message(id) {}
   std::string symbols;  // ';'-separated
   std::string headline;
   std::string date;  // month/day/year, exchange time
@@ -69,14 +69,14 @@ struct MsgRspHeadlinesUpdate : MsgRspHeadline {
   MsgRspHeadlinesUpdate() : MsgRspHeadline(kRspHeadlinesUpdate) {}
 };
 
-struct MsgReqNewsStatic : Message {
-  MsgReqNewsStatic() : Message(kReqNewsStatic) {}
+struct MsgReqNewsStatic : nbrt::Message {
+  MsgReqNewsStatic() : nbrt::Message(kReqNewsStatic) {}
   std::string source, referenceId, date;
   int32_t requestNumber = 0;
 };
 
-struct MsgRspNewsResponse : Message {
-  MsgRspNewsResponse() : Message(kRspNewsResponse) {}
+struct MsgRspNewsResponse : nbrt::Message {
+  MsgRspNewsResponse() : nbrt::Message(kRspNewsResponse) {}
   std::string story;  // HTML
   int32_t requestNumber = 0;
 };

@@ -10,6 +10,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbconfig::EscapeChars;
 using nbconfig::UnescapeChars;
 

@@ -30,14 +30,14 @@ class ServiceNewsDetails : public nbnet::DelimitedServiceDetails {
   uint32_t GetBufferSize() override { return 0x100000; }
   void OnConnected() override;
   void OnClosed() override;
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
 
   // One message text without its delimiter; null for an unknown tag or a malformed field
   // (the latter logged once).
   nbrt::NBPtr::buffer_ptr Parse(const char* data, size_t length);
   // The wire form of a request; false for a message this codec does not write itself.
-  static bool WriteRequest(const Message* message, std::string& out);
+  static bool WriteRequest(const nbrt::Message* message, std::string& out);
 
   // Set by the login reply, cleared at each connection.
   bool HtmlStories() const { return htmlStories_.load(std::memory_order_relaxed); }

@@ -11,6 +11,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::EditMessage;
 using nbnet::FieldReader;
 using nbnet::MakeMessage;

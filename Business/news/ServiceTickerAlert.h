@@ -16,7 +16,7 @@ class ServiceTickerAlertDetails : public nbnet::DelimitedServiceDetails {
 
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '\n'; }
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
 
   // One line without its line feed; null for another code or a malformed line (logged once).

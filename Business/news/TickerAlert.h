@@ -99,12 +99,12 @@ class OpenPositionsFilter : public TickerAlertFilter {
   bool phantomShares = false;
 };
 
-class TickerAlert : public DataReceiver<AlertLine>, public Observer, public Observable {
+class TickerAlert : public DataReceiver<AlertLine>, public nbrt::Observer, public nbrt::Observable {
  public:
   TickerAlert();
   ~TickerAlert() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "TickerAlert"; }
 
   // Starts the service through `start` unless this evaluator already holds its starter, and
@@ -127,7 +127,7 @@ class TickerAlert : public DataReceiver<AlertLine>, public Observer, public Obse
   std::vector<std::unique_ptr<TickerAlertFilter>> must_, any_;
   int32_t dkidxFirst_ = 0, dkidxSecond_ = 0;
   bool dkidxReceived_ = false;
-  attachment serviceAttachment_;
+  nbrt::attachment serviceAttachment_;
   std::shared_ptr<void> starter_;
 };
 

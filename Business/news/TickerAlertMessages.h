@@ -12,8 +12,8 @@ namespace TickerAlertMessages {
 
 enum Id : uint32_t { kAlertQuoteLine = 700, kAlertDkidx = 701 };
 
-struct MsgAlertQuoteLine : Message {
-  MsgAlertQuoteLine() : Message(kAlertQuoteLine) {}
+struct MsgAlertQuoteLine : nbrt::Message {
+  MsgAlertQuoteLine() : nbrt::Message(kAlertQuoteLine) {}
   std::string symbol;
   int32_t kind = 0;  // 1 new high, 2 new low, 3 new 15-minute high, 4 new 15-minute low
   double price = 0;
@@ -28,8 +28,8 @@ struct MsgAlertQuoteLine : Message {
   int32_t lowHits = 0;
 };
 
-struct MsgAlertDkidx : Message {
-  MsgAlertDkidx() : Message(kAlertDkidx) {}
+struct MsgAlertDkidx : nbrt::Message {
+  MsgAlertDkidx() : nbrt::Message(kAlertDkidx) {}
   int32_t first = 0;
   int32_t second = 0;
 };

@@ -10,6 +10,8 @@ namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::BuildMessage;
+
 using nbnet::EditMessage;
 
 using nbrt::MemGroup;

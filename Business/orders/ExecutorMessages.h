@@ -60,8 +60,8 @@ enum : uint32_t {
 };
 
 // A message of the family, keyed by its account.
-struct Keyed : Message {
-  Keyed(uint32_t type, std::string_view account) : Message(type, AccountKey(account)) {}
+struct Keyed : nbrt::Message {
+  Keyed(uint32_t type, std::string_view account) : nbrt::Message(type, AccountKey(account)) {}
   void Rekey(std::string_view account) { key = AccountKey(account); }
 };
 

@@ -13,6 +13,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::BuildMessage;
+
 using nbrt::AppendFixed;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;

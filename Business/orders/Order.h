@@ -228,8 +228,8 @@ std::string FormatOrderTime(int64_t ticks, OrderTimeForm form);
 
 namespace nbaccounts::AccountMessages {
 // A copy of an order's execution state for other threads.
-struct OrderSnapshot : Message {
-  explicit OrderSnapshot(const nborders::OrderStatus& s) : Message(Message::kRecordSnapshotType), status(s) {}
+struct OrderSnapshot : nbrt::Message {
+  explicit OrderSnapshot(const nborders::OrderStatus& s) : nbrt::Message(nbrt::Message::kRecordSnapshotType), status(s) {}
   nborders::OrderStatus status;
 };
 // Empty when no block could be had.

@@ -20,6 +20,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::BuildMessageIn;
+
 using nbnet::CRLFServiceDetails;
 using nbnet::DriverRef;
 using nbnet::EditMessage;

@@ -40,9 +40,9 @@ class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
   ~ServiceExecutorDetails() override;
 
   int32_t GetDriverKind() override;
-  bool Serialize(const Message* message, std::string& out) override;
-  bool IsTraceSuppressed(const Message* message) override;
-  bool AfterSend(const Message* message) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
+  bool IsTraceSuppressed(const nbrt::Message* message) override;
+  bool AfterSend(const nbrt::Message* message) override;
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
   nbnet::DelimiterSpan FindDelimiter(const char* begin, const char* end) override;
   void OnConnected() override;
@@ -109,7 +109,7 @@ class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
   nbrt::NBPtr::buffer_ptr ParseOvernightPosition(std::string_view line, const std::string& word);
   nbrt::NBPtr::buffer_ptr ParseOvernightPL(std::string_view line);
   void Log(const std::string& category, const std::string& text, bool debug = false);
-  void ManualExecutor(const Message* message);
+  void ManualExecutor(const nbrt::Message* message);
   int32_t ManualOrderKey(int32_t linkId, int32_t referenceId);
   ExecutorBook* BookOf(const std::string& account);
 

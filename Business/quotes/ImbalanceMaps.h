@@ -17,15 +17,15 @@ namespace nbquotes {
 
 class ImbalanceSubscriptionMapImpl : public MapStaticCachedImpl<QuoteMessages::MsgRspOrderImbalance> {
  public:
-  explicit ImbalanceSubscriptionMapImpl(std::shared_ptr<ObserverSet> observers) : observers(std::move(observers)) {}
-  std::shared_ptr<ObserverSet> observers;
+  explicit ImbalanceSubscriptionMapImpl(std::shared_ptr<nbrt::ObserverSet> observers) : observers(std::move(observers)) {}
+  std::shared_ptr<nbrt::ObserverSet> observers;
   std::array<bool, 3> requestedMarkets{};  // N, Q, P
 };
 
 class IndicationsSubscriptionMapImpl : public MapStaticCachedImpl<QuoteMessages::MsgRspIndicationUpdate> {
  public:
-  explicit IndicationsSubscriptionMapImpl(std::shared_ptr<ObserverSet> observers) : observers(std::move(observers)) {}
-  std::shared_ptr<ObserverSet> observers;
+  explicit IndicationsSubscriptionMapImpl(std::shared_ptr<nbrt::ObserverSet> observers) : observers(std::move(observers)) {}
+  std::shared_ptr<nbrt::ObserverSet> observers;
   bool requested = false;
 };
 
@@ -41,9 +41,9 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
  protected:
   // The login reply of this connection has been seen.
   bool LoginAccepted() const { return loginAccepted_; }
-  void TrackSession(const Message* message);
+  void TrackSession(const nbrt::Message* message);
   // Sends a record to every key-less subscriber.
-  void ToKeyless(const Message* message) { Deliver(allSubscribers_, message); }
+  void ToKeyless(const nbrt::Message* message) { Deliver(allSubscribers_, message); }
   // Replays the qualifying cached records to one new key-less subscriber.
   template <class Cache, class Qualifies>
   void Replay(const Cache& cache, const nbrt::ObserverSlot& slot, Qualifies qualifies) {
@@ -53,7 +53,7 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
   // At the login reply, after the resubscription: every keyed subscriber still waiting is
   // answered as a new subscription is (its cached record or an empty one).
   void AnswerPending(const std::function<nbrt::NBPtr::buffer_ptr(const std::string& key)>& answer);
-  bool IsSnapshotReply(const Message*) const override { return answeringPending_; }
+  bool IsSnapshotReply(const nbrt::Message*) const override { return answeringPending_; }
 
   SubscriptionEntry allSubscribers_;
 
@@ -67,8 +67,8 @@ class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
   ImbalanceSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, bool n, bool q, bool p);
   ~ImbalanceSubscriptionMap() override;
 
-  void HandleMessage(const Message* message) override;
-  bool Accepts(const Message* message) const override;
+  void HandleMessage(const nbrt::Message* message) override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "Imbalances"; }
 
   // On the map's strand (the quote service posts it there): the markets the user is
@@ -80,9 +80,9 @@ class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
   void SendSubscribe(const std::string& key, int32_t scope) override;
   void OnResubscribed() override { RequestMarkets(); }
   nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
-  void OnConnected(const Message* message) override;
+  void OnConnected(const nbrt::Message* message) override;
   void OnConnectionLost() override;
-  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const nbrt::Message* message) override;
 
  private:
   bool WantedDiffers() const { return cache_ && wantedMarkets_ != cache_->requestedMarkets; }
@@ -99,17 +99,17 @@ class IndicationsSubscriptionMap : public StreamSubscriptionMap {
   IndicationsSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~IndicationsSubscriptionMap() override;
 
-  void HandleMessage(const Message* message) override;
-  bool Accepts(const Message* message) const override;
+  void HandleMessage(const nbrt::Message* message) override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "Indications"; }
   const IndicationsSubscriptionMapImpl* Cache() const { return cache_.get(); }
 
  protected:
   void SendSubscribe(const std::string& key, int32_t scope) override;
   nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
-  void OnConnected(const Message* message) override;
+  void OnConnected(const nbrt::Message* message) override;
   void OnConnectionLost() override;
-  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const nbrt::Message* message) override;
 
  private:
   void RequestIndications();

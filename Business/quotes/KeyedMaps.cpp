@@ -14,6 +14,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::filter_code_t;
+
 using nbnet::Service;
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;

@@ -16,7 +16,9 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 
 namespace nbquotes {
 
@@ -25,7 +27,7 @@ class TableKeyedMap : public SubscriptionMapDynamic {
  public:
   using Builder = std::function<nbrt::NBPtr::buffer_ptr(const std::string& key, int32_t scope)>;
   struct Row {
-    std::vector<filter_code_t> filterCodes;
+    std::vector<nbrt::filter_code_t> filterCodes;
     std::vector<uint32_t> accepts;
     std::vector<uint32_t> snapshots;
     Builder subscribe, snapshot;
@@ -37,13 +39,13 @@ class TableKeyedMap : public SubscriptionMapDynamic {
   TableKeyedMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, std::string name, Row row);
 
   std::string GetMapName() const override { return name_; }
-  bool Accepts(const Message* message) const override;
+  bool Accepts(const nbrt::Message* message) const override;
 
  protected:
   nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
   nbrt::NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override;
   nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
-  bool IsSnapshotReply(const Message* message) const override;
+  bool IsSnapshotReply(const nbrt::Message* message) const override;
   bool SnapshotToActive() const override { return row_.snapshotToActive; }
   bool IsStatic() const override { return row_.isStatic; }
 
@@ -111,13 +113,13 @@ class CachedStaticMap : public TableKeyedMap, public SubscriptionMapStatic {
   const MapStaticCachedImpl<Reply>* Cache() const { return cache_.get(); }
 
  protected:
-  void OnConnected(const Message*) override { CreateCache(limit_); }
+  void OnConnected(const nbrt::Message*) override { CreateCache(limit_); }
   void CreateCache(int64_t limit) override {
     if (!cache_) cache_ = std::make_unique<MapStaticCachedImpl<Reply>>(limit);
   }
   // A reply can only arrive on a live connection: a map that attached after the
   // connection notice makes its cache then.
-  void StoreReply(const std::string& key, const Message* message) override {
+  void StoreReply(const std::string& key, const nbrt::Message* message) override {
     auto* reply = dynamic_cast<const Reply*>(message);
     if (!reply) return;
     CreateCache(limit_);
@@ -157,7 +159,7 @@ class OptionChainSubscriptionMapStatic : public CachedStaticMap<QuoteMessages::M
 // Until quotes have their canonical registry: the canonical quote of a symbol (created
 // when missing), whose observer set the position-event map joins. Set on the thread the
 // registry lives on; null source: no quote.
-using CanonicalQuoteSource = std::function<std::shared_ptr<Observable>(const std::string& symbol)>;
+using CanonicalQuoteSource = std::function<std::shared_ptr<nbrt::Observable>(const std::string& symbol)>;
 void SetCanonicalQuoteSource(CanonicalQuoteSource source);
 
 // Position events of a symbol come from its canonical quote, not from a server request.
@@ -168,7 +170,7 @@ class PosManSubscriptionMap : public TableKeyedMap {
   PosManSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue,
                         std::shared_ptr<SubscriptionMap> level1Map);
   ~PosManSubscriptionMap() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   size_t QuoteCount() const { return quotes_.size(); }
 
  protected:
@@ -177,7 +179,7 @@ class PosManSubscriptionMap : public TableKeyedMap {
 
  private:
   struct Held {
-    std::shared_ptr<Observable> quote;
+    std::shared_ptr<nbrt::Observable> quote;
     nbrt::ObserverSlot slot;
   };
   std::shared_ptr<SubscriptionMap> level1Map_;
@@ -188,16 +190,16 @@ class EcnBookSubscriptionMap : public NamedSubscriptionMap {
  public:
   EcnBookSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue, std::string name);
   std::string GetBaseName() const override { return "EcnBook"; }
-  bool Accepts(const Message* message) const override;
+  bool Accepts(const nbrt::Message* message) const override;
 
  protected:
   nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
   nbrt::NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override;
   nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
-  bool IsSnapshotReply(const Message* message) const override;
+  bool IsSnapshotReply(const nbrt::Message* message) const override;
 
  private:
-  bool OfMyMarket(const Message* message) const;
+  bool OfMyMarket(const nbrt::Message* message) const;
 };
 
 class ImbalanceSubscriptionMap;

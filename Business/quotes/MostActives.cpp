@@ -13,6 +13,11 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbnet::EditMessage;
 using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -33,7 +33,7 @@ enum sub : int32_t {
 // The diagnostic name of a kind ("unrecognized" for any other value).
 const char* Name(int32_t kind);
 // Whether a reply answers a kind.
-bool Answers(int32_t kind, const Message* reply);
+bool Answers(int32_t kind, const nbrt::Message* reply);
 
 constexpr int64_t kDefaultPeriodMs = 10000;
 // Polls unanswered in a row after which the link is taken for dead and closed.
@@ -56,8 +56,8 @@ class RnFMostActivesSubscriptionMap : public SubscriptionMap {
   explicit RnFMostActivesSubscriptionMap(ServiceRandF* service);
   ~RnFMostActivesSubscriptionMap() override;
 
-  void HandleMessage(const Message* message) override;
-  bool Accepts(const Message* message) const override;
+  void HandleMessage(const nbrt::Message* message) override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "RnFMostActives"; }
   void CollectSubscriptions(SubscriptionEntries& out) override;
   bool IsEmpty() const override;
@@ -65,8 +65,8 @@ class RnFMostActivesSubscriptionMap : public SubscriptionMap {
   // From any thread: posted to the map's strand; nothing once the services are stopping.
   using SubscriptionMap::Subscribe;
   using SubscriptionMap::Unsubscribe;
-  bool Subscribe(int32_t kind, const Observer* observer);
-  bool Unsubscribe(int32_t kind, const Observer* observer);
+  bool Subscribe(int32_t kind, const nbrt::Observer* observer);
+  bool Unsubscribe(int32_t kind, const nbrt::Observer* observer);
   // The same by the observer's handle, for a caller that may outlive the observer.
   bool Unsubscribe(int32_t kind, const nbrt::ObserverSlot& observer);
   // After the refresh period was changed: polling restarts with the new period.

@@ -8,6 +8,9 @@
 #include "runtime/Message.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+
 using nbrt::CollectibleStatValue;
 
 namespace nbquotes {

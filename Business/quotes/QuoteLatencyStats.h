@@ -25,7 +25,7 @@ class ServiceQuote;
 // Milliseconds since the last Eastern midnight.
 int64_t QuoteDayMs();
 
-class Stat_HeartBeats : public Observer, public nbrt::CollectibleStatCategory {
+class Stat_HeartBeats : public nbrt::Observer, public nbrt::CollectibleStatCategory {
  public:
   class Value : public nbrt::CollectibleStatValue {
    public:
@@ -45,7 +45,7 @@ class Stat_HeartBeats : public Observer, public nbrt::CollectibleStatCategory {
   std::string Name() const override { return name_; }
   uint64_t ReportThreshold() const override { return report_; }
   uint64_t PrintThreshold() const override { return print_; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // The larger of the last answered round trip and the age of an unanswered request.
   std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
 
@@ -54,12 +54,12 @@ class Stat_HeartBeats : public Observer, public nbrt::CollectibleStatCategory {
   std::string name_;
   uint64_t report_, print_;
   std::function<int64_t()> nowMs_;
-  attachment internal_;
+  nbrt::attachment internal_;
   std::mutex mutex_;
   std::deque<std::pair<int32_t, int32_t>> replies_;  // echoed send time, receive time
 };
 
-class Stat_Beacon : public nbrt::CollectibleStatCategory, public Observer {
+class Stat_Beacon : public nbrt::CollectibleStatCategory, public nbrt::Observer {
  public:
   static constexpr const char* kSymbol = "ZZZZZ";
   static constexpr size_t kKept = 60;
@@ -79,7 +79,7 @@ class Stat_Beacon : public nbrt::CollectibleStatCategory, public Observer {
   std::string GetName() const override { return "Beacon"; }
   std::string Name() const override { return "Beacon"; }
   uint64_t ReportThreshold() const override { return report_; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
   // Forgets the books and their least delays and asks for the direct books anew.
   void Reset();
@@ -95,7 +95,7 @@ class Stat_Beacon : public nbrt::CollectibleStatCategory, public Observer {
   std::weak_ptr<ServiceQuote> service_;
   uint64_t report_;
   std::function<int64_t()> nowMs_;
-  attachment internal_;
+  nbrt::attachment internal_;
   bool listAttached_ = false;
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Sample>> samples_;

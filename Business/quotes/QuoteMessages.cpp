@@ -5,6 +5,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbnet::EditMessage;
 using nbrt::ObserverSlot;
 

@@ -25,8 +25,8 @@
 
 namespace nbrt {
 class MemGroup;
-}  // namespace nbrt
 class Observer;
+}  // namespace nbrt
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -66,58 +66,58 @@ enum Id : uint32_t {
 
 // ---- session -------------------------------------------------------------------------
 
-class MsgRspError final : public Message, public nbrt::NimbrelTrader::N_MsgError {
+class MsgRspError final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgError {
  public:
   NB_POOLED(MsgRspError, 128)
-  MsgRspError() : Message(kRspError) {}
+  MsgRspError() : nbrt::Message(kRspError) {}
   NB_VIEW_BASE
   const char* GetErrorText() const override { return error.c_str(); }
   std::string error;
 };
 
-class MsgReqHeartbeat final : public Message {
+class MsgReqHeartbeat final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqHeartbeat, 128)
-  explicit MsgReqHeartbeat(uint64_t stamp = 0) : Message(kReqHeartbeat), stamp(stamp) {}
+  explicit MsgReqHeartbeat(uint64_t stamp = 0) : nbrt::Message(kReqHeartbeat), stamp(stamp) {}
   uint64_t stamp;  // ms since the exchange day began
 };
 
-class MsgRspHeartbeat final : public Message {
+class MsgRspHeartbeat final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspHeartbeat, 128)
   MsgRspHeartbeat(uint64_t stamp = 0, uint64_t peerStamp = 0)
-      : Message(kRspHeartbeat), stamp(stamp), peerStamp(peerStamp) {}
+      : nbrt::Message(kRspHeartbeat), stamp(stamp), peerStamp(peerStamp) {}
   uint64_t stamp;
   uint64_t peerStamp;
 };
 
-class MsgRspBegin final : public Message, public nbnet::MessagePartCount {
+class MsgRspBegin final : public nbrt::Message, public nbnet::MessagePartCount {
  public:
-  MsgRspBegin(std::string key, int32_t count) : Message(kRspBegin), key(std::move(key)), count(count) {}
+  MsgRspBegin(std::string key, int32_t count) : nbrt::Message(kRspBegin), key(std::move(key)), count(count) {}
   int32_t AnnouncedParts() const override { return count; }
   std::string key;
   int32_t count;
 };
 
-class MsgRspEnd final : public Message {
+class MsgRspEnd final : public nbrt::Message {
  public:
-  explicit MsgRspEnd(std::string key) : Message(kRspEnd), key(std::move(key)) {}
+  explicit MsgRspEnd(std::string key) : nbrt::Message(kRspEnd), key(std::move(key)) {}
   std::string key;
 };
 
-class MsgReqLogin final : public Message {
+class MsgReqLogin final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqLogin, 256)
-  MsgReqLogin() : Message(kReqLogin) {}
+  MsgReqLogin() : nbrt::Message(kReqLogin) {}
   std::string clientCode, traderId, third, applicationName, version;
   uint32_t flags = 0;
   int32_t protocolLevel = 2;
 };
 
-class MsgRspLogin final : public Message {
+class MsgRspLogin final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspLogin, 512)
-  explicit MsgRspLogin(nbnet::Service* service = nullptr) : Message(kRspLogin), service(service) {}
+  explicit MsgRspLogin(nbnet::Service* service = nullptr) : nbrt::Message(kRspLogin), service(service) {}
   std::array<std::string, 4> texts;
   int32_t flags = 0;
   int32_t version = 0;
@@ -126,40 +126,40 @@ class MsgRspLogin final : public Message {
   nbnet::Service* service;
 };
 
-class MsgRejLogin final : public Message {
+class MsgRejLogin final : public nbrt::Message {
  public:
   NB_POOLED(MsgRejLogin, 128)
-  explicit MsgRejLogin(nbnet::Service* service = nullptr) : Message(kRejLogin), service(service) {}
+  explicit MsgRejLogin(nbnet::Service* service = nullptr) : nbrt::Message(kRejLogin), service(service) {}
   nbnet::Service* service;
 };
 
-class MsgReqLogoff final : public Message {
+class MsgReqLogoff final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqLogoff, 128)
   explicit MsgReqLogoff(std::string reason = {}, nbnet::Service* service = nullptr)
-      : Message(kReqLogoff), reason(std::move(reason)), service(service) {}
+      : nbrt::Message(kReqLogoff), reason(std::move(reason)), service(service) {}
   std::string reason;
   nbnet::Service* service;
 };
 
-class MsgRspQuoteShutdown final : public Message {
+class MsgRspQuoteShutdown final : public nbrt::Message {
  public:
-  MsgRspQuoteShutdown() : Message(kRspQuoteShutdown) {}
+  MsgRspQuoteShutdown() : nbrt::Message(kRspQuoteShutdown) {}
   std::string text1, text2;
 };
 
-class MsgRspDirectQuotesLost final : public Message, public nbrt::NimbrelTrader::N_MsgDirectQuotesLost {
+class MsgRspDirectQuotesLost final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgDirectQuotesLost {
  public:
   NB_POOLED(MsgRspDirectQuotesLost, 128)
-  MsgRspDirectQuotesLost() : Message(kRspDirectQuotesLost) {}
+  MsgRspDirectQuotesLost() : nbrt::Message(kRspDirectQuotesLost) {}
   NB_VIEW_BASE
 };
 
-class MsgRspMarketStatus final : public Message, public nbrt::NimbrelTrader::N_MsgMarketStatus {
+class MsgRspMarketStatus final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgMarketStatus {
  public:
   NB_POOLED(MsgRspMarketStatus, 128)
   MsgRspMarketStatus(char status = 0, nbnet::Service* service = nullptr)
-      : Message(kRspMarketStatus), status(status), service(service) {}
+      : nbrt::Message(kRspMarketStatus), status(status), service(service) {}
   NB_VIEW_BASE
   char GetStatus() const override { return status; }
   char status;
@@ -168,10 +168,10 @@ class MsgRspMarketStatus final : public Message, public nbrt::NimbrelTrader::N_M
 
 // ---- level 1, halts, bands -------------------------------------------------------------
 
-class MsgRspL1 final : public Message, public nbrt::NimbrelTrader::N_MsgL1 {
+class MsgRspL1 final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgL1 {
  public:
   NB_POOLED(MsgRspL1, 1024)
-  MsgRspL1() : Message(kRspL1) {}
+  MsgRspL1() : nbrt::Message(kRspL1) {}
   NB_VIEW_BASE
   double GetBid() const override { return bid; }
   double GetAsk() const override { return ask; }
@@ -210,10 +210,10 @@ class MsgRspL1 final : public Message, public nbrt::NimbrelTrader::N_MsgL1 {
   int32_t receiveMs = 0;
 };
 
-class MsgRspL1Change final : public Message, public nbrt::NimbrelTrader::N_MsgL1Change {
+class MsgRspL1Change final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgL1Change {
  public:
   NB_POOLED(MsgRspL1Change, 512)
-  MsgRspL1Change() : Message(kRspL1Change) {}
+  MsgRspL1Change() : nbrt::Message(kRspL1Change) {}
   NB_VIEW_BASE
   double GetPrevClose() const override { return prevClose; }
   double GetOpen() const override { return open; }
@@ -237,10 +237,10 @@ class MsgRspL1Change final : public Message, public nbrt::NimbrelTrader::N_MsgL1
 // in a block of group (null: the calling thread's); empty when no block can be had.
 nbrt::NBPtr::buffer_ptr MakeMsgRspL1Change(nbrt::MemGroup* group = nullptr);
 
-class MsgRspL1Update final : public Message, public nbrt::NimbrelTrader::N_MsgL1Update {
+class MsgRspL1Update final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgL1Update {
  public:
   NB_POOLED(MsgRspL1Update, 256)
-  MsgRspL1Update() : Message(kRspL1Update) {}
+  MsgRspL1Update() : nbrt::Message(kRspL1Update) {}
   NB_VIEW_BASE
   double GetBid() const override { return bid; }
   double GetAsk() const override { return ask; }
@@ -263,18 +263,18 @@ class MsgRspL1Update final : public Message, public nbrt::NimbrelTrader::N_MsgL1
   int32_t receiveMs = 0;
 };
 
-class MsgRspL1InsideUpdate final : public Message {
+class MsgRspL1InsideUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspL1InsideUpdate, 128)
-  MsgRspL1InsideUpdate() : Message(kRspL1InsideUpdate) {}
+  MsgRspL1InsideUpdate() : nbrt::Message(kRspL1InsideUpdate) {}
   char char1 = 0;
   double price1 = 0, price2 = 0;
 };
 
-class MsgRspLULD final : public Message, public nbrt::NimbrelTrader::N_MsgLULD {
+class MsgRspLULD final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgLULD {
  public:
   NB_POOLED(MsgRspLULD, 128)
-  MsgRspLULD() : Message(kRspLULD) {}
+  MsgRspLULD() : nbrt::Message(kRspLULD) {}
   NB_VIEW_BASE
   char GetIndicator() const override { return indicator; }
   double GetBand(int32_t i) const override { return i == 1 ? band1 : i == 2 ? band2 : 0; }
@@ -282,10 +282,10 @@ class MsgRspLULD final : public Message, public nbrt::NimbrelTrader::N_MsgLULD {
   double band1 = 0, band2 = 0;
 };
 
-class MsgRspStockHalted final : public Message, public nbrt::NimbrelTrader::N_MsgStockHalted {
+class MsgRspStockHalted final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgStockHalted {
  public:
   NB_POOLED(MsgRspStockHalted, 256)
-  MsgRspStockHalted() : Message(kRspStockHalted) {}
+  MsgRspStockHalted() : nbrt::Message(kRspStockHalted) {}
   NB_VIEW_BASE
   const char* GetReason() const override { return reason.c_str(); }
   int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
@@ -293,10 +293,10 @@ class MsgRspStockHalted final : public Message, public nbrt::NimbrelTrader::N_Ms
   int64_t time = 0;
 };
 
-class MsgRspStockResumed final : public Message, public nbrt::NimbrelTrader::N_MsgStockResumed {
+class MsgRspStockResumed final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgStockResumed {
  public:
   NB_POOLED(MsgRspStockResumed, 128)
-  MsgRspStockResumed() : Message(kRspStockResumed) {}
+  MsgRspStockResumed() : nbrt::Message(kRspStockResumed) {}
   NB_VIEW_BASE
   int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
   int64_t time = 0;
@@ -308,9 +308,9 @@ class MsgRspStockResumed final : public Message, public nbrt::NimbrelTrader::N_M
 // by it: their filter key holds the code's first four bytes (zero-padded) low and the id
 // high. The others keep the id as their key, so the maps that take every market maker's
 // level 2 updates and position events receive them.
-class MsgMmidWithSymbol : public Message {
+class MsgMmidWithSymbol : public nbrt::Message {
  public:
-  explicit MsgMmidWithSymbol(uint32_t id) : Message(id) {}
+  explicit MsgMmidWithSymbol(uint32_t id) : nbrt::Message(id) {}
   void SetMmid(std::string code) {
     mmid = std::move(code);
     key = RoutesByCode(type) ? KeyFor(mmid, type) : type;
@@ -324,7 +324,7 @@ class MsgMmidWithSymbol : public Message {
   std::string mmid;
 };
 
-class MsgRspL2 : public Message, public nbrt::NimbrelTrader::N_MsgL2Refresh {
+class MsgRspL2 : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgL2Refresh {
  public:
   NB_POOLED(MsgRspL2, 256)
   class MMQuote final : public nbrt::NimbrelTrader::N_MsgL2::N_MMQuote {
@@ -343,7 +343,7 @@ class MsgRspL2 : public Message, public nbrt::NimbrelTrader::N_MsgL2Refresh {
     int32_t sequence = kAbsent;
   };
 
-  MsgRspL2() : Message(kRspL2) {}
+  MsgRspL2() : nbrt::Message(kRspL2) {}
   NB_VIEW_BASE
   char GetBookSource() const override { return source; }
   int32_t GetBidCount() const override { return static_cast<int32_t>(bids.size()); }
@@ -359,7 +359,7 @@ class MsgRspL2 : public Message, public nbrt::NimbrelTrader::N_MsgL2Refresh {
   std::vector<MMQuote> bids, asks;
 
  protected:
-  explicit MsgRspL2(uint32_t id) : Message(id) {}
+  explicit MsgRspL2(uint32_t id) : nbrt::Message(id) {}
 };
 static_assert(sizeof(MsgRspL2::MMQuote) == 64, "level 2 entry stride");
 
@@ -447,7 +447,7 @@ class MsgRspPosMan final : public MsgMmidWithSymbol {
   double figure1 = 0, figure2 = 0;
 };
 
-class MsgRspECNList final : public Message, public nbrt::NimbrelTrader::N_MsgECNList {
+class MsgRspECNList final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgECNList {
  public:
   NB_POOLED(MsgRspECNList, 256)
   class const_api_iterator final : public N_ECNListIterator {
@@ -478,7 +478,7 @@ class MsgRspECNList final : public Message, public nbrt::NimbrelTrader::N_MsgECN
     static const_api_iterator* Make(const std::set<std::string>& s) { return new const_api_iterator(&s, s.end()); }
   };
 
-  MsgRspECNList() : Message(kRspECNList) {}
+  MsgRspECNList() : nbrt::Message(kRspECNList) {}
   NB_VIEW_BASE
   int32_t GetCount() const override { return static_cast<int32_t>(names.size()); }
   N_ECNListIterator* GetBegin() const override { return const_api_begin_iterator::Make(names); }
@@ -488,7 +488,7 @@ class MsgRspECNList final : public Message, public nbrt::NimbrelTrader::N_MsgECN
 
 // ---- trades and charts ----------------------------------------------------------------
 
-class MsgRspTRADE final : public Message, public nbrt::NimbrelTrader::N_MsgTrade {
+class MsgRspTRADE final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgTrade {
  public:
   NB_POOLED(MsgRspTRADE, 128)
   class TradeTick final : public nbrt::NimbrelTrader::N_MsgTrade::N_TradeTick {
@@ -513,7 +513,7 @@ class MsgRspTRADE final : public Message, public nbrt::NimbrelTrader::N_MsgTrade
     std::string condition;
     double secondPrice = 0;
   };
-  MsgRspTRADE() : Message(kRspTRADE) {}
+  MsgRspTRADE() : nbrt::Message(kRspTRADE) {}
   NB_VIEW_BASE
   int32_t GetTickCount() const override { return static_cast<int32_t>(ticks.size()); }
   const N_TradeTick* GetFirstTick() const override { return ticks.empty() ? nullptr : &ticks.front(); }
@@ -523,10 +523,10 @@ class MsgRspTRADE final : public Message, public nbrt::NimbrelTrader::N_MsgTrade
 };
 static_assert(sizeof(MsgRspTRADE::TradeTick) == 104, "trade tick stride");
 
-class MsgRspTRADEUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgTradeUpdate {
+class MsgRspTRADEUpdate final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgTradeUpdate {
  public:
   NB_POOLED(MsgRspTRADEUpdate, 256)
-  MsgRspTRADEUpdate() : Message(kRspTRADEUpdate) {}
+  MsgRspTRADEUpdate() : nbrt::Message(kRspTRADEUpdate) {}
   NB_VIEW_BASE
   double GetPrice() const override { return price; }
   int32_t GetSize() const override { return size; }
@@ -547,10 +547,10 @@ class MsgRspTRADEUpdate final : public Message, public nbrt::NimbrelTrader::N_Ms
   std::string secondMarket;  // binary form only
 };
 
-class MsgRspTRADECorrection final : public Message, public nbrt::NimbrelTrader::N_MsgTradeCorrection {
+class MsgRspTRADECorrection final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgTradeCorrection {
  public:
   NB_POOLED(MsgRspTRADECorrection, 128)
-  MsgRspTRADECorrection() : Message(kRspTRADECorrection) {}
+  MsgRspTRADECorrection() : nbrt::Message(kRspTRADECorrection) {}
   NB_VIEW_BASE
   double GetPrice(int32_t i) const override { return i >= 1 && i <= 3 ? price[i - 1] : 0; }
   int64_t GetCount() const override { return count; }
@@ -558,10 +558,10 @@ class MsgRspTRADECorrection final : public Message, public nbrt::NimbrelTrader::
   int64_t count = 0;
 };
 
-class MsgRspTRADEClosingReport final : public Message, public nbrt::NimbrelTrader::N_MsgTradeClosingReport {
+class MsgRspTRADEClosingReport final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgTradeClosingReport {
  public:
   NB_POOLED(MsgRspTRADEClosingReport, 256)
-  MsgRspTRADEClosingReport() : Message(kRspTRADEClosingReport) {}
+  MsgRspTRADEClosingReport() : nbrt::Message(kRspTRADEClosingReport) {}
   NB_VIEW_BASE
   double GetPrice(int32_t i) const override { return i >= 1 && i <= 4 ? price[i - 1] : 0; }
   int64_t GetCount() const override { return count; }
@@ -571,10 +571,10 @@ class MsgRspTRADEClosingReport final : public Message, public nbrt::NimbrelTrade
 
 using ChartBar = nbrt::NimbrelTrader::N_ChartBar;
 
-class MsgRspChartSnapshot final : public Message, public nbrt::NimbrelTrader::N_MsgChartSnapshot {
+class MsgRspChartSnapshot final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgChartSnapshot {
  public:
   NB_POOLED(MsgRspChartSnapshot, 256)
-  MsgRspChartSnapshot() : Message(kRspChartSnapshot) {}
+  MsgRspChartSnapshot() : nbrt::Message(kRspChartSnapshot) {}
   NB_VIEW_BASE
   int32_t GetTradingDay() const override { return tradingDay; }
   int64_t GetSessionStartSeconds() const override { return sessionStart / plat::kTicksPerSecond; }
@@ -587,10 +587,10 @@ class MsgRspChartSnapshot final : public Message, public nbrt::NimbrelTrader::N_
   std::vector<ChartBar> bars;
 };
 
-class MsgRspChartUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgChartUpdate {
+class MsgRspChartUpdate final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgChartUpdate {
  public:
   NB_POOLED(MsgRspChartUpdate, 256)
-  MsgRspChartUpdate() : Message(kRspChartUpdate) {}
+  MsgRspChartUpdate() : nbrt::Message(kRspChartUpdate) {}
   NB_VIEW_BASE
   int64_t GetBarTimeSeconds() const override { return barTime / plat::kTicksPerSecond; }
   int32_t GetMinute() const override { return minute; }
@@ -604,9 +604,9 @@ class MsgRspChartUpdate final : public Message, public nbrt::NimbrelTrader::N_Ms
 
 // ---- indexes, imbalances, indications ------------------------------------------------
 
-class MsgRspIndexBase : public Message {
+class MsgRspIndexBase : public nbrt::Message {
  public:
-  explicit MsgRspIndexBase(uint32_t id) : Message(id) {}
+  explicit MsgRspIndexBase(uint32_t id) : nbrt::Message(id) {}
   double price1 = 0, price2 = 0;
 };
 
@@ -638,10 +638,10 @@ class MsgRspIndexUpdate final : public MsgRspIndexBase, public nbrt::NimbrelTrad
   double GetPrice(int32_t i) const override { return i == 1 ? price1 : i == 2 ? price2 : 0; }
 };
 
-class MsgRspOrderImbalance final : public Message, public nbrt::NimbrelTrader::N_MsgOrderImbalance {
+class MsgRspOrderImbalance final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgOrderImbalance {
  public:
   NB_POOLED(MsgRspOrderImbalance, 256)
-  MsgRspOrderImbalance() : Message(kRspOrderImbalance) {}
+  MsgRspOrderImbalance() : nbrt::Message(kRspOrderImbalance) {}
   NB_VIEW_BASE
   bool IsSignPlus() const override { return signFlag == '+'; }
   char GetRegulatory() const override { return regulatory; }
@@ -681,10 +681,10 @@ class MsgRspOrderImbalance final : public Message, public nbrt::NimbrelTrader::N
   int64_t time = 0;  // 100 ns ticks
 };
 
-class MsgRspIndicationUpdate final : public Message, public nbrt::NimbrelTrader::N_MsgIndicationUpdate {
+class MsgRspIndicationUpdate final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgIndicationUpdate {
  public:
   NB_POOLED(MsgRspIndicationUpdate, 128)
-  MsgRspIndicationUpdate() : Message(kRspIndicationUpdate) {}
+  MsgRspIndicationUpdate() : nbrt::Message(kRspIndicationUpdate) {}
   NB_VIEW_BASE
   double GetPrice(int32_t i) const override { return i == 1 ? price1 : i == 2 ? price2 : 0; }
   int32_t GetNumber() const override { return number; }
@@ -696,19 +696,19 @@ class MsgRspIndicationUpdate final : public Message, public nbrt::NimbrelTrader:
 
 // ---- symbol lists and option chains (assembled from correlated parts) -----------------
 
-class MsgRspSymbolList : public Message, public nbnet::MessageCorrelatedStart, public nbnet::MessageCorrelatedReply {
+class MsgRspSymbolList : public nbrt::Message, public nbnet::MessageCorrelatedStart, public nbnet::MessageCorrelatedReply {
  public:
   NB_POOLED(MsgRspSymbolList, 256)
-  MsgRspSymbolList() : Message(kRspSymbolList) {}
+  MsgRspSymbolList() : nbrt::Message(kRspSymbolList) {}
   nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
-  void OfferPart(const Message& part) override;
+  void OfferPart(const nbrt::Message& part) override;
   static nbrt::NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspSymbolList& list);
   static nbrt::NBPtr::buffer_ptr CopyHere(const MsgRspSymbolList& list) { return Copy(nullptr, list); }
   std::string listName;
   std::unordered_set<std::string> symbols;
 
  protected:
-  explicit MsgRspSymbolList(uint32_t id) : Message(id) {}
+  explicit MsgRspSymbolList(uint32_t id) : nbrt::Message(id) {}
 };
 
 class MsgRspSymbolListRefresh final : public MsgRspSymbolList {
@@ -716,36 +716,36 @@ class MsgRspSymbolListRefresh final : public MsgRspSymbolList {
   MsgRspSymbolListRefresh() : MsgRspSymbolList(kRspSymbolListRefresh) {}
 };
 
-class MsgRspSymbolListUpdate final : public Message {
+class MsgRspSymbolListUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspSymbolListUpdate, 256)
-  MsgRspSymbolListUpdate() : Message(kRspSymbolListUpdate) {}
+  MsgRspSymbolListUpdate() : nbrt::Message(kRspSymbolListUpdate) {}
   std::string member;  // the list key is the message's name
   bool add = false;
 };
 
-class MsgRspOptionChain final : public Message, public nbnet::MessageCorrelatedStart, public nbnet::MessageCorrelatedReply {
+class MsgRspOptionChain final : public nbrt::Message, public nbnet::MessageCorrelatedStart, public nbnet::MessageCorrelatedReply {
  public:
   NB_POOLED(MsgRspOptionChain, 128)
-  MsgRspOptionChain() : Message(kRspOptionChain) {}
+  MsgRspOptionChain() : nbrt::Message(kRspOptionChain) {}
   nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
-  void OfferPart(const Message& part) override;
+  void OfferPart(const nbrt::Message& part) override;
   static nbrt::NBPtr::buffer_ptr Copy(const MsgRspOptionChain& chain);
   std::vector<std::string> options;
 };
 
-class MsgRspOptionChainChange final : public Message {
+class MsgRspOptionChainChange final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspOptionChainChange, 128)
-  MsgRspOptionChainChange() : Message(kRspOptionChainChange) {}
+  MsgRspOptionChainChange() : nbrt::Message(kRspOptionChainChange) {}
   std::string option;
   char change = 0;
 };
 
-class MsgRspOptionInfo final : public Message {
+class MsgRspOptionInfo final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspOptionInfo, 256)
-  MsgRspOptionInfo() : Message(kRspOptionInfo) {}
+  MsgRspOptionInfo() : nbrt::Message(kRspOptionInfo) {}
   // A copy in group; the symbol record is shared, not copied.
   static nbrt::NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOptionInfo& info);
   std::string text1, text2;
@@ -758,19 +758,19 @@ class MsgRspOptionInfo final : public Message {
   std::shared_ptr<const nborders::OptionInfo> optionInfo;
 };
 
-class MsgRspOptionLevel1Static final : public Message {
+class MsgRspOptionLevel1Static final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspOptionLevel1Static, 256)
-  MsgRspOptionLevel1Static() : Message(kRspOptionLevel1Static) {}
+  MsgRspOptionLevel1Static() : nbrt::Message(kRspOptionLevel1Static) {}
   std::array<double, 4> price{};
   std::array<int32_t, 2> number{};
   std::string market1, market2;
 };
 
-class MsgRspOptionLevel1Update final : public Message {
+class MsgRspOptionLevel1Update final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspOptionLevel1Update, 128)
-  MsgRspOptionLevel1Update() : Message(kRspOptionLevel1Update) {}
+  MsgRspOptionLevel1Update() : nbrt::Message(kRspOptionLevel1Update) {}
   std::array<double, 2> price{};
   std::array<int32_t, 2> number{};
 };
@@ -783,10 +783,10 @@ struct OptionTrade {
   char condition = 0;
 };
 
-class MsgRspOptionTradeStatic final : public Message {
+class MsgRspOptionTradeStatic final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspOptionTradeStatic, 256)
-  MsgRspOptionTradeStatic() : Message(kRspOptionTradeStatic) {}
+  MsgRspOptionTradeStatic() : nbrt::Message(kRspOptionTradeStatic) {}
   std::array<double, 6> price{};
   int64_t count1 = 0, count2 = 0;
   int32_t number1 = 0, number2 = 0, number3 = 0, number4 = 0;
@@ -795,10 +795,10 @@ class MsgRspOptionTradeStatic final : public Message {
   std::vector<OptionTrade> trades;
 };
 
-class MsgRspOptionTradeUpdate final : public Message {
+class MsgRspOptionTradeUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspOptionTradeUpdate, 256)
-  MsgRspOptionTradeUpdate() : Message(kRspOptionTradeUpdate) {}
+  MsgRspOptionTradeUpdate() : nbrt::Message(kRspOptionTradeUpdate) {}
   double price = 0;
   int32_t size = 0;
   int64_t time = 0;
@@ -808,19 +808,19 @@ class MsgRspOptionTradeUpdate final : public Message {
   int32_t number = 0;
 };
 
-class MsgRspGreeks final : public Message {
+class MsgRspGreeks final : public nbrt::Message {
  public:
   static constexpr size_t kBlock = 128;
-  explicit MsgRspGreeks(uint32_t id) : Message(id) {}
+  explicit MsgRspGreeks(uint32_t id) : nbrt::Message(id) {}
   std::array<double, 6> values{};  // wire order 1, 2, 3, 5, 4, 6
 };
 
 // ---- requests made by the builders --------------------------------------------------
 
-class MsgReqKeyed final : public Message {
+class MsgReqKeyed final : public nbrt::Message {
  public:
   static constexpr size_t kBlock = 128;
-  MsgReqKeyed(uint32_t id, std::string_view key, int32_t count = 0) : Message(id), count(count) { text.assign(key); }
+  MsgReqKeyed(uint32_t id, std::string_view key, int32_t count = 0) : nbrt::Message(id), count(count) { text.assign(key); }
   int32_t count;  // trades snapshot only
 };
 
@@ -836,10 +836,10 @@ struct MsgReqTRADEStatic {
   }
 };
 
-class MsgReqMarket final : public Message {
+class MsgReqMarket final : public nbrt::Message {
  public:
   static constexpr size_t kBlock = 128;
-  MsgReqMarket(uint32_t id, char market) : Message(id), market(market) {}
+  MsgReqMarket(uint32_t id, char market) : nbrt::Message(id), market(market) {}
   char market;  // 0 when the request has no market
 };
 
@@ -858,10 +858,10 @@ struct MsgReqIndicationCancel {
   static nbrt::NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndicationCancel, '\0'); }
 };
 
-class MsgReqSymbolList final : public Message, public nbnet::MessageCorrelatedStart {
+class MsgReqSymbolList final : public nbrt::Message, public nbnet::MessageCorrelatedStart {
  public:
   static constexpr size_t kBlock = 128;
-  MsgReqSymbolList(std::string_view listName, char flag) : Message(kReqSymbolList), listName(listName), flag(flag) {}
+  MsgReqSymbolList(std::string_view listName, char flag) : nbrt::Message(kReqSymbolList), listName(listName), flag(flag) {}
   static nbrt::NBPtr::buffer_ptr New(std::string_view listName, char flag) {
     return NewQuoteMessage<MsgReqSymbolList>(nullptr, listName, flag);
   }
@@ -870,10 +870,10 @@ class MsgReqSymbolList final : public Message, public nbnet::MessageCorrelatedSt
   char flag;
 };
 
-class MsgReqOptionChain final : public Message, public nbnet::MessageCorrelatedStart {
+class MsgReqOptionChain final : public nbrt::Message, public nbnet::MessageCorrelatedStart {
  public:
   static constexpr size_t kBlock = 128;
-  explicit MsgReqOptionChain(std::string_view root) : Message(kReqOptionChain) { text.assign(root); }
+  explicit MsgReqOptionChain(std::string_view root) : nbrt::Message(kReqOptionChain) { text.assign(root); }
   static nbrt::NBPtr::buffer_ptr New(std::string_view root) { return NewQuoteMessage<MsgReqOptionChain>(nullptr, root); }
   nbrt::NBPtr::buffer_ptr NewCorrelatedReply() const override;
 };
@@ -882,14 +882,14 @@ class MsgReqOptionChain final : public Message, public nbnet::MessageCorrelatedS
 
 namespace SubscriptionMessages {
 
-class MsgSubscribeChange final : public Message {
+class MsgSubscribeChange final : public nbrt::Message {
  public:
   static constexpr uint32_t kId = 7100;
   static constexpr size_t kBlock = 256;
-  MsgSubscribeChange(int32_t subscribe, const Observer* observer, int32_t flag, std::string_view key, int32_t scope,
+  MsgSubscribeChange(int32_t subscribe, const nbrt::Observer* observer, int32_t flag, std::string_view key, int32_t scope,
                      std::string_view text);
-  static nbrt::NBPtr::buffer_ptr New(int32_t subscribe, const Observer* observer);
-  static nbrt::NBPtr::buffer_ptr NewKeyed(int32_t subscribe, const Observer* observer, char flag, std::string_view key,
+  static nbrt::NBPtr::buffer_ptr New(int32_t subscribe, const nbrt::Observer* observer);
+  static nbrt::NBPtr::buffer_ptr NewKeyed(int32_t subscribe, const nbrt::Observer* observer, char flag, std::string_view key,
                                     int32_t scope);
   std::string key;
   std::string extra;  // the market of an ECN book subscription
@@ -905,12 +905,12 @@ class MsgSubscribeChange final : public Message {
 
 namespace ConfigMessages {
 
-class MsgReqUpdateServiceIp final : public Message {
+class MsgReqUpdateServiceIp final : public nbrt::Message {
  public:
   static constexpr uint32_t kId = 826;
   static constexpr size_t kBlock = 256;
   MsgReqUpdateServiceIp(std::string name, std::string address, int32_t number)
-      : Message(kId), name(std::move(name)), number(number), address(std::move(address)) {}
+      : nbrt::Message(kId), name(std::move(name)), number(number), address(std::move(address)) {}
   static nbrt::NBPtr::buffer_ptr New(nbrt::MemGroup* group, std::string name, std::string address, int32_t number) {
     return NewQuoteMessage<MsgReqUpdateServiceIp>(group, std::move(name), std::move(address), number);
   }

@@ -9,6 +9,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::EditMessage;
 using nbnet::RequestTextMessage;
 

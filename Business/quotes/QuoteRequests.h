@@ -32,10 +32,10 @@ enum : uint32_t {
 };
 
 // A keyed request with the fields the book, trades and chart forms read.
-class MsgReqQuote final : public Message {
+class MsgReqQuote final : public nbrt::Message {
  public:
   static constexpr size_t kBlock = 256;
-  MsgReqQuote(uint32_t id, std::string_view key) : Message(id) { text.assign(key); }
+  MsgReqQuote(uint32_t id, std::string_view key) : nbrt::Message(id) { text.assign(key); }
   std::string mmid;   // ECN name of the ECN book requests
   int32_t count = 0;  // level 2, ECN, trades and chart requests
   int32_t range = 0;  // charts: minutes back, -1 from the start of the exchange day
@@ -126,7 +126,7 @@ struct MsgReqChartDynamic {
 // delimiter compression). Empty names pass; the maps ignore them.
 bool IsWireSafeKey(std::string_view key);
 // The first unsafe text of a request (its key, ECN or list name); empty when all are safe.
-std::string_view UnsafeRequestText(const Message* message);
+std::string_view UnsafeRequestText(const nbrt::Message* message);
 
 // The login's third text with a backslash before every backslash, '|' and '@'.
 std::string EscapeLoginText(std::string_view text);
@@ -143,7 +143,7 @@ struct QuoteRequestContext {
 
 // Appends the wire form of a request; false for a message that is no quote request and
 // carries no ready text.
-bool SerializeQuoteRequest(const Message* message, std::string& out, QuoteRequestContext& ctx);
+bool SerializeQuoteRequest(const nbrt::Message* message, std::string& out, QuoteRequestContext& ctx);
 
 }  // namespace QuoteMessages
 

@@ -23,46 +23,46 @@ enum Id : uint32_t {
 
 // ---- requests ----------------------------------------------------------------------------
 
-class MsgReqRnF final : public Message {
+class MsgReqRnF final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqRnF, 128)
-  MsgReqRnF(int32_t listType = 1, int32_t second = 0) : Message(kReqRnF), listType(listType), second(second) {}
+  MsgReqRnF(int32_t listType = 1, int32_t second = 0) : nbrt::Message(kReqRnF), listType(listType), second(second) {}
   // In a block of the calling thread's group.
   static nbrt::NBPtr::buffer_ptr Make(int32_t listType) { return New(nullptr, listType, 0); }
   int32_t listType;  // 1 percent lists, 0 dollar lists
   int32_t second;
 };
 
-class MsgReqMostActiveStock final : public Message {
+class MsgReqMostActiveStock final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqMostActiveStock, 128)
-  MsgReqMostActiveStock() : Message(kReqMostActiveStock) {}
+  MsgReqMostActiveStock() : nbrt::Message(kReqMostActiveStock) {}
   static nbrt::NBPtr::buffer_ptr Make() { return New(nullptr); }
 };
 
-class MsgReqMostActiveOption final : public Message {
+class MsgReqMostActiveOption final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqMostActiveOption, 128)
   MsgReqMostActiveOption(std::string market = {}, int32_t listType = 0, int32_t count = 400)
-      : Message(kReqMostActiveOption), market(std::move(market)), listType(listType), count(count) {}
+      : nbrt::Message(kReqMostActiveOption), market(std::move(market)), listType(listType), count(count) {}
   std::string market;
   int32_t listType;
   int32_t count;
 };
 
-class MsgReqMostActiveUnderlier final : public Message {
+class MsgReqMostActiveUnderlier final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqMostActiveUnderlier, 128)
   explicit MsgReqMostActiveUnderlier(int32_t listType = 0, int32_t second = 0)
-      : Message(kReqMostActiveUnderlier), listType(listType), second(second) {}
+      : nbrt::Message(kReqMostActiveUnderlier), listType(listType), second(second) {}
   int32_t listType;
   int32_t second;
 };
 
-class MsgReqBlockTradeDynamic final : public Message {
+class MsgReqBlockTradeDynamic final : public nbrt::Message {
  public:
   NB_POOLED(MsgReqBlockTradeDynamic, 128)
-  explicit MsgReqBlockTradeDynamic(std::string_view key = {}) : Message(kReqBlockTradeDynamic), key(key) {}
+  explicit MsgReqBlockTradeDynamic(std::string_view key = {}) : nbrt::Message(kReqBlockTradeDynamic), key(key) {}
   std::string key;
 };
 
@@ -76,10 +76,10 @@ struct RnFEntry {
   std::string market;
 };
 
-class MsgRspRnF final : public Message {
+class MsgRspRnF final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspRnF, 256)
-  MsgRspRnF() : Message(kRspRnF) {}
+  MsgRspRnF() : nbrt::Message(kRspRnF) {}
   int32_t listType = 0;
   int32_t second = 0;
   std::vector<RnFEntry> listA, listB;  // of equal length, interleaved on the wire
@@ -96,10 +96,10 @@ struct StockActiveEntry {
   std::string market;
 };
 
-class MsgRspMostActiveStock final : public Message {
+class MsgRspMostActiveStock final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspMostActiveStock, 128)
-  MsgRspMostActiveStock() : Message(kRspMostActiveStock) {}
+  MsgRspMostActiveStock() : nbrt::Message(kRspMostActiveStock) {}
   std::vector<StockActiveEntry> entries;
 };
 
@@ -110,10 +110,10 @@ struct OptionActiveEntry {
   bool hasSixth = false;
 };
 
-class MsgRspMostActiveOption final : public Message {
+class MsgRspMostActiveOption final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspMostActiveOption, 128)
-  MsgRspMostActiveOption() : Message(kRspMostActiveOption) {}
+  MsgRspMostActiveOption() : nbrt::Message(kRspMostActiveOption) {}
   std::vector<OptionActiveEntry> entries;
   int32_t listType = 0;
   int32_t count = 0;
@@ -125,19 +125,19 @@ struct UnderlierActiveEntry {
   bool hasEighth = false;
 };
 
-class MsgRspMostActiveUnderlier final : public Message {
+class MsgRspMostActiveUnderlier final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspMostActiveUnderlier, 128)
-  MsgRspMostActiveUnderlier() : Message(kRspMostActiveUnderlier) {}
+  MsgRspMostActiveUnderlier() : nbrt::Message(kRspMostActiveUnderlier) {}
   int32_t listType = 0;
   int32_t second = 0;
   std::vector<UnderlierActiveEntry> entries;
 };
 
 // Both block trade updates carry the trade time the history keeps.
-class MsgRspBlockTrade : public Message {
+class MsgRspBlockTrade : public nbrt::Message {
  public:
-  explicit MsgRspBlockTrade(uint32_t id) : Message(id) {}
+  explicit MsgRspBlockTrade(uint32_t id) : nbrt::Message(id) {}
   int64_t time = 0;  // UTC ticks
 };
 

@@ -20,6 +20,10 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nborders::OptionInfo;
 using nborders::SymData;
 

@@ -114,7 +114,7 @@ class Stat_QuoteCross : public nbrt::CollectibleStatCategory {
 };
 
 // The service state: the parser's host, the maps and the per-connection values.
-class ServiceQuoteImpl : public Observer, public QuoteParserHost {
+class ServiceQuoteImpl : public nbrt::Observer, public QuoteParserHost {
  public:
   static constexpr int64_t kHeartbeatTimeout = 450'000'000;  // 45 s, three periods
 
@@ -123,7 +123,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
 
   std::string GetName() const override { return "ServiceQuoteImpl"; }
   // Subscribe-change messages of the ECN book maps.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // QuoteParserHost.
   const std::string& ServiceName() const override;
@@ -210,33 +210,33 @@ class ServiceQuote : public nbnet::Service,
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   // The send gate: before the server has accepted the login only heartbeats and the
   // login pass; requests naming a key the wire cannot carry are refused.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // Subscriptions (any thread). Keys the wire cannot carry are refused with a log line.
-  void SubscribeSymbol(const std::string& key, const Observer* observer);
-  void UnsubscribeSymbol(const std::string& key, const Observer* observer);
-  void SubscribeL1(const std::string& key, const Observer* observer);
-  void UnsubscribeL1(const std::string& key, const Observer* observer);
-  void SubscribeL1Static(const std::string& key, const Observer* observer);
-  void UnsubscribeL1Static(const std::string& key, const Observer* observer);
-  void SubscribeL1Change(const std::string& key, const Observer* observer);
-  void UnsubscribeL1Change(const std::string& key, const Observer* observer);
+  void SubscribeSymbol(const std::string& key, const nbrt::Observer* observer);
+  void UnsubscribeSymbol(const std::string& key, const nbrt::Observer* observer);
+  void SubscribeL1(const std::string& key, const nbrt::Observer* observer);
+  void UnsubscribeL1(const std::string& key, const nbrt::Observer* observer);
+  void SubscribeL1Static(const std::string& key, const nbrt::Observer* observer);
+  void UnsubscribeL1Static(const std::string& key, const nbrt::Observer* observer);
+  void SubscribeL1Change(const std::string& key, const nbrt::Observer* observer);
+  void UnsubscribeL1Change(const std::string& key, const nbrt::Observer* observer);
   // A symbol's position events, made by its canonical quote (no server request).
-  void SubscribePosMan(const std::string& key, const Observer* observer);
-  void UnsubscribePosMan(const std::string& key, const Observer* observer);
-  void SubscribeImbalances(const Observer* observer);
-  void UnsubscribeImbalances(const Observer* observer);
+  void SubscribePosMan(const std::string& key, const nbrt::Observer* observer);
+  void UnsubscribePosMan(const std::string& key, const nbrt::Observer* observer);
+  void SubscribeImbalances(const nbrt::Observer* observer);
+  void UnsubscribeImbalances(const nbrt::Observer* observer);
   // The markets whose imbalances the imbalance map asks for (N, Q, P).
   void SetImbalanceMarkets(bool n, bool q, bool p);
   // A status letter that did not come from the server (an administrator's text) reaches
   // the service's observers as a market status message.
   void NotifyMarketStatus(char letter);
-  void SubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book);
-  void UnsubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book);
-  attachment Level1StaticSubscription(const std::string& key, const Observer* observer);
-  attachment IndexStaticSubscription(const std::string& key, const Observer* observer);
-  attachment OptionInfoSubscription(const std::string& key, const Observer* observer);
-  attachment InternalSubscription(const Observer* observer);
+  void SubscribeEcpBook(const std::string& market, const std::string& symbol, const nbrt::Observer* book);
+  void UnsubscribeEcpBook(const std::string& market, const std::string& symbol, const nbrt::Observer* book);
+  nbrt::attachment Level1StaticSubscription(const std::string& key, const nbrt::Observer* observer);
+  nbrt::attachment IndexStaticSubscription(const std::string& key, const nbrt::Observer* observer);
+  nbrt::attachment OptionInfoSubscription(const std::string& key, const nbrt::Observer* observer);
+  nbrt::attachment InternalSubscription(const nbrt::Observer* observer);
   void GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionMap>>& out);
   // A map by its field name ("l1", "trades", ...); null when it is not built.
   std::shared_ptr<SubscriptionMap> Map(const std::string& field);
@@ -259,8 +259,8 @@ class ServiceQuote : public nbnet::Service,
 
  private:
   bool ShuttingDown() const { return hooks_.shuttingDown && hooks_.shuttingDown(); }
-  void PostToMap(const std::string& field, bool subscribe, const std::string& key, const Observer* observer, int32_t flag);
-  attachment Detaching(std::function<void(ServiceQuote&)> undo);
+  void PostToMap(const std::string& field, bool subscribe, const std::string& key, const nbrt::Observer* observer, int32_t flag);
+  nbrt::attachment Detaching(std::function<void(ServiceQuote&)> undo);
 
   QuoteServiceHooks hooks_;
   std::shared_ptr<Stat_QuoteCross> stat_;

@@ -13,6 +13,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::DelimitedAndBinaryServiceDetails;
 using nbnet::EditMessage;
 using nbnet::FieldReader;

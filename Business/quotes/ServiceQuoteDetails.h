@@ -38,7 +38,7 @@ class ServiceQuoteDetails : public nbnet::DelimitedAndBinaryServiceDetails {
   void OnClosed() override;
   int32_t GetReceiveBufferSetting() override;
   // The requests of the quote protocol; other messages with a ready text.
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
   // A binary message announcing less than its header cannot be framed: the link is dropped.
   Extracted ExtractMessage(const char* begin, const char* end) override;
   int32_t GetDriverKind() override { return 0; }

@@ -12,6 +12,10 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::EditMessage;
 using nbnet::FieldReader;

@@ -33,11 +33,11 @@ class ServiceRandFDetails : public nbnet::DelimitedServiceDetails {
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '@'; }
   void OnConnected() override;
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
 
   // The wire form of a request; false for a message this codec does not write itself.
-  static bool WriteRequest(const Message* message, std::string& out);
+  static bool WriteRequest(const nbrt::Message* message, std::string& out);
 
   // Code point to market name, from the server's "MS".
   nbnet::MarketCodeTable marketCodes;
@@ -69,7 +69,7 @@ class ServiceRandF : public nbnet::Service,
   ServiceRandFDetails& Details();
 
   // Subscribes the observer to a list kind; destroying the attachment unsubscribes.
-  attachment RnFMostActivesSubscription(int32_t kind, const Observer* observer);
+  nbrt::attachment RnFMostActivesSubscription(int32_t kind, const nbrt::Observer* observer);
   // Asks for a key's block trades once per connection.
   void RequestBlockTrades(const std::string& key);
   void GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionMap>>& out);

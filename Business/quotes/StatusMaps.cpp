@@ -6,6 +6,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::ObserverSet;
+
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 

@@ -15,7 +15,7 @@ class SubscriptionStatus : public SubscriptionMap {
   SubscriptionStatus(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~SubscriptionStatus() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void CollectSubscriptions(SubscriptionEntries& out) override;
   bool IsEmpty() const override;
   void Detach() override;
@@ -34,8 +34,8 @@ class SubscriptionStatus : public SubscriptionMap {
 class SubscriptionMarketStatus : public SubscriptionStatus {
  public:
   SubscriptionMarketStatus(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
-  void HandleMessage(const Message* message) override;
-  bool Accepts(const Message* message) const override;
+  void HandleMessage(const nbrt::Message* message) override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "MarketStatus"; }
   nbrt::NBPtr::buffer_ptr MakeRequest() override;
   // The last status letter ('I' kept as 'F'); 0 before the first status message.
@@ -48,7 +48,7 @@ class SubscriptionMarketStatus : public SubscriptionStatus {
 class SubscriptionInternal : public SubscriptionStatus {
  public:
   SubscriptionInternal(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
-  bool Accepts(const Message* message) const override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "InternalMsgs"; }
 };
 
@@ -56,8 +56,8 @@ class SubscriptionEcnList : public SubscriptionStatus {
  public:
   SubscriptionEcnList(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~SubscriptionEcnList() override;
-  void HandleMessage(const Message* message) override;
-  bool Accepts(const Message* message) const override;
+  void HandleMessage(const nbrt::Message* message) override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "EcnList"; }
   nbrt::NBPtr::buffer_ptr MakeRequest() override;
   void AddObserver(const nbrt::ObserverSlot& observer) override;

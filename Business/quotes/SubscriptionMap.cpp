@@ -8,6 +8,11 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::ObserverState;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
 

@@ -28,14 +28,14 @@ namespace nbquotes {
 
 struct SubscriptionEntry {
   int64_t messageCount = 0;
-  std::shared_ptr<ObserverSet> observers;
+  std::shared_ptr<nbrt::ObserverSet> observers;
   // The request parameter of the key's first subscription, used again when resubscribing.
   int32_t scope = 0;
 };
 
 using SubscriptionEntries = std::unordered_map<std::string, SubscriptionEntry>;
 
-class SubscriptionMap : public Observer {
+class SubscriptionMap : public nbrt::Observer {
  public:
   // An empty queue binds the map to the service's own strand.
   SubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
@@ -43,7 +43,7 @@ class SubscriptionMap : public Observer {
 
   std::string GetName() const override { return GetMapName(); }
 
-  virtual bool Accepts(const Message* message) const { return false; }
+  virtual bool Accepts(const nbrt::Message* message) const { return false; }
   virtual std::string GetMapName() const = 0;
   virtual void CollectSubscriptions(SubscriptionEntries& out) = 0;
   virtual bool IsEmpty() const = 0;
@@ -51,10 +51,10 @@ class SubscriptionMap : public Observer {
   virtual void Detach();
 
   // From any thread: post the change to the map's strand; false when it was not queued.
-  bool Subscribe(std::string_view key, const Observer* observer);
-  bool Unsubscribe(std::string_view key, const Observer* observer, int32_t flag);
-  bool SubscribeAll(const Observer* observer);
-  bool UnsubscribeAll(const Observer* observer);
+  bool Subscribe(std::string_view key, const nbrt::Observer* observer);
+  bool Unsubscribe(std::string_view key, const nbrt::Observer* observer, int32_t flag);
+  bool SubscribeAll(const nbrt::Observer* observer);
+  bool UnsubscribeAll(const nbrt::Observer* observer);
 
   bool IsAttached() const { return attached_; }
 
@@ -62,16 +62,16 @@ class SubscriptionMap : public Observer {
   // Hands a request to the service's strand; nothing without a service or a request.
   virtual void PostRequest(nbrt::NBPtr::buffer_ptr request);
   // Counts the message and hands it to the entry's observers.
-  static void Deliver(SubscriptionEntry& entry, const Message* message);
+  static void Deliver(SubscriptionEntry& entry, const nbrt::Message* message);
   // Posts the message to one observer slot only.
-  static bool PostToSlot(const nbrt::ObserverSlot& slot, const Message* message);
+  static bool PostToSlot(const nbrt::ObserverSlot& slot, const nbrt::Message* message);
   static SubscriptionEntry NewEntry(const std::shared_ptr<nbrt::ObserverQueue>& queue, int32_t scope = 0);
 
   nbnet::Service* service_;
   // The service may go while changes still reach the map on its strand: every use of
   // service_ enters its life first.
   std::shared_ptr<nbnet::ServiceLife> serviceLife_;
-  std::vector<filter_code_t> filterCodes_;
+  std::vector<nbrt::filter_code_t> filterCodes_;
 
  private:
   bool PostChange(nbrt::NBPtr::buffer_ptr change);
@@ -84,7 +84,7 @@ class SubscriptionMapDynamic : public SubscriptionMap {
  public:
   SubscriptionMapDynamic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void CollectSubscriptions(SubscriptionEntries& out) override;
   bool IsEmpty() const override { return active_.empty() && pending_.empty(); }
 
@@ -98,7 +98,7 @@ class SubscriptionMapDynamic : public SubscriptionMap {
   virtual nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) { return {}; }
   virtual nbrt::NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) { return {}; }
   virtual nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) { return {}; }
-  virtual bool IsSnapshotReply(const Message* message) const { return false; }
+  virtual bool IsSnapshotReply(const nbrt::Message* message) const { return false; }
   virtual bool SnapshotToActive() const { return false; }
   virtual void SendSubscribe(const std::string& key, int32_t scope);
   virtual void SendCancel(const std::string& key);
@@ -106,18 +106,18 @@ class SubscriptionMapDynamic : public SubscriptionMap {
   virtual bool IsStatic() const { return false; }
   virtual nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) { return {}; }
   virtual void OnKeyReleased(const std::string& key) {}
-  virtual void StoreReply(const std::string& key, const Message* message) {}
-  virtual void OnConnected(const Message* message) {}
+  virtual void StoreReply(const std::string& key, const nbrt::Message* message) {}
+  virtual void OnConnected(const nbrt::Message* message) {}
   virtual void CreateCache(int64_t limit) {}
   virtual void OnConnectionLost() {}
   // A message to route and deliver in place of a data message; null: the message itself.
-  virtual nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) { return {}; }
+  virtual nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const nbrt::Message* message) { return {}; }
 
-  void DeliverToActive(const Message* message);
-  void DeliverToPending(const Message* message);
+  void DeliverToActive(const nbrt::Message* message);
+  void DeliverToPending(const nbrt::Message* message);
 
  private:
-  void HandleSnapshotReply(const Message* message);
+  void HandleSnapshotReply(const nbrt::Message* message);
   void Resubscribe();
   void MoveActiveToPending();
   void PostSnapshotRequest(const std::string& key, int32_t scope);

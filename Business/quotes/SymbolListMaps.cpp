@@ -4,6 +4,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbrt::ObserverQueue;

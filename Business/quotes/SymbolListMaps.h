@@ -18,20 +18,20 @@ class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
  public:
   SymbolListSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 
-  bool Accepts(const Message* message) const override;
+  bool Accepts(const nbrt::Message* message) const override;
   std::string GetMapName() const override { return "SymbolList"; }
   const SymbolListSubscriptionMapImpl* Cache() const { return cache_.get(); }
 
  protected:
   nbrt::NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
   nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
-  bool IsSnapshotReply(const Message* message) const override;
+  bool IsSnapshotReply(const nbrt::Message* message) const override;
   nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
-  void StoreReply(const std::string& key, const Message* message) override;
+  void StoreReply(const std::string& key, const nbrt::Message* message) override;
   void OnKeyReleased(const std::string& key) override;
-  void OnConnected(const Message* message) override;
+  void OnConnected(const nbrt::Message* message) override;
   void OnConnectionLost() override { cache_.reset(); }
-  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+  nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const nbrt::Message* message) override;
 
  private:
   // Keeps list (as a full list) under its name in place of what was there.

@@ -10,6 +10,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 

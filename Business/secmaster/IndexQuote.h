@@ -29,7 +29,7 @@ struct IndexQuoteData {
   std::string detail;
 };
 
-class IndexQuote : public Observer, public Observable, public std::enable_shared_from_this<IndexQuote> {
+class IndexQuote : public nbrt::Observer, public nbrt::Observable, public std::enable_shared_from_this<IndexQuote> {
  public:
   // The registry's object for the symbol, made (and subscribed at the application's quote
   // service, or the given one) when none is alive. Never null.
@@ -39,7 +39,7 @@ class IndexQuote : public Observer, public Observable, public std::enable_shared
   ~IndexQuote() override;
 
   std::string GetName() const override { return "IndexQuote:" + data_->symbol; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   const IndexQuoteData& Data() const { return *data_; }
 

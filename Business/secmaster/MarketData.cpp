@@ -16,6 +16,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::PremiumScale;

@@ -149,7 +149,7 @@ struct DataImpl {
   double greeks[6] = {0, 1.0, 0, 0, 0, 0};
   Summary summary;
   FieldMask unionMask;
-  std::map<Observer*, FieldMask> observerMasks;
+  std::map<nbrt::Observer*, FieldMask> observerMasks;
 
   void RecomputeNetChange();
   void ComputeOptionValues();
@@ -160,15 +160,15 @@ struct DataImpl {
 
 }  // namespace detail
 
-class Data : public Observer, public Observable, public std::enable_shared_from_this<Data> {
+class Data : public nbrt::Observer, public nbrt::Observable, public std::enable_shared_from_this<Data> {
  public:
   explicit Data(const std::string& symbol);
   ~Data() override;
 
   // The observer receives every message the object passes on; the mask decides what is
   // subscribed. Attaching again replaces the mask (the observer still gets each message once).
-  void Attach(Observer* observer, FieldMask mask);
-  void Detach(Observer* observer);
+  void Attach(nbrt::Observer* observer, FieldMask mask);
+  void Detach(nbrt::Observer* observer);
 
   const std::string& GetSymbol() const { return impl->symbol; }
   int32_t GetBorrowableForGroup(const std::string& group) const;
@@ -177,7 +177,7 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
   // Empty before level 1 figures; an option's own data made from the underlier's when given.
   std::shared_ptr<const nborders::SymData> GetSymData(const std::shared_ptr<const nborders::SymData>& underlier) const;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "MarketData:" + impl->symbol; }
 
   bool underlierWanted = false;
@@ -190,11 +190,11 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
   void SetPosition(int32_t position, bool subscribe);
   void SubscribeUnderlier();
   void UnsubscribeUnderlier();
-  void HandleOwn(const Message* message);
+  void HandleOwn(const nbrt::Message* message);
   void HandleOwnError();
   void HandleOwnOptionInfo(const nbquotes::QuoteMessages::MsgRspOptionInfo& message);
-  void HandleUnderlier(const Message* message);
-  void Broadcast(const Message* message);
+  void HandleUnderlier(const nbrt::Message* message);
+  void Broadcast(const nbrt::Message* message);
 };
 
 }  // namespace MarketData

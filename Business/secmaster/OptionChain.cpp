@@ -7,6 +7,9 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nborders::OptionInfo;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

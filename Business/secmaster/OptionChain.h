@@ -28,7 +28,7 @@ struct FullOptionChain {
 using ChainCallback = std::function<void(std::shared_ptr<const FullOptionChain>)>;
 using ChainHolder = std::shared_ptr<ChainCallback>;
 
-class BuildChain : public Observer {
+class BuildChain : public nbrt::Observer {
  public:
   // A chain the server leaves unfinished (a refused chain or information request) is
   // delivered with what it has after this long (ticks).
@@ -47,7 +47,7 @@ class BuildChain : public Observer {
   ~BuildChain() override;
 
   std::string GetName() const override { return "BuildChain"; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // From any thread: runs DoRequest on the builder's strand.
   void Request(const std::string& underlier, ChainHolder holder);

@@ -13,6 +13,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nbrt::Observer;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;

@@ -12,7 +12,9 @@
 
 #include "Business/orders/SymData.h"
 
+namespace nbrt {
 class Observer;
+}  // namespace nbrt
 namespace nbquotes::QuoteMessages {
 class MsgRspOptionInfo;
 }
@@ -102,14 +104,14 @@ struct OptionQuery {
 // The chain request of the free-text lookup: the underlier's options in chain order, delivered
 // on the observer's thread. Set by the security master.
 using OptionChainRequest = std::function<void(
-    const std::string& underlier, Observer* observer,
+    const std::string& underlier, nbrt::Observer* observer,
     std::function<void(const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options)> done)>;
 void SetOptionChainRequest(OptionChainRequest request);
 
 // Turns typed text into an option symbol; the callback runs on the observer's thread. False
 // when the text can name no option.
 bool LookupOptionSymbol(std::string_view text, std::function<void(const std::string&)> callback,
-                        Observer* observer);
+                        nbrt::Observer* observer);
 
 // Strategy flags of a set of legs (one element per leg in each vector).
 enum OptionStrategy : int32_t {

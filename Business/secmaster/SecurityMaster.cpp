@@ -21,6 +21,12 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::filter_code_t;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;

@@ -38,8 +38,8 @@ using SymbolSet = std::unordered_set<std::string>;
 using SymbolListMap = std::unordered_map<std::string, SymbolSet>;
 
 // The security master's lists as they stood when it was sent.
-struct MsgSecurityMasterUpdate : Message {
-  MsgSecurityMasterUpdate() : Message(kSecurityMasterUpdate) {}
+struct MsgSecurityMasterUpdate : nbrt::Message {
+  MsgSecurityMasterUpdate() : nbrt::Message(kSecurityMasterUpdate) {}
   nbrt::NBPtr::local_ptr<SymbolSet> nasdaqSymbols;
   nbrt::NBPtr::local_ptr<SymbolSet> nyseSymbols;
   nbrt::NBPtr::local_ptr<SymbolListMap> scannerListSymbols;
@@ -72,9 +72,9 @@ void InstallQuoteLink(SecurityMaster* master);
 void RemoveQuoteLink(SecurityMaster* master);
 
 // The answer a reply carries for its symbol (error, index, level 1, option information).
-SymbolAnswer AnswerOfReply(const Message& reply);
+SymbolAnswer AnswerOfReply(const nbrt::Message& reply);
 
-class SecurityMasterImpl : public Observer {
+class SecurityMasterImpl : public nbrt::Observer {
  public:
   // A lookup the server never answers is given up after this long (ticks).
   static constexpr int64_t kLookupTimeout = 30LL * 10'000'000;
@@ -89,7 +89,7 @@ class SecurityMasterImpl : public Observer {
   ~SecurityMasterImpl() override;
 
   std::string GetName() const override { return "SecurityMaster"; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   struct Permission {
     bool permitted = false;
@@ -121,14 +121,14 @@ class SecurityMasterImpl : public Observer {
   void OpenLookup(const std::string& symbol);
   void CloseLookup(const std::string& symbol);
   void LookupTimedOut(const std::string& symbol, uint64_t number);
-  void HandleSymbolList(const Message* message);
+  void HandleSymbolList(const nbrt::Message* message);
 
-  std::unordered_map<std::string, attachment> lookupAttachments_;
+  std::unordered_map<std::string, nbrt::attachment> lookupAttachments_;
   nbrt::NBPtr::local_ptr<nbrt::Strand> chainStrand_;
   uint64_t lookupNumber_ = 0;
 };
 
-class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
+class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
   // the configuration the source gives once, and its scanner settings at each rebuild. The
@@ -152,10 +152,10 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
   static bool IsMarketPermitted(std::string_view market);
   static bool IsChargedIndex(const std::string& symbol);
   static bool ResolvePermission(const std::string& symbol, const SymbolAnswer& answer);
-  static bool CheckReplyPermission(const Message& reply);
+  static bool CheckReplyPermission(const nbrt::Message& reply);
   // Any thread: the answer a reply carries joins the master's answers on its own thread, and
   // the requests waiting for its symbol are answered.
-  void RecordAnswer(const Message& reply);
+  void RecordAnswer(const nbrt::Message& reply);
   bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override;
   // On the security master's thread. The callback runs before the return when the answer is
   // at hand, else when the server's reply (or the time-out) comes.
@@ -173,16 +173,16 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
   // Lists and universe.
   bool IsNyseSymbol(std::string_view symbol) const override;
   void RebuildScannerSymbols();
-  attachment SubscribeToSymbolUpdate(Observer* observer);
+  nbrt::attachment SubscribeToSymbolUpdate(nbrt::Observer* observer);
   nbrt::NBPtr::buffer_ptr MakeUpdate() const;
 
   // Option chains: the callbacks run on the observer's thread (dropped once it is gone).
-  void RequestOptionData(const std::string& underlier, ChainCallback callback, Observer* observer);
+  void RequestOptionData(const std::string& underlier, ChainCallback callback, nbrt::Observer* observer);
   // The option's information; for an option the server no longer knows, made from the
   // underlier's chain (empty when no option of the chain has its root). A text that is not an
   // option symbol gets no call.
   void RequestExpiredOptionInfo(const std::string& optionSymbol, const std::string& underlier,
-                                std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback, Observer* observer);
+                                std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback, nbrt::Observer* observer);
 
   SecurityMasterImpl& Impl() { return *impl_; }
   // The configuration the master reads (null: none, the defaults apply).

@@ -19,6 +19,12 @@ namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::ObserverState;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 

@@ -109,8 +109,8 @@ class SummaryFeeds {
  public:
   enum Map { kChart, kImbalance, kIndications, kL1, kL1Change, kIndex };
   virtual ~SummaryFeeds() = default;
-  virtual void Subscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) = 0;
-  virtual void Unsubscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) = 0;
+  virtual void Subscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) = 0;
+  virtual void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) = 0;
   // The application is shutting down: no new subscriptions of the quote service's own maps.
   virtual bool ShuttingDown() const { return false; }
 };
@@ -124,29 +124,29 @@ enum : uint32_t { kMsgSummaryInit = 7004 };
 
 // A complete copy of a summary's data for a new client, with the client's slot in the sender's
 // observer set and that set.
-class MsgSummaryInit final : public Message, public nbsecmaster::SummaryData, public nbrt::NimbrelTrader::N_MsgClientSummaryInit {
+class MsgSummaryInit final : public nbrt::Message, public nbsecmaster::SummaryData, public nbrt::NimbrelTrader::N_MsgClientSummaryInit {
  public:
   static constexpr size_t kBlock = 4096;
   // In a block of the calling thread's message memory.
   static nbrt::NBPtr::buffer_ptr New();
-  MsgSummaryInit() : Message(kMsgSummaryInit) {}
+  MsgSummaryInit() : nbrt::Message(kMsgSummaryInit) {}
   const nbrt::NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return symbol.c_str(); }
   nbrt::ObserverSlot sorterToken;
-  std::weak_ptr<ObserverSet> sourceSet;
+  std::weak_ptr<nbrt::ObserverSet> sourceSet;
 };
 }  // namespace SorterMessages
 
 namespace nbsecmaster {
 
-class Summary : public SummaryData, public Observable, public Observer, public nbrt::NimbrelTrader::N_Summary {
+class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observer, public nbrt::NimbrelTrader::N_Summary {
  public:
   enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
 
   explicit Summary(const std::string& symbol);
   // Observers and the summary itself on the owner's queue (the extension interface's).
-  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, const Observer& owner);
+  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, const nbrt::Observer& owner);
   // Observers and the summary itself on that queue (a strand's).
   static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~Summary() override;
@@ -159,7 +159,7 @@ class Summary : public SummaryData, public Observable, public Observer, public n
   void Unsubscribe();
   int32_t SourceKindOf() const { return sourceKind_; }
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Summary " + symbol; }
   // The extension interface's observable pair: its own observer set. A summary for a refused
   // symbol tells the new observer with a quote error.
@@ -258,13 +258,13 @@ class Summary : public SummaryData, public Observable, public Observer, public n
   double PercentOfPreviousClose(double price) const {
     return previousClose != 0 ? (price - previousClose) * 100 / previousClose : 0;
   }
-  void OnL1(const Message* m);
-  void OnL1Update(const Message* m);
-  void OnChartUpdate(const Message* m);
+  void OnL1(const nbrt::Message* m);
+  void OnL1Update(const nbrt::Message* m);
+  void OnChartUpdate(const nbrt::Message* m);
   void UpdateWindows(double price, double hi, double lo, int64_t size);
   void RecomputeWindows();
   void MakeSymData();
-  void Broadcast(const Message* m);
+  void Broadcast(const nbrt::Message* m);
   void BroadcastError();  // a new quote error for the symbol to the observers
   void Feeds(bool subscribe);
 
@@ -273,7 +273,7 @@ class Summary : public SummaryData, public Observable, public Observer, public n
   void AddClientHere(const nbrt::ObserverSlot& client);
 
   nbrt::ObserverSlot sorterToken_;  // from a MsgSummaryInit
-  std::weak_ptr<ObserverSet> sourceSet_;
+  std::weak_ptr<nbrt::ObserverSet> sourceSet_;
   int32_t sourceKind_ = kNone;
 };
 

@@ -54,18 +54,18 @@ class Thermograph {
 namespace ThermographMessages {
 enum : uint32_t { kRspUpdate = 1600, kRspTradeUpdate = 1602 };
 
-class MsgRspUpdate final : public Message {
+class MsgRspUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspUpdate, 128)
-  MsgRspUpdate() : Message(kRspUpdate) {}
+  MsgRspUpdate() : nbrt::Message(kRspUpdate) {}
   char side = 0;  // 1: the first group of kinds
   int32_t result = 0;
 };
 
-class MsgRspTradeUpdate final : public Message {
+class MsgRspTradeUpdate final : public nbrt::Message {
  public:
   NB_POOLED(MsgRspTradeUpdate, 128)
-  MsgRspTradeUpdate() : Message(kRspTradeUpdate) {}
+  MsgRspTradeUpdate() : nbrt::Message(kRspTradeUpdate) {}
   int32_t heat = 0;
 };
 }  // namespace ThermographMessages
@@ -103,16 +103,16 @@ class ThermographFeeds {
  public:
   enum Feed { kL1Static, kPosMan, kTrades };
   virtual ~ThermographFeeds() = default;
-  virtual void Subscribe(Feed feed, const std::string& symbol, Observer* observer) = 0;
-  virtual void Unsubscribe(Feed feed, const std::string& symbol, Observer* observer) = 0;
+  virtual void Subscribe(Feed feed, const std::string& symbol, nbrt::Observer* observer) = 0;
+  virtual void Unsubscribe(Feed feed, const std::string& symbol, nbrt::Observer* observer) = 0;
   virtual bool ShuttingDown() const { return false; }
 };
 void SetThermographFeeds(ThermographFeeds* feeds);
 
-class ThermographCollection : public Observer, public Observable {
+class ThermographCollection : public nbrt::Observer, public nbrt::Observable {
  public:
   ~ThermographCollection() override = default;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "ThermographCollection"; }
 
   virtual int32_t Add(const std::string& symbol);
@@ -155,7 +155,7 @@ class ThermographSet : public ThermographCollection {
 class ThermographFilteredSet final : public ThermographSet {
  public:
   using ThermographSet::ThermographSet;
-  void HandleMessage(const Message*) override {}
+  void HandleMessage(const nbrt::Message*) override {}
   std::string GetName() const override { return "ThermographFilteredSet"; }
   int32_t Add(const std::string&) override { return -1; }
   int32_t Remove(const std::string&) override { return -1; }

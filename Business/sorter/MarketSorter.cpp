@@ -9,6 +9,11 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::SymDataRequest;
 using nborders::IsTestSymbol;
 using nborders::SymData;

@@ -44,7 +44,7 @@ struct MarketSorterHost {
 
 class MarketSorter;
 
-class MarketSorterImpl final : public Observer {
+class MarketSorterImpl final : public nbrt::Observer {
  public:
   using Client = SorterMessages::SortInterface;
   struct SorterEntry {
@@ -57,7 +57,7 @@ class MarketSorterImpl final : public Observer {
   MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~MarketSorterImpl() override;
   std::string GetName() const override { return "MarketSorter"; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   void UpdateClient(Client* client);
   void RemoveClient(Client* client);
@@ -86,8 +86,8 @@ class MarketSorterImpl final : public Observer {
   std::unordered_set<std::string> symbols_;
   std::unordered_map<std::string, SorterEntry> active_;
   std::unordered_map<std::string, SorterEntry> parked_;
-  attachment serviceAttachment_;
-  attachment symbolAttachment_;
+  nbrt::attachment serviceAttachment_;
+  nbrt::attachment symbolAttachment_;
   bool started_ = false;
   std::unordered_set<Client*> clients_;
 };
@@ -121,8 +121,8 @@ class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
   ServiceSummaryFeeds(std::function<nbquotes::ServiceQuote*()> quote, std::function<nbquotes::ServiceQuote*()> scanner,
                       std::function<bool()> shuttingDown)
       : quote_(std::move(quote)), scanner_(std::move(scanner)), shuttingDown_(std::move(shuttingDown)) {}
-  void Subscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) override;
-  void Unsubscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) override;
+  void Subscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
+  void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   bool ShuttingDown() const override { return shuttingDown_ && shuttingDown_(); }
 
  private:

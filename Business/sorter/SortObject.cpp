@@ -12,6 +12,9 @@ namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nborders::SymData;
 
 using nbrt::Schedulable;

@@ -67,24 +67,24 @@ class SortInterface;
 
 // What entered and left a sort object's window; the symbols travel with it, so readers on
 // other threads never touch the sorter's summaries.
-class MsgSortUpdate final : public Message {
+class MsgSortUpdate final : public nbrt::Message {
  public:
-  MsgSortUpdate() : Message(kMsgSortUpdate) {}
+  MsgSortUpdate() : nbrt::Message(kMsgSortUpdate) {}
   int32_t passCount = 0;
   std::vector<std::string> added;    // in rank order
   std::vector<std::string> removed;
   std::shared_ptr<SortInterface> sort;  // keeps the object while the message lives
 };
 
-class MsgSorterTopSymbol final : public Message {
+class MsgSorterTopSymbol final : public nbrt::Message {
  public:
-  MsgSorterTopSymbol() : Message(kMsgSorterTopSymbol) {}
+  MsgSorterTopSymbol() : nbrt::Message(kMsgSorterTopSymbol) {}
 };
 
 // The sorter-facing side of every sort object, and the observable windows attach to.
-class SortInterface : public Observable {
+class SortInterface : public nbrt::Observable {
  public:
-  explicit SortInterface(std::shared_ptr<nbrt::ObserverQueue> queue) : Observable(std::move(queue)) {}
+  explicit SortInterface(std::shared_ptr<nbrt::ObserverQueue> queue) : nbrt::Observable(std::move(queue)) {}
   ~SortInterface() override = default;
   virtual bool WantsSymbol(const nborders::SymData* data) const = 0;
   virtual void AddSummary(nbsecmaster::Summary* summary) = 0;
@@ -100,11 +100,11 @@ class SortInterface : public Observable {
 class VexscanSortObject;
 
 // One summary's place in a sort object; hears only the summary changes its comparator lists.
-class VexscanIndexElement final : public Observer {
+class VexscanIndexElement final : public nbrt::Observer {
  public:
   VexscanIndexElement(nbsecmaster::Summary* summary, VexscanSortObject* owner, std::shared_ptr<nbrt::ObserverQueue> queue)
-      : Observer(std::move(queue)), summary(summary), owner(owner) {}
-  void HandleMessage(const Message* message) override;
+      : nbrt::Observer(std::move(queue)), summary(summary), owner(owner) {}
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "vexscan element"; }
   void AttachToSummary(const std::vector<int64_t>& codes);
   void DetachFromSummary();

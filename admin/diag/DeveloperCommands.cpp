@@ -37,6 +37,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 

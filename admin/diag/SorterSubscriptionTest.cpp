@@ -5,6 +5,10 @@
 #include "Business/sorter/SortColumns.h"
 #include "Business/sorter/SortObject.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbrt::StrandPtr;
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;

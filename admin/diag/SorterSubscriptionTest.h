@@ -23,7 +23,7 @@ namespace nbadmin {
 
 namespace NBTest {
 
-class TestSubscribe2 final : public Observer {
+class TestSubscribe2 final : public nbrt::Observer {
  public:
   using Log = std::function<void(const std::string& category, const std::string& text)>;
   // On the user-interface thread. sorter may be null (the sort object is then fed by hand).
@@ -38,7 +38,7 @@ class TestSubscribe2 final : public Observer {
   // Writes the view to the log: read on the sorter's strand, written on this thread.
   void RequestLog();
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "SorterTest"; }
 
   const std::shared_ptr<nbsorter::VexscanSortObject>& Sort() const { return sort_; }

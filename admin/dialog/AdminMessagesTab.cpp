@@ -18,6 +18,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::ObserverSet;
+
 using plat::BS_OWNERDRAW;
 using plat::CBS_DROPDOWNLIST;
 using plat::CWnd;

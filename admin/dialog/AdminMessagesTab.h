@@ -25,7 +25,7 @@ class Service;
 
 namespace nbadmin {
 
-class QVFormAdminMessages : public QVAdminTabForm, public Observer {
+class QVFormAdminMessages : public QVAdminTabForm, public nbrt::Observer {
  public:
   static constexpr UINT kTemplate = 1015;
   static constexpr UINT kServer = 10634, kMessageText = 10788, kSend = 10009, kReceive = 10008, kCloseOnSend = 10007,
@@ -38,7 +38,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetName() const override { return "QVFormAdminMessages"; }
   // The raw-text notices (54, 55) of the watched connection.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // The connection named by serverName, or null (then every button does nothing).
   nbnet::Service* FindService() const;

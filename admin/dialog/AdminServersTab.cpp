@@ -21,6 +21,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbconfig::ConfigTagSet;
 using nbconfig::ConfigTagsFromText;
 using nbconfig::ConfigTagsText;

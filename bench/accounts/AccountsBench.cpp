@@ -29,6 +29,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nbaccounts::Position;
 using nbaccounts::PositionFillSums;

@@ -18,6 +18,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::BuildMessage;
+
 using nbaccounts::Account;
 using nbaccounts::DependencyQueue;
 using nbaccounts::SymDataRequest;

@@ -22,9 +22,9 @@ namespace benchexec {
 
 class TableQuotes : public nbaccounts::SymDataQuotes {
  public:
-  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+  nbrt::attachment Level1StaticSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
+  nbrt::attachment IndexStaticSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
+  nbrt::attachment OptionInfoSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
 };
 
 // A line of `length` blanks with each text placed at its column.

@@ -23,6 +23,8 @@
 #include "runtime/Message.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nborders::ServiceExecutor;
 using nborders::ServiceExecutorDetails;

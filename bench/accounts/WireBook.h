@@ -112,7 +112,7 @@ struct WireBook {
   int64_t ReadyRecord(int32_t referenceId, const std::string& symbol) {
     using namespace nborders::ExecutorMessages;
     auto p = MsgReqCreateOrder::Make("ACCT1");
-    auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(nbnet::MessageOf(p)));
+    auto* m = static_cast<MsgReqCreateOrder*>(const_cast<nbrt::Message*>(nbnet::MessageOf(p)));
     m->symbol = symbol;
     m->market = "SNET";
     m->contra = "ARCA";

@@ -20,6 +20,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/HistChartServer.h"
 
+using nbrt::Message;
+
 using nbnet::MessageOf;
 using nbnet::ServiceDetails;
 using nbrt::AppRuntime;

@@ -15,6 +15,8 @@
 #include "Business/secmaster/MarketData.h"
 #include "bench/accounts/LoopbackAccount.h"
 
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nborders::OptionInfo;
 using nborders::Order;

@@ -20,6 +20,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using plat::MSG;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

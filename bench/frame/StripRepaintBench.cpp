@@ -26,6 +26,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::IndexFieldEnvironment;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;

@@ -17,6 +17,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::grid::RowContainer;
 using nbui::grid::RowData;
 using nbui::grid::SymbolActivityThermographColumnImpl;

@@ -18,6 +18,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbmarketdata::GlobalQuoteData;

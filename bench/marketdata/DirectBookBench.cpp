@@ -13,6 +13,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+using nbrt::Observer;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbmarketdata::DirectBookLevels;

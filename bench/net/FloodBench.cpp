@@ -22,6 +22,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using plat::MSG;
 
 using nbnet::DelimitedServiceDetails;

@@ -22,6 +22,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observable;
+
 using plat::RECT;
 
 using nbnet::EditMessage;

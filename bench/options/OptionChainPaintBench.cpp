@@ -22,6 +22,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbrt::Message;
+
 using nborders::OptionInfo;
 using nborders::RootInfo;
 

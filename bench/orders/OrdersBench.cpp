@@ -24,6 +24,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nborders::ServiceExecutor;
 using nborders::ServiceExecutorDetails;
 namespace ExecutorMessages = nborders::ExecutorMessages;

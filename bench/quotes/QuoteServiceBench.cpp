@@ -33,6 +33,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;

@@ -13,6 +13,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observable;
+using nbrt::Observer;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::AppRuntime;

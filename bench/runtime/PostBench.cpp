@@ -33,6 +33,10 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;
 #endif

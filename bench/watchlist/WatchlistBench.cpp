@@ -47,6 +47,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 using nbui::grid::COL_BIDTICK;
 using nbui::grid::COL_CHANGE;
 using nbui::grid::COL_CHANGE_PERCENT_CLOSE;

@@ -36,6 +36,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbaccounts::Account;
 using nborders::OrderSettings;
 

@@ -47,6 +47,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace FramePages = nbui::frame::FramePages;
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;

@@ -25,6 +25,8 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 
+using nbrt::Observer;
+
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 

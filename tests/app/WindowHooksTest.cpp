@@ -55,6 +55,9 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::DkidxEnvironment;
 using nbui::frame::FocusCommandHooks;
 using nbui::frame::Group;

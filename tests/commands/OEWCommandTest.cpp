@@ -10,6 +10,8 @@
 #include "commands/CommandOEW.h"
 #include "ui/frame/groups/Group.h"
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 
 using nbmarketdata::SetGroupNotifier;

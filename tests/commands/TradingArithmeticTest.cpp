@@ -14,6 +14,8 @@
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::MakeAccountMessage;
 using nbaccounts::NotifyAndRelease;

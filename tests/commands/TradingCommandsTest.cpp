@@ -29,6 +29,8 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 
 using nbaccounts::Account;

@@ -9,6 +9,11 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbconfig::QVConfig;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
 

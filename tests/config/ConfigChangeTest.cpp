@@ -10,6 +10,8 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 
+using nbrt::ObserverSet;
+
 using nbconfig::ConfigCallback;
 using nbconfig::ConfigRow;
 using nbconfig::ConfigValue;

@@ -40,10 +40,10 @@ inline void OnStrand(const nbrt::StrandPtr& strand, std::function<void()> fn) {
 }
 
 // Records the message types it sees and the value sets of change batches.
-class Recorder : public Observer {
+class Recorder : public nbrt::Observer {
  public:
-  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : Observer(std::move(q)) {}
-  void HandleMessage(const Message* m) override {
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : nbrt::Observer(std::move(q)) {}
+  void HandleMessage(const nbrt::Message* m) override {
     types.push_back(m->type);
     if (auto* v = dynamic_cast<const nbconfig::QVConfigMessages::ValuesChanged*>(m)) batches.push_back(v->values);
     if (auto* c = dynamic_cast<const nbconfig::AppMessages::MsgConfigChange*>(m)) changes.push_back(c->value);
@@ -60,7 +60,7 @@ class Recorder : public Observer {
   std::vector<std::set<nbconfig::ConfigValue*>> batches;
   std::vector<nbconfig::ConfigValue*> changes;
   int rows = 0;  // server rows, whether each came alone or with others of its read
-  std::function<void(const Message*)> on = [](const Message*) {};
+  std::function<void(const nbrt::Message*)> on = [](const nbrt::Message*) {};
 };
 
 }  // namespace cfgtest

@@ -13,6 +13,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbconfig::MakeMsgReqForcedDisconnect;
 using nbconfig::MakeMsgRspLogoff;
 using nbconfig::MakeMsgTradingSession;

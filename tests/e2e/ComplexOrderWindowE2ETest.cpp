@@ -34,6 +34,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;

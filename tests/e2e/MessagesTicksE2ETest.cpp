@@ -21,6 +21,10 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;

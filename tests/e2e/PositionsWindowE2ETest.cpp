@@ -24,6 +24,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nbaccounts::OrderConfirmer;
 using nbaccounts::Position;

@@ -28,6 +28,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbrt::Observer;
+
 using nbui::frame::LayoutVerolith;
 
 using nbaccounts::Account;

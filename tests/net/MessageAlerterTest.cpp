@@ -11,6 +11,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbrt::AppRuntime;
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -6,6 +6,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::MakeMessage;
 using nbnet::MessageCorrelated;
 using nbnet::MessageDataMap;

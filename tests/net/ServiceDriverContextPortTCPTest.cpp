@@ -18,6 +18,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nbnet::DriverRef;
 using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -20,6 +20,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbnet::DriverRef;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;

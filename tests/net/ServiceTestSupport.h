@@ -27,8 +27,8 @@ using nbtest::PumpUntil;
 constexpr uint32_t kTextType = 9000;
 constexpr uint32_t kLoginType = 9001;
 
-struct TextMessage : Message {
-  explicit TextMessage(std::string t) : Message(kTextType) { text = std::move(t); }
+struct TextMessage : nbrt::Message {
+  explicit TextMessage(std::string t) : nbrt::Message(kTextType) { text = std::move(t); }
 };
 
 // '@'-terminated text (or the quote form with "&B" messages); login requests are never traced.
@@ -47,8 +47,8 @@ class TestDetails : public nbnet::DelimitedAndBinaryServiceDetails {
     if (binary_) return nbnet::DelimitedAndBinaryServiceDetails::ExtractMessage(b, e);
     return nbnet::DelimitedServiceDetailsBase::ExtractMessage(b, e);
   }
-  bool IsTraceSuppressed(const Message* m) override { return m && m->type == kLoginType; }
-  bool AfterSend(const Message*) override {
+  bool IsTraceSuppressed(const nbrt::Message* m) override { return m && m->type == kLoginType; }
+  bool AfterSend(const nbrt::Message*) override {
     ++afterSend;
     return true;
   }
@@ -90,10 +90,10 @@ struct Seen {
   std::string dropReason;  // connection lost: why this side dropped it
 };
 
-class Recorder : public Observer {
+class Recorder : public nbrt::Observer {
  public:
-  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : Observer(std::move(q)) {}
-  void HandleMessage(const Message* m) override {
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : nbrt::Observer(std::move(q)) {}
+  void HandleMessage(const nbrt::Message* m) override {
     Seen s{m->type, m->text, false, {}};
     if (auto* l = dynamic_cast<const nbnet::InternalMessages::MsgConnectionLost*>(m)) {
       s.text = l->host;

@@ -6,6 +6,10 @@
 
 #include "ServiceTestSupport.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbnet::VPNSession;
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;

@@ -25,6 +25,8 @@
 namespace NBPtr = nbrt::NBPtr;
 namespace ObserverManagement = nbrt::ObserverManagement;
 
+using nbrt::BuildMessage;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::ObserverScheduler;

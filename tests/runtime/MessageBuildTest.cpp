@@ -7,6 +7,9 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 namespace {
 
 // Counts its live instances.

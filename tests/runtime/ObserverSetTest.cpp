@@ -13,6 +13,14 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverDescriptionList;
+using nbrt::filter_code_t;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::ObserverQueue;

@@ -16,6 +16,12 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::ObserverState;
+using nbrt::Observer;
+using nbrt::ObserverPtr;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::AppRuntime;

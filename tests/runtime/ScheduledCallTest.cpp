@@ -22,6 +22,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+
 using nbrt::MTRecurring;
 using nbrt::MTSchedulable;
 using nbrt::Recurring;

@@ -6,6 +6,9 @@
 
 #include "runtime/Observer.h"
 
+using nbrt::ObserverState;
+using nbrt::Observer;
+
 using nbrt::ObserverCallNode;
 using nbrt::ThreadCallCache;
 using nbrt::ObserverQueue;

@@ -32,6 +32,10 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbconfig::ConfigServiceDetails;
 using nbconfig::ConfigValue;
 using nbconfig::ConfigValueLong;

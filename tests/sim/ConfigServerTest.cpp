@@ -23,6 +23,10 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::ObserverSet;
+
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
 using nbconfig::ConfigSend;

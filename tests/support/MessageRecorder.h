@@ -10,12 +10,12 @@
 
 namespace nbtest {
 
-class MessageRecorder : public Observer {
+class MessageRecorder : public nbrt::Observer {
  public:
   explicit MessageRecorder(std::string name = "Recorder") : name_(std::move(name)) {}
   explicit MessageRecorder(std::shared_ptr<nbrt::ObserverQueue> q, std::string name = "Recorder")
-      : Observer(std::move(q)), name_(std::move(name)) {}
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
+      : nbrt::Observer(std::move(q)), name_(std::move(name)) {}
+  void HandleMessage(const nbrt::Message* m) override { held.emplace_back(m->buffer_from_this()); }
   std::string GetName() const override { return name_; }
 
   int Count(uint32_t type) const {

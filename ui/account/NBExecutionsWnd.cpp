@@ -49,6 +49,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

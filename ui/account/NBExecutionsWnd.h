@@ -128,7 +128,7 @@ class NBExecutionsWndImpl {
   // Ours: the pending permission answer, the account's attachment, whether the top bar has
   // been set up, and the rebuilds run (tests, benchmark).
   std::shared_ptr<std::function<void(const std::string&, bool)>> permissionCallback;
-  attachment accountAttachment;
+  nbrt::attachment accountAttachment;
   bool barReady = false;
   int32_t rebuilds = 0;
   // The lines of the last "Strategy" build, in the model's order.
@@ -166,7 +166,7 @@ class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
   // The top bar, then the grid's apply.
   void UpdateWnd() override;
   // Observer
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override { SymbolSet(); }
   BOOL PreTranslateMessage(plat::MSG* msg) override;

@@ -40,6 +40,10 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::ConfigEmbed;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;

@@ -93,7 +93,7 @@ struct MockTradeEnvironment {
   static MockTradeEnvironment& Instance();
 };
 
-class NBMockTradeWndImpl : public Observer {
+class NBMockTradeWndImpl : public nbrt::Observer {
  public:
   struct AliveToken {
     NBMockTradeWndImpl* impl = nullptr;
@@ -103,7 +103,7 @@ class NBMockTradeWndImpl : public Observer {
   explicit NBMockTradeWndImpl(NBMockTradeWnd* wnd);
   ~NBMockTradeWndImpl() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "AddMockTrade"; }
 
   void FillAccounts();
@@ -151,7 +151,7 @@ class NBMockTradeWndImpl : public Observer {
   nbconfig::ValueString lastAccount{""};
   nbaccounts::Account* owner = nullptr;    // the window's own account (simulated fills)
   nbaccounts::Account* watched = nullptr;  // test buying-power mode only
-  attachment watchedAttachment;
+  nbrt::attachment watchedAttachment;
   std::map<std::string, std::string> accountNames;  // id -> display name
   std::string reportText;
   // The option lookups started; an answer for an older one is dropped.

@@ -23,6 +23,10 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::Layout;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVDetachedFrame;

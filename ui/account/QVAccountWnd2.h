@@ -73,7 +73,7 @@ class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
     AccountWnd2Specs applied;
     std::unordered_set<std::shared_ptr<nbui::grid::RowData>> rowSet;
     nbrt::Schedulable refresh;
-    attachment accountAttachment;
+    nbrt::attachment accountAttachment;
     bool attached = false;
     int32_t refreshRuns = 0;
   };
@@ -82,7 +82,7 @@ class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
   ~QVAccountWnd2() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;

@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

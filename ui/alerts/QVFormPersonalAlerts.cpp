@@ -23,6 +23,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageTemplate;

@@ -1,5 +1,7 @@
 #include "ui/browser/BrowserBaseWnd.h"
 
+using nbrt::Observer;
+
 using nbui::frame::QVBaseWnd2;
 
 using plat::CWnd;

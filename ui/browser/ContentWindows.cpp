@@ -19,6 +19,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbrt::Observer;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;

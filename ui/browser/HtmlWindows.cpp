@@ -10,6 +10,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbrt::Observer;
+
 using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;

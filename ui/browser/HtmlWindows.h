@@ -116,7 +116,7 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public frame::QVBaseWn
 
 // The hidden window of the shared web login: loads the configured login address, fills the
 // user's name and password, listens for "nblogin" and calls initiate_login.
-class NBHTMLWndLoginDoc final : public nbui::html::NBHTMLControl, public Observer {
+class NBHTMLWndLoginDoc final : public nbui::html::NBHTMLControl, public nbrt::Observer {
  public:
   NBHTMLWndLoginDoc();
   ~NBHTMLWndLoginDoc() override;

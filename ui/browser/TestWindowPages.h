@@ -18,7 +18,7 @@ namespace nbui::browser {
 class NBAIChatWnd;
 
 // One member of the address page family.
-class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
+class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public nbrt::Observer {
  public:
   // 100-ns ticks from the page's ready to the focus on its address input.
   static constexpr int64_t kFocusDelay = 2'000'000;

@@ -73,7 +73,7 @@ class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
   void UpdateParamButtons(const nbui::html::HtmlDoc& doc);
   void MoveParamSets(bool up);
   void StoreButtonOrder(const std::vector<std::string>& names);
-  struct FocusObserver : Observer {};
+  struct FocusObserver : nbrt::Observer {};
   FocusObserver focus;
 };
 

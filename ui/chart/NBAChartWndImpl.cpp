@@ -43,6 +43,11 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::QVFrameWnd;
 

@@ -98,10 +98,10 @@ struct ChartServices {
 // its drawing has stopped.
 namespace NBAChartDrawMessages {
 constexpr uint32_t kGoThroughObserverQueue = 1050;
-class MsgGoThroughObserverQueue final : public Message {
+class MsgGoThroughObserverQueue final : public nbrt::Message {
  public:
   MsgGoThroughObserverQueue(NBAChartWnd* window, OffDrawGraphics::IThreadedWindowParent* parent)
-      : Message(kGoThroughObserverQueue), window(window), parent(parent) {}
+      : nbrt::Message(kGoThroughObserverQueue), window(window), parent(parent) {}
   NBAChartWnd* window;
   OffDrawGraphics::IThreadedWindowParent* parent;
 };
@@ -116,7 +116,7 @@ class ChartStyleValue : public nbconfig::ValueAtomic<nbconfig::AChartStyle> {
   int64_t generation = NextGeneration();
 };
 
-class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHandler {
+class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMouseHandler {
  public:
   // The four buttons an empty "AChartParams" gets.
   static std::vector<nbconfig::AChartParam> BuiltInButtons();
@@ -126,7 +126,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   ~NBAChartWndImpl() override;
 
   void Init();
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "NBAChartWnd"; }
 
   // Settings (user-interface thread).
@@ -276,7 +276,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::shared_ptr<const AChartODParam> drawParam_;
   std::string selectedName_;
   std::vector<std::string> buttonNames_;
-  attachment quoteInternal_;
+  nbrt::attachment quoteInternal_;
   std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
   std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
   // The toolbar's tips, drawn by the window over the chart (window thread); before the

@@ -2,6 +2,9 @@
 
 #include "runtime/Observer.h"
 
+using nbrt::ObserverState;
+using nbrt::Observer;
+
 using nbrt::ObserverSlot;
 
 namespace nbui::controls {

@@ -10,7 +10,9 @@
 #include "runtime/ObserverSlot.h"
 
 namespace nbui::frame { class Layout; }
+namespace nbrt {
 class Observer;
+}  // namespace nbrt
 
 namespace nbui::controls {
 
@@ -47,13 +49,13 @@ struct ListenerRef {
 class NBFundamentalsWndImpl {
  public:
   // owner: the window; observer: its observer part, whose handle guards every call.
-  NBFundamentalsWndImpl(FundamentalsPageEvents* owner, const Observer& observer);
+  NBFundamentalsWndImpl(FundamentalsPageEvents* owner, const nbrt::Observer& observer);
   ~NBFundamentalsWndImpl();
   NBFundamentalsWndImpl(const NBFundamentalsWndImpl&) = delete;
   NBFundamentalsWndImpl& operator=(const NBFundamentalsWndImpl&) = delete;
 
   // The function the listener runs: calls the owner while its observer lives.
-  static PageEventListener::Function MakeFunction(FundamentalsPageEvents* owner, const Observer& observer);
+  static PageEventListener::Function MakeFunction(FundamentalsPageEvents* owner, const nbrt::Observer& observer);
 
   ListenerRef listener;
   std::shared_ptr<frame::Layout> layout;

@@ -25,6 +25,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::ObserverSet;
+
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetTraceWndCreator;

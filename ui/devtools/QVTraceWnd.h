@@ -44,7 +44,7 @@ struct TraceWndHooks {
   static TraceWndHooks& Instance();
 };
 
-class QVTraceWnd : public nbui::grid::QVStreamWindow, public Observer {
+class QVTraceWnd : public nbui::grid::QVStreamWindow, public nbrt::Observer {
  public:
   static constexpr UINT kFilterEditId = 10893;
   static constexpr UINT kCmdServicesNone = 17000, kCmdFirstService = 17001, kCmdLastService = 17013;
@@ -63,7 +63,7 @@ class QVTraceWnd : public nbui::grid::QVStreamWindow, public Observer {
   void SetEmbedString(int version, const std::string& text) override;
   std::string GetName() const override { return observerName_; }
   std::string GetMemberName() override { return observerName_; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // Starts or stops tracing a name; a name that stands for no connection changes nothing.
   void SetServiceTrace(const std::string& name, bool start, bool forced);

@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 
+using nbrt::Observer;
+
 using plat::POINT;
 using plat::RECT;
 

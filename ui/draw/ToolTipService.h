@@ -21,7 +21,7 @@ struct ToolTipIdentiy {
   std::string text;
 };
 
-class ToolTipServiceImpl : public Observer {
+class ToolTipServiceImpl : public nbrt::Observer {
  public:
   // The tip is a summary box (centred single line) in the host's elements. placement 1:
   // right of the pointer, box at 0.75 opacity; 0: centred below it, flipping above near

@@ -14,10 +14,10 @@ struct WindowPlace {
 
 // A message a window pre-translated, forwarded by its window service to the services
 // observing it (an off-screen renderer gets its window's mouse input this way).
-class MsgWindowThreadMessage : public Message {
+class MsgWindowThreadMessage : public nbrt::Message {
  public:
   static constexpr uint32_t kType = 7700;
-  MsgWindowThreadMessage(const plat::MSG& m, const WindowPlace& p) : Message(kType), msg(m), place(p) {}
+  MsgWindowThreadMessage(const plat::MSG& m, const WindowPlace& p) : nbrt::Message(kType), msg(m), place(p) {}
   plat::MSG msg;
   WindowPlace place;
 };

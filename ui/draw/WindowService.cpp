@@ -19,6 +19,12 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessageIn;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+
 namespace UIMessages = nbui::draw::UIMessages;
 
 using plat::MSG;

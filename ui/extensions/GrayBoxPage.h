@@ -19,7 +19,7 @@ class NBGrayBoxWnd;
 // Asks "Stop <name>?"; true on Yes.
 bool ConfirmStopExtension(const std::string& name);
 
-class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
+class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public nbrt::Observer {
  public:
   static constexpr const char* kPage = "/GrayBox.htm";
   // What the log folder input shows while "LP" is empty.

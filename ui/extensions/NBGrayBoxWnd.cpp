@@ -30,6 +30,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::QVBaseWnd2;

@@ -118,7 +118,7 @@ class NBGrayBoxWndImpl {
   bool startPending = false;
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
-  attachment accountAttachment;
+  nbrt::attachment accountAttachment;
   std::shared_ptr<nbbusiness::LogFile> logFile;
   // The short limits as last sent to the extension.
   std::map<std::string, int32_t> shortLimits;
@@ -145,7 +145,7 @@ class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
   plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;

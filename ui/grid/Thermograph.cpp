@@ -17,6 +17,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nbaccounts::Position;
 

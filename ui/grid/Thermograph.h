@@ -71,7 +71,7 @@ class ThermographCell : public CellData, public TickingCell {
   mutable ThermographActivity activity;
 };
 
-class ThermographColumnImpl : public ColumnImpl, public Observer {
+class ThermographColumnImpl : public ColumnImpl, public nbrt::Observer {
  public:
   using Row = std::shared_ptr<RowData>;
   using KeyFunction = std::function<std::string(const Row&)>;
@@ -111,9 +111,9 @@ struct ThermographColumnFeeds {
   // The application's quote service (none: nothing is subscribed).
   std::function<nbquotes::ServiceQuote*()> quoteService;
   // The trades subscription map's Subscribe / Unsubscribe (flag 1).
-  std::function<void(const std::string& symbol, const Observer* observer, bool subscribe)> tradesMap;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer, bool subscribe)> tradesMap;
   // The quote service's level 1 updates.
-  std::function<void(const std::string& symbol, const Observer* observer, bool subscribe)> level1;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer, bool subscribe)> level1;
   static ThermographColumnFeeds& Instance();
   void Reset();
 };
@@ -127,7 +127,7 @@ class SymbolActivityThermographColumnImpl : public ThermographColumnImpl {
   ~SymbolActivityThermographColumnImpl() override;
 
   std::string GetName() const override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // Level 1 update: tick character, bid and ask moves. Trade update: price moves when bit 0
   // of the flags is set. Both fall on the side the direction filter gives.
   void OnLevel1(const std::string& symbol, char tick, double bid, double ask);

@@ -20,6 +20,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
 using nbui::frame::LayoutHotButtons;

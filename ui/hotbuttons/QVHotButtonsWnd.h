@@ -15,7 +15,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbui::hotbuttons {
 
@@ -45,7 +47,7 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override { return layout_; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // Applies the settings to the screen: new button elements, the grid, styles and labels.
   void UpdateWnd() override;
   void OnEmbedApply() override { UpdateWnd(); }

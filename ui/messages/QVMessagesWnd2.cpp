@@ -20,6 +20,8 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;

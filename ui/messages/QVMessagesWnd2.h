@@ -75,7 +75,7 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void UpdateWnd() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
@@ -114,7 +114,7 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::unique_ptr<Lines> lines_;
   std::map<int, std::unique_ptr<nbalerts::msgrows::FIFORowTracker>> trackers_;  // by category; ticks fed here
   std::map<const nbalerts::msgrows::RowData*, std::shared_ptr<MessageGridRow>> rows_;
-  std::vector<attachment> accountAttachments_;
+  std::vector<nbrt::attachment> accountAttachments_;
   nbalerts::TickFilter applied_;
 };
 

@@ -10,6 +10,8 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using nbrt::Observable;
+
 using nbconfig::QVConfig;
 
 using nbbusiness::Application;

@@ -16,6 +16,10 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;

@@ -44,7 +44,7 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnInitialized() override;
   void OnGroupSymbol() override;
   void UpdateWnd() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
@@ -83,7 +83,7 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
 
   std::shared_ptr<LayoutNews2> layout_;
   std::shared_ptr<nbnews::NewsCache> cache_;
-  attachment cacheAttachment_;
+  nbrt::attachment cacheAttachment_;
   std::map<nbnews::NewsKey, std::shared_ptr<NewsRow>> rows_;
   std::shared_ptr<NewsRow> newest_;
   std::string symbol_, appliedSymbol_;

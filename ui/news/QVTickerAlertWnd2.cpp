@@ -10,6 +10,10 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::CommandKeyPageMaker;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

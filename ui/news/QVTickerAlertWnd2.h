@@ -35,7 +35,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void LoadColumns() override;
   // Closing it on a page: its TopSymbol command leaves the configuration's commands.
   void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
@@ -68,7 +68,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<LayoutTickerAlert2> layout_;
   std::shared_ptr<TickerAlertCache> cache_;
   std::unique_ptr<nbui::grid::FIFORowTracker<QVTickerAlertWnd2>> fifo_;
-  attachment cacheAttachment_;
+  nbrt::attachment cacheAttachment_;
   std::unique_ptr<nbnews::TAFilter> filter_;
   std::string topSymbol_;
   bool wrap_ = false, wrapPending_ = false;

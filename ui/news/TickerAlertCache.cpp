@@ -6,6 +6,12 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::GroupManager;
 
 using nbui::grid::ColumnID;

@@ -39,7 +39,7 @@ class TickerAlertRow : public nbui::grid::RowData, public nbui::grid::SymbolRowM
 // What the cache takes from the program; tests fill their own.
 struct TickerAlertCacheEnvironment {
   // The ticker alert connection; null: the cache listens to nothing.
-  std::function<Observable*()> service;
+  std::function<nbrt::Observable*()> service;
   // The counted starter of the connection.
   std::function<std::shared_ptr<void>()> start;
   // Whether the user holds a market-data entitlement ("NYSE", "AMEX", "NASDAQ", "OTCBB").
@@ -47,12 +47,12 @@ struct TickerAlertCacheEnvironment {
   static TickerAlertCacheEnvironment& Instance();
 };
 
-class TickerAlertCache : public Observer, public Observable {
+class TickerAlertCache : public nbrt::Observer, public nbrt::Observable {
  public:
   static constexpr size_t kCapacity = 1000;
   enum : uint32_t { kRspNewLine = 715 };
-  struct MsgRspNewLine : Message {
-    MsgRspNewLine() : Message(kRspNewLine) {}
+  struct MsgRspNewLine : nbrt::Message {
+    MsgRspNewLine() : nbrt::Message(kRspNewLine) {}
     std::shared_ptr<TickerAlertRow> row;
   };
 
@@ -60,7 +60,7 @@ class TickerAlertCache : public Observer, public Observable {
   static std::shared_ptr<TickerAlertCache> Instance();
   ~TickerAlertCache() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "TickerAlertCache"; }
   // Oldest first.
   const std::deque<std::shared_ptr<TickerAlertRow>>& Rows() const { return rows_; }
@@ -70,7 +70,7 @@ class TickerAlertCache : public Observer, public Observable {
   void Add(const nbnews::TickerAlertMessages::MsgAlertQuoteLine& line);
 
   std::deque<std::shared_ptr<TickerAlertRow>> rows_;
-  attachment serviceAttachment_;
+  nbrt::attachment serviceAttachment_;
   std::shared_ptr<void> starter_;
 };
 

@@ -21,6 +21,9 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 

@@ -166,11 +166,11 @@ class ChainSeparatorRow : public nbui::grid::RowData, public nbcommon::nb_adt::a
 
 // One option of a chain pane: its cells follow the option's market data and the account's
 // position of it.
-class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ChainRow> {
+class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbrt::Observer, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ChainRow> {
  public:
   explicit ChainRow(std::shared_ptr<const nborders::OptionInfo> option);
   ~ChainRow() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override;
   void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;

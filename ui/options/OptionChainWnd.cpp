@@ -55,6 +55,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;

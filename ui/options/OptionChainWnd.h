@@ -66,7 +66,7 @@ class LayoutOptionChain : public nbui::grid::LayoutColumnedWnd2, public nbcommon
   LayoutOptionChain();
 };
 
-class NBOptionChainWndImpl : public Observer {
+class NBOptionChainWndImpl : public nbrt::Observer {
  public:
   using Root = optionchain::Root;
   using ChainResponse = optionchain::ChainResponse;
@@ -79,7 +79,7 @@ class NBOptionChainWndImpl : public Observer {
   explicit NBOptionChainWndImpl(NBOptionChainWnd* owner);
   ~NBOptionChainWndImpl() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "NBOptionChain"; }
 
   void SetSymbol(const std::string& symbol, bool permitted);

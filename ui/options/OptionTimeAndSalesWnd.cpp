@@ -30,6 +30,9 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::QVBaseWnd;

@@ -70,14 +70,14 @@ class OptionTradeRow : public nbui::grid::RowData {
   std::shared_ptr<const nbui::quote::TradeRowColors> colours;
 };
 
-class NBOptionTimeAndSalesWndImpl : public Observer {
+class NBOptionTimeAndSalesWndImpl : public nbrt::Observer {
  public:
   static constexpr int32_t kRows = 100;
 
   explicit NBOptionTimeAndSalesWndImpl(NBOptionTimeAndSalesWnd* window);
   ~NBOptionTimeAndSalesWndImpl() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "NBOptionTimeAndSales"; }
 
   void SetSymbolImpl(const std::string& symbol, bool permitted);

@@ -22,6 +22,11 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::attachment;
+using nbrt::filter_code_t;
+
 using nbui::frame::ConfigEmbed;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;

@@ -97,7 +97,7 @@ struct OptionsMostActiveState {
   ModeBand band;
   NBOptionsMostActive* window;
   std::unordered_set<std::string> include, exclude, highlight;
-  attachment subscription;
+  nbrt::attachment subscription;
 
   OMAFilter Filter() const { return OMAFilter::FromText(filterText.value); }
 };
@@ -112,7 +112,7 @@ class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
   void UpdateWnd() override;
   void LoadColumns() override;
   plat::RECT GetContentSize() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;

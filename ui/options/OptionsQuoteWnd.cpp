@@ -70,6 +70,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

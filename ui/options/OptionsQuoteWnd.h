@@ -84,12 +84,12 @@ bool OwnOrderAtPrice(const std::vector<std::shared_ptr<nborders::Order>>& orders
 const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height);
 }  // namespace optionsquote
 
-class QVOptionsQuoteImpl : public Observer {
+class QVOptionsQuoteImpl : public nbrt::Observer {
  public:
   explicit QVOptionsQuoteImpl(QVOptionsQuote* window);
   ~QVOptionsQuoteImpl() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "QVOptionsQuote"; }
 
   // ---- choice from the chain
@@ -212,7 +212,7 @@ class QVOptionsQuoteImpl : public Observer {
   std::string contractTypeText, expirationTypeText;
 
  private:
-  void ListMatchingPrint(const Message* message);
+  void ListMatchingPrint(const nbrt::Message* message);
   void CopyUnderlierFigures(const nbquotes::QuoteMessages::MsgRspL1* l1);
   optionsquote::TicketDefaults Defaults() const;
   void ShowTicketTexts();

@@ -40,6 +40,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::IWindowManager;

@@ -69,7 +69,7 @@ struct ClosingOp {
 nbcommon::EngineValuePtr BuildCloseRequest(const nbcomplexorders::ComplexOrderLauncher* launcher, std::string& messages);
 
 // One strategy the page subscribed to: updates at most every 200 ms.
-class StrategySubscription : public Observer {
+class StrategySubscription : public nbrt::Observer {
  public:
   static constexpr int64_t kThrottle = 2'000'000;
   static std::shared_ptr<StrategySubscription> Create(const std::string& id, const nbcommon::EngineValuePtr& payload,
@@ -78,7 +78,7 @@ class StrategySubscription : public Observer {
                        NBVerolithWnd& owner, nbcommon::EngineValuePtr request);
   ~StrategySubscription() override;
   void Start();
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "OptStrat_" + id; }
   nbcommon::EngineValuePtr BuildData() const;
 
@@ -93,12 +93,12 @@ class StrategySubscription : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBVerolithWndImpl : public Observer {
+class NBVerolithWndImpl : public nbrt::Observer {
  public:
   static constexpr size_t kMaxSubscriptions = 64;
   explicit NBVerolithWndImpl(NBVerolithWnd& window);
   ~NBVerolithWndImpl() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "VerolithWndImpl"; }
 
   void LoadPage();
@@ -117,7 +117,7 @@ class NBVerolithWndImpl : public Observer {
   void OnClosingLauncherReady(bool ok);
   std::string UnderlierSymbol() const;
 
-  std::optional<attachment> accountAttachment;
+  std::optional<nbrt::attachment> accountAttachment;
   std::optional<ClosingOp> pendingClose;
   std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> closingLauncher;
   std::shared_ptr<frame::Layout> layout;
@@ -152,7 +152,7 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   frame::SettingsPageList CreateSettingsForm() override;
   void SetAuthTokens(const std::string& access, const std::string& refresh);
   // The account fields of the page's events.

@@ -17,6 +17,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::GroupMemberWindow;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;

@@ -96,7 +96,7 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<nbui::draw::DEBackground> border, sideBar;
   std::shared_ptr<nbui::draw::ClickText> pin;
   std::shared_ptr<nbmarketdata::Quote> followedQuote;
-  attachment quoteAttachment;
+  nbrt::attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
   nbconfig::ConfigHandle configuration;
   std::map<char, nbcommands::OEPopup::KeyHandler> keyHandlers;
@@ -111,7 +111,7 @@ class OrderEntryDlg2Impl {
   OffDrawGraphics::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
 };
 
-class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public nbcommands::OEPopup {
+class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, public nbcommands::OEPopup {
  public:
   explicit OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~OrderEntryDlg2() override;
@@ -148,7 +148,7 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public nb
   void RefreshValues() override;
 
   // Observer: level 2 and ECN updates of the followed quote.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "OrderEntryDlg2"; }
 
   // CDialog

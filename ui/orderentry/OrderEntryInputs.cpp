@@ -29,6 +29,9 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -353,7 +353,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   bool closingNoticeShown = false;
   // Observer: a command handed to the group for review (its window command, or its values
   // merged under "ENC"), then the base's messages.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // The style kind: 0 classic, 1 and 3 grid, 2 modification.
   int32_t StyleKind() const;

@@ -17,6 +17,11 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::HasBracketTag;
 using nbaccounts::OrderSupervisor;

@@ -45,7 +45,7 @@ class OrderCacheWindow {
   virtual plat::RECT FrameRect() { return plat::RECT{}; }
 };
 
-class OrderCache : public Observer, public nbui::grid::RowContainer {
+class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
  public:
   // The application commands forwarded to the current row (price steps, inside reprices).
   static bool IsForwardedCommand(uint32_t command);
@@ -67,7 +67,7 @@ class OrderCache : public Observer, public nbui::grid::RowContainer {
   ~OrderCache() override;
 
   // Observer
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Order Cache"; }
 
   void UpdateOrder(const std::shared_ptr<nborders::Order>& order, bool select, bool force);
@@ -95,8 +95,8 @@ class OrderCache : public Observer, public nbui::grid::RowContainer {
   int32_t refreshRuns = 0;
 
  private:
-  attachment configAttachment_, appAttachment_;
-  std::vector<std::pair<std::weak_ptr<nbaccounts::Account>, attachment>> accounts_;
+  nbrt::attachment configAttachment_, appAttachment_;
+  std::vector<std::pair<std::weak_ptr<nbaccounts::Account>, nbrt::attachment>> accounts_;
 };
 
 }  // namespace nbui::orders

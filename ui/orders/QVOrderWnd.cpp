@@ -27,6 +27,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::LayoutOrderWndKind;

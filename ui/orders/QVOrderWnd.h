@@ -86,7 +86,7 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
   ~QVOrderWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;

@@ -22,6 +22,11 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::Position;
 namespace AccountMessages = nbaccounts::AccountMessages;

@@ -27,7 +27,7 @@ namespace nbui::grid { class SymbolActivityThermographColumnImpl; }
 
 namespace nbui::positions {
 
-class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
+class PositionCache : public nbrt::Observer, public nbui::grid::MasterRowContainer {
  public:
   static constexpr int64_t kFlushDelay = 1'000'000;  // 100 ms in 100-ns ticks
 
@@ -41,7 +41,7 @@ class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
   ~PositionCache() override;
 
   // Observer and RowContainer
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "Position Cache"; }
   // After forwarding: a new position row's position is offered, a leaving one's market data let go.
   void AddRow(const std::shared_ptr<nbui::grid::RowData>& row) override;
@@ -91,11 +91,11 @@ class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
   void ArmFlush();
   void OfferAll(bool includeMock, bool changedOnly);
 
-  std::vector<attachment> attachments_;
+  std::vector<nbrt::attachment> attachments_;
   // The accounts observed, in the order they came (quote updates look through them).
   std::vector<std::weak_ptr<nbaccounts::Account>> accounts_;
   std::set<const void*> observed_;
-  attachment appAttachment_;
+  nbrt::attachment appAttachment_;
 };
 
 }  // namespace nbui::positions

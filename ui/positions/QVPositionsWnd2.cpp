@@ -28,6 +28,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

@@ -25,6 +25,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::filter_code_t;
+
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
 using nbui::frame::LayoutEnvironment;

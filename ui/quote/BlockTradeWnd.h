@@ -55,7 +55,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
 
   // Answers false (with a log line) for a Layout of another kind.
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void UpdateWnd() override;
   plat::RECT GetContentSize() override;
   void LoadColumns() override;
@@ -101,7 +101,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
  private:
   nbquotes::ServiceRandF* Service() const;
   int32_t WorkingCapacity();
-  void HandleBlockTrade(const Message* message);
+  void HandleBlockTrade(const nbrt::Message* message);
   void OnFixedDoubleClick();
 };
 

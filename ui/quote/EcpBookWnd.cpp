@@ -20,6 +20,9 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::ObserverSet;
+
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCheckBox;

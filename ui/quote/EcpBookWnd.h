@@ -76,7 +76,7 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
   nbui::frame::SettingsPageList CreateSettingsForm() override;
   void OnEmbedApply() override;
   // Observer
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void LoadVenue(const std::string& venue);

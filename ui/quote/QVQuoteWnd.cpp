@@ -25,6 +25,12 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+using nbrt::filter_code_t;
+
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 using nbui::frame::GroupMemberSupporting;

@@ -219,9 +219,9 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   std::string GetDetailName() override { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : std::string(); }
 
   // --- the window's own observer ---
-  void HandleMessage(const Message* message);
+  void HandleMessage(const nbrt::Message* message);
   std::string GetObserverName() const { return "QuoteWnd " + (quote ? quote->symbol : std::string()); }
-  Observer& WindowObserver();
+  nbrt::Observer& WindowObserver();
   // Repaints through the window service (nothing before the window exists); tests may watch.
   void InvalidateArea(const plat::RECT& r);
   void InvalidateWhole();
@@ -427,7 +427,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // Creates or moves the list right of the book, over the line area's height.
   void PlacePrintsList();
   // Trade and trade update messages that reload or extend the list.
-  void OnPrintsMessage(const Message* message);
+  void OnPrintsMessage(const nbrt::Message* message);
   int32_t MinimumPrintShares() const;
   void AddPrint(const nbmarketdata::Trade& trade, int index);
   void ReloadPrints(const std::string& symbol);
@@ -472,15 +472,15 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   class WindowObserverImpl;
   std::unique_ptr<WindowObserverImpl> observer_;
   // The configuration's change notices: a change of the level 2 boxes settings is taken at once.
-  attachment configAttachment_;
+  nbrt::attachment configAttachment_;
   // The application's notices: the selected account (the window follows it) and the trading
   // session.
-  attachment applicationAttachment_;
+  nbrt::attachment applicationAttachment_;
   // The level 2 boxes settings of its configuration; null without one.
   nbconfig::QVConfigMMBoxes* Boxes() const;
   bool BoxSettingsChanged(const std::set<nbconfig::ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
-  bool ApplyWindowMessage(const Message& message);
+  bool ApplyWindowMessage(const nbrt::Message& message);
   void OnPendingSharesMessage(const nbaccounts::AccountMessages::MsgPositionPendingSharesChanged& message);
   void OnPositionAdded(const nbaccounts::AccountMessages::MsgPositionAdded& message);
   void OnGlobalQuoteData();
@@ -491,7 +491,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
     plat::RECT rect{0, 0, 0, 0};
     bool atOnce = false;
   };
-  RepaintArea RepaintFor(const Message& message);
+  RepaintArea RepaintFor(const nbrt::Message& message);
   RepaintArea RepaintForLinkStatus(const nbaccounts::AccountMessages::MsgLinkStatus& message, const plat::RECT& client);
   RepaintArea RepaintForOrder(const nbaccounts::AccountMessages::MsgOrderChange& message);
   RepaintArea RepaintForQuoteError(const plat::RECT& client);
@@ -499,7 +499,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   RepaintArea RepaintUnblocked(int32_t bit);
   RepaintArea RepaintForLevel1(const plat::RECT& toBook);
   RepaintArea RepaintForDecimals(const plat::RECT& toBook);
-  RepaintArea RepaintForTrades(const Message& message);
+  RepaintArea RepaintForTrades(const nbrt::Message& message);
   RepaintArea RepaintForTradeUpdate(const nbquotes::QuoteMessages::MsgRspTRADEUpdate& print);
   RepaintArea RepaintForImbalance(const nbquotes::QuoteMessages::MsgRspOrderImbalance& message);
   RepaintArea RepaintForHaltChange();

@@ -11,6 +11,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using nbrt::Message;
+
 using nbconfig::QVConfigMMBoxes;
 
 using plat::RECT;

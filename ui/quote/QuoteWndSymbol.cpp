@@ -29,6 +29,9 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nbui::frame::GroupMember;
 
 using nbaccounts::Account;

@@ -26,6 +26,9 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::LayoutPx;

@@ -115,7 +115,7 @@ class QVTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
   // Observer
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // Grid
   void LoadColumns() override;
   plat::RECT GetContentSize() override;

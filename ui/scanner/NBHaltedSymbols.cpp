@@ -14,6 +14,8 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;

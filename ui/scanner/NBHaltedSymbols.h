@@ -57,7 +57,7 @@ class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
   }
   void LoadColumns() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // The symbol's line takes the halt or resume, or a new line is added.
   void AddOrUpdateRow(const std::string& symbol, int64_t time, const std::string& reason);
   // The rows, one per symbol.

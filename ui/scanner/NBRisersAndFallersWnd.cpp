@@ -23,6 +23,11 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::attachment;
+using nbrt::filter_code_t;
+
 using nbui::frame::ConfigEmbed;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;

@@ -83,7 +83,7 @@ struct RisersAndFallersEnvironment {
 
 struct RisersAndFallersWndData {
   explicit RisersAndFallersWndData(NBRisersAndFallersWnd* window) : window(window) {}
-  ~RisersAndFallersWndData() { subscription = attachment(); }
+  ~RisersAndFallersWndData() { subscription = nbrt::attachment(); }
   // Ends the held list subscription and subscribes the current mode.
   void SendRequest();
   // The record passes the filter and the symbol lists.
@@ -96,7 +96,7 @@ struct RisersAndFallersWndData {
   nbui::options::ModeBand band;
   NBRisersAndFallersWnd* window;
   std::unordered_set<std::string> included, excluded, highlighted;
-  attachment subscription;
+  nbrt::attachment subscription;
 };
 
 class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
@@ -109,7 +109,7 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
   void UpdateWnd() override;
   void LoadColumns() override;
   plat::RECT GetContentSize() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;

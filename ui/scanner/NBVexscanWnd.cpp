@@ -29,6 +29,11 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::CommandKeyPageMaker;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -102,7 +102,7 @@ class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
   void OnInitialized() override;
   void LoadColumns() override;
   void UpdateWnd() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   int CompareRows(const Row& a, const Row& b) override;
   void AddWindowMenuItems(plat::CMenu& menu) override;
   void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
@@ -150,7 +150,7 @@ class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
  private:
   void SetUpTopSymbol();
   bool columnsLoaded_ = false;
-  attachment scannerEvents_;
+  nbrt::attachment scannerEvents_;
 };
 
 frame::QVWnd* NewNBVexscanWnd();

@@ -16,6 +16,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;

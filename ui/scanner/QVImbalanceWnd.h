@@ -73,7 +73,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
     if (!loaded_) LoadColumns();
   }
   void LoadColumns() override;
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

@@ -27,6 +27,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::filter_code_t;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

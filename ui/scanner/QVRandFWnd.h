@@ -84,7 +84,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   ~QVRandFWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
-  void HandleMessage(const Message* message);
+  void HandleMessage(const nbrt::Message* message);
   void SendRequest();
   // Every second: a new request once "RnF_Refresh" seconds have passed since the last one,
   // unless the setting is 0 or the vertical scroll bar is held.

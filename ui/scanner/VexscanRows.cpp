@@ -9,6 +9,10 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 
 using nbui::grid::COL_NET_CLOSEDPL;

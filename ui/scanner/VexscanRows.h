@@ -45,7 +45,7 @@ class VexscanRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_
   bool dropMark = false;
 };
 
-class VexscanRowContainer : public Observer, public nbui::grid::MasterRowContainer {
+class VexscanRowContainer : public nbrt::Observer, public nbui::grid::MasterRowContainer {
  public:
   using RowPtr = std::shared_ptr<VexscanRow>;
   using RowMap = std::map<std::string, RowPtr>;
@@ -56,7 +56,7 @@ class VexscanRowContainer : public Observer, public nbui::grid::MasterRowContain
   ~VexscanRowContainer() override;
 
   std::string GetName() const override { return "Vexscan Row Container"; }
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // The symbol's row, made when needed, counted as wanted.
   RowPtr GetRow(const std::string& symbol);
@@ -85,7 +85,7 @@ class VexscanRowContainer : public Observer, public nbui::grid::MasterRowContain
   // The row leaves the sorter's summary and the map it was in.
   void Detach(RowMap& from, RowMap::iterator it);
 
-  attachment configAttachment_;
+  nbrt::attachment configAttachment_;
   RowMap shown_, ready_, pending_, wanted_;
   std::vector<RowPtr> dirty_;
   nbrt::Schedulable updateTask_;

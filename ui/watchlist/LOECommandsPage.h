@@ -73,7 +73,7 @@ class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
   static std::map<std::string, nbconfig::LOECommand> SavedCommands();
   static void StoreCommand(const std::string& name, nbconfig::LOECommand command);
   static void ReplaceCommands(const std::map<std::string, nbconfig::LOECommand>& snapshot);
-  struct FocusObserver : Observer {};
+  struct FocusObserver : nbrt::Observer {};
   FocusObserver focus;
 };
 

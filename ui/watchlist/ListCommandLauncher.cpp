@@ -28,6 +28,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::AppendBracketTag;

@@ -102,7 +102,7 @@ class LOEOrderParam : public ListCommandOrderParam {
   nbconfig::WatchlistItem line;
 };
 
-class ListCommandLauncher : public Observer, public std::enable_shared_from_this<ListCommandLauncher> {
+class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_from_this<ListCommandLauncher> {
  public:
   using Param = std::shared_ptr<ListCommandOrderParam>;
   using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
@@ -120,7 +120,7 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   void Finalize();
 
   // Observer.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override;
 
   // Process-wide registry (user-interface thread).

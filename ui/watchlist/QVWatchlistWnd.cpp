@@ -28,6 +28,10 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMemberSupporting;

@@ -43,7 +43,7 @@ struct WatchlistEnvironment {
   // The security master's entitlement check; the answer may come at once or later.
   std::function<void(const std::string& symbol, const nbsecmaster::PermissionHolder& holder)> checkPermission;
   // Free-form option text to an option symbol; false when refused at once.
-  std::function<bool(const std::string& text, std::function<void(const std::string&)> done, Observer* observer)>
+  std::function<bool(const std::string& text, std::function<void(const std::string&)> done, nbrt::Observer* observer)>
       lookupOptionSymbol;
   // The program's message box with no title and one OK button.
   std::function<void(const std::string& text)> messageBox;
@@ -160,12 +160,12 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   nbui::grid::ColumnIDPtr entryColumn;
   bool focusRequest = false;
   std::shared_ptr<nbui::draw::DEBackground> entryBackground;
-  attachment accountAttachment;
+  nbrt::attachment accountAttachment;
   bool attachedToAccount = false;
-  attachment groupQuoteAttachment;
+  nbrt::attachment groupQuoteAttachment;
   // The stored watchlists: a change re-applies the window's settings.
   std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
-  attachment internalNotices;
+  nbrt::attachment internalNotices;
   bool marketStatusJoined = false;
   int32_t appliedHighlightMode = -1;
   int32_t appliedHighlightDuration = -1;
@@ -235,7 +235,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // The market data of the selected symbol lines, in list order.
   void GetSelectedSymbolData(std::vector<std::shared_ptr<nbsecmaster::MarketData::Data>>& out);

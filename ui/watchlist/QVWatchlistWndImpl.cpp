@@ -19,6 +19,9 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
 

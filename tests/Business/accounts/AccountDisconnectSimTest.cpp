@@ -15,6 +15,8 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;

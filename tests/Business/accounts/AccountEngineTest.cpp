@@ -18,6 +18,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::AccountImpl;
 using nbaccounts::AccountLink;

@@ -9,6 +9,8 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/AccountHandle.h"
 
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nbaccounts::AccountHandle;
 

@@ -23,6 +23,12 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::AccountMessageDependency;

@@ -11,6 +11,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nborders::Order;

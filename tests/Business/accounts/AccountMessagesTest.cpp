@@ -12,6 +12,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nborders::AccountKey;
 using nborders::BPAmount;
 using nborders::Order;

@@ -12,6 +12,9 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::OrderRequest;

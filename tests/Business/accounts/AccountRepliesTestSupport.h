@@ -21,7 +21,7 @@ class RepliesFixture : public AccountFixture {
   nbaccounts::Account& Trading() {
     nbaccounts::Account& a = Make();
     a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
-    a.Attach(&recorder(), {ObserverSet::kAll});
+    a.Attach(&recorder(), {nbrt::ObserverSet::kAll});
     a.beep = [this](uint32_t type) { sounds.push_back(type); };
     PumpPending();
     return a;

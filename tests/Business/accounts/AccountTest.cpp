@@ -26,6 +26,12 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+using nbrt::ObserverRef;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::AccountHost;
 using nbaccounts::AccountLink;

@@ -163,16 +163,16 @@ inline std::shared_ptr<const nborders::SymData> EquityData(const std::string& sy
 class InsideQuotes : public nbaccounts::SymDataQuotes {
  public:
   InsideQuotes(double bid, double ask, double close) : bid_(bid), ask_(ask), close_(close) {}
-  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
+  nbrt::attachment Level1StaticSubscription(const std::string&, const nbrt::Observer* o) override {
     nbquotes::QuoteMessages::MsgRspL1 reply;
     reply.bid = bid_;
     reply.ask = ask_;
     reply.prevClose = close_;
-    const_cast<Observer*>(o)->HandleMessage(&reply);
+    const_cast<nbrt::Observer*>(o)->HandleMessage(&reply);
     return {};
   }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+  nbrt::attachment IndexStaticSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
+  nbrt::attachment OptionInfoSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
 
  private:
   double bid_, ask_, close_;

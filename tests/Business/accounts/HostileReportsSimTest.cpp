@@ -19,6 +19,9 @@
 #include "config/QVConfig.h"
 #include "tests/support/Files.h"
 
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbaccounts::Account;
 using nbaccounts::OpenOrdersKeeper;
 using nbaccounts::SymDataQuotes;

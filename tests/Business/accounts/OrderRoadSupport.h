@@ -79,7 +79,7 @@ class OrderRoadFixture : public AccountFixture {
     a.OnExecutorIpChange(&s);
     s.Start();
     EXPECT_TRUE(PumpUntil([&] { return s.IsConnected() && a.CurrentLink() && a.CurrentLink()->loggedOn; }));
-    a.Attach(NewRecorder(), {ObserverSet::kAll});
+    a.Attach(NewRecorder(), {nbrt::ObserverSet::kAll});
     PumpPending();
     return a;
   }

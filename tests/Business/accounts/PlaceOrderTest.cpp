@@ -11,6 +11,8 @@
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::BPModel;
 using nbaccounts::OrderRequest;

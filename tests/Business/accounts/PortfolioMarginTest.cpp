@@ -26,6 +26,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::PMSubscriptionImpl;
 using nbaccounts::Position;

@@ -7,6 +7,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 using nbaccounts::Position;
 using nborders::Order;
 using nborders::OrderArgs;

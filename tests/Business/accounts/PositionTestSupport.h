@@ -123,7 +123,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   // Message types posted since the last call.
   std::vector<uint32_t> TakeTypes() {
     std::vector<uint32_t> out;
-    for (const auto& m : messages) out.push_back(Message::FromItem(m.get())->type);
+    for (const auto& m : messages) out.push_back(nbrt::Message::FromItem(m.get())->type);
     messages.clear();
     return out;
   }
@@ -166,10 +166,10 @@ struct PositionFixture : ::testing::Test {
     nbrt::ObserverScheduler::SetApplication(
         nbrt::ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
     Settle();
-    nbaccounts::PositionSettings::Instance().subscribeL1 = [this](const std::string& s, Observer*, bool on) {
+    nbaccounts::PositionSettings::Instance().subscribeL1 = [this](const std::string& s, nbrt::Observer*, bool on) {
       l1Subscriptions.push_back((on ? "+" : "-") + s);
     };
-    nbaccounts::PositionSettings::Instance().subscribePosMan = [this](const std::string& s, Observer*, bool on) {
+    nbaccounts::PositionSettings::Instance().subscribePosMan = [this](const std::string& s, nbrt::Observer*, bool on) {
       posManSubscriptions.push_back((on ? "+" : "-") + s);
     };
   }

@@ -5,6 +5,8 @@
 #include "TradingMonitorSupport.h"
 #include "tests/support/FakeConfigHosts.h"
 
+using nbrt::Message;
+
 using nbaccounts::AccAwaySource;
 using nbaccounts::AccPercentSource;
 using nbaccounts::Account;

@@ -12,6 +12,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbaccounts::FindSharedByKey;

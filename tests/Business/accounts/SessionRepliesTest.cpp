@@ -8,6 +8,9 @@
 #include "AccountTestSupport.h"
 #include "Business/orders/ServiceExecutor.h"
 
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nborders::ServiceExecutor;
 namespace AccountMessages = nbaccounts::AccountMessages;

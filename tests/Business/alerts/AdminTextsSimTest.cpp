@@ -13,6 +13,8 @@
 #include "sim/ConfigServer.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::ObserverSet;
+
 using nbconfig::QVConfig;
 using nbconfig::ServiceConfig;
 

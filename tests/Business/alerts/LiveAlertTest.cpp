@@ -13,6 +13,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+
 using nbconfig::AddAlert;
 using nbconfig::AlertDesc;
 using nbconfig::AlertLogEntry;

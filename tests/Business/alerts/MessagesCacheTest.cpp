@@ -19,6 +19,8 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::Position;
 using nborders::Execution;

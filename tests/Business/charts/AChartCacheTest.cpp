@@ -18,6 +18,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::Observer;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::CurrentDayNumber;

@@ -22,7 +22,7 @@ class ChartServicesFixture : public quotetest::ServiceQuoteFixture {
     quote_ = Connect("Quote", server_);
     histChart_ = std::make_shared<nbcharts::ServiceHistChart>(strand_);
     histChart_->SetLoginIdentity("ACC", "1.0.0");
-    histChart_->Attach(recorder_.get(), {ObserverSet::kAll});
+    histChart_->Attach(recorder_.get(), {nbrt::ObserverSet::kAll});
     cache_ = std::make_unique<nbcharts::AChartCache>();
     cache_->Bind(quote_.get(), histChart_.get());
     histChart_->Configure("127.0.0.1", chartSim_->Port(), false, false);

@@ -33,6 +33,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::EditMessage;

@@ -10,6 +10,8 @@
 #include "commands/CommandOptions.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::BPModel;
 using nbaccounts::ConfirmationList;

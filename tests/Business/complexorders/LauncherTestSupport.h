@@ -68,7 +68,7 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     ComplexOrderHooks& h = ComplexOrderHooks::Instance();
     h.Reset();
     h.settings = [this] { return settings; };
-    h.post = [this](Observer&, std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
+    h.post = [this](nbrt::Observer&, std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
     h.clock = [this] { return now; };
     nbaccounts::OrderConfirmer& c = nbaccounts::OrderConfirmer::Instance();
     c.showOrderConfirm = [this](const nbaccounts::ConfirmationList& list, nbaccounts::Account*) {

@@ -22,6 +22,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::Group;
 
 using nbaccounts::Account;

@@ -23,6 +23,9 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbaccounts::Account;
 using nbaccounts::Position;
 using nbaccounts::SymDataQuotes;

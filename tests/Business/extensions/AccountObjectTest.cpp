@@ -13,6 +13,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::BuildMessage;
+
 using nbaccounts::Account;
 using nbaccounts::ChangingPositionData;
 using nborders::Order;

@@ -19,6 +19,9 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+
 using nborders::extension;
 namespace AccountMessages = nbaccounts::AccountMessages;
 

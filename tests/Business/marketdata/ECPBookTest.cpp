@@ -12,6 +12,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 

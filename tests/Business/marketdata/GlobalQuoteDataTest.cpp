@@ -9,6 +9,8 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbrt::Observer;
+
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 

@@ -2,6 +2,8 @@
 
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbrt::Observer;
+
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteLatencyStatistics;
 

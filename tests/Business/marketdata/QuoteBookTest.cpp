@@ -9,6 +9,8 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/Observer.h"
 
+using nbrt::Observer;
+
 using nbconfig::QVConfig;
 using nbconfig::SymbolEntitlements;
 

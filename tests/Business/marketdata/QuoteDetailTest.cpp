@@ -1,6 +1,9 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbmarketdata::DirectBookLevels;

@@ -12,6 +12,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nbrt::Observer;
+
 using nbquotes::ServiceQuote;
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -7,6 +7,9 @@
 #include "config/QVConfigImpl.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nborders::IsTestSymbol;
 
 using nbconfig::QVConfigImpl;

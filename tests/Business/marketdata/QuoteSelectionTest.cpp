@@ -18,6 +18,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

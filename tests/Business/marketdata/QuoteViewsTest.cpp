@@ -17,6 +17,10 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbmarketdata::FullQuoteView;

@@ -24,6 +24,11 @@
 #include "tests/support/QueuePump.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbnet::Service;
 
 using nbrt::StrandPtr;

@@ -24,6 +24,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nbnet::EditMessage;
 using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -25,6 +25,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbnet::EditMessage;
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;

@@ -10,6 +10,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::CancelReplaceQuestion;
 using nbaccounts::OrderConfirmer;

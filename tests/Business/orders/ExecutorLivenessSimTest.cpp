@@ -13,6 +13,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nborders::Order;
 using nborders::ServiceExecutor;
 using nborders::ServiceExecutorDetails;

@@ -12,6 +12,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::ObserverSet;
+
 using nborders::Order;
 using nborders::ServiceExecutor;
 namespace ExecutorMessages = nborders::ExecutorMessages;

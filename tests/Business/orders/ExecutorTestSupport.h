@@ -62,7 +62,7 @@ class ExecutorFixture : public ::testing::Test {
     nettest::OpenServiceStrands(strand_, side_);
     recorder_ = std::make_unique<Recorder>(strand_->Queue());
     service_ = std::make_unique<nborders::ServiceExecutor>(strand_);
-    service_->Attach(recorder_.get(), {ObserverSet::kAll});
+    service_->Attach(recorder_.get(), {nbrt::ObserverSet::kAll});
     details_ = &service_->Details();
     details_->multiLink = false;
   }

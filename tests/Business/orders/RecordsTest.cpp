@@ -11,6 +11,8 @@
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
+using nbrt::Message;
+
 using nborders::BPAmount;
 using nborders::BPCount;
 using nborders::BPModelPosition;

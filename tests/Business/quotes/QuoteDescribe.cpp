@@ -1,5 +1,7 @@
 #include "QuoteDescribe.h"
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using namespace QuoteMessages;

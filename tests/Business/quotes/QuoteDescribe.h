@@ -23,6 +23,6 @@ std::string Join(const C& c) {
   return out;
 }
 
-std::map<std::string, std::string> Describe(const Message& m);
+std::map<std::string, std::string> Describe(const nbrt::Message& m);
 
 }  // namespace quote_test

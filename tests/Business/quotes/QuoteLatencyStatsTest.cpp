@@ -5,6 +5,8 @@
 #include "Business/quotes/QuoteLatencyStats.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::Observer;
+
 using nbquotes::QuoteDayMs;
 using nbquotes::Stat_Beacon;
 using nbquotes::Stat_HeartBeats;

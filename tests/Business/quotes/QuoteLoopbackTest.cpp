@@ -24,6 +24,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbnet::InflateBlocksToString;
 using nbnet::ServiceDetails;
 

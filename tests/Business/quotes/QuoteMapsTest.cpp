@@ -24,6 +24,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace SubscriptionMessages = nbquotes::SubscriptionMessages;
 using nbquotes::ImbalanceSubscriptionMap;

@@ -10,6 +10,8 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace SubscriptionMessages = nbquotes::SubscriptionMessages;
 using nbquotes::PackString8;

@@ -8,6 +8,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuoteDetails;
 

@@ -28,6 +28,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace RandFMessages = nbquotes::RandFMessages;
 namespace RnFMostActives = nbquotes::RnFMostActives;

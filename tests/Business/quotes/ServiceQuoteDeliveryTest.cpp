@@ -15,6 +15,11 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbrt::AppRuntime;
 
 namespace InternalMessages = nbnet::InternalMessages;

@@ -77,7 +77,7 @@ class ServiceQuoteFixture : public ::testing::Test {
       ecnLists_.emplace_back(ecns, markets);
     };
     auto s = std::make_shared<nbquotes::ServiceQuote>(name, strand_, std::move(hooks));
-    s->Attach(recorder_.get(), {ObserverSet::kAll});
+    s->Attach(recorder_.get(), {nbrt::ObserverSet::kAll});
     services_.push_back(s);
     return s;
   }
@@ -91,7 +91,7 @@ class ServiceQuoteFixture : public ::testing::Test {
   // Hands a request to the service on its strand, as a map does.
   void Send(nbquotes::ServiceQuote& s, nbrt::NBPtr::buffer_ptr m) {
     auto held = std::make_shared<nbrt::NBPtr::buffer_ptr>(std::move(m));
-    strand_->Post([&s, held] { s.HandleMessage(Message::FromItem(held->get())); });
+    strand_->Post([&s, held] { s.HandleMessage(nbrt::Message::FromItem(held->get())); });
   }
   int Count(const std::string& prefix, nbsim::QuoteServer* server = nullptr) {
     int n = 0;

@@ -24,6 +24,11 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbquotes::CollectSubscriptionLines;
 using nbquotes::OptionChainSubscriptionMapStatic;
 using nbquotes::PosManSubscriptionMap;

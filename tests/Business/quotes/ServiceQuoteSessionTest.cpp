@@ -33,6 +33,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::filter_code_t;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::NamedSubscriptionMap;
 using nbquotes::QuoteParserState;

@@ -14,6 +14,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbquotes::SubscriptionEntries;
 using nbquotes::SubscriptionMapDynamic;
 

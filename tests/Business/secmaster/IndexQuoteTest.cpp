@@ -8,6 +8,11 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 

@@ -19,6 +19,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nborders::OptionInfoTable;
 using nborders::RootInfo;
 

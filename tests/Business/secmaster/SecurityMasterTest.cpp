@@ -23,6 +23,10 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::SecurityMasterLink;

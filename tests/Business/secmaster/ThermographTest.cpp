@@ -8,6 +8,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbsecmaster::ClockCircularVector;

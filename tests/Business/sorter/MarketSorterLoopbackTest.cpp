@@ -22,6 +22,10 @@
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nborders::SymData;
 
 using nbconfig::QVConfig;

@@ -17,6 +17,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbconfig::QVConfig;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

@@ -20,6 +20,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 
 using nbaccounts::FindQuoteSelection;

@@ -5,6 +5,8 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+using nbrt::Message;
+
 using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nbaccounts::SupervisorRegistry;

@@ -26,6 +26,9 @@
 #include <atomic>
 #include <optional>
 
+using nbrt::Observer;
+using nbrt::attachment;
+
 using nbaccounts::Account;
 using nbaccounts::EcnIteratorSettings;
 using nbaccounts::FillEcnOrderIterator;

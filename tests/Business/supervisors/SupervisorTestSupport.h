@@ -133,7 +133,7 @@ class SupervisorFixture : public accttest::AccountFixture {
     return nbaccounts::SupervisorRegistry::Working().count(s) != 0;
   }
 
-  static void Deliver(nbaccounts::OrderSupervisor& s, const Message& m) { s.HandleMessage(&m); }
+  static void Deliver(nbaccounts::OrderSupervisor& s, const nbrt::Message& m) { s.HandleMessage(&m); }
   // A trade print (setting the last price unless told otherwise) delivered to the supervisor.
   static void Print(nbaccounts::OrderSupervisor& s, double price, bool setsLast = true) {
     nbquotes::QuoteMessages::MsgRspTRADEUpdate m;

@@ -41,6 +41,11 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 

@@ -14,6 +14,8 @@
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::Observer;
+
 using nbconfig::QVConfig;
 
 using nbsecmaster::Summary;

@@ -20,6 +20,10 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using plat::CEdit;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

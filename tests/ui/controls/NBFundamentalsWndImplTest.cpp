@@ -12,6 +12,8 @@
 #include "runtime/Observer.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+using nbrt::Observer;
+
 using nbui::frame::ConfigEmbed;
 
 using nbui::controls::FundamentalsPageEvents;

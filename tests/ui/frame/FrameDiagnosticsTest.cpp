@@ -22,6 +22,11 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::SubscriptionSources;

@@ -22,6 +22,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 namespace Control = nbui::frame::Control;
 using nbui::frame::Group;
 using nbui::frame::GroupClock;

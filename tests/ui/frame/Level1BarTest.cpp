@@ -12,6 +12,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using nbrt::Message;
+
 using nbui::frame::FormatNumber;
 using nbui::frame::Level1Bar;
 

@@ -30,6 +30,8 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::FocusCommandHooks;

@@ -24,6 +24,8 @@
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+using nbrt::Message;
+
 namespace Control = nbui::frame::Control;
 using nbui::frame::GroupFrameHost;
 using nbui::frame::GroupManager;

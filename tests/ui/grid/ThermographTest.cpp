@@ -14,6 +14,8 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+using nbrt::Observer;
+
 using nbui::grid::CellData;
 using nbui::grid::GridColorResolver;
 using nbui::grid::RowContainer;

@@ -26,6 +26,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observable;
+
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

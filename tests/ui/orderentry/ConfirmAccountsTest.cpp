@@ -16,6 +16,8 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbrt::ObserverSet;
+
 using nbaccounts::Account;
 using nbaccounts::OrderConfirmerDetail;
 using nbaccounts::OrderConfirmerDetails;

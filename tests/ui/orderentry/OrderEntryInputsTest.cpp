@@ -18,6 +18,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbrt::Message;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;

@@ -52,6 +52,8 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbrt::Message;
+
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;

@@ -23,6 +23,9 @@
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nborders::Order;

@@ -23,6 +23,11 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbaccounts::Position;
 using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;

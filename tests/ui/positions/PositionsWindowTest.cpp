@@ -45,6 +45,9 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;

@@ -44,6 +44,8 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::Message;
+
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Group;

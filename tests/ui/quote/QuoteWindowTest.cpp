@@ -28,6 +28,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::Message;
+
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Group;

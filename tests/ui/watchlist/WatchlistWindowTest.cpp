@@ -71,6 +71,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::BuildMessage;
+using nbrt::Observer;
+
 using nbui::frame::GroupManager;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;

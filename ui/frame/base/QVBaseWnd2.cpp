@@ -22,6 +22,11 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -72,7 +72,7 @@ class QVBaseWnd2Impl {
   std::shared_ptr<nbcommands::WindowCommand> focusCommand;
 };
 
-class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
+class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
  public:
   static constexpr UINT kApplyTimer = 0x5A11;
   static constexpr UINT kMsgCreationStep = WM_APP + 0x3A1;
@@ -90,7 +90,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   // Observer: a selected account notice changes the window's account; midnight and
   // trading-session notices of the application core and the
   // configuration's change batches that name a tracked object schedule an apply.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "WND:" + impl_->base.Name.value; }
 
   // QVWnd
@@ -190,8 +190,8 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
 
   std::shared_ptr<Layout> layout_;
   std::unique_ptr<QVBaseWnd2Impl> impl_;
-  attachment applicationAttachment_;
-  attachment configAttachment_;
+  nbrt::attachment applicationAttachment_;
+  nbrt::attachment configAttachment_;
 };
 
 // What save-as-text and the settings dialog need of the dialogs; unset uses the layer's.

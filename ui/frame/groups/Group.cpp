@@ -19,6 +19,10 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverRef;
+
 namespace nbui::frame {
 
 using nbaccounts::SymDataRequest;

@@ -25,7 +25,9 @@ namespace nbui::grid { class QVColumnedWnd2; }
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
+namespace nbrt {
 class Observer;
+}  // namespace nbrt
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -50,9 +52,9 @@ namespace GroupMessages {
 constexpr uint32_t kGroupChange = 18009;
 
 // Posted to the members of a group and of the groups that follow it.
-struct MsgGroupChange : Message {
+struct MsgGroupChange : nbrt::Message {
   enum Kind { kDeactivated = 0, kActivated = 1, kMemberAdded = 2, kMemberRemoved = 3, kSymbolChanged = 4 };
-  MsgGroupChange(std::shared_ptr<nbui::frame::Group> g, int k) : Message(kGroupChange), group(std::move(g)), kind(k) {}
+  MsgGroupChange(std::shared_ptr<nbui::frame::Group> g, int k) : nbrt::Message(kGroupChange), group(std::move(g)), kind(k) {}
   std::shared_ptr<nbui::frame::Group> group;
   int kind;
 };
@@ -62,7 +64,7 @@ namespace nbui::frame {
 
 // Where members' deferred symbol applications go and what time it is (100-ns ticks). The
 // observer's own delayed post and the system clock unless a test sets its own.
-using GroupPoster = std::function<void(Observer* target, std::function<void()> fn, int64_t delayTicks)>;
+using GroupPoster = std::function<void(nbrt::Observer* target, std::function<void()> fn, int64_t delayTicks)>;
 GroupPoster& GroupDelayedPoster();
 std::function<int64_t()>& GroupClock();
 
@@ -110,7 +112,7 @@ class GroupMember {
   // Activates the member's group or brings the member forward; moves default indexes.
   void Activate();
   // The observer the member's deferred work runs on.
-  Observer& MemberObserver();
+  nbrt::Observer& MemberObserver();
 
  private:
   friend class GroupMemberImpl;
@@ -269,8 +271,8 @@ class Group : public std::enable_shared_from_this<Group> {
   GroupMemberSupporting* FindSource();
   // Posts the message (its counted block) to every member of the group and of the groups
   // that follow it that is an observer.
-  static void NotifyMembers(const std::shared_ptr<Group>& group, const Message* message);
-  static void NotifyMembersOfIndex(const std::shared_ptr<Group>& group, int64_t index, const Message* message);
+  static void NotifyMembers(const std::shared_ptr<Group>& group, const nbrt::Message* message);
+  static void NotifyMembersOfIndex(const std::shared_ptr<Group>& group, int64_t index, const nbrt::Message* message);
   // Objects kept with the group under a key of two texts (a kind and a name); none: empty.
   std::shared_ptr<void> FindObject(const std::string& kind, const std::string& name) const;
   void SetObject(const std::string& kind, const std::string& name, std::shared_ptr<void> object);
@@ -336,12 +338,12 @@ class GroupManager {
   std::unique_ptr<GroupManagerImpl> impl;
 };
 
-class GroupManagerImpl : public Observer {
+class GroupManagerImpl : public nbrt::Observer {
  public:
   explicit GroupManagerImpl(GroupManager* owner);
   std::string GetName() const override { return "GroupManager"; }
   // Symbol changes of local programs (the control service's records).
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   // Renumbers the live numbered groups 1, 2, 3 ... in number order; true when one changed.
   bool CompactNumbers();
   void RestoreLinks();
@@ -350,7 +352,7 @@ class GroupManagerImpl : public Observer {
 
   GroupManager* owner;
   std::shared_ptr<ServiceControl> controlService;
-  attachment controlAttachment;
+  nbrt::attachment controlAttachment;
   std::shared_ptr<Group> group0;
   std::shared_ptr<Group> focusGroup;
   std::weak_ptr<Group> previousFocus;

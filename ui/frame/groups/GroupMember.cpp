@@ -4,6 +4,8 @@
 #include "platform/core/Clock.h"
 #include "ui/frame/groups/Group.h"
 
+using nbrt::Observer;
+
 namespace nbui::frame {
 
 // The member's deferred work: bound to the thread that made the member.

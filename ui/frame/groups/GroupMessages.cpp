@@ -4,6 +4,8 @@ namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
 namespace message_detail = nbrt::message_detail;
 
+using nbrt::Message;
+
 namespace GroupMessages {
 
 NBPtr::buffer_ptr OptionSymbolSelected::Create() {

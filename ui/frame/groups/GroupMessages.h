@@ -29,14 +29,14 @@ constexpr uint32_t kOptionSymbolSelected = 18006;
 constexpr uint32_t kRollOrder = 18007;
 
 // The options chosen; the base's text carries the underlier symbol.
-class OptionSymbolSelected final : public Message {
+class OptionSymbolSelected final : public nbrt::Message {
  public:
   // The complex order window and the options strategy page.
   enum Target : int32_t { kComplexOrderEntry = 0, kStrategyPage = 1 };
   static constexpr size_t kBlock = 256;
   static constexpr int32_t kAnyPage = -1;
 
-  OptionSymbolSelected() : Message(kOptionSymbolSelected) {}
+  OptionSymbolSelected() : nbrt::Message(kOptionSymbolSelected) {}
 
   // One in a 256-byte block of the calling thread's message memory with the defaults below;
   // empty when no block could be had.
@@ -44,8 +44,8 @@ class OptionSymbolSelected final : public Message {
   // The message a buffer from Create holds (writable until it is posted); null for empty.
   static OptionSymbolSelected* Of(const nbrt::NBPtr::buffer_ptr& item);
 
-  const std::string& Underlier() const { return Message::text; }
-  void SetUnderlier(std::string symbol) { Message::text = std::move(symbol); }
+  const std::string& Underlier() const { return nbrt::Message::text; }
+  void SetUnderlier(std::string symbol) { nbrt::Message::text = std::move(symbol); }
 
   std::shared_ptr<nbui::frame::Group> group;
   std::vector<std::string> optionSymbols;
@@ -66,11 +66,11 @@ static_assert(sizeof(OptionSymbolSelected) + 8 <= OptionSymbolSelected::kBlock, 
 
 // A price of an option was clicked (the option chain): the option's market data and the
 // bid, ask or mid it showed. The base's text stays empty.
-class PriceSelected final : public Message {
+class PriceSelected final : public nbrt::Message {
  public:
   static constexpr size_t kBlock = 128;
 
-  PriceSelected() : Message(kPriceSelected) {}
+  PriceSelected() : nbrt::Message(kPriceSelected) {}
   // In a 128-byte block of the calling thread's message memory; empty when no block could be had.
   static nbrt::NBPtr::buffer_ptr Create();
   static PriceSelected* Of(const nbrt::NBPtr::buffer_ptr& item);
@@ -82,11 +82,11 @@ class PriceSelected final : public Message {
 static_assert(sizeof(PriceSelected) + 8 <= PriceSelected::kBlock, "message does not fit its block");
 
 // A level 2 line of an option was clicked (the options quote window while its ticket is hidden).
-class OptionLevel2Selected final : public Message {
+class OptionLevel2Selected final : public nbrt::Message {
  public:
   static constexpr size_t kBlock = 256;
 
-  OptionLevel2Selected() : Message(kOptionLevel2Selected) {}
+  OptionLevel2Selected() : nbrt::Message(kOptionLevel2Selected) {}
   // In a 256-byte block of the calling thread's message memory with the defaults below; empty
   // when no block could be had.
   static nbrt::NBPtr::buffer_ptr Create();
@@ -105,7 +105,7 @@ static_assert(sizeof(OptionLevel2Selected) + 8 <= OptionLevel2Selected::kBlock, 
 
 // A roll of option positions for the complex order window: the contracts with their shares
 // and the roll's kind; the base's text carries the first contract's underlying symbol.
-class MsgRollOrder final : public Message {
+class MsgRollOrder final : public nbrt::Message {
  public:
   enum Kind : int32_t { kOut = 0, kUp = 1, kDown = 2 };
   struct Entry {
@@ -114,13 +114,13 @@ class MsgRollOrder final : public Message {
   };
   static constexpr size_t kBlock = 128;
 
-  MsgRollOrder() : Message(kRollOrder) {}
+  MsgRollOrder() : nbrt::Message(kRollOrder) {}
   // In a 128-byte block of the calling thread's message memory, with the underlying symbol
   // and a copy of the list; empty for an empty list or when no block could be had.
   static nbrt::NBPtr::buffer_ptr Make(std::string underlier, const std::vector<Entry>& rolls, int32_t kind);
   static const MsgRollOrder* Of(const nbrt::NBPtr::buffer_ptr& item);
 
-  const std::string& Underlier() const { return Message::text; }
+  const std::string& Underlier() const { return nbrt::Message::text; }
 
   std::vector<Entry> rolls;
   int32_t kind = kOut;

@@ -14,6 +14,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observer;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;

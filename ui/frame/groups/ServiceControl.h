@@ -17,7 +17,9 @@
 #include "runtime/Message.h"
 
 namespace nbconfig { class QVConfig; }
+namespace nbrt {
 class Observer;
+}  // namespace nbrt
 
 namespace nbui::frame {
 
@@ -28,15 +30,15 @@ constexpr uint32_t kReqSymbolChange = 7300;
 constexpr uint32_t kReqPing = 7301;
 constexpr uint32_t kRspPing = 7302;
 
-struct MsgReqSymbolChange : Message {
-  MsgReqSymbolChange() : Message(kReqSymbolChange) {}
+struct MsgReqSymbolChange : nbrt::Message {
+  MsgReqSymbolChange() : nbrt::Message(kReqSymbolChange) {}
   std::string symbol;
   std::string groupReference;
 };
 
 // Ping and ping answer (the request has no class of its own; this one carries either id).
-struct MsgRspPing : Message {
-  explicit MsgRspPing(uint32_t id = kRspPing) : Message(id) {}
+struct MsgRspPing : nbrt::Message {
+  explicit MsgRspPing(uint32_t id = kRspPing) : nbrt::Message(id) {}
   std::string text;
 };
 }  // namespace Control
@@ -51,7 +53,7 @@ class ServiceControlDetails : public nbnet::DelimitedServiceDetails {
   char GetDelimiter() override { return '@'; }
   void OnListening() override;
   nbrt::NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
-  bool Serialize(const Message* message, std::string& out) override;
+  bool Serialize(const nbrt::Message* message, std::string& out) override;
 
  private:
   ServiceControl* control_;
@@ -73,7 +75,7 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),
   // to publish (the main frame's host unless set).
-  void SetPortPublisher(Observer* uiObserver, std::function<void(int)> publish);
+  void SetPortPublisher(nbrt::Observer* uiObserver, std::function<void(int)> publish);
 
   const std::unordered_map<std::string, uint32_t>& Tags() const { return tags_; }
   // Application log lines (AppLog unless a test sets its own).

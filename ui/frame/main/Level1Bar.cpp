@@ -13,6 +13,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+using nbrt::Message;
+
 namespace nbui::frame {
 
 using plat::POINT;

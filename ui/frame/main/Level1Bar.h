@@ -24,7 +24,7 @@ class Data;
 
 namespace nbui::frame {
 
-class Level1Bar : public Observer {
+class Level1Bar : public nbrt::Observer {
  public:
   explicit Level1Bar(OffDrawGraphics::WindowService* service);
   ~Level1Bar() override;
@@ -36,7 +36,7 @@ class Level1Bar : public Observer {
   // Lays the bar out again (when something shown changed) and invalidates it.
   void Draw();
   // Quote and summary messages of the observed data re-draw the bar; others are ignored.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   bool HandleMessageType(uint32_t type);
   std::string GetName() const override { return "Level1Bar"; }
 

@@ -24,6 +24,11 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::SettingsOf;

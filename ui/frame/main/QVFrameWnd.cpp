@@ -42,6 +42,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Observer;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -27,6 +27,10 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -26,19 +26,19 @@ class QVFrameWnd;
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
 // periodic subscription count.
-struct MsgFrameTimer : Message {
-  explicit MsgFrameTimer(int32_t p) : Message(7702), payload(p) {}
+struct MsgFrameTimer : nbrt::Message {
+  explicit MsgFrameTimer(int32_t p) : nbrt::Message(7702), payload(p) {}
   int32_t payload;
 };
 
-class QVFrameWndImpl : public Observer {
+class QVFrameWndImpl : public nbrt::Observer {
  public:
   static constexpr uint32_t kMsgFrameTimer = 7702;
 
   explicit QVFrameWndImpl(QVFrameWnd* frame);
   ~QVFrameWndImpl() override;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "QVFrameWndImpl"; }
 
   // Sends "LOGOUT" to the configuration server and holds the end back until it is answered
@@ -66,13 +66,13 @@ class QVFrameWndImpl : public Observer {
   bool restart = false;      // set by the shutdown continuation for "Restarting"
 
  private:
-  void OnLoginRefused(const Message* message);
-  void OnReconnectReply(const Message* message);
-  void OnPingReply(const Message* message);
+  void OnLoginRefused(const nbrt::Message* message);
+  void OnReconnectReply(const nbrt::Message* message);
+  void OnPingReply(const nbrt::Message* message);
   void OnLastTimestamp();
   void OnTradingSessionChange();
-  void OnAccountText(const Message* message);
-  void OnExecutorConnected(const Message* message);
+  void OnAccountText(const nbrt::Message* message);
+  void OnExecutorConnected(const nbrt::Message* message);
   // Stops the services, arms the 10-second fallback, shows the notice, ends with code 7.
   void EndLoggedInElsewhere(const std::string& notice);
   // Releases the ping's busy count once (the reply or the time-out, whichever comes first).
@@ -84,9 +84,9 @@ class QVFrameWndImpl : public Observer {
   // The link follows the link right, "General_Enable", "General_Group" and "TradeDeskDelay".
   std::unique_ptr<OutsideSymbolLink> outsideLink_;
   std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> linkWatches_;
-  attachment configAttachment_;
-  attachment appAttachment_;
-  std::vector<attachment> accountAttachments_;
+  nbrt::attachment configAttachment_;
+  nbrt::attachment appAttachment_;
+  std::vector<nbrt::attachment> accountAttachments_;
   // The line a lost executor link put up, taken down when that link connects again (unless
   // another text has replaced it meanwhile); the links' services are watched for that.
   struct LostLinkLine {
@@ -94,7 +94,7 @@ class QVFrameWndImpl : public Observer {
     std::string line;
   };
   LostLinkLine lostLinkLine_;
-  std::vector<std::pair<const nbnet::Service*, attachment>> executorAttachments_;
+  std::vector<std::pair<const nbnet::Service*, nbrt::attachment>> executorAttachments_;
   bool pingSent_ = false;
   bool logoutAcknowledged_ = false;
 };

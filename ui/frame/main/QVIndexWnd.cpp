@@ -22,6 +22,11 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverSet;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;

@@ -23,6 +23,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Message;
+
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
 using nbconfig::ConfigHandle;

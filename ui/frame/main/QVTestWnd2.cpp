@@ -9,6 +9,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::Observer;
+
 namespace nbui::frame {
 
 using nbconfig::AChartStyle;

@@ -18,7 +18,9 @@
 
 namespace nbaccounts { class Account; }
 
+namespace nbrt {
 class Message;
+}  // namespace nbrt
 
 namespace nbui::frame {
 
@@ -116,7 +118,7 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
   LayoutField* Field() const { return field_; }
   const std::string& ObserverName() const { return observerName_; }
   // Called by the observer part.
-  virtual void OnObserved(const Message* message) {}
+  virtual void OnObserved(const nbrt::Message* message) {}
   // Tiles draw the shared rounded background over the frame's; classic fields do not.
   virtual bool DrawsTile() const { return true; }
   // The label's colour: the frame's (colour id 0x1000042).
@@ -171,7 +173,7 @@ class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<Q
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  void OnObserved(const Message* message) override;
+  void OnObserved(const nbrt::Message* message) override;
   void OnSymbolChecked(const std::string& symbol, bool permitted);
   const std::string& Symbol() const { return symbol_; }
   double Value() const { return value_; }
@@ -207,7 +209,7 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
   ~NBAccountWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  void OnObserved(const Message* message) override;
+  void OnObserved(const nbrt::Message* message) override;
   // Another account was chosen: "-" until its first change.
   void SetNoData() {
     noData_ = true;

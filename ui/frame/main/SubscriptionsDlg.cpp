@@ -17,6 +17,13 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::Observable;
+using nbrt::Observer;
+using nbrt::attachment;
+using nbrt::ObserverDescriptionList;
+using nbrt::ObserverSet;
+
 namespace nbui::frame {
 
 using nborders::ServiceExecutor;

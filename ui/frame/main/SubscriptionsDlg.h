@@ -18,7 +18,9 @@
 namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
+namespace nbrt {
 class Observable;
+}  // namespace nbrt
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -38,15 +40,15 @@ struct SubscriptionSources {
   };
   nbnet::Service* quote = nullptr;
   // Subscribes the dialog to the quote service's connection notices (empty during shutdown).
-  std::function<attachment(const Observer*)> subscribeInternal;
+  std::function<nbrt::attachment(const nbrt::Observer*)> subscribeInternal;
   std::vector<nbnet::Service*> executors;
-  std::vector<Observable*> observables;
+  std::vector<nbrt::Observable*> observables;
   std::vector<MapGroup> mapGroups;
 
   static SubscriptionSources FromApplication(nbbusiness::Application& app);
 };
 
-class SubscriptionsDlg : public plat::CDialog, public Observer {
+class SubscriptionsDlg : public plat::CDialog, public nbrt::Observer {
  public:
   static constexpr UINT kTemplateId = 1120;
   static constexpr int kTree = 11061;
@@ -63,7 +65,7 @@ class SubscriptionsDlg : public plat::CDialog, public Observer {
   void OnDisconnectQuote();
   void OnDisconnectExecutor();
   void OnNcDestroy();
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "SubscriptionsDlg"; }
 
   // The tree's texts, two spaces of indent per level (tests).
@@ -75,14 +77,14 @@ class SubscriptionsDlg : public plat::CDialog, public Observer {
 
  private:
   void DisableButton(plat::CButton& button);
-  void InsertDescription(plat::HTREEITEM parent, const ObserverDescriptionList& list);
+  void InsertDescription(plat::HTREEITEM parent, const nbrt::ObserverDescriptionList& list);
   // Posts fn to the dialog's own thread; dropped once the dialog has gone.
   void PostBack(std::function<void(SubscriptionsDlg&)> fn);
   void ListMap(const std::shared_ptr<nbquotes::SubscriptionMap>& map, plat::HTREEITEM item);
-  void DescribeSet(const std::shared_ptr<ObserverSet>& set, plat::HTREEITEM item);
+  void DescribeSet(const std::shared_ptr<nbrt::ObserverSet>& set, plat::HTREEITEM item);
 
   SubscriptionSources sources_;
-  attachment internal_;
+  nbrt::attachment internal_;
   plat::CButton disconnectExecutor_;
   plat::CButton disconnectQuote_;
   plat::CTreeCtrl tree_;

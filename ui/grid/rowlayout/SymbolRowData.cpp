@@ -8,6 +8,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+using nbrt::Observer;
+using nbrt::ObserverSet;
+
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 

@@ -9,9 +9,9 @@
 #include "runtime/ObserverSlot.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
-class Observer;
 namespace nbrt {
 class ObserverQueue;
+class Observer;
 }  // namespace nbrt
 
 namespace nbquotes {
@@ -25,8 +25,8 @@ struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
   // The quote service whose index map the default requests go to.
   std::function<nbquotes::ServiceQuote*()> quoteService;
-  std::function<void(const std::string& symbol, const Observer* observer)> subscribeIndex;
-  std::function<void(const std::string& symbol, const Observer* observer)> unsubscribeIndex;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer)> subscribeIndex;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer)> unsubscribeIndex;
 
   static SymbolRowFeeds& Instance();
   // Back to the application's.
@@ -42,13 +42,13 @@ class SymbolRowData {
 
   // Brings the subscriptions in line with the columns: the market-data mask (the window's
   // own plus every column's), the level 2 quote and the index feed.
-  void UpdateAll(Observer* observer, const SymbolRowLayoutDetails::ColumnSet& columns,
+  void UpdateAll(nbrt::Observer* observer, const SymbolRowLayoutDetails::ColumnSet& columns,
                  nbsecmaster::MarketData::FieldMask subscription);
   // The market-maker and position, index and market-data passes; true when a cell changed.
   bool UpdateCells(const SymbolRowLayoutDetails::ColumnSet& columns, unsigned long colourArgument, RowData& row,
                    const SymbolRowLayoutDetails::PositionPtr& position);
   // Ends what UpdateAll started.
-  void Detach(Observer* observer);
+  void Detach(nbrt::Observer* observer);
 
   const std::string& GetSymbol() const;
 

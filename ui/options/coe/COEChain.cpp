@@ -20,6 +20,9 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+using nbrt::filter_code_t;
+
 using nbui::frame::Level1Bar;
 
 using nborders::OptionInfo;

@@ -30,6 +30,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbrt::Message;
+
 using nbui::frame::GetPriceIncrement;
 
 namespace AccountMessages = nbaccounts::AccountMessages;

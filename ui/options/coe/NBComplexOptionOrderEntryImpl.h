@@ -42,13 +42,13 @@ namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
 namespace nbui::frame { class Level1Bar; }
-class Message;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 namespace nbrt {
 class STRecurringImpl;
 class STSchedulableImpl;
+class Message;
 }  // namespace nbrt
 namespace nbaccounts { class SymDataRequest; }
 namespace nbconfig { class QVConfig; }
@@ -266,7 +266,7 @@ class COEWindowHost {
   virtual void MarkLevel1Changed() {}
   virtual void MarkIndexChanged() {}
   // A queued group message handed back, handled as if it had just arrived.
-  virtual void RepostGroupMessage(const Message* message) {}
+  virtual void RepostGroupMessage(const nbrt::Message* message) {}
   // Modal save spread dialog: the typed name (empty for none).
   virtual std::string AskSpreadName() { return {}; }
   // OK/Cancel box; true for OK.
@@ -289,7 +289,7 @@ class COEWindowHost {
   virtual std::string ContractSizeName(int32_t code) { return {}; }
 };
 
-class NBComplexOptionOrderEntryImpl : public Observer {
+class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
  public:
   static constexpr int MaxLegs = coentry::kMaxLegs;
 
@@ -298,7 +298,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   NBComplexOptionOrderEntryImpl(const NBComplexOptionOrderEntryImpl&) = delete;
   NBComplexOptionOrderEntryImpl& operator=(const NBComplexOptionOrderEntryImpl&) = delete;
 
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
   std::string GetName() const override { return "NBComplexOptionOrderEntry"; }
 
   // ---- controls, lists and terms
@@ -345,8 +345,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool SendOrder();
   void SetStatusText(const std::string& text);
   // The order reply and the market data cases of HandleMessage.
-  void HandleOrderReply(const Message* message);
-  void HandleMarketData(const Message* message);
+  void HandleOrderReply(const nbrt::Message* message);
+  void HandleMarketData(const nbrt::Message* message);
 
   // ---- underlier, chain, quotes
   void SetUnderlier(const std::string& symbol, bool valid);
@@ -354,7 +354,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   // false when the lists were filled, true when the chain is not ready yet.
   bool FillLegLists(int leg);
   int FindLeg(const std::string& optionSymbol) const;
-  void QueueGroupMessage(const Message* message);
+  void QueueGroupMessage(const nbrt::Message* message);
   void ReleaseGroupMessages();
   void ArmRefresh();
 

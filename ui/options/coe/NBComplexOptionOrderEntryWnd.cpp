@@ -40,6 +40,9 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbrt::Message;
+using nbrt::Observer;
+
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;

@@ -131,7 +131,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // modification); a request needing the Multiple mode is kept and replayed once it is set.
   void PopulateLegs(const coentry::PopulationRequest& request);
   // Observer: the group's option sets for this window, then the base's messages.
-  void HandleMessage(const Message* message) override;
+  void HandleMessage(const nbrt::Message* message) override;
 
   // The order a modification window loads: its terms and legs, applied once the chain of its
   // underlying is ready.
@@ -200,7 +200,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   static std::function<std::string()>& SpreadNameDialog();
   static std::function<bool(const std::string&)>& OkCancelDialog();
   void LoadLegs(const std::vector<std::string>& optionSymbols, const std::vector<int32_t>& ratios) override;
-  void RepostGroupMessage(const Message* message) override { HandleMessage(message); }
+  void RepostGroupMessage(const nbrt::Message* message) override { HandleMessage(message); }
   OffDrawGraphics::WindowService* ElementService() override { return this; }
   void ScheduleApply() override { ScheduleSettingsApply(); }
   void ApplyAndRepaint() override;
@@ -245,18 +245,18 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void LogPlaces();
   void ToggleSetting(nbconfig::ValueBool& value);
   // The group messages that hand legs over (18006, 18007, 18008); false for others.
-  bool HandleLegMessage(const Message* message);
+  bool HandleLegMessage(const nbrt::Message* message);
   bool OnThisPage(int32_t page);
   // A message for another underlying (or before its chain) waits in the logic object.
-  bool QueueUnlessCurrent(const Message* message, const std::string& underlying);
+  bool QueueUnlessCurrent(const nbrt::Message* message, const std::string& underlying);
   // The trading settings that ReloadDefaults reads.
-  bool NamesADefault(const Message* message) const;
+  bool NamesADefault(const nbrt::Message* message) const;
 
   std::shared_ptr<frame::LayoutCOE> coeLayout_;
   std::shared_ptr<COEOffDraw> renderer_;
   std::unique_ptr<frame::Level1Bar> level1Bar_;
   std::shared_ptr<nbsecmaster::PermissionCallback> permission_;
-  std::optional<attachment> accountAttachment_;
+  std::optional<nbrt::attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool counted_ = false;
   bool chainLogged_ = false;

@@ -30,6 +30,8 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbrt::Message;
+
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

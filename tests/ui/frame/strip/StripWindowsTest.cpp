@@ -37,6 +37,8 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+using nbrt::Message;
+
 using nbui::frame::AccountFieldColours;
 using nbui::frame::FieldRemovalPending;
 using nbui::frame::FieldRemovalRequest;

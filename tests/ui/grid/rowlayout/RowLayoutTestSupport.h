@@ -40,7 +40,7 @@ struct StrandFixture : ::testing::Test {
   nbrt::StrandPtr strand;
 };
 
-class WindowObserver : public Observer {
+class WindowObserver : public nbrt::Observer {
  public:
   std::string GetName() const override { return "TestWindow"; }
 };
@@ -52,8 +52,8 @@ class PlainRow : public nbui::grid::RowData {
 
 // Feeds an index record its snapshot (value and net change).
 inline void FeedIndex(nbsecmaster::IndexQuote& index, double value, double change) {
-  auto m = nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<nbquotes::QuoteMessages::MsgRspIndex>());
-  auto* r = static_cast<nbquotes::QuoteMessages::MsgRspIndex*>(const_cast<Message*>(Message::FromItem(m.get())));
+  auto m = nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<nbquotes::QuoteMessages::MsgRspIndex>());
+  auto* r = static_cast<nbquotes::QuoteMessages::MsgRspIndex*>(const_cast<nbrt::Message*>(nbrt::Message::FromItem(m.get())));
   r->price1 = value;
   r->price2 = change;
   index.HandleMessage(r);
@@ -61,8 +61,8 @@ inline void FeedIndex(nbsecmaster::IndexQuote& index, double value, double chang
 
 // Feeds an index record one value update (its tick follows the value).
 inline void FeedIndexValue(nbsecmaster::IndexQuote& index, double value) {
-  auto m = nbrt::NBPtr::buffer_ptr::Adopt(BuildMessage<nbquotes::QuoteMessages::MsgRspIndexUpdate>());
-  auto* r = static_cast<nbquotes::QuoteMessages::MsgRspIndexUpdate*>(const_cast<Message*>(Message::FromItem(m.get())));
+  auto m = nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<nbquotes::QuoteMessages::MsgRspIndexUpdate>());
+  auto* r = static_cast<nbquotes::QuoteMessages::MsgRspIndexUpdate*>(const_cast<nbrt::Message*>(nbrt::Message::FromItem(m.get())));
   r->price1 = value;
   index.HandleMessage(r);
 }

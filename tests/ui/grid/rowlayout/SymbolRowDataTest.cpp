@@ -9,6 +9,8 @@
 #include "runtime/ObserverSet.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbrt::Observer;
+
 using nbui::grid::COL_HIDDEN;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;

@@ -8,6 +8,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbrt::Observer;
+
 using nbui::grid::COL_CHANGE;
 using nbui::grid::COL_LAST_TRADE_PRICE;
 using nbui::grid::COL_VOLUME;

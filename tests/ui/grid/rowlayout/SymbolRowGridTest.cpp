@@ -13,6 +13,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbrt::Observer;
+
 using nbui::grid::COL_CHANGE;
 using nbui::grid::COL_INSIDE_SIZE;
 using nbui::grid::COL_LAST_TRADE_PRICE;

@@ -49,7 +49,7 @@ class FakeHost : public nbui::options::COEWindowHost {
   bool IsModifying() override { return modifying; }
   void CloseOnCurrentPage() override { ++closes; }
   void ClickPriceMark(int row, int which) override { clicks.push_back(row * 10 + which); }
-  void RepostGroupMessage(const Message* m) override { reposted.push_back(m ? m->type : 0); }
+  void RepostGroupMessage(const nbrt::Message* m) override { reposted.push_back(m ? m->type : 0); }
   std::string AskSpreadName() override { return spreadName; }
   bool AskOkCancel(const std::string& text) override {
     questions.push_back(text);

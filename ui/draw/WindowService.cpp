@@ -33,7 +33,7 @@ using nbrt::MemGroup;
 
 using nbrt::RectFromCorners;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -399,4 +399,4 @@ uint32_t WindowService::LastFlags() const { return static_cast<uint32_t>(impl_->
 WindowService* WindowService::Parent() const { return impl_->parent; }
 bool WindowService::IsTrackingLeave() const { return impl_->tracking; }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -14,6 +14,7 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::grid::CellData;
 using nbui::grid::GridColorResolver;
 using nbui::grid::RowContainer;

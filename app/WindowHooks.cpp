@@ -159,8 +159,8 @@ constexpr int kFocusGroup = 1;
 
 // The configuration's data font ("Arial,12,B,N,N,16777215"): the clock's font under the
 // classic style. Its size is in font points (1/72 inch).
-OffDrawGraphics::TextFont DataFont() {
-  return OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(12.0 * 96.0 / 72.0), 700, false, false};
+nbui::draw::TextFont DataFont() {
+  return nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(12.0 * 96.0 / 72.0), 700, false, false};
 }
 
 QVConfigCommands* CurrentCommands() {
@@ -245,7 +245,7 @@ void InstallWindowHooks() {
   focus.remove = [](const std::string& name) {
     if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
   };
-  TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
+  TimeWndEnvironment::Instance().storedFont = [] { return std::optional<nbui::draw::TextFont>(DataFont()); };
   // The quote windows' lines go to the Messages window.
   QuoteWndHooks::Instance().postMessageLine = [](const std::string& text, int category, uint32_t colour) {
     MessagesCache::PostText(text, category, colour);

@@ -161,7 +161,7 @@ plat::GuiApplication& Gui() {
     auto* g = new plat::GuiApplication(argc, argv);
     g->ApplyProgramColourScheme();
     plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
-    OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
+    plat::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);
     });
     // Key presses reach the configuration's key maps before the focused window.

@@ -61,7 +61,7 @@ void PaintList(Window& window) {
   window.GridImpl().RunUpdate();
   plat::CRect client;
   window.ListBox()->GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   window.ListBox()->Draw(canvas);
 }
 
@@ -94,7 +94,7 @@ void RepaintEachIteration(benchmark::State& state, ListBox& box) {
   plat::CRect client;
   box.GetClientRect(&client);
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     box.Draw(canvas);
   }
 }

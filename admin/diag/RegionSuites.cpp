@@ -5,6 +5,7 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace PrimMath = nbui::draw::PrimMath;
 using plat::RECT;
 
 using PrimMath::intervals::range_band;
@@ -151,9 +152,9 @@ using nbui::draw::ToPremultipliedARGB;
 
 namespace nbadmin {
 
-bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {
-  const OffDrawGraphics::Band* previous = nullptr;
-  for (const OffDrawGraphics::Band& b : list.bands) {
+bool SpanRowsAreNormalized(const nbui::draw::SpanList& list) {
+  const nbui::draw::Band* previous = nullptr;
+  for (const nbui::draw::Band& b : list.bands) {
     if (b.top >= b.bottom || b.spans.empty()) return false;
     for (size_t i = 0; i < b.spans.size(); ++i) {
       const auto& s = b.spans[i];
@@ -174,7 +175,16 @@ bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {
 }
 
 void test_border_region(test_case& t) {
-  using namespace OffDrawGraphics;
+  using nbui::draw::ArcSegment;
+  using nbui::draw::Band;
+  using nbui::draw::Edge;
+  using nbui::draw::MakeClipRect;
+  using nbui::draw::PathBuilder;
+  using nbui::draw::PointD;
+  using nbui::draw::Span;
+  using nbui::draw::SpanList;
+  using nbui::draw::layer_base;
+  using nbui::draw::kSpanEdge;
   {
     layer_base layer = layer_base::FromRgbLine(2.0f, 0xFFFFFF);
     const double pi = 3.14159265358979323846;

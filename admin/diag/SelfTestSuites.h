@@ -6,10 +6,10 @@
 
 #include "admin/diag/SelfTest.h"
 
-namespace PrimMath::intervals {
+namespace nbui::draw::PrimMath::intervals {
 class range_region;
 }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class SpanList;
 }
 
@@ -72,8 +72,8 @@ struct OptionCalcCase {
 std::vector<OptionCalcCase> OptionCalcCases();
 
 // Rows in order, disjoint in y, with sorted intervals that neither overlap nor touch.
-bool RegionIsNormalized(const PrimMath::intervals::range_region& r);
+bool RegionIsNormalized(const nbui::draw::PrimMath::intervals::range_region& r);
 // Span rows in order, without empty or overlapping spans, touching only where tags differ.
-bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list);
+bool SpanRowsAreNormalized(const nbui::draw::SpanList& list);
 
 }  // namespace nbadmin

@@ -99,20 +99,20 @@ BENCHMARK(BM_PixelsToPositionsAndTimes)->Unit(benchmark::kMicrosecond);
 void BM_TileRowsCutAppend(benchmark::State& state) {
   static uint32_t pixel = 0;
   const BitsView source(&pixel, 1, 1, RECT{0, 0, 1, 1});
-  OffDrawGraphics::TileRows picture;
+  nbui::draw::TileRows picture;
   for (int32_t y = 0; y < 20; ++y)
     for (int32_t x = 0; x < 25; ++x) {
-      const OffDrawGraphics::TileSpec s(RECT{x * 40, y * 30, x * 40 + 40, y * 30 + 30}, source, POINT{});
+      const nbui::draw::TileSpec s(RECT{x * 40, y * 30, x * 40 + 40, y * 30 + 30}, source, POINT{});
       picture.Cut(s);
       picture.Append(s);
     }
   uint32_t seed = 1;
   for (auto _ : state) {
-    OffDrawGraphics::TileRows rows = picture;
+    nbui::draw::TileRows rows = picture;
     for (int k = 0; k < 1'000; ++k) {
       seed = seed * 1103515245u + 12345u;
       const int32_t x = static_cast<int32_t>((seed >> 8) % 960), y = static_cast<int32_t>((seed >> 18) % 570);
-      const OffDrawGraphics::TileSpec s(RECT{x, y, x + 40, y + 30}, source, POINT{});
+      const nbui::draw::TileSpec s(RECT{x, y, x + 40, y + 30}, source, POINT{});
       rows.Cut(s);
       rows.Append(s);
     }

@@ -224,7 +224,7 @@ void BM_PaintLayers(benchmark::State& state) {
   // Where the time goes: each kind of layer's share.
   std::map<std::string, double> byKind;
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, 1920, 1080});
+    nbui::draw::Canvas canvas(RECT{0, 0, 1920, 1080});
     const auto t0 = Clock::now();
     for (const auto& layer : layers) {
       const auto l0 = Clock::now();
@@ -258,7 +258,7 @@ void BM_PaintDrawingTools(benchmark::State& state) {
   ToolLinesLayer layer(layout, s.Draw(), tools, 1, ChartColours{});
   Samples samples;
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, 1920, 1080});
+    nbui::draw::Canvas canvas(RECT{0, 0, 1920, 1080});
     const auto t0 = Clock::now();
     layer.Draw(canvas);
     samples.Add(Clock::now() - t0);
@@ -292,7 +292,7 @@ void BM_PaintSeries(benchmark::State& state) {
   const bool partial = state.range(1) != 0;
   Samples samples;
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(partial ? strip : RECT{0, 0, 1920, 1080});
+    nbui::draw::Canvas canvas(partial ? strip : RECT{0, 0, 1920, 1080});
     const auto t0 = Clock::now();
     for (const auto& layer : layers) layer->Draw(canvas);
     samples.Add(Clock::now() - t0);
@@ -306,7 +306,7 @@ void BM_BaselineCanvasFill(benchmark::State& state) {
   Samples samples;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, 1920, 1080});
+    nbui::draw::Canvas canvas(RECT{0, 0, 1920, 1080});
     canvas.GetView().FillRect(RECT{0, 0, 1920, 1080}, 0xFF000000u);
     benchmark::DoNotOptimize(canvas.GetView().pixels);
     samples.Add(Clock::now() - t0);

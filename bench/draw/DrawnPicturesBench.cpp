@@ -19,7 +19,10 @@ using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
 namespace {
 
-using namespace OffDrawGraphics;
+using nbui::draw::BitmapBits;
+using nbui::draw::MakeScrollBarButton;
+using nbui::pictures::NimbrelLogoPic;
+using nbui::pictures::WindowBorderPic;
 
 void BM_MakeTwoLineLogo600x120(benchmark::State& state) {
   NimbrelLogoPic logo(true, true, true, 0xFF000000u, 0xFFFFFFFFu, 0xFFE7D72Du, 0xFF7F93A8u);

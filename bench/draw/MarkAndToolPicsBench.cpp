@@ -16,7 +16,7 @@
 
 namespace {
 
-using OffDrawGraphics::BitmapBits;
+using nbui::draw::BitmapBits;
 
 constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00C000, kBlue = 0xFF8000, kWhite = 0xFFFFFF, kGrey = 0x808080;
 
@@ -26,7 +26,25 @@ struct Maker {
 };
 
 const std::vector<Maker>& Makers() {
-  using namespace OffDrawGraphics;
+  using nbui::pictures::BlockTradesPic;
+  using nbui::pictures::ClosePic;
+  using nbui::pictures::DeleteToolPic;
+  using nbui::pictures::FibonacciLineToolPic;
+  using nbui::pictures::GrayBoxPic;
+  using nbui::pictures::IndicatorPic;
+  using nbui::pictures::LRCToolPic;
+  using nbui::pictures::PivotLinesToolPic;
+  using nbui::pictures::PrevCloseToolPic;
+  using nbui::pictures::RankAnalystPic;
+  using nbui::pictures::RankDailyPic;
+  using nbui::pictures::RankHighestPic;
+  using nbui::pictures::ShowSummariesToolPic;
+  using nbui::pictures::StudyToolPic;
+  using nbui::pictures::SunglassesPic;
+  using nbui::pictures::TradingToolPic;
+  using nbui::pictures::TrendlineToolPic;
+  using nbui::pictures::VolumeToolPic;
+  using nbui::pictures::ZoomToolPic;
   static const std::vector<Maker> makers = {
       {"IndicatorPic", [] { return std::make_unique<IndicatorPic>(0xFF20C020u); }},
       {"RankDailyPic", [] { return std::make_unique<RankDailyPic>(0.63); }},

@@ -26,9 +26,9 @@ using nbui::draw::FillLayer;
 namespace {
 
 // A grid of 40 columns by 25 rows of cells, each cell one element of four kinds.
-std::vector<std::shared_ptr<DisplayElement>> BuildWindow(const OffDrawGraphics::TextFont* font) {
+std::vector<std::shared_ptr<DisplayElement>> BuildWindow(const nbui::draw::TextFont* font) {
   std::vector<std::shared_ptr<DisplayElement>> out;
-  auto face = std::make_shared<OffDrawGraphics::DefaultButton>(180, 0x00C8FFC8, 1);
+  auto face = std::make_shared<nbui::draw::DefaultButton>(180, 0x00C8FFC8, 1);
   for (int i = 0; i < 1000; ++i) {
     const int col = i % 40, row = i / 40;
     const RECT r{col * 48, row * 43, col * 48 + 46, row * 43 + 41};
@@ -44,15 +44,15 @@ std::vector<std::shared_ptr<DisplayElement>> BuildWindow(const OffDrawGraphics::
 }
 
 void BM_FullRepaint1920x1080With1000Elements(benchmark::State& state) {
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.height = 14;
   const auto elements = BuildWindow(&font);
   FillLayer background(0x00202020);
-  OffDrawGraphics::BitmapBits tile;
+  nbui::draw::BitmapBits tile;
   tile.Make(1920, 1080);
   const RECT client{0, 0, 1920, 1080};
   for (auto _ : state) {
-    OffDrawGraphics::LayerCanvas canvas(&tile, client);
+    nbui::draw::LayerCanvas canvas(&tile, client);
     background.Draw(canvas);
     for (const auto& e : elements) e->Draw(canvas);
     benchmark::DoNotOptimize(tile.pixels[1920 * 540 + 960]);
@@ -62,11 +62,11 @@ BENCHMARK(BM_FullRepaint1920x1080With1000Elements)->Unit(benchmark::kMillisecond
 
 // Baseline: one opaque fill of the same canvas.
 void BM_Fill1920x1080(benchmark::State& state) {
-  OffDrawGraphics::BitmapBits tile;
+  nbui::draw::BitmapBits tile;
   tile.Make(1920, 1080);
   FillLayer background(0x00202020);
   for (auto _ : state) {
-    OffDrawGraphics::LayerCanvas canvas(&tile, RECT{0, 0, 1920, 1080});
+    nbui::draw::LayerCanvas canvas(&tile, RECT{0, 0, 1920, 1080});
     background.Draw(canvas);
     benchmark::DoNotOptimize(tile.pixels[1920 * 540 + 960]);
   }
@@ -74,7 +74,12 @@ void BM_Fill1920x1080(benchmark::State& state) {
 BENCHMARK(BM_Fill1920x1080)->Unit(benchmark::kMillisecond);
 
 void BM_Picture200x200AntiAliasedPaths(benchmark::State& state) {
-  using namespace OffDrawGraphics;
+  using nbui::draw::BitmapBits;
+  using nbui::draw::DrawLayers;
+  using nbui::draw::PathBuilder;
+  using nbui::draw::figure_attributes_function;
+  using nbui::draw::layer_base;
+  using nbui::draw::surround;
   std::vector<layer_base> layers;
   for (int k = 0; k < 6; ++k) {
     PathBuilder path;

@@ -23,11 +23,22 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 namespace {
 
-using namespace OffDrawGraphics;
+using nbui::draw::AddMoveMark;
+using nbui::draw::AddPointerArrow;
+using nbui::draw::ArcSegment;
+using nbui::draw::BitmapBits;
+using nbui::draw::Edge;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::TestPoint;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
 constexpr int kSize = 200;
 

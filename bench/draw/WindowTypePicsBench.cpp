@@ -12,7 +12,7 @@
 namespace {
 
 void BM_MakeIcon(benchmark::State& state, const std::string& name) {
-  auto picture = OffDrawGraphics::MakeWindowTypePic(name);
+  auto picture = nbui::pictures::MakeWindowTypePic(name);
   const auto side = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     picture->Make(side, side);
@@ -22,7 +22,7 @@ void BM_MakeIcon(benchmark::State& state, const std::string& name) {
 
 // The baseline: the menu's laptop mark, one stroked path.
 void BM_MakeLaptopPicBaseline(benchmark::State& state) {
-  OffDrawGraphics::LaptopPic picture(0x202020, 0.6);
+  nbui::pictures::LaptopPic picture(0x202020, 0.6);
   const auto side = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     picture.Make(side, side);
@@ -32,9 +32,9 @@ void BM_MakeLaptopPicBaseline(benchmark::State& state) {
 BENCHMARK(BM_MakeLaptopPicBaseline)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void BM_MakeEveryIconAt16And32And64(benchmark::State& state) {
-  std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures;
-  for (const std::string& name : OffDrawGraphics::WindowTypePicNames())
-    for (int i = 0; i < 3; ++i) pictures.push_back(OffDrawGraphics::MakeWindowTypePic(name));
+  std::vector<std::shared_ptr<nbui::draw::BitmapBits>> pictures;
+  for (const std::string& name : nbui::pictures::WindowTypePicNames())
+    for (int i = 0; i < 3; ++i) pictures.push_back(nbui::pictures::MakeWindowTypePic(name));
   for (auto _ : state) {
     for (size_t i = 0; i < pictures.size(); ++i) {
       const int32_t side = 16 << (i % 3);
@@ -46,7 +46,7 @@ void BM_MakeEveryIconAt16And32And64(benchmark::State& state) {
 BENCHMARK(BM_MakeEveryIconAt16And32And64)->Unit(benchmark::kMillisecond);
 
 const int kRegistered = [] {
-  for (const std::string& name : OffDrawGraphics::WindowTypePicNames())
+  for (const std::string& name : nbui::pictures::WindowTypePicNames())
     benchmark::RegisterBenchmark(("BM_MakeIcon/" + name).c_str(), BM_MakeIcon, name)
         ->Arg(32)
         ->Arg(64)

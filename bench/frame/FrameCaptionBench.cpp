@@ -56,7 +56,7 @@ void BM_FrameRepaint(benchmark::State& state) {
   CaptionFrame f(static_cast<int>(state.range(0)));
   const RECT client = f.Client();
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     f.frame->PaintContent(canvas);
     benchmark::ClobberMemory();
   }
@@ -68,7 +68,7 @@ void BM_FrameRepaintBaselineFill(benchmark::State& state) {
   CaptionFrame f(static_cast<int>(state.range(0)));
   const RECT client = f.Client();
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     canvas.Target().GetView().FillRect(client, 0xFF262626);
     benchmark::ClobberMemory();
   }
@@ -83,10 +83,10 @@ BENCHMARK(BM_BuildCaptionBar)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 template <bool Search>
 void BM_FitMessage300(benchmark::State& state) {
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.face = "Arial";
   font.height = 14;
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   const std::string line = FrameMessages::LineText(FrameMessages::Stamp{2026, 3, 9, 10, 5, 7},
                                                    std::string(150, 'w') + " " + std::string(149, 'a'));
   auto measure = [&](const std::string& s) { return static_cast<int32_t>(measurer.GetTextExtent(s, &font).cx); };

@@ -65,7 +65,7 @@ void BM_FramePaint800x600(benchmark::State& state) {
   const RECT R{0, 0, 800, 600};
   const CaptionPaintState st = FrameState(R, false, true);
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(R);
+    nbui::draw::Canvas canvas(R);
     PaintCaption(canvas, st);
     benchmark::DoNotOptimize(canvas.GetView().At(0, 0));
   }
@@ -76,7 +76,7 @@ BENCHMARK(BM_FramePaint800x600)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond
 void BM_BaselineFillCanvas800x600(benchmark::State& state) {
   const RECT R{0, 0, 800, 600};
   for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(R);
+    nbui::draw::Canvas canvas(R);
     canvas.GetView().FillRect(R, 0xFF202020u);
     benchmark::DoNotOptimize(canvas.GetView().At(0, 0));
   }
@@ -104,7 +104,7 @@ void BM_Repaint50FramesAfterReload(benchmark::State& state) {
   for (auto _ : state) {
     CaptionColors::Reload(BenchTheme, 1);
     for (int i = 0; i < 50; ++i) {
-      OffDrawGraphics::Canvas canvas(R);
+      nbui::draw::Canvas canvas(R);
       PaintCaption(canvas, FrameState(R, i % 2 != 0, i == 0));
       benchmark::DoNotOptimize(canvas.GetView().At(0, 0));
     }
@@ -114,7 +114,7 @@ void BM_Repaint50FramesAfterReload(benchmark::State& state) {
 BENCHMARK(BM_Repaint50FramesAfterReload)->Unit(benchmark::kMillisecond);
 
 // A renderer whose strand never runs: the gallery is driven directly, as on its strand.
-class NullHost : public OffDrawGraphics::WindowService {
+class NullHost : public nbui::draw::WindowService {
  public:
   explicit NullHost(const StrandPtr& s) : WindowService(nullptr, nullptr, s->Queue()) {}
   void Invalidate(POINT, POINT) override {}

@@ -73,15 +73,15 @@ BENCHMARK(BM_QPainterDrawTextCell);
 // made for the canvas, then forty price cells in one font on its text surface.
 void BM_PlatformRendererFortyCells(benchmark::State& state) {
   std::vector<uint32_t> pixels(400 * 300);
-  const OffDrawGraphics::TextSurface surface{pixels.data(), 400, 300};
-  const OffDrawGraphics::TextFont font{"Arial", 12};
+  const nbui::draw::TextSurface surface{pixels.data(), 400, 300};
+  const nbui::draw::TextFont font{"Arial", 12};
   const std::u16string text = u"412.55";
   for (auto _ : state) {
     QtTextMeasurer renderer;
     for (int i = 0; i < 40; ++i)
       renderer.DrawText(surface, font, RGB(0, 0, 0), RECT{(i % 3) * 130, (i / 3) * 20, (i % 3) * 130 + 120, (i / 3) * 20 + 18},
-                        OffDrawGraphics::TextFlags::kSingleLine | OffDrawGraphics::TextFlags::kVCenter |
-                            OffDrawGraphics::TextFlags::kRight | OffDrawGraphics::TextFlags::kNoPrefix,
+                        nbui::draw::TextFlags::kSingleLine | nbui::draw::TextFlags::kVCenter |
+                            nbui::draw::TextFlags::kRight | nbui::draw::TextFlags::kNoPrefix,
                         text);
   }
 }
@@ -92,8 +92,8 @@ BENCHMARK(BM_PlatformRendererFortyCells)->Unit(benchmark::kMicrosecond);
 // come back in the next one). Per pass.
 void BM_PlatformRendererPassOf1500Prices(benchmark::State& state) {
   std::vector<uint32_t> pixels(200 * 20);
-  const OffDrawGraphics::TextSurface surface{pixels.data(), 200, 20};
-  const OffDrawGraphics::TextFont fonts[] = {{"Arial", 12}, {"Arial", 13, 700}};
+  const nbui::draw::TextSurface surface{pixels.data(), 200, 20};
+  const nbui::draw::TextFont fonts[] = {{"Arial", 12}, {"Arial", 13, 700}};
   std::vector<std::u16string> texts;
   for (int i = 0; i < 1500; ++i) {
     const std::string p = "43," + std::to_string(100 + i / 100) + "." + std::to_string(100 + i % 100).substr(1);
@@ -104,7 +104,7 @@ void BM_PlatformRendererPassOf1500Prices(benchmark::State& state) {
     for (size_t i = 0; i < texts.size(); ++i) {
       const auto& font = fonts[i % 2];
       const SIZE extent = renderer.GetTextExtent(texts[i], font);
-      renderer.TextOut(surface, font, RGB(0, 0, 0), 198 - extent.cx, 2, OffDrawGraphics::TextFlags::kAlignLeft, texts[i]);
+      renderer.TextOut(surface, font, RGB(0, 0, 0), 198 - extent.cx, 2, nbui::draw::TextFlags::kAlignLeft, texts[i]);
     }
   }
 }

@@ -37,8 +37,8 @@ constexpr int kLines = 50, kColumns = 20, kWidth = 64, kHeight = 16;
 
 struct Screen {
   Screen() {
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
-    canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, kColumns * kWidth, kLines * kHeight});
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
+    canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, kColumns * kWidth, kLines * kHeight});
     ctx.canvas = canvas.get();
     ctx.font = &font;
     const int64_t now = (DaysFromCivil(2024, 3, 7) * 86400 + 17 * 3600) * 10000000LL;
@@ -60,8 +60,8 @@ struct Screen {
     const int x = (i % kColumns) * kWidth, y = (i / kColumns) * kHeight;
     return RECT{x, y, x + kWidth, y + kHeight};
   }
-  OffDrawGraphics::TextFont font{"Arial", 11};
-  std::unique_ptr<OffDrawGraphics::Canvas> canvas;
+  nbui::draw::TextFont font{"Arial", 11};
+  std::unique_ptr<nbui::draw::Canvas> canvas;
   CellDrawContext ctx;
   std::vector<CellPtr> cells;
   std::vector<std::string> texts;

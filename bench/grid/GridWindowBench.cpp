@@ -106,7 +106,7 @@ struct GridScene {
     g.RunUpdate();
     CRect client;
     box.GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     box.Draw(canvas);
   }
 };

@@ -44,7 +44,7 @@ using nboptions::OptionProfitLoss;
 
 namespace {
 
-class BenchWindow : public OffDrawGraphics::WindowServiceHost {
+class BenchWindow : public nbui::draw::WindowServiceHost {
  public:
   HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(uintptr_t{0x10}); }
   RECT GetServiceWindowRect() const override { return RECT{0, 0, 800, 500}; }
@@ -60,7 +60,7 @@ class BenchFrame : public CWnd, public QVWnd {
   CWnd* GetCWnd() override { return this; }
 };
 
-class BenchHost : public OffDrawGraphics::WindowService {
+class BenchHost : public nbui::draw::WindowService {
  public:
   explicit BenchHost(const StrandPtr& s) : WindowService(&window, nullptr, s->Queue()) {}
   static inline BenchWindow window;
@@ -80,7 +80,7 @@ struct Renderer {
   Renderer() {
     rt_test::AttachMain();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
     port = std::make_unique<rt_test::ManualPort>();
     windowPort = std::make_unique<rt_test::ManualPort>();
     strand = Strand::Create(port->Port());
@@ -156,7 +156,7 @@ BENCHMARK(BM_RecomputeFourLegs)->Unit(benchmark::kMicrosecond);
 void BM_PaintFourLegsAndEquity(benchmark::State& state) {
   rt_test::AttachMain();
   SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   plat::WindowLayerFakeBackend fake;
   plat::GuiApplication::EnsureCreated();
   QVConfig config("bench", true);
@@ -194,7 +194,7 @@ void BM_PaintFourLegsAndEquity(benchmark::State& state) {
     window.LayOut();
     window.PlaceFooterRegions();
     const RECT client{0, 0, 800, 500};
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     double tick = 0;
     for (auto _ : state) {
       tick = tick > 0.5 ? 0 : tick + 0.01;
@@ -206,7 +206,7 @@ void BM_PaintFourLegsAndEquity(benchmark::State& state) {
   }
   NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
   QVConfig::current = nullptr;
-  OffDrawGraphics::TextRenderer::SetFactory({});
+  nbui::draw::TextRenderer::SetFactory({});
   SetScreenDpiProvider(nullptr);
 }
 BENCHMARK(BM_PaintFourLegsAndEquity)->Unit(benchmark::kMicrosecond);

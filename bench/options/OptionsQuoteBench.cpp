@@ -29,7 +29,7 @@ using benchfig::Percentile;
 // The window with its paints counted and timed.
 class TimedWindow : public QVOptionsQuote {
  public:
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override {
+  void PaintContent(nbui::draw::Canvas& canvas) override {
     const int64_t start = CpuNs();
     QVOptionsQuote::PaintContent(canvas);
     paintMs.push_back(static_cast<double>(CpuNs() - start) / 1e6);

@@ -41,7 +41,7 @@ PLVisualParams Params() {
 struct Setup {
   Setup() {
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   }
 };
 
@@ -58,7 +58,7 @@ BENCHMARK(BM_BuildCurve);
 
 void BM_Update(benchmark::State& state) {
   static Setup setup;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 400, 250});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 400, 250});
   PLChart chart;
   double shift = 0;
   for (auto _ : state) {
@@ -71,10 +71,10 @@ BENCHMARK(BM_Update)->Unit(benchmark::kMicrosecond);
 
 void BM_StaticBitmap(benchmark::State& state) {
   static Setup setup;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 400, 250});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 400, 250});
   PLChart chart;
   chart.Update(Condor(), Params(), measurer);
-  OffDrawGraphics::BitmapBits bitmap;
+  nbui::draw::BitmapBits bitmap;
   for (auto _ : state) {
     chart.DrawOptionProfitLossDiagram(bitmap);
     benchmark::DoNotOptimize(bitmap.pixels);
@@ -84,11 +84,11 @@ BENCHMARK(BM_StaticBitmap)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayFrame(benchmark::State& state) {
   static Setup setup;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 400, 250});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 400, 250});
   PLChart chart;
   chart.Update(Condor(), Params(), measurer);
   chart.hoverActive = true;
-  OffDrawGraphics::BitmapBits bitmap;
+  nbui::draw::BitmapBits bitmap;
   double x = 120;
   for (auto _ : state) {
     x = x > 300 ? 120 : x + 3;  // the mouse moves along the plot

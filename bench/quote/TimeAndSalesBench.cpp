@@ -92,7 +92,7 @@ struct StormScene {
     auto& box = *g.list;
     CRect client;
     box.GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     box.Draw(canvas);
   }
 };

@@ -143,7 +143,7 @@ void BM_BookPaintWhole(benchmark::State& st) {
   RECT client{};
   b.w->CWnd::GetClientRect(&client);
   for (auto _ : st) {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     b.w->PaintContent(canvas);
     benchmark::DoNotOptimize(canvas.GetView().At(1, 1));
   }

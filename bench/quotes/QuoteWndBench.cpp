@@ -68,7 +68,7 @@ struct Montage {
   QuotePaint::BookState state;
   std::array<std::vector<int>, 2> kinds;
   std::array<std::vector<std::shared_ptr<Order>>, 2> orders;
-  OffDrawGraphics::TextFont font{"Arial", 12};
+  nbui::draw::TextFont font{"Arial", 12};
 
   Montage() {
     g.client = RECT{0, 0, 400, 600};
@@ -103,7 +103,7 @@ struct Montage {
     BuildSideLines(bids, nullptr, true, settings, bidLines);
     BuildSideLines(asks, nullptr, false, settings, askLines);
   }
-  void Paint(OffDrawGraphics::Canvas& canvas) { QuotePaint::PaintBook(canvas, g.client, in, s, g, c, f, state); }
+  void Paint(nbui::draw::Canvas& canvas) { QuotePaint::PaintBook(canvas, g.client, in, s, g, c, f, state); }
 };
 
 void BM_BuildSideLines200(benchmark::State& st) {
@@ -137,7 +137,7 @@ void BM_MontageBookPaint400x600(benchmark::State& st) {
   Montage m;
   m.Refresh();
   for (auto _ : st) {
-    OffDrawGraphics::Canvas canvas(m.g.client);
+    nbui::draw::Canvas canvas(m.g.client);
     m.Paint(canvas);
     benchmark::DoNotOptimize(canvas.GetView().pixels);
   }
@@ -164,7 +164,7 @@ void BM_BookUpdateStorm10kPerSecond(benchmark::State& st) {
       // 10,000 updates over 60 frames: a frame ends every 167 updates.
       if (u % 167 == 166 && pending) {
         m.Refresh();
-        OffDrawGraphics::Canvas canvas(m.g.client);
+        nbui::draw::Canvas canvas(m.g.client);
         m.Paint(canvas);
         ++refreshes;
         pending = false;

@@ -108,7 +108,7 @@ void BM_MontagePaintContent400x600(benchmark::State& st) {
   m.w->CWnd::GetClientRect(&client);
   st.counters["lines_per_side"] = m.w->Geometry().linesPerSide;
   for (auto _ : st) {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     m.w->PaintContent(canvas);
     benchmark::DoNotOptimize(canvas.GetView().pixels);
   }

@@ -138,7 +138,7 @@ struct SymbolGridScene {
     g.RunUpdate();
     CRect client;
     g.list->GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     g.list->Draw(canvas);
   }
 };

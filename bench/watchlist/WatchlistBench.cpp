@@ -242,7 +242,7 @@ struct Scene {
   void Paint() {
     CRect client;
     wnd->ListBox()->GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     wnd->ListBox()->Draw(canvas);
   }
 };

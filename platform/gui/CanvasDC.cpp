@@ -5,7 +5,7 @@
 
 namespace plat {
 
-CanvasDC::CanvasDC(OffDrawGraphics::BitmapBits& target) {
+CanvasDC::CanvasDC(nbui::draw::BitmapBits& target) {
   bitmap_ = target.CreateHBitmap();
   if (bitmap_ == nullptr) bitmap_ = plat::WrapPicturePixels(target.pixels, target.width, target.height);
   dc_.CreateCompatibleDC(nullptr);
@@ -22,7 +22,7 @@ CanvasDC::~CanvasDC() {
   dc_.DeleteDC();
 }
 
-std::unique_ptr<OffDrawGraphics::CanvasDeviceContext> CanvasDC::Make(OffDrawGraphics::BitmapBits& target) {
+std::unique_ptr<nbui::draw::CanvasDeviceContext> CanvasDC::Make(nbui::draw::BitmapBits& target) {
   if (target.pixels == nullptr) return nullptr;
   return std::make_unique<CanvasDC>(target);
 }
@@ -35,8 +35,8 @@ HBITMAP WrapPicturePixels(uint32_t* pixels, int32_t width, int32_t height) {
   return *bitmap.release();
 }
 
-OffDrawGraphics::PictureHandleMaker PictureHandles() {
-  OffDrawGraphics::PictureHandleMaker m;
+nbui::draw::PictureHandleMaker PictureHandles() {
+  nbui::draw::PictureHandleMaker m;
   m.wrapPixels = &WrapPicturePixels;
   m.makeCursor = [](HBITMAP colour, int32_t cx, int32_t cy, int32_t hotX, int32_t hotY) -> HCURSOR {
     ICONINFO info;

@@ -12,14 +12,14 @@ namespace plat {
 
 // A memory DC with a bitmap over the target's pixels selected (no copy), transparent
 // background mode; drawing lands straight in the target, in its pixel coordinates.
-class CanvasDC : public OffDrawGraphics::CanvasDeviceContext {
+class CanvasDC : public nbui::draw::CanvasDeviceContext {
  public:
-  explicit CanvasDC(OffDrawGraphics::BitmapBits& target);
+  explicit CanvasDC(nbui::draw::BitmapBits& target);
   ~CanvasDC() override;
   CDC* Dc() override { return &dc_; }
 
   // The maker the canvas calls; null when the target has no pixels.
-  static std::unique_ptr<OffDrawGraphics::CanvasDeviceContext> Make(OffDrawGraphics::BitmapBits& target);
+  static std::unique_ptr<nbui::draw::CanvasDeviceContext> Make(nbui::draw::BitmapBits& target);
 
  private:
   HBITMAP bitmap_ = nullptr;
@@ -31,6 +31,6 @@ class CanvasDC : public OffDrawGraphics::CanvasDeviceContext {
 // DeleteObject; null for no pixels.
 HBITMAP WrapPicturePixels(uint32_t* pixels, int32_t width, int32_t height);
 // The picture-to-handle calls the drawing engine uses.
-OffDrawGraphics::PictureHandleMaker PictureHandles();
+nbui::draw::PictureHandleMaker PictureHandles();
 
 }  // namespace plat

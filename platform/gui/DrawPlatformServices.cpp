@@ -10,9 +10,13 @@
 
 using plat::CanvasDC;
 using plat::QtTextMeasurer;
+using nbui::draw::SetCanvasDcMaker;
+using nbui::draw::SetMouseKeyFlagsSource;
+using nbui::draw::SetPictureHandleMaker;
+using nbui::draw::TextRenderer;
 
 using nbui::draw::OffDraw;
-namespace OffDrawGraphics {
+namespace plat {
 
 void InstallPlatformServices(OffDraw::DebugLog debugLog) {
   TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
@@ -22,4 +26,4 @@ void InstallPlatformServices(OffDraw::DebugLog debugLog) {
   OffDraw::SetDebugLog(std::move(debugLog));
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace plat

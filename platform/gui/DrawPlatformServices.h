@@ -4,8 +4,8 @@
 // mouse key state, and where the renderers' debug lines go.
 #include "ui/draw/OffDraw.h"
 
-namespace OffDrawGraphics {
+namespace plat {
 // debugLog receives the renderers' "OffDraw Draw"/"OffDraw Trip" lines (the program's
 // debug log); empty drops them.
 void InstallPlatformServices(nbui::draw::OffDraw::DebugLog debugLog);
-}  // namespace OffDrawGraphics
+}  // namespace plat

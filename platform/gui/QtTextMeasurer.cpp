@@ -26,10 +26,10 @@
 
 namespace plat {
 
-using OffDrawGraphics::TextFont;
-using OffDrawGraphics::TextMetrics;
-using OffDrawGraphics::TextSurface;
-namespace TextFlags = OffDrawGraphics::TextFlags;
+using nbui::draw::TextFont;
+using nbui::draw::TextMetrics;
+using nbui::draw::TextSurface;
+namespace TextFlags = nbui::draw::TextFlags;
 
 // The fonts this thread has measured in, each made once (a window's few fonts alternate
 // through every paint), and the texts measured and drawn in them: tiles and grids paint the
@@ -160,7 +160,7 @@ struct KnownTexts {
     widths.index.clear();
   }
   void Check() {
-    const uint64_t now = OffDrawGraphics::TextRenderer::FactoryGeneration();
+    const uint64_t now = nbui::draw::TextRenderer::FactoryGeneration();
     if (generation == now) return;
     generation = now;
     fonts.clear();

@@ -2,7 +2,7 @@
 // The platform text renderer: glyphs shaped and drawn by the GUI toolkit's painter on an
 // image that wraps the engine's buffer (no copy), metrics from its font metrics. Usable off
 // the user-interface thread (image painting only). The program installs it at start:
-//   OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+//   nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,32 +13,32 @@
 
 namespace plat {
 
-class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
+class QtTextMeasurer : public nbui::draw::TextRenderer {
  public:
   QtTextMeasurer();
   ~QtTextMeasurer() override;
 
   // The engine's font for a GDI font, and back; heights are em sizes in pixels.
-  static OffDrawGraphics::TextFont FontOf(const CFont& font);
-  static LOGFONTW LogFontOf(const OffDrawGraphics::TextFont& font);
+  static nbui::draw::TextFont FontOf(const CFont& font);
+  static LOGFONTW LogFontOf(const nbui::draw::TextFont& font);
   // How many texts the renderers of this thread shaped to measure or draw them.
   static uint64_t ShapingsOnThisThread();
   // How many texts this thread's renderers keep shaped, never more than kMostKnownTexts.
   static size_t KnownTextsOnThisThread();
   static constexpr size_t kMostKnownTexts = 1536;
 
-  OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override;
-  SIZE GetTextExtent(const std::u16string& text, const OffDrawGraphics::TextFont& font) override;
-  void TextOut(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
+  nbui::draw::TextMetrics GetTextMetrics(const nbui::draw::TextFont& font) override;
+  SIZE GetTextExtent(const std::u16string& text, const nbui::draw::TextFont& font) override;
+  void TextOut(const nbui::draw::TextSurface& surface, const nbui::draw::TextFont& font, COLORREF colour,
                int32_t x, int32_t y, uint32_t align, const std::u16string& text) override;
-  void DrawText(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
+  void DrawText(const nbui::draw::TextSurface& surface, const nbui::draw::TextFont& font, COLORREF colour,
                 const RECT& rect, uint32_t format, const std::u16string& text) override;
 
  private:
   struct Fonts;
   struct Target;
   // A painter on the surface, kept open while the texts go to the same one.
-  class QPainter& PainterOn(const OffDrawGraphics::TextSurface& surface);
+  class QPainter& PainterOn(const nbui::draw::TextSurface& surface);
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Target> target_;
 };

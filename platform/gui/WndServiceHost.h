@@ -6,7 +6,7 @@
 
 namespace plat {
 
-class WndServiceHost : public OffDrawGraphics::WindowServiceHost {
+class WndServiceHost : public nbui::draw::WindowServiceHost {
  public:
   explicit WndServiceHost(CWnd* wnd) : wnd_(wnd) {}
   virtual ~WndServiceHost() = default;

@@ -190,7 +190,7 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   const auto paintedCell = [level1](int cell) {
     RECT client{};
     level1->CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     level1->PaintContent(canvas);
     const RECT r = level1->Geometry().l1ValueCells[static_cast<size_t>(cell)];
     std::vector<uint32_t> pixels;

@@ -8,7 +8,7 @@
 
 namespace nbtest {
 
-class FixedServiceWindow : public OffDrawGraphics::WindowServiceHost {
+class FixedServiceWindow : public nbui::draw::WindowServiceHost {
  public:
   FixedServiceWindow(uintptr_t handle, int width, int height) : handle_(handle), rect_{0, 0, width, height} {}
   HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(handle_); }

@@ -16,10 +16,10 @@ struct FreshDrawServicesAfterwards {
   FreshDrawServicesAfterwards(const FreshDrawServicesAfterwards&) = delete;
   FreshDrawServicesAfterwards& operator=(const FreshDrawServicesAfterwards&) = delete;
   ~FreshDrawServicesAfterwards() {
-    OffDrawGraphics::TextRenderer::SetFactory({});
-    OffDrawGraphics::SetCanvasDcMaker(nullptr);
-    OffDrawGraphics::SetPictureHandleMaker({});
-    OffDrawGraphics::SetMouseKeyFlagsSource({});
+    nbui::draw::TextRenderer::SetFactory({});
+    nbui::draw::SetCanvasDcMaker(nullptr);
+    nbui::draw::SetPictureHandleMaker({});
+    nbui::draw::SetMouseKeyFlagsSource({});
     nbui::draw::OffDraw::SetDebugLog({});
   }
 };

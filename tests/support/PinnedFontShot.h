@@ -28,7 +28,7 @@ class PinnedFontShot {
       return false;
     }
     nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
     previous_ = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
     installed_ = true;

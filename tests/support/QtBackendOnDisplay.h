@@ -28,7 +28,7 @@ inline void UseQtBackendOnDisplay(plat::WindowBackend*& previous) {
   ASSERT_TRUE(XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
   plat::GuiApplication::EnsureCreated();
   rt_test::AttachMain();
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
 }

@@ -25,8 +25,8 @@ inline plat::WindowBackend* InstallResourceShotServices(nbui::controls::QVResour
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
   nbui::draw::ResourceBitmaps::SetLoader([&res](int bitmap) { return res.GetBitmapBits(bitmap); });
   res.BuildBuiltInLayouts();
-  OffDrawGraphics::InstallPlatformServices(nullptr);
-  OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+  plat::InstallPlatformServices(nullptr);
+  nbui::draw::SetPictureHandleMaker(plat::PictureHandles());
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   return previous;

@@ -53,7 +53,7 @@ void DividerRow::DrawRow(const RowDrawArgs& args) {
     view.FillRectColorRef(RECT{r.left + u(4), y - a, r.right - u(4), y + b}, c);
     return;
   }
-  const OffDrawGraphics::TextFont* font = args.fonts[4] ? args.fonts[4] : ctx.font;
+  const nbui::draw::TextFont* font = args.fonts[4] ? args.fonts[4] : ctx.font;
   const int32_t t = ctx.canvas->Measurer().GetTextExtent(spec.caption, font).cx;
   auto rule = [&](int32_t from, int32_t to) {
     if (from < to) view.FillRectColorRef(RECT{from, y - u(1), to, y + u(1)}, c);

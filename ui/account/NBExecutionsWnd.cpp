@@ -140,7 +140,7 @@ bool TestMode(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
-SIZE Extent(std::string_view text, const OffDrawGraphics::TextFont* font) {
+SIZE Extent(std::string_view text, const nbui::draw::TextFont* font) {
   if (!font) return SIZE{0, 0};
   return GetSharedTextRenderer().GetTextExtent(text, font);
 }
@@ -554,11 +554,11 @@ void NBExecutionsWnd::LayoutTopBar() {
     d.modeRadio->SetColors(ResolveColor(kFace), ResolveColor(kText), ResolveColor(kFrame));
   }
   d.status->text = StatusText();
-  const OffDrawGraphics::TextFont* boxFont = QVResources::TextFontOf(d.symbolBox->Impl().font);
+  const nbui::draw::TextFont* boxFont = QVResources::TextFontOf(d.symbolBox->Impl().font);
   if (!boxFont) boxFont = GetDrawFont("Arial", PointsToPixelsDirect(9), true, false);
-  const OffDrawGraphics::TextFont* radioFont = QVResources::TextFontOf(d.modeRadio->Impl().font);
+  const nbui::draw::TextFont* radioFont = QVResources::TextFontOf(d.modeRadio->Impl().font);
   if (!radioFont) radioFont = boxFont;
-  const OffDrawGraphics::TextFont* spinFont = QVResources::TextFontOf(d.quantitySpin->Impl().font);
+  const nbui::draw::TextFont* spinFont = QVResources::TextFontOf(d.quantitySpin->Impl().font);
   if (!spinFont) spinFont = boxFont;
   const SIZE a = Extent("ZXZZTA", boxFont), r = Extent("STRATEGICAL", radioFont), s = Extent(d.status->text, d.status->font),
              n = Extent("10000", spinFont), b = Extent("HEDGE", spinFont);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// The grid units first: the HTML page base declares a GraphicsUnits::RpRect of its own.
+// The grid units first: the HTML page base declares an RpRect of its own.
 #include "ui/grid/GridUnits.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"

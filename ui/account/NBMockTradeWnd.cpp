@@ -161,7 +161,7 @@ SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f) {
 }
 
 std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF>, RECT rect,
-                                                   const OffDrawGraphics::TextFont* font, COLORREF colour,
+                                                   const nbui::draw::TextFont* font, COLORREF colour,
                                                    int32_t flags) {
   return std::make_shared<DETextInRect>("Price", rect, font, colour, flags, std::nullopt);
 }
@@ -196,7 +196,7 @@ NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
   alive->impl = this;
   if (QVConfig* c = wnd->Config())
     accountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { FillAccounts(); });
-  const OffDrawGraphics::TextFont* labelFont = GetDrawFont("Arial", PointsToPixels(9), false, false);
+  const nbui::draw::TextFont* labelFont = GetDrawFont("Arial", PointsToPixels(9), false, false);
   auto label = [&](const char* text) {
     return std::make_shared<DETextInRect>(text, RECT{}, labelFont, 0, kLabelFlags);
   };
@@ -477,8 +477,8 @@ void NBMockTradeWndImpl::UpdateWnd() {
   const COLORREF labelColour = InterpolateColor(0.5, b, t);
   const int32_t u = Px(14) / 3, m = Px(70);
   const int32_t h1 = PointsToPixelsDirect(pointsA * 1.5), h2 = PointsToPixelsDirect(pointsB * 1.25);
-  const OffDrawGraphics::TextFont* labelFont = QVResources::TextFontOf(fontB);
-  const OffDrawGraphics::TextFont* controlFont = QVResources::TextFontOf(fontA);
+  const nbui::draw::TextFont* labelFont = QVResources::TextFontOf(fontB);
+  const nbui::draw::TextFont* controlFont = QVResources::TextFontOf(fontA);
   const int32_t l = static_cast<int32_t>(
       1.5 * (labelFont ? GetSharedTextRenderer().GetTextExtent("Account", labelFont).cx : 0) + 2 * u);
   CRect client;
@@ -493,7 +493,7 @@ void NBMockTradeWndImpl::UpdateWnd() {
   const int32_t g = std::max(Px(1), (height - 7 * r) / 8);
   DETextInRect* labels[5] = {symbolLabel.get(), accountLabel.get(), sideLabel.get(), priceLabel.get(),
                              sizeLabel.get()};
-  OffDrawGraphics::IWindowElement* controls[5] = {symbolBox.get(), accountBox.get(), sideRadio.get(),
+  nbui::draw::IWindowElement* controls[5] = {symbolBox.get(), accountBox.get(), sideRadio.get(),
                                                   priceSpin.get(), sizeSpin.get()};
   for (int i = 0; i < 5; ++i) {
     const int32_t labelTop = std::max(h1 - h2, 0) + (i + 1) * g + i * r;
@@ -540,8 +540,8 @@ NBMockTradeWnd::NBMockTradeWnd() : impl(std::make_unique<NBMockTradeWndImpl>(thi
 
 NBMockTradeWnd::~NBMockTradeWnd() {
   if (OpenWindow() == this) OpenWindow() = nullptr;
-  for (OffDrawGraphics::IWindowElement* c :
-       std::initializer_list<OffDrawGraphics::IWindowElement*>{impl->accountBox.get(), impl->symbolBox.get(),
+  for (nbui::draw::IWindowElement* c :
+       std::initializer_list<nbui::draw::IWindowElement*>{impl->accountBox.get(), impl->symbolBox.get(),
                                                                impl->sideRadio.get(), impl->priceSpin.get(),
                                                                impl->sizeSpin.get(), impl->addButton.get()})
     c->Detach();

@@ -39,7 +39,7 @@ class EditSpin;
 namespace nbui::frame { class QVDetachedFrame; }
 namespace nbaccounts { class SymDataRequest; }
 namespace nborders { struct SymData; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 struct TextFont;
 }
 
@@ -54,7 +54,7 @@ plat::SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
 // The "Price" label of the mock trade and list order entry windows (drawn without a
 // background whatever the background value given).
 std::shared_ptr<nbui::draw::DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, plat::RECT rect,
-                                                   const OffDrawGraphics::TextFont* font, COLORREF colour,
+                                                   const nbui::draw::TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
 frame::QVWnd* NewNBMockTradeWnd();

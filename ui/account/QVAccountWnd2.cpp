@@ -142,9 +142,9 @@ int32_t QVAccountWnd2::Impl::ValueColumnWidth() const { return ColumnWidth(1); }
 int32_t QVAccountWnd2::Impl::WidestCaption() const {
   if (!window) return 0;
   const auto& fonts = window->GridImpl().fonts;
-  const OffDrawGraphics::TextFont* font = fonts[4] ? fonts[4] : fonts[1];
+  const nbui::draw::TextFont* font = fonts[4] ? fonts[4] : fonts[1];
   if (!font) return 0;
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   int32_t widest = 0;
   for (const auto& row : rowSet)
     if (const auto* line = dynamic_cast<const AccountWnd2Row*>(row.get()); line && line->labelCell)
@@ -155,9 +155,9 @@ int32_t QVAccountWnd2::Impl::WidestCaption() const {
 int32_t QVAccountWnd2::Impl::WidestValue() const {
   if (!window) return 0;
   const auto& fonts = window->GridImpl().fonts;
-  const OffDrawGraphics::TextFont* font = fonts[2] ? fonts[2] : fonts[1];
+  const nbui::draw::TextFont* font = fonts[2] ? fonts[2] : fonts[1];
   if (!font) return 0;
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   int32_t widest = 0;
   for (const auto& row : rowSet)
     if (row) widest = std::max<int32_t>(widest, measurer.GetTextExtent(ShownValueText(*row), font).cx);

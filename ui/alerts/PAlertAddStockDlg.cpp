@@ -244,13 +244,13 @@ void PAlertAddStockDlg::InitializeControls() {
     OnCancel();
     return true;
   });
-  closePicture->SetImage(std::make_shared<OffDrawGraphics::ClosePic>(0xFFFFFFFFu, 0.25));
+  closePicture->SetImage(std::make_shared<nbui::pictures::ClosePic>(0xFFFFFFFFu, 0.25));
   okPicture = std::make_shared<ClickText>("", DlgBox(150, 5, 20, 20), arial12, 0xFFFFFF, [this](ClickText* c) {
     c->Invalidate();
     OnOK();
     return true;
   });
-  okPicture->SetImage(OffDrawGraphics::MakeTriArrowPic(-1, true, 3, 0.25, 0.33));
+  okPicture->SetImage(nbui::pictures::MakeTriArrowPic(-1, true, 3, 0.25, 0.33));
   const auto option = [](int32_t value, const char* caption) { return EditOption(value, caption, 0x00FF00, 0xFFFFFF); };
   const auto dropOnly = [](std::unique_ptr<EditDrop>& drop, int32_t& into) {
     drop = std::make_unique<EditDrop>(
@@ -297,7 +297,7 @@ void PAlertAddStockDlg::InitializeControls() {
     swatch[i] = std::make_shared<ClickText>("  ", DlgBox(106 + 34 * i, 85, 30, 20), nasdaq, c,
                                             [this](ClickText* s) { return OnColorClicked(s); });
     // A solid swatch of the colour in every state; the border and the focus mark show the choice.
-    auto solid = std::make_shared<OffDrawGraphics::SolidButton>(255, c);
+    auto solid = std::make_shared<nbui::draw::SolidButton>(255, c);
     swatch[i]->normalPicture = swatch[i]->hotPicture = swatch[i]->pressedPicture = solid;
     RECT grown = DlgBox(106 + 34 * i, 85, 30, 20);
     grown = RECT{grown.left - 2, grown.top - 2, grown.right + 2, grown.bottom + 2};
@@ -355,8 +355,8 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
   AlertDialogOpening() = true;
   QVForm::OnInitDialog();
   QVConfigAlerts* alerts = alerttext::CurrentAlerts();
-  for (OffDrawGraphics::IWindowElement* e :
-       std::initializer_list<OffDrawGraphics::IWindowElement*>{closePicture.get(), okPicture.get(), priceOrVolume.get(),
+  for (nbui::draw::IWindowElement* e :
+       std::initializer_list<nbui::draw::IWindowElement*>{closePicture.get(), okPicture.get(), priceOrVolume.get(),
                                                                priceSpin.get(), priceKindDrop.get(), volumeSpin.get(),
                                                                swatch[0].get(), swatch[1].get(), soundDrop.get(),
                                                                expiryChoice.get()})

@@ -48,7 +48,7 @@ COLORREF PersonalTickerColorComboBox::SelectedColour(COLORREF fallback) const {
   return item ? item->color : fallback;
 }
 
-void PersonalTickerColorComboBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& r, int index, bool focused,
+void PersonalTickerColorComboBox::PaintItem(nbui::draw::Canvas& canvas, const RECT& r, int index, bool focused,
                                             bool focusOnly) const {
   const Item* item = ItemAt(index);
   const auto& view = canvas.GetView();
@@ -72,7 +72,7 @@ void PersonalTickerColorComboBox::PaintItem(OffDrawGraphics::Canvas& canvas, con
 void PersonalTickerColorComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   const int index = static_cast<int>(dis->itemID);
   const bool focused = (dis->itemState & ODS_FOCUS) != 0, focusOnly = dis->itemAction == ODA_FOCUS;
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     PaintItem(canvas, r, index, focused, focusOnly);
   });
 }

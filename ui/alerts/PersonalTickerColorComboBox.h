@@ -8,7 +8,7 @@
 
 #include "platform/gui/ComboBox.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -34,7 +34,7 @@ class PersonalTickerColorComboBox : public plat::CComboBox {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One item into a canvas over its rectangle.
-  void PaintItem(OffDrawGraphics::Canvas& canvas, const plat::RECT& r, int index, bool focused, bool focusOnly) const;
+  void PaintItem(nbui::draw::Canvas& canvas, const plat::RECT& r, int index, bool focused, bool focusOnly) const;
 
   bool showCaption = false;
 

@@ -127,7 +127,7 @@ std::vector<std::string> QVListCtrl::CellTexts(const Entry& e) {
           e.params.note};
 }
 
-void QVListCtrl::PaintRow(OffDrawGraphics::Canvas& canvas, const RECT& row, const Entry& entry, bool focused) {
+void QVListCtrl::PaintRow(nbui::draw::Canvas& canvas, const RECT& row, const Entry& entry, bool focused) {
   const COLORREF text = alerttext::AlertColourOf(entry.params.colorIndex);
   const auto& view = canvas.GetView();
   if (focused) {
@@ -158,7 +158,7 @@ void QVListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   DRAWITEMSTRUCT clipped = *dis;
   clipped.rcItem.right = std::min<LONG>(dis->rcItem.left + width, client.right);
   const bool focused = (dis->itemState & ODS_FOCUS) != 0 && GetFocus() == this;
-  ctl::DrawItemThroughCanvas(clipped, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(clipped, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     PaintRow(canvas, r, *entry, focused);
   });
 }

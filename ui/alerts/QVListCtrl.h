@@ -11,7 +11,7 @@
 #include "config/QVConfigAlerts.h"
 #include "platform/gui/ListCtrl.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -43,7 +43,7 @@ class QVListCtrl : public plat::CListCtrl {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into a canvas over its rectangle; focused: the focus look.
-  void PaintRow(OffDrawGraphics::Canvas& canvas, const plat::RECT& row, const Entry& entry, bool focused);
+  void PaintRow(nbui::draw::Canvas& canvas, const plat::RECT& row, const Entry& entry, bool focused);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   std::unordered_map<int32_t, std::string> soundNames;

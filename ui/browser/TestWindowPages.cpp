@@ -35,7 +35,7 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr GraphicsUnits::RpRect kPageRect{0, 2, 766, 254};
+constexpr nbui::html::RpRect kPageRect{0, 2, 766, 254};
 
 }  // namespace
 

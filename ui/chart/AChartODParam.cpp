@@ -53,11 +53,11 @@ AChartODParam::AChartODParam(std::string symbol, const AChartStyle& style, const
 }
 
 void AChartODParam::Measure() {
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   auto measured = [&](const std::string& face, double points, bool bold, bool italic) {
     MeasuredFont m;
-    m.font = OffDrawGraphics::TextFont{face, std::max(1, PointsToPixels(points)), bold ? 700 : 400, italic, false};
-    const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(&m.font);
+    m.font = nbui::draw::TextFont{face, std::max(1, PointsToPixels(points)), bold ? 700 : 400, italic, false};
+    const nbui::draw::TextMetrics metrics = measurer.GetTextMetrics(&m.font);
     m.height = std::max<int32_t>(1, metrics.tmHeight);
     m.averageWidth = std::max<int32_t>(1, metrics.tmAveCharWidth);
     return m;
@@ -69,8 +69,8 @@ void AChartODParam::Measure() {
   valueLabelWidth = std::max(sample.cx + 2 * labelFont.averageWidth, 8 * labelFont.averageWidth);
   labelRowHeight = std::max<int32_t>(sample.cy, labelFont.font.height) + std::max(1, labelFont.font.height / 14);
   margin = SIZE{PointsToPixels(2), PointsToPixels(1)};
-  upArrow = OffDrawGraphics::TriArrowPic::GetShared(style.good, textFont.height, 0);
-  downArrow = OffDrawGraphics::TriArrowPic::GetShared(style.bad, textFont.height, 2);
+  upArrow = nbui::pictures::TriArrowPic::GetShared(style.good, textFont.height, 0);
+  downArrow = nbui::pictures::TriArrowPic::GetShared(style.bad, textFont.height, 2);
 }
 
 AChartODParam::AChartODParam(const AChartODParam& o)

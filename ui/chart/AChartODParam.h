@@ -20,7 +20,7 @@
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 class TriArrowPic;
 }
 
@@ -43,7 +43,7 @@ struct AChartODParam {
   nbconfig::AChartShared shared;
   Buttons toolButtons, paramButtons;
   // The fonts the buttons draw with (they point at these).
-  std::shared_ptr<const OffDrawGraphics::TextFont> toolbarFont, buttonFont;
+  std::shared_ptr<const nbui::draw::TextFont> toolbarFont, buttonFont;
   PlotParam::List studies;  // the style's studies, read
   std::shared_ptr<const OrdersPlotParam> orders;
   double priceScale = kDefaultPriceScale;
@@ -55,7 +55,7 @@ struct AChartODParam {
   // The style's three fonts as measured when the record is made: the labels' (axes, legend,
   // Fibonacci levels), the header's text and the symbol's.
   struct MeasuredFont {
-    OffDrawGraphics::TextFont font;
+    nbui::draw::TextFont font;
     int32_t height = 0, averageWidth = 0;
   };
   MeasuredFont labelFont, textFont, symbolFont;
@@ -63,7 +63,7 @@ struct AChartODParam {
   int32_t labelRowHeight = 0;   // the time axis row
   plat::SIZE margin{};                // two points wide, one high
   // The header's tick arrows, as tall as its text: up in the good colour, down in the bad.
-  std::shared_ptr<OffDrawGraphics::TriArrowPic> upArrow, downArrow;
+  std::shared_ptr<nbui::pictures::TriArrowPic> upArrow, downArrow;
   void Measure();
 
   int64_t generation = 0;

@@ -9,16 +9,18 @@
 #include "ui/pictures/CursorPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::chart {
 
 // One picture per colour, shape and variant, made on first request and kept with its cursor
 // for the life of the process (never destroyed: the window layer may be gone at exit).
 HCURSOR ChartCursor(uint32_t colour, int32_t shape, int32_t variant) {
   static std::mutex mutex;
-  static auto* cache = new std::map<std::tuple<uint32_t, int32_t, int32_t>, std::shared_ptr<OffDrawGraphics::CursorPic>>;
+  static auto* cache = new std::map<std::tuple<uint32_t, int32_t, int32_t>, std::shared_ptr<nbui::pictures::CursorPic>>;
   std::lock_guard<std::mutex> lock(mutex);
   auto& slot = (*cache)[{colour, shape, variant}];
-  if (!slot) slot = std::make_shared<OffDrawGraphics::CursorPic>(GraphicsUnits::ToArgb(colour), shape, variant == 1);
+  if (!slot) slot = std::make_shared<nbui::pictures::CursorPic>(GraphicsUnits::ToArgb(colour), shape, variant == 1);
   return slot->GetCursor();
 }
 

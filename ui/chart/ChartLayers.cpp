@@ -28,6 +28,7 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AChartStyle;
 
 using plat::POINT;
@@ -229,7 +230,7 @@ void Gridlines::DrawSessionMarks(const BitsView& view) const {
   }
 }
 
-void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
+void Gridlines::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
@@ -318,7 +319,7 @@ SimplePlotLayer::SimplePlotLayer(OffDrawParamPaneRange p, chartstudies::OHLCDraw
                             static_cast<size_t>(std::max(0, pane.count)));
 }
 
-void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void SimplePlotLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!painter || !series || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
@@ -419,7 +420,7 @@ void HideItem(LegendEntry& item) {
 
 LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
                          std::vector<PlotParam::Ptr> params, const PlotParam::List& selected,
-                         OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne, PlotParam::List tools,
+                         nbui::draw::TextFont font, bool labelsRight, bool everyOne, PlotParam::List tools,
                          int32_t periodCode, uint32_t background, uint32_t foreground)
     : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
                      layout.PlotRect().bottom - layout.PlotRect().top),
@@ -433,7 +434,7 @@ LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::Pl
       everyOne_(everyOne),
       periodCode_(periodCode),
       background_(background),
-      buttonPicture_(std::make_shared<OffDrawGraphics::ConfigPic>(ButtonColour(foreground))) {
+      buttonPicture_(std::make_shared<nbui::pictures::ConfigPic>(ButtonColour(foreground))) {
   InitProc();
   LayoutItems(layout_);
   // The window's buttons take their places from the lines as laid out now.
@@ -471,8 +472,8 @@ bool LegendLayer::Listed(const LegendEntry& item) const {
 
 void LegendLayer::LayoutItems(const ChartLayout& layout) {
   bounds_ = RECT{};
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(&font_);
+  nbui::draw::TextMeasurer measurer(RECT{});
+  const nbui::draw::TextMetrics metrics = measurer.GetTextMetrics(&font_);
   const int32_t w = std::max(1, metrics.tmAveCharWidth);
   const int32_t height = font_.height + font_.height / 10;
   const int32_t gap = PointsToPixelsDirect(11.25);  // 15 pixels at 96 DPI
@@ -538,7 +539,7 @@ RECT LegendLayer::LegendBounds(RECT r) const {
   return IsRectEmpty(r) ? bounds_ : RectUnion(r, bounds_);
 }
 
-void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void LegendLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (items_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   // The newest values.
@@ -590,26 +591,26 @@ bool PointIn(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.
 
 }  // namespace
 
-int32_t AxisLabelHeight(const OffDrawGraphics::TextFont& font) { return font.height + font.height / 10; }
+int32_t AxisLabelHeight(const nbui::draw::TextFont& font) { return font.height + font.height / 10; }
 
-void MakeAxisTick(OffDrawGraphics::BitmapBits& tick, uint32_t foreground, double width, double height) {
+void MakeAxisTick(nbui::draw::BitmapBits& tick, uint32_t foreground, double width, double height) {
   tick.Make(DpiPoints::ToPixels(width), DpiPoints::ToPixels(height));
   tick.GetView().FillRect(RECT{0, 0, tick.GetWidth(), tick.GetHeight()}, ToPremultipliedARGB(foreground, 100));
 }
 
-void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+void DrawAxisBox(nbui::draw::Canvas& canvas, RECT box, const nbui::draw::TextFont& font,
                  const ChartColours& colours, std::string_view text, uint16_t pointerSide) {
-  OffDrawGraphics::DrawSummaryText(canvas, text, pointerSide, box, &font, ToPremultipliedARGB(colours.background, 255),
+  nbui::draw::DrawSummaryText(canvas, text, pointerSide, box, &font, ToPremultipliedARGB(colours.background, 255),
                                    ToPremultipliedARGB(colours.text, 255), 1, 1);
 }
 
-void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+void DrawAxisTag(nbui::draw::Canvas& canvas, RECT box, const nbui::draw::TextFont& font,
                  const ChartColours& colours, const AxisTag& tag, uint16_t pointerSide) {
-  OffDrawGraphics::DrawSummaryText(canvas, tag.text, pointerSide, box, &font, ToPremultipliedARGB(tag.colour, 255),
+  nbui::draw::DrawSummaryText(canvas, tag.text, pointerSide, box, &font, ToPremultipliedARGB(tag.colour, 255),
                                    ToPremultipliedARGB(colours.text, 255), 1, 1);
 }
 
-XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
+XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, ChartColours colours,
                          double labelPoints, AxisMarks marks, std::vector<AxisTag> toolTimes)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
@@ -629,7 +630,7 @@ void XLabelLayer::LayoutLabels() {
   const int32_t n = axis_.count;
   if (!axis_.series || n <= 0) return;
   const int32_t period = axis_.series->periodCode;
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   const int32_t average = std::max<int32_t>(1, measurer.GetTextMetrics(&font_).tmAveCharWidth);
   const int32_t top = r.top + DpiPoints::ToPixels(3);
   auto edge = [&](int32_t i) { return r.left + static_cast<int32_t>(int64_t{i} * axis_.plotWidth / n); };
@@ -685,14 +686,14 @@ void XLabelLayer::LayoutLabels() {
   }
 }
 
-RECT XLabelLayer::TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
+RECT XLabelLayer::TimeBox(nbui::draw::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
   const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(text), &font_).cx + 2 * pad;
   int32_t left = static_cast<int32_t>(std::lround(x)) - width / 2;
   left = std::max<int32_t>(axis_.rect.left, std::min<int32_t>(left, axis_.rect.right - width));
   return RECT{left, axis_.rect.top, left + width, axis_.rect.bottom};
 }
 
-void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void XLabelLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !axis_.series) return;
   const BitsView view = canvas.GetView();
@@ -705,7 +706,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const int32_t periodCode = axis_.series->periodCode;
   const ChartXMapping mapping(axis_, periodCode);
   for (const TimeLabel& label : shown_) {
-    OffDrawGraphics::TextFont font = font_;
+    nbui::draw::TextFont font = font_;
     font.height = std::max<int32_t>(1, PointsToPixels(label.points));
     canvas.DrawTextInRect(label.text, &font, colours_.text, label.rect, 1, 1);
   }
@@ -736,7 +737,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   }
 }
 
-YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
+YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, nbui::draw::TextFont font,
                          ChartColours colours, bool colourize, double previousClose, bool priceAxis,
                          bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind,
                          std::vector<double> majorValues)
@@ -814,7 +815,7 @@ RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
   return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
 }
 
-void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void YLabelLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
@@ -872,7 +873,7 @@ HeaderFigureOptions HeaderFigureOptions::Of(const AChartStyle& style) {
 }
 
 HeaderPaneLayer::HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol,
-                                 OffDrawGraphics::TextFont symbolFont, OffDrawGraphics::TextFont font,
+                                 nbui::draw::TextFont symbolFont, nbui::draw::TextFont font,
                                  ChartColours colours, RECT symbolBox, HeaderFigureOptions options)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
       host_(host),
@@ -885,8 +886,8 @@ HeaderPaneLayer::HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::stri
 
 std::vector<HeaderFigure> HeaderPaneLayer::LevelOneFigures(const Level1Data& l1, HeaderFigureOptions options,
                                                            const ChartColours& colours,
-                                                           const OffDrawGraphics::TextFont& font,
-                                                           OffDrawGraphics::TextMeasurer& measurer, int32_t left,
+                                                           const nbui::draw::TextFont& font,
+                                                           nbui::draw::TextMeasurer& measurer, int32_t left,
                                                            int32_t top, int32_t bottom, const AChartODParam* arrows) {
   std::vector<HeaderFigure> out;
   if (!l1.valid) return out;
@@ -906,7 +907,7 @@ std::vector<HeaderFigure> HeaderPaneLayer::LevelOneFigures(const Level1Data& l1,
     add(price.fraction, 8, colours.text, 0);
   }
   if (options.change) {
-    const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
+    const std::shared_ptr<nbui::pictures::TriArrowPic> arrow =
         !arrows ? nullptr : l1.tick == 'U' ? arrows->upArrow : l1.tick == 'D' ? arrows->downArrow : nullptr;
     if (arrow && arrow->GetWidth() > 0) {
       const int32_t side = arrow->GetWidth();
@@ -928,7 +929,7 @@ std::vector<HeaderFigure> HeaderPaneLayer::LevelOneFigures(const Level1Data& l1,
   return out;
 }
 
-void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void HeaderPaneLayer::Draw(nbui::draw::Canvas& canvas) {
   // In box mode the summaries float in their box over the panes; the header keeps its figures.
   const std::vector<chartstudies::DataWindowItem> items = Summaries(host_, colours_.text);
   const RECT box = SummaryBox(host_, items, canvas.Measurer());
@@ -987,7 +988,7 @@ namespace {
 // The box's value column: ".0000" and "00" in the header font, each with half a character more.
 struct BoxMetrics {
   int32_t h, columnWidth, pairWidth, lineHeight;
-  BoxMetrics(OffDrawGraphics::TextMeasurer& m, const OffDrawGraphics::TextFont& font) {
+  BoxMetrics(nbui::draw::TextMeasurer& m, const nbui::draw::TextFont& font) {
     h = std::max<int32_t>(1, m.GetTextMetrics(&font).tmAveCharWidth);
     const SIZE column = m.GetTextExtent(std::string_view(".0000"), &font);
     const SIZE pair = m.GetTextExtent(std::string_view("00"), &font);
@@ -999,11 +1000,11 @@ struct BoxMetrics {
 }  // namespace
 
 RECT HeaderPaneLayer::SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
-                                 OffDrawGraphics::TextMeasurer& measurer) {
+                                 nbui::draw::TextMeasurer& measurer) {
   const OffDrawParamCrossHairs cross = host.GetCrossHairs();
   if (items.empty() || !cross.layout || !cross.param || !cross.param->shared.summariesInInfoBox) return RECT{};
   const ChartLayout& layout = *cross.layout;
-  const OffDrawGraphics::TextFont& font = layout.headerFont;
+  const nbui::draw::TextFont& font = layout.headerFont;
   const BoxMetrics m(measurer, font);
   int32_t width = 0;
   for (const chartstudies::DataWindowItem& item : items) {
@@ -1041,7 +1042,7 @@ std::pair<double, double> HeaderPaneLayer::DragBox(const ChartLayout& layout, PO
   return {x / static_cast<double>(freeWidth < 2 ? 1 : freeWidth), y / static_cast<double>(freeHeight < 2 ? 1 : freeHeight)};
 }
 
-void HeaderPaneLayer::DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box,
+void HeaderPaneLayer::DrawSummaryBox(nbui::draw::Canvas& canvas, RECT box,
                                      const std::vector<chartstudies::DataWindowItem>& items) {
   const BitsView view = canvas.GetView();
   view.FillRect(box, ToArgb(GraphicsUnits::BlendRgb(6.0 / 7, colours_.background, colours_.text)));
@@ -1064,7 +1065,7 @@ void HeaderPaneLayer::DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box,
   }
 }
 
-bool HeaderPaneLayer::DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left) {
+bool HeaderPaneLayer::DrawSummaries(nbui::draw::Canvas& canvas, int32_t left) {
   const std::vector<chartstudies::DataWindowItem> items = Summaries(host_, colours_.text);
   if (items.empty()) return false;
   // Label and ":", then the value, an average character's gap after each, while they fit.
@@ -1106,7 +1107,7 @@ void StripFaceStates::Forget(const void* button) {
   faces_.erase(button);
 }
 
-ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font,
+ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, nbui::draw::TextFont font,
                                  ChartColours colours, std::shared_ptr<const StripFaceStates> states)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
       entries_(std::move(entries)),
@@ -1115,14 +1116,14 @@ ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDraw
       states_(std::move(states)) {}
 
 std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight,
-                                                const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures) {
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+                                                const nbui::draw::TextFont& font, int32_t rowHeight,
+                                                const std::vector<std::shared_ptr<nbui::draw::BitmapBits>>& pictures) {
+  nbui::draw::TextMeasurer measurer(RECT{});
   std::vector<RECT> out;
   int32_t x = strip.left + 2, top = strip.top;
   for (size_t i = 0; i < labels.size(); ++i) {
     const std::string& label = labels[i];
-    const OffDrawGraphics::BitmapBits* picture = i < pictures.size() ? pictures[i].get() : nullptr;
+    const nbui::draw::BitmapBits* picture = i < pictures.size() ? pictures[i].get() : nullptr;
     const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12 +
                           (picture ? picture->GetWidth() + kPictureGap : 0);
     // A button that would cross the right edge starts the next row (never the first of a row).
@@ -1137,7 +1138,7 @@ std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<st
   return out;
 }
 
-void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void ButtonPaneLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   canvas.GetView().FillRect(Rect(), ToArgb(colours_.background));

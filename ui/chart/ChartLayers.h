@@ -29,7 +29,7 @@ class BitsView;
 class ClickText;
 }  // namespace nbui::draw
 namespace nbconfig { struct AChartStyle; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 
@@ -38,7 +38,7 @@ namespace nbui::chart {
 struct AChartODParam;
 
 // A one-pixel line from (x0, y0) to (x1, y1), clipped to the view; written, or blended.
-void DrawChartLine(const nbui::draw::BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
+void DrawChartLine(const nbui::draw::BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, nbui::draw::GraphicsUnits::argb_color c,
                    bool blend = false);
 
 struct ChartColours {
@@ -57,7 +57,7 @@ class Gridlines : public nbui::draw::DisplayElement {
   // mark the regular session's open and close).
   Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
             bool intraday, int32_t session = 0, OscillatorGuides guides = {});
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
   // The values the horizontal lines and the guides are drawn at (the value labels take them);
   // a grid value on a guide's row gives way to the guide.
   std::vector<double> values;
@@ -84,7 +84,7 @@ class SimplePlotLayer : public nbui::draw::DisplayElement {
  public:
   SimplePlotLayer(OffDrawParamPaneRange pane, chartstudies::OHLCDrawPtr painter,
                   std::shared_ptr<const chartstudies::PaintedSeries> series);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
   OffDrawParamPaneRange pane;
   chartstudies::OHLCDrawPtr painter;
@@ -125,16 +125,16 @@ class LegendLayer : public nbui::draw::DisplayElement {
   // selected: the selected studies and tools; everyOne: the legend is on (off: only the
   // selected ones are listed).
   LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
-              std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, OffDrawGraphics::TextFont font,
+              std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, nbui::draw::TextFont font,
               bool labelsRight, bool everyOne = true, PlotParam::List tools = {}, int32_t periodCode = 8,
               uint32_t background = 0, uint32_t foreground = 0xFFFFFF);
   // The colour of the edit buttons' picture: the foreground at alpha 240.
-  static GraphicsUnits::argb_color ButtonColour(uint32_t foreground) { return nbui::draw::ToPremultipliedARGB(foreground, 240); }
+  static nbui::draw::GraphicsUnits::argb_color ButtonColour(uint32_t foreground) { return nbui::draw::ToPremultipliedARGB(foreground, 240); }
   // One item per study and tool: studies first in their order, tools after them last first.
   void InitProc();
   // Fills and places every item for the geometry and the newest values.
   void LayoutItems(const ChartLayout& layout);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
   // The band of the lines shown, across the panes (empty without lines).
   plat::RECT Bounds() const { return bounds_; }
   // r enlarged by the legend's band.
@@ -152,11 +152,11 @@ class LegendLayer : public nbui::draw::DisplayElement {
   PlotParam::List selected_;
   std::deque<LegendEntry> items_;
   std::vector<EditButton> buttons_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   bool labelsRight_, everyOne_;
   int32_t periodCode_;
   uint32_t background_;
-  std::shared_ptr<OffDrawGraphics::BitmapBits> buttonPicture_;
+  std::shared_ptr<nbui::draw::BitmapBits> buttonPicture_;
   plat::RECT bounds_{};
 };
 
@@ -171,10 +171,10 @@ struct AxisMarks {
 };
 
 // The height of an axis label: the label font's height and a tenth of it.
-int32_t AxisLabelHeight(const OffDrawGraphics::TextFont& font);
+int32_t AxisLabelHeight(const nbui::draw::TextFont& font);
 // The small mark an axis draws at each of its labels: the foreground at alpha 100, `width` x
 // `height` scaled pixels.
-void MakeAxisTick(OffDrawGraphics::BitmapBits& tick, uint32_t foreground, double width, double height);
+void MakeAxisTick(nbui::draw::BitmapBits& tick, uint32_t foreground, double width, double height);
 struct AxisTag {
   double value = 0;  // a value on a value axis; a time (100-ns ticks) on the time axis
   std::string text;  // empty on the time axis: the time's text
@@ -183,20 +183,20 @@ struct AxisTag {
 
 // The cursor box: a summary callout of the style's text on its background, its pointer on the
 // side towards the chart (pointerSide: 256 plus 0 top, 1 right, 2 bottom, 3 left).
-void DrawAxisBox(OffDrawGraphics::Canvas& canvas, plat::RECT box, const OffDrawGraphics::TextFont& font,
+void DrawAxisBox(nbui::draw::Canvas& canvas, plat::RECT box, const nbui::draw::TextFont& font,
                  const ChartColours& colours, std::string_view text, uint16_t pointerSide);
 // A tag: a summary callout of the style's text on the tag's colour, its pointer as the cursor
 // box's.
-void DrawAxisTag(OffDrawGraphics::Canvas& canvas, plat::RECT box, const OffDrawGraphics::TextFont& font,
+void DrawAxisTag(nbui::draw::Canvas& canvas, plat::RECT box, const nbui::draw::TextFont& font,
                  const ChartColours& colours, const AxisTag& tag, uint16_t pointerSide);
 
 class XLabelLayer : public nbui::draw::DisplayElement {
  public:
   // labelPoints: the label font's size in points; the time texts are drawn at 0.8 (a bar's),
   // 0.9 and 1.0 (a coarser period's, the latter over finer texts) of it.
-  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, double labelPoints,
+  XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, ChartColours colours, double labelPoints,
               AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {});
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
   struct TimeLabel {
     int32_t barX = 0;  // the left edge of its bar, where its tick goes
@@ -214,16 +214,16 @@ class XLabelLayer : public nbui::draw::DisplayElement {
   void LayoutLabels();
 
   // A box of the time's full text centred on x, kept inside the strip.
-  plat::RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
+  plat::RECT TimeBox(nbui::draw::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
 
   OffDrawParamPaneRange axis_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   ChartColours colours_;
   double labelPoints_;
   AxisMarks marks_;
   std::vector<AxisTag> toolTimes_;
-  OffDrawGraphics::HighlightRect highlight_;
-  OffDrawGraphics::BitmapBits tick_;
+  nbui::draw::HighlightRect highlight_;
+  nbui::draw::BitmapBits tick_;
   std::vector<TimeLabel> shown_;
   std::vector<int32_t> ticks_;
 };
@@ -233,11 +233,11 @@ class YLabelLayer : public nbui::draw::DisplayElement {
   // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes;
   // tags: the newest values of the pane's studies; values: the pane's grid values, of which
   // majorValues are taken first.
-  YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
+  YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, nbui::draw::TextFont font,
               ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues,
               AxisMarks marks = {}, std::vector<AxisTag> tags = {}, int32_t paneKind = 0,
               std::vector<double> majorValues = {});
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
   // The grid values that get labels in a pane from bottom to top, each label `labelHeight`
   // pixels of the pane's `height`: the major ones a label's span apart from the bottom up,
@@ -265,7 +265,7 @@ class YLabelLayer : public nbui::draw::DisplayElement {
 
   OffDrawParamPaneRange axis_;
   std::vector<double> values_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   ChartColours colours_;
   bool colourize_;
   double previousClose_;
@@ -274,8 +274,8 @@ class YLabelLayer : public nbui::draw::DisplayElement {
   AxisMarks marks_;
   std::vector<AxisTag> tags_;
   int32_t paneKind_;
-  OffDrawGraphics::HighlightRect highlight_;
-  OffDrawGraphics::BitmapBits tick_;
+  nbui::draw::HighlightRect highlight_;
+  nbui::draw::BitmapBits tick_;
   std::vector<ValueLabel> shown_;
   std::vector<int32_t> ticks_;
 };
@@ -293,24 +293,24 @@ struct HeaderFigure {
   plat::RECT rect{};
   uint32_t colour = 0;
   int32_t placement = 0;
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<nbui::draw::BitmapBits> picture;
 };
 
 class HeaderPaneLayer : public nbui::draw::DisplayElement {
  public:
   // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
-  HeaderPaneLayer(plat::RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
-                  OffDrawGraphics::TextFont font, ChartColours colours, plat::RECT symbolBox = plat::RECT{},
+  HeaderPaneLayer(plat::RECT strip, const NBAChartDraw& host, std::string symbol, nbui::draw::TextFont symbolFont,
+                  nbui::draw::TextFont font, ChartColours colours, plat::RECT symbolBox = plat::RECT{},
                   HeaderFigureOptions options = {});
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
   // The level-1 figures from x = left onward between top and bottom, each shown only when
   // its option is on and the record has data, each as wide as its text and two average
   // characters, at least its least width: the price's whole part and its decimals, the tick
   // arrow, the change, bid and ask, the volume (neither for an index), the previous close,
   // high and low. The arrows are the drawing parameters' (none: no arrow).
   static std::vector<HeaderFigure> LevelOneFigures(const Level1Data& l1, HeaderFigureOptions options,
-                                                   const ChartColours& colours, const OffDrawGraphics::TextFont& font,
-                                                   OffDrawGraphics::TextMeasurer& measurer, int32_t left, int32_t top,
+                                                   const ChartColours& colours, const nbui::draw::TextFont& font,
+                                                   nbui::draw::TextMeasurer& measurer, int32_t left, int32_t top,
                                                    int32_t bottom, const AChartODParam* arrows);
   // With the crosshair on or the summaries shown: the price bar's and every study's values
   // of the bar under the pointer, which the header shows in place of the figures; the price
@@ -320,7 +320,7 @@ class HeaderPaneLayer : public nbui::draw::DisplayElement {
   // its widest entry and a line per entry, at the saved position (fractions of the room
   // beside the symbol entry); empty otherwise or without summaries.
   static plat::RECT SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
-                         OffDrawGraphics::TextMeasurer& measurer);
+                         nbui::draw::TextMeasurer& measurer);
   // The box's top left corner for a saved position (client coordinates).
   static plat::POINT SummaryBoxPlace(const ChartLayout& layout, double relX, double relY);
   // The saved position of a box grabbed at `grab` and dragged from `press` to `drag`: kept in
@@ -329,12 +329,12 @@ class HeaderPaneLayer : public nbui::draw::DisplayElement {
   static std::pair<double, double> DragBox(const ChartLayout& layout, plat::POINT grab, plat::POINT press, plat::POINT drag);
 
  private:
-  bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);
-  void DrawSummaryBox(OffDrawGraphics::Canvas& canvas, plat::RECT box, const std::vector<chartstudies::DataWindowItem>& items);
+  bool DrawSummaries(nbui::draw::Canvas& canvas, int32_t left);
+  void DrawSummaryBox(nbui::draw::Canvas& canvas, plat::RECT box, const std::vector<chartstudies::DataWindowItem>& items);
 
   const NBAChartDraw& host_;
   std::string symbol_;
-  OffDrawGraphics::TextFont symbolFont_, font_;
+  nbui::draw::TextFont symbolFont_, font_;
   ChartColours colours_;
   plat::RECT symbolBox_;
   HeaderFigureOptions options_;
@@ -362,23 +362,23 @@ class ButtonPaneLayer : public nbui::draw::DisplayElement {
     std::string label;
     plat::RECT rect;
     bool selected;
-    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // left of the label when given
-    std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3> faces{};  // normal, hot, pressed
+    std::shared_ptr<nbui::draw::BitmapBits> picture;  // left of the label when given
+    std::array<std::shared_ptr<nbui::draw::BitmapBits>, 3> faces{};  // normal, hot, pressed
     const void* button = nullptr;                                         // its key in the face states
   };
-  ButtonPaneLayer(plat::RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours,
+  ButtonPaneLayer(plat::RECT strip, std::vector<Entry> entries, nbui::draw::TextFont font, ChartColours colours,
                   std::shared_ptr<const StripFaceStates> states = nullptr);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
   // The buttons from the strip's left, each as wide as its label (and its picture): in one row
   // as tall as the strip, or, with a row height, in rows of that height wrapped at the
   // strip's right edge.
   static std::vector<plat::RECT> PlaceButtons(plat::RECT strip, const std::vector<std::string>& labels,
-                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0,
-                                        const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures = {});
+                                        const nbui::draw::TextFont& font, int32_t rowHeight = 0,
+                                        const std::vector<std::shared_ptr<nbui::draw::BitmapBits>>& pictures = {});
 
  private:
   std::vector<Entry> entries_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   ChartColours colours_;
   std::shared_ptr<const StripFaceStates> states_;
 };

@@ -260,11 +260,11 @@ SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count
   return band;
 }
 
-int32_t MeasureValueLabelWidth(const OffDrawGraphics::TextFont& font, int32_t averageWidth, double value, bool volume) {
+int32_t MeasureValueLabelWidth(const nbui::draw::TextFont& font, int32_t averageWidth, double value, bool volume) {
   // The bound's whole part with four decimals, as the axis would write it.
   const double sample = std::trunc(value) + (value < 0 ? -0.1234 : 0.1234);
   const std::string text = volume ? chartstudies::FormatVolume(sample) : chartstudies::FormatValue(sample, 0.01);
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   return measurer.GetTextExtent(std::string_view(text), &font).cx + averageWidth + PointsToPixels(3 * 72.0 / 96.0);
 }
 
@@ -281,7 +281,7 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   out.headerFont = param.textFont.font;
   out.labelFont = param.labelFont.font;
   out.labelHeight = param.labelRowHeight;
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
 
   // A gap of 10 pixels (less below 200 pixels of width) around and between the panes: before
   // them, or half of it after them when the labels are on the left; above, between and half
@@ -292,11 +292,11 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   const int32_t stripLeft = std::min<int32_t>(area.right, area.left + gap);
   if (param.showToolbar && !param.toolButtons.empty()) {
     // The toolbar wraps its buttons into as many rows as the width needs.
-    const OffDrawGraphics::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
+    const nbui::draw::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
     // A row: the font's height and one average character.
     out.toolRowHeight = font.height + std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
     std::vector<std::string> labels;
-    std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures;
+    std::vector<std::shared_ptr<nbui::draw::BitmapBits>> pictures;
     for (const auto& b : param.toolButtons) {
       labels.push_back(b ? b->Label() : std::string());
       pictures.push_back(b ? b->image : nullptr);

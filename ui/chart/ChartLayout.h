@@ -67,7 +67,7 @@ struct ChartLayout {
   std::vector<OffDrawParamPaneRange> panes;  // price first
   OffDrawParamPaneRange timeAxis;            // below the panes
   std::vector<OffDrawParamPaneRange> valueAxes;  // beside each pane
-  OffDrawGraphics::TextFont labelFont, headerFont, symbolFont;
+  nbui::draw::TextFont labelFont, headerFont, symbolFont;
   int32_t labelHeight = 0;
 
   const OffDrawParamPaneRange* Pane(int32_t kind) const;
@@ -140,7 +140,7 @@ SpikeBand MakeSpikeBand(const nbcharts::HistChartMessages::MsgHistChart* series,
 
 // The width a value axis needs for a label of the value: its whole part with four decimals
 // in the price or volume form, an average character and 3 pixels at 96 dots per inch.
-int32_t MeasureValueLabelWidth(const OffDrawGraphics::TextFont& font, int32_t averageWidth, double value, bool volume);
+int32_t MeasureValueLabelWidth(const nbui::draw::TextFont& font, int32_t averageWidth, double value, bool volume);
 
 // The least distance between two value labels of a pane, and so between its grid lines: 35
 // pixels at 96 dots per inch.

@@ -28,6 +28,7 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbaccounts::HasBracketTag;
 using nbaccounts::OrderConfirmer;
 using nborders::Execution;
@@ -307,29 +308,29 @@ void OrdersPlotLayer::DrawLine(const BitsView& view, RECT clip, const OffDrawPar
   const double from = o.activeShares != 0 ? price.rect.left : xStart;
   const double g = 5 * orderWidth_ * GetScreenDpi() / 96;
   HorizontalLine(view, clip, from, xEnd, y, w, orderRows_[selected ? 1 : 0], spec_.orderStroke, g, colour);
-  std::vector<OffDrawGraphics::layer_base> layers;
+  std::vector<nbui::draw::layer_base> layers;
   // The entry point of a working order, and each fill on the line pointing at its time.
   const double plotRight = price.rect.left + price.plotWidth;
   if (o.activeShares != 0 && xStart > price.rect.left && xStart < plotRight)
-    OffDrawGraphics::AddTriangle(layers, 1, 3, 2 * w, 4 * w, 1.0, colour, xStart - 2 * w, y - 2 * w);
+    nbui::pictures::AddTriangle(layers, 1, 3, 2 * w, 4 * w, 1.0, colour, xStart - 2 * w, y - 2 * w);
   const ChartXMapping mapping(price, periodCode_);
   for (const ChartExecution& f : o.executions) {
     if (mapping.BarPosOfTime(f.time) >= price.count) continue;
     const double xf = XOfTime(price, periodCode_, f.time);
-    OffDrawGraphics::AddTriangle(layers, 3, 1, 2 * w, 4 * w, 1.0, colour, xf, y - 2 * w);
+    nbui::pictures::AddTriangle(layers, 3, 1, 2 * w, 4 * w, 1.0, colour, xf, y - 2 * w);
   }
   if (layers.empty()) return;
-  OffDrawGraphics::DrawLayers(layers, view, clip, true, true);
+  nbui::draw::DrawLayers(layers, view, clip, true, true);
 }
 
-void OrdersPlotLayer::DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price,
+void OrdersPlotLayer::DrawLabels(nbui::draw::Canvas& canvas, const OffDrawParamPaneRange& price,
                                  const ChartOrder& o, double shift) const {
   const bool selected = selected_.count(o.orderNumber) != 0;
   const double w = LineWidth(selected);
   const int32_t yl = static_cast<int32_t>(std::lround(price.ValueToYExact(o.price) + shift - w / 2));
   if (yl <= price.rect.top || yl + static_cast<int32_t>(std::ceil(w)) >= price.rect.bottom) return;
-  const OffDrawGraphics::TextFont& font = layout_->labelFont;
-  const OffDrawGraphics::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&font);
+  const nbui::draw::TextFont& font = layout_->labelFont;
+  const nbui::draw::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&font);
   const int32_t h = std::max(1, metrics.tmHeight), a = std::max(1, metrics.tmAveCharWidth);
   if (selected || o.picked) {
     const std::string text = OrderLineLabel(o);
@@ -362,7 +363,7 @@ void OrdersPlotLayer::DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawP
   }
 }
 
-void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void OrdersPlotLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   const OffDrawParamPaneRange* price = layout_->Pane(1);
@@ -400,7 +401,7 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const double w = PositionWidth(position_.selected);
     const int32_t yl = static_cast<int32_t>(std::lround(price->ValueToYExact(PositionPrice(position_)) - w / 2));
     if (yl > price->rect.top && yl + static_cast<int32_t>(std::ceil(w)) < price->rect.bottom) {
-      const OffDrawGraphics::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&layout_->labelFont);
+      const nbui::draw::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&layout_->labelFont);
       canvas.TextOut(price->rect.left + std::max(1, metrics.tmAveCharWidth), yl - std::max(1, metrics.tmHeight),
                      PositionLabel(position_), &layout_->labelFont, colours_.text);
     }
@@ -417,7 +418,7 @@ ExecutionsPlotLayer::ExecutionsPlotLayer(std::shared_ptr<const ChartLayout> layo
   auto marker = [&](uint32_t colour) {
     const COLORREF border = InterpolateColor(frameBars ? 1.0 : 0.2, colours.foreground, colour);
     const COLORREF fill = InterpolateColor(0.4, colours.background, colour);
-    auto made = std::make_shared<OffDrawGraphics::RoundRect>(240, static_cast<double>(radius), fill, border, borderWidth);
+    auto made = std::make_shared<nbui::draw::RoundRect>(240, static_cast<double>(radius), fill, border, borderWidth);
     made->Make(side, side);
     return made;
   };
@@ -425,7 +426,7 @@ ExecutionsPlotLayer::ExecutionsPlotLayer(std::shared_ptr<const ChartLayout> layo
   sell_ = marker(sellColour);
 }
 
-void ExecutionsPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void ExecutionsPlotLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!layout_ || fills_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   const OffDrawParamPaneRange* price = layout_->Pane(1);

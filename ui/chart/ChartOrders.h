@@ -87,7 +87,7 @@ class OrdersPlotLayer : public nbui::draw::DisplayElement {
   OrdersPlotLayer(std::shared_ptr<const ChartLayout> layout, OrdersPlotParam::Spec spec, std::vector<ChartOrder> shown,
                   std::set<int32_t> selected, PositionSnapshot position, int32_t periodCode, ChartColours colours,
                   const NBAChartDraw* host = nullptr);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
   // The widths in pixels of order and position lines, selected or not.
   double LineWidth(bool selected) const { return selected ? orderSelectedWidth_ : orderWidth_; }
   double PositionWidth(bool selected) const { return selected ? positionSelectedWidth_ : positionWidth_; }
@@ -96,7 +96,7 @@ class OrdersPlotLayer : public nbui::draw::DisplayElement {
 
  private:
   void DrawLine(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
-  void DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price, const ChartOrder& o,
+  void DrawLabels(nbui::draw::Canvas& canvas, const OffDrawParamPaneRange& price, const ChartOrder& o,
                   double shift) const;
 
   std::shared_ptr<const ChartLayout> layout_;
@@ -121,14 +121,14 @@ class ExecutionsPlotLayer : public nbui::draw::DisplayElement {
   ExecutionsPlotLayer(std::shared_ptr<const ChartLayout> layout, std::vector<ExecutionMarker> fills, uint32_t buyColour,
                       uint32_t sellColour, int32_t periodCode, ChartColours colours = {}, bool frameBars = false,
                       int32_t radius = nbui::draw::ExecutionMarkerRadius(), double borderWidth = nbui::draw::ExecutionMarkerBorderWidth());
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
  private:
   std::shared_ptr<const ChartLayout> layout_;
   std::vector<ExecutionMarker> fills_;
   int32_t periodCode_;
   int32_t radius_;
-  std::shared_ptr<OffDrawGraphics::RoundRect> buy_, sell_;
+  std::shared_ptr<nbui::draw::RoundRect> buy_, sell_;
 };
 
 // Cancels each order with active shares ("Chart Cancel Order:", from the chart window).

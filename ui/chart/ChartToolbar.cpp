@@ -14,6 +14,7 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AChartStyle;
 using nbconfig::ChartToolShape;
 using nbconfig::SetChartToolFactory;
@@ -244,9 +245,20 @@ namespace {
 
 constexpr uint32_t kPictureWhite = 0xFFFFFF, kPictureGrey = 0x808080;
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& tool, bool on, uint32_t check,
+std::shared_ptr<nbui::draw::BitmapBits> MakeToolPicture(const ToolParam& tool, bool on, uint32_t check,
                                                              const ToolColours& c) {
-  using namespace OffDrawGraphics;
+  using nbui::pictures::ConfigPic;
+  using nbui::pictures::DeleteToolPic;
+  using nbui::pictures::FibonacciLineToolPic;
+  using nbui::pictures::LRCToolPic;
+  using nbui::pictures::PivotLinesToolPic;
+  using nbui::pictures::PrevCloseToolPic;
+  using nbui::pictures::ShowSummariesToolPic;
+  using nbui::pictures::StudyToolPic;
+  using nbui::pictures::TradingToolPic;
+  using nbui::pictures::TrendlineToolPic;
+  using nbui::pictures::VolumeToolPic;
+  using nbui::pictures::ZoomToolPic;
   if (auto* basic = dynamic_cast<const BasicTool*>(&tool)) {
     // Half the text over the background: what a delete button shows while nothing it takes is
     // selected.
@@ -360,11 +372,11 @@ std::string ToolColours::Key() const {
          (linesSelected ? "l" : "-") + (studiesSelected ? "s" : "-");
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
+std::shared_ptr<nbui::draw::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
                                                                int32_t side, const ToolColours& colours) {
   static std::mutex mutex;
   // Lives for the process.
-  static auto* cache = new std::map<std::string, std::shared_ptr<OffDrawGraphics::BitmapBits>>;
+  static auto* cache = new std::map<std::string, std::shared_ptr<nbui::draw::BitmapBits>>;
   // A command button's picture follows its chart's colours and selection; a study's its own.
   const std::string chart = dynamic_cast<const BasicTool*>(&tool) ? "|" + colours.Key() : std::string();
   const std::string key =
@@ -372,7 +384,7 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, 
   std::lock_guard<std::mutex> lock(mutex);
   auto [it, added] = cache->try_emplace(key);
   if (added)
-    if (std::shared_ptr<OffDrawGraphics::BitmapBits> made = MakeToolPicture(tool, on, checkColour, colours)) {
+    if (std::shared_ptr<nbui::draw::BitmapBits> made = MakeToolPicture(tool, on, checkColour, colours)) {
       made->Make(side, side);
       it->second = std::move(made);
     }

@@ -11,7 +11,7 @@
 #include "ui/chart/PlotParam.h"
 
 namespace nbconfig { struct AChartStyle; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 
@@ -97,7 +97,7 @@ uint32_t ToolCheckColour(const ToolParam& tool, const nbconfig::AChartStyle& sty
 // The picture of a button made at side x side pixels: a miniature of its study or tool in its
 // colours, checked while on; shared by every chart that asks for the same one and never drawn
 // again.
-std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
+std::shared_ptr<nbui::draw::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
                                                                int32_t side, const ToolColours& colours = {});
 
 }  // namespace nbui::chart

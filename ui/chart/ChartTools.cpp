@@ -10,6 +10,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::AlphaBlendARGB;
@@ -28,7 +29,7 @@ namespace HistChartMessages = nbcharts::HistChartMessages;
 
 using GraphicsUnits::ToArgb;
 
-bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped) {
+bool ClippedView(nbui::draw::Canvas& canvas, RECT r, BitsView& view, RECT& clipped) {
   const BitsView full = canvas.GetView();
   clipped = IntersectRect(NormalizeRect(r), NormalizeRect(full.GetBounds()));
   if (IsRectEmpty(clipped)) return false;
@@ -38,10 +39,10 @@ bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& 
   return true;
 }
 
-std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double x1, double y1) {
+std::vector<nbui::draw::PointD> EllipsePoints(double x0, double y0, double x1, double y1) {
   const double v = std::round(std::sqrt(2.0) * std::abs(x1 - x0)), h = std::round(std::sqrt(2.0) * std::abs(y1 - y0));
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-  std::vector<OffDrawGraphics::PointD> out;
+  std::vector<nbui::draw::PointD> out;
   if (v <= 0 || h <= 0) return out;
   constexpr int kSteps = 64;
   for (int i = 0; i < kSteps; ++i) {
@@ -140,7 +141,7 @@ void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& fi
   if (figure.empty()) return;
   // Only the figure's box grown by the stroke and its soft edge can change.
   float left = figure[0].x0, right = left, top = figure[0].y0, bottom = top;
-  for (const OffDrawGraphics::Edge& e : figure) {
+  for (const nbui::draw::Edge& e : figure) {
     left = std::min({left, e.x0, e.x1});
     right = std::max({right, e.x0, e.x1});
     top = std::min({top, e.y0, e.y1});
@@ -156,10 +157,10 @@ void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& fi
     uint32_t* row = view.Row(y);
     for (int32_t x = r.left; x < r.right; ++x) {
       // The engine's pixel centres lie on whole coordinates.
-      const OffDrawGraphics::PointD p{static_cast<double>(x), static_cast<double>(y)};
-      OffDrawGraphics::ClosestPointResult closest{};
+      const nbui::draw::PointD p{static_cast<double>(x), static_cast<double>(y)};
+      nbui::draw::ClosestPointResult closest{};
       double d2 = 0;
-      const OffDrawGraphics::Edge* nearest = chartstudies::NearestEdge(figure, p, closest, d2);
+      const nbui::draw::Edge* nearest = chartstudies::NearestEdge(figure, p, closest, d2);
       const uint32_t under = row[x];
       const bool inside = nearest->Coverage(p, closest);
       const uint32_t filled = inside ? AlphaBlendARGB(rowFill, under) : under;
@@ -221,10 +222,10 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
     case 5: out.push_back({left, y1, right, y1}); break;
     case 6: {
       // Through the anchors' corners: the box is the anchors' times sqrt 2 about their middle.
-      const std::vector<OffDrawGraphics::PointD> ring = EllipsePoints(x0, y0, x1, y1);
+      const std::vector<nbui::draw::PointD> ring = EllipsePoints(x0, y0, x1, y1);
       for (size_t i = 0; i < ring.size(); ++i) {
-        const OffDrawGraphics::PointD& a = ring[i];
-        const OffDrawGraphics::PointD& b = ring[(i + 1) % ring.size()];
+        const nbui::draw::PointD& a = ring[i];
+        const nbui::draw::PointD& b = ring[(i + 1) % ring.size()];
         out.push_back({a.x, a.y, b.x, b.y});
       }
       break;
@@ -428,13 +429,13 @@ ToolLinesLayer::ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const 
   }
 }
 
-void ToolLinesLayer::DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
+void ToolLinesLayer::DrawFibonacci(nbui::draw::Canvas& canvas, const OffDrawParamPaneRange& pane,
                                    const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha,
                                    bool selected) {
   BitsView view;
   RECT clip;
   if (!ClippedView(canvas, pane.rect, view, clip)) return;
-  const OffDrawGraphics::TextFont& font = layout_->labelFont;
+  const nbui::draw::TextFont& font = layout_->labelFont;
   const int32_t h = std::max(1, font.height);
   const int32_t c = std::max(1, canvas.Measurer().GetTextExtent(std::string_view("0"), &font).cx);
   const auto lines = chartstudies::PlaceFibonacciLines(FibonacciPaneOf(pane), spec.startPrice, spec.endPrice,
@@ -467,7 +468,7 @@ void DrawToolHandle(const BitsView& view, double x, double y, GraphicsUnits::arg
                   GraphicsUnits::BlendRgb(0.75, colour, 0), kUnboundedClip);
 }
 
-void ToolLinesLayer::DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
+void ToolLinesLayer::DrawChannel(nbui::draw::Canvas& canvas, const OffDrawParamPaneRange& pane,
                                  const LRCPlotParam& channel, bool selected, int32_t dragBars) {
   BitsView view;
   RECT clip;
@@ -536,7 +537,7 @@ void ToolLinesLayer::DrawFilledTool(const BitsView& view, RECT clip, const OffDr
   }
 }
 
-void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void ToolLinesLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   BitsView view;
@@ -645,7 +646,7 @@ CrosshairLayer::CrosshairLayer(std::shared_ptr<const ChartLayout> layout, const 
   if (layout_ && !layout_->panes.empty()) Place(layout_->PlotRect());
 }
 
-void CrosshairLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void CrosshairLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   const std::shared_ptr<const MouseLoc> mouse = host_.GetMouseLocation();

@@ -24,7 +24,7 @@ struct OffDrawParamPaneRange;
 
 // The view of the canvas inside r (client coordinates), r as clipped to it; false when they
 // do not meet.
-bool ClippedView(OffDrawGraphics::Canvas& canvas, plat::RECT r, nbui::draw::BitsView& view, plat::RECT& clipped);
+bool ClippedView(nbui::draw::Canvas& canvas, plat::RECT r, nbui::draw::BitsView& view, plat::RECT& clipped);
 
 struct ToolSegment {
   double x0, y0, x1, y1;
@@ -38,7 +38,7 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
                                       int32_t periodCode);
 
 // The outline of a drawn ellipse through the anchors' corners (empty when flat).
-std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double x1, double y1);
+std::vector<nbui::draw::PointD> EllipsePoints(double x0, double y0, double x1, double y1);
 
 // True when a segment meets the rectangle (edges included).
 bool SegmentMeetsRect(const ToolSegment& s, const plat::RECT& r);
@@ -89,10 +89,10 @@ struct GradientFill {
   // baseAlpha: 255 for a selected tool, else 240.
   GradientFill(uint32_t baseAlpha, uint32_t colour, double strokeWidth, int32_t top, int32_t height);
   // The fill of row y (premultiplied).
-  GraphicsUnits::argb_color FillAt(int32_t y) const;
+  nbui::draw::GraphicsUnits::argb_color FillAt(int32_t y) const;
 
   uint32_t colour;
-  GraphicsUnits::argb_color strokeColour;  // the colour at alpha 220
+  nbui::draw::GraphicsUnits::argb_color strokeColour;  // the colour at alpha 220
   float strokeWidth;
   float inverseHeight;
   int32_t bottom;
@@ -105,7 +105,7 @@ void ShadeFigure(const nbui::draw::BitsView& view, plat::RECT clip, const charts
 
 // An anchor's handle centred on (x, y) of the view: a square of 2.5 points a side's half in
 // the colour, framed a point wide in the colour at three quarters.
-void DrawToolHandle(const nbui::draw::BitsView& view, double x, double y, GraphicsUnits::argb_color colour);
+void DrawToolHandle(const nbui::draw::BitsView& view, double x, double y, nbui::draw::GraphicsUnits::argb_color colour);
 
 // The style's trend lines of the chart's symbol, the selection marked, the grabbed ones drawn
 // again where a drag moves them (handles on the selected ones), then the tool being drawn
@@ -114,11 +114,11 @@ class ToolLinesLayer : public nbui::draw::DisplayElement {
  public:
   ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, PlotParam::List tools,
                  int32_t periodCode, ChartColours colours);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
  private:
   // One pass of Fibonacci lines moved by `offset`, at an alpha; selected ones a pixel wider.
-  void DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
+  void DrawFibonacci(nbui::draw::Canvas& canvas, const OffDrawParamPaneRange& pane,
                      const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
   // A date or value band, an ellipse or a rectangle, shaded (view coordinates, within clip).
   void DrawFilledTool(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& pane,
@@ -126,7 +126,7 @@ class ToolLinesLayer : public nbui::draw::DisplayElement {
                       double dy = 0) const;
   // A channel's three lines (the outer ones dashed), with handles when selected and its copy
   // moved by `dragBars` while dragged.
-  void DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane, const LRCPlotParam& channel,
+  void DrawChannel(nbui::draw::Canvas& canvas, const OffDrawParamPaneRange& pane, const LRCPlotParam& channel,
                    bool selected, int32_t dragBars);
 
   std::shared_ptr<const ChartLayout> layout_;
@@ -142,7 +142,7 @@ class CrosshairLayer : public nbui::draw::DisplayElement {
  public:
   CrosshairLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, ChartColours colours,
                  bool snapTime, bool snapPrice);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
  private:
   std::shared_ptr<const ChartLayout> layout_;

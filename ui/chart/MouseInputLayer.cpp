@@ -155,7 +155,7 @@ bool MouseInputLayer::DisableSelection(const OffDrawParamCrossHairs& cross) cons
 }
 
 RECT MouseInputLayer::SummaryBoxNow() const {
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   return HeaderPaneLayer::SummaryBox(host_, HeaderPaneLayer::Summaries(host_, 0), measurer);
 }
 

@@ -37,7 +37,7 @@ MouseLoc MakeMouseLoc(uint32_t flags, plat::POINT pt, int32_t pane, uint8_t insi
 // The pane nearest to y by its top or bottom edge (the price pane on a tie).
 int32_t AttributePane(int32_t y, const struct ChartLayout& layout);
 
-class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
+class MouseInputLayer : public nbui::draw::IMouseHandler,
                         public ChartMouseTools,
                         public std::enable_shared_from_this<MouseInputLayer> {
  public:

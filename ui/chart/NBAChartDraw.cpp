@@ -35,7 +35,7 @@ bool SameMembers(const PlotParam::List* a, const PlotParam::List* b) {
 
 }  // namespace
 
-NBAChartDraw::NBAChartDraw(OffDrawGraphics::WindowService* host, const StrandPtr& drawStrand)
+NBAChartDraw::NBAChartDraw(nbui::draw::WindowService* host, const StrandPtr& drawStrand)
     : OffDraw(host, StrandPtr(), drawStrand), level1_(std::make_shared<const Level1Data>()),
       mouseLoc_(std::make_shared<const MouseLoc>()) {
   SetName("NBAChartDraw");

@@ -157,7 +157,7 @@ class ChartMouseTools {
 
 class NBAChartDraw : public nbui::draw::OffDraw {
  public:
-  NBAChartDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& drawStrand);
+  NBAChartDraw(nbui::draw::WindowService* host, const nbrt::StrandPtr& drawStrand);
   ~NBAChartDraw() override;
 
   // Any thread: the header's record, replaced whole.

@@ -185,7 +185,7 @@ void NBAChartWnd::OnGroupSymbol() {
 
 std::string NBAChartWnd::GetMemberName() { return impl_ ? impl_->title : std::string("Chart"); }
 
-void NBAChartWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBAChartWnd::PaintContent(nbui::draw::Canvas& canvas) {
   if (OffDraw* host = impl_->drawHost.get()) host->Paint(canvas);
 }
 
@@ -220,7 +220,7 @@ void NBAChartWnd::OnAccountChanged(Account*, Account*) {
   if (impl_->drawHost) impl_->RequestChartData();
 }
 
-void NBAChartWnd::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
+void NBAChartWnd::DestroyWindowThreaded(nbui::frame::IThreadedWindowParent* parent) {
   if (impl_->IsClosed()) return;
   LeaveRegistry();
   impl_->BeginClose(this, parent);

@@ -26,7 +26,7 @@ namespace nbui::chart {
 class NBAChartWndImpl;
 struct StockChartRawData;
 
-class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
+class NBAChartWnd : public frame::QVBaseWnd2, public nbui::frame::IThreadedWindow, public ChartGestures {
  public:
   // Command ids of the window's menu and keys.
   enum Command : UINT {
@@ -54,7 +54,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   nbui::draw::OffDraw* GetOffDraw() override;
   void OnGroupSymbol() override;
   std::string GetMemberName() override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
@@ -66,7 +66,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   void ReadStyle(void* spec) override;
   void WriteStyle(const void* spec) override;
   // Stops the drawing strand; the parent hears back on the window thread once it drained.
-  void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
+  void DestroyWindowThreaded(nbui::frame::IThreadedWindowParent* parent) override;
 
   // The view: bars shown and how far back from the newest.
   void ScrollZoomBy(int64_t countDelta, int64_t offsetDelta);

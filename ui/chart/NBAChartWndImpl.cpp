@@ -48,6 +48,7 @@ using nbrt::BuildMessage;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Group;
 using nbui::frame::QVFrameWnd;
 
@@ -223,7 +224,7 @@ NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, ChartSer
   onSymbolCallback2 = std::make_shared<std::function<void(const std::string&, bool)>>(
       [this](const std::string& s, bool permitted) { RequestSymbolData(s, permitted); });
   // The core answers no mouse event; its entry only holds its place in the window's list.
-  mouseHandlerEntry_ = std::shared_ptr<OffDrawGraphics::IMouseHandler>(this, [](OffDrawGraphics::IMouseHandler*) {});
+  mouseHandlerEntry_ = std::shared_ptr<nbui::draw::IMouseHandler>(this, [](nbui::draw::IMouseHandler*) {});
   if (window) window->AddMouseHandler(mouseHandlerEntry_);
 }
 
@@ -345,24 +346,24 @@ namespace {
 // An entry button's faces: normal (the selected entry's own, else none), hot and pressed.
 std::array<ClickText::Picture, 3> CaptionFaces(int32_t normal, const AChartStyle& style) {
   const GraphicsUnits::rgb_color colours[2] = {style.foreground, style.text};
-  return {OffDrawGraphics::MakeCaptionButtonPic(normal, colours), OffDrawGraphics::MakeCaptionButtonPic(2, colours),
-          OffDrawGraphics::MakeCaptionButtonPic(3, colours)};
+  return {nbui::pictures::MakeCaptionButtonPic(normal, colours), nbui::pictures::MakeCaptionButtonPic(2, colours),
+          nbui::pictures::MakeCaptionButtonPic(3, colours)};
 }
 }  // namespace
 
 void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
-                                       std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
-                                       std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont) {
+                                       std::shared_ptr<const nbui::draw::TextFont>& toolbarFont,
+                                       std::shared_ptr<const nbui::draw::TextFont>& buttonFont) {
   QVConfig* config = Config();
   const AChartStyle& style = chartStyle.Get();
   auto font = [](const std::string& face, double points, bool bold, bool italic) {
-    return std::make_shared<const OffDrawGraphics::TextFont>(
-        OffDrawGraphics::TextFont{face, PointsToPixels(points), bold ? 700 : 400, italic, false});
+    return std::make_shared<const nbui::draw::TextFont>(
+        nbui::draw::TextFont{face, PointsToPixels(points), bold ? 700 : 400, italic, false});
   };
   // A font of the same look stays the one the previous buttons point at.
   const std::shared_ptr<const AChartODParam> previous = DrawParam();
-  auto keep = [](std::shared_ptr<const OffDrawGraphics::TextFont> made,
-                 const std::shared_ptr<const OffDrawGraphics::TextFont>& old) {
+  auto keep = [](std::shared_ptr<const nbui::draw::TextFont> made,
+                 const std::shared_ptr<const nbui::draw::TextFont>& old) {
     return old && *old == *made ? old : made;
   };
   toolbarFont = keep(font(style.axisFace, style.axisSize, false, false), previous ? previous->toolbarFont : nullptr);
@@ -384,7 +385,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     if (b) states->Set(b, b->hover && b->pressed ? 2 : b->hover && b->enabled ? 1 : 0);
     return invalidate(b);
   };
-  auto make = [&](std::string key, const std::string& text, const OffDrawGraphics::TextFont* f,
+  auto make = [&](std::string key, const std::string& text, const nbui::draw::TextFont* f,
                   ClickText::Callback onClick, ClickText::Callback onRight, Faces faces,
                   ClickText::Picture picture = nullptr) {
     // The faces are made once per button: a new look or selection is a new button. So is a
@@ -414,8 +415,8 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   // The tips: Arial 10 in white on black at three quarters' opacity, after half a second
   // for two and a half.
   if (window && !toolTips_) {
-    const OffDrawGraphics::TextFont kTipFont{"Arial", PointsToPixels(10), 400, false, false};
-    toolTips_ = std::make_unique<OffDrawGraphics::ToolTipServiceImpl>(window, &kTipFont, 0xFFFFFF, 0, 500, 2500, 1);
+    const nbui::draw::TextFont kTipFont{"Arial", PointsToPixels(10), 400, false, false};
+    toolTips_ = std::make_unique<nbui::draw::ToolTipServiceImpl>(window, &kTipFont, 0xFFFFFF, 0, 500, 2500, 1);
   }
   // The command buttons' pictures show the chart's colours and what is selected on it.
   const NBAChartWnd::SelectionCounts selection = window ? window->CountSelection() : NBAChartWnd::SelectionCounts{};
@@ -448,9 +449,9 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
             return true;
           },
           // No face until hovered: a highlight in the foreground colour, pressed in the text colour.
-          Faces{std::make_shared<OffDrawGraphics::NullButton>(),
-                std::make_shared<OffDrawGraphics::HighlightPic>(style.foreground),
-                std::make_shared<OffDrawGraphics::HighlightPic>(style.text)},
+          Faces{std::make_shared<nbui::draw::NullButton>(),
+                std::make_shared<nbui::pictures::HighlightPic>(style.foreground),
+                std::make_shared<nbui::pictures::HighlightPic>(style.text)},
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
           ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), ToolCheckColour(*made, style),
                       std::max(8, toolbarFont->height), toolColours)));
@@ -532,7 +533,7 @@ void NBAChartWndImpl::ApplyConfigurations() {
   }
   buttonNames_ = buttons;
   AChartODParam::Buttons toolButtons, paramButtons;
-  std::shared_ptr<const OffDrawGraphics::TextFont> toolbarFont, buttonFont;
+  std::shared_ptr<const nbui::draw::TextFont> toolbarFont, buttonFont;
   MakeStripButtons(toolButtons, paramButtons, toolbarFont, buttonFont);
   auto next = std::make_shared<AChartODParam>(symbol, style, chartParam.Get(), shared, std::move(toolButtons),
                                               std::move(paramButtons), previous ? previous->priceScale : 1.05,
@@ -544,7 +545,7 @@ void NBAChartWndImpl::ApplyConfigurations() {
   next->selectedName = selectedName_;
   // The buttons take the clicks over the strips (the strips' layer draws them).
   if (window) {
-    std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> buttons;
+    std::vector<std::shared_ptr<nbui::draw::IMouseHandler>> buttons;
     for (const auto* list : {&next->toolButtons, &next->paramButtons})
       for (const auto& b : *list)
         if (b) buttons.push_back(b);
@@ -564,7 +565,7 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
   legendButtons_.clear();
   const std::shared_ptr<const MouseLoc> pointer = drawHost ? drawHost->GetMouseLocation() : nullptr;
   const POINT cursor = pointer ? POINT{pointer->x, pointer->y} : POINT{-1, -1};
-  static const OffDrawGraphics::TextFont kFont{"Arial", PointsToPixels(11.25), 400, false, false};
+  static const nbui::draw::TextFont kFont{"Arial", PointsToPixels(11.25), 400, false, false};
   auto nothing = [](ClickText*) { return true; };
   const std::shared_ptr<const AChartODParam> param = DrawParam();
   const uint32_t foreground = param ? param->style.foreground : 0xFFFFFF;
@@ -572,8 +573,8 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
   // when the foreground changes.
   if (!legendFace_ || legendPictureColour_ != foreground) {
     legendPictureColour_ = foreground;
-    legendFace_ = std::make_shared<OffDrawGraphics::NullButton>();
-    legendPicture_ = std::make_shared<OffDrawGraphics::ConfigPic>(LegendLayer::ButtonColour(foreground));
+    legendFace_ = std::make_shared<nbui::draw::NullButton>();
+    legendPicture_ = std::make_shared<nbui::pictures::ConfigPic>(LegendLayer::ButtonColour(foreground));
   }
   for (const LegendLayer::EditButton& b : buttons) {
     auto same = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.first == b.study; });
@@ -872,7 +873,7 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
   std::shared_ptr<const AChartODParam> param = DrawParam();
   const AChartStyle& style = chartStyle.Get();
   auto make = [&](uint8_t direction, int32_t slot, ClickText::Callback onClick) {
-    OffDrawGraphics::TextMeasurer measurer(RECT{});
+    nbui::draw::TextMeasurer measurer(RECT{});
     const SIZE text = measurer.GetTextExtent(std::string_view("X"), param->buttonFont.get());
     const int32_t h = std::max<int32_t>(8, 4 * text.cy / 3);
     RECT client{};
@@ -883,14 +884,14 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
     const COLORREF fill = InterpolateColor(0.24, style.foreground, style.background);
     const COLORREF border = InterpolateColor(0.9, style.foreground, style.background);
     auto face = [&](uint8_t alpha, COLORREF f) {
-      return std::make_shared<OffDrawGraphics::RoundRect>(alpha, PointsToPixelsDirect(0.875), f, border, PointsToPixelsDirect(2));
+      return std::make_shared<nbui::draw::RoundRect>(alpha, PointsToPixelsDirect(0.875), f, border, PointsToPixelsDirect(2));
     };
     auto button = ClickText::ClickTextEx(
         "", r, param->buttonFont.get(), style.text, 37, ClickText::InvalidateOnly(), std::move(onClick),
         ClickText::InvalidateOnly(), ClickText::InvalidateOnly(), ClickText::InvalidateOnly(),
         ClickText::InvalidateOnly(), POINT{0, 0}, 0, true, face(115, InterpolateColor(0.5, fill, 0)), face(165, fill),
         face(100, fill), nullptr, nullptr, {});
-    button->SetImage(std::make_shared<OffDrawGraphics::TriArrowPic>(
+    button->SetImage(std::make_shared<nbui::pictures::TriArrowPic>(
         GraphicsUnits::ToArgb(InterpolateColor(0.76, style.foreground, style.background)), direction, 3, 0.6, 0,
         false));
     button->AttachTo(window);
@@ -964,7 +965,7 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   PostDraw([this, header = cross.layout->headerStrip] {
     if (IsClosed() || !drawHost) return;
     if (!IsRectEmpty(header)) drawHost->InvalidateRegion(header);
-    OffDrawGraphics::TextMeasurer measurer(RECT{});
+    nbui::draw::TextMeasurer measurer(RECT{});
     const RECT box = HeaderPaneLayer::SummaryBox(*drawHost, HeaderPaneLayer::Summaries(*drawHost, 0), measurer);
     if (!IsRectEmpty(box)) drawHost->InvalidateRegion(box);
   });
@@ -1388,7 +1389,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                                                        HeaderFigureOptions::Of(style)));
   // The two strips; the buttons take their places on the window thread, where they are clicked.
   std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
-  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font,
+  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const nbui::draw::TextFont* font,
                    int32_t rowHeight) {
     if (IsRectEmpty(r) || !font) return;
     std::vector<std::string> labels;
@@ -1531,7 +1532,7 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
 
 // ---- closing -----------------------------------------------------------------------------
 
-void NBAChartWndImpl::BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreadedWindowParent* parent) {
+void NBAChartWndImpl::BeginClose(NBAChartWnd* closing, nbui::frame::IThreadedWindowParent* parent) {
   if (IsClosed()) return;
   selfHandle->impl.store(nullptr);
   closed.store(true, std::memory_order_release);

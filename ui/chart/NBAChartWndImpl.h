@@ -100,10 +100,10 @@ namespace NBAChartDrawMessages {
 constexpr uint32_t kGoThroughObserverQueue = 1050;
 class MsgGoThroughObserverQueue final : public nbrt::Message {
  public:
-  MsgGoThroughObserverQueue(NBAChartWnd* window, OffDrawGraphics::IThreadedWindowParent* parent)
+  MsgGoThroughObserverQueue(NBAChartWnd* window, nbui::frame::IThreadedWindowParent* parent)
       : nbrt::Message(kGoThroughObserverQueue), window(window), parent(parent) {}
   NBAChartWnd* window;
-  OffDrawGraphics::IThreadedWindowParent* parent;
+  nbui::frame::IThreadedWindowParent* parent;
 };
 }  // namespace NBAChartDrawMessages
 
@@ -116,7 +116,7 @@ class ChartStyleValue : public nbconfig::ValueAtomic<nbconfig::AChartStyle> {
   int64_t generation = NextGeneration();
 };
 
-class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMouseHandler {
+class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHandler {
  public:
   // The four buttons an empty "AChartParams" gets.
   static std::vector<nbconfig::AChartParam> BuiltInButtons();
@@ -170,7 +170,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMo
   // The window closes: deliveries are dropped from now on, the level-1 attachment goes and
   // the drawing host stops; once its strand has drained, a message through this core's
   // queue tells the parent (which then destroys the window).
-  void BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreadedWindowParent* parent);
+  void BeginClose(NBAChartWnd* closing, nbui::frame::IThreadedWindowParent* parent);
 
   // The header's symbol entry, made when missing.
   void CheckSymbolEdit();
@@ -192,7 +192,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMo
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
   // Window thread: the tips of the toolbar's picture buttons (null before the first buttons).
-  const OffDrawGraphics::ToolTipServiceImpl* ToolTips() const { return toolTips_.get(); }
+  const nbui::draw::ToolTipServiceImpl* ToolTips() const { return toolTips_.get(); }
   // Window thread: the legend's edit buttons.
   std::vector<std::shared_ptr<nbui::draw::ClickText>> LegendButtons() const {
     std::vector<std::shared_ptr<nbui::draw::ClickText>> out;
@@ -266,8 +266,8 @@ class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMo
   // Window thread: the legend's edit buttons at their places (the old ones go).
   void PlaceLegendButtons(const std::vector<LegendLayer::EditButton>& buttons);
   void MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
-                        std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
-                        std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont);
+                        std::shared_ptr<const nbui::draw::TextFont>& toolbarFont,
+                        std::shared_ptr<const nbui::draw::TextFont>& buttonFont);
 
   ChartServices services_;
   mutable std::mutex symbolMutex_;
@@ -277,11 +277,11 @@ class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMo
   std::string selectedName_;
   std::vector<std::string> buttonNames_;
   nbrt::attachment quoteInternal_;
-  std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
-  std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  std::shared_ptr<nbui::draw::IMouseHandler> mouseHandlerEntry_;
+  std::vector<std::shared_ptr<nbui::draw::IMouseHandler>> stripButtons_;
   // The toolbar's tips, drawn by the window over the chart (window thread); before the
   // buttons, which point at it.
-  std::unique_ptr<OffDrawGraphics::ToolTipServiceImpl> toolTips_;
+  std::unique_ptr<nbui::draw::ToolTipServiceImpl> toolTips_;
   // The strips' buttons, each with its tool's text or chart's name (window thread).
   std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> stripKeys_;
   const std::shared_ptr<StripFaceStates> faceStates_ = std::make_shared<StripFaceStates>();
@@ -289,7 +289,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public OffDrawGraphics::IMo
   std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> legendButtons_;
   chartstudies::BarColumns studyColumns_;  // drawing strand: the columns of the last full computation
   // The legend buttons' face and picture (window thread).
-  std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;
+  std::shared_ptr<nbui::draw::BitmapBits> legendFace_, legendPicture_;
   uint32_t legendPictureColour_ = 0;
   std::array<std::unique_ptr<plat::CFont>, 2> symbolFonts_;
 };

@@ -79,7 +79,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   nbui::settings::QVTabFormWithTabs2* owner;  // not owned
   bool initialised = false;
   // Drawn at the form's top left: "Type: ..." and "Name: ...", white Arial.
-  OffDrawGraphics::TextFont labelFont;
+  nbui::draw::TextFont labelFont;
   std::shared_ptr<nbui::draw::DEText> typeLabel, nameLabel;
 };
 

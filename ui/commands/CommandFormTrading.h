@@ -80,7 +80,7 @@ struct CommandFormTrading::State {
   nbconfig::ValueAtomic<double> through{0.0};
   nbconfig::ValueAtomic<int32_t> tif{nbrt::kTifSettingDay};
 
-  OffDrawGraphics::TextFont tifFont;
+  nbui::draw::TextFont tifFont;
   std::shared_ptr<nbui::draw::DEText> tifLabel;
   std::string lastThroughText;
   int selectionStart = 0, selectionEnd = 0;

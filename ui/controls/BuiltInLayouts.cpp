@@ -17,6 +17,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CFont;
 using plat::POINT;
 using plat::RECT;
@@ -65,7 +66,7 @@ struct Font {
   bool italic = false;
 };
 
-const OffDrawGraphics::TextFont* DrawFont(const Font& f) { return GetDrawFont(f.face, Px(f.height), f.bold, f.italic); }
+const nbui::draw::TextFont* DrawFont(const Font& f) { return GetDrawFont(f.face, Px(f.height), f.bold, f.italic); }
 
 std::shared_ptr<FormLayout> Page(QVResources& res, const char* name, double width, double height) {
   const SIZE size = DpiSize::ToPixels(width, height);
@@ -181,7 +182,7 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     const SIZE size = DpiSize::ToPixels(175, 57);
     l->Add(std::make_shared<DEODBitmap>(
         RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
-        std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, true, false, GraphicsUnits::ToArgb(0x73846B),
+        std::make_shared<nbui::pictures::NimbrelLogoPic>(true, true, false, GraphicsUnits::ToArgb(0x73846B),
                                                           GraphicsUnits::ToArgb(0x4B1820), GraphicsUnits::ToArgb(0x2DD7E7),
                                                           GraphicsUnits::ToArgb(0xA8937F))));
   }

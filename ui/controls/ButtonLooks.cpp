@@ -10,15 +10,17 @@
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/TriArrowPic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::RoundRect;
 
 using nbui::draw::ClickText;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DrawTextFormat;
 
-namespace OffDrawGraphics {
+namespace nbui::controls {
 
 namespace {
 
@@ -75,12 +77,6 @@ void RoundGradientRect::SetEdgeColors(COLORREF leftBottom, COLORREF rightBottom,
   rightTopColour = rightTop;
 }
 
-}  // namespace OffDrawGraphics
-
-namespace nbui::controls {
-
-using OffDrawGraphics::RoundGradientRect;
-
 void BuildButtonLooks(QVResources& resources) {
   const double radius = DpiPoints::ToPixelsExact(1);
   const auto make = [radius](COLORREF top, COLORREF bottom, int32_t kind) {
@@ -121,23 +117,23 @@ void BuildButtonLooks(QVResources& resources) {
   for (int i : {5, 4, 6, 7, 1, 0, 2, 3}) looks[static_cast<size_t>(i)]->SetTextOffset(0, DpiPoints::ToPixels(1));
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size) {
+std::shared_ptr<nbui::draw::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size) {
   const auto argb = GraphicsUnits::ToArgb(colour);
-  std::shared_ptr<OffDrawGraphics::BitmapBits> pic;
+  std::shared_ptr<nbui::draw::BitmapBits> pic;
   switch (code) {
-    case 'u': pic = std::make_shared<OffDrawGraphics::SimpleTriPic>(argb, 0, 3, 0.6); break;
-    case 'd': pic = std::make_shared<OffDrawGraphics::SimpleTriPic>(argb, 2, 3, 0.6); break;
-    case 'U': pic = std::make_shared<OffDrawGraphics::TriArrowPic>(argb, 0, 3, 0.6, 0.5, true); break;
-    case 'D': pic = std::make_shared<OffDrawGraphics::TriArrowPic>(argb, 2, 3, 0.6, 0.5, true); break;
-    default: return OffDrawGraphics::GetEmptyPicture();
+    case 'u': pic = std::make_shared<nbui::pictures::SimpleTriPic>(argb, 0, 3, 0.6); break;
+    case 'd': pic = std::make_shared<nbui::pictures::SimpleTriPic>(argb, 2, 3, 0.6); break;
+    case 'U': pic = std::make_shared<nbui::pictures::TriArrowPic>(argb, 0, 3, 0.6, 0.5, true); break;
+    case 'D': pic = std::make_shared<nbui::pictures::TriArrowPic>(argb, 2, 3, 0.6, 0.5, true); break;
+    default: return nbui::pictures::GetEmptyPicture();
   }
   pic->Make(size / 2, size);
   return pic;
 }
 
-const std::shared_ptr<OffDrawGraphics::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour,
+const std::shared_ptr<nbui::draw::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour,
                                                                           int32_t size) {
-  static std::map<std::tuple<char, COLORREF, int32_t>, std::shared_ptr<OffDrawGraphics::BitmapBits>> cache;
+  static std::map<std::tuple<char, COLORREF, int32_t>, std::shared_ptr<nbui::draw::BitmapBits>> cache;
   auto& slot = cache[{code, colour, size}];
   if (!slot) slot = MakeArrowPictureByCode(code, colour, size);
   return slot;

@@ -12,19 +12,15 @@ namespace nbui::controls {
 
 class QVResources;
 
-}  // namespace nbui::controls
-
-namespace OffDrawGraphics {
-
 // A rounded rectangle filled with a vertical gradient; edge kind 1 (2) shades its leftmost
 // (rightmost) column with the left (right) edge colours, for pieces of a wider shape.
-class RoundGradientRect : public RoundRect {
+class RoundGradientRect : public nbui::draw::RoundRect {
  public:
-  RoundGradientRect(double radius, GraphicsUnits::argb_color fill, COLORREF topColour, COLORREF bottomColour,
-                    GraphicsUnits::argb_color border, double borderWidth, int32_t edgeKind);
+  RoundGradientRect(double radius, nbui::draw::GraphicsUnits::argb_color fill, COLORREF topColour, COLORREF bottomColour,
+                    nbui::draw::GraphicsUnits::argb_color border, double borderWidth, int32_t edgeKind);
 
-  GraphicsUnits::argb_color GetFillColor(int32_t x, int32_t y) const override;
-  GraphicsUnits::argb_color GetBorderColor(int32_t x, int32_t y) const override;
+  nbui::draw::GraphicsUnits::argb_color GetFillColor(int32_t x, int32_t y) const override;
+  nbui::draw::GraphicsUnits::argb_color GetBorderColor(int32_t x, int32_t y) const override;
   void SetEdgeColors(COLORREF leftBottom, COLORREF rightBottom, COLORREF leftTop, COLORREF rightTop);
 
   COLORREF topColour, bottomColour;
@@ -35,16 +31,12 @@ class RoundGradientRect : public RoundRect {
   double Position(int32_t y) const;
 };
 
-}  // namespace OffDrawGraphics
-
-namespace nbui::controls {
-
 // Makes the eight looks into resources.buttonLooks.
 void BuildButtonLooks(QVResources& resources);
 
 // The shared narrow arrow of a code: "u"/"d" plain triangles, "U"/"D" arrows, made at
 // size / 2 x size; any other code the shared empty picture.
-const std::shared_ptr<OffDrawGraphics::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour, int32_t size);
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size);
+const std::shared_ptr<nbui::draw::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour, int32_t size);
+std::shared_ptr<nbui::draw::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size);
 
 }  // namespace nbui::controls

@@ -19,6 +19,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::ConfigValueLong;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
@@ -118,7 +119,7 @@ class SwatchWnd : public CWnd {
       RECT r{};
       GetClientRect(&r);
       if (r.right > 0 && r.bottom > 0) {
-        OffDrawGraphics::Canvas canvas(r);
+        nbui::draw::Canvas canvas(r);
         canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(colour));
         if (CDC* src = canvas.GetHdc()) dc.BitBlt(0, 0, r.right, r.bottom, src, 0, 0, SRCCOPY);
       }
@@ -180,7 +181,7 @@ void PowerColorPicker::RebuildImages() {
   madeHsl_ = hsl;
 }
 
-void PowerColorPicker::Paint(OffDrawGraphics::Canvas& canvas) {
+void PowerColorPicker::Paint(nbui::draw::Canvas& canvas) {
   const auto view = canvas.GetView();
   view.FillRect(RECT{0, 0, clientWidth, clientHeight}, GraphicsUnits::ToArgb(kPickerFill));
   RebuildImages();
@@ -264,7 +265,7 @@ LRESULT PowerColorPicker::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       RECT r{};
       GetClientRect(&r);
       if (r.right > 0 && r.bottom > 0) {
-        OffDrawGraphics::Canvas canvas(r);
+        nbui::draw::Canvas canvas(r);
         Paint(canvas);
         if (CDC* src = canvas.GetHdc()) dc.BitBlt(0, 0, r.right, r.bottom, src, 0, 0, SRCCOPY);
       }

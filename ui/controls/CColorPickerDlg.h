@@ -15,7 +15,7 @@
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -28,20 +28,20 @@ class QVEditValidateCharArrayAllowed;
 class PowerColorPicker : public plat::CWnd {
  public:
   enum Mode { kLuminance = 0, kSaturation = 1, kHue = 2 };
-  PowerColorPicker(GraphicsUnits::rgb_color initial, std::function<void(GraphicsUnits::rgb_color)> callback, int mode);
+  PowerColorPicker(nbui::draw::GraphicsUnits::rgb_color initial, std::function<void(nbui::draw::GraphicsUnits::rgb_color)> callback, int mode);
 
-  void SetColor(GraphicsUnits::rgb_color colour);
-  void Paint(OffDrawGraphics::Canvas& canvas);
+  void SetColor(nbui::draw::GraphicsUnits::rgb_color colour);
+  void Paint(nbui::draw::Canvas& canvas);
   void Layout(int clientWidth, int clientHeight);
 
-  GraphicsUnits::rgb_color colour;
+  nbui::draw::GraphicsUnits::rgb_color colour;
   HslColor hsl;
   plat::POINT marker{};
   int drag = 3;  // 1 slider, 2 field, 3 none
   int fieldWidth = 0, fieldHeight = 0, sliderWidth = 0, sliderHeight = 0, clientWidth = 0, clientHeight = 0;
   int sliderSetting, stripSetting;
   int mode;
-  std::function<void(GraphicsUnits::rgb_color)> callback;
+  std::function<void(nbui::draw::GraphicsUnits::rgb_color)> callback;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -57,7 +57,7 @@ class PowerColorPicker : public plat::CWnd {
   void FieldAt(plat::POINT p);
   void SliderAt(int y);
   void Changed();
-  OffDrawGraphics::BitmapBits field_, slider_;
+  nbui::draw::BitmapBits field_, slider_;
   int madeMode_ = -1;
   HslColor madeHsl_{-1, -1, -1};
 };
@@ -67,18 +67,18 @@ class CColorPickerDlg : public QVForm {
   static constexpr UINT kTemplate = 1147;
   static constexpr int kText = 11430, kHueBox = 11431, kSaturationBox = 11432, kLuminanceBox = 11433,
                        kHexBox = 11434, kRgbBox = 11435, kHslBox = 11436, kFirstSwatch = 11173;
-  static const std::array<GraphicsUnits::rgb_color, 28> kSwatches;
+  static const std::array<nbui::draw::GraphicsUnits::rgb_color, 28> kSwatches;
 
   // result holds the initial colour and receives every colour made; 0xFF000000 on Cancel.
   // The mode and format come from the current configuration's "CCLayout" and "CCFormat"
   // (0 each without one), and OK stores them there.
-  CColorPickerDlg(GraphicsUnits::rgb_color* result, std::string elementName, plat::CWnd* parent = nullptr);
+  CColorPickerDlg(nbui::draw::GraphicsUnits::rgb_color* result, std::string elementName, plat::CWnd* parent = nullptr);
   ~CColorPickerDlg() override;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  void SetColorText(GraphicsUnits::rgb_color colour);
+  void SetColorText(nbui::draw::GraphicsUnits::rgb_color colour);
   void OnTextChanged();
   void SetFormat(int format);
   void OnFormatBox(int id);
@@ -89,7 +89,7 @@ class CColorPickerDlg : public QVForm {
   plat::CWnd* TextField() const;
   PowerColorPicker* Field() const { return field_.get(); }
 
-  GraphicsUnits::rgb_color* result;
+  nbui::draw::GraphicsUnits::rgb_color* result;
   std::string elementName;
   int mode = 0;
   int format = 0;

@@ -12,6 +12,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CFont;
 using plat::CListBox;
 using plat::CScrollBar;
@@ -113,7 +114,7 @@ void CheckListBox::RecalcItemHeight() {
   SelectItem(0);
 }
 
-void CheckListBox::DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, int row) {
+void CheckListBox::DrawRow(nbui::draw::Canvas& canvas, const RECT& item, int row) {
   const CheckItem* entry = ItemAt(row);
   RECT r = item;
   r.right -= ListPx(1);
@@ -122,12 +123,12 @@ void CheckListBox::DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, in
   const double dpi = GetScreenDpi();
   const double w = boxWidth - DpiPoints::ToPixelsExact(1.5), h = boxHeight - DpiPoints::ToPixelsExact(1.5);
   const double x = r.left, y = r.top;
-  auto box = OffDrawGraphics::layer_base::FromRgbLine(static_cast<float>(dpi / 384), 0xAFAFAF);
+  auto box = nbui::draw::layer_base::FromRgbLine(static_cast<float>(dpi / 384), 0xAFAFAF);
   box.AddLineStrip({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}, true);
   box.Render(view, item, true, false);
   if (entry != nullptr && entry->checked) {
     const double H = boxHeight;
-    auto tick = OffDrawGraphics::layer_base::FromRgbLine(static_cast<float>(dpi * 3 / 256), 0x000000);
+    auto tick = nbui::draw::layer_base::FromRgbLine(static_cast<float>(dpi * 3 / 256), 0x000000);
     tick.AddLineStrip({{x + 0.15 * H, y + 0.45 * H}, {x + 0.35 * H, y + 0.7 * H}, {x + 0.7 * H, y + 0.25 * H}}, false);
     tick.Render(view, item, true, false);
   }
@@ -145,7 +146,7 @@ void CheckListBox::DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, in
 
 void CheckListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (static_cast<int>(dis->itemID) < 0) return;
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     if (dis->itemAction != ODA_FOCUS) {
       DrawRow(canvas, r, static_cast<int>(dis->itemID));
       return;

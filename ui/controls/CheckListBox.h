@@ -11,7 +11,7 @@
 
 namespace plat { class CFont; }
 namespace plat { class CScrollBar; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -89,7 +89,7 @@ class CheckListBox : public plat::CListBox {
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   int CompareItem(LPCOMPAREITEMSTRUCT cis) override;
   void MeasureItem(LPMEASUREITEMSTRUCT) override {}
-  void DrawRow(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int row);
+  void DrawRow(nbui::draw::Canvas& canvas, const plat::RECT& item, int row);
   BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

@@ -8,6 +8,8 @@
 
 #include "ui/controls/Colors.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::controls {
 
 namespace {

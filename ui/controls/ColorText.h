@@ -9,17 +9,17 @@ namespace nbui::controls {
 
 enum ColorTextFormat { kColorRgb = 0, kColorHsl = 1, kColorHex = 2 };
 
-std::string FormatRgbColor(GraphicsUnits::rgb_color colour);
-std::string FormatHslColor(GraphicsUnits::rgb_color colour);
-std::string FormatHexColor(GraphicsUnits::rgb_color colour);
-std::string FormatColorText(GraphicsUnits::rgb_color colour, int format);
+std::string FormatRgbColor(nbui::draw::GraphicsUnits::rgb_color colour);
+std::string FormatHslColor(nbui::draw::GraphicsUnits::rgb_color colour);
+std::string FormatHexColor(nbui::draw::GraphicsUnits::rgb_color colour);
+std::string FormatColorText(nbui::draw::GraphicsUnits::rgb_color colour, int format);
 
 // The format of a typed text; a text of no known shape keeps current.
 int DetectColorFormat(const std::string& text, int current);
 // Unparsable texts give black. Digit runs of any length are read modulo 256 per channel.
-GraphicsUnits::rgb_color ParseHexColor(const std::string& text);
-GraphicsUnits::rgb_color ParseRgbColor(const std::string& text);
-GraphicsUnits::rgb_color ParseHslColor(const std::string& text);
-GraphicsUnits::rgb_color ParseColorText(const std::string& text, int format);
+nbui::draw::GraphicsUnits::rgb_color ParseHexColor(const std::string& text);
+nbui::draw::GraphicsUnits::rgb_color ParseRgbColor(const std::string& text);
+nbui::draw::GraphicsUnits::rgb_color ParseHslColor(const std::string& text);
+nbui::draw::GraphicsUnits::rgb_color ParseColorText(const std::string& text, int format);
 
 }  // namespace nbui::controls

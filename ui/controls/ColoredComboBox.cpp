@@ -7,6 +7,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::DRAWITEMSTRUCT;
 using plat::GetSysColor;
 using plat::IsWindowEnabled;
@@ -33,10 +34,10 @@ std::string ColoredComboBox::GetItemText(int index) const {
 }
 
 void ColoredComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT&) { DrawTo(canvas, *dis); });
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT&) { DrawTo(canvas, *dis); });
 }
 
-void ColoredComboBox::DrawTo(OffDrawGraphics::Canvas& canvas, const DRAWITEMSTRUCT& item) {
+void ColoredComboBox::DrawTo(nbui::draw::Canvas& canvas, const DRAWITEMSTRUCT& item) {
   const DRAWITEMSTRUCT* dis = &item;
   const RECT r = dis->rcItem;
   const COLORREF focusColour = InterpolateColor(0.75, textColour, highlightColour);

@@ -6,7 +6,7 @@
 
 #include "platform/gui/ComboBox.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -23,7 +23,7 @@ class ColoredComboBox : public plat::CComboBox {
   virtual std::string GetItemText(int index) const;
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // The owner-draw call's work, into canvas.
-  void DrawTo(OffDrawGraphics::Canvas& canvas, const plat::DRAWITEMSTRUCT& item);
+  void DrawTo(nbui::draw::Canvas& canvas, const plat::DRAWITEMSTRUCT& item);
 
   static constexpr COLORREF kSystemHighlight = 0xFFFFFFFF;
 

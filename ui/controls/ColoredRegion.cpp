@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 namespace nbui::controls {

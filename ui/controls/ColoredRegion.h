@@ -11,18 +11,18 @@
 namespace nbui::controls {
 
 struct ColoredRect {
-  GraphicsUnits::rgb_color color = 0;
+  nbui::draw::GraphicsUnits::rgb_color color = 0;
   int32_t left = 0, right = 0, top = 0, bottom = 0;
 
   ColoredRect() = default;
-  ColoredRect(const plat::RECT& rect, GraphicsUnits::rgb_color color);
+  ColoredRect(const plat::RECT& rect, nbui::draw::GraphicsUnits::rgb_color color);
 };
 
 class ColoredRegion {
  public:
   struct Interval {
     int32_t from = 0, to = 0;
-    GraphicsUnits::rgb_color color = 0;
+    nbui::draw::GraphicsUnits::rgb_color color = 0;
     bool operator==(const Interval&) const = default;
   };
   struct Row {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::draw::InterpolateColor;
 
 namespace nbui::controls {

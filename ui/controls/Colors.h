@@ -30,25 +30,25 @@ enum color_id : uint32_t {
 };
 
 // The background of the settings pages and forms.
-constexpr GraphicsUnits::rgb_color kPageColour = 0x73846B;
+constexpr nbui::draw::GraphicsUnits::rgb_color kPageColour = 0x73846B;
 
-constexpr bool IsColorId(GraphicsUnits::rgb_color value) { return value >= kFirstId; }
+constexpr bool IsColorId(nbui::draw::GraphicsUnits::rgb_color value) { return value >= kFirstId; }
 
 // The classic look's colour of an id; literal colours pass through.
-GraphicsUnits::rgb_color ClassicColor(GraphicsUnits::rgb_color value);
+nbui::draw::GraphicsUnits::rgb_color ClassicColor(nbui::draw::GraphicsUnits::rgb_color value);
 
 }  // namespace Colors
 
 // The five base colours of a style and the ids derived from them.
 struct ColorScheme {
-  GraphicsUnits::rgb_color background = 0x000000;
-  GraphicsUnits::rgb_color foreground = 0xC8FFC8;
-  GraphicsUnits::rgb_color text = 0xFFFFFF;
-  GraphicsUnits::rgb_color good = 0x64E164;
-  GraphicsUnits::rgb_color bad = 0x3232FF;
+  nbui::draw::GraphicsUnits::rgb_color background = 0x000000;
+  nbui::draw::GraphicsUnits::rgb_color foreground = 0xC8FFC8;
+  nbui::draw::GraphicsUnits::rgb_color text = 0xFFFFFF;
+  nbui::draw::GraphicsUnits::rgb_color good = 0x64E164;
+  nbui::draw::GraphicsUnits::rgb_color bad = 0x3232FF;
 
   // Nothing for ids the scheme does not derive (and for literal colours).
-  std::optional<GraphicsUnits::rgb_color> GetColor(GraphicsUnits::rgb_color id) const;
+  std::optional<nbui::draw::GraphicsUnits::rgb_color> GetColor(nbui::draw::GraphicsUnits::rgb_color id) const;
 };
 
 struct HslColor {
@@ -57,18 +57,18 @@ struct HslColor {
   float lightness = 0;
 };
 
-constexpr GraphicsUnits::rgb_color MakeColorRef(uint8_t red, uint8_t green, uint8_t blue) {
-  return static_cast<GraphicsUnits::rgb_color>(red) | (static_cast<GraphicsUnits::rgb_color>(green) << 8) |
-         (static_cast<GraphicsUnits::rgb_color>(blue) << 16);
+constexpr nbui::draw::GraphicsUnits::rgb_color MakeColorRef(uint8_t red, uint8_t green, uint8_t blue) {
+  return static_cast<nbui::draw::GraphicsUnits::rgb_color>(red) | (static_cast<nbui::draw::GraphicsUnits::rgb_color>(green) << 8) |
+         (static_cast<nbui::draw::GraphicsUnits::rgb_color>(blue) << 16);
 }
 
-GraphicsUnits::argb_color MakePremultipliedARGB(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue,
+nbui::draw::GraphicsUnits::argb_color MakePremultipliedARGB(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue,
                                                 bool premultiplied);
-GraphicsUnits::rgb_color ScaleColor(GraphicsUnits::rgb_color color, double factor);
-GraphicsUnits::rgb_color AddWeightedColors(GraphicsUnits::rgb_color a, double wa, GraphicsUnits::rgb_color b,
+nbui::draw::GraphicsUnits::rgb_color ScaleColor(nbui::draw::GraphicsUnits::rgb_color color, double factor);
+nbui::draw::GraphicsUnits::rgb_color AddWeightedColors(nbui::draw::GraphicsUnits::rgb_color a, double wa, nbui::draw::GraphicsUnits::rgb_color b,
                                            double wb);
-HslColor RGBToHSL(GraphicsUnits::rgb_color color);
+HslColor RGBToHSL(nbui::draw::GraphicsUnits::rgb_color color);
 // Channels outside 0..255 (from out-of-range input) are clamped instead of spilling over.
-GraphicsUnits::rgb_color HSLToRGB(const HslColor& hsl);
+nbui::draw::GraphicsUnits::rgb_color HSLToRGB(const HslColor& hsl);
 
 }  // namespace nbui::controls

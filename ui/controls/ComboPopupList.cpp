@@ -11,6 +11,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::QVScreen;
 
 using plat::CDC;
@@ -29,7 +30,7 @@ using nbrt::GetScreenDpi;
 namespace nbui::controls {
 
 namespace {
-const OffDrawGraphics::TextFont* ListFont(const ComboPopupList& list) {
+const nbui::draw::TextFont* ListFont(const ComboPopupList& list) {
   const int pixels = (list.fontSize * GetScreenDpi() + 36) / 72;
   return GetDrawFont(list.fontFace, pixels, false, false);
 }
@@ -153,7 +154,7 @@ void ComboPopupList::Paint() {
   RECT c{};
   GetClientRect(&c);
   if (c.right <= 0 || c.bottom <= 0) return;
-  OffDrawGraphics::Canvas canvas(c);
+  nbui::draw::Canvas canvas(c);
   const auto view = canvas.GetView();
   view.FillRect(c, GraphicsUnits::ToArgb(frameColour));
   view.FillRect(RECT{1, 1, c.right - 1, c.bottom - 1}, GraphicsUnits::ToArgb(backgroundColour));

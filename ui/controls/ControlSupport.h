@@ -55,7 +55,7 @@ inline std::string Utf8Of(char32_t c) {
 
 // The dotted focus frame just inside r.
 inline void DrawDottedFrame(const nbui::draw::BitsView& v, const plat::RECT& r, COLORREF colour) {
-  OffDrawGraphics::DrawDottedFrameRgb(v, colour, r);
+  nbui::draw::DrawDottedFrameRgb(v, colour, r);
 }
 
 // An owner-drawn item painted off screen: paint fills a canvas over the item rectangle,
@@ -64,7 +64,7 @@ template <class Paint>
 void DrawItemThroughCanvas(const plat::DRAWITEMSTRUCT& dis, Paint&& paint) {
   const plat::RECT r = dis.rcItem;
   if (r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   paint(canvas, r);
   if (plat::CDC* dc = plat::CDC::FromHandle(dis.hDC); dc != nullptr)
     if (plat::CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);

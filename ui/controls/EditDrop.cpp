@@ -495,7 +495,7 @@ bool EditDropImpl::OnMouseMove(uint32_t, POINT p) {
     captionElement->normalPicture = hoverCaption;
     if (GetUIStyle() < 3 && type == cycle) {
       // The glow alone: the box shows no dotted focus rectangle.
-      if (!focusOverlay) focusOverlay = std::make_shared<OffDrawGraphics::FocusPic>(backgroundColour, 0);
+      if (!focusOverlay) focusOverlay = std::make_shared<nbui::draw::FocusPic>(backgroundColour, 0);
       captionElement->focusPicture = focusOverlay;
     }
     if (buttonElement) buttonElement->normalPicture = hoverButton;
@@ -720,7 +720,7 @@ void EditDrop::SetHighlighted(bool on) {
 
 RECT EditDrop::GetRect() const { return ctl::StateRect(*impl_); }
 
-void EditDrop::AttachTo(OffDrawGraphics::WindowService* service) {
+void EditDrop::AttachTo(nbui::draw::WindowService* service) {
   auto& s = *impl_;
   if (!ctl::AttachState(*this, s, service)) return;
   s.captionElement->AttachTo(service);

@@ -23,7 +23,7 @@ namespace nbui::controls {
 
 class EditDrop;
 
-class EditDropImpl : public OffDrawGraphics::IMouseHandler {
+class EditDropImpl : public nbui::draw::IMouseHandler {
  public:
   struct Entry {
     Entry() = default;
@@ -94,7 +94,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   std::unique_ptr<NBPopupMenu> list;
   std::unique_ptr<EditWithOnChar> edit;
   plat::CWnd* parentWindow = nullptr;
-  OffDrawGraphics::WindowService* service = nullptr;
+  nbui::draw::WindowService* service = nullptr;
   Entry current;
   int32_t left = 0, top = 0, width, buttonWidth, height = 10, marginX = 2, marginY = 2;
   bool editing = false;
@@ -121,7 +121,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   bool disabled = false;
 };
 
-class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement {
+class EditDrop : public IEditGroupMember, public nbui::draw::IWindowElement {
  public:
   using Entry = EditDropImpl::Entry;
   using editable_type = EditDropImpl::editable_type;
@@ -154,7 +154,7 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
 
   void SetHighlighted(bool on) override;
   plat::RECT GetRect() const override;
-  void AttachTo(OffDrawGraphics::WindowService* service) override;
+  void AttachTo(nbui::draw::WindowService* service) override;
   void Detach() override;
   void SetPlacement(plat::RECT r) override { SetPlacement(r, impl_->marginX, impl_->marginY); }
   void SetVisible(bool active) override { active ? Enable() : Disable(); }

@@ -9,7 +9,7 @@
 
 namespace nbui::controls {
 
-class EditHighlightGroup : public OffDrawGraphics::IMouseHandler {
+class EditHighlightGroup : public nbui::draw::IMouseHandler {
  public:
   explicit EditHighlightGroup(int groupNumber) : groupNumber(groupNumber) {}
 

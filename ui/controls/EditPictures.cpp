@@ -41,19 +41,19 @@ double SpinArrowFactor() { return FixedArrowFactors().spin; }
 double DropArrowFactor() { return FixedArrowFactors().drop; }
 
 Picture Face(uint8_t shade, rgb_color base, int8_t shape, bool filled) {
-  return std::make_shared<OffDrawGraphics::DefaultButton>(shade, base, shape, !filled);
+  return std::make_shared<nbui::draw::DefaultButton>(shade, base, shape, !filled);
 }
 Picture RestingFace(rgb_color base, int8_t shape) { return Face(kRestShade, base, shape, true); }
 Picture FaceOfShade(uint8_t shade, rgb_color base, int8_t shape) { return Face(shade, base, shape, false); }
 
 Picture ArrowFaceOfShade(uint8_t shade, uint8_t direction, rgb_color base, rgb_color arrow, double factor,
                          int8_t shape, bool filled) {
-  return std::make_shared<OffDrawGraphics::DefaultDropButton>(shade, base, shape, !filled, direction, arrow, factor);
+  return std::make_shared<nbui::draw::DefaultDropButton>(shade, base, shape, !filled, direction, arrow, factor);
 }
 Picture RestingArrowFace(uint8_t direction, rgb_color base, rgb_color arrow, double factor, int8_t shape) {
   return ArrowFaceOfShade(kRestShade, direction, base, arrow, factor, shape, true);
 }
-Picture EmptyPicture() { return std::make_shared<OffDrawGraphics::NullButton>(); }
+Picture EmptyPicture() { return std::make_shared<nbui::draw::NullButton>(); }
 
 }  // namespace EditPictures
 

@@ -13,8 +13,8 @@ namespace nbui::controls {
 
 namespace EditPictures {
 
-using Picture = std::shared_ptr<OffDrawGraphics::BitmapBits>;
-using GraphicsUnits::rgb_color;
+using Picture = std::shared_ptr<nbui::draw::BitmapBits>;
+using nbui::draw::GraphicsUnits::rgb_color;
 
 constexpr uint8_t kRestShade = 115;
 constexpr uint8_t kHighlightShade = 165;

@@ -37,7 +37,7 @@ void EditRadioImpl::BuildButtons() {
     highlightPicture->Make(highlightPicture->GetWidth(), highlightPicture->GetHeight());
     if (service) service->RemoveElement(highlight);
   } else {
-    highlightPicture = std::make_shared<OffDrawGraphics::RoundRect>(
+    highlightPicture = std::make_shared<nbui::draw::RoundRect>(
         100, DpiPoints::ToPixels(3), fill, faceColor, DpiPoints::ToPixels(0.875));
     highlight = std::make_shared<DEODBitmap>(RECT{}, highlightPicture);
     highlight->visible = 0;
@@ -211,7 +211,7 @@ void EditRadio::SetActive(bool active) {
   s.InvalidateAll();
 }
 
-void EditRadio::AttachTo(OffDrawGraphics::WindowService* service) {
+void EditRadio::AttachTo(nbui::draw::WindowService* service) {
   auto& s = *impl_;
   s.Detach();
   s.service = service;

@@ -43,7 +43,7 @@ class EditRadioImpl {
   void Detach();
   int32_t OnePixel() const;
 
-  OffDrawGraphics::WindowService* service = nullptr;
+  nbui::draw::WindowService* service = nullptr;
   EditRadio* owner = nullptr;
   unsigned id = 0;
   std::vector<EditOption> options;
@@ -54,7 +54,7 @@ class EditRadioImpl {
   std::map<nbui::draw::ClickText*, int32_t> valueBySegment;
   std::map<int32_t, EditOption> optionsByValue;
   std::function<void(int32_t)> onSelect;
-  std::shared_ptr<OffDrawGraphics::RoundRect> highlightPicture;
+  std::shared_ptr<nbui::draw::RoundRect> highlightPicture;
   COLORREF unselectedTextColor = 0, faceColor = 0, backdropColor = 0;
   plat::CFont* font = nullptr;
   bool highlightEnabled = false;
@@ -63,7 +63,7 @@ class EditRadioImpl {
   std::map<int32_t, int8_t> shapeByValue_;
 };
 
-class EditRadio : public OffDrawGraphics::IWindowElement {
+class EditRadio : public nbui::draw::IWindowElement {
  public:
   EditRadio(unsigned id, std::vector<EditOption> options, std::function<void(int32_t)> onSelect,
             COLORREF unselectedTextColor, COLORREF faceColor, COLORREF backdropColor);
@@ -75,7 +75,7 @@ class EditRadio : public OffDrawGraphics::IWindowElement {
   void SetFont(plat::CFont* font);
   void SetActive(bool active);
 
-  void AttachTo(OffDrawGraphics::WindowService* service) override;
+  void AttachTo(nbui::draw::WindowService* service) override;
   void Detach() override { impl_->Detach(); }
   void SetPlacement(plat::RECT r) override;
   void SetVisible(bool visible) override { SetActive(visible); }

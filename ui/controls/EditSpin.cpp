@@ -555,7 +555,7 @@ void EditSpin::SetHighlighted(bool highlighted) {
 
 RECT EditSpin::GetRect() const { return ctl::StateRect(*impl_); }
 
-void EditSpin::AttachTo(OffDrawGraphics::WindowService* service) {
+void EditSpin::AttachTo(nbui::draw::WindowService* service) {
   auto& s = *impl_;
   if (!ctl::AttachState(*this, s, service)) return;
   for (ClickText* e : {s.valueElement.get(), s.upElement.get(), s.downElement.get()}) e->AttachTo(service);

@@ -17,7 +17,7 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/draw/IWindowElement.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class WindowService;
 }
 
@@ -44,7 +44,7 @@ SpinRepeatMaker& SpinRepeatFactory();
 
 class EditSpin;
 
-class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
+class EditSpinImpl : public nbui::draw::IMouseHandler {
  public:
   using Commit = std::function<void(const std::string&)>;
   using CommitWithId = std::function<void(const std::string&, unsigned)>;
@@ -95,7 +95,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   std::shared_ptr<nbui::draw::ClickText> valueElement, upElement, downElement;
   std::unique_ptr<EditWithOnChar> edit;
   plat::CWnd* parentWindow = nullptr;
-  OffDrawGraphics::WindowService* service = nullptr;
+  nbui::draw::WindowService* service = nullptr;
   std::string text;
   int32_t left = 0, top = 0, width = 0, arrowWidth = 0, height = 0;
   int32_t insetX = 2, insetY = 2;
@@ -122,7 +122,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   double minimum = 0;
 };
 
-class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement {
+class EditSpin : public IEditGroupMember, public nbui::draw::IWindowElement {
  public:
   // The step function and at least one commit callback are required (std::invalid_argument).
   EditSpin(unsigned id, EditSpinImpl::Commit onCommit, int32_t maxPrecision, int32_t minPrecision, bool allowNegative,
@@ -148,7 +148,7 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   void SetHighlighted(bool highlighted) override;
   plat::RECT GetRect() const override;
   // IWindowElement
-  void AttachTo(OffDrawGraphics::WindowService* service) override;
+  void AttachTo(nbui::draw::WindowService* service) override;
   void Detach() override;
   void SetPlacement(plat::RECT r) override;
   void SetVisible(bool visible) override { SetActive(visible); }

@@ -17,6 +17,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/RestorePic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FrameListRequest;
 using nbui::frame::FrameMenuItem;
 using nbui::frame::FrameMenuPic;
@@ -58,9 +59,18 @@ COLORREF MenuColorref(GraphicsUnits::argb_color c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu, const FrameMenuItem& item,
+std::shared_ptr<nbui::draw::BitmapBits> MenuPicture(const NBPopupMenu& menu, const FrameMenuItem& item,
                                                          uint32_t colour) {
-  using namespace OffDrawGraphics;
+  using nbui::frame::LinkPic;
+  using nbui::frame::MaximizePic;
+  using nbui::frame::RestorePic;
+  using nbui::pictures::CheckmarkPic;
+  using nbui::pictures::ClosePic;
+  using nbui::pictures::ConfigPic;
+  using nbui::pictures::DesktopPic;
+  using nbui::pictures::LaptopPic;
+  using nbui::pictures::MinimizePic;
+  using nbui::pictures::PlusPic;
   const GraphicsUnits::argb_color c = MenuColour(menu, colour);
   switch (item.pic) {
     case FrameMenuPic::kCheckmark: return std::make_shared<CheckmarkPic>(c, item.scale);

@@ -154,8 +154,8 @@ bool NBFont::ChooseWithDialog(const std::string& specText, bool showColor, const
   return SetSpec(FormatFontSpec(parsed));
 }
 
-OffDrawGraphics::TextFont FontSpecTextFont(const FontSpec& spec) {
-  OffDrawGraphics::TextFont f;
+nbui::draw::TextFont FontSpecTextFont(const FontSpec& spec) {
+  nbui::draw::TextFont f;
   f.face = spec.face;
   f.height = DpiPoints::ToPixels(spec.pointSize);
   f.weight = spec.bold ? 700 : 400;

@@ -24,7 +24,7 @@ std::string FormatFontSpec(const FontSpec& spec);
 // turned into pixels with the screen DPI) unless nominal, where the size maps as it is.
 plat::LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi);
 // The drawing engine's font of a spec, its size in points turned into pixels.
-OffDrawGraphics::TextFont FontSpecTextFont(const FontSpec& spec);
+nbui::draw::TextFont FontSpecTextFont(const FontSpec& spec);
 
 class NBFontDlg : public plat::CFontDialog {
  public:

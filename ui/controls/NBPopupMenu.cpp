@@ -18,6 +18,7 @@
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::QVScreen;
 
 using plat::CDC;
@@ -93,7 +94,7 @@ NBPopupMenuImpl::NBPopupMenuImpl(NBPopupMenu& m, int32_t sbWidth) : menu(&m), sc
 
 NBPopupMenuImpl::~NBPopupMenuImpl() = default;
 
-const OffDrawGraphics::TextFont* NBPopupMenuImpl::FontOf(const NBPopupMenu::Item& item) const {
+const nbui::draw::TextFont* NBPopupMenuImpl::FontOf(const NBPopupMenu::Item& item) const {
   return (item.flags & NBPopupMenu::kBold) ? boldFont : normalFont;
 }
 
@@ -265,7 +266,7 @@ void NBPopupMenuImpl::OnMouseLeave() {
   if (!PopupInClient(ownerRect, last) && !PopupInClient(popupRect, last)) menu->Dismiss();
 }
 
-void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update) {
+void NBPopupMenuImpl::Paint(nbui::draw::Canvas& canvas, const RECT& update) {
   using GraphicsUnits::ToArgb;
   const auto& view = canvas.GetView();
   const COLORREF background = menu->GetColor(0x100001F);
@@ -316,10 +317,10 @@ void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update)
                     RECT{textLeft + normalHeight / 4, Y, R, Y + item.height}, 0, 1);
     if (item.subMenu && item.subMenu->GetItemCount() > 0) {
       const double mid = Y + item.height / 2.0, tip = R - PopupPx(7), base = tip - PopupPx(3);
-      OffDrawGraphics::PathBuilder path;
+      nbui::draw::PathBuilder path;
       path.AddSubpath({{base, mid - PopupPx(3)}, {tip, mid}, {base, mid + PopupPx(3)}});
       path.ClosePath();
-      OffDrawGraphics::layer_base arrow = OffDrawGraphics::layer_base::FromRgb(
+      nbui::draw::layer_base arrow = nbui::draw::layer_base::FromRgb(
           lit ? menu->GetColor(0x1000020) : menu->GetColor(0x1000021));
       arrow.AddShape(path);
       arrow.Render(view, update, true, false);
@@ -397,7 +398,7 @@ void NBPopupMenu::SetLayout(int32_t minWidth, int32_t maxHeight, bool pictureCol
   s.Layout(POINT{0, 0});
 }
 
-int NBPopupMenu::Open(int x, int y, CWnd* owner, bool asSubMenu, OffDrawGraphics::WindowService* service) {
+int NBPopupMenu::Open(int x, int y, CWnd* owner, bool asSubMenu, nbui::draw::WindowService* service) {
   auto& s = *impl_;
   s.highlight = -1;
   s.result = 0;
@@ -424,7 +425,7 @@ int NBPopupMenu::Open(int x, int y, CWnd* owner, bool asSubMenu, OffDrawGraphics
   return 0;
 }
 
-void NBPopupMenu::ShowAt(int x, int y, CWnd* owner, OffDrawGraphics::WindowService* service) {
+void NBPopupMenu::ShowAt(int x, int y, CWnd* owner, nbui::draw::WindowService* service) {
   auto& s = *impl_;
   if (!GetSafeHwnd()) {
     Open(x, y, owner, false, service);
@@ -476,8 +477,8 @@ void NBPopupMenu::Dismiss() {
   if (outer->GetSafeHwnd()) outer->PostMessage(WM_COMMAND, kPopupCloseCommand, 0);
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> NBPopupMenu::MakeCheckmark() const {
-  return std::make_shared<OffDrawGraphics::CheckmarkPic>(GraphicsUnits::ToArgb(GetColor(0x1000020)), 0.5);
+std::shared_ptr<nbui::draw::BitmapBits> NBPopupMenu::MakeCheckmark() const {
+  return std::make_shared<nbui::pictures::CheckmarkPic>(GraphicsUnits::ToArgb(GetColor(0x1000020)), 0.5);
 }
 
 bool NBPopupMenu::HitTestClient(POINT p) const {
@@ -525,7 +526,7 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (update.right <= update.left || update.bottom <= update.top) return 0;
       RECT client{};
       GetClientRect(&client);
-      OffDrawGraphics::Canvas canvas(update, client);
+      nbui::draw::Canvas canvas(update, client);
       s.Paint(canvas, update);
       if (CDC* src = canvas.GetHdc())
         dc.BitBlt(update.left, update.top, update.right - update.left, update.bottom - update.top, src, update.left,

@@ -18,11 +18,11 @@
 #include "ui/draw/IMouseHandler.h"
 
 namespace plat { class CFont; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class WindowService;
 class Canvas;
 struct TextFont;
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw
 
 namespace nbui::controls {
 
@@ -47,7 +47,7 @@ class NBPopupMenu : public plat::CWnd {
     std::string valueText;
     std::string displayText;
     int32_t id = 0;
-    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+    std::shared_ptr<nbui::draw::BitmapBits> picture;
     std::shared_ptr<NBPopupMenu> subMenu;
     Callback callback;
   };
@@ -57,7 +57,7 @@ class NBPopupMenu : public plat::CWnd {
   ~NBPopupMenu() override;
 
   inline void AppendItem(int32_t flags, std::string valueText, int32_t id,
-                         std::shared_ptr<OffDrawGraphics::BitmapBits> picture = nullptr, Callback callback = {},
+                         std::shared_ptr<nbui::draw::BitmapBits> picture = nullptr, Callback callback = {},
                          std::shared_ptr<NBPopupMenu> subMenu = nullptr, std::string displayText = {});
   inline void ResetItems();
   inline size_t GetItemCount() const;
@@ -71,16 +71,16 @@ class NBPopupMenu : public plat::CWnd {
   void SetLayout(int32_t minWidth, int32_t maxHeight, bool pictureColumn, int32_t subMenuOffset,
                  int32_t pictureSize);
   // Creates and shows the popup at a screen point; 0.
-  int Open(int x, int y, plat::CWnd* owner, bool asSubMenu, OffDrawGraphics::WindowService* service);
+  int Open(int x, int y, plat::CWnd* owner, bool asSubMenu, nbui::draw::WindowService* service);
   // Opens, or moves the open popup to the point.
-  void ShowAt(int x, int y, plat::CWnd* owner, OffDrawGraphics::WindowService* service);
+  void ShowAt(int x, int y, plat::CWnd* owner, nbui::draw::WindowService* service);
   // Highlights the last item whose value text is the text and scrolls it into view.
   void SelectByText(std::string_view text, bool keepHighlight);
   // Closes the whole chain of popups.
   void Dismiss();
   bool HitTestClient(plat::POINT client) const;
   // A check-mark picture in the normal text colour, for the picture of checked items.
-  std::shared_ptr<OffDrawGraphics::BitmapBits> MakeCheckmark() const;
+  std::shared_ptr<nbui::draw::BitmapBits> MakeCheckmark() const;
   // Opens the highlighted item's sub-menu next to it.
   void OpenHoveredSubMenu();
   // Where each item of the open popup sits on the screen, " text=x,y,w,h;" each (separators
@@ -98,7 +98,7 @@ class NBPopupMenu : public plat::CWnd {
   std::shared_ptr<NBPopupMenuImpl> impl_;
 };
 
-class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
+class NBPopupMenuImpl : public nbui::draw::IMouseHandler {
  public:
   NBPopupMenuImpl(NBPopupMenu& menu, int32_t scrollBarWidth);
   ~NBPopupMenuImpl() override;
@@ -112,14 +112,14 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
   // Lays the items out for a rectangle whose top-left is the requested screen point.
   plat::RECT Layout(plat::POINT at);
   void UpdateScrollBar();
-  void Paint(OffDrawGraphics::Canvas& canvas, const plat::RECT& update);
+  void Paint(nbui::draw::Canvas& canvas, const plat::RECT& update);
   // The item under a client point, or -1 (separators and labels are never hit).
   int32_t HitItem(plat::POINT client) const;
   // The first visible item moved to pos (clamped); repaints when it changed.
   void ScrollTo(int32_t pos);
   void OnVScroll(UINT code, int32_t pos);
   int32_t ScrollOffset() const;
-  const OffDrawGraphics::TextFont* FontOf(const NBPopupMenu::Item& item) const;
+  const nbui::draw::TextFont* FontOf(const NBPopupMenu::Item& item) const;
 
   NBPopupMenu* menu;
   std::vector<NBPopupMenu::Item> items;
@@ -141,10 +141,10 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
   bool isSubMenu = false;
   bool mouseEntered = false;
   plat::CWnd* owner = nullptr;
-  OffDrawGraphics::WindowService* service = nullptr;
+  nbui::draw::WindowService* service = nullptr;
   NBPopupMenu* parent = nullptr;
-  const OffDrawGraphics::TextFont* normalFont = nullptr;
-  const OffDrawGraphics::TextFont* boldFont = nullptr;
+  const nbui::draw::TextFont* normalFont = nullptr;
+  const nbui::draw::TextFont* boldFont = nullptr;
   bool needsScroll = false;
   std::unique_ptr<NBScrollBar> scrollBar;
   int32_t firstVisible = 0;
@@ -160,7 +160,7 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
 };
 
 inline void NBPopupMenu::AppendItem(int32_t flags, std::string valueText, int32_t id,
-                                    std::shared_ptr<OffDrawGraphics::BitmapBits> picture, Callback callback,
+                                    std::shared_ptr<nbui::draw::BitmapBits> picture, Callback callback,
                                     std::shared_ptr<NBPopupMenu> subMenu, std::string displayText) {
   if (subMenu) {
     subMenu->impl_->isSubMenu = true;

@@ -8,6 +8,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/draw/UIStyle.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CDC;
 using plat::CPaintDC;
 using plat::CScrollBar;
@@ -78,11 +79,11 @@ void NBScrollBarImpl::MakePictures() {
   }
   const double dpi = GetScreenDpi();
   const double radius = 1.75 * dpi / 96, border = 0.875 * dpi / 96;
-  button1Picture = OffDrawGraphics::MakeScrollBarButtonWithArrow(normalGrey, kScrollBarHighlight, shadeColor1, shadeColor2,
+  button1Picture = nbui::draw::MakeScrollBarButtonWithArrow(normalGrey, kScrollBarHighlight, shadeColor1, shadeColor2,
                                                                  arrowColor, radius, border);
-  button2Picture = OffDrawGraphics::MakeScrollBarButtonWithArrow(normalGrey, kScrollBarHighlight, shadeColor1, shadeColor2,
+  button2Picture = nbui::draw::MakeScrollBarButtonWithArrow(normalGrey, kScrollBarHighlight, shadeColor1, shadeColor2,
                                                                  arrowColor, radius, border);
-  thumbPicture = OffDrawGraphics::MakeScrollBarButton(normalGrey, radius, kScrollBarHighlight, shadeColor1, shadeColor2, border);
+  thumbPicture = nbui::draw::MakeScrollBarButton(normalGrey, radius, kScrollBarHighlight, shadeColor1, shadeColor2, border);
   // New pictures are drawn at the next relayout whatever their rectangles.
   barRect = RECT{};
 }
@@ -150,7 +151,7 @@ void NBScrollBar::Relayout() {
   RECT bar{};
   GetWindowRect(&bar);
   const SCROLLINFO si = Info();
-  using OffDrawGraphics::ScrollBarButton;
+  using nbui::draw::ScrollBarButton;
   ScrollBarButton* pictures[3] = {s.button1Picture.get(), s.button2Picture.get(), s.thumbPicture.get()};
   bool dirty[3] = {false, false, false};
   const auto allDirty = [&] { dirty[0] = dirty[1] = dirty[2] = true; };
@@ -274,10 +275,10 @@ void NBScrollBar::StopRepeat() {
   impl_->firstRepeat = false;
 }
 
-void NBScrollBar::PaintInto(OffDrawGraphics::Canvas& canvas, const RECT& update) const {
+void NBScrollBar::PaintInto(nbui::draw::Canvas& canvas, const RECT& update) const {
   const auto& s = *impl_;
   canvas.GetView().FillRect(update, GraphicsUnits::ToArgb(s.trackColor));
-  const OffDrawGraphics::ScrollBarButton* pictures[3] = {s.button1Picture.get(), s.button2Picture.get(),
+  const nbui::draw::ScrollBarButton* pictures[3] = {s.button1Picture.get(), s.button2Picture.get(),
                                                          s.thumbPicture.get()};
   for (int i = 0; i < 3; ++i) {
     const RECT& r = s.rects[i];
@@ -295,7 +296,7 @@ void NBScrollBar::OnPaint() {
   if (update.right <= update.left || update.bottom <= update.top) return;
   RECT client{};
   GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(update, client);
+  nbui::draw::Canvas canvas(update, client);
   PaintInto(canvas, update);
   if (CDC* src = canvas.GetHdc())
     dc.BitBlt(update.left, update.top, update.right - update.left, update.bottom - update.top, src, update.left,

@@ -27,7 +27,7 @@ class NBScrollBarImpl {
   NBScrollBar* owner;
   COLORREF arrowColor, disabledArrowColor, shadeColor1, shadeColor2, faceColor, trackColor;
   uint8_t pressedGrey = 0, normalGrey = 0, hoverGrey = 0;
-  std::shared_ptr<OffDrawGraphics::ScrollBarButton> button1Picture, button2Picture, thumbPicture;
+  std::shared_ptr<nbui::draw::ScrollBarButton> button1Picture, button2Picture, thumbPicture;
   plat::RECT barRect{};
   int32_t buttonLength = 0, trackLength = 0, thumbLength = 0;
   bool vertical = true;
@@ -70,7 +70,7 @@ class NBScrollBar : public plat::CScrollBar {
   int PositionFromThumb() const;
   int32_t ThumbFromPosition(int position) const;
   // Draws the track and the parts meeting `update` into a canvas over the client area.
-  void PaintInto(OffDrawGraphics::Canvas& canvas, const plat::RECT& update) const;
+  void PaintInto(nbui::draw::Canvas& canvas, const plat::RECT& update) const;
 
   NBScrollBarImpl& State() { return *impl_; }
   const NBScrollBarImpl& State() const { return *impl_; }

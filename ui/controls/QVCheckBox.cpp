@@ -15,6 +15,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCheckBox;
 using nbui::frame::LayoutParentCWnd;
@@ -39,8 +40,8 @@ namespace nbui::controls {
 
 namespace {
 
-using OffDrawGraphics::BitmapBits;
-using OffDrawGraphics::layer_base;
+using nbui::draw::BitmapBits;
+using nbui::draw::layer_base;
 
 int CheckPx(double points) { return DpiPoints::ToPixels(points); }
 double Dpi() { return GetScreenDpi(); }
@@ -83,7 +84,7 @@ class RoundPic : public BitmapBits {
     const double cx = w / 2.0, cy = h / 1.9;
     layer_base layer = dot_ ? layer_base::FromRgb(0x000000)
                             : layer_base::FromRgbOutlined(static_cast<float>(Dpi() / 192), 0x000000, 0xFFFFFF);
-    layer.AddLineStrip(OffDrawGraphics::CirclePoints(cx, cy, dot_ ? 0.2 * w : w / 2.7), true);
+    layer.AddLineStrip(nbui::controls::CirclePoints(cx, cy, dot_ ? 0.2 * w : w / 2.7), true);
     layer.Render(GetView(), RECT{0, 0, w, h}, false, false);
   }
 
@@ -91,7 +92,7 @@ class RoundPic : public BitmapBits {
   bool dot_;
 };
 
-void ApplyAt(const BitmapBits* image, OffDrawGraphics::Canvas& canvas, int x, int y) {
+void ApplyAt(const BitmapBits* image, nbui::draw::Canvas& canvas, int x, int y) {
   if (image != nullptr && image->pixels != nullptr) image->ApplyWhole(canvas.GetView(), x, y);
 }
 
@@ -122,9 +123,9 @@ void QVCheckBox::Place(const RECT& item, RECT& box, RECT& text) const {
   }
 }
 
-const OffDrawGraphics::TextFont* QVCheckBox::CaptionFont(int itemHeight) const {
+const nbui::draw::TextFont* QVCheckBox::CaptionFont(int itemHeight) const {
   CFont* own = GetSafeHwnd() != nullptr ? GetFont() : nullptr;
-  if (const OffDrawGraphics::TextFont* shared = QVResources::TextFontOf(own)) return shared;
+  if (const nbui::draw::TextFont* shared = QVResources::TextFontOf(own)) return shared;
   // Any other font of the box (a dialog template's) in the same face, height and style: the
   // labels beside it are drawn in it, and a caption wider than that runs into its neighbour.
   LOGFONTA lf{};
@@ -153,7 +154,7 @@ void QVCheckBox::MakeImages(int width, int height) {
   }
 }
 
-void QVCheckBox::DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT action, UINT state) {
+void QVCheckBox::DrawTo(nbui::draw::Canvas& canvas, const RECT& item, UINT action, UINT state) {
   RECT box{}, text{};
   Place(item, box, text);
   const auto focusFrame = [&] {
@@ -177,7 +178,7 @@ void QVCheckBox::DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT 
     ApplyAt(images[0].get(), canvas, box.left, box.top);
     if (checked) ApplyAt(images[1].get(), canvas, box.left, box.top - halfUp);
   }
-  const OffDrawGraphics::TextFont* font = CaptionFont(item.bottom - item.top);
+  const nbui::draw::TextFont* font = CaptionFont(item.bottom - item.top);
   const bool enabled = GetSafeHwnd() == nullptr || IsWindowEnabled();
   const COLORREF colour = enabled || keepTextColourDisabled ? textColour : 0xA0A0A0;
   const std::string caption = GetSafeHwnd() != nullptr ? GetWindowTextString() : std::string();
@@ -187,7 +188,7 @@ void QVCheckBox::DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT 
 }
 
 void QVCheckBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     DrawTo(canvas, r, dis->itemAction, dis->itemState);
   });
 }

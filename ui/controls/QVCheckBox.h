@@ -11,7 +11,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 struct TextFont;
 }
@@ -20,12 +20,12 @@ namespace nbui::controls {
 
 class QVCheckBox : public plat::CButton {
  public:
-  QVCheckBox(GraphicsUnits::rgb_color textColour, GraphicsUnits::rgb_color backgroundColour, int tag, bool lowered);
+  QVCheckBox(nbui::draw::GraphicsUnits::rgb_color textColour, nbui::draw::GraphicsUnits::rgb_color backgroundColour, int tag, bool lowered);
   ~QVCheckBox() override;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // Draws the item into canvas (the owner-draw call's work before the copy to the device).
-  void DrawTo(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, UINT action, UINT state);
+  void DrawTo(nbui::draw::Canvas& canvas, const plat::RECT& item, UINT action, UINT state);
   // The reflected click: a checked radio box consumes it, anything else toggles and lets the
   // parent see the command. True when consumed.
   bool OnClicked();
@@ -36,10 +36,10 @@ class QVCheckBox : public plat::CButton {
   // The font the caption is drawn in for an item of that height: the box's own font (a shared
   // resource, or one of the same face, height and style), else Arial at four fifths of the
   // height.
-  const OffDrawGraphics::TextFont* CaptionFont(int itemHeight) const;
+  const nbui::draw::TextFont* CaptionFont(int itemHeight) const;
 
-  GraphicsUnits::rgb_color backgroundColour;
-  GraphicsUnits::rgb_color textColour;
+  nbui::draw::GraphicsUnits::rgb_color backgroundColour;
+  nbui::draw::GraphicsUnits::rgb_color textColour;
   bool checked = false;
   int boxWidth;
   int boxHeight;
@@ -51,7 +51,7 @@ class QVCheckBox : public plat::CButton {
   plat::RECT boxExtent{};
   bool markMadeChecked = false;
   // Square frame, tick, round frame, dot.
-  std::array<std::unique_ptr<OffDrawGraphics::BitmapBits>, 4> images;
+  std::array<std::unique_ptr<nbui::draw::BitmapBits>, 4> images;
   bool lowered;
 
  protected:

@@ -14,6 +14,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::BS_OWNERDRAW;
 using plat::CBrush;
 using plat::CButton;
@@ -751,7 +752,7 @@ void QVComboCtrl::SetFontRange(const std::string& face, int smallest, int larges
   if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
 }
 
-QVComboCtrl::Fitted QVComboCtrl::DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, RECT r,
+QVComboCtrl::Fitted QVComboCtrl::DrawFittedText(nbui::draw::Canvas* canvas, const std::string& text, RECT r,
                                                 UINT format, bool measureOnly, int inset, int slackWidth,
                                                 int slackHeight, const char* abbreviation, COLORREF colour) {
   const bool wide = (format & 0x10000000) != 0;
@@ -793,7 +794,7 @@ bool QVComboCtrl::ArrowGrey(bool up) const {
   return !enabled || (up ? value == upper : value == lower);
 }
 
-COLORREF QVComboCtrl::PaintCaption(OffDrawGraphics::Canvas& canvas, bool enabled) {
+COLORREF QVComboCtrl::PaintCaption(nbui::draw::Canvas& canvas, bool enabled) {
   COLORREF textColour = 0;
   if ((modeFlags & kCaption) && captionWidth != 0) {
     textColour = enabled ? captionText : disabledCaption;
@@ -804,7 +805,7 @@ COLORREF QVComboCtrl::PaintCaption(OffDrawGraphics::Canvas& canvas, bool enabled
   return enabled ? GetSysColor(COLOR_WINDOWTEXT) : textColour;
 }
 
-void QVComboCtrl::PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass) {
+void QVComboCtrl::PaintField(nbui::draw::Canvas& canvas, bool pressedPass) {
   const auto v = canvas.GetView();
   const bool enabled = IsWindowEnabled() != FALSE;
   const bool above = (modeFlags & kCaptionAbove) != 0;
@@ -867,7 +868,7 @@ void QVComboCtrl::PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass) 
   }
 }
 
-void QVComboCtrl::PaintPushButton(OffDrawGraphics::Canvas& canvas) {
+void QVComboCtrl::PaintPushButton(nbui::draw::Canvas& canvas) {
   const auto v = canvas.GetView();
   const bool enabled = IsWindowEnabled() != FALSE;
   v.FillRect(client, GraphicsUnits::ToArgb((modeFlags & kGreyPush) ? 0xC0C0C0 : hovering ? pushHoverFill : pushFill));
@@ -881,14 +882,14 @@ void QVComboCtrl::PaintPushButton(OffDrawGraphics::Canvas& canvas) {
                  textColour);
 }
 
-void QVComboCtrl::PaintIcon(OffDrawGraphics::Canvas& canvas) {
+void QVComboCtrl::PaintIcon(nbui::draw::Canvas& canvas) {
   const bool enabled = IsWindowEnabled() != FALSE;
   const int id = !enabled ? icons[2] : iconState ? icons[0] : hovering ? icons[3] : icons[1];
   if (id == 0) return;  // ids not given: nothing is drawn
   if (auto bits = QVResources::Get().GetBitmapBits(id)) bits->ApplyWhole(canvas.GetView(), 0, 0);
 }
 
-void QVComboCtrl::PaintButtonBar(OffDrawGraphics::Canvas& canvas, const RECT& item) {
+void QVComboCtrl::PaintButtonBar(nbui::draw::Canvas& canvas, const RECT& item) {
   const auto v = canvas.GetView();
   const bool enabled = IsWindowEnabled() != FALSE;
   v.FillRect(item, GraphicsUnits::ToArgb(background));
@@ -912,7 +913,7 @@ void QVComboCtrl::PaintButtonBar(OffDrawGraphics::Canvas& canvas, const RECT& it
   }
 }
 
-void QVComboCtrl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& item) {
+void QVComboCtrl::Paint(nbui::draw::Canvas& canvas, const RECT& item) {
   if ((modeFlags & kPlacedOnly) && !placed) return;
   if (IsIcon()) {
     PaintIcon(canvas);
@@ -930,7 +931,7 @@ void QVComboCtrl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& item) {
   if (modeFlags & kDropPart) part = RECT{editRect.left, dropRect.top, dropRect.right, dropRect.bottom};
   else if (IsSpin() && pressedArrow != 0) part = pressedArrow == 1 ? upRect : downRect;
   if (part.right <= part.left || part.bottom <= part.top) return;
-  OffDrawGraphics::Canvas second(item);
+  nbui::draw::Canvas second(item);
   if (IsBar()) PaintButtonBar(second, item);
   else PaintField(second, true);
   const auto from = second.GetView(), to = canvas.GetView();
@@ -940,7 +941,7 @@ void QVComboCtrl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& item) {
 
 void QVComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   if ((modeFlags & kPlacedOnly) && !placed) return;  // the window is left untouched
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) { Paint(canvas, r); });
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) { Paint(canvas, r); });
 }
 
 LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

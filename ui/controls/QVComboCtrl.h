@@ -19,7 +19,7 @@ namespace plat { class CFont; }
 namespace nbui::draw {
 class BitsView;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -110,13 +110,13 @@ class QVComboCtrl : public plat::CButton {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // The whole control into canvas over item (what DrawItem copies to the window).
-  void Paint(OffDrawGraphics::Canvas& canvas, const plat::RECT& item);
-  void PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass);
-  void PaintPushButton(OffDrawGraphics::Canvas& canvas);
+  void Paint(nbui::draw::Canvas& canvas, const plat::RECT& item);
+  void PaintField(nbui::draw::Canvas& canvas, bool pressedPass);
+  void PaintPushButton(nbui::draw::Canvas& canvas);
   // The caption when shown; answers the colour of the value text that follows.
-  COLORREF PaintCaption(OffDrawGraphics::Canvas& canvas, bool enabled);
-  void PaintIcon(OffDrawGraphics::Canvas& canvas);
-  void PaintButtonBar(OffDrawGraphics::Canvas& canvas, const plat::RECT& item);
+  COLORREF PaintCaption(nbui::draw::Canvas& canvas, bool enabled);
+  void PaintIcon(nbui::draw::Canvas& canvas);
+  void PaintButtonBar(nbui::draw::Canvas& canvas, const plat::RECT& item);
   // Whether the spin arrow is drawn grey (at its limit or disabled).
   bool ArrowGrey(bool up) const;
 
@@ -126,7 +126,7 @@ class QVComboCtrl : public plat::CButton {
     std::string text;
     plat::CFont* font = nullptr;
   };
-  Fitted DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, plat::RECT r, UINT format, bool measureOnly,
+  Fitted DrawFittedText(nbui::draw::Canvas* canvas, const std::string& text, plat::RECT r, UINT format, bool measureOnly,
                         int inset, int slackWidth, int slackHeight, const char* abbreviation, COLORREF colour);
   // Bold fonts of every pixel height from largest down to smallest (none when largest is
   // below smallest; the next drawing then makes one of the stored smallest size).

@@ -136,7 +136,7 @@ BOOL QVForm::PreTranslateMessage(MSG* msg) {
   return CDialog::PreTranslateMessage(msg);
 }
 
-void QVForm::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVForm::PaintContent(nbui::draw::Canvas& canvas) {
   EnsureLayout();
   if (const auto& bg = layout_->background) {
     RECT client{};
@@ -160,7 +160,7 @@ LRESULT QVForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     CPaintDC dc(this);
     const RECT r = dc.m_ps.rcPaint;
     if (r.right > r.left && r.bottom > r.top) {
-      OffDrawGraphics::Canvas canvas(r);
+      nbui::draw::Canvas canvas(r);
       PaintContent(canvas);
       if (CDC* src = canvas.GetHdc()) dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
     }

@@ -14,7 +14,7 @@
 #include "ui/controls/FormLayout.h"
 #include "ui/draw/WindowService.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -38,8 +38,8 @@ class QVForm : public plat::CDialog {
 
   // Fits the background to the client rectangle (renewing a rounded window region), then
   // draws it, the layout's elements and the service's elements.
-  void PaintContent(OffDrawGraphics::Canvas& canvas);
-  void Draw(OffDrawGraphics::Canvas& canvas) { PaintContent(canvas); }
+  void PaintContent(nbui::draw::Canvas& canvas);
+  void Draw(nbui::draw::Canvas& canvas) { PaintContent(canvas); }
 
   // The client height of wnd that holds every control it shows, at least height: a
   // template's lines grow with its font, a layout's pixels do not. Forms shown in wnd count
@@ -49,7 +49,7 @@ class QVForm : public plat::CDialog {
   // it (and tells its own holder in turn). Nothing by default.
   virtual void HoldPage(plat::CWnd& page) {}
 
-  OffDrawGraphics::WindowService& Service() { return service_; }
+  nbui::draw::WindowService& Service() { return service_; }
   const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
 
   // Where the debug-log lines go (entry, text); empty drops them.
@@ -71,7 +71,7 @@ class QVForm : public plat::CDialog {
 
   std::shared_ptr<FormLayout> layout_;
   plat::WndServiceHost host_;
-  OffDrawGraphics::WindowService service_;
+  nbui::draw::WindowService service_;
 };
 
 }  // namespace nbui::controls

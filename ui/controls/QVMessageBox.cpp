@@ -41,7 +41,7 @@ constexpr COLORREF kBoxBackground = 0x1000041;
 constexpr int kFirstCheckId = 2001;
 
 int BoxPx(double points) { return DpiPoints::ToPixelsCached(points); }
-const OffDrawGraphics::TextFont* BoxFont() { return QVResources::TextFontOf(GetStyleFont(BoxPx(12), true)); }
+const nbui::draw::TextFont* BoxFont() { return QVResources::TextFontOf(GetStyleFont(BoxPx(12), true)); }
 }  // namespace
 
 int QVMessageBox(std::string_view text, int type, bool defaultNo, std::string_view firstCaption,
@@ -115,11 +115,11 @@ void NBPDMsgBox::AddCheckLine(std::string lineText, bool* flag) {
 int NBPDMsgBox::DoModal() {
   height += checkLineCount * BoxPx(16);
   layout = MakeFormBackground(SIZE{width, height}, true, emphasis, false);
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<nbui::draw::BitmapBits> picture;
   if (buttonCount == 2)
     picture = MakeQuestionMarkPic(ResolveColor(kBoxText));
   else
-    picture = std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x100000a), ResolveColor(0x100000f),
+    picture = std::make_shared<ExclamationMarkPic>(ResolveColor(0x100000a), ResolveColor(0x100000f),
                                                                      ResolveColor(0x1000002), true);
   layout->Add(MakeDEODBitmap(std::move(picture), 17, 14, 57, 54));
   layout->Add(std::make_shared<DETextInRect>(text, RECT{textLeft, textTop, width - BoxPx(17), height - BoxPx(43)},

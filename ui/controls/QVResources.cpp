@@ -33,7 +33,7 @@ namespace nbui::controls {
 
 struct QVResources::FontEntry {
   CFont font;
-  OffDrawGraphics::TextFont textFont;
+  nbui::draw::TextFont textFont;
 };
 
 namespace {
@@ -41,8 +41,8 @@ namespace {
 // Fonts of every resources object by address, for TextFontOf.
 // Never destroyed: the process-wide resources object unregisters its fonts from here when it
 // is destroyed at exit, after function-local statics made later are gone.
-std::unordered_map<const CFont*, const OffDrawGraphics::TextFont*>& DrawFonts() {
-  static auto* fonts = new std::unordered_map<const CFont*, const OffDrawGraphics::TextFont*>();
+std::unordered_map<const CFont*, const nbui::draw::TextFont*>& DrawFonts() {
+  static auto* fonts = new std::unordered_map<const CFont*, const nbui::draw::TextFont*>();
   return *fonts;
 }
 
@@ -147,7 +147,7 @@ CFont* QVResources::GetFont(std::string_view face, int pixelHeight, bool bold, b
   return &slot->font;
 }
 
-const OffDrawGraphics::TextFont* QVResources::TextFontOf(const CFont* font) {
+const nbui::draw::TextFont* QVResources::TextFontOf(const CFont* font) {
   if (font == nullptr) return nullptr;
   const auto it = DrawFonts().find(font);
   return it == DrawFonts().end() ? nullptr : it->second;
@@ -170,11 +170,11 @@ CBitmap* QVResources::GetBitmap(int id) {
   return (bitmaps_[id] = std::move(bitmap)).get();
 }
 
-std::shared_ptr<const OffDrawGraphics::BitmapBits> QVResources::GetBitmapBits(int id) {
+std::shared_ptr<const nbui::draw::BitmapBits> QVResources::GetBitmapBits(int id) {
   CBitmap* bitmap = GetBitmap(id);
   BITMAP bm{};
   if (bitmap == nullptr || bitmap->GetBitmap(&bm) == 0 || bm.bmBits == nullptr || bm.bmBitsPixel != 32) return nullptr;
-  auto bits = std::make_shared<OffDrawGraphics::BitmapBits>();
+  auto bits = std::make_shared<nbui::draw::BitmapBits>();
   bits->Make(bm.bmWidth, bm.bmHeight);
   const BitsView view = bits->GetView();
   if (view.pixels == nullptr) return nullptr;
@@ -222,20 +222,20 @@ CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, b
   return QVResources::Get().GetFont(face, pixelHeight, bold, italic, underline, false, true);
 }
 
-const OffDrawGraphics::TextFont* GetDrawFont(std::string_view face, int pixelHeight, bool bold, bool italic,
+const nbui::draw::TextFont* GetDrawFont(std::string_view face, int pixelHeight, bool bold, bool italic,
                                              bool underline) {
   return QVResources::TextFontOf(GetFont(face, pixelHeight, bold, italic, underline));
 }
 
-OffDrawGraphics::TextMeasurer& GetSharedTextRenderer() {
+nbui::draw::TextMeasurer& GetSharedTextRenderer() {
   // Made again when the program's renderer changes: measured before the platform renderer
   // was installed (or after it was taken down), text would keep the other one's metrics.
-  static OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 1, 1});
-  static uint64_t generation = OffDrawGraphics::TextRenderer::FactoryGeneration();
-  const uint64_t now = OffDrawGraphics::TextRenderer::FactoryGeneration();
+  static nbui::draw::TextMeasurer measurer(RECT{0, 0, 1, 1});
+  static uint64_t generation = nbui::draw::TextRenderer::FactoryGeneration();
+  const uint64_t now = nbui::draw::TextRenderer::FactoryGeneration();
   if (now != generation) {
     generation = now;
-    measurer = OffDrawGraphics::TextMeasurer(RECT{0, 0, 1, 1});
+    measurer = nbui::draw::TextMeasurer(RECT{0, 0, 1, 1});
   }
   return measurer;
 }

@@ -53,7 +53,7 @@ class QVResources {
   // Null for id 0 and for ids the resource library lacks (those are not remembered).
   plat::CBitmap* GetBitmap(int id);
   // The same bitmap's pixels for the drawing engine's bitmap elements (a copy), or null.
-  std::shared_ptr<const OffDrawGraphics::BitmapBits> GetBitmapBits(int id);
+  std::shared_ptr<const nbui::draw::BitmapBits> GetBitmapBits(int id);
   plat::CMenu* GetPopupMenu();
 
   std::shared_ptr<FormLayout> GetFormLayout(const std::string& name) const;
@@ -71,7 +71,7 @@ class QVResources {
   void Shutdown();
 
   // The drawing engine's description of a font of this object (null for null).
-  static const OffDrawGraphics::TextFont* TextFontOf(const plat::CFont* font);
+  static const nbui::draw::TextFont* TextFontOf(const plat::CFont* font);
   // The font key text: face_height_ and the bold, italic, underline, strike-out and
   // TrueType flags as 0 or 1.
   static std::string FontKey(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline,
@@ -94,10 +94,10 @@ class QVResources {
 // GetFont with strike-out off and TrueType on.
 plat::CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline);
 // The same font as the drawing engine's text elements take it.
-const OffDrawGraphics::TextFont* GetDrawFont(std::string_view face, int pixelHeight, bool bold, bool italic,
+const nbui::draw::TextFont* GetDrawFont(std::string_view face, int pixelHeight, bool bold, bool italic,
                                              bool underline = false);
 
 // The text measurer display elements measure with (a one-pixel surface).
-OffDrawGraphics::TextMeasurer& GetSharedTextRenderer();
+nbui::draw::TextMeasurer& GetSharedTextRenderer();
 
 }  // namespace nbui::controls

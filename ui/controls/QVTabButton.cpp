@@ -87,7 +87,7 @@ void QVTabButton::UpdatePosition(CWnd* dialog) {
   if (dialog != nullptr && dialog->GetSafeHwnd() != nullptr && !Inside(other, now)) dialog->InvalidateRect(&other, FALSE);
 }
 
-void QVTabButton::PaintLook(OffDrawGraphics::Canvas& canvas, const RECT& r) {
+void QVTabButton::PaintLook(nbui::draw::Canvas& canvas, const RECT& r) {
   ClickText* look = isCurrent ? currentLook : otherLook;
   if (look == nullptr || r.right <= r.left || r.bottom <= r.top) return;
   // The look's bottom border falls below the button and is not seen.
@@ -99,7 +99,7 @@ void QVTabButton::PaintLook(OffDrawGraphics::Canvas& canvas, const RECT& r) {
 void QVTabButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   const RECT r = dis->rcItem;
   if (r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   PaintLook(canvas, r);
   if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
     if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);

@@ -10,7 +10,7 @@
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -35,7 +35,7 @@ class QVTabButton : public plat::CButton {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // Draws the look of the tab's state with the caption over rect of the canvas.
-  void PaintLook(OffDrawGraphics::Canvas& canvas, const plat::RECT& rect);
+  void PaintLook(nbui::draw::Canvas& canvas, const plat::RECT& rect);
 
   std::string caption;
   ClickFn onClick;

@@ -14,13 +14,20 @@
 #include "ui/draw/layer_base.h"
 
 using nbui::frame::GallerySigns;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::Edge;
+using nbui::draw::PointD;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
 using plat::POINT;
 using plat::RECT;
 using nbui::draw::DEODBitmap;
 using nbrt::DpiRect;
 
-namespace OffDrawGraphics {
+namespace nbui::controls {
 
 namespace {
 constexpr int kArcSteps = 48;
@@ -95,29 +102,25 @@ void ExclamationMarkPic::Make(int32_t W, int32_t H) {
   DrawLayers(layers, GetView(), RECT{0, 0, W, H}, false, true);
 }
 
-}  // namespace OffDrawGraphics
-
-namespace nbui::controls {
-
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour) {
-  return std::make_shared<OffDrawGraphics::QuestionMarkPic>(colour);
+std::shared_ptr<nbui::draw::BitmapBits> MakeQuestionMarkPic(COLORREF colour) {
+  return std::make_shared<QuestionMarkPic>(colour);
 }
 
-std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
+std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<nbui::draw::BitmapBits> picture, double left,
                                            double top, double right, double bottom) {
   return std::make_shared<DEODBitmap>(DpiRect::ToPixels(left, top, right, bottom), std::move(picture));
 }
 
-std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture) {
+std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<nbui::draw::BitmapBits> picture) {
   return std::make_shared<DEODBitmap>(RECT{position.x, position.y, position.x, position.y}, std::move(picture));
 }
 
 void InstallGallerySigns() {
   GallerySigns() = [] {
-    return std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3>{
-        std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x100000A), ResolveColor(0x100000F),
+    return std::array<std::shared_ptr<nbui::draw::BitmapBits>, 3>{
+        std::make_shared<ExclamationMarkPic>(ResolveColor(0x100000A), ResolveColor(0x100000F),
                                                               ResolveColor(0x1000002), true),
-        std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x1000018), std::nullopt, std::nullopt,
+        std::make_shared<ExclamationMarkPic>(ResolveColor(0x1000018), std::nullopt, std::nullopt,
                                                               false),
         MakeQuestionMarkPic(ResolveColor(0x1000018))};
   };

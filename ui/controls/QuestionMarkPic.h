@@ -13,14 +13,14 @@ namespace nbui::draw {
 class DEODBitmap;
 }  // namespace nbui::draw
 
-namespace OffDrawGraphics {
+namespace nbui::controls {
 
 // Points of a closed circle (the first repeated at the end).
-std::vector<PointD> CirclePoints(double cx, double cy, double radius);
+std::vector<nbui::draw::PointD> CirclePoints(double cx, double cy, double radius);
 // Points of the arc from angle a0 to a1 (radians, y downwards), both ends included.
-std::vector<PointD> ArcPoints(double cx, double cy, double radius, double a0, double a1);
+std::vector<nbui::draw::PointD> ArcPoints(double cx, double cy, double radius, double a0, double a1);
 
-class QuestionMarkPic : public BitmapBits {
+class QuestionMarkPic : public nbui::draw::BitmapBits {
  public:
   explicit QuestionMarkPic(COLORREF colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
@@ -28,7 +28,7 @@ class QuestionMarkPic : public BitmapBits {
   COLORREF colour;
 };
 
-class ExclamationMarkPic : public BitmapBits {
+class ExclamationMarkPic : public nbui::draw::BitmapBits {
  public:
   ExclamationMarkPic(COLORREF colour, std::optional<COLORREF> fill, std::optional<COLORREF> mark, bool triangle)
       : colour(colour), fill(fill), mark(mark), triangle(triangle) {}
@@ -40,16 +40,12 @@ class ExclamationMarkPic : public BitmapBits {
   bool triangle;
 };
 
-}  // namespace OffDrawGraphics
-
-namespace nbui::controls {
-
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour);
+std::shared_ptr<nbui::draw::BitmapBits> MakeQuestionMarkPic(COLORREF colour);
 // A picture element placed by a rectangle in 1/96 inch.
-std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
+std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmap(std::shared_ptr<nbui::draw::BitmapBits> picture, double left,
                                            double top, double right, double bottom);
 // A picture element at a position in pixels, without size: its holder sizes it.
-std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmapAt(plat::POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
+std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmapAt(plat::POINT position, std::shared_ptr<nbui::draw::BitmapBits> picture);
 // Hands the test window's gallery its three signs, in the current colours.
 void InstallGallerySigns();
 

@@ -18,9 +18,9 @@ struct KeyHash {
   }
 };
 
-std::unordered_map<RoundRectKey, std::shared_ptr<OffDrawGraphics::RoundRect>, KeyHash>& Cache() {
+std::unordered_map<RoundRectKey, std::shared_ptr<nbui::draw::RoundRect>, KeyHash>& Cache() {
   static auto* cache = [] {
-    auto* c = new std::unordered_map<RoundRectKey, std::shared_ptr<OffDrawGraphics::RoundRect>, KeyHash>(8);
+    auto* c = new std::unordered_map<RoundRectKey, std::shared_ptr<nbui::draw::RoundRect>, KeyHash>(8);
     c->max_load_factor(1.0f);
     return c;
   }();
@@ -29,8 +29,8 @@ std::unordered_map<RoundRectKey, std::shared_ptr<OffDrawGraphics::RoundRect>, Ke
 
 }  // namespace
 
-std::shared_ptr<OffDrawGraphics::RoundRect> MakeRoundRectPicture(const RoundRectKey& key) {
-  auto pic = std::make_shared<OffDrawGraphics::RoundRect>(255, key.cornerRadius, key.fill, key.border,
+std::shared_ptr<nbui::draw::RoundRect> MakeRoundRectPicture(const RoundRectKey& key) {
+  auto pic = std::make_shared<nbui::draw::RoundRect>(255, key.cornerRadius, key.fill, key.border,
                                                           key.borderWidth);
   const double sum = key.cornerRadius + key.borderWidth;
   const auto n = static_cast<int32_t>(sum < 0 ? std::trunc(sum) : std::ceil(sum));
@@ -38,7 +38,7 @@ std::shared_ptr<OffDrawGraphics::RoundRect> MakeRoundRectPicture(const RoundRect
   return pic;
 }
 
-const std::shared_ptr<OffDrawGraphics::RoundRect>& GetRoundRectPicture(const RoundRectKey& key) {
+const std::shared_ptr<nbui::draw::RoundRect>& GetRoundRectPicture(const RoundRectKey& key) {
   auto& slot = Cache()[key];
   if (!slot) slot = MakeRoundRectPicture(key);
   return slot;

@@ -13,6 +13,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CButton;
 using plat::ODS_DISABLED;
 using plat::ODS_FOCUS;
@@ -66,7 +67,7 @@ COLORREF CShadeButtonST::FaceColour(int x, int y, int w, int h, bool hot, bool p
   return static_cast<COLORREF>(rgb[0] | rgb[1] << 8 | rgb[2] << 16);
 }
 
-void CShadeButtonST::PaintTo(OffDrawGraphics::Canvas& canvas, const RECT& r, bool hot, bool pressed, bool disabled,
+void CShadeButtonST::PaintTo(nbui::draw::Canvas& canvas, const RECT& r, bool hot, bool pressed, bool disabled,
                              bool focused) const {
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
@@ -90,7 +91,7 @@ void CShadeButtonST::PaintTo(OffDrawGraphics::Canvas& canvas, const RECT& r, boo
     if (end == std::string::npos) break;
     at = end + 1;
   }
-  const OffDrawGraphics::TextFont* font = GetDrawFont("Arial", 12, true, false);
+  const nbui::draw::TextFont* font = GetDrawFont("Arial", 12, true, false);
   const COLORREF colour = disabled ? 0x808080 : 0;
   if (lines.size() == 1) {
     canvas.DrawTextInRect(caption, font, colour, text, 1, 1);
@@ -107,7 +108,7 @@ void CShadeButtonST::PaintTo(OffDrawGraphics::Canvas& canvas, const RECT& r, boo
 void CShadeButtonST::DrawItem(LPDRAWITEMSTRUCT dis) {
   const bool pressed = (dis->itemState & ODS_SELECTED) != 0, disabled = (dis->itemState & ODS_DISABLED) != 0,
              focused = (dis->itemState & ODS_FOCUS) != 0;
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     PaintTo(canvas, r, hot_, pressed, disabled, focused);
   });
 }

@@ -8,7 +8,7 @@
 #include "platform/gui/Button.h"
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -24,7 +24,7 @@ class CShadeButtonST : public plat::CButton {
   // The face's colour at (x, y) of a w by h face.
   COLORREF FaceColour(int x, int y, int w, int h, bool hot, bool pressed) const;
   // Face, frame and caption over rect.
-  void PaintTo(OffDrawGraphics::Canvas& canvas, const plat::RECT& rect, bool hot, bool pressed, bool disabled,
+  void PaintTo(nbui::draw::Canvas& canvas, const plat::RECT& rect, bool hot, bool pressed, bool disabled,
                bool focused) const;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -14,6 +14,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::CaptionColors;
 using nbui::frame::PictureGeneration;
@@ -222,9 +223,10 @@ bool QVSizeBox::HostedInDetachedFrame() const {
   return base != nullptr && base->GetDetachedFrame() != nullptr;
 }
 
-void QVSizeBox::PaintInto(OffDrawGraphics::Canvas& canvas, const RECT& client) const {
+void QVSizeBox::PaintInto(nbui::draw::Canvas& canvas, const RECT& client) const {
   if (!IsWindowEnabled()) return;
-  using namespace OffDrawGraphics;
+  using nbui::draw::PathBuilder;
+  using nbui::draw::layer_base;
   canvas.GetView().FillRect(client, GraphicsUnits::ToArgb(backgroundColour));
   const double R = client.right, B = client.bottom;
   const auto px = [](double units) { return static_cast<double>(DpiPoints::ToPixels(units)); };
@@ -249,7 +251,7 @@ void QVSizeBox::OnPaint() {
   if (update.right <= update.left || update.bottom <= update.top || !HostedInDetachedFrame()) return;
   RECT client{};
   GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(update, client);
+  nbui::draw::Canvas canvas(update, client);
   PaintInto(canvas, client);
   if (CDC* src = canvas.GetHdc())
     dc.BitBlt(update.left, update.top, update.right - update.left, update.bottom - update.top, src, update.left,

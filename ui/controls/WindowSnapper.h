@@ -81,7 +81,7 @@ class QVSizeBox : public plat::CWnd {
   // Takes the frame colours, owner = parent, and creates the grip over rect.
   bool Create(const plat::RECT& rect, plat::CWnd* parent);
   // Draws the grip (background and the three stripes) into a canvas over the client area.
-  void PaintInto(OffDrawGraphics::Canvas& canvas, const plat::RECT& client) const;
+  void PaintInto(nbui::draw::Canvas& canvas, const plat::RECT& client) const;
   // Whether the owner is hosted in a detached frame (else the grip paints nothing).
   bool HostedInDetachedFrame() const;
 

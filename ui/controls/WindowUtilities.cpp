@@ -10,7 +10,7 @@ using plat::RECT;
 
 namespace nbui::controls {
 
-void InvalidateClientArea(OffDrawGraphics::WindowService& service) {
+void InvalidateClientArea(nbui::draw::WindowService& service) {
   const RECT r = service.GetClientRect();
   service.Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace plat { class CWnd; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class WindowService;
 }
 
@@ -11,7 +11,7 @@ namespace nbui::controls {
 // of a window on the clipboard (the snapshot command uses it on the focused top level).
 
 // Invalidates the host's client rectangle through the service (repainted, not erased).
-void InvalidateClientArea(OffDrawGraphics::WindowService& service);
+void InvalidateClientArea(nbui::draw::WindowService& service);
 // A picture of the window as drawn on the clipboard; failures change nothing.
 void CopyWindowToClipboard(plat::CWnd& window);
 // The snapshot command's target: the top-level window holding the keyboard focus, if any.

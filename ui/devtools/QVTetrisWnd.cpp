@@ -88,7 +88,7 @@ void InstallTetrisWnd() {
 Tetris::DEEngine::DEEngine(const TetrisGame& game)
     : DisplayElement(0, 0, Scaled(10) + game.Width() * kCellPx, Scaled(10) + game.Height() * kCellPx), game_(game) {}
 
-void Tetris::DEEngine::Draw(OffDrawGraphics::Canvas& canvas) {
+void Tetris::DEEngine::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const RECT clip = canvas.GetRect();
@@ -133,7 +133,7 @@ QVTetrisWndImpl::QVTetrisWndImpl(QVTetrisWnd& owner)
       tick([this] { OnTick(); }) {
   game.redraw = [this] {
     const RECT r = engine->Rect();
-    window.OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+    window.nbui::draw::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
   };
   game.resetScore = [this] { SetScore(0); };
   game.addPoints = [this](int64_t points) { AddPoints(points); };

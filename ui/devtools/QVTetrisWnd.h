@@ -34,7 +34,7 @@ namespace Tetris {
 class DEEngine : public nbui::draw::DisplayElement {
  public:
   explicit DEEngine(const TetrisGame& game);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(nbui::draw::Canvas& canvas) override;
 
  private:
   const TetrisGame& game_;

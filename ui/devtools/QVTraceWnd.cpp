@@ -124,7 +124,7 @@ std::string TraceLine::CellText(int columnId) const {
   }
 }
 
-void TraceLine::DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
+void TraceLine::DrawCell(nbui::draw::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
   if (column.id < 0 || column.id > 3) return;
   RECT r = cell;
   const RECT clip = canvas.GetRect();
@@ -179,7 +179,7 @@ LRESULT QVTraceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     filterEdit_.MoveWindow(five, five, std::max(0, cx - ten), fifteen, TRUE);
   }
   const LRESULT r = QVStreamWindow::WindowProc(message, wParam, lParam);
-  if (message == WM_SIZE) OffDrawGraphics::WindowService::Invalidate(POINT{0, 0}, POINT{32767, 32767});
+  if (message == WM_SIZE) nbui::draw::WindowService::Invalidate(POINT{0, 0}, POINT{32767, 32767});
   return r;
 }
 

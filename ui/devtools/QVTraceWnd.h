@@ -35,7 +35,7 @@ class TraceLine : public nbui::grid::ColumnedObject {
   std::string text;
 
  protected:
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
+  void DrawCell(nbui::draw::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
 };
 
 // The connections a traced name stands for; unset: the application's.
@@ -73,7 +73,7 @@ class QVTraceWnd : public nbui::grid::QVStreamWindow, public nbrt::Observer {
   bool HideSent() const { return hideSent_; }
   bool HideReceived() const { return hideReceived_; }
   plat::CEdit& FilterEdit() { return filterEdit_; }
-  const OffDrawGraphics::TextFont* Font() const { return lineFont_; }
+  const nbui::draw::TextFont* Font() const { return lineFont_; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -128,4 +128,4 @@ void ArcSegment::Flatten(bool closed_, int32_t count, double sweep) {
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -6,7 +6,7 @@
 #include "ui/draw/Edge.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Segments for an arc of the given radii and sweep (radians): sqrt((rx + ry) / 2) * sweep
 // cut to tenths and rounded half away from zero. Small arcs can get 0.
@@ -31,4 +31,4 @@ class ArcSegment {
   bool closed = false;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

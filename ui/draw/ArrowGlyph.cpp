@@ -8,7 +8,7 @@
 using plat::RECT;
 
 using nbui::draw::BitsView;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void AddArrowLayer(std::vector<layer_base>& layers, int32_t direction, int32_t /*kind*/, double w, double h,
                    double /*scale*/, GraphicsUnits::argb_color colour, double x, double y) {
@@ -52,4 +52,4 @@ void DrawArrowGlyphColorRef(const BitsView& view, int32_t direction, COLORREF co
   DrawArrowGlyph(view, direction, GraphicsUnits::ToArgb(colour), factor);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -9,7 +9,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Appends a layer of the solid colour holding a triangle that points in the direction and
 // fills the box (left, top, width, height). kind and scale are kept for callers that pass
@@ -21,4 +21,4 @@ void AddArrowLayer(std::vector<layer_base>& layers, int32_t direction, int32_t k
 void DrawArrowGlyph(const nbui::draw::BitsView& view, int32_t direction, GraphicsUnits::argb_color colour, double factor);
 void DrawArrowGlyphColorRef(const nbui::draw::BitsView& view, int32_t direction, COLORREF colour, double factor);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 BezierCurve::BezierCurve(std::vector<PointD> pts, bool closed, int32_t count, double t0, double span)
     : points(std::move(pts)) {
@@ -53,4 +53,4 @@ void BezierCurve::Flatten(bool closed, int32_t count, double t0, double span) {
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

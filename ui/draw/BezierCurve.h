@@ -6,7 +6,7 @@
 #include "ui/draw/Edge.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class BezierCurve {
  public:
@@ -21,4 +21,4 @@ class BezierCurve {
   std::vector<Edge> edges;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

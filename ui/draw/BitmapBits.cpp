@@ -17,7 +17,7 @@ using nbrt::MemArena;
 
 using nbrt::GetScreenDpi;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 std::mutex g_makerLock;
@@ -99,4 +99,4 @@ void BitmapBits::Release() {
   height = 0;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,7 +10,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/BitsView.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class IApplyImage {
  public:
@@ -86,4 +86,4 @@ class BitmapBits : public ISizedImage {
   int32_t height = 0;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -176,19 +176,11 @@ bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect)
   return true;
 }
 
-}  // namespace nbui::draw
-
-namespace OffDrawGraphics {
-
 SpanPieces SubtractSpan(Interval a, Interval b) {
   if (a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end)
     return {{a.begin, std::max(a.begin, b.begin)}, {std::min(a.end, b.end), a.end}};
   return {{a.begin, a.begin}, {a.end, a.end}};
 }
-
-}  // namespace OffDrawGraphics
-
-namespace nbui::draw {
 
 void BitsView::FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const {
   const RECT b = GetBounds();

@@ -10,7 +10,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace PrimMath::intervals {
+namespace nbui::draw::PrimMath::intervals {
 class range_region;
 }
 
@@ -112,10 +112,6 @@ void BitsView::ForEachDottedFramePixel(plat::RECT r, Visit&& visit) const {
   }
 }
 
-}  // namespace nbui::draw
-
-namespace OffDrawGraphics {
-
 struct Interval {
   int32_t begin = 0;
   int32_t end = 0;  // exclusive
@@ -139,4 +135,4 @@ inline void DrawDottedFrame(const nbui::draw::BitsView& view, plat::RECT r) {
   view.ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { view.InvertPixel(x, y); });
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

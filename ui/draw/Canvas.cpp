@@ -16,7 +16,7 @@ using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 std::atomic<CanvasDcMaker> g_dcMaker{nullptr};
@@ -108,4 +108,4 @@ void Canvas::DrawTextInRect(std::string_view text, const TextFont* font, COLORRE
   measurer_.RenderText(view_, text, font, colour, r, horizontal, vertical);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -14,7 +14,7 @@
 
 namespace plat { class CDC; }
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // A device context drawing straight into a bitmap's pixels (in the bitmap's pixel
 // coordinates), transparent background mode. The window layer makes them.
@@ -99,4 +99,4 @@ class LayerCanvas : public Canvas {
   LayerCanvas(BitmapBits* tile, plat::RECT rect) : Canvas(tile, rect) {}
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

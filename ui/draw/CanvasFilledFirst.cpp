@@ -6,7 +6,7 @@
 using plat::RECT;
 
 using nbui::draw::NormalizeRect;
-namespace OffDrawGraphics::canvas_detail {
+namespace nbui::draw::canvas_detail {
 
 namespace {
 struct Pooled {
@@ -42,4 +42,4 @@ UnclearedBuffer::~UnclearedBuffer() {
   if (bits && bits->pixels != nullptr) t_uncleared.push_back(Pooled{std::move(bits), room});
 }
 
-}  // namespace OffDrawGraphics::canvas_detail
+}  // namespace nbui::draw::canvas_detail

@@ -9,7 +9,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Canvas.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace canvas_detail {
 // The buffer, made before the canvas over it and given back to the pool after it.
@@ -28,4 +28,4 @@ class CanvasFilledFirst : private canvas_detail::UnclearedBuffer, public Canvas 
   explicit CanvasFilledFirst(plat::RECT rect) : canvas_detail::UnclearedBuffer(rect), Canvas(bits.get(), rect) {}
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

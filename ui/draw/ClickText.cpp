@@ -17,7 +17,7 @@ using plat::SIZE;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
-using OffDrawGraphics::DefaultButton;
+using nbui::draw::DefaultButton;
 
 namespace nbui::draw {
 
@@ -34,7 +34,7 @@ ClickText::Callback ClickText::InvalidateOnly() {
   };
 }
 
-ClickText::ClickText(std::string_view t, RECT r, const OffDrawGraphics::TextFont* f, COLORREF c, Callback click)
+ClickText::ClickText(std::string_view t, RECT r, const TextFont* f, COLORREF c, Callback click)
     : DETextInRect(t, r, f, c, 0x25),
       onPress(InvalidateOnly()),
       onClick(std::move(click)),
@@ -46,7 +46,7 @@ ClickText::ClickText(std::string_view t, RECT r, const OffDrawGraphics::TextFont
       hotPicture(DefaultFace(165)),
       pressedPicture(DefaultFace(100)) {}
 
-std::shared_ptr<ClickText> ClickText::ClickTextEx(std::string_view t, RECT r, const OffDrawGraphics::TextFont* f,
+std::shared_ptr<ClickText> ClickText::ClickTextEx(std::string_view t, RECT r, const TextFont* f,
                                                   COLORREF c, int32_t fl, Callback press, Callback click,
                                                   Callback enter, Callback leave, Callback release, Callback rightPress,
                                                   POINT cursor, int32_t mouseButtons, bool needPress, Picture normal,
@@ -100,7 +100,7 @@ void ClickText::UpdateHover(POINT p) {
 
 void ClickText::UpdateTooltip() {
   if (tooltipService == nullptr) return;
-  const OffDrawGraphics::ToolTipIdentiy* self = this;
+  const ToolTipIdentiy* self = this;
   if (tooltipService->Current() == self) {
     if (!hover || pressed) tooltipService->StopTip(self);
   } else if (hover && !pressed && enabled && visible != 0) {
@@ -110,7 +110,7 @@ void ClickText::UpdateTooltip() {
 
 void ClickText::SetFocused(bool f) {
   focused = f;
-  if (f && !focusPicture) focusPicture = std::make_shared<OffDrawGraphics::FocusPic>(pictureColour, 1);
+  if (f && !focusPicture) focusPicture = std::make_shared<FocusPic>(pictureColour, 1);
 }
 
 void ClickText::Disable() {
@@ -139,7 +139,7 @@ void ClickText::SetStyle(COLORREF textColour, COLORREF faceColour, int32_t style
   normalPicture = std::make_shared<DefaultButton>(distinct ? normalAlpha : pressedAlpha, faceColour, s, outline);
   hotPicture = std::make_shared<DefaultButton>(distinct ? hotAlpha : pressedAlpha, faceColour, s, false);
   pressedPicture = std::make_shared<DefaultButton>(pressedAlpha, faceColour, s, false);
-  focusPicture = std::make_shared<OffDrawGraphics::FocusPic>(faceColour, 1);
+  focusPicture = std::make_shared<FocusPic>(faceColour, 1);
 }
 
 void ClickText::SetButtonStyle(COLORREF textColour, COLORREF faceColour, bool outline) {
@@ -153,14 +153,14 @@ void ClickText::SetDefaultButtonStyle(COLORREF textColour, COLORREF faceColour) 
   }
   colour = textColour;
   pictureColour = faceColour;
-  normalPicture = std::make_shared<OffDrawGraphics::SolidButton>(115, faceColour);
-  hotPicture = std::make_shared<OffDrawGraphics::SolidButton>(165, faceColour);
-  pressedPicture = std::make_shared<OffDrawGraphics::SolidButton>(100, faceColour);
-  focusPicture = std::make_shared<OffDrawGraphics::FocusPic>(faceColour, 1);
+  normalPicture = std::make_shared<SolidButton>(115, faceColour);
+  hotPicture = std::make_shared<SolidButton>(165, faceColour);
+  pressedPicture = std::make_shared<SolidButton>(100, faceColour);
+  focusPicture = std::make_shared<FocusPic>(faceColour, 1);
 }
 
 SIZE ClickText::MeasureString(std::string_view s) const {
-  thread_local OffDrawGraphics::TextMeasurer measurer(RECT{});
+  thread_local TextMeasurer measurer(RECT{});
   return measurer.GetTextExtent(s, font);
 }
 
@@ -170,20 +170,20 @@ SIZE ClickText::MeasureTextNoMnemonic() const {
   return size;
 }
 
-void ClickText::AttachTo(OffDrawGraphics::WindowService* s) {
+void ClickText::AttachTo(WindowService* s) {
   if (service != nullptr) Detach();
   auto self = shared_from_this();  // throws std::bad_weak_ptr when not owned by a shared_ptr
   if (s == nullptr) return;
   service = s;
   s->AddElement(self);
-  s->AddMouseHandler(std::shared_ptr<OffDrawGraphics::IMouseHandler>(self, static_cast<OffDrawGraphics::IMouseHandler*>(this)));
+  s->AddMouseHandler(std::shared_ptr<IMouseHandler>(self, static_cast<IMouseHandler*>(this)));
 }
 
 void ClickText::Detach() {
   if (service == nullptr) return;
   auto self = shared_from_this();
   service->RemoveElement(self);
-  service->RemoveMouseHandler(std::shared_ptr<OffDrawGraphics::IMouseHandler>(self, static_cast<OffDrawGraphics::IMouseHandler*>(this)));
+  service->RemoveMouseHandler(std::shared_ptr<IMouseHandler>(self, static_cast<IMouseHandler*>(this)));
   service = nullptr;
 }
 
@@ -254,7 +254,7 @@ void ClickText::OnMouseLeave() {
   UpdateTooltip();
 }
 
-void ClickText::Draw(OffDrawGraphics::Canvas& canvas) {
+void ClickText::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   // A picture is made at the element's size when it is first drawn: the hot, pressed and
@@ -272,10 +272,10 @@ void ClickText::Draw(OffDrawGraphics::Canvas& canvas) {
   DrawTextPart(canvas, colour, POINT{0, 0});
 }
 
-StandardButton::StandardButton(OffDrawGraphics::WindowService* s, std::string_view t, RECT r, ClickText::Callback click,
+StandardButton::StandardButton(WindowService* s, std::string_view t, RECT r, ClickText::Callback click,
                                COLORREF text, COLORREF face)
     : textColour(text), faceColour(face) {
-  static const OffDrawGraphics::TextFont kFont{"Calibri", DpiPoints::ToPixels(10.0), 700, false, false};
+  static const TextFont kFont{"Calibri", DpiPoints::ToPixels(10.0), 700, false, false};
   clickText = std::make_shared<ClickText>(t, r, &kFont, text, std::move(click));
   if (GetUIStyle() < 3)
     clickText->SetStyle(text, face, 8, false, true, 255, 200, 155);

@@ -15,17 +15,17 @@
 namespace nbui::draw {
 
 class ClickText : public DETextInRect,
-                  public OffDrawGraphics::IMouseHandler,
-                  public OffDrawGraphics::IWindowElement,
-                  public OffDrawGraphics::ToolTipIdentiy,
+                  public IMouseHandler,
+                  public IWindowElement,
+                  public ToolTipIdentiy,
                   public std::enable_shared_from_this<ClickText> {
  public:
   using Callback = std::function<bool(ClickText*)>;
-  using Picture = std::shared_ptr<OffDrawGraphics::BitmapBits>;
+  using Picture = std::shared_ptr<BitmapBits>;
 
-  ClickText(std::string_view text, plat::RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, Callback onClick);
+  ClickText(std::string_view text, plat::RECT r, const TextFont* font, COLORREF colour, Callback onClick);
   // Every callback must be callable; empty pictures get the default faces.
-  static std::shared_ptr<ClickText> ClickTextEx(std::string_view text, plat::RECT r, const OffDrawGraphics::TextFont* font,
+  static std::shared_ptr<ClickText> ClickTextEx(std::string_view text, plat::RECT r, const TextFont* font,
                                                 COLORREF colour, int32_t flags, Callback onPress, Callback onClick,
                                                 Callback onEnter, Callback onLeave, Callback onRelease,
                                                 Callback onRightPress, plat::POINT cursor, int32_t mouseButtons,
@@ -56,7 +56,7 @@ class ClickText : public DETextInRect,
   plat::SIZE MeasureTextNoMnemonic() const;
 
   // IWindowElement
-  void AttachTo(OffDrawGraphics::WindowService* s) override;
+  void AttachTo(WindowService* s) override;
   void Detach() override;
   void SetPlacement(plat::RECT r) override;
   void SetVisible(bool v) override;
@@ -75,12 +75,12 @@ class ClickText : public DETextInRect,
   bool HitTest(plat::POINT p) override;
   bool IsTracking() override { return enabled && visible != 0 && (hover || pressed); }
 
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
   Callback onPress, onClick, onEnter, onLeave, onRelease, onRightPress;
   Picture normalPicture, hotPicture, pressedPicture, focusPicture, image;
-  OffDrawGraphics::WindowService* service = nullptr;
-  OffDrawGraphics::ToolTipServiceImpl* tooltipService = nullptr;
+  WindowService* service = nullptr;
+  ToolTipServiceImpl* tooltipService = nullptr;
   COLORREF pictureColour = 0xC8FFC8;
   bool hover = false;
   bool pressed = false;
@@ -90,13 +90,13 @@ class ClickText : public DETextInRect,
 };
 
 // A ClickText with the program's standard push-button look.
-class StandardButton : public OffDrawGraphics::IWindowElement {
+class StandardButton : public IWindowElement {
  public:
-  StandardButton(OffDrawGraphics::WindowService* service, std::string_view text, plat::RECT r, ClickText::Callback onClick,
+  StandardButton(WindowService* service, std::string_view text, plat::RECT r, ClickText::Callback onClick,
                  COLORREF textColour, COLORREF faceColour);
   ~StandardButton();
 
-  void AttachTo(OffDrawGraphics::WindowService* s) override { clickText->AttachTo(s); }
+  void AttachTo(WindowService* s) override { clickText->AttachTo(s); }
   void Detach() override { clickText->Detach(); }
   void SetPlacement(plat::RECT r) override { clickText->SetPlacement(r); }
   void SetVisible(bool v) override { clickText->SetVisible(v); }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -109,4 +109,4 @@ void AddCrossMark(std::vector<layer_base>& layers, PointD p, double d, GraphicsU
           0.075 * d);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

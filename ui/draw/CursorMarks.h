@@ -8,7 +8,7 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Closed arrowheads in the middle of the sides of the square (p, side a), legs b long.
 void AddSideArrowheads(PathBuilder& path, PointD p, double a, double b, bool horizontalPair, bool verticalPair);
@@ -20,4 +20,4 @@ void AddVerticalResizeMark(std::vector<layer_base>& layers, PointD p, double d, 
 void AddMoveMark(std::vector<layer_base>& layers, PointD p, double d, GraphicsUnits::argb_color colour);
 void AddCrossMark(std::vector<layer_base>& layers, PointD p, double d, GraphicsUnits::argb_color colour);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,7 +10,7 @@ using plat::SIZE;
 namespace nbui::draw {
 DEBackground::DEBackground(RECT r, COLORREF c) : colour(c) { Place(r); }
 
-void DEBackground::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEBackground::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   canvas.GetView().FillRect(overlap, GraphicsUnits::ToArgb(colour));
@@ -18,7 +18,7 @@ void DEBackground::Draw(OffDrawGraphics::Canvas& canvas) {
 
 DELineBorder::DELineBorder(RECT r, COLORREF background, COLORREF line) : DEBackground(r, background), lineColour(line) {}
 
-void DELineBorder::Draw(OffDrawGraphics::Canvas& canvas) {
+void DELineBorder::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
@@ -26,10 +26,10 @@ void DELineBorder::Draw(OffDrawGraphics::Canvas& canvas) {
   view.FrameRect(Rect(), 1, GraphicsUnits::ToArgb(lineColour), kUnboundedClip);
 }
 
-DETemplateBorder::DETemplateBorder(SIZE size, std::shared_ptr<OffDrawGraphics::BitmapBits> pic, COLORREF c)
+DETemplateBorder::DETemplateBorder(SIZE size, std::shared_ptr<BitmapBits> pic, COLORREF c)
     : DEBackground(RECT{0, 0, size.cx, size.cy}, c), picture(std::move(pic)) {}
 
-void DETemplateBorder::Draw(OffDrawGraphics::Canvas& canvas) {
+void DETemplateBorder::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) return;
@@ -38,7 +38,7 @@ void DETemplateBorder::Draw(OffDrawGraphics::Canvas& canvas) {
 
 std::optional<PrimMath::intervals::range_region> DETemplateBorder::GetWindowRegion() const {
   if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) return std::nullopt;
-  return OffDrawGraphics::RoundedRectRegion(RECT{0, 0, width, height}, picture->GetConstView());
+  return nbui::draw::RoundedRectRegion(RECT{0, 0, width, height}, picture->GetConstView());
 }
 
 }  // namespace nbui::draw

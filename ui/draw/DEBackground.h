@@ -15,7 +15,7 @@ namespace nbui::draw {
 class DEBackground : public DisplayElement {
  public:
   DEBackground(plat::RECT r, COLORREF colour);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
   // The window shape the background gives its form, in the element's own coordinates.
   virtual std::optional<PrimMath::intervals::range_region> GetWindowRegion() const { return std::nullopt; }
 
@@ -25,19 +25,19 @@ class DEBackground : public DisplayElement {
 class DELineBorder : public DEBackground {
  public:
   DELineBorder(plat::RECT r, COLORREF background, COLORREF lineColour);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
   COLORREF lineColour;
 };
 
 class DETemplateBorder : public DEBackground {
  public:
-  DETemplateBorder(plat::SIZE size, std::shared_ptr<OffDrawGraphics::BitmapBits> picture, COLORREF colour);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  DETemplateBorder(plat::SIZE size, std::shared_ptr<BitmapBits> picture, COLORREF colour);
+  void Draw(Canvas& canvas) override;
   // The opaque shape of the picture stretched as a nine-grid to the element's size.
   std::optional<PrimMath::intervals::range_region> GetWindowRegion() const override;
 
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<BitmapBits> picture;
 };
 
 }  // namespace nbui::draw

@@ -23,7 +23,7 @@ std::shared_ptr<DEBitmap> DEBitmap::DEBitmapSized(POINT position, int id, int ma
   return b;
 }
 
-void DEBitmap::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEBitmap::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !bitmap) return;
   const BitsView view = canvas.GetView();
@@ -56,7 +56,7 @@ DERepeatBitmap::DERepeatBitmap(RECT r, int id) : bitmapId(id) {
   }
 }
 
-void DERepeatBitmap::Draw(OffDrawGraphics::Canvas& canvas) {
+void DERepeatBitmap::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !bitmap || bitmapWidth <= 0 || bitmapHeight <= 0) return;
   // The bitmap repeats from the element's top-left corner, like a pattern brush with
@@ -136,7 +136,7 @@ void DEBorder::Layout() {
   place(pieces[7], r - bottomRight_.cx, b - bottomRight_.cy, bottomRight_.cx, bottomRight_.cy);
 }
 
-void DEBorder::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEBorder::Draw(Canvas& canvas) {
   const RECT now = Rect();
   if (now.left != laidOut_.left || now.top != laidOut_.top || now.right != laidOut_.right ||
       now.bottom != laidOut_.bottom) {

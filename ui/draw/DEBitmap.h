@@ -15,10 +15,10 @@ class DEBitmap : public DisplayElement {
   // Also loads a mask: where the mask is white the bitmap shows, where black the
   // destination stays.
   static std::shared_ptr<DEBitmap> DEBitmapSized(plat::POINT position, int id, int maskId);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
-  std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
-  std::shared_ptr<const OffDrawGraphics::BitmapBits> mask;
+  std::shared_ptr<const BitmapBits> bitmap;
+  std::shared_ptr<const BitmapBits> mask;
   int bitmapId = 0;
   int maskId = 0;
 };
@@ -26,9 +26,9 @@ class DEBitmap : public DisplayElement {
 class DERepeatBitmap : public DisplayElement {
  public:
   DERepeatBitmap(plat::RECT r, int id);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
-  std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
+  std::shared_ptr<const BitmapBits> bitmap;
   int32_t bitmapWidth = 0;
   int32_t bitmapHeight = 0;
   int bitmapId = 0;
@@ -43,7 +43,7 @@ class DEBorder : public DisplayElement {
   explicit DEBorder(const plat::RECT* r);
   static std::shared_ptr<DEBorder> DEBorderPieces(plat::RECT r, const PieceIds& ids);
   static std::shared_ptr<DEBorder> DEBorderStyled(plat::RECT r, bool first, bool second, bool alternate);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
   // top-left, top, top-right, left, right, bottom-left, bottom, bottom-right
   std::array<std::shared_ptr<DisplayElement>, 8> pieces;

@@ -11,11 +11,11 @@
 
 namespace nbui::draw {
 
-class DELayer : public DisplayElement, public OffDrawGraphics::WindowService {
+class DELayer : public DisplayElement, public WindowService {
  public:
   explicit DELayer(OffDraw& owner);
 
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
   void Invalidate(plat::POINT a, plat::POINT b) override;
   plat::RECT GetClientRect() override;
 

@@ -5,20 +5,20 @@
 using plat::RECT;
 
 namespace nbui::draw {
-DEODBitmap::DEODBitmap(RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> p) : picture(std::move(p)) { Place(r); }
+DEODBitmap::DEODBitmap(RECT r, std::shared_ptr<BitmapBits> p) : picture(std::move(p)) { Place(r); }
 
-void DEODBitmap::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEODBitmap::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !picture) return;
   if (picture->GetWidth() != width || picture->GetHeight() != height) picture->Make(width, height);
   picture->ApplyWhole(canvas.GetView(), x, y);
 }
 
-DEConstODBitmap::DEConstODBitmap(RECT r, std::shared_ptr<const OffDrawGraphics::BitmapBits> p) : picture(std::move(p)) {
+DEConstODBitmap::DEConstODBitmap(RECT r, std::shared_ptr<const BitmapBits> p) : picture(std::move(p)) {
   Place(r);
 }
 
-void DEConstODBitmap::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEConstODBitmap::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !picture) return;
   const int32_t pw = picture->GetWidth(), ph = picture->GetHeight();

@@ -10,20 +10,20 @@ namespace nbui::draw {
 
 class DEODBitmap : public DisplayElement {
  public:
-  DEODBitmap(plat::RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
-  void SetPicture(std::shared_ptr<OffDrawGraphics::BitmapBits> p) { picture = std::move(p); }
+  DEODBitmap(plat::RECT r, std::shared_ptr<BitmapBits> picture);
+  void Draw(Canvas& canvas) override;
+  void SetPicture(std::shared_ptr<BitmapBits> p) { picture = std::move(p); }
 
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<BitmapBits> picture;
 };
 
 class DEConstODBitmap : public DisplayElement {
  public:
-  DEConstODBitmap(plat::RECT r, std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
-  void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> p) { picture = std::move(p); }
+  DEConstODBitmap(plat::RECT r, std::shared_ptr<const BitmapBits> picture);
+  void Draw(Canvas& canvas) override;
+  void SetPicture(std::shared_ptr<const BitmapBits> p) { picture = std::move(p); }
 
-  std::shared_ptr<const OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<const BitmapBits> picture;
 };
 
 }  // namespace nbui::draw

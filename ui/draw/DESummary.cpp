@@ -21,7 +21,7 @@ using nbrt::GetScreenDpi;
 
 namespace nbui::draw {
 
-DESummary::DESummary(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c,
+DESummary::DESummary(std::string_view t, POINT position, const TextFont* f, COLORREF c,
                      COLORREF box, int32_t fl, uint16_t gap)
     : DEText(t, position, f, c), boxColour(box), gapSide(gap), flags(fl) {}
 
@@ -33,16 +33,16 @@ uint32_t OpacityAlpha(double opacity) { return static_cast<uint32_t>(static_cast
 
 namespace nbui::draw {
 
-void DESummary::Draw(OffDrawGraphics::Canvas& canvas) {
+void DESummary::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const uint32_t alpha = OpacityAlpha(opacity);
-  OffDrawGraphics::DrawSummaryText(canvas, text, gapSide, Rect(), font, ToPremultipliedARGB(boxColour, alpha),
+  nbui::draw::DrawSummaryText(canvas, text, gapSide, Rect(), font, ToPremultipliedARGB(boxColour, alpha),
                                    ToPremultipliedARGB(colour, alpha), DETextInRect::HorizontalAlignment(flags),
                                    DETextInRect::VerticalMode(flags));
 }
 
-void DESummary::DrawTextOnly(OffDrawGraphics::Canvas& canvas) {
+void DESummary::DrawTextOnly(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const GraphicsUnits::argb_color pixel = ToPremultipliedARGB(colour, OpacityAlpha(opacity));
@@ -50,10 +50,6 @@ void DESummary::DrawTextOnly(OffDrawGraphics::Canvas& canvas) {
   canvas.Measurer().DrawTextFlags(canvas.GetView(), font, pixel, Rect(), DETextInRect::HorizontalAlignment(flags),
                                   DETextInRect::VerticalMode(flags));
 }
-
-}  // namespace nbui::draw
-
-namespace OffDrawGraphics {
 
 int32_t DrawSummaryText(Canvas& canvas, std::string_view text, uint16_t gapSide, RECT r, const TextFont* font,
                         GraphicsUnits::argb_color box, GraphicsUnits::argb_color textPixel, int32_t horizontal,
@@ -119,4 +115,4 @@ int32_t DrawSummaryText(Canvas& canvas, std::string_view text, uint16_t gapSide,
   return 0;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,10 +10,10 @@ namespace nbui::draw {
 
 class DESummary : public DEText {
  public:
-  DESummary(std::string_view text, plat::POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour,
+  DESummary(std::string_view text, plat::POINT position, const TextFont* font, COLORREF colour,
             COLORREF boxColour, int32_t flags, uint16_t gapSide);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
-  void DrawTextOnly(OffDrawGraphics::Canvas& canvas);
+  void Draw(Canvas& canvas) override;
+  void DrawTextOnly(Canvas& canvas);
 
   double opacity = 1.0;
   COLORREF boxColour;
@@ -21,14 +21,10 @@ class DESummary : public DEText {
   int32_t flags;
 };
 
-}  // namespace nbui::draw
-
-namespace OffDrawGraphics {
-
 // Draws the box of a summary (blended fill and frame; under the classic look it gives up 3
 // points on the gap side) and its text. box and text are premultiplied pixels.
 int32_t DrawSummaryText(Canvas& canvas, std::string_view text, uint16_t gapSide, plat::RECT rect, const TextFont* font,
                         GraphicsUnits::argb_color box, GraphicsUnits::argb_color textPixel, int32_t horizontal,
                         int32_t vertical);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -12,15 +12,15 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::draw {
 
-DEText::DEText(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c)
+DEText::DEText(std::string_view t, POINT position, const TextFont* f, COLORREF c)
     : DisplayElement(position.x, position.y, 0, 0), text(t), font(f), colour(c) {}
 
-void DEText::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEText::Draw(Canvas& canvas) {
   if (visible == 0) return;
   canvas.TextOut(x, y, text, font, colour);
 }
 
-DETextInRect::DETextInRect(std::string_view t, RECT r, const OffDrawGraphics::TextFont* f, COLORREF c, int32_t fl,
+DETextInRect::DETextInRect(std::string_view t, RECT r, const TextFont* f, COLORREF c, int32_t fl,
                            std::optional<COLORREF> bg)
     : DEText(t, POINT{r.left, r.top}, f, c), flags(fl), background(bg) {
   Place(r);
@@ -40,13 +40,13 @@ int32_t DETextInRect::HorizontalAlignment(int32_t f) {
   return 0;
 }
 
-void DETextInRect::DrawTextPart(OffDrawGraphics::Canvas& canvas, COLORREF c, POINT shift) {
+void DETextInRect::DrawTextPart(Canvas& canvas, COLORREF c, POINT shift) {
   const RECT r{x + textOffset.x + shift.x, y + textOffset.y + shift.y, x + width + textOffset.x + shift.x,
                y + height + textOffset.y + shift.y};
   canvas.DrawTextInRect(text, font, c, r, HorizontalAlignment(flags), VerticalMode(flags));
 }
 
-void DETextInRect::Draw(OffDrawGraphics::Canvas& canvas) {
+void DETextInRect::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   if (background) canvas.GetView().FillRect(overlap, GraphicsUnits::ToArgb(*background));
@@ -55,13 +55,13 @@ void DETextInRect::Draw(OffDrawGraphics::Canvas& canvas) {
 
 DEShadowTextInRect::DEShadowTextInRect(const char* t, POINT topLeft, POINT bottomRight, int32_t offset, COLORREF c,
                                        COLORREF shadow, int32_t fl, const COLORREF* bg,
-                                       const OffDrawGraphics::TextFont* f)
+                                       const TextFont* f)
     : DETextInRect(t ? std::string_view(t) : std::string_view(), RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y},
                    f, c, fl, bg ? std::optional<COLORREF>(*bg) : std::nullopt),
       shadowColour(shadow),
       shadowOffset(offset) {}
 
-void DEShadowTextInRect::Draw(OffDrawGraphics::Canvas& canvas) {
+void DEShadowTextInRect::Draw(Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   if (background) canvas.GetView().FillRect(overlap, GraphicsUnits::ToArgb(*background));
@@ -70,7 +70,7 @@ void DEShadowTextInRect::Draw(OffDrawGraphics::Canvas& canvas) {
 }
 
 std::shared_ptr<DETextInRect> MakeTextInRectPoints(double left, double top, double right, double bottom,
-                                                   const OffDrawGraphics::TextFont* font, COLORREF colour,
+                                                   const TextFont* font, COLORREF colour,
                                                    int32_t flags) {
   const RECT r{DpiPoints::ToPixels(left), DpiPoints::ToPixels(top), DpiPoints::ToPixels(right),
                DpiPoints::ToPixels(bottom)};

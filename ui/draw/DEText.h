@@ -12,21 +12,21 @@ namespace nbui::draw {
 
 class DEText : public DisplayElement {
  public:
-  DEText(std::string_view text, plat::POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  DEText(std::string_view text, plat::POINT position, const TextFont* font, COLORREF colour);
+  void Draw(Canvas& canvas) override;
   void SetTextOffset(int32_t dx, int32_t dy) { textOffset = plat::POINT{dx, dy}; }
 
   std::string text;
-  const OffDrawGraphics::TextFont* font;
+  const TextFont* font;
   COLORREF colour;
   plat::POINT textOffset{};
 };
 
 class DETextInRect : public DEText {
  public:
-  DETextInRect(std::string_view text, plat::RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, int32_t flags,
+  DETextInRect(std::string_view text, plat::RECT r, const TextFont* font, COLORREF colour, int32_t flags,
                std::optional<COLORREF> background = std::nullopt);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
   // Text layout from the flags: vertical mode and horizontal alignment of the measurer.
   static int32_t VerticalMode(int32_t flags);
@@ -36,15 +36,15 @@ class DETextInRect : public DEText {
   std::optional<COLORREF> background;
 
  protected:
-  void DrawTextPart(OffDrawGraphics::Canvas& canvas, COLORREF colour, plat::POINT shift);
+  void DrawTextPart(Canvas& canvas, COLORREF colour, plat::POINT shift);
 };
 
 class DEShadowTextInRect : public DETextInRect {
  public:
   DEShadowTextInRect(const char* text, plat::POINT topLeft, plat::POINT bottomRight, int32_t shadowOffset, COLORREF colour,
                      COLORREF shadowColour, int32_t flags, const COLORREF* background,
-                     const OffDrawGraphics::TextFont* font);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+                     const TextFont* font);
+  void Draw(Canvas& canvas) override;
 
   COLORREF shadowColour;
   int32_t shadowOffset;
@@ -52,7 +52,7 @@ class DEShadowTextInRect : public DETextInRect {
 
 // A text element placed by a rectangle in points (converted to device pixels).
 std::shared_ptr<DETextInRect> MakeTextInRectPoints(double left, double top, double right, double bottom,
-                                                   const OffDrawGraphics::TextFont* font, COLORREF colour,
+                                                   const TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
 }  // namespace nbui::draw

@@ -12,7 +12,7 @@ using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void DefaultButton::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -150,14 +150,10 @@ void DefaultButton::DrawShape() {
   layer.Render(GetView(), RECT{0, 0, width, height}, false, true);
 }
 
-}  // namespace OffDrawGraphics
-
-namespace OffDrawGraphics {
-
 void DefaultDropButton::Make(int32_t w, int32_t h) {
   DefaultButton::Make(w, h);
   if (pixels == nullptr) return;
   DrawArrowGlyphColorRef(GetView(), arrowDirection, arrowColour, arrowSize);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

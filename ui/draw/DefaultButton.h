@@ -8,7 +8,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class DefaultButton : public BitmapBits {
  public:
@@ -45,4 +45,4 @@ class DefaultDropButton : public DefaultButton {
   double arrowSize;  // fraction of the smaller side
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,7 +5,7 @@
 
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -17,7 +17,7 @@ class DisplayElement {
   DisplayElement(int32_t x, int32_t y, int32_t width, int32_t height) : x(x), y(y), width(width), height(height) {}
   virtual ~DisplayElement() = default;
 
-  virtual void Draw(OffDrawGraphics::Canvas& canvas) = 0;
+  virtual void Draw(Canvas& canvas) = 0;
 
   plat::RECT Rect() const { return plat::RECT{x, y, x + width, y + height}; }
   void Place(const plat::RECT& r) {

@@ -5,7 +5,7 @@
 
 using plat::RECT;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 Edge MakeEdge(PointD start, PointD end, bool closed) {
   Edge e;
@@ -164,4 +164,4 @@ LineIntersection IntersectLines(int32_t kind, PointF a0, PointF a1, PointF b0, P
   return r;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

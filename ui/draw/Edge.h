@@ -7,7 +7,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct CutVector {
   float along = 0;
@@ -77,4 +77,4 @@ struct LineIntersection {
 // Nearly parallel lines (|determinant| <= 0.0001) never meet.
 LineIntersection IntersectLines(int32_t kind, PointF a0, PointF a1, PointF b0, PointF b1);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -274,4 +274,4 @@ NearestEdgeResult EdgeTable::NearestEdge(PointD p) {
   return out;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

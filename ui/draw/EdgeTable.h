@@ -12,7 +12,7 @@
 
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class EdgeTable {
  public:
@@ -104,4 +104,4 @@ inline double Distance2(PointD p, const ClosestPointResult& r) {
   return dx * dx + dy * dy;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,7 +5,7 @@
 using plat::RECT;
 
 namespace nbui::draw {
-void FillLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void FillLayer::Draw(Canvas& canvas) {
   const RECT clip = canvas.GetRect();
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
   canvas.GetView().FillRect(clip, GraphicsUnits::ToArgb(colour));

@@ -8,7 +8,7 @@ class FillLayer : public DisplayElement {
  public:
   FillLayer() = default;
   explicit FillLayer(COLORREF c) : colour(c) {}
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
   COLORREF colour = 0;  // written by the owner on the drawing strand
 };

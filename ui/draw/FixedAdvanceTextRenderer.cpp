@@ -6,7 +6,7 @@
 using plat::RECT;
 using plat::SIZE;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -159,4 +159,4 @@ void FixedAdvanceTextRenderer::DrawText(const TextSurface& surface, const TextFo
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

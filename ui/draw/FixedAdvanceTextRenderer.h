@@ -4,7 +4,7 @@
 // pictures with text stay exact on every machine.
 #include "ui/draw/TextRenderer.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class FixedAdvanceTextRenderer : public TextRenderer {
  public:
@@ -23,4 +23,4 @@ class FixedAdvanceTextRenderer : public TextRenderer {
                 const std::u16string& line);
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -15,7 +15,7 @@ using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void FocusPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
@@ -62,4 +62,4 @@ void FocusPic::Make(int32_t W, int32_t H) {
   if (!layers.empty()) DrawLayers(layers, GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -4,7 +4,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class FocusPic : public BitmapBits {
  public:
@@ -15,4 +15,4 @@ class FocusPic : public BitmapBits {
   int32_t dotted;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

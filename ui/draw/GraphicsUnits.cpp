@@ -1,6 +1,6 @@
 #include "ui/draw/GraphicsUnits.h"
 
-namespace GraphicsUnits {
+namespace nbui::draw::GraphicsUnits {
 
 namespace {
 // b * (1 - w) + a * w per byte, rounded half up, in T's precision.
@@ -20,7 +20,7 @@ argb_color BlendRgbF(float w, argb_color a, argb_color b) { return BlendBytes(w,
 
 uint32_t BlendRgb(double x, uint32_t a, uint32_t b) { return BlendBytes(x, a, b); }
 
-}  // namespace GraphicsUnits
+}  // namespace nbui::draw::GraphicsUnits
 
 namespace nbui::draw {
 

@@ -6,7 +6,7 @@
 // as a premultiplied 32-bit image without copying.
 #include <cstdint>
 
-namespace GraphicsUnits {
+namespace nbui::draw::GraphicsUnits {
 
 using argb_color = uint32_t;
 using rgb_color = uint32_t;
@@ -33,7 +33,7 @@ argb_color BlendRgbF(float w, argb_color a, argb_color b);
 // half up; x = 1 gives a, x = 0 gives b.
 uint32_t BlendRgb(double x, uint32_t a, uint32_t b);
 
-}  // namespace GraphicsUnits
+}  // namespace nbui::draw::GraphicsUnits
 
 namespace nbui::draw {
 
@@ -71,7 +71,7 @@ GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32
 
 }  // namespace nbui::draw
 
-namespace GraphicsUnits {
+namespace nbui::draw::GraphicsUnits {
 
 // A text and a background colour (COLORREF each).
 struct color_spec {
@@ -80,4 +80,4 @@ struct color_spec {
   bool operator==(const color_spec&) const = default;
 };
 
-}  // namespace GraphicsUnits
+}  // namespace nbui::draw::GraphicsUnits

@@ -10,11 +10,12 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::GetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void HighlightRect::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
@@ -44,7 +45,7 @@ void HighlightRect::Make(int32_t W, int32_t H) {
   layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw
 
 namespace {
 
@@ -58,15 +59,15 @@ struct KeyHash {
 
 namespace nbui::draw {
 
-const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size) {
+const HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size) {
   static std::mutex lock;
   static std::unordered_map<std::pair<GraphicsUnits::rgb_color, int32_t>,
-                            std::unique_ptr<OffDrawGraphics::HighlightRect>, KeyHash>
+                            std::unique_ptr<HighlightRect>, KeyHash>
       cache(8);
   std::lock_guard<std::mutex> g(lock);
   auto& entry = cache[{colour, size}];
   if (!entry) {
-    entry = std::make_unique<OffDrawGraphics::HighlightRect>(colour);
+    entry = std::make_unique<HighlightRect>(colour);
     entry->Make(size, size);
   }
   return *entry;

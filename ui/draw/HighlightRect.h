@@ -6,7 +6,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class HighlightRect : public BitmapBits {
  public:
@@ -16,12 +16,8 @@ class HighlightRect : public BitmapBits {
   GraphicsUnits::rgb_color colour;
 };
 
-}  // namespace OffDrawGraphics
-
-namespace nbui::draw {
-
 // The shared highlight picture of a colour at size x size, made on first use and kept for
 // the life of the process.
-const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size);
+const HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size);
 
 }  // namespace nbui::draw

@@ -6,7 +6,7 @@
 
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class IMouseHandler {
  public:
@@ -27,4 +27,4 @@ class IMouseHandler {
   virtual bool IsTracking() { return false; }
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

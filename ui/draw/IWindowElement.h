@@ -2,7 +2,7 @@
 // Placement of a drawn element in a window service.
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class WindowService;
 
@@ -17,4 +17,4 @@ class IWindowElement {
   ~IWindowElement() = default;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,7 +10,7 @@ using nbui::draw::GetUIStyle;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 GraphicsUnits::argb_color TilePremultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
@@ -46,4 +46,4 @@ std::shared_ptr<IndexTileBackground> IndexTileBackground::ForSize(int32_t width,
   return tile;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -7,7 +7,7 @@
 
 #include "ui/draw/RoundRect.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class IndexTileBackground : public RoundRectAbstract {
  public:
@@ -24,4 +24,4 @@ class IndexTileBackground : public RoundRectAbstract {
   int32_t tintMode;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -1,7 +1,7 @@
 // Written by scripts/make-logo-figures: change the script and run it again, not this file.
 #include "ui/draw/NimbrelLogoFigures.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 const std::vector<LogoFigure>& NimbrelLogoFigures() {
   static const std::vector<LogoFigure> table{
@@ -69,4 +69,4 @@ const std::vector<LogoFigure>& NimbrelLogoFigures() {
   return table;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 enum class LogoGroup : uint8_t { kSecondWordTwoLine, kWordMarkTwoLine, kSecondWordOneLine, kWordMarkOneLine };
 
@@ -24,4 +24,4 @@ struct LogoFigure {
 // In drawing order within each group: glyphs in reading order, then the bar and the wedge.
 const std::vector<LogoFigure>& NimbrelLogoFigures();
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

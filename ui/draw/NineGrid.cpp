@@ -11,7 +11,7 @@ using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -178,9 +178,6 @@ void Compose(const BitsView& destination, RECT clip, RECT target, const BitsView
 }
 
 }  // namespace NineGrid
-}  // namespace OffDrawGraphics
-
-namespace nbui::draw {
 
 void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const BitsView& picture) {
   const int32_t pw = picture.rect.right - picture.rect.left, ph = picture.rect.bottom - picture.rect.top;
@@ -194,7 +191,7 @@ void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const Bit
       piece(0, g, f, g + 1),       piece(pw - f, g, pw, g + 1), piece(0, ph - g, f, ph),
       piece(f, ph - g, f + 1, ph), piece(pw - f, ph - g, pw, ph), piece(f, g, f + 1, g + 1),
   };
-  OffDrawGraphics::NineGrid::Compose(destination, clip, NormalizeRect(target), pieces);
+  nbui::draw::NineGrid::Compose(destination, clip, NormalizeRect(target), pieces);
 }
 
 }  // namespace nbui::draw

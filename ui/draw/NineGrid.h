@@ -7,7 +7,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/BitsView.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Where one source piece is repeated: destination ranges plus the source view and the
 // offset (minus the placement's top-left corner) that maps destination points to source.
@@ -58,10 +58,6 @@ namespace NineGrid {
 // pieces: top-left, top, top-right, left, right, bottom-left, bottom, bottom-right, centre.
 void Compose(const nbui::draw::BitsView& destination, plat::RECT clip, plat::RECT target, const nbui::draw::BitsView (&pieces)[9]);
 }  // namespace NineGrid
-
-}  // namespace OffDrawGraphics
-
-namespace nbui::draw {
 
 void DrawNineGrid(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView& picture);
 

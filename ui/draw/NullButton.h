@@ -4,7 +4,7 @@
 
 #include "ui/draw/BitmapBits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class NullButton : public BitmapBits {
  public:
@@ -15,4 +15,4 @@ class NullButton : public BitmapBits {
   }
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

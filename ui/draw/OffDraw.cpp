@@ -59,7 +59,7 @@ void OffDraw::SetSteadyClock(SteadyClock clock) {
   g_clock = std::move(clock);
 }
 
-OffDraw::OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
+OffDraw::OffDraw(WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
     : WindowService(host != nullptr ? host->GetHost() : nullptr, nullptr, drawStrand->Queue()),
       host_(host),
       ownerStrand_(ownerStrand),
@@ -167,7 +167,7 @@ void OffDraw::Stop(std::function<void()> done) {
   // No more of the window's messages come to the strand: those already queued run before
   // done, so none is handled there once the owner, told by done, destroys the window.
   if (host_ != nullptr) host_->DetachObserver(*this);
-  OffDrawGraphics::WindowService* host = host_;
+  WindowService* host = host_;
   drawStrand_->Post([host, done = std::move(done)]() mutable {
     if (host != nullptr && done) host->Post(std::move(done));
   });
@@ -214,7 +214,7 @@ void OffDraw::DrawFrame() {
     strand->Post([t] { delete t; });
   });
   {
-    OffDrawGraphics::LayerCanvas canvas(&tile->bits, dirty);
+    LayerCanvas canvas(&tile->bits, dirty);
     for (const auto& layer : layers_) layer->Draw(canvas);
     ForEachElement(canvas);
   }
@@ -222,7 +222,7 @@ void OffDraw::DrawFrame() {
   int32_t trip;
   {
     std::lock_guard<std::mutex> g(tilesLock_);
-    const OffDrawGraphics::TileSpec spec(tile->Rect(), tile->bits.GetView(), POINT{-tile->x, -tile->y});
+    const TileSpec spec(tile->Rect(), tile->bits.GetView(), POINT{-tile->x, -tile->y});
     picture_.Cut(spec);
     picture_.Append(spec);
     tiles_.push_back(std::move(tile));
@@ -245,7 +245,7 @@ void OffDraw::Prune(const RECT& client) {
                           {-kFar, client.bottom, kFar, kFar},
                           {-kFar, client.top, client.left, client.bottom},
                           {client.right, client.top, kFar, client.bottom}};
-  for (const RECT& r : outside) picture_.Cut(OffDrawGraphics::TileSpec(r, BitsView{}, POINT{}));
+  for (const RECT& r : outside) picture_.Cut(TileSpec(r, BitsView{}, POINT{}));
   std::vector<const uint32_t*> shown;
   for (const auto& band : picture_.bands)
     for (const auto& t : band.tiles) shown.push_back(t.source.pixels);
@@ -254,7 +254,7 @@ void OffDraw::Prune(const RECT& client) {
   });
 }
 
-void OffDraw::Paint(OffDrawGraphics::Canvas& dc) {
+void OffDraw::Paint(Canvas& dc) {
   int64_t requestTime = 0;
   int32_t trip = 0;
   int64_t now = 0;

@@ -24,9 +24,9 @@
 
 namespace nbui::draw {
 
-class OffDraw : public OffDrawGraphics::WindowService {
+class OffDraw : public WindowService {
  public:
-  OffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
+  OffDraw(WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
   ~OffDraw() override;
 
   void SetName(std::string name);
@@ -54,7 +54,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   void Stop(std::function<void()> done);
 
   // Window thread, on paint: copies the tiles that meet the canvas into it.
-  void Paint(OffDrawGraphics::Canvas& dc);
+  void Paint(Canvas& dc);
 
   // Drawing strand, at the start of a frame that needs a new layout.
   virtual void Relayout(plat::RECT dirty) {}
@@ -66,7 +66,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   void AddLayer(std::shared_ptr<DisplayElement> layer) { layers_.push_back(std::move(layer)); }
 
   const nbrt::StrandPtr& DrawStrand() const { return drawStrand_; }
-  OffDrawGraphics::WindowService* Host() const { return host_; }
+  WindowService* Host() const { return host_; }
   size_t TileCount();
   std::vector<plat::RECT> TileRects();
 
@@ -87,7 +87,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   void Prune(const plat::RECT& client);
   void Trace(const char* entry, int32_t trip, int64_t nanos);
 
-  OffDrawGraphics::WindowService* host_;
+  WindowService* host_;
   nbrt::StrandPtr ownerStrand_;
   nbrt::StrandPtr drawStrand_;
   std::shared_ptr<Life> life_;
@@ -97,7 +97,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   std::vector<std::shared_ptr<OffDrawBitmapLayer>> tiles_;
   // Which tile shows each part of the client: a new tile is cut out of the picture, then
   // appended (under tilesLock_).
-  OffDrawGraphics::TileRows picture_;
+  TileRows picture_;
   int64_t requestTime_ = 0;
   int32_t tripCount_ = 0;
 

@@ -17,7 +17,7 @@ void OffDrawBitmapLayer::SetRect(RECT r) {
   if (bits.GetWidth() != width || bits.GetHeight() != height) bits.Make(width, height);
 }
 
-void OffDrawBitmapLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void OffDrawBitmapLayer::Draw(Canvas& canvas) {
   RECT o;
   if (!VisibleOverlap(canvas.GetRect(), o) || bits.GetWidth() == 0 || bits.GetHeight() == 0) return;
   canvas.GetView().BlendFrom(o.left, o.top, bits.GetConstView(), RECT{o.left - x, o.top - y, o.right - x, o.bottom - y});

@@ -12,9 +12,9 @@ class OffDrawBitmapLayer : public DisplayElement {
   // Re-makes the bitmap only when the size changes.
   void SetRect(plat::RECT r);
   // Blends the part inside the canvas's clip over the canvas.
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void Draw(Canvas& canvas) override;
 
-  OffDrawGraphics::BitmapBits bits;
+  BitmapBits bits;
 };
 
 }  // namespace nbui::draw

@@ -8,7 +8,7 @@
 
 using plat::RECT;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void PathBuilder::AddEdge(const Edge& e) {
   SubPath& s = Current();
@@ -185,4 +185,4 @@ std::vector<SmoothCubicGroup> PathBuilder::ToAbsolutePairs(const std::vector<Smo
   return out;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

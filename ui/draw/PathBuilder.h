@@ -10,7 +10,7 @@
 #include "ui/draw/Edge.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct CubicGroup {
   PointD c1, c2, end;
@@ -100,4 +100,4 @@ class PathBuilder {
   void LineTo(PointD p);
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 Vec3 Normalize(Vec3 v) {
   const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -60,4 +60,4 @@ void PerspectiveView::SolveLinear3x4(double m[3][4]) {
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

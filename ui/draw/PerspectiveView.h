@@ -3,7 +3,7 @@
 // drawn in perspective.
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct Vec3 {
   double x = 0, y = 0, z = 0;
@@ -36,4 +36,4 @@ class PerspectiveView {
   Vec3 eye, target, right, up, forward;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -9,7 +9,7 @@
 
 #include "ui/draw/BitmapBits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class PictureAhead {
  public:
@@ -53,4 +53,4 @@ class PictureAhead {
   bool made_ = false;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -7,7 +7,7 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/Edge.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -247,4 +247,4 @@ void AddNeedleDial(std::vector<layer_base>& layers, PointD c, double a, double b
       .AddClosedStrip({at(b, theta), at(a, theta + kPi / 2), at(a, theta - kPi), at(a, theta - kPi / 2)});
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

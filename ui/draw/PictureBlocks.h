@@ -10,7 +10,7 @@
 #include "ui/draw/Transform.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // A column of a table or list: its share of the usable width and its alignment (0 left,
 // 1 centred, 2 right; any other leaves the cell empty, though it still takes its draw).
@@ -75,4 +75,4 @@ void AddRingSegments(std::vector<layer_base>& layers, PointD c, double a, double
 // A white hub of radius a at c under a kite-shaped needle b long pointing at theta.
 void AddNeedleDial(std::vector<layer_base>& layers, PointD c, double a, double b, double theta);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

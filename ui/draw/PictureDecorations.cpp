@@ -9,7 +9,7 @@
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::ToPremultipliedARGB;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void AddRankingStar(std::vector<layer_base>& layers, PointD c, double R, double f, GraphicsUnits::argb_color colour) {
   const double cx = c.x;
@@ -85,4 +85,4 @@ void AddChart(std::vector<layer_base>& layers, PointD o, double s, GraphicsUnits
   layers.push_back(std::move(curve));
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -7,7 +7,7 @@
 #include "ui/draw/Transform.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class PathBuilder;
 
@@ -26,4 +26,4 @@ void AddChartBars(PathBuilder& path, PointD o, double s, bool closed);
 void AddChart(std::vector<layer_base>& layers, PointD o, double s, GraphicsUnits::rgb_color line,
               std::optional<GraphicsUnits::rgb_color> axis, std::optional<GraphicsUnits::rgb_color> area);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -9,7 +9,7 @@
 using nbrt::MemArena;
 using nbrt::MemGroup;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 MemArena* GetPixelMemoryGroup() {
   static MemArena* const arena = [] {
@@ -26,4 +26,4 @@ MemArena* GetPixelMemoryGroup() {
   return arena;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,9 +5,9 @@ namespace nbrt {
 class MemArena;
 }  // namespace nbrt
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Created on first use and kept (with one extra reference) until the process ends.
 nbrt::MemArena* GetPixelMemoryGroup();
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

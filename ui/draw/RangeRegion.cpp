@@ -12,7 +12,7 @@ using plat::RECT;
 
 using nbui::draw::BitsView;
 using nbui::draw::RectUnion;
-namespace PrimMath::intervals {
+namespace nbui::draw::PrimMath::intervals {
 
 void range_region::AddRow(const RECT& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
@@ -60,10 +60,10 @@ range_region range_region::Offset(const range_region& region, int32_t dx, int32_
   return moved;
 }
 
-range_region range_region::FromTileSpans(const OffDrawGraphics::TileList& tiles) {
+range_region range_region::FromTileSpans(const nbui::draw::TileList& tiles) {
   range_region region;
-  for (const OffDrawGraphics::TileBand& band : tiles.bands)
-    for (const OffDrawGraphics::Tile& t : band.tiles)
+  for (const nbui::draw::TileBand& band : tiles.bands)
+    for (const nbui::draw::Tile& t : band.tiles)
       region.AddRow(RECT{std::min(t.xs.begin, t.xs.end), band.ys.begin, std::max(t.xs.begin, t.xs.end), band.ys.end});
   RegionBands::Normalize(region);
   return region;
@@ -143,7 +143,7 @@ void range_region::remove(const range_region& other) {
   *this = std::move(copy);
 }
 
-}  // namespace PrimMath::intervals
+}  // namespace nbui::draw::PrimMath::intervals
 
 namespace nbui::draw::RegionBands {
 

@@ -12,11 +12,11 @@ namespace nbui::draw {
 class BitsView;
 
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 struct TileList;
 }
 
-namespace PrimMath::intervals {
+namespace nbui::draw::PrimMath::intervals {
 
 struct range_span {
   int32_t left = 0;
@@ -58,13 +58,13 @@ class range_region {
   // A copy moved by (dx, dy), bands and rectangles not yet normalised alike.
   static range_region Offset(const range_region& region, int32_t dx, int32_t dy);
   // The normalised region the tiles of the list cover.
-  static range_region FromTileSpans(const OffDrawGraphics::TileList& tiles);
+  static range_region FromTileSpans(const nbui::draw::TileList& tiles);
 
   std::vector<plat::RECT> added;        // rectangles not yet normalised
   std::vector<range_band> bands;  // after RegionBands::Normalize
 };
 
-}  // namespace PrimMath::intervals
+}  // namespace nbui::draw::PrimMath::intervals
 
 namespace nbui::draw::RegionBands {
 // Folds the added rectangles (and any bands already there) into disjoint bands, merging

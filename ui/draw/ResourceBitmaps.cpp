@@ -14,7 +14,7 @@ void SetLoader(Loader loader) {
   g_loader = std::move(loader);
 }
 
-std::shared_ptr<const OffDrawGraphics::BitmapBits> Load(int id) {
+std::shared_ptr<const BitmapBits> Load(int id) {
   if (id == 0) return nullptr;
   Loader loader;
   {

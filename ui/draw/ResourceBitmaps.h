@@ -8,10 +8,10 @@
 
 namespace nbui::draw::ResourceBitmaps {
 
-using Loader = std::function<std::shared_ptr<const OffDrawGraphics::BitmapBits>(int id)>;
+using Loader = std::function<std::shared_ptr<const BitmapBits>(int id)>;
 
 void SetLoader(Loader loader);
 // Null when the id is 0 or nothing is found.
-std::shared_ptr<const OffDrawGraphics::BitmapBits> Load(int id);
+std::shared_ptr<const BitmapBits> Load(int id);
 
 }  // namespace nbui::draw::ResourceBitmaps

@@ -8,7 +8,7 @@
 using plat::RECT;
 
 using nbui::draw::AlphaBlendARGB;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 void RoundRectAbstract::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
@@ -40,4 +40,4 @@ void RoundRectAbstract::Make(int32_t W, int32_t H) {
   layer.Render(GetView(), RECT{0, 0, W, H}, false, true);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -6,7 +6,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class RoundRectAbstract : public BitmapBits {
  public:
@@ -45,4 +45,4 @@ class RoundRect : public RoundRectAbstract {
   GraphicsUnits::argb_color thirdColour = 0;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

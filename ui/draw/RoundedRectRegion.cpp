@@ -7,7 +7,7 @@ namespace RegionBands = nbui::draw::RegionBands;
 using plat::RECT;
 
 using nbui::draw::BitsView;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -54,4 +54,4 @@ PrimMath::intervals::range_region RoundedRectRegion(const RECT& rect, const Bits
   return region;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

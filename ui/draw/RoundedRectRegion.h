@@ -5,9 +5,9 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/RangeRegion.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // In coordinates relative to the rectangle's top-left corner, normalised into bands.
 PrimMath::intervals::range_region RoundedRectRegion(const plat::RECT& rect, const nbui::draw::BitsView& cornerTemplate);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

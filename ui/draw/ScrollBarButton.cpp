@@ -13,7 +13,7 @@ using plat::RECT;
 
 using nbui::draw::GetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // ---- shaded look
 
@@ -227,4 +227,4 @@ std::shared_ptr<ScrollBarButton> MakeScrollBarButtonWithArrow(uint8_t alpha, COL
   return std::make_shared<SimpleScrollBarButtonWithArrow>(fill, alpha);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,7 +10,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/RoundRect.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class ScrollBarButton {
  public:
@@ -106,4 +106,4 @@ std::shared_ptr<ScrollBarButton> MakeScrollBarButtonWithArrow(uint8_t alpha, COL
                                                               COLORREF dark, COLORREF arrow, double cornerRadius,
                                                               double borderWidth);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -13,7 +13,7 @@ using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
@@ -48,4 +48,4 @@ void SolidButton::Make(int32_t w, int32_t h) {
   sheen.Render(view, RECT{0, 0, w, h}, true, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -4,7 +4,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class SolidButton : public BitmapBits {
  public:
@@ -18,4 +18,4 @@ class SolidButton : public BitmapBits {
 // Distance from p to the segment a-b.
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -8,7 +8,7 @@ using plat::RECT;
 
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 SpanList::SpanList(RECT clip) {
   clip = NormalizeRect(clip);
@@ -144,4 +144,4 @@ void SpanList::Merge() {
   bands.resize(out);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

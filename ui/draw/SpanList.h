@@ -7,7 +7,7 @@
 
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct Span {
   int32_t left = 0;
@@ -55,4 +55,4 @@ class SpanList {
   std::vector<Band> bands;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,7 +10,7 @@
 using plat::RECT;
 
 using nbui::draw::BitsView;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 PathBuilder& StyledPathList::AddPath(figure_attributes_function attributes) {
   paths.push_back(StyledPath{std::move(attributes), PathBuilder(false)});
@@ -61,4 +61,4 @@ void StyledPathList::Render(const BitsView& view, PointD position, double width,
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -7,7 +7,7 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/figure_attributes_function.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct StyledPath {
   figure_attributes_function attributes;
@@ -30,4 +30,4 @@ class StyledPathList {
   std::vector<StyledPath> paths;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

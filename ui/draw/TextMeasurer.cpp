@@ -16,7 +16,7 @@ using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -300,4 +300,4 @@ void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, Gra
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -15,7 +15,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Alignment codes. Horizontal: 1 centred, 2 right, other left. Vertical: 1 centred on one
 // line, 2 bottom, 3 word-wrapped from the top, 4 lines from the top unwrapped, other top.
@@ -55,4 +55,4 @@ class TextMeasurer {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,7 +5,7 @@
 
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 std::mutex& FactoryLock() {
@@ -56,4 +56,4 @@ std::u16string StripPrefixes(const std::u16string& text) {
   return out;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -10,7 +10,7 @@
 
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // A font as the engine asks for it. height is the character height in pixels (the cell
 // height minus internal leading, as a negative LOGFONT height gives it).
@@ -92,4 +92,4 @@ class TextRenderer {
 // The text a prefix-processing layout shows: "&&" becomes "&", a lone "&" is dropped.
 std::u16string StripPrefixes(const std::u16string& text);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

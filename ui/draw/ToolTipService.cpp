@@ -8,7 +8,7 @@ using plat::POINT;
 using plat::RECT;
 
 using nbui::draw::DESummary;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 constexpr int32_t kTipFormat = 0x25;  // DT_CENTER | DT_VCENTER | DT_SINGLELINE
@@ -122,4 +122,4 @@ void ToolTipServiceImpl::Layout(const std::string& text) {
   InvalidateBox();
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

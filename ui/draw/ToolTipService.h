@@ -13,7 +13,7 @@
 #include "ui/draw/DESummary.h"
 #include "ui/draw/WindowService.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // The identity of one tip (spelled so); compared by address. Its owner keeps it alive
 // while it may be current.
@@ -65,4 +65,4 @@ class ToolTipServiceImpl : public nbrt::Observer {
   TimerPoster poster_;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace OffDrawGraphics::Transform {
+namespace nbui::draw::Transform {
 
 Matrix3 RotateScaleTranslate(PointD o, double angle, PointD s, PointD t) {
   const double c = std::cos(angle);
@@ -81,4 +81,4 @@ Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
   return r;
 }
 
-}  // namespace OffDrawGraphics::Transform
+}  // namespace nbui::draw::Transform

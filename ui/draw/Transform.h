@@ -2,7 +2,7 @@
 // 3 x 3 affine transforms: row-major matrices of doubles applied to column vectors (x, y, 1).
 #include <array>
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct PointD {
   double x = 0;
@@ -41,4 +41,4 @@ Matrix3 Inverted(const Matrix3& m);
 Matrix3 Multiply(const Matrix3& a, const Matrix3& b);
 
 }  // namespace Transform
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -4,7 +4,7 @@
 
 #include "ui/draw/TransformedPath.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 std::optional<PointD> CrossingOf(PointD a1, PointD a2, PointD b1, PointD b2) {
   const PointD p = IntersectLines(a1, a2, b1, b2);
@@ -32,4 +32,4 @@ bool TransformedLayerWriter::Add(const Edge& e) {
   return true;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -11,7 +11,7 @@
 #include "ui/draw/Transform.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // Where the line through a1, a2 crosses the line through b1, b2; none for parallel lines or
 // any other input that gives no finite point.
@@ -49,4 +49,4 @@ class TransformedLayerWriter {
   layer_base* layer_;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

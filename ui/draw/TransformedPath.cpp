@@ -1,6 +1,6 @@
 #include "ui/draw/TransformedPath.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -105,4 +105,4 @@ TransformedPath& TransformedPath::AddArcEdges(const ArcSegment& arc) {
   return *this;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -9,7 +9,7 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 // A closed edge between the transformed end points whose cut vectors are the source's
 // carried through the transform.
@@ -51,4 +51,4 @@ void AddPathToLayerTransformed(Layer& layer, const Matrix3& m, const PathBuilder
   path.ForEachEdge([&](const Edge& e) { layer.AddEdge(TransformEdge(m, e), -1); });
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

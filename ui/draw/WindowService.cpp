@@ -41,7 +41,7 @@ using nbrt::MemGroup;
 
 using nbrt::RectFromCorners;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 namespace {
 
@@ -407,4 +407,4 @@ uint32_t WindowService::LastFlags() const { return static_cast<uint32_t>(impl_->
 WindowService* WindowService::Parent() const { return impl_->parent; }
 bool WindowService::IsTrackingLeave() const { return impl_->tracking; }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

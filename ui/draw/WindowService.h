@@ -26,7 +26,7 @@ namespace nbui::draw::UIMessages {
 struct WindowPlace;
 }
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class Canvas;
 class WindowServiceImpl;
@@ -106,4 +106,4 @@ class WindowService {
   WindowServiceImpl* impl_;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

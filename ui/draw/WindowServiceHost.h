@@ -4,7 +4,7 @@
 // windows; tests implement it directly.
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class WindowServiceHost {
  public:
@@ -24,4 +24,4 @@ class WindowServiceHost {
   ~WindowServiceHost() = default;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -2,7 +2,7 @@
 
 using nbui::draw::AlphaBlendARGB;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 using GraphicsUnits::argb_color;
 
@@ -94,4 +94,4 @@ figure_attributes_function figure_attributes_function::FillOnly(colour_function 
   return {Destination, std::move(fillFn), 0};
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

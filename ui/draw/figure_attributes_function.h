@@ -7,7 +7,7 @@
 
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 struct TestPoint {
   float x = 0;  // pixel centres lie on whole numbers
@@ -73,4 +73,4 @@ struct colour_op {
   }
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

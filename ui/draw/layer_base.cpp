@@ -21,7 +21,7 @@ using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 using GraphicsUnits::argb_color;
 
@@ -1786,4 +1786,4 @@ void DrawLayers(const std::vector<layer_base>& layers, const BitsView& view, REC
   ComposeSupersampled(layers, view, area, blend);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

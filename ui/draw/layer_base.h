@@ -14,7 +14,7 @@
 #include "ui/draw/SpanList.h"
 #include "ui/draw/figure_attributes_function.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 
 class EdgeTable;
 struct EdgeCover;
@@ -113,4 +113,4 @@ GraphicsUnits::argb_color ShadeSample(EdgeTable& table, const TestPoint& p, int3
 // two at a time). Off: two at a time everywhere. Returns whether it was on.
 bool UseWideMeasures(bool on);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

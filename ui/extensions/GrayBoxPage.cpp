@@ -59,7 +59,7 @@ using nbrt::ToLowerUtf8;
 
 namespace {
 
-constexpr GraphicsUnits::RpRect kPageRect{0, 2, 766, 254};
+constexpr nbui::html::RpRect kPageRect{0, 2, 766, 254};
 constexpr uint32_t kQuestionColour = 0x1000018;
 constexpr int32_t kSingleLine = 0x20;
 constexpr DWORD kOpenFlags = 0x1000C;  // hide read-only, keep the working folder, no test file

@@ -107,7 +107,7 @@ enum Choice : int32_t { kStart = 0, kStop = 1 };
 
 int32_t LinePx() { return DpiPoints::ToPixels(0.875); }
 
-SIZE Extent(std::string_view text, const OffDrawGraphics::TextFont* font) {
+SIZE Extent(std::string_view text, const nbui::draw::TextFont* font) {
   if (!font) return SIZE{0, 0};
   return GetSharedTextRenderer().GetTextExtent(text, font);
 }
@@ -401,8 +401,8 @@ void NBGrayBoxWnd::LayoutHeader() {
   const LayoutColumnedWnd2& kind = Kind();
   const std::string face = kind.listFontName.empty() ? std::string("Arial") : kind.listFontName;
   const int h0 = PointsToPixelsDirect(kind.listFontSize > 0 ? kind.listFontSize : 9.0);
-  const OffDrawGraphics::TextFont* titleFont = GetDrawFont(face, h0, true, false);
-  const OffDrawGraphics::TextFont* linkFont = GetDrawFont(face, static_cast<int>(0.8 * h0), false, false);
+  const nbui::draw::TextFont* titleFont = GetDrawFont(face, h0, true, false);
+  const nbui::draw::TextFont* linkFont = GetDrawFont(face, static_cast<int>(0.8 * h0), false, false);
   d.startStop->SetFont(QVResources::Get().GetFont(face, static_cast<int>(0.8 * h0), true, false, false, false, true));
   const COLORREF text = ResolveColor(kTextColour);
   d.title->font = titleFont;

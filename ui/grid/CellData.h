@@ -46,8 +46,8 @@ class GridColorResolver {
 // What a cell draws with: the canvas, the current font and colours, the colour resolver
 // and the few settings and clocks that cell texts depend on.
 struct CellDrawContext {
-  OffDrawGraphics::Canvas* canvas = nullptr;
-  const OffDrawGraphics::TextFont* font = nullptr;
+  nbui::draw::Canvas* canvas = nullptr;
+  const nbui::draw::TextFont* font = nullptr;
   COLORREF textColor = 0;
   COLORREF backgroundColor = 0xFFFFFF;
   const GridColorResolver* colors = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::BitsView;
@@ -25,8 +26,8 @@ namespace nbui::grid {
 namespace {
 
 using GraphicsUnits::argb_color;
-using OffDrawGraphics::BitmapBits;
-using OffDrawGraphics::PointD;
+using nbui::draw::BitmapBits;
+using nbui::draw::PointD;
 
 // A soft shade: the centre at 80 % opacity fading out towards the corners.
 class ShadeBG : public BitmapBits {
@@ -85,18 +86,18 @@ class TermBack : public BitmapBits {
     }
     const double right = w - 1 - st, bottom = h - 1 - st;
     // Corner arcs run clockwise on screen (y down).
-    const auto arc = [r](OffDrawGraphics::PathBuilder& p, PointD end) {
+    const auto arc = [r](nbui::draw::PathBuilder& p, PointD end) {
       if (r > 0) {
-        p.ArcTo(OffDrawGraphics::ArcParams{r, r, 0, false, true, end});
+        p.ArcTo(nbui::draw::ArcParams{r, r, 0, false, true, end});
       } else {
         p.AddSegments({end});
       }
     };
-    using OffDrawGraphics::figure_attributes_function;
-    using OffDrawGraphics::layer_base;
-    using OffDrawGraphics::surround;
+    using nbui::draw::figure_attributes_function;
+    using nbui::draw::layer_base;
+    using nbui::draw::surround;
 
-    OffDrawGraphics::PathBuilder panel;
+    nbui::draw::PathBuilder panel;
     panel.AddSubpath({PointD{e, st}, PointD{e + F, st}});
     arc(panel, PointD{right, e});
     panel.AddSegments({PointD{right, e + G}});
@@ -107,13 +108,13 @@ class TermBack : public BitmapBits {
     arc(panel, PointD{e, st});
     panel.ClosePath();
 
-    OffDrawGraphics::PathBuilder leftSide(true);
+    nbui::draw::PathBuilder leftSide(true);
     leftSide.AddSubpath({PointD{e, bottom}});
     arc(leftSide, PointD{st, e + G});
     leftSide.AddSegments({PointD{st, e}});
     arc(leftSide, PointD{e, st});
 
-    OffDrawGraphics::PathBuilder rightSide(true);
+    nbui::draw::PathBuilder rightSide(true);
     rightSide.AddSubpath({PointD{e + F, st}});
     arc(rightSide, PointD{right, e});
     rightSide.AddSegments({PointD{right, e + G}});
@@ -123,12 +124,12 @@ class TermBack : public BitmapBits {
     layers.emplace_back(figure_attributes_function::SolidArgb(fill_, surround::inside));
     layers.back().AddShape(panel);
     layers.emplace_back(figure_attributes_function::LineArgb(static_cast<float>(st), left_,
-                                                             OffDrawGraphics::Destination));
+                                                             nbui::draw::Destination));
     layers.back().AddShape(leftSide);
     layers.emplace_back(figure_attributes_function::LineArgb(static_cast<float>(st), right_,
-                                                             OffDrawGraphics::Destination));
+                                                             nbui::draw::Destination));
     layers.back().AddShape(rightSide);
-    OffDrawGraphics::DrawLayers(layers, view, RECT{0, 0, w, h}, false, false);
+    nbui::draw::DrawLayers(layers, view, RECT{0, 0, w, h}, false, false);
   }
 
  private:

@@ -9,7 +9,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/BitsView.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 
@@ -29,8 +29,8 @@ class ColumnedBackground {
   static constexpr uint32_t kSeparatorColour = 0x1000002;
 
   // The cached templates: a shade of side 2 * width + 1, a term panel of side 2 * size + 1.
-  static std::shared_ptr<const OffDrawGraphics::BitmapBits> ShadeTemplate(COLORREF colour, int width);
-  static std::shared_ptr<const OffDrawGraphics::BitmapBits> TermTemplate(COLORREF left, COLORREF right, COLORREF fill,
+  static std::shared_ptr<const nbui::draw::BitmapBits> ShadeTemplate(COLORREF colour, int width);
+  static std::shared_ptr<const nbui::draw::BitmapBits> TermTemplate(COLORREF left, COLORREF right, COLORREF fill,
                                                                          int size);
   // Templates made so far (both caches).
   static size_t TemplateCount();

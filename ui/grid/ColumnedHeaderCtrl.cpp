@@ -11,6 +11,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CDC;
 using plat::CHeaderCtrl;
 using plat::CPoint;
@@ -108,7 +109,7 @@ void ColumnedHeaderCtrl::Paint() {
   CDC* dc = BeginPaint(&ps);
   const RECT update = ps.rcPaint;
   if (!RectIsEmpty(update)) {
-    OffDrawGraphics::Canvas canvas(update);
+    nbui::draw::Canvas canvas(update);
     auto view = canvas.GetView();
     view.FillRect(update, GraphicsUnits::ToArgb(impl_->style.HBC.value.value));
     const auto& specs = impl_->style.COLS.value;

@@ -12,6 +12,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CDC;
 using plat::CListBox;
 using plat::CPoint;
@@ -34,7 +35,7 @@ namespace DpiPoints = nbrt::DpiPoints;
 namespace nbui::grid {
 
 ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl)
-    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr), window_(window), impl_(impl) {}
+    : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr), window_(window), impl_(impl) {}
 
 ColumnedListBox::~ColumnedListBox() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -309,7 +310,7 @@ void ColumnedListBox::SortAndRefresh() {
   if (!RectIsEmpty(dirty)) InvalidateRect(&dirty, FALSE);
 }
 
-void ColumnedListBox::Draw(OffDrawGraphics::Canvas& canvas) {
+void ColumnedListBox::Draw(nbui::draw::Canvas& canvas) {
   const RECT clip = canvas.GetRect();
   auto view = canvas.GetView();
   view.FillRect(clip, GraphicsUnits::ToArgb(impl_->style.BC.value.value));
@@ -402,7 +403,7 @@ void ColumnedListBox::Paint() {
   if (!RectIsEmpty(update)) {
     ++impl_->listPaints;
     // Draw fills the whole rectangle first.
-    OffDrawGraphics::CanvasFilledFirst canvas(update);
+    nbui::draw::CanvasFilledFirst canvas(update);
     Draw(canvas);
     ForEachElement(canvas);
     if (dc)

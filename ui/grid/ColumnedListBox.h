@@ -16,7 +16,7 @@
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/WindowService.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -29,13 +29,13 @@ class RowData;
 
 // The list is also its own drawing service: drawn elements and tool tips over the lines see
 // its messages first and paint over them.
-class ColumnedListBox : public plat::CListBox, public OffDrawGraphics::WindowService {
+class ColumnedListBox : public plat::CListBox, public nbui::draw::WindowService {
  public:
   using Row = std::shared_ptr<RowData>;
   using plat::CListBox::GetClientRect;
   using plat::CListBox::Invalidate;
-  using OffDrawGraphics::WindowService::GetClientRect;
-  using OffDrawGraphics::WindowService::Invalidate;
+  using nbui::draw::WindowService::GetClientRect;
+  using nbui::draw::WindowService::Invalidate;
 
   ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl);
   ~ColumnedListBox() override;
@@ -70,7 +70,7 @@ class ColumnedListBox : public plat::CListBox, public OffDrawGraphics::WindowSer
   // (with the same lines and sort columns), the order is checked around their lines alone and
   // the layout sets only their heights.
   void SortAndRefresh();
-  void Draw(OffDrawGraphics::Canvas& canvas);
+  void Draw(nbui::draw::Canvas& canvas);
 
   const std::vector<Row>& Rows() const { return rows_; }
   bool IsShown(const Row& row) const { return shown_.count(row) != 0; }

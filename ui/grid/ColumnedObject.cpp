@@ -5,7 +5,7 @@
 namespace nbui::grid {
 
 using plat::RECT;
-void ColumnedObject::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns,
+void ColumnedObject::Draw(nbui::draw::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns,
                           int skip, const RECT& lastColumn) {
   for (size_t i = 0; i < columns.size(); ++i) {
     if (static_cast<int>(i) == skip) continue;

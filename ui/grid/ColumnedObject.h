@@ -11,7 +11,7 @@
 #include "Business/marketdata/CircularVector.h"
 #include "platform/core/WinTypes.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -40,7 +40,7 @@ class ColumnedObject {
   virtual ~ColumnedObject() = default;
   // Draws every column whose left edge lies within the line through DrawCell; the column at
   // index skip (a dragged column) is left out.
-  virtual void Draw(OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const ColumnedWndColumns& columns, int skip,
+  virtual void Draw(nbui::draw::Canvas& canvas, const plat::RECT& line, const ColumnedWndColumns& columns, int skip,
                     const plat::RECT& lastColumn);
   virtual void Act() {}
   virtual std::string Symbol() const { return {}; }
@@ -50,7 +50,7 @@ class ColumnedObject {
   virtual void OnDoubleClick(UINT flags, plat::POINT point, int columnId) {}
 
  protected:
-  virtual void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const plat::RECT& cell) {}
+  virtual void DrawCell(nbui::draw::Canvas& canvas, const ColumnedWndColumn& column, const plat::RECT& cell) {}
 };
 
 // The empty line answered for indices past the lines held.

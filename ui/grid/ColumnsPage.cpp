@@ -23,6 +23,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
@@ -582,7 +583,7 @@ void QVFormWindowsColumns::PassValues(QVConfig* config) {
 
 void QVFormWindowsColumns::DrawSwatch(const DRAWITEMSTRUCT& item) {
   const RECT r = item.rcItem;
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   const int inset = DpiPoints::ToPixels(2.0);
   const COLORREF colour = item.CtlID == static_cast<UINT>(kLongSwatch) ? longColour : shortColour;
   const RECT inner{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};

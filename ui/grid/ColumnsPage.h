@@ -109,9 +109,9 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   // Light text on the lists' black, like the page's lists; boxes on the page colour.
   nbui::controls::ColoredComboBox layoutsCombo{0, 0xFFFFFF}, sortCombo{0, 0xFFFFFF}, sortModeCombo{0, 0xFFFFFF},
       argumentCombo{0, 0xFFFFFF}, categoryCombo{0, 0xFFFFFF};
-  nbui::controls::QVCheckBox unusedRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
-  nbui::controls::QVCheckBox allRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
-  nbui::controls::QVCheckBox colourCheck{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox unusedRadio{nbui::draw::GraphicsUnits::rgb_color(0xFFFFFF), nbui::draw::GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox allRadio{nbui::draw::GraphicsUnits::rgb_color(0xFFFFFF), nbui::draw::GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox colourCheck{nbui::draw::GraphicsUnits::rgb_color(0xFFFFFF), nbui::draw::GraphicsUnits::rgb_color(0x73846B), 0, false};
   // The drawn labels, "Minutes:" among them.
   std::vector<std::shared_ptr<nbui::draw::DETextInRect>> labels;
   std::shared_ptr<nbui::draw::DETextInRect> minutesLabel;

@@ -62,7 +62,7 @@ std::string_view TimeOrDate(TimeBuffer& buf, int64_t utcTicks, bool time) {
 
 void DrawTriangle(CellDrawContext& ctx, int32_t left, int32_t top, int32_t size, COLORREF colour, bool up) {
   if (!ctx.canvas || size <= 0) return;
-  const auto& pic = OffDrawGraphics::TriArrowPic::GetShared(colour, size, up ? 0 : 2);
+  const auto& pic = nbui::pictures::TriArrowPic::GetShared(colour, size, up ? 0 : 2);
   if (pic) pic->Apply(ctx.canvas->GetView(), left, top, RECT{0, 0, size, size});
 }
 

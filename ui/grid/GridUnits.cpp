@@ -7,10 +7,7 @@
 
 namespace cfgtext = nbconfig::cfgtext;
 
-namespace GraphicsUnits {
-
-using nbui::grid::RpRect;
-using nbui::grid::Tp;
+namespace nbui::grid {
 
 std::string WriteTp(Tp v) { return cfgtext::FormatFixed(v.value, 0, 3) + "p"; }
 
@@ -39,4 +36,4 @@ RpRect ReadRpRect(std::string_view text) {
           StringUtil::ToDouble3(parts[3])};
 }
 
-}  // namespace GraphicsUnits
+}  // namespace nbui::grid

@@ -22,29 +22,27 @@ struct RpRect {
   bool operator==(const RpRect&) const = default;
 };
 
-}  // namespace nbui::grid
-
-namespace GraphicsUnits {
-std::string WriteTp(nbui::grid::Tp v);
-nbui::grid::Tp ReadTp(std::string_view text);
-std::string WriteRpRect(const nbui::grid::RpRect& r);
+std::string WriteTp(Tp v);
+Tp ReadTp(std::string_view text);
+std::string WriteRpRect(const RpRect& r);
 // Four numbers separated by ","; any other count reads as four zeros.
-nbui::grid::RpRect ReadRpRect(std::string_view text);
-}  // namespace GraphicsUnits
+RpRect ReadRpRect(std::string_view text);
+
+}  // namespace nbui::grid
 
 namespace nbconfig {
 
 template <>
 struct ValueText<nbui::grid::Tp> {
   static bool Differs(nbui::grid::Tp a, nbui::grid::Tp b) { return ValueText<double>::Differs(a.value, b.value); }
-  static std::string Write(nbui::grid::Tp v) { return GraphicsUnits::WriteTp(v); }
-  static nbui::grid::Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
+  static std::string Write(nbui::grid::Tp v) { return nbui::grid::WriteTp(v); }
+  static nbui::grid::Tp Read(std::string_view t) { return nbui::grid::ReadTp(t); }
 };
 
 template <>
 struct ValueText<nbui::grid::RpRect> : ValueTextEq<nbui::grid::RpRect> {
-  static std::string Write(const nbui::grid::RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
-  static nbui::grid::RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
+  static std::string Write(const nbui::grid::RpRect& v) { return nbui::grid::WriteRpRect(v); }
+  static nbui::grid::RpRect Read(std::string_view t) { return nbui::grid::ReadRpRect(t); }
 };
 
 }  // namespace nbconfig

@@ -26,7 +26,7 @@ QVColumnMargin::~QVColumnMargin() {
 void QVColumnMargin::Update() {
   const bool rebuild = rebuild_;
   rebuild_ = false;
-  OffDrawGraphics::WindowService* service = window_;
+  nbui::draw::WindowService* service = window_;
   std::map<Row, Element> next;
   int y = rect_.top;
   const int unit = DpiPoints::ToPixels(1.0);

@@ -20,7 +20,7 @@ class RowData;
 class QVColumnMargin {
  public:
   using Row = std::shared_ptr<RowData>;
-  using Element = std::shared_ptr<OffDrawGraphics::IWindowElement>;
+  using Element = std::shared_ptr<nbui::draw::IWindowElement>;
   using Updater = std::function<void(const Row& row, Element& element)>;
   using Factory = std::function<Element(const Row& row)>;
 

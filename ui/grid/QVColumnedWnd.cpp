@@ -12,6 +12,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::JoinColumnMoveSet;
 using nbui::frame::Layout;
 using nbui::frame::LayoutChildStyle;
@@ -390,7 +391,7 @@ void QVColumnedWnd::PlaceScrollBar() {
 
 // ---- painting
 
-void QVColumnedWnd::DrawHeader(OffDrawGraphics::Canvas& canvas) {
+void QVColumnedWnd::DrawHeader(nbui::draw::Canvas& canvas) {
   CRect client;
   CWnd::GetClientRect(&client);
   const RECT header{0, 0, client.right, HeaderHeight()};
@@ -411,7 +412,7 @@ void QVColumnedWnd::DrawHeader(OffDrawGraphics::Canvas& canvas) {
   }
 }
 
-void QVColumnedWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVColumnedWnd::PaintContent(nbui::draw::Canvas& canvas) {
   // The lines were all invalidated when the scroll was recorded.
   pendingScroll = 0;
   const RECT update = canvas.GetRect();

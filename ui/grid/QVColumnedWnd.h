@@ -23,7 +23,7 @@
 #include "ui/grid/ColumnedObject.h"
 
 namespace nbui::controls { class NBScrollBar; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 struct TextFont;
 }
 
@@ -43,7 +43,7 @@ class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnM
   // QVWnd
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout_; }
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void OnFrameActivated(bool active) override;
   // The settings text ("S*3*1*2") is the window's embedded settings.
   std::string GetEmbedString(int version) override { return GetSettingsText(); }
@@ -120,15 +120,15 @@ class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnM
   // After the line area follows a new size.
   virtual void OnSized(int cx, int cy) {}
   virtual void OnVScrollBar(UINT code, int position) {}
-  virtual void DrawHeader(OffDrawGraphics::Canvas& canvas);
+  virtual void DrawHeader(nbui::draw::Canvas& canvas);
   void LayoutColumnsFrom(int left);
   void RebuildIdMap();
   nbui::controls::NBScrollBar* ScrollBar() { return scrollBar_.get(); }
 
   std::shared_ptr<nbui::frame::LayoutTrace> layout_;
-  const OffDrawGraphics::TextFont* lineFont_ = nullptr;
-  const OffDrawGraphics::TextFont* headerFont_ = nullptr;
-  const OffDrawGraphics::TextFont* smallFont_ = nullptr;
+  const nbui::draw::TextFont* lineFont_ = nullptr;
+  const nbui::draw::TextFont* headerFont_ = nullptr;
+  const nbui::draw::TextFont* smallFont_ = nullptr;
   plat::RECT lineArea_{0, 0, 0, 0};
   int visibleLines_ = -1;
 

@@ -25,6 +25,7 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::FrameGridState;
@@ -504,7 +505,7 @@ void QVColumnedWnd2::ApplyMargins() {
         auto factory = [this, right](const Row& row) {
           return right ? GetNewRightMarginElement(row) : GetNewLeftMarginElement(row);
         };
-        auto updater = [this, right](const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {
+        auto updater = [this, right](const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) {
           right ? UpdateRightMarginElement(row, element) : UpdateLeftMarginElement(row, element);
         };
         margin = std::make_shared<QVColumnMargin>(this, updater, factory, DpiPoints::ToPixels(width));
@@ -891,7 +892,7 @@ void QVColumnedWnd2::WriteText(std::ostream& out) {
 
 // Painting.
 
-void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas,
+void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, nbui::draw::Canvas& canvas,
                                     const RECT& rect, int state) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   auto& g = *grid_;
@@ -945,7 +946,7 @@ const QVColumnedWnd2::Row& QVColumnedWnd2::GetFooterRow(int) {
   return none;
 }
 
-void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVColumnedWnd2::PaintContent(nbui::draw::Canvas& canvas) {
   auto& g = *grid_;
   const RECT update = canvas.GetRect();
   auto view = canvas.GetView();
@@ -1007,13 +1008,13 @@ void QVColumnedWnd2::PrepareRowColours(const Row& row, int state) {
   g.rowBackground = drawnBack;
 }
 
-void QVColumnedWnd2::FillCellBackground(const Row&, OffDrawGraphics::Canvas& canvas, const RECT& line,
+void QVColumnedWnd2::FillCellBackground(const Row&, nbui::draw::Canvas& canvas, const RECT& line,
                                         const RECT& clip) {
   const RECT r = RectIntersection(line, clip);
   if (!RectIsEmpty(r)) canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(grid_->rowBackground));
 }
 
-void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) {
+void QVColumnedWnd2::DrawRow(const Row& row, nbui::draw::Canvas& canvas, const RECT& line, const RECT& clip) {
   if (!row) return;
   auto& g = *grid_;
   CellDrawContext ctx;

@@ -20,7 +20,7 @@
 #include "ui/grid/RowContainer.h"
 
 namespace nbconfig { struct StyleSpec; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -236,7 +236,7 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   void DetachHeaderControl(const std::shared_ptr<ColumnID>& id);
 
   // Painting: the window's own areas (background, header band, footer rows).
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // Kinds that keep their own vertical position answer the bar's range and position.
   virtual plat::SCROLLINFO GetVScrollInfo() {
     plat::SCROLLINFO info{};
@@ -247,14 +247,14 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   virtual bool HasFooterRows() { return false; }
   virtual int GetFooterRowCount() { return 0; }
   virtual const Row& GetFooterRow(int index);
-  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const plat::RECT& rect,
+  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, nbui::draw::Canvas& canvas, const plat::RECT& rect,
                               int state);
   virtual void PrepareRowColours(const Row& row, int state);
   // The text colour (or colour id) a row is drawn in; by default the row's own.
   virtual uint32_t RowTextColor(const Row& row) { return row->GetTextColor(); }
-  virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+  virtual void FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const plat::RECT& line,
                                   const plat::RECT& clip);
-  virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip);
+  virtual void DrawRow(const Row& row, nbui::draw::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip);
 
   // Export lines: cells joined by tabs; tabs and line breaks inside a cell become blanks.
   virtual void WriteHeaderLine(std::ostream& out);
@@ -285,12 +285,12 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   // element of a row and its refresh.
   virtual bool HasRightMargin() { return false; }
   virtual double GetRightMarginWidth() { return 0; }
-  virtual std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewRightMarginElement(const Row& row) { return nullptr; }
-  virtual void UpdateRightMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {}
+  virtual std::shared_ptr<nbui::draw::IWindowElement> GetNewRightMarginElement(const Row& row) { return nullptr; }
+  virtual void UpdateRightMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) {}
   virtual bool HasLeftMargin() { return false; }
   virtual double GetLeftMarginWidth() { return 0; }
-  virtual std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewLeftMarginElement(const Row& row) { return nullptr; }
-  virtual void UpdateLeftMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {}
+  virtual std::shared_ptr<nbui::draw::IWindowElement> GetNewLeftMarginElement(const Row& row) { return nullptr; }
+  virtual void UpdateLeftMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) {}
   // The visible lines (from the top line, one more than fit) whose rows are shown.
   std::vector<std::pair<int, Row>> GetVisibleMarginRows();
   bool IsRowShown(const Row& row);

@@ -167,7 +167,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   bool gridlines = false;
   COLORREF derived[6] = {};  // 0x1000014..17, 0x100001C, 0x100001D
   COLORREF rowText = 0xFFFFFF, rowBackground = 0;
-  const OffDrawGraphics::TextFont* fonts[5] = {};
+  const nbui::draw::TextFont* fonts[5] = {};
   std::string fontFaceApplied;
   double fontSizeApplied = -1;
   int32_t fontStyleApplied = 0;

@@ -28,7 +28,7 @@ struct RowDrawArgs {
   const std::vector<ColumnSpec>* columns = nullptr;
   const std::vector<std::pair<int32_t, int32_t>>* spans = nullptr;  // left, right per column
   bool border = false;
-  const OffDrawGraphics::TextFont* fonts[5] = {};
+  const nbui::draw::TextFont* fonts[5] = {};
 };
 
 class RowData : public nbcommon::nb_adt::algebra<RowData>, public std::enable_shared_from_this<RowData> {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-// The grid units first: the HTML page base declares a GraphicsUnits::RpRect of its own.
+// The grid units first: the HTML page base declares an RpRect of its own.
 #include "ui/grid/GridUnits.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"

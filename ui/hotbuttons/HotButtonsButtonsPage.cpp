@@ -22,6 +22,7 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPage;

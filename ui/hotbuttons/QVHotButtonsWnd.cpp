@@ -187,7 +187,7 @@ void QVHotButtonsWnd::UpdateWnd() {
     if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();
   }
   if (!GetSafeHwnd()) return;
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const SIZE size{client.right - client.left, client.bottom - client.top};
   if (!changed && size.cx == laidOut.cx && size.cy == laidOut.cy) return;
   laidOut = size;
@@ -212,7 +212,7 @@ void QVHotButtonsWnd::UpdateWnd() {
       button.SetStyle(text, face, 7, false, true, 200, 240, 155);
     button.Label() = appliedLabels[i];
     if (button.service != this) button.AttachTo(this);
-    OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+    nbui::draw::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
   }
 }
 

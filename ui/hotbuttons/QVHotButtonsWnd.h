@@ -96,7 +96,7 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
 
  private:
   std::shared_ptr<frame::Layout> layout_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   bool layoutEverDone_ = false;
 };
 

@@ -130,7 +130,7 @@ bool HTMLGetElementFontById(const HtmlDoc& doc, std::string_view id, std::string
   return HTMLGetElementFont(e.get(), name, size, style, weight);
 }
 
-std::shared_ptr<DETextInRect> MakeDETextInRect(std::string_view text, const RECT& rect, const OffDrawGraphics::TextFont* font,
+std::shared_ptr<DETextInRect> MakeDETextInRect(std::string_view text, const RECT& rect, const nbui::draw::TextFont* font,
                                                COLORREF colour, int32_t flags, std::optional<COLORREF> secondColour) {
   const RECT pixels{DpiPoints::ToPixels(rect.left), DpiPoints::ToPixels(rect.top), DpiPoints::ToPixels(rect.right),
                     DpiPoints::ToPixels(rect.bottom)};

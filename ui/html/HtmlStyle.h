@@ -13,7 +13,7 @@
 namespace nbui::draw {
 class DETextInRect;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 struct TextFont;
 }
 
@@ -37,7 +37,7 @@ bool HTMLGetElementFontById(const HtmlDoc& doc, std::string_view id, std::string
                             std::string& style, std::string& weight);
 
 // A label whose rectangle is in 1/96-inch units.
-std::shared_ptr<nbui::draw::DETextInRect> MakeDETextInRect(std::string_view text, const plat::RECT& rect, const OffDrawGraphics::TextFont* font,
+std::shared_ptr<nbui::draw::DETextInRect> MakeDETextInRect(std::string_view text, const plat::RECT& rect, const nbui::draw::TextFont* font,
                                                COLORREF colour, int32_t flags,
                                                std::optional<COLORREF> secondColour = std::nullopt);
 

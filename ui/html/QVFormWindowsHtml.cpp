@@ -11,6 +11,7 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ConfigEmbed;
 
 using nbconfig::QVConfig;
@@ -61,7 +62,7 @@ std::shared_ptr<FormLayout> LayoutNamed(const std::string& name) {
 }  // namespace
 
 QVFormWindowsHtml::QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url,
-                                     const GraphicsUnits::RpRect& rect, UINT templateId, const std::string& layoutName)
+                                     const RpRect& rect, UINT templateId, const std::string& layoutName)
     : QVWindowsTabForm(embed, templateId, LayoutNamed(layoutName), parent), pageRect(rect), url(url) {
   SetControlObject(NBHTMLControl::kControlId, &control);
   elementHandler = new ElementEventHandler([this] {
@@ -71,7 +72,7 @@ QVFormWindowsHtml::QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::stri
 }
 
 QVFormWindowsHtml::QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url,
-                                     const GraphicsUnits::RpRect& rect)
+                                     const RpRect& rect)
     : QVFormWindowsHtml(embed, parent, url, rect, kTemplate, kLayout) {}
 
 QVFormWindowsHtml::~QVFormWindowsHtml() {

@@ -13,14 +13,12 @@
 #include "ui/html/NBHTMLControl.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::html {
+
 // A page rectangle in 1/96-inch units.
-namespace GraphicsUnits {
 struct RpRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
-}  // namespace GraphicsUnits
-
-namespace nbui::html {
 
 class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
  public:
@@ -28,9 +26,9 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   static constexpr const char* kLayout = "QVFormWindowsHTMLLayout";
   static constexpr const char* kLayoutFill = "QVFormWindowsHTMLLayoutFill";
 
-  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
+  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const RpRect& rect,
                     UINT templateId, const std::string& layoutName);
-  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
+  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const RpRect& rect);
   ~QVFormWindowsHtml() override;
 
   BOOL OnInitDialog() override;
@@ -60,7 +58,7 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
     QVFormWindowsHtml& page;
   };
 
-  GraphicsUnits::RpRect pageRect;
+  RpRect pageRect;
   bool loaded = false;
   NBHTMLControl control;
   std::string url;

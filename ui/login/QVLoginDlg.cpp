@@ -21,6 +21,7 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::BS_OWNERDRAW;
 using plat::CEdit;
 using plat::CWnd;
@@ -101,15 +102,15 @@ RECT SmallLogoPlace() { return Points(24, 212, 164, 248); }
 // of the general port draws them while the dialog's window is made. Whoever comes first,
 // the worker or the dialog's init, draws each; the init waits for a worker that began.
 struct QVLoginDlg::Logos {
-  std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> banner = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(
+  std::shared_ptr<nbui::pictures::NimbrelLogoPic> banner = std::make_shared<nbui::pictures::NimbrelLogoPic>(
       true, true, true, 0xFF000000u, 0xFFFFFFFFu, 0xFFE7D72Du, 0xFF7F93A8u);
-  std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> small = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(
+  std::shared_ptr<nbui::pictures::NimbrelLogoPic> small = std::make_shared<nbui::pictures::NimbrelLogoPic>(
       true, false, false, 0xFF000000u, kSmallLogoWord, 0xFFE7D72Du, 0xFF7F93A8u);
   RECT bannerPlace = BannerPlace(), smallPlace = SmallLogoPlace();
   int dpi = GetScreenDpi();
-  OffDrawGraphics::PictureAhead bannerAhead{banner, bannerPlace.right - bannerPlace.left,
+  nbui::draw::PictureAhead bannerAhead{banner, bannerPlace.right - bannerPlace.left,
                                             bannerPlace.bottom - bannerPlace.top};
-  OffDrawGraphics::PictureAhead smallAhead{small, smallPlace.right - smallPlace.left,
+  nbui::draw::PictureAhead smallAhead{small, smallPlace.right - smallPlace.left,
                                            smallPlace.bottom - smallPlace.top};
 
   void Draw() {
@@ -135,7 +136,7 @@ void QVLoginDlg::DrawLogosAhead(Application& app) {
   worker->Post([logos = LogosAhead()] { logos->Draw(); });
 }
 
-const OffDrawGraphics::BitmapBits* QVLoginDlg::BannerLogo() const { return logos_ ? logos_->banner.get() : nullptr; }
+const nbui::draw::BitmapBits* QVLoginDlg::BannerLogo() const { return logos_ ? logos_->banner.get() : nullptr; }
 
 std::string QVLoginDlg::Connection::Name() const {
   return host + ":" + std::to_string(port) + (secure ? " (SSL)" : "");
@@ -238,7 +239,7 @@ BOOL QVLoginDlg::OnInitDialog() {
                                              return true;
                                            });
   closeMark_->SetImage(
-      std::make_shared<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(ResolveColor(kLoginText)), 0.25));
+      std::make_shared<nbui::pictures::ClosePic>(GraphicsUnits::ToArgb(ResolveColor(kLoginText)), 0.25));
   for (auto& b : {loginButton_, cancelButton_, closeMark_}) b->AttachTo(&Service());
   loginButton_->SetPlacement(Points(190, 220, 274, 242));
   cancelButton_->SetPlacement(Points(298, 220, 382, 242));

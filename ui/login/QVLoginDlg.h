@@ -28,7 +28,7 @@ namespace nbui::controls {
 class QVCheckBox;
 class QVResources;
 }  // namespace nbui::controls
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 
@@ -82,7 +82,7 @@ class QVLoginDlg : public nbui::controls::QVForm {
   nbui::controls::EditDrop* ConnectionDrop() const { return connection_.get(); }
   nbui::draw::ClickText* CloseMark() const { return closeMark_.get(); }
   // The banner logo's picture once the dialog's init has taken it.
-  const OffDrawGraphics::BitmapBits* BannerLogo() const;
+  const nbui::draw::BitmapBits* BannerLogo() const;
   // The login sequence of the last attempt (kept once it succeeded: it hands over the
   // configuration service).
   nbbusiness::LoginSequence* Sequence() const { return login_.get(); }

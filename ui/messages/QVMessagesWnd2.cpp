@@ -22,6 +22,7 @@
 
 using nbrt::Message;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
@@ -225,11 +226,11 @@ void DrawChangePicture(CellDrawContext& ctx, char letter, int32_t left, const RE
   const int32_t top = rect.top + (rect.bottom - rect.top - size) / 2;
   const uint8_t direction = letter == 'U' || letter == 'u' ? 0 : 2;
   if (letter == 'U' || letter == 'D') {
-    if (const auto& pic = OffDrawGraphics::TriArrowPic::GetShared(ctx.textColor, size, direction))
+    if (const auto& pic = nbui::pictures::TriArrowPic::GetShared(ctx.textColor, size, direction))
       pic->Apply(ctx.canvas->GetView(), left, top, RECT{0, 0, size, size});
     return;
   }
-  OffDrawGraphics::SimpleTriPic pic(GraphicsUnits::argb_color(ctx.textColor | 0xFF000000u), direction, 3, 1.0);
+  nbui::pictures::SimpleTriPic pic(GraphicsUnits::argb_color(ctx.textColor | 0xFF000000u), direction, 3, 1.0);
   pic.Make(size, size);
   pic.Apply(ctx.canvas->GetView(), left, top, RECT{0, 0, size, size});
 }

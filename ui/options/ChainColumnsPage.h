@@ -32,7 +32,7 @@ class QVFormWindowsChainColumns : public nbui::grid::QVFormWindowsColumns {
   void ApplyEdits() override;
 
   NBOptionChainWnd& chain;
-  nbui::controls::QVCheckBox mirrorCheck{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox mirrorCheck{nbui::draw::GraphicsUnits::rgb_color(0xFFFFFF), nbui::draw::GraphicsUnits::rgb_color(0x73846B), 0, false};
 };
 
 // The page inside the chain window's settings dialog.

@@ -314,7 +314,7 @@ void ChainPane::OnRowAdded(const Row& row) {
   ChainPaneBase::OnRowAdded(row);
 }
 
-void ChainPane::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) {
+void ChainPane::FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const RECT& line, const RECT& clip) {
   QVColumnedWnd2::FillCellBackground(row, canvas, line, clip);
   if (auto* chain = row ? nb_adt::case_cast<ChainRow>(row.get()) : nullptr; chain && chain->inTheMoney)
     Background().Paint(1, chain->blockPosition, 0x1000004, 0x1000004, line, canvas.GetView());
@@ -357,7 +357,7 @@ void TermPane::OnRowAdded(const Row& row) {
   ChainPaneBase::OnRowAdded(row);
 }
 
-void TermPane::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) {
+void TermPane::FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const RECT& line, const RECT& clip) {
   QVColumnedWnd2::FillCellBackground(row, canvas, line, clip);
   if (auto* term = row ? nb_adt::case_cast<TermRow>(row.get()) : nullptr)
     Background().Paint(2, term->blockPosition, term->callColour, term->putColour, line, canvas.GetView());

@@ -130,7 +130,7 @@ class ChainPane : public ChainPaneBase {
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
+  void FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void SyncColumnWidthsFromHeader() override;
   void OnEmbedApply() override;
 
@@ -148,7 +148,7 @@ class TermPane : public ChainPaneBase {
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
+  void FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void OnEmbedApply() override;
 
   std::shared_ptr<LayoutTermPane> layout;

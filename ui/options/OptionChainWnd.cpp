@@ -146,7 +146,7 @@ namespace {
 constexpr COLORREF kChainText = 0xFFFFFF, kChainBack = 0, kChainControls = 0xC8FFC8;
 constexpr COLORREF kSelected = RGB(40, 60, 120), kInTheMoney = RGB(36, 48, 36), kTermBack = RGB(32, 32, 32);
 
-const OffDrawGraphics::TextFont* ChainFont(double points, bool bold = false) {
+const nbui::draw::TextFont* ChainFont(double points, bool bold = false) {
   return QVResources::TextFontOf(GetFont("Arial", PointsToPixels(points), bold, false, false));
 }
 
@@ -591,7 +591,7 @@ NBOptionChainWnd::~NBOptionChainWnd() {
 
 bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   chainLayout = layout && nb_adt::case_cast<LayoutOptionChain>(layout.get()) ? layout : nullptr;
-  for (OffDrawGraphics::IWindowElement* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
+  for (nbui::draw::IWindowElement* e : std::initializer_list<nbui::draw::IWindowElement*>{
            impl->symbolBox.get(), impl->dateBox.get(), impl->priceBox.get(), impl->rootBox.get(), impl->strikeSpin.get()})
   {
     e->AttachTo(this);
@@ -712,16 +712,16 @@ void NBOptionChainWnd::PlaceHeaderStrip() {
     I.level1Bar->font = QVResources::TextFontOf(GetFont(face, pt, false, false, false));
     if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
   }
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   const SIZE s1 = measurer.GetTextExtent("ZXZZTA", I.symbolFont), s2 = measurer.GetTextExtent("Near Money", I.listFont),
              s3 = measurer.GetTextExtent("Standard", I.listFont), s4 = measurer.GetTextExtent("5", I.listFont);
   const int gap = s1.cy / 3, v = std::max<int>(1, s1.cy / 8), h = s1.cy + v;
   const int w1 = s1.cx * 6 / 5 + gap, w2 = s2.cx * 4 / 3 + gap, w3 = s3.cx * 4 / 3 + gap, w4 = 3 * (s4.cx + gap);
   I.headerHeight = h + 2 * v;
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   stripArea = RECT{0, 0, client.right, I.headerHeight};
   int x = gap;
-  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, bool shown) {
+  auto place = [&](nbui::draw::IWindowElement* e, int width, bool shown) {
     e->SetVisible(shown);
     if (!shown) return;
     e->SetPlacement(RECT{x, v, x + width, v + h});
@@ -823,7 +823,7 @@ void NBOptionChainWnd::OnSize(UINT type, int cx, int cy) {
 void NBOptionChainWnd::RecalcLayout() {
   if (!GetSafeHwnd()) return;
   auto& I = *impl;
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const int L = client.left, R = client.right, B = client.bottom;
   stripArea.right = R;
   I.level1Bar->width = std::max<int>(0, R - I.level1Bar->position.x);
@@ -1026,7 +1026,7 @@ void NBOptionChainWnd::BringFocusIntoView() {
   if (f < 0) return;
   const int32_t n = VisibleLines();
   // Horizontally: the focused pane's columns into the view.
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const int L = client.left, R = client.right;
   const int Wc = I.callsPane->ColumnsWidth(), Wt = I.termPane->ColumnsWidth(), Wp = I.putsPane->ColumnsWidth();
   int32_t h = I.hPosition;
@@ -1483,9 +1483,9 @@ void NBOptionChainWnd::WriteText(std::ostream& out) {
 
 // The window's background and the separator under the header strip; the strip's controls,
 // the underlier's level 1 and the panes draw themselves.
-void NBOptionChainWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBOptionChainWnd::PaintContent(nbui::draw::Canvas& canvas) {
   BitsView view = canvas.GetView();
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   view.FillRectColorRef(client, style.BC.value.value);
   view.FillRectColorRef(RECT{0, impl->headerHeight, client.right, impl->headerHeight + std::max(1, Units(0.875))},
                         separatorColour);

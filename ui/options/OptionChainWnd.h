@@ -122,8 +122,8 @@ class NBOptionChainWndImpl : public nbrt::Observer {
   std::unique_ptr<frame::Level1Bar> level1Bar;
   // The header strip's fonts: the symbol box's and the filter boxes' (kept while the
   // window's font settings are missing).
-  const OffDrawGraphics::TextFont* symbolFont = nullptr;
-  const OffDrawGraphics::TextFont* listFont = nullptr;
+  const nbui::draw::TextFont* symbolFont = nullptr;
+  const nbui::draw::TextFont* listFont = nullptr;
   bool created = false;
   bool layingOut = false;
   bool layoutPosted = false;
@@ -182,7 +182,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void OnGroupSymbol() override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -530,7 +530,7 @@ NBOptionTimeAndSalesWnd::NBOptionTimeAndSalesWnd() : impl(std::make_unique<NBOpt
 
 NBOptionTimeAndSalesWnd::~NBOptionTimeAndSalesWnd() {
   *alive_ = false;
-  for (OffDrawGraphics::IWindowElement* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
+  for (nbui::draw::IWindowElement* e : std::initializer_list<nbui::draw::IWindowElement*>{
            impl->symbolBox.get(), impl->strikeBox.get(), impl->expirationBox.get(), impl->rootBox.get(),
            impl->sideChoice.get()})
     e->Detach();
@@ -567,7 +567,7 @@ void NBOptionTimeAndSalesWnd::OnEmbedApply() {
 void NBOptionTimeAndSalesWnd::LayOutStrip() {
   NBOptionTimeAndSalesWndImpl& d = *impl;
   if (!GetSafeHwnd()) return;
-  for (OffDrawGraphics::IWindowElement* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
+  for (nbui::draw::IWindowElement* e : std::initializer_list<nbui::draw::IWindowElement*>{
            d.symbolBox.get(), d.strikeBox.get(), d.expirationBox.get(), d.rootBox.get(), d.sideChoice.get()})
     if (!attached_) {
       e->AttachTo(this);
@@ -590,7 +590,7 @@ void NBOptionTimeAndSalesWnd::LayOutStrip() {
   CFont* symbolFont = d.symbolBox->Impl().font;
   if (!symbolFont) symbolFont = QVResources::Get().GetFont("Arial", PointsToPixelsDirect(9), true, false, false, false, true);
   CFont* dateFont = d.expirationBox->Impl().font ? d.expirationBox->Impl().font : symbolFont;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
   SIZE s1 = measurer.GetTextExtent("ZXZZTA", QVResources::TextFontOf(symbolFont));
   SIZE s2 = measurer.GetTextExtent("Dec 33, '99", QVResources::TextFontOf(dateFont));
   const int h = s1.cy, m = h / 3, g = std::max(1, h / 8);

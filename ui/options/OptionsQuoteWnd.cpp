@@ -73,6 +73,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 using nbrt::filter_code_t;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;
@@ -211,7 +212,7 @@ std::vector<QVOptionsQuote*>& LiveOrder() {
   return windows;
 }
 
-const OffDrawGraphics::TextFont* Font(double points, bool bold = false) {
+const nbui::draw::TextFont* Font(double points, bool bold = false) {
   return QVResources::TextFontOf(GetFont("Arial", PointsToPixels(points), bold, false, false));
 }
 
@@ -244,8 +245,8 @@ std::vector<EditDrop::Entry> Entries(const std::vector<std::string>& names, int 
 // n points of 1/96 inch in pixels.
 int Dpi(double n) { return DpiPoints::ToPixels(n); }
 
-SIZE Measure(const OffDrawGraphics::TextFont* font, std::string_view text) {
-  OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
+SIZE Measure(const nbui::draw::TextFont* font, std::string_view text) {
+  nbui::draw::TextMeasurer measure(RECT{0, 0, 0, 0});
   return measure.GetTextExtent(text, font);
 }
 
@@ -259,7 +260,7 @@ bool QuoteWindowFont(QVConfig* c, const char* name, FontSpec& out) {
   return true;
 }
 
-const OffDrawGraphics::TextFont* TextFontOf(const FontSpec& f) {
+const nbui::draw::TextFont* TextFontOf(const FontSpec& f) {
   return QVResources::TextFontOf(GetFont(f.face, PointsToPixels(f.pointSize), f.bold, f.italic, false));
 }
 }  // namespace
@@ -1068,8 +1069,8 @@ QVOptionsQuote::~QVOptionsQuote() {
 bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
   optionsLayout = layout && nb_adt::is<LayoutOptionsQuote>(*layout) ? std::static_pointer_cast<LayoutOptionsQuote>(layout)
                                                                     : nullptr;
-  for (OffDrawGraphics::IWindowElement* e :
-       std::initializer_list<OffDrawGraphics::IWindowElement*>{impl->underlierBox.get(), impl->expirationBox.get(),
+  for (nbui::draw::IWindowElement* e :
+       std::initializer_list<nbui::draw::IWindowElement*>{impl->underlierBox.get(), impl->expirationBox.get(),
                                                                impl->strikeBox.get(), impl->rootBox.get(),
                                                                impl->callPutRadio.get(), impl->historyBox.get()})
   {
@@ -1088,15 +1089,15 @@ bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
   AddEntry("DCP", &callPutValue, 0);
   AddEntry("OL2", &viewSettingsValue, 0);
   if (ticketVisible)
-    for (OffDrawGraphics::IWindowElement* e : TicketElements()) {
+    for (nbui::draw::IWindowElement* e : TicketElements()) {
       e->AttachTo(this);
       e->SetVisible(true);
     }
   return QVBaseWnd2::Create(layout);
 }
 
-std::vector<OffDrawGraphics::IWindowElement*> QVOptionsQuote::TicketElements() {
-  std::vector<OffDrawGraphics::IWindowElement*> e{impl->quantitySpin.get(), impl->priceSpin.get(), impl->tifBox.get(),
+std::vector<nbui::draw::IWindowElement*> QVOptionsQuote::TicketElements() {
+  std::vector<nbui::draw::IWindowElement*> e{impl->quantitySpin.get(), impl->priceSpin.get(), impl->tifBox.get(),
                                                   impl->routeBox.get(),     impl->orderTypeBox.get(), impl->buyButton.get(),
                                                   impl->sellButton.get(),   impl->cancelOrdersButton.get()};
   if (impl->ticket.orderTypeIndex == 3) e.push_back(impl->stopPriceSpin.get());
@@ -1125,7 +1126,7 @@ void QVOptionsQuote::ApplyViewSettings() {
   if (!callPutValue.value.empty() && (callPutValue.value[0] == 'C' || callPutValue.value[0] == 'P'))
     impl->callPut = callPutValue.value[0];
   if (wasTicket != ticketVisible)
-    for (OffDrawGraphics::IWindowElement* e : TicketElements()) {
+    for (nbui::draw::IWindowElement* e : TicketElements()) {
       if (!ticketVisible) {
         e->Detach();
         continue;
@@ -1235,7 +1236,7 @@ void QVOptionsQuote::SetGroupOption(const std::string& option) {
 }
 
 void QVOptionsQuote::InvalidateLevelOne() {
-  if (GetSafeHwnd()) OffDrawGraphics::WindowService::Invalidate(POINT{levelOneArea.left, levelOneArea.top},
+  if (GetSafeHwnd()) nbui::draw::WindowService::Invalidate(POINT{levelOneArea.left, levelOneArea.top},
                                                                 POINT{levelOneArea.right, levelOneArea.bottom});
 }
 
@@ -1369,7 +1370,7 @@ void QVOptionsQuote::PlacePrintsList() {
   std::copy(std::begin(backs), std::end(backs), printBackColors);
 
   // The columns come from the layout; the rows from the font.
-  OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer measure(RECT{0, 0, 0, 0});
   printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - Dpi(1));
 
   if (!printsList) {
@@ -1415,7 +1416,7 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
   const Trade* print = printsList->TradeAt(static_cast<int>(dis->itemID));
   if (!print) return;
   const int tick = std::clamp(print->insidePosition, -2, 2) + 2;
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     canvas.GetView().FillRectColorRef(r, printBackColors[tick]);
     if (print->price <= 0 || print->size <= 0) return;
     const COLORREF colour = printTextColors[tick];
@@ -1452,7 +1453,7 @@ void QVOptionsQuote::RecalcLayout() {
   layoutBusy = true;
   QVConfig* c = Config();
   QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   margin = mmb && mmb->MMB_Q2HiliteActive.value ? Dpi(4) : 0;
   FontSpec spec;
   if (QuoteWindowFont(Config(), "Q2L2DATA", spec)) bookFont = TextFontOf(spec);
@@ -1505,7 +1506,7 @@ QVOptionsQuote::PickerRow QVOptionsQuote::LayOutPickerRow() {
   const int histW = rowH + static_cast<int>(0.6 * rowH) + Dpi(1) + 3 * rowH / 4;
   pickerRowHeight = rowH + Dpi(4);
   int x = gap;
-  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, int step) {
+  auto place = [&](nbui::draw::IWindowElement* e, int width, int step) {
     e->SetPlacement(RECT{x, top, x + width, top + rowH});
     x += width + step;
   };
@@ -1530,7 +1531,7 @@ int QVOptionsQuote::LayOutHotButtonBar(const RECT& client, const PickerRow& pick
     for (const auto& b : m.hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
     return client.bottom;
   }
-  const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
+  const nbui::draw::TextFont* font = RoleTextFont(kPicker);
   int widest = 0;
   for (const std::string& name : bar) {
     std::shared_ptr<ClickText> b = m.GetHotButton(name);
@@ -1781,11 +1782,11 @@ void QVOptionsQuote::RebuildLevelOneGrid() {
 }
 
 namespace optionsquote {
-const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
-  static std::unordered_map<uint64_t, std::unique_ptr<OffDrawGraphics::ClosePic>> marks;
+const nbui::draw::BitmapBits& CancelMark(COLORREF colour, int height) {
+  static std::unordered_map<uint64_t, std::unique_ptr<nbui::pictures::ClosePic>> marks;
   auto& mark = marks[optionsquote::HashIntPair(static_cast<int32_t>(colour), height)];
   if (!mark) {
-    mark = std::make_unique<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(colour), 0.5);
+    mark = std::make_unique<nbui::pictures::ClosePic>(GraphicsUnits::ToArgb(colour), 0.5);
     mark->Make(height, height);
   }
   return *mark;
@@ -1794,7 +1795,7 @@ const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
 
 // What every part of one paint reads: the view, the settings and the window's colours.
 struct QVOptionsQuote::PaintScene {
-  OffDrawGraphics::Canvas& canvas;
+  nbui::draw::Canvas& canvas;
   BitsView view;
   RECT client;
   QVConfig* c;
@@ -1814,9 +1815,9 @@ struct QVOptionsQuote::PaintScene {
   void HLine(int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); }
 };
 
-void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVOptionsQuote::PaintContent(nbui::draw::Canvas& canvas) {
   BitsView view = canvas.GetView();
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   QVConfig* c = Config();
   // With "MMB_Q2HiliteActive" a frame tells whether the window is highlighted.
   const std::shared_ptr<Group> group = GetGroup();
@@ -1839,7 +1840,7 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (s.mmb && s.mmb->MMB_Q2HiliteActive.value) PaintHighlightFrame(s);
   if (flash && !flashTimerPending) {
     flashTimerPending = true;
-    OffDrawGraphics::WindowService::Post(
+    nbui::draw::WindowService::Post(
         [this, alive = std::weak_ptr<bool>(alive_)] {
           if (auto a = alive.lock(); !a || !*a) return;
           flash = false;
@@ -2013,7 +2014,7 @@ void QVOptionsQuote::PaintBook(PaintScene& s) {
         previous = l.price;
       }
       if (l.order) {
-        const OffDrawGraphics::BitmapBits& mark = optionsquote::CancelMark(kRed, bookRowHeight);
+        const nbui::draw::BitmapBits& mark = optionsquote::CancelMark(kRed, bookRowHeight);
         view.BlendFrom(row.left, y, mark.GetView(), RECT{0, 0, bookRowHeight, bookRowHeight});
       }
       y += bookRowHeight;
@@ -2295,7 +2296,7 @@ void QVOptionsQuoteImpl::AddHotButton(const std::string& caption) {
   auto at = std::find(hotButtonNames.begin(), hotButtonNames.end(), caption);
   size_t i = static_cast<size_t>(at - hotButtonNames.begin());
   if (at == hotButtonNames.end()) {
-    const OffDrawGraphics::TextFont* font = Font(24 * 72.0 / 96.0);
+    const nbui::draw::TextFont* font = Font(24 * 72.0 / 96.0);
     hotButtons.push_back(std::make_shared<ClickText>(caption, RECT{}, font, 0xFFFFFF,
                                                      [this](ClickText* e) { return OnHotButtonClick(e); }));
     hotButtonNames.push_back(caption);
@@ -2343,7 +2344,7 @@ bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
 
 // ---- settings
 
-const OffDrawGraphics::TextFont* QVOptionsQuote::RoleTextFont(FontRole role) const {
+const nbui::draw::TextFont* QVOptionsQuote::RoleTextFont(FontRole role) const {
   const RoleFont& f = roleFonts[role];
   return QVResources::TextFontOf(GetFont(f.face, f.pixels, f.bold, f.italic, false));
 }
@@ -2435,7 +2436,7 @@ void QVOptionsQuote::ApplySettings() {
 void QVOptionsQuote::RelayoutLevel1() {
   if (relayoutRequested) return;
   relayoutRequested = true;
-  OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+  nbui::draw::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
     if (auto a = alive.lock(); !a || !*a) return;
     relayoutRequested = false;
     ApplySettings();

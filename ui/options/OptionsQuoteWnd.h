@@ -43,7 +43,7 @@ namespace nbaccounts { class SymDataRequest; }
 namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 namespace nbsecmaster::MarketData {
@@ -81,7 +81,7 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
 bool OwnOrderAtPrice(const std::vector<std::shared_ptr<nborders::Order>>& orders, double price, bool bidSide, int32_t tick);
 // The cross marking an own order's cancel column, square and as high as the line: one per
 // colour and height, kept for the process.
-const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height);
+const nbui::draw::BitmapBits& CancelMark(COLORREF colour, int height);
 }  // namespace optionsquote
 
 class QVOptionsQuoteImpl : public nbrt::Observer {
@@ -243,7 +243,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void OnGroupSymbol() override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
@@ -280,7 +280,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
     bool bold = false, italic = false;
     COLORREF colour = 0xFFFFFF;
   };
-  const OffDrawGraphics::TextFont* RoleTextFont(FontRole role) const;
+  const nbui::draw::TextFont* RoleTextFont(FontRole role) const;
   // A quantity key (comma lowers, period raises) with the modifiers held; false for another key.
   bool OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl);
   // Left and right step the price by the price increment; up and down move through the time
@@ -314,7 +314,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
   // A typed letter, comma or period for the underlier box; false when it is not one.
   bool ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift);
   // The ticket's elements the window service holds while the ticket shows.
-  std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
+  std::vector<nbui::draw::IWindowElement*> TicketElements();
 
   // ---- the prints list
   static constexpr UINT kPrintsListId = 1600;
@@ -336,7 +336,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
   std::vector<nbui::quote::QuotePrints::ExchangeCode> exchangeCodes;
   COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
   COLORREF printsBackground = 0;
-  const OffDrawGraphics::TextFont* printsFont = nullptr;
+  const nbui::draw::TextFont* printsFont = nullptr;
   nbui::quote::QuotePrints::LoadState printsLoad;
 
   std::unique_ptr<QVOptionsQuoteImpl> impl;
@@ -375,14 +375,14 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
   std::vector<int> levelOneExtraHeights;
   bool levelOneCaptionsAligned = false;
   int levelOneColumns = 0, levelOneRowHeight = 0, levelOneRowPitch = 0;
-  const OffDrawGraphics::TextFont* levelOneHeadingFont = nullptr;
-  const OffDrawGraphics::TextFont* levelOneDataFont = nullptr;
+  const nbui::draw::TextFont* levelOneHeadingFont = nullptr;
+  const nbui::draw::TextFont* levelOneDataFont = nullptr;
   COLORREF levelOneHeadingColour = 0xA0A0A0, levelOneDataColour = 0xFFFFFF;
   plat::RECT greekCellRects[6]{};
   plat::RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
   // The book: its font and row height, each side's first line and its cells by display
   // position, the kind (0 market maker, 1 price, 2 size) shown at each position.
-  const OffDrawGraphics::TextFont* bookFont = nullptr;
+  const nbui::draw::TextFont* bookFont = nullptr;
   int bookRowHeight = 0;
   plat::RECT bidSideRect{}, askSideRect{};
   plat::RECT bidColumnRects[3]{}, askColumnRects[3]{};

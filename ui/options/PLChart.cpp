@@ -10,6 +10,7 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
@@ -28,7 +29,7 @@ using nboptions::OptionProfitLoss;
 
 using GraphicsUnits::argb_color;
 
-using OffDrawGraphics::PointD;
+using nbui::draw::PointD;
 
 namespace {
 
@@ -39,7 +40,7 @@ argb_color Mix(double w, argb_color p, argb_color q) { return GraphicsUnits::Ble
 int32_t R(double v) { return static_cast<int32_t>(std::lround(v)); }
 int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 
-int32_t MeasuredWidth(OffDrawGraphics::TextMeasurer& m, const OffDrawGraphics::TextFont& font, double v) {
+int32_t MeasuredWidth(nbui::draw::TextMeasurer& m, const nbui::draw::TextFont& font, double v) {
   return m.GetTextExtent(PLText::Measuring(v), &font).cx;
 }
 
@@ -137,7 +138,7 @@ PLLabel PLChart::LevelLabel(double value, double py) const {
   return l;
 }
 
-PLLabel PLChart::PriceLabelAt(double value, double px, OffDrawGraphics::TextMeasurer& measurer) const {
+PLLabel PLChart::PriceLabelAt(double value, double px, nbui::draw::TextMeasurer& measurer) const {
   const int32_t w = MeasuredWidth(measurer, font, value);
   PLLabel l;
   l.value = value;
@@ -157,7 +158,7 @@ void PLChart::ClearOverlay() {
 }
 
 void PLChart::Update(const OptionProfitLoss& newData, const PLVisualParams& newParams,
-                     OffDrawGraphics::TextMeasurer& measurer) {
+                     nbui::draw::TextMeasurer& measurer) {
   if (newData.Differs(data)) {
     data = newData;
     data.BuildCurve(points, xmin, xmax, ymax, ymin);
@@ -180,7 +181,7 @@ void PLChart::Update(const OptionProfitLoss& newData, const PLVisualParams& newP
   markerBandColor = ARGB(params.textColor, 60);
   if (!HasLayout()) return;
 
-  font = OffDrawGraphics::TextFont{params.fontFace, PointsToPixels(params.fontSize), 400, false, false};
+  font = nbui::draw::TextFont{params.fontFace, PointsToPixels(params.fontSize), 400, false, false};
   double widest = 0;
   for (const auto& [x, y] : points) widest = std::max(widest, std::fabs(y));
   const SIZE extent = measurer.GetTextExtent(PLText::Measuring(widest), &font);
@@ -221,7 +222,7 @@ void PLChart::Update(const OptionProfitLoss& newData, const PLVisualParams& newP
   shownLevelLabels = masterLevelLabels;
 }
 
-void PLChart::UpdateOverlay(OffDrawGraphics::TextMeasurer& measurer) {
+void PLChart::UpdateOverlay(nbui::draw::TextMeasurer& measurer) {
   markerValue = markerPriceSet ? markerPrice : (xmin + xmax) / 2;
   markerPriceLabel = PLLabel{};
   markerLevelLabel = PLLabel{};
@@ -306,7 +307,7 @@ void PLChart::UpdateOverlay(OffDrawGraphics::TextMeasurer& measurer) {
 
 int32_t PLChart::LineThickness() const { return std::max(1, R(params.lineWidth * U() * 0.5 + 0.5)); }
 
-void PLChart::StartBitmap(OffDrawGraphics::BitmapBits& bitmap) const {
+void PLChart::StartBitmap(nbui::draw::BitmapBits& bitmap) const {
   if (bitmap.GetWidth() != params.width || bitmap.GetHeight() != params.height) bitmap.Make(params.width, params.height);
   if (bitmap.pixels) std::fill(bitmap.pixels, bitmap.pixels + static_cast<size_t>(bitmap.GetWidth()) * bitmap.GetHeight(), 0u);
 }
@@ -352,7 +353,7 @@ std::vector<PointD> ArrowHead(PointD from, PointD tip, double a) {
 
 }  // namespace
 
-void PLChart::DrawOptionProfitLossDiagram(OffDrawGraphics::BitmapBits& bitmap) const {
+void PLChart::DrawOptionProfitLossDiagram(nbui::draw::BitmapBits& bitmap) const {
   StartBitmap(bitmap);
   if (!HasLayout() || !bitmap.pixels) return;
   const BitsView view = bitmap.GetView();
@@ -363,30 +364,30 @@ void PLChart::DrawOptionProfitLossDiagram(OffDrawGraphics::BitmapBits& bitmap) c
   for (const auto& [v, l] : shownLevelLabels) LevelTick(view, l.position, axisColor);
 
   const double u = U();
-  std::vector<OffDrawGraphics::layer_base> layers;
-  OffDrawGraphics::PathBuilder curve;
+  std::vector<nbui::draw::layer_base> layers;
+  nbui::draw::PathBuilder curve;
   std::vector<PointD> rest;
   for (size_t i = 1; i < pixelPoints.size(); ++i) rest.push_back({pixelPoints[i].first, pixelPoints[i].second});
   curve.AddSubpath({{pixelPoints[0].first, pixelPoints[0].second}});
   if (!rest.empty()) curve.AddSegments(rest);
-  layers.emplace_back(OffDrawGraphics::figure_attributes_function::LineArgb(
+  layers.emplace_back(nbui::draw::figure_attributes_function::LineArgb(
       static_cast<float>(params.lineWidth * u), lineColor,
-      [this](const OffDrawGraphics::TestPoint& p) { return FillAt(p.x, p.y, p.colour, p.inside); }));
+      [this](const nbui::draw::TestPoint& p) { return FillAt(p.x, p.y, p.colour, p.inside); }));
   layers.back().AddShape(curve);
   // The fill rule changes nothing outside the plot: only the plot and the stroke's reach are
   // rendered with it.
   const int32_t reach = static_cast<int32_t>(std::ceil(params.lineWidth * u)) + 1;
-  OffDrawGraphics::DrawLayers(layers, view,
+  nbui::draw::DrawLayers(layers, view,
                               RECT{std::max(0, Trunc(plotLeft) - reach), std::max(0, Trunc(plotTop) - reach),
                                    std::min(bitmap.GetWidth(), Trunc(plotRight) + reach + 1),
                                    std::min(bitmap.GetHeight(), Trunc(plotBottom) + reach + 1)},
                               true, true);
   layers.clear();
   if (pixelPoints.size() >= 2) {
-    layers.emplace_back(OffDrawGraphics::figure_attributes_function::SolidArgb(lineColor, OffDrawGraphics::surround::inside));
+    layers.emplace_back(nbui::draw::figure_attributes_function::SolidArgb(lineColor, nbui::draw::surround::inside));
     const double a = 3 * params.lineWidth * u;
     auto head = [&](const std::pair<double, double>& from, const std::pair<double, double>& tip) {
-      OffDrawGraphics::PathBuilder dart;
+      nbui::draw::PathBuilder dart;
       dart.AddSubpath(ArrowHead({from.first, from.second}, {tip.first, tip.second}, a));
       dart.ClosePath();
       layers.back().AddShape(dart);
@@ -395,10 +396,10 @@ void PLChart::DrawOptionProfitLossDiagram(OffDrawGraphics::BitmapBits& bitmap) c
     if (std::fabs(pixelPoints[0].second - pixelPoints[1].second) > 1e-8) head(pixelPoints[1], pixelPoints[0]);
     if (std::fabs(pixelPoints[n - 1].second - pixelPoints[n - 2].second) > 1e-8) head(pixelPoints[n - 2], pixelPoints[n - 1]);
   }
-  if (!layers.empty()) OffDrawGraphics::DrawLayers(layers, view, RECT{0, 0, bitmap.GetWidth(), bitmap.GetHeight()}, true, true);
+  if (!layers.empty()) nbui::draw::DrawLayers(layers, view, RECT{0, 0, bitmap.GetWidth(), bitmap.GetHeight()}, true, true);
 }
 
-void PLChart::DrawOverlay(OffDrawGraphics::BitmapBits& bitmap) const {
+void PLChart::DrawOverlay(nbui::draw::BitmapBits& bitmap) const {
   StartBitmap(bitmap);
   if (!HasLayout() || !bitmap.pixels) return;
   const BitsView view = bitmap.GetView();
@@ -441,7 +442,7 @@ void PLChart::DrawOverlay(OffDrawGraphics::BitmapBits& bitmap) const {
   }
 }
 
-void PLChart::DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const BitsView& dest, POINT origin, RECT clip) const {
+void PLChart::DrawLabels(nbui::draw::TextMeasurer& measurer, const BitsView& dest, POINT origin, RECT clip) const {
   if (shownPriceLabels.empty() && shownLevelLabels.empty() && hoverPriceLabels.empty() && hoverLevelLabels.empty() &&
       !markerPriceLabel.Present() && !markerLevelLabel.Present())
     return;

@@ -63,19 +63,19 @@ class PLChart {
 
   PLChart();
 
-  void Update(const nboptions::OptionProfitLoss& data, const PLVisualParams& params, OffDrawGraphics::TextMeasurer& measurer);
-  void UpdateOverlay(OffDrawGraphics::TextMeasurer& measurer);
+  void Update(const nboptions::OptionProfitLoss& data, const PLVisualParams& params, nbui::draw::TextMeasurer& measurer);
+  void UpdateOverlay(nbui::draw::TextMeasurer& measurer);
   void ClearOverlay();
 
-  void DrawOptionProfitLossDiagram(OffDrawGraphics::BitmapBits& bitmap) const;
-  void DrawOverlay(OffDrawGraphics::BitmapBits& bitmap) const;
+  void DrawOptionProfitLossDiagram(nbui::draw::BitmapBits& bitmap) const;
+  void DrawOverlay(nbui::draw::BitmapBits& bitmap) const;
   // The label texts into dest, the diagram's top left at origin; only labels whose moved
   // rectangle overlaps clip.
-  void DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const nbui::draw::BitsView& dest, plat::POINT origin,
+  void DrawLabels(nbui::draw::TextMeasurer& measurer, const nbui::draw::BitsView& dest, plat::POINT origin,
                   plat::RECT clip) const;
 
   // The fill rule of the curve's layer (public for its test).
-  GraphicsUnits::argb_color FillAt(double x, double y, GraphicsUnits::argb_color current, bool flagged) const;
+  nbui::draw::GraphicsUnits::argb_color FillAt(double x, double y, nbui::draw::GraphicsUnits::argb_color current, bool flagged) const;
   // Pixel of a value, and back.
   std::pair<double, double> Forward(double x, double y) const;
   std::pair<double, double> Inverse(double px, double py) const;
@@ -91,9 +91,9 @@ class PLChart {
   std::vector<nboptions::OptionProfitLoss::Point> points;
   double xmin = 0, xmax = 0, ymax = 0, ymin = 0, xRange = 0, yRange = 0;
   PLVisualParams params;
-  GraphicsUnits::argb_color axisColor = 0, hoverTickColor = 0, crosshairColor = 0, lineColor = 0, rightTint = 0,
+  nbui::draw::GraphicsUnits::argb_color axisColor = 0, hoverTickColor = 0, crosshairColor = 0, lineColor = 0, rightTint = 0,
                             leftTint = 0, markerBandColor = 0;
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   int32_t labelHeight = 0, widestLabel = 0;
   double yLabelColumn = 0, plotWidth = 0, plotHeight = 0;
   double plotLeft = 0, zeroY = 0, plotRight = 0, plotBottom = 0, plotTop = 0, xLabelTop = 0, yTickLeft = 0;
@@ -111,10 +111,10 @@ class PLChart {
   bool HasLayout() const { return !points.empty() && xRange != 0 && yRange != 0; }
   double U() const;
   PLLabel LevelLabel(double value, double py) const;
-  PLLabel PriceLabelAt(double value, double px, OffDrawGraphics::TextMeasurer& measurer) const;
-  void StartBitmap(OffDrawGraphics::BitmapBits& bitmap) const;
-  void PriceTick(const nbui::draw::BitsView& view, double position, GraphicsUnits::argb_color c) const;
-  void LevelTick(const nbui::draw::BitsView& view, double position, GraphicsUnits::argb_color c) const;
+  PLLabel PriceLabelAt(double value, double px, nbui::draw::TextMeasurer& measurer) const;
+  void StartBitmap(nbui::draw::BitmapBits& bitmap) const;
+  void PriceTick(const nbui::draw::BitsView& view, double position, nbui::draw::GraphicsUnits::argb_color c) const;
+  void LevelTick(const nbui::draw::BitsView& view, double position, nbui::draw::GraphicsUnits::argb_color c) const;
   int32_t LineThickness() const;
 };
 

@@ -47,7 +47,7 @@ constexpr int32_t kCentre = 0x1;       // DT_CENTER
 constexpr int32_t kRight = 0x2;        // DT_RIGHT
 constexpr int32_t kSingleLine = 0x20;  // DT_SINGLELINE
 
-const OffDrawGraphics::TextFont* BoldFont(double points) {
+const nbui::draw::TextFont* BoldFont(double points) {
   return QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(points), true));
 }
 

@@ -99,7 +99,7 @@ void RegisterLOETemplate() {
   (void)registered;
 }
 
-const OffDrawGraphics::TextFont* LoeFont(int units) {
+const nbui::draw::TextFont* LoeFont(int units) {
   return QVResources::TextFontOf(GetStyleFont(LoePx(units), false));
 }
 

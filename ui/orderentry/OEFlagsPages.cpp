@@ -19,6 +19,7 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 
@@ -136,13 +137,13 @@ OEFlagsEdit::OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::stri
 
 void OEFlagsEdit::BindControls(CWnd&) {
   const CFont* font = nbui::controls::GetFont("Arial", QVFormWindowsOEFlagsBase::Px(15), true, true, false);
-  const OffDrawGraphics::TextFont* textFont = QVResources::TextFontOf(font);
+  const nbui::draw::TextFont* textFont = QVResources::TextFontOf(font);
   const int x = origin.x, y = origin.y;
   const RECT frame{x, y + QVFormWindowsOEFlagsBase::Px(5), x + QVFormWindowsOEFlagsBase::Px(300),
                    y + QVFormWindowsOEFlagsBase::Px(195)};
   page->Service().AddElement(DEBorder::DEBorderStyled(frame, true, false, false));
   SIZE size{static_cast<LONG>(title.size() * 8), 18};
-  if (textFont) size = OffDrawGraphics::TextMeasurer(RECT{}).GetTextExtent(title, textFont);
+  if (textFont) size = nbui::draw::TextMeasurer(RECT{}).GetTextExtent(title, textFont);
   const int left = x + QVFormWindowsOEFlagsBase::Px(10);
   page->Service().AddElement(std::make_shared<DETextInRect>(
       title, RECT{left, y, left + QVFormWindowsOEFlagsBase::Px(10) + size.cx, y + QVFormWindowsOEFlagsBase::Px(2) + size.cy},

@@ -52,14 +52,14 @@ using nborderentry::kConfirmTextColour;
 
 namespace {
 
-const OffDrawGraphics::TextFont* ConfirmFont(int32_t units, bool bold, bool arial) {
+const nbui::draw::TextFont* ConfirmFont(int32_t units, bool bold, bool arial) {
   const int px = DpiPoints::ToPixels(units);
   return QVResources::TextFontOf(arial ? GetFont("Arial", px, bold, false, false) : GetStyleFont(px, bold));
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> ConfirmPicture(ConfirmElement::Kind kind) {
+std::shared_ptr<nbui::draw::BitmapBits> ConfirmPicture(ConfirmElement::Kind kind) {
   if (kind == ConfirmElement::kQuestionPicture) return MakeQuestionMarkPic(ResolveColor(kConfirmTextColour));
-  return std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x100000a), ResolveColor(0x100000f),
+  return std::make_shared<nbui::controls::ExclamationMarkPic>(ResolveColor(0x100000a), ResolveColor(0x100000f),
                                                                ResolveColor(0x1000002), true);
 }
 

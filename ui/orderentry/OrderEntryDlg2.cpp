@@ -35,6 +35,7 @@ using nbrt::Message;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMemberWindow;
 
@@ -107,8 +108,8 @@ constexpr char kOedFlagOrder[] = "HADON";
 int OedPx(double units) { return DpiPoints::ToPixels(units); }
 int OedUnits(int px) { return static_cast<int>(std::lround(px * 96.0 / GetScreenDpi())); }
 
-OffDrawGraphics::TextFont OedFont(double units, bool bold) {
-  OffDrawGraphics::TextFont f;
+nbui::draw::TextFont OedFont(double units, bool bold) {
+  nbui::draw::TextFont f;
   f.face = "Arial";
   f.height = OedPx(units);
   f.weight = bold ? 700 : 400;
@@ -116,17 +117,17 @@ OffDrawGraphics::TextFont OedFont(double units, bool bold) {
 }
 
 // Point sizes to pixels at the screen's DPI.
-OffDrawGraphics::TextFont OedPointFont(double points, bool bold) {
-  OffDrawGraphics::TextFont f;
+nbui::draw::TextFont OedPointFont(double points, bool bold) {
+  nbui::draw::TextFont f;
   f.face = "Arial";
   f.height = static_cast<int32_t>(std::lround(points * GetScreenDpi() / 72.0));
   f.weight = bold ? 700 : 400;
   return f;
 }
 
-int OedTextWidth(const std::string& text, const OffDrawGraphics::TextFont& font) {
+int OedTextWidth(const std::string& text, const nbui::draw::TextFont& font) {
   if (text.empty()) return 0;
-  thread_local OffDrawGraphics::TextMeasurer measurer(RECT{});
+  thread_local nbui::draw::TextMeasurer measurer(RECT{});
   return measurer.GetTextExtent(text, &font).cx;
 }
 
@@ -210,8 +211,8 @@ OrderEntryDlg2::OrderEntryDlg2(CWnd* parent, ConfigHandle config)
   i.priceField = drop("0123456789.,", 12, &OrderEntryDlg2::OnPriceChosen);
   i.detailBox = std::make_shared<DETextInRect>("", RECT{OedPx(100), OedPx(26), OedPx(211), OedPx(42)}, &i.detailFont,
                                                RGB(255, 255, 255),
-                                               OffDrawGraphics::TextFlags::kCenter | OffDrawGraphics::TextFlags::kVCenter |
-                                                   OffDrawGraphics::TextFlags::kSingleLine);
+                                               nbui::draw::TextFlags::kCenter | nbui::draw::TextFlags::kVCenter |
+                                                   nbui::draw::TextFlags::kSingleLine);
   i.statusLine = std::make_shared<DEText>("", POINT{OedPx(67), OedPx(26)}, &i.statusFont, kOedStatusInitial);
 }
 
@@ -750,7 +751,7 @@ void OrderEntryDlg2::ShowPin(bool show) {
   OrderEntryDlg2Impl& i = *impl;
   if (!i.pin) return;
   const bool pinned = i.quoteWindow && i.quoteWindow->PopupPin().Pinned();
-  i.pin->SetImage(std::make_shared<OffDrawGraphics::PinPic>(GraphicsUnits::ToArgb(kOedPin), pinned));
+  i.pin->SetImage(std::make_shared<nbui::frame::PinPic>(GraphicsUnits::ToArgb(kOedPin), pinned));
   i.pin->visible = show ? 1 : 0;
   if (Exists()) Invalidate();
 }

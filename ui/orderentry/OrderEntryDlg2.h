@@ -108,7 +108,7 @@ class OrderEntryDlg2Impl {
   COLORREF textColour = RGB(220, 45, 220);
   // Which fields are placed and shown (the others sit off the form).
   bool sizeFieldShown = false, priceFieldShown = false, destinationShown = false, displaySizeShown = false;
-  OffDrawGraphics::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
+  nbui::draw::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
 };
 
 class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, public nbcommands::OEPopup {

@@ -68,7 +68,7 @@ bool Shown(const OEWLayoutContext& ctx, int id) {
 }
 
 // The height of a line of the text in the font, as the installed text renderer measures it.
-int32_t TextLineHeight(OffDrawGraphics::TextRenderer& renderer, const OffDrawGraphics::TextFont& font,
+int32_t TextLineHeight(nbui::draw::TextRenderer& renderer, const nbui::draw::TextFont& font,
                        std::u16string_view text) {
   return renderer.GetTextExtent(std::u16string(text), font).cy;
 }
@@ -128,7 +128,7 @@ DWORD OEWStyle_4::ExtraStyle(int id) {
 void OEWStyle_4::Layout(OEWLayoutContext& ctx) {
   auto& impl = owner.Impl();
   // Measured by the renderer installed now (a kept one would outlive a change of it).
-  const auto renderer = OffDrawGraphics::TextRenderer::Create();
+  const auto renderer = nbui::draw::TextRenderer::Create();
   textHeight = TextLineHeight(*renderer, impl.labelFont, u"SqygWfMj");
   // The Buy button's caption in its (the main) font; placing a control adds a quarter of it.
   buttonHeight = TextLineHeight(*renderer, impl.controlFont, u"Buy");

@@ -80,8 +80,8 @@ std::shared_ptr<ClickText> MakeButton(QVOrderEntryWnd2& w, int id, const std::st
 
 }  // namespace
 
-OffDrawGraphics::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic) {
-  OffDrawGraphics::TextFont f;
+nbui::draw::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic) {
+  nbui::draw::TextFont f;
   f.face = face.empty() ? "Arial" : face;
   f.height = PointsToPixels(points);
   f.weight = bold ? 700 : 400;
@@ -112,12 +112,12 @@ std::vector<const void*> WatchedConfigValues(QVConfig& config) {
 }
 
 std::shared_ptr<DETextInRect> MakeTitleText() {
-  static const OffDrawGraphics::TextFont font = TicketFont("Arial", 15, true, false);
+  static const nbui::draw::TextFont font = TicketFont("Arial", 15, true, false);
   return MakeTextInRectPoints(0, 0, 10, 10, &font, 0xFFFFFF, 36);
 }
 
 std::shared_ptr<DETextInRect> MakeLinkedText() {
-  static const OffDrawGraphics::TextFont font = TicketFont("Arial", 12, false, false);
+  static const nbui::draw::TextFont font = TicketFont("Arial", 12, false, false);
   auto t = MakeTextInRectPoints(0, 0, 10, 10, &font, RGB(64, 128, 64), 38);
   t->text = "(linked)";
   return t;

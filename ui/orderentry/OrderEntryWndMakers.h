@@ -13,7 +13,7 @@ namespace nbconfig { class QVConfig; }
 namespace nbui::orderentry {
 
 // A ticket font: the face (Arial when none) at the size in points, weight 700 or 400.
-OffDrawGraphics::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic);
+nbui::draw::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic);
 // The sixteen configuration values every ticket watches.
 std::vector<const void*> WatchedConfigValues(nbconfig::QVConfig& config);
 // The bold white title and the "(linked)" mark.

@@ -26,6 +26,7 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Group;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
@@ -122,7 +123,7 @@ class TextPart : public OETextControl {
 class ButtonPart : public OESideButton {
  public:
   // own: the button's font slot (null for the send button); plain: the control font.
-  ButtonPart(ClickText& b, OffDrawGraphics::TextFont* own = nullptr, const OffDrawGraphics::TextFont* plain = nullptr)
+  ButtonPart(ClickText& b, nbui::draw::TextFont* own = nullptr, const nbui::draw::TextFont* plain = nullptr)
       : b(b), own(own), plain(plain) {}
   void SetButtonStyle(uint32_t text, uint32_t face) override { b.SetButtonStyle(text, face, true); }
   void SetDefaultButtonStyle(uint32_t text, uint32_t face) override { b.SetDefaultButtonStyle(text, face); }
@@ -131,7 +132,7 @@ class ButtonPart : public OESideButton {
   // button's own slot.
   void SetFont(const std::string& face, double points, bool bold, bool italic, bool underline) override {
     if (!own) return;
-    OffDrawGraphics::TextFont f = TicketFont(face, points, bold, italic);
+    nbui::draw::TextFont f = TicketFont(face, points, bold, italic);
     f.underline = underline;
     if (plain && f == *plain) {
       b.font = plain;
@@ -142,8 +143,8 @@ class ButtonPart : public OESideButton {
   }
   void SetTextColour(uint32_t colour) override { b.colour = colour; }
   ClickText& b;
-  OffDrawGraphics::TextFont* own;
-  const OffDrawGraphics::TextFont* plain;
+  nbui::draw::TextFont* own;
+  const nbui::draw::TextFont* plain;
 };
 
 // The classic ticket's fields (QVComboCtrl) behind the same interfaces.
@@ -414,7 +415,7 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
     auto picture = [&](COLORREF side) -> ClickText::Picture {
       if (!night) return nullptr;
       const COLORREF mix = InterpolateColor(0.75, colours[1], side);
-      return std::make_shared<OffDrawGraphics::NightTradingPic>(GraphicsUnits::ToArgb(static_cast<GraphicsUnits::rgb_color>(mix)), 0.2, true);
+      return std::make_shared<nbui::pictures::NightTradingPic>(GraphicsUnits::ToArgb(static_cast<GraphicsUnits::rgb_color>(mix)), 0.2, true);
     };
     if (i.bidText) i.bidText->SetImage(picture(colours[4]));
     if (i.askText) i.askText->SetImage(picture(colours[3]));

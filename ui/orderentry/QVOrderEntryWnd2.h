@@ -189,9 +189,9 @@ class QVOrderEntryWnd2Impl {
   COLORREF backgroundColour = 0x000000, foregroundColour = RGB(200, 255, 200), textColour = 0xFFFFFF;
   COLORREF buyColour = RGB(100, 255, 100), sellColour = RGB(255, 50, 50);
   COLORREF labelColour = RGB(228, 255, 228);
-  OffDrawGraphics::TextFont titleFont, linkedFont, labelFont, controlFont;
+  nbui::draw::TextFont titleFont, linkedFont, labelFont, controlFont;
   // The Buy and Sell buttons' own fonts while the solid look emphasises the ticket's side.
-  std::array<OffDrawGraphics::TextFont, 2> sideButtonFonts;
+  std::array<nbui::draw::TextFont, 2> sideButtonFonts;
   std::shared_ptr<nbui::draw::DETextInRect> titleText;
   std::shared_ptr<nbui::draw::DETextInRect> linkedText;
   bool linkedShown = false;

@@ -10,6 +10,7 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;

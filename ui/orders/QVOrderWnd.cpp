@@ -29,6 +29,7 @@
 
 using nbrt::Message;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::LayoutOrderWndKind;
@@ -307,9 +308,9 @@ void QVOrderWnd::OnAccountChanged(Account* now, Account* old) {
 void QVOrderWnd::MakePictures(COLORREF colour) {
   state->pictureColour = colour;
   const auto argb = GraphicsUnits::ToArgb(colour);
-  state->closePicture = std::make_shared<OffDrawGraphics::ClosePic>(argb, 0.25);
-  state->collapsedArrow = std::make_shared<OffDrawGraphics::TriArrowPic>(argb, 1, 3, 0.4, 0.0, false);
-  state->expandedArrow = std::make_shared<OffDrawGraphics::TriArrowPic>(argb, 2, 3, 0.4, 0.0, false);
+  state->closePicture = std::make_shared<nbui::pictures::ClosePic>(argb, 0.25);
+  state->collapsedArrow = std::make_shared<nbui::pictures::TriArrowPic>(argb, 1, 3, 0.4, 0.0, false);
+  state->expandedArrow = std::make_shared<nbui::pictures::TriArrowPic>(argb, 2, 3, 0.4, 0.0, false);
 }
 
 void QVOrderWnd::UpdateWnd() {
@@ -453,17 +454,17 @@ bool QVOrderWnd::HasRightMargin() {
 double QVOrderWnd::GetRightMarginWidth() { return HasRightMargin() ? 20 : 0; }
 
 namespace {
-std::shared_ptr<ClickText> MarginButton(const char* face, std::shared_ptr<OffDrawGraphics::BitmapBits> picture,
+std::shared_ptr<ClickText> MarginButton(const char* face, std::shared_ptr<nbui::draw::BitmapBits> picture,
                                         COLORREF colour, ClickText::Callback click) {
   const auto* font = GetDrawFont(face, DpiPoints::ToPixels(15), false, false, false);
   auto button = std::make_shared<ClickText>("", RECT{0, 0, 1, 1}, font, colour, std::move(click));
-  button->normalPicture = OffDrawGraphics::GetEmptyPicture();
+  button->normalPicture = nbui::pictures::GetEmptyPicture();
   button->SetImage(std::move(picture));
   return button;
 }
 }  // namespace
 
-std::shared_ptr<OffDrawGraphics::IWindowElement> QVOrderWnd::GetNewRightMarginElement(const Row& row) {
+std::shared_ptr<nbui::draw::IWindowElement> QVOrderWnd::GetNewRightMarginElement(const Row& row) {
   IOrderOperations* ops = OrderOperationsOf(row.get());
   if (!ops || !ops->CanCancel()) return nullptr;
   std::weak_ptr<RowData> weak = row;
@@ -477,12 +478,12 @@ std::shared_ptr<OffDrawGraphics::IWindowElement> QVOrderWnd::GetNewRightMarginEl
   });
 }
 
-void QVOrderWnd::UpdateRightMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {
+void QVOrderWnd::UpdateRightMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) {
   IOrderOperations* ops = OrderOperationsOf(row.get());
   if (!ops || !ops->CanCancel()) element.reset();
 }
 
-std::shared_ptr<OffDrawGraphics::IWindowElement> QVOrderWnd::GetNewLeftMarginElement(const Row& row) {
+std::shared_ptr<nbui::draw::IWindowElement> QVOrderWnd::GetNewLeftMarginElement(const Row& row) {
   if (!row || !nb_adt::is<OrderRow>(*row) || !static_cast<OrderRow&>(*row).IsComplex()) return nullptr;
   std::weak_ptr<RowData> weak = row;
   const bool open = state->IsExpanded(row);
@@ -494,7 +495,7 @@ std::shared_ptr<OffDrawGraphics::IWindowElement> QVOrderWnd::GetNewLeftMarginEle
                       });
 }
 
-void QVOrderWnd::UpdateLeftMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {
+void QVOrderWnd::UpdateLeftMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) {
   auto* button = dynamic_cast<ClickText*>(element.get());
   if (!button) return;
   button->SetImage(state->IsExpanded(row) ? state->expandedArrow : state->collapsedArrow);

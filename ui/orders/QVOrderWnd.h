@@ -22,7 +22,7 @@
 #include "ui/orders/OrderTexts.h"
 #include "ui/orders/OrderWindows.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 
@@ -66,7 +66,7 @@ class QVOrderWndState {
   QVOrderWnd& window;
   int32_t descriptionDirection = 0, idDirection = 0;
   // The cancel cross and the collapsed and expanded arrows, in pictureColour.
-  std::shared_ptr<OffDrawGraphics::BitmapBits> closePicture, collapsedArrow, expandedArrow;
+  std::shared_ptr<nbui::draw::BitmapBits> closePicture, collapsedArrow, expandedArrow;
   COLORREF pictureColour = 0xFFFFFFFF;
   // The rows counted for the account filter (shown order, leg and supervisor rows).
   std::unordered_set<nbui::grid::RowData*> counted;
@@ -105,12 +105,12 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
 
   bool HasRightMargin() override;
   double GetRightMarginWidth() override;
-  std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewRightMarginElement(const Row& row) override;
-  void UpdateRightMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) override;
+  std::shared_ptr<nbui::draw::IWindowElement> GetNewRightMarginElement(const Row& row) override;
+  void UpdateRightMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) override;
   bool HasLeftMargin() override { return true; }
   double GetLeftMarginWidth() override { return 20; }
-  std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewLeftMarginElement(const Row& row) override;
-  void UpdateLeftMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) override;
+  std::shared_ptr<nbui::draw::IWindowElement> GetNewLeftMarginElement(const Row& row) override;
+  void UpdateLeftMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) override;
 
   // OrderCacheWindow
   bool IsShownToUser() override;

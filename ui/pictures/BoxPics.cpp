@@ -10,9 +10,23 @@
 #include "ui/draw/PerspectiveView.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::Cross;
+using nbui::draw::MakeEdge;
+using nbui::draw::Matrix3;
+using nbui::draw::Normalize;
+using nbui::draw::PlaneProjection;
+using nbui::draw::PointD;
+namespace Transform = nbui::draw::Transform;
+using nbui::draw::Vec3;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void GrayBoxPic::SetRotation(double a, double b) {
   rotation = {std::cos(b),  std::sin(a) * std::sin(b),  -std::cos(a) * std::sin(b),
@@ -100,4 +114,4 @@ void BlockTradesPic::Make(int32_t W, int32_t H) {
   DrawLayers(layers, GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -6,25 +6,25 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 // The grey cube, filled silhouette and the edges at the corner nearest the eye; centred and
 // sized by the smaller side.
-class GrayBoxPic : public BitmapBits {
+class GrayBoxPic : public nbui::draw::BitmapBits {
  public:
   GrayBoxPic() { SetRotation(-0.3 * 3.14159265358979323846, 0.38641589639154456); }
   // The rotation from two angles in radians: about the horizontal axis, then the vertical.
   void SetRotation(double vertical, double horizontal);
   void Make(int32_t width, int32_t height) override;
 
-  Matrix3 rotation{};  // row by row
+  nbui::draw::Matrix3 rotation{};  // row by row
 };
 
 // Three blocks, blue-grey and brown side by side under a green one, seen from the front, the
 // left and above; drawn in the top-left square of the smaller side.
-class BlockTradesPic : public BitmapBits {
+class BlockTradesPic : public nbui::draw::BitmapBits {
  public:
   void Make(int32_t width, int32_t height) override;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

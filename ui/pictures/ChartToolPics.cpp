@@ -11,10 +11,19 @@
 #include "ui/draw/PictureDecorations.h"
 #include "ui/pictures/TriArrowPic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::AddChart;
+using nbui::draw::AddCheckMark;
+using nbui::draw::AddStripedList;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::Edge;
+using nbui::draw::PointD;
+using nbui::draw::layer_base;
 
 using nbui::draw::InterpolateColor;
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -312,4 +321,4 @@ void DeleteToolPic::Make(int32_t W, int32_t H) {
   RenderTool(*this, layers, W, H);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

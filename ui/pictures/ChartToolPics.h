@@ -13,24 +13,24 @@
 #include "ui/draw/Transform.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-using GraphicsUnits::rgb_color;
+using nbui::draw::GraphicsUnits::rgb_color;
 
 // A drawn tool from p1 to p2 as the chart shows it, with its two handles: kind 0 a segment,
 // 1 a ray past p2, 2 a line across the picture, 3 a date band, 4 a value band, 5 a
 // horizontal line, 6 an ellipse, 7 a rectangle; style 0 solid, 1 dotted, 2 dashed.
-void AddDrawingObjectShape(std::vector<layer_base>& layers, PointD p1, PointD p2, int32_t lineStyle, int32_t kind,
+void AddDrawingObjectShape(std::vector<nbui::draw::layer_base>& layers, nbui::draw::PointD p1, nbui::draw::PointD p2, int32_t lineStyle, int32_t kind,
                            rgb_color colour, double lineWidth, double W, double H);
 
-class ZoomToolPic : public BitmapBits {
+class ZoomToolPic : public nbui::draw::BitmapBits {
  public:
   explicit ZoomToolPic(rgb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
   rgb_color colour;
 };
 
-class StudyToolPic : public BitmapBits {
+class StudyToolPic : public nbui::draw::BitmapBits {
  public:
   StudyToolPic(rgb_color colour, bool guides, rgb_color checkColour, bool checked)
       : colour(colour), guides(guides), checkColour(checkColour), checked(checked) {}
@@ -41,7 +41,7 @@ class StudyToolPic : public BitmapBits {
   bool checked;
 };
 
-class VolumeToolPic : public BitmapBits {
+class VolumeToolPic : public nbui::draw::BitmapBits {
  public:
   VolumeToolPic(rgb_color secondBar, rgb_color firstBar, rgb_color checkColour, bool checked)
       : secondBar(secondBar), firstBar(firstBar), checkColour(checkColour), checked(checked) {}
@@ -50,7 +50,7 @@ class VolumeToolPic : public BitmapBits {
   bool checked;
 };
 
-class TrendlineToolPic : public BitmapBits {
+class TrendlineToolPic : public nbui::draw::BitmapBits {
  public:
   TrendlineToolPic(int32_t lineStyle, int32_t kind, rgb_color colour) : lineStyle(lineStyle), kind(kind), colour(colour) {}
   void Make(int32_t width, int32_t height) override;
@@ -58,17 +58,17 @@ class TrendlineToolPic : public BitmapBits {
   rgb_color colour;
 };
 
-class FibonacciLineToolPic : public BitmapBits {
+class FibonacciLineToolPic : public nbui::draw::BitmapBits {
  public:
   explicit FibonacciLineToolPic(rgb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
   // The level at fraction q of the side, its own layer.
-  static void AddLevel(std::vector<layer_base>& layers, PointD corner, double side, double q, double lineWidth,
+  static void AddLevel(std::vector<nbui::draw::layer_base>& layers, nbui::draw::PointD corner, double side, double q, double lineWidth,
                        rgb_color colour);
   rgb_color colour;
 };
 
-class PrevCloseToolPic : public BitmapBits {
+class PrevCloseToolPic : public nbui::draw::BitmapBits {
  public:
   PrevCloseToolPic(rgb_color colour, rgb_color checkColour, bool checked)
       : colour(colour), checkColour(checkColour), checked(checked) {}
@@ -77,7 +77,7 @@ class PrevCloseToolPic : public BitmapBits {
   bool checked;
 };
 
-class PivotLinesToolPic : public BitmapBits {
+class PivotLinesToolPic : public nbui::draw::BitmapBits {
  public:
   PivotLinesToolPic(rgb_color c0, rgb_color c1, rgb_color c2, rgb_color c3, rgb_color c4, bool fiveLevels,
                     rgb_color checkColour, bool checked)
@@ -89,14 +89,14 @@ class PivotLinesToolPic : public BitmapBits {
   bool checked;
 };
 
-class LRCToolPic : public BitmapBits {
+class LRCToolPic : public nbui::draw::BitmapBits {
  public:
   explicit LRCToolPic(rgb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
   rgb_color colour;
 };
 
-class ShowSummariesToolPic : public BitmapBits {
+class ShowSummariesToolPic : public nbui::draw::BitmapBits {
  public:
   ShowSummariesToolPic(rgb_color rowColour, rgb_color lastRowColour, rgb_color checkColour, bool checked)
       : rowColour(rowColour), lastRowColour(lastRowColour), checkColour(checkColour), checked(checked) {}
@@ -107,7 +107,7 @@ class ShowSummariesToolPic : public BitmapBits {
 
 // kind 0 an order line with its entry marker, 1 a plain order line, 2 a line with two fill
 // markers, 3 two orders as discs.
-class TradingToolPic : public BitmapBits {
+class TradingToolPic : public nbui::draw::BitmapBits {
  public:
   TradingToolPic(int32_t kind, rgb_color a, rgb_color b, int32_t lineStyle, rgb_color checkColour, bool checked)
       : kind(kind), a(a), b(b), lineStyle(lineStyle), checkColour(checkColour), checked(checked) {}
@@ -120,7 +120,7 @@ class TradingToolPic : public BitmapBits {
 };
 
 // kind 0 an order line, 1 a drawn line, 2 a study's curve; each crossed out on the lower right.
-class DeleteToolPic : public BitmapBits {
+class DeleteToolPic : public nbui::draw::BitmapBits {
  public:
   DeleteToolPic(int32_t kind, rgb_color colour, rgb_color crossColour)
       : kind(kind), colour(colour), crossColour(crossColour) {}
@@ -129,4 +129,4 @@ class DeleteToolPic : public BitmapBits {
   rgb_color colour, crossColour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

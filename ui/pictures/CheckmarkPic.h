@@ -4,15 +4,15 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class CheckmarkPic : public BitmapBits {
+class CheckmarkPic : public nbui::draw::BitmapBits {
  public:
-  CheckmarkPic(GraphicsUnits::argb_color colour, double scale) : colour(colour), scale(scale) {}
+  CheckmarkPic(nbui::draw::GraphicsUnits::argb_color colour, double scale) : colour(colour), scale(scale) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::argb_color colour;
+  nbui::draw::GraphicsUnits::argb_color colour;
   double scale;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -7,8 +7,11 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::MakeEdge;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void ClosePic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -20,4 +23,4 @@ void ClosePic::Make(int32_t w, int32_t h) {
   layer.Render(GetView(), RECT{0, 0, w, h}, false, true);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -3,14 +3,14 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class ClosePic : public BitmapBits {
+class ClosePic : public nbui::draw::BitmapBits {
  public:
-  ClosePic(GraphicsUnits::argb_color colour, double scale) : colour(colour), scale(scale) {}
+  ClosePic(nbui::draw::GraphicsUnits::argb_color colour, double scale) : colour(colour), scale(scale) {}
   void Make(int32_t width, int32_t height) override;
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
   const double scale;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -8,8 +8,16 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::ArcSegment;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::Edge;
+using nbui::draw::PointD;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void ConfigPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -37,4 +45,4 @@ void ConfigPic::Make(int32_t w, int32_t h) {
   DrawLayers(layers, GetView(), RECT{0, 0, w, h}, false, true);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -9,8 +9,19 @@
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::AddCrossMark;
+using nbui::draw::AddHorizontalResizeMark;
+using nbui::draw::AddMoveMark;
+using nbui::draw::AddPointerArrow;
+using nbui::draw::AddVerticalResizeMark;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::GetPictureHandleMaker;
+using nbui::draw::PictureHandleMaker;
+using nbui::draw::PointD;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -60,4 +71,4 @@ HCURSOR CursorPic::GetCursor() {
   return cursor_;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

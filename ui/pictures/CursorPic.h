@@ -7,11 +7,11 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class CursorPic : public BitmapBits {
+class CursorPic : public nbui::draw::BitmapBits {
  public:
-  CursorPic(GraphicsUnits::argb_color colour, int32_t kind, bool withPointer)
+  CursorPic(nbui::draw::GraphicsUnits::argb_color colour, int32_t kind, bool withPointer)
       : colour(colour), kind(kind), withPointer(withPointer) {}
   ~CursorPic() override;
   CursorPic(const CursorPic&) = delete;
@@ -26,7 +26,7 @@ class CursorPic : public BitmapBits {
   // The square the mark takes in a picture of that size: origin (x = y) and side.
   static void MarkSquare(int32_t width, int32_t height, bool withPointer, double& origin, double& side);
 
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
   const int32_t kind;
   const bool withPointer;
 
@@ -34,4 +34,4 @@ class CursorPic : public BitmapBits {
   HCURSOR cursor_ = nullptr;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

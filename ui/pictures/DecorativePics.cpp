@@ -12,12 +12,23 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::DefaultButton;
+using nbui::draw::DrawLayers;
+using nbui::draw::NullButton;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::TransformedLayerWriter;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
 using nbui::draw::BitsView;
 using nbui::draw::DrawNineGrid;
 using nbui::draw::GetUIStyle;
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 // ---- NimbrelNPic ------------------------------------------------------------------------------
 
@@ -120,4 +131,4 @@ std::shared_ptr<BitmapBits> MakeCaptionButtonPic(int32_t kind, const GraphicsUni
   return std::make_shared<DefaultButton>(kAlphas[kind], colours[0]);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -9,8 +9,11 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::PointD;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 // Points on a circle about (cx, cy), starting at an angle, n of them.
@@ -48,4 +51,4 @@ void HaltedSymbolsPic::Make(int32_t W, int32_t H) {
   letter.Render(GetView(), all, true, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

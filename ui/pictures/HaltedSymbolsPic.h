@@ -6,17 +6,17 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class HaltedSymbolsPic : public BitmapBits {
+class HaltedSymbolsPic : public nbui::draw::BitmapBits {
  public:
-  HaltedSymbolsPic(GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color face, int32_t shape)
+  HaltedSymbolsPic(nbui::draw::GraphicsUnits::rgb_color line, nbui::draw::GraphicsUnits::rgb_color face, int32_t shape)
       : line(line), face(face), shape(shape) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::rgb_color line;
-  GraphicsUnits::rgb_color face;
+  nbui::draw::GraphicsUnits::rgb_color line;
+  nbui::draw::GraphicsUnits::rgb_color face;
   int32_t shape;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -8,8 +8,11 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::Edge;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 // One open path through the points, as edges of one stroke.
@@ -53,4 +56,4 @@ void DesktopPic::Make(int32_t W, int32_t H) {
   layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

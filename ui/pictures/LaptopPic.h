@@ -4,25 +4,25 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class LaptopPic : public BitmapBits {
+class LaptopPic : public nbui::draw::BitmapBits {
  public:
-  LaptopPic(GraphicsUnits::rgb_color colour, double scale) : colour(colour), scale(scale) {}
+  LaptopPic(nbui::draw::GraphicsUnits::rgb_color colour, double scale) : colour(colour), scale(scale) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::rgb_color colour;
+  nbui::draw::GraphicsUnits::rgb_color colour;
   double scale;
 };
 
 // The desktop-mode mark: a square outline with a dot in its lower right corner.
-class DesktopPic : public BitmapBits {
+class DesktopPic : public nbui::draw::BitmapBits {
  public:
-  DesktopPic(GraphicsUnits::rgb_color colour, double scale) : colour(colour), scale(scale) {}
+  DesktopPic(nbui::draw::GraphicsUnits::rgb_color colour, double scale) : colour(colour), scale(scale) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::rgb_color colour;
+  nbui::draw::GraphicsUnits::rgb_color colour;
   double scale;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -6,8 +6,13 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::PathBuilder;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 // Cut to tenths, then rounded half up to a whole number.
@@ -29,4 +34,4 @@ void MinimizePic::Make(int32_t w, int32_t h) {
   layer.Render(GetView(), RECT{0, 0, w, h}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

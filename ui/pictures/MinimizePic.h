@@ -3,14 +3,14 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class MinimizePic : public BitmapBits {
+class MinimizePic : public nbui::draw::BitmapBits {
  public:
-  explicit MinimizePic(GraphicsUnits::argb_color colour) : colour(colour) {}
+  explicit MinimizePic(nbui::draw::GraphicsUnits::argb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::argb_color colour;
+  nbui::draw::GraphicsUnits::argb_color colour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -8,9 +8,14 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void NightTradingPic::Horns(int32_t w, int32_t h, double factor, PointD& upper, PointD& lower) {
   const double m = std::min(w, h);
@@ -51,4 +56,4 @@ std::shared_ptr<const BitmapBits> NightTradingPic::Cached(GraphicsUnits::argb_co
   return held;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

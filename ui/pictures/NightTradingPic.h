@@ -7,22 +7,22 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class NightTradingPic : public BitmapBits {
+class NightTradingPic : public nbui::draw::BitmapBits {
  public:
-  NightTradingPic(GraphicsUnits::argb_color colour, double factor, bool filled)
+  NightTradingPic(nbui::draw::GraphicsUnits::argb_color colour, double factor, bool filled)
       : colour(colour), factor(factor), filled(filled) {}
   void Make(int32_t width, int32_t height) override;
   // The crescent's two horns in a picture of that size.
-  static void Horns(int32_t width, int32_t height, double factor, PointD& upper, PointD& lower);
+  static void Horns(int32_t width, int32_t height, double factor, nbui::draw::PointD& upper, nbui::draw::PointD& lower);
   // The picture rendered at a size, made once per set of drawing parameters for the life
   // of the process (user-interface thread).
-  static std::shared_ptr<const BitmapBits> Cached(GraphicsUnits::argb_color colour, double factor, bool filled,
+  static std::shared_ptr<const nbui::draw::BitmapBits> Cached(nbui::draw::GraphicsUnits::argb_color colour, double factor, bool filled,
                                                   int32_t width, int32_t height);
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
   const double factor;
   const bool filled;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -10,11 +10,26 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::CubicGroup;
+using nbui::draw::LogoCommand;
+using nbui::draw::LogoFigure;
+using nbui::draw::LogoGroup;
+using nbui::draw::NimbrelLogoFigures;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::SmoothCubicGroup;
+using nbui::draw::StyledPathList;
+using nbui::draw::TestPoint;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -181,4 +196,4 @@ void NimbrelLogoPic::Make(int32_t w, int32_t h) {
   DrawNimbrelLogo(*this, twoLine, withSecondWord, framed, emblemColor, wordColor, frameColor);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

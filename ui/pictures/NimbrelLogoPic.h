@@ -11,13 +11,13 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/StyledPathList.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class NimbrelLogoPic : public BitmapBits {
+class NimbrelLogoPic : public nbui::draw::BitmapBits {
  public:
-  NimbrelLogoPic(bool twoLine, bool withSecondWord, bool framed, GraphicsUnits::argb_color backgroundColor,
-                 GraphicsUnits::argb_color wordColor, GraphicsUnits::argb_color emblemColor,
-                 GraphicsUnits::argb_color frameColor)
+  NimbrelLogoPic(bool twoLine, bool withSecondWord, bool framed, nbui::draw::GraphicsUnits::argb_color backgroundColor,
+                 nbui::draw::GraphicsUnits::argb_color wordColor, nbui::draw::GraphicsUnits::argb_color emblemColor,
+                 nbui::draw::GraphicsUnits::argb_color frameColor)
       : twoLine(twoLine),
         framed(framed),
         withSecondWord(withSecondWord),
@@ -29,21 +29,21 @@ class NimbrelLogoPic : public BitmapBits {
   void Make(int32_t width, int32_t height) override;
 
   const bool twoLine, framed, withSecondWord;
-  const GraphicsUnits::argb_color emblemColor, backgroundColor, wordColor, frameColor;
+  const nbui::draw::GraphicsUnits::argb_color emblemColor, backgroundColor, wordColor, frameColor;
 };
 
 // A word in the logo's capitals (N I M B R E L T A D; others leave a space): one entry a glyph,
 // each a list of closed outlines, cap height 10 with the baseline at y = 10, slanted to the right
 // by slant per unit of height.
-std::vector<std::vector<std::vector<PointD>>> Lettering(const char* word, double slant);
+std::vector<std::vector<std::vector<nbui::draw::PointD>>> Lettering(const char* word, double slant);
 
 // The emblem's two closed figures (the bar, then the wedge) in a design square of 32 units.
-std::vector<std::vector<PointD>> NimbrelEmblem();
+std::vector<std::vector<nbui::draw::PointD>> NimbrelEmblem();
 
 // The figures of the logo the flags select, in drawing order (second word, word mark, emblem),
 // in design units.
-StyledPathList BuildNimbrelLogo(bool twoLine, bool withSecondWord, GraphicsUnits::argb_color emblemColor,
-                                GraphicsUnits::argb_color wordColor);
+nbui::draw::StyledPathList BuildNimbrelLogo(bool twoLine, bool withSecondWord, nbui::draw::GraphicsUnits::argb_color emblemColor,
+                                nbui::draw::GraphicsUnits::argb_color wordColor);
 
 // Where the logo goes in a picture of that size: its left and top and its drawn width. The
 // margin is 15 per cent when all three flags are set, else 5; the logo keeps its aspect and is
@@ -54,8 +54,8 @@ struct LogoPlacement {
 LogoPlacement PlaceNimbrelLogo(int32_t width, int32_t height, double aspect, bool allFlags);
 
 // Draws the logo over what the picture holds.
-void DrawNimbrelLogo(BitmapBits& picture, bool twoLine, bool withSecondWord, bool framed,
-                     GraphicsUnits::argb_color emblemColor, GraphicsUnits::argb_color wordColor,
-                     GraphicsUnits::argb_color frameColor);
+void DrawNimbrelLogo(nbui::draw::BitmapBits& picture, bool twoLine, bool withSecondWord, bool framed,
+                     nbui::draw::GraphicsUnits::argb_color emblemColor, nbui::draw::GraphicsUnits::argb_color wordColor,
+                     nbui::draw::GraphicsUnits::argb_color frameColor);
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -6,8 +6,11 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::StraightEdge;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void PlusPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
@@ -19,4 +22,4 @@ void PlusPic::Make(int32_t W, int32_t H) {
   layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

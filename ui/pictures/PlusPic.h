@@ -4,15 +4,15 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class PlusPic : public BitmapBits {
+class PlusPic : public nbui::draw::BitmapBits {
  public:
-  explicit PlusPic(GraphicsUnits::argb_color colour, double scale = 0.5) : colour(colour), scale(scale) {}
+  explicit PlusPic(nbui::draw::GraphicsUnits::argb_color colour, double scale = 0.5) : colour(colour), scale(scale) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::argb_color colour;
+  nbui::draw::GraphicsUnits::argb_color colour;
   double scale;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

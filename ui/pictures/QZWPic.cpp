@@ -6,9 +6,16 @@
 #include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/PathBuilder.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::draw::BitsView;
+using nbui::draw::BitmapBits;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::StyledPathList;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -90,4 +97,4 @@ void QZWPic::Make(int32_t w, int32_t h) {
   second.Render(view, {b.left, bottom - H}, b.width, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

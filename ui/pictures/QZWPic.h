@@ -7,17 +7,16 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/StyledPathList.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw { class PathBuilder; }
+namespace nbui::pictures {
 
-class PathBuilder;
+void AddQZWDiagonalBand(nbui::draw::PathBuilder& path);
+void AddQZWArrowLowerLeft(nbui::draw::PathBuilder& path);
+void AddQZWArrowUpperRight(nbui::draw::PathBuilder& path);
+nbui::draw::StyledPathList BuildQZWFirstLine(nbui::draw::GraphicsUnits::argb_color colour);
+nbui::draw::StyledPathList BuildQZWSecondLine(nbui::draw::GraphicsUnits::argb_color colour);
 
-void AddQZWDiagonalBand(PathBuilder& path);
-void AddQZWArrowLowerLeft(PathBuilder& path);
-void AddQZWArrowUpperRight(PathBuilder& path);
-StyledPathList BuildQZWFirstLine(GraphicsUnits::argb_color colour);
-StyledPathList BuildQZWSecondLine(GraphicsUnits::argb_color colour);
-
-class QZWPic : public BitmapBits {
+class QZWPic : public nbui::draw::BitmapBits {
  public:
   // Every pixel outside the figures is transparent, also in a reused buffer.
   void Make(int32_t width, int32_t height) override;
@@ -28,9 +27,9 @@ class QZWPic : public BitmapBits {
   };
   Box Layout(int32_t width, int32_t height) const;
 
-  GraphicsUnits::argb_color firstColor = 0xFF165783u;
-  GraphicsUnits::argb_color secondColor = 0xFF939598u;
+  nbui::draw::GraphicsUnits::argb_color firstColor = 0xFF165783u;
+  nbui::draw::GraphicsUnits::argb_color secondColor = 0xFF939598u;
   double margin = 0.15;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

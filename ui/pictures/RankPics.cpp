@@ -9,9 +9,22 @@
 #include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::AddNeedleDial;
+using nbui::draw::AddRankingStar;
+using nbui::draw::BitmapBits;
+using nbui::draw::Destination;
+using nbui::draw::DrawLayers;
+using nbui::draw::MakeEdge;
+using nbui::draw::PointD;
+using nbui::draw::SegmentCount;
+using nbui::draw::TestPoint;
+using nbui::draw::colour_function;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -132,4 +145,4 @@ void RankAnalystPic::Make(int32_t W, int32_t H) {
   DrawLayers(layers, GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -8,19 +8,19 @@
 #include "ui/draw/Transform.h"
 #include "ui/draw/layer_base.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 // A solid square about two thirds of the width: a ring whose stroke closes it up.
-class IndicatorPic : public BitmapBits {
+class IndicatorPic : public nbui::draw::BitmapBits {
  public:
-  explicit IndicatorPic(GraphicsUnits::argb_color colour) : colour(colour) {}
+  explicit IndicatorPic(nbui::draw::GraphicsUnits::argb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::argb_color colour;
+  nbui::draw::GraphicsUnits::argb_color colour;
 };
 
 // A gold star filled from the left over the fraction of its width.
-class RankDailyPic : public BitmapBits {
+class RankDailyPic : public nbui::draw::BitmapBits {
  public:
   explicit RankDailyPic(double fraction) : fraction(fraction) {}
   void Make(int32_t width, int32_t height) override;
@@ -30,11 +30,11 @@ class RankDailyPic : public BitmapBits {
 
 // A pie of three segments from twelve o'clock clockwise (first, middle, last colour), with
 // white spokes at the three angles when separators is set. Angles in radians, 0..2pi.
-class RankHighestPic : public BitmapBits {
+class RankHighestPic : public nbui::draw::BitmapBits {
  public:
   RankHighestPic(uint8_t separators, double startAngle, double firstBoundary, double secondBoundary,
-                 GraphicsUnits::rgb_color lastColour, GraphicsUnits::rgb_color middleColour,
-                 GraphicsUnits::rgb_color firstColour);
+                 nbui::draw::GraphicsUnits::rgb_color lastColour, nbui::draw::GraphicsUnits::rgb_color middleColour,
+                 nbui::draw::GraphicsUnits::rgb_color firstColour);
   // Counts: red for c, grey for b, green for a, with spokes. No counts at all draws the
   // spokes alone.
   RankHighestPic(int32_t a, int32_t b, int32_t c);
@@ -42,16 +42,16 @@ class RankHighestPic : public BitmapBits {
   RankHighestPic(double p1, double p2);
   void Make(int32_t width, int32_t height) override;
   // The spoke layer: strokes of that width take the colour only inside the disc.
-  static layer_base MakeSpokeLayer(float width, GraphicsUnits::argb_color colour, PointD centre, double radius);
+  static nbui::draw::layer_base MakeSpokeLayer(float width, nbui::draw::GraphicsUnits::argb_color colour, nbui::draw::PointD centre, double radius);
 
   uint8_t separators;
   double startAngle, firstBoundary, secondBoundary;
-  GraphicsUnits::rgb_color lastColour, middleColour, firstColour;
+  nbui::draw::GraphicsUnits::rgb_color lastColour, middleColour, firstColour;
 };
 
 // An upper ring segment shaded from red to green and a needle at the rating (0 red end,
 // 1 green end); either part can be left out.
-class RankAnalystPic : public BitmapBits {
+class RankAnalystPic : public nbui::draw::BitmapBits {
  public:
   explicit RankAnalystPic(double rating, uint8_t gauge = 1, uint8_t needle = 1)
       : rating(rating), gauge(gauge), needle(needle) {}
@@ -61,4 +61,4 @@ class RankAnalystPic : public BitmapBits {
   uint8_t gauge, needle;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -6,9 +6,14 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void SunglassesPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
@@ -45,4 +50,4 @@ void SunglassesPic::Make(int32_t W, int32_t H) {
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -5,14 +5,14 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class SunglassesPic : public BitmapBits {
+class SunglassesPic : public nbui::draw::BitmapBits {
  public:
-  explicit SunglassesPic(GraphicsUnits::rgb_color colour) : colour(colour) {}
+  explicit SunglassesPic(nbui::draw::GraphicsUnits::rgb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::rgb_color colour;
+  nbui::draw::GraphicsUnits::rgb_color colour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

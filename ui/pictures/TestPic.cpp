@@ -7,8 +7,13 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::ArcSegment;
+using nbui::draw::BitmapBits;
+using nbui::draw::Edge;
+using nbui::draw::PointD;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 void TestPic::Make(int32_t width, int32_t height) {
   BitmapBits::Make(width, height);
@@ -23,4 +28,4 @@ void TestPic::Make(int32_t width, int32_t height) {
   layer.Render(GetView(), RECT{0, 0, width, height}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

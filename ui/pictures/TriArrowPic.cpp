@@ -10,9 +10,18 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::MakeEdge;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -131,4 +140,4 @@ const std::shared_ptr<BitmapBits>& GetEmptyPicture() {
   return empty;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -10,31 +10,30 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
-
-class layer_base;
+namespace nbui::draw { class layer_base; }
+namespace nbui::pictures {
 
 // Appends a layer of the colour (premultiplied) holding a triangle that points in `direction`
 // inside the box (x0, y0, w, h), `sizeFactor` of the box wide and high, its halves chosen by
 // halfFlags; any other direction appends the layer empty.
-void AddTriangle(std::vector<layer_base>& layers, int32_t direction, int32_t halfFlags, double w, double h,
-                 double sizeFactor, GraphicsUnits::argb_color colour, double x0, double y0);
+void AddTriangle(std::vector<nbui::draw::layer_base>& layers, int32_t direction, int32_t halfFlags, double w, double h,
+                 double sizeFactor, nbui::draw::GraphicsUnits::argb_color colour, double x0, double y0);
 
-class TriArrowPic : public BitmapBits {
+class TriArrowPic : public nbui::draw::BitmapBits {
  public:
   // headFactor v sizes the head, shaftFactor u the shaft (0: none); with stretch the
   // picture uses its width and height as given, else a square of the smaller side.
-  TriArrowPic(GraphicsUnits::argb_color colour, uint8_t direction, int32_t halfFlags, double headFactor,
+  TriArrowPic(nbui::draw::GraphicsUnits::argb_color colour, uint8_t direction, int32_t halfFlags, double headFactor,
               double shaftFactor, bool stretch)
       : colour(colour), direction(direction), halfFlags(halfFlags), headFactor(headFactor),
         shaftFactor(shaftFactor), stretch(stretch) {}
   void Make(int32_t width, int32_t height) override;
 
   // The one picture per (colour, size, direction), made at size x size on first request.
-  static const std::shared_ptr<TriArrowPic>& GetShared(GraphicsUnits::rgb_color colour, int32_t size,
+  static const std::shared_ptr<TriArrowPic>& GetShared(nbui::draw::GraphicsUnits::rgb_color colour, int32_t size,
                                                         uint8_t direction);
 
-  GraphicsUnits::argb_color colour;
+  nbui::draw::GraphicsUnits::argb_color colour;
   uint8_t direction;
   int32_t halfFlags;
   double headFactor;
@@ -42,13 +41,13 @@ class TriArrowPic : public BitmapBits {
   bool stretch;
 };
 
-class SimpleTriPic : public BitmapBits {
+class SimpleTriPic : public nbui::draw::BitmapBits {
  public:
-  SimpleTriPic(GraphicsUnits::argb_color colour, uint8_t direction, int32_t halfFlags, double sizeFactor)
+  SimpleTriPic(nbui::draw::GraphicsUnits::argb_color colour, uint8_t direction, int32_t halfFlags, double sizeFactor)
       : colour(colour), direction(direction), halfFlags(halfFlags), sizeFactor(sizeFactor) {}
   void Make(int32_t width, int32_t height) override;
 
-  GraphicsUnits::argb_color colour;
+  nbui::draw::GraphicsUnits::argb_color colour;
   uint8_t direction;
   int32_t halfFlags;
   double sizeFactor;
@@ -60,6 +59,6 @@ std::shared_ptr<TriArrowPic> MakeTriArrowPic(int32_t colour, bool stretch, uint8
                                              double shaftFactor);
 
 // The process-wide picture without pixels.
-const std::shared_ptr<BitmapBits>& GetEmptyPicture();
+const std::shared_ptr<nbui::draw::BitmapBits>& GetEmptyPicture();
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -8,11 +8,20 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::Destination;
+using nbui::draw::PathBuilder;
+using nbui::draw::TestPoint;
+using nbui::draw::colour_function;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
 using nbui::draw::BitsView;
 using nbui::draw::GetUIStyle;
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -123,4 +132,4 @@ void WindowBorderPic::FillBody(int32_t width, int32_t height) {
   }
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

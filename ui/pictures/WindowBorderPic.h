@@ -7,23 +7,23 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
-class WindowBorderPic : public BitmapBits {
+class WindowBorderPic : public nbui::draw::BitmapBits {
  public:
-  WindowBorderPic(double cornerRadius, GraphicsUnits::argb_color captionColour, GraphicsUnits::argb_color lightBorder,
-                  GraphicsUnits::argb_color darkBorder, GraphicsUnits::argb_color outsideColour,
-                  GraphicsUnits::argb_color flatBody, double captionHeight, double borderWidth,
+  WindowBorderPic(double cornerRadius, nbui::draw::GraphicsUnits::argb_color captionColour, nbui::draw::GraphicsUnits::argb_color lightBorder,
+                  nbui::draw::GraphicsUnits::argb_color darkBorder, nbui::draw::GraphicsUnits::argb_color outsideColour,
+                  nbui::draw::GraphicsUnits::argb_color flatBody, double captionHeight, double borderWidth,
                   double gradientHeight);
   void Make(int32_t width, int32_t height) override;
 
   // Users set these directly and call Make again.
-  GraphicsUnits::argb_color captionColour;
-  GraphicsUnits::argb_color lightBorder;
-  GraphicsUnits::argb_color darkBorder;
-  GraphicsUnits::argb_color outsideColour;
-  GraphicsUnits::argb_color captionTop;  // the caption colour at 15 %, alpha included
-  GraphicsUnits::argb_color flatBody;
+  nbui::draw::GraphicsUnits::argb_color captionColour;
+  nbui::draw::GraphicsUnits::argb_color lightBorder;
+  nbui::draw::GraphicsUnits::argb_color darkBorder;
+  nbui::draw::GraphicsUnits::argb_color outsideColour;
+  nbui::draw::GraphicsUnits::argb_color captionTop;  // the caption colour at 15 %, alpha included
+  nbui::draw::GraphicsUnits::argb_color flatBody;
   double gradientHeight;
   double cornerRadius;
   double borderWidth;
@@ -34,4 +34,4 @@ class WindowBorderPic : public BitmapBits {
   void FillBody(int32_t width, int32_t height);
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -22,9 +22,38 @@
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::AddBookBlockStack;
+using nbui::draw::AddBorderedBox;
+using nbui::draw::AddChart;
+using nbui::draw::AddCheckMark;
+using nbui::draw::AddMarkColumns;
+using nbui::draw::AddNeedleDial;
+using nbui::draw::AddPathToLayerTransformed;
+using nbui::draw::AddPointerArrow;
+using nbui::draw::AddRankingStar;
+using nbui::draw::AddRingSegments;
+using nbui::draw::AddStripedList;
+using nbui::draw::AddTextBarTable;
+using nbui::draw::ArcSegment;
+using nbui::draw::BezierCurve;
+using nbui::draw::BitmapBits;
+using nbui::draw::ColumnSpec;
+using nbui::draw::Destination;
+using nbui::draw::DrawLayers;
+using nbui::draw::Edge;
+using nbui::draw::MakeEdge;
+using nbui::draw::Matrix3;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::SegmentCount;
+using nbui::draw::TransformedPath;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 
 namespace {
 
@@ -712,4 +741,4 @@ std::vector<std::string> WindowTypePicNames() {
   return names;
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::pictures

@@ -33,6 +33,7 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbaccounts::Account;
 using nbaccounts::ClosePositionConfirmed;
 using nbaccounts::Position;
@@ -711,14 +712,14 @@ void UnderlierSumRow::DottedSumScore::Make(int32_t width, int32_t height) {
   if (!pixels) return;
   // One dash in the first half of every period across the strip.
   const int32_t period = std::max(1, DpiPoints::ToPixelsCached(5));
-  OffDrawGraphics::PathBuilder path(true);
+  nbui::draw::PathBuilder path(true);
   for (int32_t x = 0; x < width; x += period) {
     path.AddSubpath({{static_cast<double>(x), static_cast<double>(y)}});
     path.AddSegments({{x + period / 2.0, static_cast<double>(y)}});
   }
   const float lineWidth = static_cast<float>(GetScreenDpi() * 0.875 / 96.0);
-  OffDrawGraphics::layer_base layer =
-      OffDrawGraphics::layer_base::FromArgbLine(lineWidth, GraphicsUnits::ToArgb(color));
+  nbui::draw::layer_base layer =
+      nbui::draw::layer_base::FromArgbLine(lineWidth, GraphicsUnits::ToArgb(color));
   layer.AddShape(path);
   layer.Render(GetView(), RECT{0, 0, width, height}, false, false);
 }

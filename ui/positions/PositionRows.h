@@ -326,7 +326,7 @@ class UnderlierSumRow : public PositionSumRow,
                         public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, UnderlierSumRow> {
  public:
   // A dashed rule: in every 5 px a dash over the first half, at y, in the colour.
-  class DottedSumScore : public OffDrawGraphics::BitmapBits {
+  class DottedSumScore : public nbui::draw::BitmapBits {
    public:
     DottedSumScore(COLORREF colour, int32_t y) : color(colour), y(y) {}
     void Make(int32_t width, int32_t height) override;

@@ -764,12 +764,12 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   }
   if (!footer) return;
   // The sums repaint in the band below the list; the settings and the list stay as they are.
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const LONG top = RectIsEmpty(g.listRect) ? client.top : std::max(g.listRect.bottom, g.hBarRect.bottom);
-  OffDrawGraphics::WindowService::Invalidate(POINT{client.left, top}, POINT{client.right, client.bottom});
+  nbui::draw::WindowService::Invalidate(POINT{client.left, top}, POINT{client.right, client.bottom});
 }
 
-void QVPositionsWnd2::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+void QVPositionsWnd2::FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const RECT& line,
                                          const RECT& clip) {
   QVColumnedWnd2::FillCellBackground(row, canvas, line, clip);
   if (!row || !(nb_adt::is<PositionRow>(*row) || nb_adt::is<UnderlierSumRow>(*row))) return;

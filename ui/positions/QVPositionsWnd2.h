@@ -178,7 +178,7 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<nbui::grid::ColumnImpl> CreateColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void AttachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void DetachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+  void FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const plat::RECT& line,
                           const plat::RECT& clip) override;
   bool HasFooterRows() override { return GetFooterRowCount() > 0; }
   int GetFooterRowCount() override;

@@ -23,6 +23,7 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;

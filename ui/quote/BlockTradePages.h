@@ -120,14 +120,14 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
   // One of the two keyed sides: symbols or trade centers.
   struct Side {
     Side(int edit, int list, int add, int del, int text, int back, int textSwatch, int backSwatch,
-         GraphicsUnits::color_spec start)
+         nbui::draw::GraphicsUnits::color_spec start)
         : editId(edit), listId(list), addId(add), deleteId(del), textId(text), backId(back),
           textSwatchId(textSwatch), backSwatchId(backSwatch), newSpec(start), spec(start) {}
     int editId, listId, addId, deleteId, textId, backId, textSwatchId, backSwatchId;
-    GraphicsUnits::color_spec newSpec;
+    nbui::draw::GraphicsUnits::color_spec newSpec;
     BlockTradeColorMap map;
     std::string key;
-    GraphicsUnits::color_spec spec;
+    nbui::draw::GraphicsUnits::color_spec spec;
     bool isNew = true, specDirty = false, enterAdds = false;
     int index = -1;
     plat::CListBox list;
@@ -156,8 +156,8 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
   void OnPickColour(Side& side, bool background);
   void OnPickShareColour(bool background);
 
-  Side symbols{11296, 11241, 11133, 11134, 11137, 11138, 11304, 11305, GraphicsUnits::color_spec{0x00FFFF, 0}};
-  Side markets{11297, 11240, 11135, 11136, 11139, 11140, 11306, 11307, GraphicsUnits::color_spec{0xFF8080, 0}};
+  Side symbols{11296, 11241, 11133, 11134, 11137, 11138, 11304, 11305, nbui::draw::GraphicsUnits::color_spec{0x00FFFF, 0}};
+  Side markets{11297, 11240, 11135, 11136, 11139, 11140, 11306, 11307, nbui::draw::GraphicsUnits::color_spec{0xFF8080, 0}};
   COLORREF shareFg = 0, shareBg = 0;
 
   nbui::controls::ColoredComboBox thresholdCombo{0, 0xFFFFFF};

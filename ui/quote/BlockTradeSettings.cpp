@@ -9,6 +9,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nborders::IsTestSymbol;
 using nborders::SecurityMasterLink;
 

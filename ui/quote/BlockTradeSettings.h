@@ -19,7 +19,7 @@
 
 namespace nbui::quote {
 
-using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
+using BlockTradeColorMap = std::map<std::string, nbui::draw::GraphicsUnits::color_spec>;
 
 }  // namespace nbui::quote
 
@@ -103,7 +103,7 @@ struct BlockTradeColors {
   uint32_t shareColorFg = 0, shareColorBg = 0;
   BlockTradeColorMap symbolColors, marketColors;
   // Text and background of a row: size, then symbol, then trade center, else the grid's ids.
-  GraphicsUnits::color_spec For(const std::string& symbol, const std::string& exchange, int64_t shares) const;
+  nbui::draw::GraphicsUnits::color_spec For(const std::string& symbol, const std::string& exchange, int64_t shares) const;
 };
 
 // Column identities of the block trades grid.

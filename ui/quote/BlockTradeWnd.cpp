@@ -29,6 +29,7 @@ using nbrt::Message;
 using nbrt::Observable;
 using nbrt::filter_code_t;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
 using nbui::frame::LayoutEnvironment;
@@ -309,7 +310,7 @@ void QVBlockTradeWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   pages.insert(pages.begin(), own.begin(), own.end());
 }
 
-void QVBlockTradeWnd::DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const RECT& rect) {
+void QVBlockTradeWnd::DrawFixedLine(nbui::draw::Canvas& canvas, int index, const RECT& rect) {
   if (!fixedList || index < 0 || index >= fixedList->GetCount()) return;
   auto it = fixedRows.find(static_cast<int32_t>(fixedList->GetItemData(index)));
   if (it == fixedRows.end() || !it->second) return;
@@ -335,7 +336,7 @@ LRESULT QVBlockTradeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item && item->CtlID == kFixedListId) {
         const int index = static_cast<int>(item->itemID);
-        ctl::DrawItemThroughCanvas(*item, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+        ctl::DrawItemThroughCanvas(*item, [&](nbui::draw::Canvas& canvas, const RECT& r) {
           DrawFixedLine(canvas, index, r);
         });
         return TRUE;

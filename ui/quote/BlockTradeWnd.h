@@ -72,7 +72,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   void RequestBlockTrades();
   static bool OptionsPermitted();
   // A line of the fixed area: the row kept for it, in its colours, across the grid's columns.
-  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const plat::RECT& rect);
+  void DrawFixedLine(nbui::draw::Canvas& canvas, int index, const plat::RECT& rect);
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.

@@ -64,7 +64,7 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
 
   // QVWnd
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // QVBaseWnd
   std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout; }
   int* GetFocusControlId() override;
@@ -138,9 +138,9 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
   int32_t askColumns[3][2] = {{0, 0}, {0, 0}, {0, 0}};
   int32_t rowHeight = 0;
   int32_t headingHeight = 0;
-  OffDrawGraphics::TextFont rowFont;
-  OffDrawGraphics::TextFont symbolFont;
-  OffDrawGraphics::TextFont itemsFont;
+  nbui::draw::TextFont rowFont;
+  nbui::draw::TextFont symbolFont;
+  nbui::draw::TextFont itemsFont;
   nbmarketdata::ECPBook* book = nullptr;
   std::string displayedSymbol;
   std::string restoredSymbol;
@@ -174,7 +174,7 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
   void FindChildren();
   // A side's columns for the current columnCount.
   void PlaceColumns(const plat::RECT& side, int32_t (&columns)[3][2]) const;
-  void PaintSide(OffDrawGraphics::Canvas& canvas, const plat::RECT& u, const BookRowSet& rows, const plat::RECT& side,
+  void PaintSide(nbui::draw::Canvas& canvas, const plat::RECT& u, const BookRowSet& rows, const plat::RECT& side,
                  const int32_t (&columns)[3][2], bool isBid, int first, int last, int32_t minSize);
   int focusId_ = kSymbolEntry;
 };

@@ -17,6 +17,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
@@ -52,13 +53,13 @@ namespace {
 
 int32_t EcpViewPt(double points) { return DpiPoints::ToPixels(points); }
 
-OffDrawGraphics::TextFont EcpFontOfSpec(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
+nbui::draw::TextFont EcpFontOfSpec(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
 
-int32_t EcpTextHeight(const char* text, const OffDrawGraphics::TextFont& font) {
+int32_t EcpTextHeight(const char* text, const nbui::draw::TextFont& font) {
   return GetSharedTextRenderer().GetTextExtent(std::string_view(text), &font).cy;
 }
 
-void EcpFill(OffDrawGraphics::Canvas& canvas, const RECT& r, COLORREF colour) {
+void EcpFill(nbui::draw::Canvas& canvas, const RECT& r, COLORREF colour) {
   if (r.right > r.left && r.bottom > r.top) canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(colour));
 }
 
@@ -97,7 +98,7 @@ void QVEcpBookWnd::OnSize(UINT type, int cx, int cy) {
 
 void QVEcpBookWnd::InvalidateArea(const RECT& r) {
   if (!GetSafeHwnd() || r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+  nbui::draw::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
 }
 
 void QVEcpBookWnd::InvalidateWhole() { InvalidateArea(RECT{0, 0, clientWidth, clientHeight}); }
@@ -225,7 +226,7 @@ std::string QVEcpBookWnd::FormatPrice(double price, int decimals) {
   return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-void QVEcpBookWnd::PaintSide(OffDrawGraphics::Canvas& canvas, const RECT& u, const BookRowSet& rows, const RECT& side,
+void QVEcpBookWnd::PaintSide(nbui::draw::Canvas& canvas, const RECT& u, const BookRowSet& rows, const RECT& side,
                              const int32_t (&columns)[3][2], bool isBid, int first, int last, int32_t minSize) {
   if (rows.empty() || visibleRows <= 0 || !(u.left < side.right && u.right > side.left)) return;
   const int lastIndex = std::min(last, static_cast<int>(rows.size()) - 1);
@@ -258,7 +259,7 @@ void QVEcpBookWnd::PaintSide(OffDrawGraphics::Canvas& canvas, const RECT& u, con
   }
 }
 
-void QVEcpBookWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVEcpBookWnd::PaintContent(nbui::draw::Canvas& canvas) {
   const RECT u = canvas.GetRect();
   if (deferred || u.right <= u.left || u.bottom <= u.top) return;
   PaintBackground(canvas.GetView(), u);

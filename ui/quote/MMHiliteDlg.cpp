@@ -70,6 +70,7 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::QVScreen;
 
 using nbui::draw::DELineBorder;
@@ -124,7 +125,7 @@ const HiliteColorCombo::Item* HiliteColorCombo::ItemAt(int index) const {
 void HiliteColorCombo::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis == nullptr) return;
   const Item* item = ItemAt(static_cast<int>(dis->itemID));
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(selected ? RGB(200, 200, 200) : RGB(255, 255, 255)));
     if (!item) return;
@@ -132,7 +133,7 @@ void HiliteColorCombo::DrawItem(LPDRAWITEMSTRUCT dis) {
       const RECT swatch{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
       canvas.GetView().FillRect(swatch, GraphicsUnits::ToArgb(item->colour));
     } else {
-      static const OffDrawGraphics::TextFont font{"Arial", 12};
+      static const nbui::draw::TextFont font{"Arial", 12};
       canvas.DrawTextInRect(item->caption, &font, 0, RECT{r.left + 3, r.top, r.right, r.bottom}, 0, 1);
     }
   });
@@ -141,7 +142,7 @@ void HiliteColorCombo::DrawItem(LPDRAWITEMSTRUCT dis) {
 std::shared_ptr<FormLayout> MMHiliteAdd::BuildFormLayout(COLORREF fill) {
   const int w = DpiPoints::ToPixels(180), h = DpiPoints::ToPixels(50);
   auto layout = MakeFormLayout(std::make_shared<DELineBorder>(RECT{0, 0, w, h}, fill, 0x896A6F));
-  static const OffDrawGraphics::TextFont titleFont{"Arial", DpiPoints::ToPixels(11), 700};
+  static const nbui::draw::TextFont titleFont{"Arial", DpiPoints::ToPixels(11), 700};
   layout->Add(std::make_shared<DEText>("Highlight MM/ECN for:", POINT{DpiPoints::ToPixels(6), DpiPoints::ToPixels(3)},
                                        &titleFont, 0xFFFFFF));
   return layout;
@@ -154,7 +155,7 @@ MMHiliteAdd::MMHiliteAdd(QVConfig* config, std::string symbol, COLORREF fill, RE
       windowRect(windowRect),
       marketMakerEdit(mmhilite_dialog::kLetters) {
   mmhilite_dialog::Template();
-  static const OffDrawGraphics::TextFont symbolFont{"Microsoft Sans Serif", DpiPoints::ToPixels(9), 700};
+  static const nbui::draw::TextFont symbolFont{"Microsoft Sans Serif", DpiPoints::ToPixels(9), 700};
   COLORREF first = 0xFFFFFF;
   if (config && !SettingsOf(config)->highlightPalette.empty())
     first = static_cast<COLORREF>(SettingsOf(config)->highlightPalette.front().value);

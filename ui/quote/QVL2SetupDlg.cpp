@@ -19,6 +19,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::ConfigValueRgb;
 using nbconfig::ConfigValueVector;
 using nbconfig::QVConfig;

@@ -268,7 +268,7 @@ Observer& QVQuoteWnd::WindowObserver() { return *observer_; }
 void QVQuoteWnd::InvalidateArea(const RECT& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (onInvalidate) onInvalidate(r);
-  if (GetSafeHwnd()) OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+  if (GetSafeHwnd()) nbui::draw::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
 }
 
 void QVQuoteWnd::InvalidateWhole() { InvalidateArea(RECT{0, 0, std::max(clientWidth, 1), std::max(clientHeight, 1)}); }

@@ -188,7 +188,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // --- QVWnd / QVBaseWnd ---
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout; }
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // Its look follows the active quote window, not its frame's activation: that choice
   // repaints the windows it moves between (SetActiveQuoteWindow).
   void InvalidateActiveLook() override {}
@@ -325,8 +325,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   QuotePaint::Level1Figures Level1FiguresOfQuote() const;
   void FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
                      QuotePaint::BookColumns& c, QuotePaint::BookFonts& f);
-  void PaintMontage(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect);
-  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect);
+  void PaintMontage(nbui::draw::Canvas& canvas, const plat::RECT& paintRect);
+  void PaintLevel1Window(nbui::draw::Canvas& canvas, const plat::RECT& paintRect);
   // Switches the application's closeout mode off for an account without positions when the
   // right to disable closeouts is on; answers the mode after that.
   bool ApplyCloseoutGuard();

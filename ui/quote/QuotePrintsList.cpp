@@ -7,6 +7,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CListBox;
 using plat::CWnd;
 using plat::ClientToScreen;
@@ -99,7 +100,7 @@ Columns MeasureColumns(const int kinds[3], int decimalsChoice, bool fourDecimals
   return c;
 }
 
-void DrawLine(OffDrawGraphics::Canvas& canvas, const RECT& item, const Trade& trade, const Columns& columns,
+void DrawLine(nbui::draw::Canvas& canvas, const RECT& item, const Trade& trade, const Columns& columns,
               const Look& look) {
   int t = trade.insidePosition;
   if (t < -2) t = -2;
@@ -182,7 +183,7 @@ void PrintsListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis == nullptr || static_cast<int>(dis->itemID) < 0 || dis->itemID > 9999) return;
   const Trade* trade = TradeAt(static_cast<int>(dis->itemID));
   if (trade == nullptr) return;
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     QuotePrints::DrawLine(canvas, r, *trade, columns, look);
   });
 }

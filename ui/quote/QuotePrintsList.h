@@ -12,7 +12,7 @@
 #include "platform/gui/ListBox.h"
 #include "ui/draw/TextRenderer.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -49,7 +49,7 @@ Columns MeasureColumns(const int kinds[3], int decimalsChoice, bool fourDecimals
 
 // The colours and texts a line is drawn with.
 struct Look {
-  const OffDrawGraphics::TextFont* font = nullptr;
+  const nbui::draw::TextFont* font = nullptr;
   COLORREF textColors[5]{};  // by inside position -2..2
   COLORREF backColors[5]{};
   std::vector<ExchangeCode> exchangeCodes;
@@ -59,7 +59,7 @@ struct Look {
   plat::RECT invalidRect{};  // the footer strip, in the list's client coordinates
 };
 // Draws one print line into the canvas over item (list client coordinates).
-void DrawLine(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, const nbmarketdata::Trade& trade, const Columns& columns,
+void DrawLine(nbui::draw::Canvas& canvas, const plat::RECT& item, const nbmarketdata::Trade& trade, const Columns& columns,
               const Look& look);
 
 // Where loaded prints take their colour from the price before them.

@@ -68,7 +68,7 @@ void QuotePrintsPane::SetLook(const std::array<COLORREF, 5>& textColors, const s
   priceDecimals_ = priceDecimals;
 }
 
-void QuotePrintsPane::UpdateList(const OffDrawGraphics::TextFont* font, bool gridLines, bool activeWindow) {
+void QuotePrintsPane::UpdateList(const nbui::draw::TextFont* font, bool gridLines, bool activeWindow) {
   if (!list_) return;
   list_->columns = columns_;
   auto& look = list_->look;

@@ -57,7 +57,7 @@ class QuotePrintsPane {
   void SetLook(const std::array<COLORREF, 5>& textColors, const std::array<COLORREF, 5>& backColors,
                std::vector<QuotePrints::ExchangeCode> exchangeCodes, int priceDecimals);
   // Hands the columns and the look to the list box.
-  void UpdateList(const OffDrawGraphics::TextFont* font, bool gridLines, bool activeWindow);
+  void UpdateList(const nbui::draw::TextFont* font, bool gridLines, bool activeWindow);
 
   // A print's inside position as listed, following the load's previous prints.
   int ListedPosition(const nbmarketdata::Trade& trade, bool colorizeHistory) {

@@ -36,7 +36,7 @@ void QVQuoteWnd::MeasurePrints() {
     if (!any) kinds[0] = 1, kinds[1] = 2, kinds[2] = 3;  // the defaults of "Q2PRINTSCOLS:1:1,20,2,50,3,20,2"
     if (q.printsCount > 0) decimalsChoice = q.printsCount;
   }
-  OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer m(RECT{0, 0, 0, 0});
   const auto measure = [&](const std::string& text) { return m.GetTextExtent(text, &look_.Fonts().printsFont); };
   prints_.Measure(kinds, decimalsChoice, stickyDecimalsMode == 4, DpiPoints::ToPixels(2), measure);
 }

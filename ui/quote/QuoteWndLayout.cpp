@@ -72,14 +72,14 @@ int FontPointSize(QVConfig* config, const char* name) {
   return d == defaults.end() ? 0 : d->second;
 }
 
-int TextWidth(const std::string& text, const OffDrawGraphics::TextFont& font) {
+int TextWidth(const std::string& text, const nbui::draw::TextFont& font) {
   if (text.empty()) return 0;
-  OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer m(RECT{0, 0, 0, 0});
   return m.GetTextExtent(text, &font).cx;
 }
 
-SIZE TextSize(const std::string& text, const OffDrawGraphics::TextFont& font) {
-  OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
+SIZE TextSize(const std::string& text, const nbui::draw::TextFont& font) {
+  nbui::draw::TextMeasurer m(RECT{0, 0, 0, 0});
   return m.GetTextExtent(text, &font);
 }
 

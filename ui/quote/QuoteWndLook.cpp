@@ -11,6 +11,7 @@
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/pictures/TriArrowPic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::DEODBitmap;
@@ -28,9 +29,9 @@ namespace QuotePaint {
 
 namespace {
 
-OffDrawGraphics::TextFont FontOf(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
+nbui::draw::TextFont FontOf(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
 
-OffDrawGraphics::TextFont Underlined(OffDrawGraphics::TextFont f) {
+nbui::draw::TextFont Underlined(nbui::draw::TextFont f) {
   f.underline = true;
   return f;
 }
@@ -38,7 +39,7 @@ OffDrawGraphics::TextFont Underlined(OffDrawGraphics::TextFont f) {
 }  // namespace
 
 WindowLook::WindowLook() {
-  fonts_.smallFont = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
+  fonts_.smallFont = nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
   fonts_.l1HeadingFont = FontOf("Arial,7,N,N,N,0");
   fonts_.l1DataFont = FontOf("Arial,8,B,N,N,0");
   fonts_.l1SymbolFont = FontOf("Arial,18,B,N,N,0");
@@ -51,7 +52,7 @@ WindowLook::WindowLook() {
 WindowLook::~WindowLook() = default;
 
 void WindowLook::SetWindowFont(int height) {
-  fonts_.windowFont = OffDrawGraphics::TextFont{"Arial", height, 400, false, false};
+  fonts_.windowFont = nbui::draw::TextFont{"Arial", height, 400, false, false};
 }
 
 void WindowLook::TakeLayoutFaces(const std::vector<std::string>& faces, int text, int list) {
@@ -60,7 +61,7 @@ void WindowLook::TakeLayoutFaces(const std::vector<std::string>& faces, int text
   // values; 4, narrow, for the list's names and sizes; 3 in bold for the list's prices; 2,
   // fixed pitch, for the price fractions, so their digits keep their columns.
   const auto face = [&](size_t slot, int height, bool bold) {
-    OffDrawGraphics::TextFont f{"Arial", height, bold ? 700 : 400, false, false};
+    nbui::draw::TextFont f{"Arial", height, bold ? 700 : 400, false, false};
     if (slot >= faces.size() || faces[slot].empty()) return f;
     std::optional<bool> forcedBold;
     const std::string_view named = faces[slot];
@@ -85,7 +86,7 @@ void WindowLook::TakeLayoutFaces(const std::vector<std::string>& faces, int text
 }
 
 void WindowLook::TakeFontTable(std::map<std::string, std::string>& table, bool underlineData) {
-  const auto pick = [&](const char* name, OffDrawGraphics::TextFont& into) {
+  const auto pick = [&](const char* name, nbui::draw::TextFont& into) {
     auto it = table.find(name);
     if (it != table.end()) into = FontOf(it->second);
   };
@@ -113,7 +114,8 @@ void WindowLook::RebuildTickMarks() {
   markColours_[0] = upColor_;
   markColours_[1] = downColor_;
   markColours_[2] = haltedColor_;
-  using namespace OffDrawGraphics;
+  using nbui::pictures::HaltedSymbolsPic;
+  using nbui::pictures::SimpleTriPic;
   upTickMark_ = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(upColor_), 0, 3, 0.8));
   downTickMark_ =
       std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(downColor_), 2, 3, 0.8));

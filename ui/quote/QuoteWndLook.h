@@ -21,12 +21,12 @@ namespace nbui::quote {
 namespace QuotePaint {
 
 struct WindowFonts {
-  OffDrawGraphics::TextFont smallFont;
-  OffDrawGraphics::TextFont windowFont;
+  nbui::draw::TextFont smallFont;
+  nbui::draw::TextFont windowFont;
   // Montage fonts from the font table; the level 1 window's from its Layout.
-  OffDrawGraphics::TextFont l1HeadingFont, l1DataFont, l1SymbolFont, positionFont, l2DataFont, l2DataUnderlinedFont,
+  nbui::draw::TextFont l1HeadingFont, l1DataFont, l1SymbolFont, positionFont, l2DataFont, l2DataUnderlinedFont,
       printsFont;
-  OffDrawGraphics::TextFont symbolFont, nameFont, textFont, lineFont, lineUnderlinedFont, priceFont,
+  nbui::draw::TextFont symbolFont, nameFont, textFont, lineFont, lineUnderlinedFont, priceFont,
       priceUnderlinedFont, fractionFont, fractionUnderlinedFont, nameBoldFont, nameBoldUnderlinedFont;
 };
 

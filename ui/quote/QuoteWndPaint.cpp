@@ -18,6 +18,7 @@
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FormatNumber;
 
 using nborders::Order;
@@ -57,7 +58,7 @@ std::string LowerUtf8(const std::string& s) {
 
 RECT Shifted(RECT r, int dy) { return RECT{r.left, r.top + dy, r.right, r.bottom + dy}; }
 
-void Fill(OffDrawGraphics::Canvas& canvas, const RECT& r, COLORREF colour) {
+void Fill(nbui::draw::Canvas& canvas, const RECT& r, COLORREF colour) {
   if (r.right > r.left && r.bottom > r.top) canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(colour));
 }
 
@@ -234,23 +235,23 @@ std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBott
   return out;
 }
 
-void DrawBadges(OffDrawGraphics::Canvas& canvas, const std::vector<Badge>& badges,
-                const OffDrawGraphics::TextFont* font, COLORREF textColour) {
+void DrawBadges(nbui::draw::Canvas& canvas, const std::vector<Badge>& badges,
+                const nbui::draw::TextFont* font, COLORREF textColour) {
   // Made once per colour and size.
-  static std::map<std::tuple<COLORREF, int, int>, std::unique_ptr<OffDrawGraphics::RoundRect>> cache;
+  static std::map<std::tuple<COLORREF, int, int>, std::unique_ptr<nbui::draw::RoundRect>> cache;
   for (const auto& b : badges) {
     const int w = b.back.right - b.back.left, h = b.back.bottom - b.back.top;
     if (w <= 0 || h <= 0) continue;
     auto& pic = cache[{b.colour, w, h}];
     if (!pic) {
-      pic = std::make_unique<OffDrawGraphics::RoundRect>(255, DpiPoints::ToPixels(3), b.colour, b.colour, 0.875);
+      pic = std::make_unique<nbui::draw::RoundRect>(255, DpiPoints::ToPixels(3), b.colour, b.colour, 0.875);
       pic->Make(w, h);
     }
     pic->ApplyWhole(canvas.GetView(), b.back.left, b.back.top);
     // The night-session mark in the text colour, one picture per colour and size.
     const int mw = b.moon.right - b.moon.left, mh = b.moon.bottom - b.moon.top;
     if (b.nightShade && mw > 0 && mh > 0)
-      OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(textColour), 0.3, true, mw, mh)
+      nbui::pictures::NightTradingPic::Cached(GraphicsUnits::ToArgb(textColour), 0.3, true, mw, mh)
           ->ApplyWhole(canvas.GetView(), b.moon.left, b.moon.top);
     canvas.DrawTextInRect(b.text, font, textColour, b.text_rect, 1, 1);
   }
@@ -279,7 +280,7 @@ COLORREF LineTextColour(const Level2Line& line, bool bidSide, const BookInput& i
 namespace {
 
 // Draws one pending-order line in row (venue, size in hundreds, price) and records it.
-void DrawPendingRow(OffDrawGraphics::Canvas& canvas, int side, const std::shared_ptr<Order>& order, const RECT& row,
+void DrawPendingRow(nbui::draw::Canvas& canvas, int side, const std::shared_ptr<Order>& order, const RECT& row,
                     const RECT cells[3], const BookSettings& s, const BookFonts& f, COLORREF back, COLORREF text,
                     int lineHeight, BookState& state) {
   (*state.rowKinds)[side].push_back(0);
@@ -300,7 +301,7 @@ void DrawPendingRow(OffDrawGraphics::Canvas& canvas, int side, const std::shared
 // The paint of one side of the book: its inputs, and the row and cells the next line goes to.
 class BookSidePainter {
  public:
-  BookSidePainter(OffDrawGraphics::Canvas& canvas, const BookInput& in, const BookSettings& s, const BookGeometry& g,
+  BookSidePainter(nbui::draw::Canvas& canvas, const BookInput& in, const BookSettings& s, const BookGeometry& g,
                   const BookColumns& c, const BookFonts& f, BookState& state, int side, COLORREF headerText,
                   bool ownOrders)
       : canvas_(canvas), in_(in), s_(s), g_(g), c_(c), f_(f), state_(state), side_(side), bid_(side == 0),
@@ -329,7 +330,7 @@ class BookSidePainter {
   // The next row; the slot cells follow the rows while lines are drawn.
   void ShiftRows(bool slotsToo);
 
-  OffDrawGraphics::Canvas& canvas_;
+  nbui::draw::Canvas& canvas_;
   const BookInput& in_;
   const BookSettings& s_;
   const BookGeometry& g_;
@@ -585,7 +586,7 @@ void BookSidePainter::ShiftRows(bool slotsToo) {
 
 }  // namespace
 
-void PaintBook(OffDrawGraphics::Canvas& canvas, const RECT& paintRect, const BookInput& in, const BookSettings& s,
+void PaintBook(nbui::draw::Canvas& canvas, const RECT& paintRect, const BookInput& in, const BookSettings& s,
                const BookGeometry& g, const BookColumns& c, const BookFonts& f, BookState& state) {
   if (!Meets(g.bookRect, paintRect) || g.lineHeight <= 0) return;
   const COLORREF headerText = Lightness(f.headerBack) >= 0.5 ? RGB(64, 64, 64) : RGB(208, 208, 208);

@@ -16,7 +16,7 @@
 #include "ui/quote/QuoteSideLines.h"
 
 namespace nborders { class Order; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -106,8 +106,8 @@ struct BadgeInputs {
 std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBottom, int textHeight,
                                 const std::function<int(const std::string&)>& widthOf, int& rightMargin);
 // Draws the badges (rounded backgrounds from a shared cache, texts centred).
-void DrawBadges(OffDrawGraphics::Canvas& canvas, const std::vector<Badge>& badges,
-                const OffDrawGraphics::TextFont* font, COLORREF textColour);
+void DrawBadges(nbui::draw::Canvas& canvas, const std::vector<Badge>& badges,
+                const nbui::draw::TextFont* font, COLORREF textColour);
 
 // ---------------------------------------------------------------------------------------------
 // The montage's level 2 book.
@@ -152,9 +152,9 @@ struct BookColumns {
 };
 
 struct BookFonts {
-  const OffDrawGraphics::TextFont* data = nullptr;
-  const OffDrawGraphics::TextFont* underlined = nullptr;
-  const OffDrawGraphics::TextFont* small = nullptr;
+  const nbui::draw::TextFont* data = nullptr;
+  const nbui::draw::TextFont* underlined = nullptr;
+  const nbui::draw::TextFont* small = nullptr;
   COLORREF separator = 0;
   COLORREF headerBack = 0;  // entry 1 of the window's background list (header text colour)
 };
@@ -189,7 +189,7 @@ struct BookState {
 };
 
 // Step 8 of the paint: the book of both sides into the canvas within paintRect.
-void PaintBook(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect, const BookInput& in, const BookSettings& s,
+void PaintBook(nbui::draw::Canvas& canvas, const plat::RECT& paintRect, const BookInput& in, const BookSettings& s,
                const BookGeometry& g, const BookColumns& c, const BookFonts& f, BookState& state);
 
 // The text colour of a book line: own order, highlight or the tier's text colour.

@@ -34,6 +34,7 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::FormatNumber;
 using nbui::frame::LayoutQuote;
 using nbui::frame::QuoteLevel1Look;
@@ -70,7 +71,7 @@ int Pt(double points) { return DpiPoints::ToPixels(points); }
 
 bool RectHasArea(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
 
-void FillRectOf(OffDrawGraphics::Canvas& canvas, const RECT& r, COLORREF colour) {
+void FillRectOf(nbui::draw::Canvas& canvas, const RECT& r, COLORREF colour) {
   if (RectHasArea(r)) canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(colour));
 }
 
@@ -93,15 +94,15 @@ COLORREF FontColour(QVConfig* config, const char* name) {
 
 // The level 1 window's margin picture: the long and the short requirement (each 0 to 100) as
 // shares of a pie; one picture per pair and size.
-void DrawMarginPicture(OffDrawGraphics::Canvas& canvas, const RECT& cell, double longRequirement,
+void DrawMarginPicture(nbui::draw::Canvas& canvas, const RECT& cell, double longRequirement,
                        double shortRequirement) {
   const int w = cell.right - cell.left, h = cell.bottom - cell.top;
   if (w <= 0 || h <= 0) return;
   const double a = std::clamp(longRequirement, 0.0, 100.0), b = std::clamp(shortRequirement, 0.0, 100.0);
-  static std::map<std::tuple<double, double, int, int>, std::shared_ptr<OffDrawGraphics::RankHighestPic>> cache;
+  static std::map<std::tuple<double, double, int, int>, std::shared_ptr<nbui::pictures::RankHighestPic>> cache;
   auto& picture = cache[{a, b, w, h}];
   if (!picture) {
-    picture = std::make_shared<OffDrawGraphics::RankHighestPic>(a, b);
+    picture = std::make_shared<nbui::pictures::RankHighestPic>(a, b);
     picture->Make(w, h);
   }
   picture->ApplyWhole(canvas.GetView(), cell.left, cell.top);
@@ -280,7 +281,7 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   }
 }
 
-void QVQuoteWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVQuoteWnd::PaintContent(nbui::draw::Canvas& canvas) {
   if (settingsChangedPending) {
     if (impl) impl->ScheduleRefresh();
     return;
@@ -314,7 +315,7 @@ std::string QVQuoteWnd::PositionText() const {
   return "      ";
 }
 
-void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
+void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect) {
   QVConfigMMBoxes* mmb = Boxes();
   const bool active = ActiveQuoteWindow() == this;
   const bool valid = quote && quote->IsValid();
@@ -460,8 +461,8 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   b.upColor = look_.UpColor();
   b.downColor = look_.DownColor();
   b.haltedColor = look_.HaltedColor();
-  static const OffDrawGraphics::TextFont badgeFont{"Arial", Pt(12), 700};
-  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  static const nbui::draw::TextFont badgeFont{"Arial", Pt(12), 700};
+  nbui::draw::TextMeasurer& m = canvas.Measurer();
   int r = 0;
   const auto badges = QuotePaint::LayOutBadges(
       b, geo_.levelOneRect.right, geo_.headerBottom, m.GetTextMetrics(&badgeFont).tmHeight,
@@ -492,7 +493,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   }
 }
 
-void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
+void QVQuoteWnd::PaintLevel1Window(nbui::draw::Canvas& canvas, const RECT& paintRect) {
   QVConfigMMBoxes* mmb = Boxes();
   const bool valid = quote && quote->IsValid();
   RECT client{};
@@ -686,7 +687,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   }
   if (closeout) {
     FillRectOf(canvas, RECT{3, 3, 17, 17}, RGB(211, 211, 211));
-    static const OffDrawGraphics::TextFont courier{"Courier New", 13, 700};
+    static const nbui::draw::TextFont courier{"Courier New", 13, 700};
     canvas.DrawTextInRect("C", &courier, 0x0000FF, RECT{3, 3, 17, 17}, 1, 1);
   }
 }

@@ -246,7 +246,7 @@ void QVTimeAndSalesWnd::OnEmbedApply() {
     }
     CFont* font = d.symbolBox->Impl().font;
     if (!font) font = QVResources::Get().GetFont("Arial", PointsToPixelsDirect(9), true, false, false, false, true);
-    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+    nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
     const SIZE text = measurer.GetTextExtent("ZXZZTA", QVResources::TextFontOf(font));
     const int u = std::max<int>(1, text.cy / 8), v = text.cy / 3;
     const int boxWidth = 6 * text.cx / 5 + v;

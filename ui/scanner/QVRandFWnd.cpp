@@ -136,7 +136,7 @@ std::string RandFLine::Text(int kind) const {
   }
 }
 
-void RandFLine::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int,
+void RandFLine::Draw(nbui::draw::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int,
                      const RECT&) {
   for (const auto& c : columns) {
     if (c->rect.right <= c->rect.left) continue;
@@ -147,10 +147,10 @@ void RandFLine::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const Co
   }
 }
 
-void RandFLine::DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
+void RandFLine::DrawCell(nbui::draw::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
   const int kind = column.id;
   QVConfigSettings* s = Settings(window ? window->Config() : QVConfig::current);
-  const OffDrawGraphics::TextFont* font = window ? &window->LineFont() : nullptr;
+  const nbui::draw::TextFont* font = window ? &window->LineFont() : nullptr;
   const auto colourOf = [&](int which) { return window ? window->LineColour(which) : COLORREF{0xFFFFFF}; };
   if (kind == 0) {
     canvas.DrawTextInRect(std::to_string(number), font, colourOf(2), cell, 2, 1);
@@ -563,7 +563,7 @@ void QVRandFWnd::ComputeColumnWidths() {
   };
   const int64_t capacity = layout_ ? std::max<int64_t>(layout_->count, 1) : 1;
   const double maxPrice = s ? s->RANDF_MaxPrice.value : 9999;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
   int x = layout_ ? layout_->pixelLength1 : 0;
   totalWidth_ = 0;
   extents_.clear();
@@ -730,7 +730,7 @@ void QVRandFWnd::OnSized(int cx, int cy) {
   if (!IsScrollBarShown()) SendRequest();
 }
 
-void QVRandFWnd::DrawHeader(OffDrawGraphics::Canvas& canvas) {
+void QVRandFWnd::DrawHeader(nbui::draw::Canvas& canvas) {
   CRect client;
   CWnd::GetClientRect(&client);
   const RECT header{0, 0, client.right, HeaderHeight()};

@@ -46,9 +46,9 @@ class RandFLine : public nbui::grid::ColumnedObject {
   enum Slot { kRiser = 0, kFaller = 1, kActive = 2 };
   RandFLine(QVRandFWnd* window, int number) : window(window), number(number) {}
   // Every column with an extent, moved by the window's horizontal offset.
-  void Draw(OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
+  void Draw(nbui::draw::Canvas& canvas, const plat::RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
             const plat::RECT& lastColumn) override;
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
+  void DrawCell(nbui::draw::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
   void OnDoubleClick(UINT flags, plat::POINT point, int columnId) override;
   // The texts a column kind shows for this line ("" for none).
   std::string Text(int kind) const;
@@ -132,7 +132,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   int HorizontalOffset() const { return offset_; }
   nbui::controls::NBScrollBar* HorizontalBar() const { return horizontalBar_.get(); }
   bool HorizontalBarShown() const;
-  const OffDrawGraphics::TextFont& LineFont() const { return font_; }
+  const nbui::draw::TextFont& LineFont() const { return font_; }
   // The five line colours of the layout: riser, faller, line number, riser and faller
   // highlights.
   COLORREF LineColour(int which) const;
@@ -149,7 +149,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnSized(int cx, int cy) override;
-  void DrawHeader(OffDrawGraphics::Canvas& canvas) override;
+  void DrawHeader(nbui::draw::Canvas& canvas) override;
 
  private:
   class Listener;
@@ -170,7 +170,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   std::unique_ptr<nbui::controls::NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;
   std::string fontSpec_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   bool shown_[kShownCount] = {true, true, true, true, true, true, true, true};
   std::vector<Extent> extents_;  // by column kind
   bool settingsChanged_ = false;

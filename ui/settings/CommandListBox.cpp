@@ -155,7 +155,7 @@ int CommandListBox::CompareItem(LPCOMPAREITEMSTRUCT cis) {
   return Compare(sortOrder, **a, **b);
 }
 
-void CommandListBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item, int index, bool selected) const {
+void CommandListBox::PaintItem(nbui::draw::Canvas& canvas, const RECT& item, int index, bool selected) const {
   const Entry entry = GetEntry(index);
   COLORREF row = index % 2 == 0 ? kRowB : kRowA;
   if (entry)
@@ -186,8 +186,8 @@ void CommandListBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item
   // ink met the letters' (a row of "C" and "0" read as a pile of letters).
   RECT nameBox = box;
   if (mods != 0) {
-    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
-    const OffDrawGraphics::TextMetrics m = measurer.GetTextMetrics(small);
+    nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
+    const nbui::draw::TextMetrics m = measurer.GetTextMetrics(small);
     nameBox.top = std::min<LONG>(box.bottom, box.top + m.tmHeight - m.tmDescent + 1);
   }
   const auto* keyFont = GetDrawFont("Microsoft Sans Serif", DpiPoints::ToPixels(9), false, false);
@@ -205,7 +205,7 @@ void CommandListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis->itemAction == ODA_FOCUS) return;
   const int index = static_cast<int>(dis->itemID);
   const bool selected = (dis->itemState & ODS_SELECTED) != 0;
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     PaintItem(canvas, r, index, selected);
   });
 }

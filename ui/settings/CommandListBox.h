@@ -12,7 +12,7 @@
 #include "commands/CommandWrapper.h"
 #include "ui/settings/ConfigurationApplier.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -48,7 +48,7 @@ class CommandListBox : public ConfigLB {
   void SetShade(const nbcommands::CommandWrapper* entry, bool dark) { shades_[entry] = dark; }
   void ClearShades() { shades_.clear(); }
   // Paints one row into a canvas over the item rectangle.
-  void PaintItem(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int index, bool selected) const;
+  void PaintItem(nbui::draw::Canvas& canvas, const plat::RECT& item, int index, bool selected) const;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   int CompareItem(LPCOMPAREITEMSTRUCT cis) override;

@@ -18,6 +18,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::LinkTranslationRules;
 using nbconfig::QVConfig;
 using nbconfig::SettingsOf;
@@ -68,11 +69,11 @@ std::shared_ptr<DETextInRect> RuleFormText(const std::string& text, RECT r, doub
 
 }  // namespace
 
-void EditRuleListBox::DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text) {
+void EditRuleListBox::DrawRule(nbui::draw::Canvas& canvas, const RECT& item, bool selected, const std::string& text) {
   constexpr int kFromX = 3, kToStep = 45;
   const auto view = canvas.GetView();
   view.FillRect(item, selected ? 0xFF99A1EEu : GraphicsUnits::ToArgb(0xFFFFFF));
-  const OffDrawGraphics::TextFont font{"Calibri", std::max<int32_t>(1, item.bottom - item.top), 400, false, false};
+  const nbui::draw::TextFont font{"Calibri", std::max<int32_t>(1, item.bottom - item.top), 400, false, false};
   const size_t amp = text.find('&');
   RECT from = item, to = item;
   from.left = item.left + kFromX;
@@ -88,7 +89,7 @@ void EditRuleListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   const int index = static_cast<int>(dis->itemID);
   std::string text;
   if (index >= 0 && index < GetCount()) GetText(index, text);
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) {
     DrawRule(canvas, r, (dis->itemState & ODS_SELECTED) != 0, text);
   });
 }

@@ -11,7 +11,7 @@
 #include "platform/gui/ListBox.h"
 #include "ui/controls/QVForm.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 namespace nbconfig { class QVConfig; }
@@ -28,7 +28,7 @@ namespace nbui::settings {
 class EditRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, bool selected, const std::string& text);
+  static void DrawRule(nbui::draw::Canvas& canvas, const plat::RECT& item, bool selected, const std::string& text);
 };
 
 class EditRuleDlg : public nbui::controls::QVForm {

@@ -106,9 +106,9 @@ void MeasureCaption(CWnd& child, PagePart& part) {
   int extra = 0;
   if (auto* box = dynamic_cast<QVCheckBox*>(&child)) {
     // Drawn in a font of its own, beside its box.
-    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
-    const OffDrawGraphics::TextFont* font = box->CaptionFont(part.rect.bottom - part.rect.top);
-    const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(font);
+    nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
+    const nbui::draw::TextFont* font = box->CaptionFont(part.rect.bottom - part.rect.top);
+    const nbui::draw::TextMetrics metrics = measurer.GetTextMetrics(font);
     SIZE need{0, -metrics.tmInternalLeading};
     for (const std::string& line : Lines(text)) {
       need.cx = std::max<LONG>(need.cx, measurer.GetTextExtent(WithoutPrefixes(line), font).cx);
@@ -191,7 +191,7 @@ RECT InkOf(const DETextInRect& t, SIZE need) {
   return RECT{left, top, left + w, top + h};
 }
 
-void AddElement(const std::shared_ptr<DisplayElement>& e, OffDrawGraphics::TextMeasurer& measurer,
+void AddElement(const std::shared_ptr<DisplayElement>& e, nbui::draw::TextMeasurer& measurer,
                 std::vector<PagePart>& out) {
   if (!e || e->visible == 0) return;
   auto* text = dynamic_cast<DEText*>(e.get());
@@ -200,7 +200,7 @@ void AddElement(const std::shared_ptr<DisplayElement>& e, OffDrawGraphics::TextM
     return;
   }
   if (text->text.empty() || text->font == nullptr) return;
-  const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(text->font);
+  const nbui::draw::TextMetrics metrics = measurer.GetTextMetrics(text->font);
   const int lineHeight = metrics.tmHeight;
   SIZE need{0, -metrics.tmInternalLeading};  // the accents' room above the first line may be cut
   for (const std::string& line : Lines(text->text)) {
@@ -250,7 +250,7 @@ std::vector<PagePart> Of(CWnd& page) {
   if (!page.GetSafeHwnd()) return out;
   AddControls(page, out);
   if (auto* form = dynamic_cast<QVForm*>(&page)) {
-    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+    nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
     if (const auto& layout = form->Layout()) {
       if (layout->titleText) AddElement(layout->titleText, measurer, out);
       if (layout->secondText) AddElement(layout->secondText, measurer, out);

@@ -13,6 +13,7 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 

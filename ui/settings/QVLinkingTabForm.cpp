@@ -14,6 +14,7 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::GroupManager;
 
 using nbconfig::ConfigValueBool;
@@ -129,7 +130,7 @@ BOOL QVLinkingTabForm::OnInitDialog() {
 
 // ---- LinkRuleListBox ----
 
-void LinkRuleListBox::DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, int itemIndex,
+void LinkRuleListBox::DrawRule(nbui::draw::Canvas& canvas, const RECT& item, int itemIndex,
                                const std::string& text) {
   constexpr int kFromX = 3, kToStep = 67;
   canvas.GetView().FillRect(item, GraphicsUnits::ToArgb(0x000000));
@@ -155,7 +156,7 @@ void LinkRuleListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   std::string text;
   const int index = static_cast<int>(dis->itemID);
   if (index >= 0 && index < GetCount()) GetText(index, text);
-  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) { DrawRule(canvas, r, index, text); });
+  ctl::DrawItemThroughCanvas(*dis, [&](nbui::draw::Canvas& canvas, const RECT& r) { DrawRule(canvas, r, index, text); });
 }
 
 // ---- QVFormLinkingGeneralPage ----

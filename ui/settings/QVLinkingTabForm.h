@@ -22,7 +22,7 @@ class ConfigValueLong;
 namespace nbui::draw {
 class StandardButton;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -58,7 +58,7 @@ class LinkRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into canvas over item; itemIndex 999 or more draws a blank.
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int itemIndex, const std::string& text);
+  static void DrawRule(nbui::draw::Canvas& canvas, const plat::RECT& item, int itemIndex, const std::string& text);
 };
 
 // The "General..." page.

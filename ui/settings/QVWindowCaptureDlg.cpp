@@ -122,7 +122,7 @@ const DialogTemplate& QVWindowCaptureDlg::Template() {
 
 QVWindowCaptureDlg::QVWindowCaptureDlg() : CDialog(&Template(), nullptr) {
   for (int32_t mode = 0; mode < 3; ++mode)
-    pictures[mode] = std::make_shared<OffDrawGraphics::LinkPic>(mode, kChainLine, kChainBody, kChainFrame);
+    pictures[mode] = std::make_shared<nbui::frame::LinkPic>(mode, kChainLine, kChainBody, kChainFrame);
   dragCursor = pictures[0]->CreateCursor(SIZE{-1, -1}, POINT{-1, -1});
   const int32_t side = DpiPoints::ToPixels(32);
   pictures[1]->Make(side, side);
@@ -134,7 +134,7 @@ QVWindowCaptureDlg::QVWindowCaptureDlg() : CDialog(&Template(), nullptr) {
 QVWindowCaptureDlg::~QVWindowCaptureDlg() {
   if (highlighted) plat::InterProcessWindows::Current().ShowOutline(std::nullopt);
   if (dragCursor) DestroyCursor(dragCursor);
-  auto maker = OffDrawGraphics::GetPictureHandleMaker();
+  auto maker = nbui::draw::GetPictureHandleMaker();
   for (HBITMAP b : {restBitmap, dragBitmap})
     if (b && maker.deleteBitmap) maker.deleteBitmap(b);
   DestroyWindow();

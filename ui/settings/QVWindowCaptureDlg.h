@@ -65,7 +65,7 @@ class QVWindowCaptureDlg : public plat::CDialog {
   HBITMAP restBitmap = nullptr;
   HBITMAP dragBitmap = nullptr;
   HCURSOR dragCursor = nullptr;
-  std::array<std::shared_ptr<OffDrawGraphics::LinkPic>, 3> pictures;
+  std::array<std::shared_ptr<nbui::frame::LinkPic>, 3> pictures;
   CaptureIconWnd icon;
   nbui::controls::CShadeButtonST selectButton, cancelButton;
 

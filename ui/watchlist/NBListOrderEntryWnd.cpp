@@ -156,7 +156,7 @@ int32_t ReadWhole(std::string_view text) {
 
 double ReadDouble(const std::string& text) { return valuetext::ReadDouble(text); }
 
-const OffDrawGraphics::TextFont* PanelFont() { return GetDrawFont("Arial", DpiPoints::ToPixels(14), false, false, false); }
+const nbui::draw::TextFont* PanelFont() { return GetDrawFont("Arial", DpiPoints::ToPixels(14), false, false, false); }
 
 std::shared_ptr<ClickText> Button(const char* text, ClickText::Callback click) {
   auto b = std::make_shared<ClickText>(text, RECT{0, 0, 1, 1}, PanelFont(), RGB(255, 255, 255), std::move(click));
@@ -1142,7 +1142,7 @@ void NBListOrderEntryWnd::LoadColumns() {
   panel->Attach();
   panel->initialised = true;
   panel->RebuildChoices();
-  panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
+  panel->LayOut(nbui::draw::WindowService::GetClientRect());
   if (pastePending) {
     pastePending = false;
     OnPaste();
@@ -1158,7 +1158,7 @@ RECT NBListOrderEntryWnd::GetContentSize() {
 
 void NBListOrderEntryWnd::UpdateWnd() {
   if (!panel->initialised) return;
-  panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
+  panel->LayOut(nbui::draw::WindowService::GetClientRect());
   QVWatchlistWndCommon::UpdateWnd();
 }
 
@@ -1248,7 +1248,7 @@ LRESULT NBListOrderEntryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
   }
   if (message == WM_SIZE && panel->initialised) {
     const LRESULT r = QVWatchlistWndCommon::WindowProc(message, wParam, lParam);
-    panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
+    panel->LayOut(nbui::draw::WindowService::GetClientRect());
     return r;
   }
   return QVWatchlistWndCommon::WindowProc(message, wParam, lParam);

@@ -627,7 +627,7 @@ uint64_t CellLook(const CellData* cell, uint64_t lineLook) {
 
 }  // namespace
 
-void QVWatchlistWndCommon::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+void QVWatchlistWndCommon::DrawRow(const Row& row, nbui::draw::Canvas& canvas, const RECT& line,
                                    const RECT& clip) {
   QVColumnedWnd2::DrawRow(row, canvas, line, clip);
   auto* w = row ? dynamic_cast<WatchlistRow*>(row.get()) : nullptr;

@@ -231,7 +231,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   // different from their last paint (the whole line when its own colours changed).
   bool RowsToRecheck(std::vector<Row>& rows) override;
   bool RepaintChangedLines(const std::vector<int>& lines) override;
-  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
+  void DrawRow(const Row& row, nbui::draw::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer

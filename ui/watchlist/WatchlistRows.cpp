@@ -173,7 +173,7 @@ std::string WatchlistRow::OrderPriceCell::GetText() const {
 void WatchlistRow::OrderPriceCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (!ctx.canvas || !ctx.font) return;
   const int32_t height = std::max(1, static_cast<int32_t>(0.7 * ctx.font->height));
-  const OffDrawGraphics::TextFont* small = GetDrawFont("Arial", height, false, false);
+  const nbui::draw::TextFont* small = GetDrawFont("Arial", height, false, false);
   auto& measurer = ctx.canvas->Measurer();
   const int32_t average = measurer.GetTextMetrics(ctx.font).tmAveCharWidth;
   const int32_t w = measurer.GetTextExtent("rclose", small).cx + 2 * std::max(1, static_cast<int32_t>(0.7 * average));

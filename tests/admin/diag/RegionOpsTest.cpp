@@ -3,6 +3,7 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace PrimMath = nbui::draw::PrimMath;
 namespace RegionBands = nbui::draw::RegionBands;
 using nbadmin::RegionIsNormalized;
 using nbadmin::SpanRowsAreNormalized;
@@ -59,8 +60,8 @@ TEST(RegionOps, NormalisedFormAndOperations) {
 namespace {
 
 TEST(RegionOps, NormalisedSpanRows) {
-  using OffDrawGraphics::Band;
-  using OffDrawGraphics::SpanList;
+  using nbui::draw::Band;
+  using nbui::draw::SpanList;
   auto list = [](std::vector<Band> bands) {
     SpanList l;
     l.bands = std::move(bands);

@@ -47,14 +47,14 @@ using plat::WndServiceHost;
 
 namespace {
 
-using OffDrawGraphics::BitmapBits;
-using OffDrawGraphics::Canvas;
+using nbui::draw::BitmapBits;
+using nbui::draw::Canvas;
 
 class DrawPlatformTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureGuiTestApp();
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
   }
 };
 
@@ -231,7 +231,7 @@ TEST_F(Win32UITest, WindowTextsInUtf8) {
 }
 
 // A handler over the whole window that records what it sees.
-class Recorder : public OffDrawGraphics::IMouseHandler {
+class Recorder : public nbui::draw::IMouseHandler {
  public:
   bool OnMouseMove(uint32_t, POINT p) override { return Note("move", p); }
   bool OnLButtonDown(uint32_t flags, POINT p) override { return Note("down" + std::to_string(flags), p); }
@@ -245,7 +245,7 @@ class Recorder : public OffDrawGraphics::IMouseHandler {
 
 TEST_F(Win32UITest, WindowServiceOverAWindowOfTheWindowLayer) {
   WndServiceHost host(&parent_);
-  OffDrawGraphics::WindowService service(&host, nullptr, nullptr);
+  nbui::draw::WindowService service(&host, nullptr, nullptr);
   auto rec = std::make_shared<Recorder>();
   service.AddMouseHandler(rec);
   EXPECT_EQ(service.GetClientRect().right, plat::Win32UI::GetClientRect(parent_.GetSafeHwnd()).right);
@@ -274,7 +274,7 @@ TEST(WndServiceHostTest, InvalidatesTheWindowAndAnswersZerosWithoutOne) {
   plat::WindowLayerFakeBackend fake;
   CWnd wnd;
   WndServiceHost host(&wnd);
-  OffDrawGraphics::WindowService service(&host, nullptr, nullptr);
+  nbui::draw::WindowService service(&host, nullptr, nullptr);
   const RECT none = service.GetClientRect();
   EXPECT_EQ(none.right, 0);  // no handle yet
   service.Invalidate(POINT{1, 1}, POINT{2, 2});  // nothing to invalidate, no harm

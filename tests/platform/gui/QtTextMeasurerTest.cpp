@@ -30,7 +30,7 @@ class QtTextMeasurerTest : public ::testing::Test {
   // The binary's one application, never destroyed: one torn down at exit crashed in the
   // GL context cleanup once the web engine was linked in.
   static void SetUpTestSuite() { EnsureGuiTestApp(); }
-  OffDrawGraphics::TextFont font{"Liberation Sans", 14};
+  nbui::draw::TextFont font{"Liberation Sans", 14};
 };
 
 TEST_F(QtTextMeasurerTest, MetricsAndExtentsAreConsistent) {
@@ -50,7 +50,7 @@ TEST_F(QtTextMeasurerTest, MetricsAndExtentsAreConsistent) {
 TEST_F(QtTextMeasurerTest, DrawsIntoTheBufferInPlace) {
   QtTextMeasurer r;
   std::vector<uint32_t> px(60 * 20, 0);
-  r.TextOut({px.data(), 60, 20}, font, 0xFFFFFF, 2, 2, OffDrawGraphics::TextFlags::kAlignLeft, u"Hi");
+  r.TextOut({px.data(), 60, 20}, font, 0xFFFFFF, 2, 2, nbui::draw::TextFlags::kAlignLeft, u"Hi");
   int lit = 0;
   for (uint32_t p : px) {
     if (p) ++lit;
@@ -64,7 +64,9 @@ TEST_F(QtTextMeasurerTest, DrawsIntoTheBufferInPlace) {
 // One renderer keeps its painter between texts and surfaces; each text lands as a renderer
 // of its own would draw it, with the pixels changed between texts as a canvas changes them.
 TEST_F(QtTextMeasurerTest, TextsInARowDrawAsEachAlone) {
-  using namespace OffDrawGraphics;
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
+  using nbui::draw::TextSurface;
   std::vector<uint32_t> a(80 * 30, 0), b(50 * 20, 0), aloneA(80 * 30, 0), aloneB(50 * 20, 0);
   const TextFont bold{"Liberation Sans", 13, 700};
   struct Step {
@@ -103,7 +105,9 @@ TEST_F(QtTextMeasurerTest, TextsInARowDrawAsEachAlone) {
 // A text drawn again comes from its kept shaping: each drawing, the first and the later ones,
 // has the pixels of the painter's own drawing of the text at its baseline.
 TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
-  using namespace OffDrawGraphics;
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
+  using nbui::draw::TextMetrics;
   const TextFont bold{"Liberation Sans", 13, 700};
   const TextFont underlined{"Liberation Sans", 12, 400, true, true};
   struct Case {
@@ -159,7 +163,9 @@ TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
 // A text measured before it is drawn, as tiles and cells do, is shaped once: its width is the
 // font metrics' width and its drawing the painter's own, from the same shaping.
 TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
-  using namespace OffDrawGraphics;
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
+  using nbui::draw::TextMetrics;
   const TextFont bold{"Liberation Sans", 13, 700};
   const TextFont small{"DejaVu Sans", 9};
   const TextFont italic{"Liberation Serif", 17, 400, true};
@@ -220,7 +226,8 @@ TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
 // shaped again, and the thread keeps no more than its bound of texts, giving up the one least
 // recently used.
 TEST_F(QtTextMeasurerTest, TheTextsOfAPassAreNotShapedAgainAndTheLeastRecentlyUsedGoFirst) {
-  using namespace OffDrawGraphics;
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
   const TextFont bold{"Liberation Sans", 13, 700};
   static int run = 0;
   const std::u16string mark = u" \u00b7" + [] {
@@ -267,7 +274,9 @@ TEST_F(QtTextMeasurerTest, TheTextsOfAPassAreNotShapedAgainAndTheLeastRecentlyUs
 // The same text in other fonts, the empty text and texts beyond ASCII: each measures as its
 // font's metrics measure it and draws as the painter draws it, first and from its kept shaping.
 TEST_F(QtTextMeasurerTest, EachFontOfATextMeasuresAndDrawsItsOwn) {
-  using namespace OffDrawGraphics;
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
+  using nbui::draw::TextMetrics;
   const TextFont fonts[] = {font, {"Liberation Sans", 13, 700}, {"Liberation Sans", 22},
                             {"Liberation Serif", 14, 400, true, true}, {"DejaVu Sans Mono", 12}};
   const char16_t* texts[] = {u"412.55", u"\u00e9t\u00e9 \u20ac 12", u"\u05e9\u05dc\u05d5\u05dd 12",
@@ -312,7 +321,7 @@ TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {
   const SIZE amp = r.GetTextExtent(u"a&b", font);
   std::vector<uint32_t> px(100 * 20, 0);
   r.DrawText({px.data(), 100, 20}, font, 0xFFFFFF, RECT{0, 0, 100, 20},
-             OffDrawGraphics::TextFlags::kSingleLine, u"a&&b");
+             nbui::draw::TextFlags::kSingleLine, u"a&&b");
   int right = -1;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 100; ++x)
@@ -343,7 +352,7 @@ TEST_F(QtTextMeasurerTest, MeasuresLikeTheDeviceContextFonts) {
   CFont gdi;
   LOGFONTW lf = QtTextMeasurer::LogFontOf(font);
   ASSERT_TRUE(gdi.CreateFontIndirect(&lf));
-  const OffDrawGraphics::TextFont back = QtTextMeasurer::FontOf(gdi);
+  const nbui::draw::TextFont back = QtTextMeasurer::FontOf(gdi);
   EXPECT_EQ(back, font);
   QtTextMeasurer r;
   const TEXTMETRICW& tm = plat::FontMetrics(gdi);

@@ -316,7 +316,7 @@ TEST_F(AccountWindowTest, Screenshot) {
   const int id = QFontDatabase::addApplicationFont(kPinnedFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   config.Layout()->ColorizeMPL.Set(true, false);
   first->bpFigures[1].c = {-1234.5, 0, -1234.5, 0};
@@ -328,12 +328,12 @@ TEST_F(AccountWindowTest, Screenshot) {
 
   CRect client;
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w.PaintContent(canvas);
   auto& g = w.GridImpl();
   CRect listClient;
   w.ListBox()->GetClientRect(&listClient);
-  OffDrawGraphics::Canvas list(listClient);
+  nbui::draw::Canvas list(listClient);
   w.ListBox()->Draw(list);
   canvas.GetView().CopyFrom(g.listRect.left, g.listRect.top, list.GetView(), list.GetRect());
   QFont::removeSubstitutions("Arial");

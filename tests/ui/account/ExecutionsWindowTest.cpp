@@ -793,11 +793,11 @@ TEST_F(ExecutionsWindowTest, TheSumRowIsDrawnUnderTheList) {
   Settle();
   CRect client;
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   gridtest::TextLog().clear();
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
   w.PaintContent(canvas);
-  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  nbui::draw::TextRenderer::SetFactory(nullptr);
   std::vector<std::string> texts;
   for (const auto& t : gridtest::TextLog()) texts.push_back(t.text);
   // Drawn aligned on the point: "17,480" and ".00".
@@ -805,7 +805,7 @@ TEST_F(ExecutionsWindowTest, TheSumRowIsDrawnUnderTheList) {
   if (const char* dir = std::getenv("NB_SHOT_DIR")) {
     CRect listClient;
     w.ListBox()->GetClientRect(&listClient);
-    OffDrawGraphics::Canvas list(listClient);
+    nbui::draw::Canvas list(listClient);
     w.ListBox()->Draw(list);
     canvas.GetView().CopyFrom(w.GridImpl().listRect.left, w.GridImpl().listRect.top, list.GetView(), list.GetRect());
     WritePng(std::string(dir) + "/executions_window.png", CopyView(canvas.GetView()));

@@ -22,6 +22,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AddAlert;
 using nbconfig::AlertParams;
 using nbconfig::QVConfig;
@@ -367,7 +368,7 @@ TEST_F(PersonalAlertsPage, TheColourComboDrawsSwatchesCaptionsOnRequestAndAnInve
   ASSERT_EQ(captioned, 2);
   const RECT r{0, 0, 60, 18};
   const auto count = [&](int index, bool focused, uint32_t colour) {
-    OffDrawGraphics::Canvas canvas(r);
+    nbui::draw::Canvas canvas(r);
     combo.PaintItem(canvas, r, index, focused, false);
     int n = 0;
     for (int y = 0; y < 18; ++y)

@@ -282,7 +282,7 @@ TEST_F(ChartCoreTest, TheChartDrawsItsBarsAndVolumesInThePanes) {
             2 * (layout.panes[1].rect.bottom - layout.panes[1].rect.top));
   RECT client{};
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w.PaintContent(canvas);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_daily.png", CopyView(canvas.GetView()));
   const AChartStyle& style = m.chartStyle.Get();

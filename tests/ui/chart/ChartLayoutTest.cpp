@@ -28,6 +28,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AChartParam;
 using nbconfig::AChartShared;
 using nbconfig::AChartStyle;
@@ -214,8 +215,8 @@ TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
 }
 
 TEST(ChartLayout, TheHeaderShowsTheLevelOneFiguresItsOptionsAsk) {
-  const OffDrawGraphics::TextFont font{"Arial", 12, 400, false, false};
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const nbui::draw::TextFont font{"Arial", 12, 400, false, false};
+  nbui::draw::TextMeasurer measurer(RECT{});
   const int32_t h = measurer.GetTextMetrics(&font).tmAveCharWidth;
   const ChartColours colours{0, 0xC8FFC8, 0xFFFFFF, 0x00FF00, 0x0000FF};
   Level1Data l1;
@@ -334,8 +335,8 @@ TEST(ChartLayout, TheShownOrdersWidenThePriceRangeUnlessItIsScaledToThePriceAlon
 
 TEST(ChartLayout, TheDrawingParametersMeasureTheirFontsAndACopyIsANewGeneration) {
   const AChartODParam p = Param(false);
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  const OffDrawGraphics::TextMetrics label = measurer.GetTextMetrics(&p.labelFont.font);
+  nbui::draw::TextMeasurer measurer(RECT{});
+  const nbui::draw::TextMetrics label = measurer.GetTextMetrics(&p.labelFont.font);
   const SIZE sample = measurer.GetTextExtent(std::string_view("88,888.88"), &p.labelFont.font);
   EXPECT_EQ(p.labelFont.averageWidth, label.tmAveCharWidth);
   EXPECT_EQ(p.valueLabelWidth, std::max(sample.cx + 2 * label.tmAveCharWidth, 8 * label.tmAveCharWidth));
@@ -483,7 +484,7 @@ TEST(ChartLayout, TheOscillatorsPaneHasItsGuidesAndNoGridLineOnTheirRows) {
       for (double v : grid.values)
         if (v != g) EXPECT_NE(pane.ValueToY(v), pane.ValueToY(g)) << v;
     }
-    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 200});
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 300, 200});
     canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
     Gridlines(pane, colours, 40, false, false, false, 0, c.guides).Draw(*canvas);
     const BitsView v = canvas->GetView();
@@ -500,7 +501,7 @@ TEST(ChartLayout, TheOscillatorsPaneHasItsGuidesAndNoGridLineOnTheirRows) {
   }
   // Other panes have none.
   pane.kind = 2;
-  auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 200});
+  auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 300, 200});
   canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
   Gridlines(pane, colours, 40, false, false, false, 0, {true, true}).Draw(*canvas);
   EXPECT_EQ(canvas->GetView().At(150, pane.ValueToY(90)), black);
@@ -525,12 +526,12 @@ TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   ChartColours colours;
   colours.background = 0;
   auto draw = [&](int32_t session) {
-    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 100});
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 400, 100});
     canvas->GetView().FillRect(RECT{0, 0, 400, 100}, 0xFF000000u);
     Gridlines(pane, colours, 40, false, false, true, session).Draw(*canvas);
     return canvas;
   };
-  auto at = [](const OffDrawGraphics::Canvas& c, int32_t bar) { return c.GetView().At(bar * 10 + 5, 50); };
+  auto at = [](const nbui::draw::Canvas& c, int32_t bar) { return c.GetView().At(bar * 10 + 5, 50); };
   const auto shaded = draw(2), plain = draw(0);
   // The regular session's first bar (9:30, bar 3) and the first after its close (16:00, bar
   // 16) are marked on a chart of the extended hours: the open in the up colour.
@@ -649,8 +650,8 @@ TEST(ChartLayout, TheToolbarAndButtonStripsAreAFontsHeightAndOneCharacterHigh) {
   const AChartODParam param("T", style, AChartParam{}, AChartShared{}, tools, strip, 1.05, 0, true, true, true, false,
                             0, 0);
   const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, Bars({{10, 20}}));
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  const OffDrawGraphics::TextFont& toolbar = param.toolbarFont ? *param.toolbarFont : param.labelFont.font;
+  nbui::draw::TextMeasurer measurer(RECT{});
+  const nbui::draw::TextFont& toolbar = param.toolbarFont ? *param.toolbarFont : param.labelFont.font;
   EXPECT_EQ(l.toolRowHeight, toolbar.height + measurer.GetTextMetrics(&toolbar).tmAveCharWidth);
   EXPECT_EQ(l.toolStrip.bottom - l.toolStrip.top, l.toolRowHeight);  // one row holds one tool
   EXPECT_EQ(l.buttonStrip.bottom - l.buttonStrip.top, param.textFont.height + param.textFont.averageWidth);
@@ -693,7 +694,7 @@ TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) 
   ChartColours colours;
   colours.background = 0x302010;
   colours.text = 0xE0F0FF;
-  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const nbui::draw::TextFont font{"Arial", 15};
   const int32_t tick = DpiPoints::ToPixels(3.5);
   auto bars = std::make_shared<MsgHistChart>();
   bars->periodCode = 8;
@@ -725,17 +726,17 @@ TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) 
     host.SetMouseLocation(at);
     const AxisMarks marks{&host, false, c.selection};
     const RECT client{0, 0, 360, 190};
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     canvas.GetView().FillRect(client, 0xFF000000u);
     if (c.timeAxis)
       XLabelLayer(time, font, colours, 10, marks).Draw(canvas);
     else
       YLabelLayer(price, {}, font, colours, false, 0, true, false, marks).Draw(canvas);
-    OffDrawGraphics::Canvas expected(client);
+    nbui::draw::Canvas expected(client);
     expected.GetView().FillRect(client, 0xFF000000u);
     expected.GetView().FillRect(strip, GraphicsUnits::ToArgb(colours.background));
     if (c.over && c.selection) {
-      OffDrawGraphics::HighlightRect picture(InterpolateColor(0.5, colours.text, colours.background));
+      nbui::draw::HighlightRect picture(InterpolateColor(0.5, colours.text, colours.background));
       picture.Make(font.height, font.height);
       const RECT target = c.timeAxis ? RECT{strip.left, strip.top + tick, strip.right, strip.bottom}
                                      : RECT{strip.left + tick, strip.top, strip.right, strip.bottom};
@@ -785,7 +786,7 @@ TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) 
   colours.text = 0xE0F0FF;
   colours.up = 0x00FF00;
   colours.down = 0x0000FF;
-  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const nbui::draw::TextFont font{"Arial", 15};
   const int32_t h = 15 + 1;
   OffDrawParamPaneRange price;
   price.rect = RECT{300, 0, 360, 100};
@@ -819,7 +820,7 @@ TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) 
     EXPECT_EQ(values, (std::vector<double>{102, 104, 106, 108}));
     EXPECT_EQ(layer.Ticks(), rows);
     const RECT client{0, 0, 400, 100};
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     canvas.GetView().FillRect(client, 0xFF000000u);
     layer.Draw(canvas);
     // Each tick: one row of the foreground at alpha 100 over the background, at the pane's
@@ -862,17 +863,17 @@ struct AxisScene {
     price.bottom = 100;
   }
   ChartColours colours;
-  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const nbui::draw::TextFont font{"Arial", 15};
   std::shared_ptr<MsgHistChart> bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
   OffDrawParamPaneRange time;
   OffDrawParamPaneRange price;
   const RECT client{0, 0, 660, 190};
   const int32_t h = AxisLabelHeight(font);
-  OffDrawGraphics::TextMeasurer measurer{RECT{}};
+  nbui::draw::TextMeasurer measurer{RECT{}};
   const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
 
   // The pixels of the time strip (or the price strip) that differ between two pictures.
-  int DifferingPixels(OffDrawGraphics::Canvas& a, OffDrawGraphics::Canvas& b, bool timeAxis) const {
+  int DifferingPixels(nbui::draw::Canvas& a, nbui::draw::Canvas& b, bool timeAxis) const {
     const RECT strip = timeAxis ? time.rect : price.rect;
     int differ = 0;
     for (int32_t y = strip.top; y < strip.bottom; ++y)
@@ -911,7 +912,7 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
       at->barIndex = 30;
       at->paneValue[1] = 105;
       host.SetMouseLocation(at);
-      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(scene.client);
+      auto canvas = std::make_unique<nbui::draw::Canvas>(scene.client);
       canvas->GetView().FillRect(scene.client, 0xFF000000u);
       if (c.timeAxis)
         XLabelLayer(scene.time, scene.font, scene.colours, 10, marks).Draw(*canvas);
@@ -932,7 +933,7 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
       box = RECT{600, 80 - scene.h / 2, 660, 80 - scene.h / 2 + scene.h + 1};
     }
     ASSERT_FALSE(text.empty());
-    OffDrawGraphics::DrawSummaryText(*expected, text, c.pointer, box, &scene.font, ToPremultipliedARGB(scene.colours.background, 255),
+    nbui::draw::DrawSummaryText(*expected, text, c.pointer, box, &scene.font, ToPremultipliedARGB(scene.colours.background, 255),
                                      ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
     EXPECT_EQ(scene.DifferingPixels(*shown, *expected, c.timeAxis), 0);
   }
@@ -965,7 +966,7 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
     SetUIStyleSettings(c.uiStyle, true);
     const AxisMarks marks{nullptr, false, false, c.labelsRight};
     auto draw = [&](bool tagged) {
-      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(scene.client);
+      auto canvas = std::make_unique<nbui::draw::Canvas>(scene.client);
       canvas->GetView().FillRect(scene.client, 0xFF000000u);
       if (c.timeAxis) {
         std::vector<AxisTag> tags;
@@ -989,12 +990,12 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
       const int32_t x = static_cast<int32_t>(std::lround(600 * position / 60));
       const int32_t width = scene.measurer.GetTextExtent(std::string_view(toolText), &scene.font).cx + 4 * scene.average;
       const RECT box{x - width / 2, 160, x - width / 2 + width, 190};
-      OffDrawGraphics::DrawSummaryText(*expected, toolText, c.pointer, box, &scene.font, ToPremultipliedARGB(toolColour, 255),
+      nbui::draw::DrawSummaryText(*expected, toolText, c.pointer, box, &scene.font, ToPremultipliedARGB(toolColour, 255),
                                        ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
     } else {
       const int32_t y = scene.price.ValueToY(105);
       const RECT box{600, y - scene.h / 2, 660, y - scene.h / 2 + scene.h + 1};
-      OffDrawGraphics::DrawSummaryText(*expected, studyText, c.pointer, box, &scene.font,
+      nbui::draw::DrawSummaryText(*expected, studyText, c.pointer, box, &scene.font,
                                        ToPremultipliedARGB(studyColour, 255), ToPremultipliedARGB(scene.colours.text, 255), 1,
                                        1);
     }
@@ -1011,7 +1012,7 @@ TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {
   colours.background = 0x302010;
   colours.foreground = 0x80C0FF;
   colours.text = 0xE0F0FF;
-  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const nbui::draw::TextFont font{"Arial", 15};
   auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
   OffDrawParamPaneRange time;
   time.rect = RECT{0, 160, 600, 190};
@@ -1021,7 +1022,7 @@ TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {
   time.count = 60;
   time.plotWidth = 600;
   const RECT client{0, 0, 600, 190};
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   canvas.GetView().FillRect(client, 0xFF000000u);
   XLabelLayer(time, font, colours, 10).Draw(canvas);
   const uint32_t tick = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 100), GraphicsUnits::ToArgb(colours.background));
@@ -1057,7 +1058,7 @@ TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
   OffDrawParamPaneRange axis = pane;
   axis.rect = RECT{300, 0, 360, 100};
   axis.kind = 0;
-  const YLabelLayer labels(axis, grid.values, OffDrawGraphics::TextFont{"Arial", 15}, ChartColours{}, false, 0, false,
+  const YLabelLayer labels(axis, grid.values, nbui::draw::TextFont{"Arial", 15}, ChartColours{}, false, 0, false,
                            false, AxisMarks{}, {}, 5, grid.majorValues);
   std::vector<double> shown;
   for (const YLabelLayer::ValueLabel& label : labels.ShownLabels()) shown.push_back(label.value);
@@ -1070,7 +1071,7 @@ TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
 TEST(ChartLayout, TheTimeAxisShowsCalendarTextsWhereTheCoarserWin) {
   LoadSeededTimeZones();
   rt_test::AttachMain();
-  const OffDrawGraphics::TextFont font{"Arial", 13};
+  const nbui::draw::TextFont font{"Arial", 13};
   struct Case {
     const char* name;
     int32_t period;

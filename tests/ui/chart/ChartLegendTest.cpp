@@ -96,7 +96,7 @@ class LegendLayout : public ::testing::Test {
     return out;
   }
   std::unique_ptr<LegendLayer> Make(bool everyOne, PlotParam::List selected = {}) {
-    return std::make_unique<LegendLayer>(layout_, series_, params_, selected, OffDrawGraphics::TextFont{"", 12}, false,
+    return std::make_unique<LegendLayer>(layout_, series_, params_, selected, nbui::draw::TextFont{"", 12}, false,
                                          everyOne, tools_, 8);
   }
   std::shared_ptr<MsgHistChart> chart_;

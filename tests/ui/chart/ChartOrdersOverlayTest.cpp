@@ -203,7 +203,7 @@ class OrdersLayerTest : public ::testing::Test {
                              const NBAChartDraw* host = nullptr) {
     OrdersPlotLayer layer(layout_, spec, std::move(shown), std::move(selected), PositionSnapshot{}, 1, ChartColours{},
                           host);
-    OffDrawGraphics::Canvas canvas(layout_->client);
+    nbui::draw::Canvas canvas(layout_->client);
     canvas.GetView().FillRect(layout_->client, 0xFF000000u);
     layer.Draw(canvas);
     const BitsView v = canvas.GetView();
@@ -292,7 +292,7 @@ TEST_F(OrdersLayerTest, ALinesThicknessIsItsWidthWhereverItsPriceFallsAndASelect
       position.costAmount = price * 100;
       position.selected = selected;
       OrdersPlotLayer layer(layout_, spec, {}, {}, position, 1, ChartColours{});
-      OffDrawGraphics::Canvas canvas(layout_->client);
+      nbui::draw::Canvas canvas(layout_->client);
       canvas.GetView().FillRect(layout_->client, 0xFF000000u);
       layer.Draw(canvas);
       std::vector<int32_t> line;
@@ -356,7 +356,7 @@ TEST_F(OrdersLayerTest, FillsAreRoundMarkersOfTheScreensSizeCentredOnTheirTimeAn
           {Bar(25), 10.0 + 0.5 * (49 - c.radius) / 25.0, 100, 'S', false}, // a pixel further in: one
       };
       ExecutionsPlotLayer layer(layout_, fills, buy, sell, 1, colours, frame, c.radius, c.border);
-      OffDrawGraphics::Canvas canvas(layout_->client);
+      nbui::draw::Canvas canvas(layout_->client);
       canvas.GetView().FillRect(layout_->client, 0xFF000000u);
       layer.Draw(canvas);
       const BitsView v = canvas.GetView();

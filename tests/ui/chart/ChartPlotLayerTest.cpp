@@ -41,7 +41,7 @@ TEST(ChartPlotLayer, VolumeIsUpOnlyWhenTheCloseRose) {
   ChartColours colours;
   SimplePlotLayer layer(pane, chartstudies::MakeVolumePainter(5, colours.up, colours.down, colours.up, 2, 0.5, {}),
                         std::make_shared<chartstudies::ChartBarsSeries>(chart, 0, 4, true));
-  OffDrawGraphics::Canvas canvas(pane.rect);
+  nbui::draw::Canvas canvas(pane.rect);
   layer.Draw(canvas);
   const BitsView v = canvas.GetView();
   // Unchanged (bar 1) and lower (bar 3) are down; higher (bar 2) is up.

@@ -10,6 +10,7 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "tests/ui/draw/PngFile.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::draw::IsRectEmpty;
 using nbconfig::AChartStyle;
 
@@ -87,7 +88,7 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
 
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR"))
       WritePng(std::string(dir) + "/chart_studies_" + c.what + ".png", CopyView(canvas.GetView()));

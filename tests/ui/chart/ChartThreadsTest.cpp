@@ -44,7 +44,7 @@ namespace chartthreadstest {
 
 using HostWnd = nbtest::HostFrameWnd;
 
-struct StopParent : OffDrawGraphics::IThreadedWindowParent {
+struct StopParent : nbui::frame::IThreadedWindowParent {
   void OnThreadedWindowStopped() override { stopped = true; }
   bool stopped = false;
 };

@@ -12,6 +12,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::AlphaBlendARGB;
@@ -64,7 +65,7 @@ TEST(ChartToolShading, TheGradientIsDensestAtItsTopAndSelectionRaisesIt) {
 
 TEST(ChartToolShading, EllipsesAndRectanglesAreShadedInsideTheirOutlines) {
   Picture ellipse(80, 60), rectangle(80, 60);
-  const std::vector<OffDrawGraphics::PointD> ring = EllipsePoints(20, 15, 60, 45);
+  const std::vector<nbui::draw::PointD> ring = EllipsePoints(20, 15, 60, 45);
   ASSERT_FALSE(ring.empty());
   ShadeFigure(ellipse.View(), RECT{0, 0, 80, 60}, chartstudies::ClosedFigure(ring),
               GradientFill(240, 0xFFFF00, 1.75, 9, 42));
@@ -103,7 +104,7 @@ TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) 
   auto draw = [&] {
     ToolLinesLayer layer(layout, host, {line}, 1, ChartColours{});
     Picture p(300, 100);
-    OffDrawGraphics::Canvas canvas(layout->client);
+    nbui::draw::Canvas canvas(layout->client);
     canvas.GetView().FillRect(layout->client, 0xFF000000u);
     layer.Draw(canvas);
     const BitsView v = canvas.GetView();

@@ -14,6 +14,7 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AChartStyle;
 using nbconfig::MakeChartTool;
 
@@ -85,7 +86,17 @@ TEST(ChartToolbar, StoredToolsReadThroughTheChartsMaker) {
 }
 
 TEST(ChartToolbar, EachToolShowsItsPictureCheckedWhileItIsOn) {
-  using namespace OffDrawGraphics;
+  using nbui::pictures::DeleteToolPic;
+  using nbui::pictures::FibonacciLineToolPic;
+  using nbui::pictures::LRCToolPic;
+  using nbui::pictures::PivotLinesToolPic;
+  using nbui::pictures::PrevCloseToolPic;
+  using nbui::pictures::ShowSummariesToolPic;
+  using nbui::pictures::StudyToolPic;
+  using nbui::pictures::TradingToolPic;
+  using nbui::pictures::TrendlineToolPic;
+  using nbui::pictures::VolumeToolPic;
+  using nbui::pictures::ZoomToolPic;
   struct Case {
     const char* text;
     const std::type_info* picture;  // nullptr: none
@@ -96,7 +107,7 @@ TEST(ChartToolbar, EachToolShowsItsPictureCheckedWhileItIsOn) {
       {"show_volume", &typeid(VolumeToolPic)},
       {"show_summaries", &typeid(ShowSummariesToolPic)},
       {"show_position", &typeid(TradingToolPic)},
-      {"configure", &typeid(OffDrawGraphics::ConfigPic)},
+      {"configure", &typeid(nbui::pictures::ConfigPic)},
       {"tl_0_0_0_0_1_255_2__0_1", &typeid(TrendlineToolPic)},
       {"fl", &typeid(FibonacciLineToolPic)},
       {"lrc_20", &typeid(LRCToolPic)},
@@ -135,7 +146,12 @@ TEST(ChartToolbar, EachToolShowsItsPictureCheckedWhileItIsOn) {
 }
 
 TEST(ChartToolbar, CommandPicturesTakeTheChartsColoursAndDimTheDeleteButtonsWithoutASelection) {
-  using namespace OffDrawGraphics;
+  using nbui::pictures::ConfigPic;
+  using nbui::pictures::DeleteToolPic;
+  using nbui::pictures::StudyToolPic;
+  using nbui::pictures::TradingToolPic;
+  using nbui::pictures::VolumeToolPic;
+  using nbui::pictures::ZoomToolPic;
   AChartStyle style;
   style.text = 0xF0F0F0;
   style.background = 0x101010;
@@ -194,7 +210,7 @@ TEST(ChartToolbar, CommandPicturesTakeTheChartsColoursAndDimTheDeleteButtonsWith
 // A study's picture is filled for the RSI and for a line drawn as a mountain (bar kind 3),
 // never for the Bollinger bands, the MACD or the stochastics, whatever their bar kind.
 TEST(ChartToolbar, StudyPicturesAreFilledForTheRsiAndForLinesDrawnAsAMountain) {
-  using namespace OffDrawGraphics;
+  using nbui::pictures::StudyToolPic;
   struct Case {
     const char* text;
     bool filled;
@@ -218,7 +234,7 @@ TEST(ChartToolbar, StudyPicturesAreFilledForTheRsiAndForLinesDrawnAsAMountain) {
 // The pivot lines' picture shows three levels (R1, the pivot and S1 of its five colours), the
 // Camarilla pivots' five: their R2, R1, pivot, S1 and S2.
 TEST(ChartToolbar, PivotPicturesShowThreeLevelsAndCamarillaPivotsTheirInnerFive) {
-  using namespace OffDrawGraphics;
+  using nbui::pictures::PivotLinesToolPic;
   struct Case {
     const char* text;
     bool fiveLevels;

@@ -207,10 +207,10 @@ class ChartWindowFixture : public ChartServicesFixture {
 };
 
 // How many pixels of a canvas have the colour (0x00BBGGRR).
-inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
+inline int ColourCount(const nbui::draw::Canvas& canvas, uint32_t colour) {
   const nbui::draw::BitsView v = canvas.GetView();
   const plat::RECT b = v.GetBounds();
-  const uint32_t want = GraphicsUnits::ToArgb(colour);
+  const uint32_t want = nbui::draw::GraphicsUnits::ToArgb(colour);
   int n = 0;
   for (int32_t y = b.top; y < b.bottom; ++y)
     for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
@@ -220,11 +220,11 @@ inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
 // How many pixels show the colour as the chart's painters draw it (alpha 220) over the background.
 // Pixels of a series' line over the background; tolerance: the most a channel may differ (the
 // session shading of an intraday chart lies a little off the background).
-inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0,
+inline int PaintedColourCount(const nbui::draw::Canvas& canvas, uint32_t colour, uint32_t background = 0,
                               int tolerance = 0) {
   const nbui::draw::BitsView v = canvas.GetView();
   const plat::RECT b = v.GetBounds();
-  const uint32_t want = nbui::draw::AlphaBlendARGB(nbui::draw::ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
+  const uint32_t want = nbui::draw::AlphaBlendARGB(nbui::draw::ToPremultipliedARGB(colour, 220), nbui::draw::GraphicsUnits::ToArgb(background));
   auto near = [&](uint32_t got) {
     for (int shift : {0, 8, 16})
       if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)

@@ -28,6 +28,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::IWindowManager;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
@@ -343,7 +344,7 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
   // The lines are drawn in their colour.
   RECT client{};
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w.PaintContent(canvas);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_lines.png", CopyView(canvas.GetView()));
   EXPECT_GT(ColourCount(canvas, line.colour), 100);
@@ -436,7 +437,7 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   RECT client{};
   w.CWnd::GetClientRect(&client);
   {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR"))
       WritePng(std::string(dir) + "/chart_fibonacci_channel.png", CopyView(canvas.GetView()));
@@ -520,14 +521,14 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   {
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_toolbar.png", CopyView(canvas.GetView()));
   }
   // A button with a picture tells its caption in a tip while the pointer rests on it; one
   // without shows its caption and has none.
   {
-    const OffDrawGraphics::ToolTipServiceImpl* tips = m.ToolTips();
+    const nbui::draw::ToolTipServiceImpl* tips = m.ToolTips();
     ASSERT_TRUE(tips);
     for (const auto& b : m.DrawParam()->toolButtons) {
       SCOPED_TRACE(b->Label());
@@ -538,7 +539,7 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     ASSERT_TRUE(volume && volume->image);
     const RECT r = volume->Rect();
     MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    ASSERT_EQ(tips->Current(), static_cast<const OffDrawGraphics::ToolTipIdentiy*>(volume.get()));
+    ASSERT_EQ(tips->Current(), static_cast<const nbui::draw::ToolTipIdentiy*>(volume.get()));
     EXPECT_EQ(tips->Box().text, "Show Volume");
     MoveTo(BarPoint(w, 45, MidPrice(w)));
     EXPECT_EQ(tips->Current(), nullptr);
@@ -643,7 +644,7 @@ TEST_F(ChartWindowTest, StripButtonsShowTheirFaceUnderThePointerAndTheSelectedEn
     auto shade = [&](const ClickText& b, const char* shot = nullptr) {
       RECT client{};
       w.CWnd::GetClientRect(&client);
-      OffDrawGraphics::Canvas canvas(client);
+      nbui::draw::Canvas canvas(client);
       w.PaintContent(canvas);
       if (const char* dir = std::getenv("NB_SHOT_DIR"); dir && shot)
         WritePng(std::string(dir) + "/" + shot + std::to_string(style) + ".png", CopyView(canvas.GetView()));
@@ -765,14 +766,14 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   const std::shared_ptr<ClickText> button = m.LegendButtons()[0];
   EXPECT_FALSE(button->hover);
   ASSERT_TRUE(button->image && button->normalPicture && button->hotPicture);
-  EXPECT_EQ(static_cast<OffDrawGraphics::ConfigPic&>(*button->image).colour,
+  EXPECT_EQ(static_cast<nbui::pictures::ConfigPic&>(*button->image).colour,
             ToPremultipliedARGB(m.chartStyle.Get().foreground, 240));
   MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   EXPECT_TRUE(button->hover);
   {
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_legend.png", CopyView(canvas.GetView()));
     // The picture shows in the button's square.
@@ -887,7 +888,7 @@ TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHe
     return p && p->shared.summariesInInfoBox && p->showSummary && p->summaryBoxX == 0.5;
   }));
   Settle();
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  nbui::draw::TextMeasurer measurer(RECT{});
   const auto items = HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF);
   ASSERT_GE(items.size(), 5u);
   const RECT box = HeaderPaneLayer::SummaryBox(*m.drawHost, items, measurer);
@@ -901,7 +902,7 @@ TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHe
   EXPECT_EQ((box.bottom - box.top) % static_cast<int32_t>(items.size()), 0);
   RECT client{};
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w.PaintContent(canvas);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_summary_box.png", CopyView(canvas.GetView()));
   const AChartStyle& style = m.chartStyle.Get();
@@ -995,7 +996,7 @@ TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
   EXPECT_TRUE(Flags(w) & MouseLoc::kCrosshair);
   RECT client{};
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w.PaintContent(canvas);
   // The vertical line runs the plot's height at the bar's centre.
   const BitsView v = canvas.GetView();
@@ -1126,12 +1127,12 @@ TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheTools
   auto paint = [&] {
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(client);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(client);
     w.PaintContent(*canvas);
     return canvas;
   };
   // Pixels of the colour along a row from x0 to x1.
-  auto run = [](const OffDrawGraphics::Canvas& c, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
+  auto run = [](const nbui::draw::Canvas& c, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
     int n = 0;
     for (int32_t x = x0; x < x1; ++x) n += c.GetView().At(x, y) == colour;
     return n;
@@ -1337,10 +1338,10 @@ TEST_F(ChartWindowTest, CursorsFollowTheFlagWord) {
   for (const Case& c : cases) EXPECT_EQ(ChartCursorIndex(c.flags), c.index) << std::hex << c.flags;
   // Cursors come from the pictures through the window layer, as the program installs it.
   struct Restore {
-    OffDrawGraphics::PictureHandleMaker saved = OffDrawGraphics::GetPictureHandleMaker();
-    ~Restore() { OffDrawGraphics::SetPictureHandleMaker(saved); }
+    nbui::draw::PictureHandleMaker saved = nbui::draw::GetPictureHandleMaker();
+    ~Restore() { nbui::draw::SetPictureHandleMaker(saved); }
   } restore;
-  OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+  nbui::draw::SetPictureHandleMaker(plat::PictureHandles());
   const std::array<HCURSOR, 8> set = ChartCursorSet(0xC8FFC8);
   for (size_t i = 0; i < set.size(); ++i) {
     ASSERT_TRUE(set[i]) << i;
@@ -1360,7 +1361,7 @@ TEST_F(ChartWindowTest, CursorsFollowTheFlagWord) {
   EXPECT_EQ(w.Impl().cursor, w.Impl().cursors[5]);
 }
 
-struct DeletingParent : OffDrawGraphics::IThreadedWindowParent {
+struct DeletingParent : nbui::frame::IThreadedWindowParent {
   void OnThreadedWindowStopped() override {
     ++calls;
     window.reset();  // the frame destroys the window at once
@@ -1620,7 +1621,7 @@ TEST_F(ChartWindowTest, TheDeleteStudiesButtonLightsUpWhileAStudyIsGrabbed) {
   auto cross = [&]() -> uint32_t {
     for (const auto& b : m.DrawParam()->toolButtons)
       if (b->Label() == "Delete Selected Studies" && b->image)
-        return dynamic_cast<const OffDrawGraphics::DeleteToolPic&>(*b->image).crossColour;
+        return dynamic_cast<const nbui::pictures::DeleteToolPic&>(*b->image).crossColour;
     ADD_FAILURE() << "no Delete Selected Studies button";
     return 0;
   };

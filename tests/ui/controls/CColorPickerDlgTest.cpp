@@ -16,6 +16,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::ConfigValue;
 using nbconfig::QVConfig;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::controls::DetectColorFormat;
 using nbui::controls::FormatColorText;
 using nbui::controls::FormatHexColor;

@@ -8,6 +8,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CBS_DROPDOWNLIST;
 using plat::CBS_HASSTRINGS;
 using plat::CBS_OWNERDRAWFIXED;
@@ -67,7 +68,7 @@ TEST_F(ColoredComboBoxTest, ColoursBySelectionAndEnabledState) {
   };
   for (const Row& row : rows) {
     combo.EnableWindow(row.enabled ? TRUE : FALSE);
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, 120, 18});
+    nbui::draw::Canvas canvas(RECT{0, 0, 120, 18});
     combo.DrawTo(canvas, Item(0, row.state));
     EXPECT_EQ(canvas.GetView().At(1, 1), GraphicsUnits::ToArgb(row.corner & 0xFFFFFF) | 0xFF000000u);
   }
@@ -79,7 +80,7 @@ TEST_F(ColoredComboBoxTest, AnEmptyFieldDrawsOnlyTheFocusFrameAndTheSystemHighli
   EXPECT_EQ(combo.highlightColour, GetSysColor(COLOR_HIGHLIGHT));
   ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                            CRect(0, 0, 120, 200), &host, 6));
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, 120, 18});
+  nbui::draw::Canvas canvas(RECT{0, 0, 120, 18});
   canvas.GetView().FillRect(RECT{0, 0, 120, 18}, 0);
   combo.DrawTo(canvas, Item(-1, ODS_FOCUS));
   EXPECT_EQ(canvas.GetView().At(5, 9), 0u);  // inside: untouched

@@ -5,6 +5,7 @@
 
 #include <map>
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::controls::AddWeightedColors;
 using nbui::controls::ColorScheme;
 namespace Colors = nbui::controls::Colors;

@@ -30,7 +30,7 @@ using nbui::controls::EditDropImpl;
 
 namespace {
 
-class DropServiceHost : public OffDrawGraphics::WindowServiceHost {
+class DropServiceHost : public nbui::draw::WindowServiceHost {
  public:
   explicit DropServiceHost(CWnd& wnd) : wnd_(wnd) {}
   HWND GetServiceHwnd() const override { return wnd_.GetSafeHwnd(); }
@@ -78,7 +78,7 @@ struct EditDropTest : ::testing::Test {
   plat::WindowLayerFakeBackend fake;
   CWnd host;
   DropServiceHost serviceHost{host};
-  OffDrawGraphics::WindowService service{&serviceHost, nullptr, nullptr};
+  nbui::draw::WindowService service{&serviceHost, nullptr, nullptr};
   std::shared_ptr<EditDrop> drop;
   std::vector<std::string> reports;
 };
@@ -234,7 +234,7 @@ TEST_F(EditDropTest, HoveringACyclingBoxInTheClassicLookShowsTheGlowWithoutDots)
   auto& d = Make(EditDrop::editable_type::cycle, false);
   auto& s = d.Impl();
   s.OnMouseMove(0, POINT{40, 20});
-  const auto glow = std::dynamic_pointer_cast<OffDrawGraphics::FocusPic>(s.captionElement->focusPicture);
+  const auto glow = std::dynamic_pointer_cast<nbui::draw::FocusPic>(s.captionElement->focusPicture);
   ClearUIStyleSettings();
   ASSERT_NE(glow, nullptr);
   glow->Make(90, 20);

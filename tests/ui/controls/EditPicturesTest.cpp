@@ -40,19 +40,19 @@ TEST(EditPictures, FactorsAreFixedOnceAndPicturesCarryTheirValues) {
   EXPECT_EQ(EditPictures::DropArrowFactor(), drop);
   ClearUIStyleSettings();
 
-  auto rest = std::dynamic_pointer_cast<OffDrawGraphics::DefaultButton>(EditPictures::RestingFace(0x123456, 2));
+  auto rest = std::dynamic_pointer_cast<nbui::draw::DefaultButton>(EditPictures::RestingFace(0x123456, 2));
   ASSERT_NE(rest, nullptr);
   EXPECT_EQ(rest->alpha, EditPictures::kRestShade);
   EXPECT_FALSE(rest->outline);
-  auto hover = std::dynamic_pointer_cast<OffDrawGraphics::DefaultButton>(EditPictures::FaceOfShade(165, 0x123456, 2));
+  auto hover = std::dynamic_pointer_cast<nbui::draw::DefaultButton>(EditPictures::FaceOfShade(165, 0x123456, 2));
   EXPECT_TRUE(hover->outline);
-  auto arrow = std::dynamic_pointer_cast<OffDrawGraphics::DefaultDropButton>(
+  auto arrow = std::dynamic_pointer_cast<nbui::draw::DefaultDropButton>(
       EditPictures::RestingArrowFace(2, 0x123456, 0x000000, 0.32, 5));
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(arrow->arrowDirection, 2);
   EXPECT_EQ(arrow->arrowSize, 0.32);
   EXPECT_EQ(arrow->style, 5);
-  EXPECT_NE(std::dynamic_pointer_cast<OffDrawGraphics::NullButton>(EditPictures::EmptyPicture()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<nbui::draw::NullButton>(EditPictures::EmptyPicture()), nullptr);
 }
 
 }  // namespace

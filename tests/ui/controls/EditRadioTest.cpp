@@ -40,7 +40,7 @@ TEST(EditRadioShapes, ByStyleAndPlace) {
 
 struct EditRadioTest : ::testing::Test {
   void SetUp() override { EnsureGuiTestApp(); }
-  OffDrawGraphics::WindowService service{nullptr, nullptr, nullptr};
+  nbui::draw::WindowService service{nullptr, nullptr, nullptr};
   std::vector<int32_t> reported;
   std::vector<EditOption> Options() {
     return {EditOption('B', "Buy", 0x00FF00, 0x101010), EditOption('S', "Sell", 0x0000FF, 0x202020),

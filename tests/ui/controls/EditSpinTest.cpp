@@ -29,7 +29,7 @@ using nbui::controls::SpinRepeatFactory;
 namespace {
 
 // A window service host over a plain window whose client area starts at its origin.
-class ServiceHost : public OffDrawGraphics::WindowServiceHost {
+class ServiceHost : public nbui::draw::WindowServiceHost {
  public:
   explicit ServiceHost(CWnd& wnd) : wnd_(wnd) {}
   HWND GetServiceHwnd() const override { return wnd_.GetSafeHwnd(); }
@@ -90,13 +90,13 @@ struct EditSpinTest : ::testing::Test {
     service.HandleMessage(msg);
   }
   static uint8_t Shade(const EditPictures::Picture& p) {
-    return std::dynamic_pointer_cast<OffDrawGraphics::DefaultButton>(p)->alpha;
+    return std::dynamic_pointer_cast<nbui::draw::DefaultButton>(p)->alpha;
   }
 
   plat::WindowLayerFakeBackend fake;
   CWnd host;
   ServiceHost serviceHost{host};
-  OffDrawGraphics::WindowService service{&serviceHost, nullptr, nullptr};
+  nbui::draw::WindowService service{&serviceHost, nullptr, nullptr};
   std::vector<std::string> commits;
 };
 

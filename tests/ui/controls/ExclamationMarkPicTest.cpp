@@ -26,7 +26,7 @@ TEST(ExclamationMarkPic, OnlyTheFilledTriangleTakesTheMarkColour) {
       {false, std::nullopt, std::nullopt, kOutline, 0},
   };
   for (const auto& c : cases) {
-    OffDrawGraphics::ExclamationMarkPic pic(kOutline, c.fill, c.mark, c.triangle);
+    nbui::controls::ExclamationMarkPic pic(kOutline, c.fill, c.mark, c.triangle);
     pic.Make(40, 40);
     ASSERT_NE(pic.pixels, nullptr);
     const auto at = [&](int x, int y) { return pic.pixels[y * 40 + x]; };

@@ -22,6 +22,7 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 using plat::SIZE;
 
@@ -189,7 +190,7 @@ TEST(DialogLayoutsTest, OptionsAlertAndConfirmAt96And144) {
 struct CountingElement : DisplayElement {
   int* draws;
   explicit CountingElement(int* d) : draws(d) {}
-  void Draw(OffDrawGraphics::Canvas&) override { ++*draws; }
+  void Draw(nbui::draw::Canvas&) override { ++*draws; }
 };
 
 TEST(GroupFrameTest, ElementsCaptionRectanglesAndAdders) {
@@ -223,7 +224,7 @@ TEST(GroupFrameTest, ElementsCaptionRectanglesAndAdders) {
   toLayout(element);
   toLayout(element);
   EXPECT_EQ(layout->elements.size(), 5u);  // a layout keeps both
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, 50, 50});
+  nbui::draw::Canvas canvas(RECT{0, 0, 50, 50});
   form.PaintContent(canvas);
   EXPECT_EQ(draws, 1);
 }
@@ -232,7 +233,7 @@ TEST(QVFormTest, UnregisteredNameGetsAPlainBackgroundAndALogLine) {
   std::vector<std::string> lines;
   QVForm::SetDebugLog([&](const std::string& entry, const std::string& text) { lines.push_back(entry + ": " + text); });
   QVForm form(0, QVResources::Get().GetFormLayout("NoSuchForm"));
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, 20, 20});
+  nbui::draw::Canvas canvas(RECT{0, 0, 20, 20});
   form.PaintContent(canvas);  // no crash
   ASSERT_NE(form.Layout(), nullptr);
   EXPECT_NE(form.Layout()->background, nullptr);
@@ -264,7 +265,7 @@ TEST(ButtonLooksTest, EightLooksFromTheGradientPictures) {
     EXPECT_EQ(L[i]->pressedPicture, L[4]->pressedPicture);
     EXPECT_NE(L[i]->image, L[4]->image);
   }
-  auto* c = dynamic_cast<OffDrawGraphics::RoundGradientRect*>(L[6]->image.get());
+  auto* c = dynamic_cast<nbui::controls::RoundGradientRect*>(L[6]->image.get());
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->edgeKind, 1);
   EXPECT_EQ(c->leftTopColour, 0x90A586u);
@@ -278,28 +279,28 @@ TEST(ButtonLooksTest, EightLooksFromTheGradientPictures) {
 }
 
 TEST(ArrowCachesTest, SharedByKeyAndSizedByCode) {
-  const auto& a = OffDrawGraphics::TriArrowPic::GetShared(0x00FF00, 11, 0);
-  EXPECT_EQ(&a, &OffDrawGraphics::TriArrowPic::GetShared(0x00FF00, 11, 0));
-  EXPECT_NE(a, OffDrawGraphics::TriArrowPic::GetShared(0x00FF00, 11, 2));
+  const auto& a = nbui::pictures::TriArrowPic::GetShared(0x00FF00, 11, 0);
+  EXPECT_EQ(&a, &nbui::pictures::TriArrowPic::GetShared(0x00FF00, 11, 0));
+  EXPECT_NE(a, nbui::pictures::TriArrowPic::GetShared(0x00FF00, 11, 2));
   EXPECT_EQ(a->GetWidth(), 11);
   EXPECT_EQ(a->colour, 0xFF00FF00u);
   const auto& u = GetArrowPictureByCode('U', 0x0000FF, 11);
   EXPECT_EQ(u->GetWidth(), 5);
   EXPECT_EQ(u->GetHeight(), 11);
   EXPECT_EQ(u, GetArrowPictureByCode('U', 0x0000FF, 11));
-  EXPECT_NE(dynamic_cast<OffDrawGraphics::SimpleTriPic*>(GetArrowPictureByCode('d', 0x0000FF, 11).get()), nullptr);
-  EXPECT_EQ(GetArrowPictureByCode('x', 0x0000FF, 11), OffDrawGraphics::GetEmptyPicture());
-  EXPECT_EQ(GetArrowPictureByCode('N', 0x00FF00, 7), OffDrawGraphics::GetEmptyPicture());
+  EXPECT_NE(dynamic_cast<nbui::pictures::SimpleTriPic*>(GetArrowPictureByCode('d', 0x0000FF, 11).get()), nullptr);
+  EXPECT_EQ(GetArrowPictureByCode('x', 0x0000FF, 11), nbui::pictures::GetEmptyPicture());
+  EXPECT_EQ(GetArrowPictureByCode('N', 0x00FF00, 7), nbui::pictures::GetEmptyPicture());
 }
 
 TEST(ArrowPicturesTest, SimpleTriangleCoversItsCorners) {
-  OffDrawGraphics::SimpleTriPic down(0xFF00FF00u, 2, 3, 0.6);
+  nbui::pictures::SimpleTriPic down(0xFF00FF00u, 2, 3, 0.6);
   down.Make(20, 20);
   const auto v = down.GetConstView();
   EXPECT_EQ(v.At(10, 8), 0xFF00FF00u);  // inside (16, 4), (10, 16), (4, 4)
   EXPECT_EQ(v.At(10, 18), 0u);
   EXPECT_EQ(v.At(2, 10), 0u);
-  OffDrawGraphics::TriArrowPic headOnly(0xFFFF0000u, 0, 3, 0.6, 0.0, true);
+  nbui::pictures::TriArrowPic headOnly(0xFFFF0000u, 0, 3, 0.6, 0.0, true);
   headOnly.Make(10, 20);
   EXPECT_EQ(headOnly.GetConstView().At(5, 2), 0u);  // no shaft, the head sits in the middle
 }

@@ -53,7 +53,7 @@ TEST_F(FrameExitDialogsTest, TheNoticeCountsDownAndClosesItselfAtZero) {
     button = d.OkButton()->Label();
     RECT client{};
     d.GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client, client);
+    nbui::draw::Canvas canvas(client, client);
     d.PaintContent(canvas);
     face = CompareWithGolden("frame_exit_notice", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance);
     texts.push_back(d.CountdownText());

@@ -241,7 +241,7 @@ TEST_F(PopupTest, AChoiceInASubMenuClosesTheChain) {
 }
 
 TEST_F(PopupTest, DismissalModeOneClosesWhenTheMouseLeavesBoth) {
-  OffDrawGraphics::WindowService service(nullptr, nullptr, nullptr);
+  nbui::draw::WindowService service(nullptr, nullptr, nullptr);
   NBPopupMenu menu(14, {}, {}, [this] { calls.push_back("close"); }, 1);
   Fill(menu, 3);
   menu.Open(100, 100, &host, false, &service);

@@ -287,7 +287,10 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksAndEndsWithItsPosition) {
 }
 
 TEST_F(ScrollBarTest, ApplyStyleSwapsTheLookAndGreyLevels) {
-  using namespace OffDrawGraphics;
+  using nbui::draw::SimpleScrollBarButton;
+  using nbui::draw::SimpleScrollBarButtonWithArrow;
+  using nbui::draw::TradScrollBarButton;
+  using nbui::draw::TradScrollBarButtonWithArrow;
   NBScrollBar bar;
   Make(bar, true, 20, 216, 0, 99, 20, 40);
   auto& s = bar.State();

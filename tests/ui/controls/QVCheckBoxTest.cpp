@@ -72,7 +72,7 @@ struct QVCheckBoxTest : ::testing::Test {
 
 // The brightest channel of the pixels right of x in the canvas (the caption's ink over a
 // black background).
-uint32_t BrightestRightOf(OffDrawGraphics::Canvas& canvas, int x, int top, int bottom) {
+uint32_t BrightestRightOf(nbui::draw::Canvas& canvas, int x, int top, int bottom) {
   uint32_t best = 0;
   const auto v = canvas.GetView();
   for (int y = top; y < bottom; ++y)
@@ -108,7 +108,7 @@ TEST_F(QVCheckBoxTest, DisabledCaptionIsGreyUnlessItKeepsItsColour) {
   RECT boxRect{}, text{};
   box.Place(item, boxRect, text);
   const auto brightest = [&] {
-    OffDrawGraphics::Canvas canvas(item);
+    nbui::draw::Canvas canvas(item);
     box.DrawTo(canvas, item, ODA_DRAWENTIRE, 0);
     return BrightestRightOf(canvas, text.left, 0, 20);
   };
@@ -122,7 +122,7 @@ TEST_F(QVCheckBoxTest, DisabledCaptionIsGreyUnlessItKeepsItsColour) {
 TEST_F(QVCheckBoxTest, ImagesFollowTheBoxSizeAndTheMarkFollowsTheCheckedState) {
   QVCheckBox box(0, 0xFFFFFF, 0, true);
   const RECT item{0, 0, 120, 20};
-  OffDrawGraphics::Canvas canvas(item);
+  nbui::draw::Canvas canvas(item);
   box.DrawTo(canvas, item, ODA_DRAWENTIRE, 0);
   EXPECT_EQ(box.images[0]->width, 12);  // 1 to 13 at 96 DPI
   EXPECT_EQ(box.boxExtent.top, 2);
@@ -158,7 +158,7 @@ TEST_F(QVCheckBoxTest, ALineFeedBreaksTheCaptionFromTheTop) {
     box.SetFont(GetFont("Arial", 12, false, false, false), FALSE);
     RECT boxRect{}, text{};
     box.Place(item, boxRect, text);
-    OffDrawGraphics::Canvas canvas(item);
+    nbui::draw::Canvas canvas(item);
     box.DrawTo(canvas, item, ODA_DRAWENTIRE, 0);
     return std::pair{BrightestRightOf(canvas, text.left, 0, 14), BrightestRightOf(canvas, text.left, 16, 40)};
   };

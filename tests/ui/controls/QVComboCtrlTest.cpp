@@ -409,6 +409,7 @@ TEST_F(PopupListTest, MnemonicsAndAClickOnTheEdgeClose) {
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::QVResources;
@@ -451,7 +452,7 @@ TEST_F(QVComboCtrlTest, SpinArrowsGreyAtTheirLimitsAndWhenDisabled) {
   MakeSpin(c, 0, 10, 1, 1, 5, 10);
   const RECT item{0, 0, 100, 24};
   const auto tipColour = [&](bool up) {
-    OffDrawGraphics::Canvas canvas(item);
+    nbui::draw::Canvas canvas(item);
     c.Paint(canvas, item);
     const RECT r{c.frameRect.left + 2, c.frameRect.top + 2, c.frameRect.right - 2 - 16, c.frameRect.bottom - 2};
     const int h = r.bottom - r.top, x = r.right + 8;
@@ -472,7 +473,7 @@ TEST_F(QVComboCtrlTest, SpinArrowsGreyAtTheirLimitsAndWhenDisabled) {
 
 TEST_F(QVComboCtrlTest, SmallArrowsHaveTwoRowsUnderTwentyPixelsAndThreeFrom) {
   for (bool big : {false, true}) {
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, 20, 20});
+    nbui::draw::Canvas canvas(RECT{0, 0, 20, 20});
     canvas.GetView().FillRect(RECT{0, 0, 20, 20}, 0);
     DrawSmallArrow(canvas.GetView(), POINT{10, 5}, false, big, 0x0000FF);
     int rows = 0;
@@ -486,7 +487,7 @@ TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYello
   QVComboCtrl hidden;
   ASSERT_TRUE(hidden.Create(QVComboCtrl::kPlacedOnly | QVComboCtrl::kCaption, CRect(0, 0, 100, 24), &owner, 41));
   const RECT item{0, 0, 100, 24};
-  OffDrawGraphics::Canvas canvas(item);
+  nbui::draw::Canvas canvas(item);
   canvas.GetView().FillRect(item, 0x12345678);
   hidden.Paint(canvas, item);
   EXPECT_EQ(canvas.GetView().At(50, 12), 0x12345678u);
@@ -498,7 +499,7 @@ TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYello
   RECT client{};
   attention.GetClientRect(&client);
   const auto corner = [&] {
-    OffDrawGraphics::Canvas c2(client);
+    nbui::draw::Canvas c2(client);
     attention.Paint(c2, client);
     return c2.GetView().At(5, client.bottom / 2) & 0xFFFFFF;  // inside the 3D frame
   };
@@ -530,7 +531,7 @@ TEST_F(QVComboCtrlTest, IconTogglesHoverOnlyWhileTheirFormHasTheFocusAndDrawNoth
   icon.SendMessage(WM_MOUSELEAVE, 0, 0);
   EXPECT_FALSE(icon.hovering);
   const RECT item{0, 0, 32, 32};
-  OffDrawGraphics::Canvas canvas(item);
+  nbui::draw::Canvas canvas(item);
   canvas.GetView().FillRect(item, 0x01020304);
   icon.Paint(canvas, item);  // no picture ids set: nothing
   EXPECT_EQ(canvas.GetView().At(16, 16), 0x01020304u);

@@ -70,7 +70,7 @@ TEST_F(QVFormWindowTest, ClientAreaFollowsTheBackgroundAndARoundedOutlineSetsThe
 
   // A resized form refits its background on the next paint.
   page.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, 300, 100});
+  nbui::draw::Canvas canvas(RECT{0, 0, 300, 100});
   page.PaintContent(canvas);
   EXPECT_EQ(page.Layout()->background->width, 300);
   EXPECT_EQ(page.Layout()->background->height, 100);
@@ -121,7 +121,7 @@ struct QVFormPlacementTest : QVFormWindowTest {
 };
 
 // A drawn control: its rectangle is handled by the service.
-struct DrawnControl : OffDrawGraphics::IMouseHandler {
+struct DrawnControl : nbui::draw::IMouseHandler {
   RECT r;
   explicit DrawnControl(RECT r) : r(r) {}
   bool HitTest(POINT p) override { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }

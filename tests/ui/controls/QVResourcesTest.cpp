@@ -135,9 +135,9 @@ TEST(QVResourcesFontTest, FontKeysShareAndSeparateAsRequested) {
 }
 
 // A renderer whose fonts are all twice as tall as the built-in one's.
-class TallTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
+class TallTextRenderer : public nbui::draw::FixedAdvanceTextRenderer {
  public:
-  OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override {
+  nbui::draw::TextMetrics GetTextMetrics(const nbui::draw::TextFont& font) override {
     auto m = FixedAdvanceTextRenderer::GetTextMetrics(font);
     m.tmHeight *= 2;
     return m;
@@ -148,17 +148,17 @@ TEST(QVResourcesFontTest, TheSharedMeasurerFollowsTheInstalledRenderer) {
   // This binary measures with the real renderer (its global environment): put it back after.
   struct PutBack {
     ~PutBack() {
-      OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+      nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
     }
   } putBack;
-  const OffDrawGraphics::TextFont* font = nullptr;  // the default font
+  const nbui::draw::TextFont* font = nullptr;  // the default font
   const int real = GetSharedTextRenderer().GetTextMetrics(font).tmHeight;
-  OffDrawGraphics::TextRenderer::SetFactory({});
+  nbui::draw::TextRenderer::SetFactory({});
   const int builtIn = GetSharedTextRenderer().GetTextMetrics(font).tmHeight;
   ASSERT_NE(builtIn, real) << "the two renderers must tell apart";
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<TallTextRenderer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<TallTextRenderer>(); });
   EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, 2 * builtIn) << "installed after a use";
-  OffDrawGraphics::TextRenderer::SetFactory({});
+  nbui::draw::TextRenderer::SetFactory({});
   EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, builtIn) << "taken down again";
 }
 

@@ -32,6 +32,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
 using plat::CRect;
@@ -77,7 +78,7 @@ namespace {
 struct RealTextEnvironment : ::testing::Environment {
   void SetUp() override {
     EnsureGuiTestApp();
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
   }
 };
 ::testing::Environment* const kRealText = ::testing::AddGlobalTestEnvironment(new RealTextEnvironment);
@@ -98,13 +99,13 @@ struct ScreenshotTest : ::testing::Test {
     res.Shutdown();
   }
 
-  static void Draw(OffDrawGraphics::Canvas& canvas, const FormLayout& layout) {
+  static void Draw(nbui::draw::Canvas& canvas, const FormLayout& layout) {
     layout.background->Draw(canvas);
     for (const auto& e : layout.elements) e->Draw(canvas);
   }
   static PngImage Shot(const FormLayout& layout) {
     const RECT r = layout.background->Rect();
-    OffDrawGraphics::Canvas canvas(r);
+    nbui::draw::Canvas canvas(r);
     Draw(canvas, layout);
     return CopyView(canvas.GetView());
   }
@@ -126,7 +127,7 @@ TEST_F(ScreenshotTest, SettingsPageWithGroupFrames) {
 TEST_F(ScreenshotTest, OptionsDialogWithARowOfTabs) {
   SetUIStyle(3);
   const auto layout = MakeOptionsDlgLayout();
-  OffDrawGraphics::Canvas canvas(layout->background->Rect());
+  nbui::draw::Canvas canvas(layout->background->Rect());
   Draw(canvas, *layout);
   std::vector<std::unique_ptr<QVTabButton>> tabs;
   int x = DpiPoints::ToPixels(8);
@@ -189,7 +190,7 @@ TEST_F(ControlShots, ScrollBarsInBothStyles) {
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 16, 120), &host, 1));
     SetBarRange(bar, 99, 25, 30);
     const RECT client{0, 0, 16, 120};
-    OffDrawGraphics::Canvas canvas(client, client);
+    nbui::draw::Canvas canvas(client, client);
     bar.PaintInto(canvas, client);
     EXPECT_EQ(CompareWithGolden("scrollbar_style" + std::to_string(style), CopyView(canvas.GetView()),
                                 nbtest::kWindowShotTolerance),
@@ -208,7 +209,7 @@ TEST_F(ControlShots, HorizontalScrollBarWithItsThumbHot) {
     const RECT thumb = bar.State().rects[2];
     bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM((thumb.left + thumb.right) / 2, 8));
     const RECT client{0, 0, 240, 16};
-    OffDrawGraphics::Canvas canvas(client, client);
+    nbui::draw::Canvas canvas(client, client);
     bar.PaintInto(canvas, client);
     EXPECT_EQ(CompareWithGolden("scrollbar_horizontal_hot_style" + std::to_string(style), CopyView(canvas.GetView()),
                                 nbtest::kWindowShotTolerance),
@@ -218,7 +219,7 @@ TEST_F(ControlShots, HorizontalScrollBarWithItsThumbHot) {
 }
 
 // A window service host over the shot's host window, client area at the origin.
-class ShotServiceHost : public OffDrawGraphics::WindowServiceHost {
+class ShotServiceHost : public nbui::draw::WindowServiceHost {
  public:
   explicit ShotServiceHost(CWnd& wnd) : wnd_(wnd) {}
   HWND GetServiceHwnd() const override { return wnd_.GetSafeHwnd(); }
@@ -234,7 +235,7 @@ class ShotServiceHost : public OffDrawGraphics::WindowServiceHost {
 
 TEST_F(ControlShots, SpinControlInAHighlightedGroup) {
   ShotServiceHost serviceHost(host);
-  OffDrawGraphics::WindowService service(&serviceHost, nullptr, nullptr);
+  nbui::draw::WindowService service(&serviceHost, nullptr, nullptr);
   auto spin = std::make_shared<EditSpin>(
       3, [](const std::string&) {}, -2, 0, false, false, [](bool up, bool, bool, bool) { return up ? 0.01 : -0.01; },
       EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, 0x000000, 0xB0C4DE, 0xFFFFFF);
@@ -245,7 +246,7 @@ TEST_F(ControlShots, SpinControlInAHighlightedGroup) {
   group.Add(spin.get());
   group.SetHighlightAll(true);
   const RECT area{0, 0, 88, 28};
-  OffDrawGraphics::Canvas canvas(area, area);
+  nbui::draw::Canvas canvas(area, area);
   canvas.GetView().FillRect(area, GraphicsUnits::ToArgb(0xFFFFFF));
   auto& s = spin->Impl();
   for (ClickText* e : {s.valueElement.get(), s.upElement.get(), s.downElement.get()}) e->Draw(canvas);
@@ -255,7 +256,7 @@ TEST_F(ControlShots, SpinControlInAHighlightedGroup) {
 
 TEST_F(ControlShots, OpenDropDownList) {
   ShotServiceHost serviceHost(host);
-  OffDrawGraphics::WindowService service(&serviceHost, nullptr, nullptr);
+  nbui::draw::WindowService service(&serviceHost, nullptr, nullptr);
   auto drop = std::make_shared<EditDrop>(
       4, [](const EditDrop::Entry&) {}, 0, EditDrop::editable_type::drop_only, false, false, true, "", 10, true,
       0x000000, 0xE8E0D0, 0x806040);
@@ -269,21 +270,21 @@ TEST_F(ControlShots, OpenDropDownList) {
   ASSERT_NE(list.GetSafeHwnd(), nullptr);
   RECT client{};
   list.GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client, client);
+  nbui::draw::Canvas canvas(client, client);
   list.Impl().Paint(canvas, client);
   EXPECT_EQ(CompareWithGolden("drop_list_open", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   drop->Detach();
 }
 
 // A child window's own picture copied into its form's picture at the child's place.
-void PutChild(OffDrawGraphics::Canvas& form, CWnd& parent, CWnd& child,
-              const std::function<void(OffDrawGraphics::Canvas&, const RECT&)>& paint) {
+void PutChild(nbui::draw::Canvas& form, CWnd& parent, CWnd& child,
+              const std::function<void(nbui::draw::Canvas&, const RECT&)>& paint) {
   RECT w{}, p{};
   child.GetWindowRect(&w);
   parent.GetWindowRect(&p);
   const RECT own{0, 0, w.right - w.left, w.bottom - w.top};
   if (own.right <= 0 || own.bottom <= 0) return;
-  OffDrawGraphics::Canvas canvas(own);
+  nbui::draw::Canvas canvas(own);
   paint(canvas, own);
   const auto from = canvas.GetView(), to = form.GetView();
   const RECT bounds = form.GetRect();
@@ -302,11 +303,11 @@ TEST_F(ControlShots, TwoButtonMessageBoxWithACheckLine) {
   SetFormShownHook([&](QVForm& form) {
     RECT client{};
     form.GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client, client);
+    nbui::draw::Canvas canvas(client, client);
     form.PaintContent(canvas);
     auto* check = dynamic_cast<QVCheckBox*>(form.GetDlgItem(2001));
     if (check != nullptr)
-      PutChild(canvas, form, *check, [&](OffDrawGraphics::Canvas& c, const RECT& r) { check->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
+      PutChild(canvas, form, *check, [&](nbui::draw::Canvas& c, const RECT& r) { check->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
     failure = CompareWithGolden("message_box_check_line", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance);
     MSG esc{form.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
     form.PreTranslateMessage(&esc);
@@ -331,7 +332,7 @@ TEST_F(ControlShots, ComboBarOfOrderSides) {
   bar.Layout();
   bar.SetItemChecked(1, true);
   const RECT item{0, 0, 240, 26};
-  OffDrawGraphics::Canvas canvas(item, item);
+  nbui::draw::Canvas canvas(item, item);
   bar.Paint(canvas, item);
   EXPECT_EQ(CompareWithGolden("combo_order_sides", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   bar.DestroyWindow();
@@ -343,16 +344,16 @@ TEST_F(ControlShots, ColourPicker) {
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
   RECT client{};
   dlg.GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client, client);
+  nbui::draw::Canvas canvas(client, client);
   dlg.PaintContent(canvas);
-  PutChild(canvas, dlg, *dlg.Field(), [&](OffDrawGraphics::Canvas& c, const RECT&) { dlg.Field()->Paint(c); });
+  PutChild(canvas, dlg, *dlg.Field(), [&](nbui::draw::Canvas& c, const RECT&) { dlg.Field()->Paint(c); });
   for (int id = CColorPickerDlg::kHueBox; id <= CColorPickerDlg::kHslBox; ++id) {
     QVCheckBox* box = dlg.Box(id);
-    PutChild(canvas, dlg, *box, [&](OffDrawGraphics::Canvas& c, const RECT& r) { box->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
+    PutChild(canvas, dlg, *box, [&](nbui::draw::Canvas& c, const RECT& r) { box->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
   }
   for (int n = 0; n < 28; ++n)
     if (CWnd* swatch = dlg.GetDlgItem(CColorPickerDlg::kFirstSwatch + n))
-      PutChild(canvas, dlg, *swatch, [&](OffDrawGraphics::Canvas& c, const RECT& r) {
+      PutChild(canvas, dlg, *swatch, [&](nbui::draw::Canvas& c, const RECT& r) {
         c.GetView().FillRect(r, GraphicsUnits::ToArgb(CColorPickerDlg::kSwatches[n]));
       });
   EXPECT_EQ(CompareWithGolden("colour_picker", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");

@@ -80,7 +80,7 @@ TEST(ShadeButton, PaintsFaceFrameAndCaptionAndTracksTheMouse) {
   button.SetShade(7, 4, 30, 28, 0x30A030);
 
   const RECT r{0, 0, 80, 24};
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   button.PaintTo(canvas, r, false, false, false, false);
   const auto view = canvas.GetView();
   EXPECT_EQ(view.At(0, 12) & 0xFFFFFF, 0x202020u);  // frame

@@ -16,6 +16,7 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CaptionColors;
 
 using plat::CRect;
@@ -190,7 +191,7 @@ TEST_F(GripTest, BandsOverTheBackground) {
   grip.wideBandColour = 0x0000FF;
   grip.narrowBandColour = 0x00FF00;
   const RECT client{0, 0, 16, 16};
-  OffDrawGraphics::Canvas canvas(client, client);
+  nbui::draw::Canvas canvas(client, client);
   grip.PaintInto(canvas, client);
   const auto at = [&](int x, int y) { return canvas.GetView().At(x, y); };
   EXPECT_EQ(at(2, 2), GraphicsUnits::ToArgb(0x102030));
@@ -202,7 +203,7 @@ TEST_F(GripTest, BandsOverTheBackground) {
   EXPECT_EQ(at(14, 15), GraphicsUnits::ToArgb(0x00FF00));
   // Disabled: nothing drawn.
   grip.EnableWindow(FALSE);
-  OffDrawGraphics::Canvas blank(client, client);
+  nbui::draw::Canvas blank(client, client);
   blank.GetView().FillRect(client, 0);
   grip.PaintInto(blank, client);
   EXPECT_EQ(blank.GetView().At(2, 2), 0u);

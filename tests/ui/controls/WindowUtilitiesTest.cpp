@@ -24,7 +24,7 @@ using nbui::controls::InvalidateClientArea;
 
 namespace {
 
-struct RecordingHost : OffDrawGraphics::WindowServiceHost {
+struct RecordingHost : nbui::draw::WindowServiceHost {
   HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(1); }
   RECT GetServiceWindowRect() const override { return RECT{100, 100, 340, 260}; }
   RECT GetServiceClientRect() const override { return RECT{0, 0, 240, 160}; }
@@ -36,7 +36,7 @@ struct RecordingHost : OffDrawGraphics::WindowServiceHost {
 
 TEST(WindowUtilities, InvalidateClientAreaInvalidatesExactlyTheClientRectangleOnce) {
   RecordingHost host;
-  OffDrawGraphics::WindowService service(&host, nullptr, nullptr);
+  nbui::draw::WindowService service(&host, nullptr, nullptr);
   InvalidateClientArea(service);
   ASSERT_EQ(host.invalidated.size(), 1u);
   const RECT& r = host.invalidated[0];

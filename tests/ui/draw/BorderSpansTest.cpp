@@ -8,8 +8,20 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
-
-using namespace OffDrawGraphics;
+using nbui::draw::ArcSegment;
+using nbui::draw::Band;
+using nbui::draw::Edge;
+using nbui::draw::MakeClipRect;
+using nbui::draw::MakeEdge;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::RasterizeSegments;
+using nbui::draw::Span;
+using nbui::draw::SpanList;
+using nbui::draw::TileRect;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::kSpanEdge;
 
 namespace {
 

@@ -3,4 +3,4 @@
 // painter that fills its background expects; tests that count pixels start transparent.
 #include "ui/draw/Canvas.h"
 
-inline void Clear(OffDrawGraphics::Canvas& c) { c.GetView().FillRect(c.GetRect(), 0); }
+inline void Clear(nbui::draw::Canvas& c) { c.GetView().FillRect(c.GetRect(), 0); }

@@ -10,11 +10,24 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/pictures/ChartToolPics.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::draw::BitsView;
 
 namespace charttoolpicstest {
 
-using namespace OffDrawGraphics;
+using nbui::draw::BitmapBits;
+using nbui::draw::GraphicsUnits::rgb_color;
+using nbui::pictures::DeleteToolPic;
+using nbui::pictures::FibonacciLineToolPic;
+using nbui::pictures::LRCToolPic;
+using nbui::pictures::PivotLinesToolPic;
+using nbui::pictures::PrevCloseToolPic;
+using nbui::pictures::ShowSummariesToolPic;
+using nbui::pictures::StudyToolPic;
+using nbui::pictures::TradingToolPic;
+using nbui::pictures::TrendlineToolPic;
+using nbui::pictures::VolumeToolPic;
+using nbui::pictures::ZoomToolPic;
 
 constexpr rgb_color kRed = 0x0000FF, kGreen = 0x00C000, kBlue = 0xFF0000, kWhite = 0xFFFFFF, kGrey = 0x808080;
 

@@ -32,7 +32,7 @@ struct Log {
   }
 };
 
-class SolidFace : public OffDrawGraphics::BitmapBits {
+class SolidFace : public nbui::draw::BitmapBits {
  public:
   explicit SolidFace(uint32_t c) : colour(c) {}
   void Make(int32_t w, int32_t h) override {
@@ -54,7 +54,7 @@ std::shared_ptr<ClickText> Make(Log& log, POINT cursor = kOutside, int buttons =
 }
 
 uint32_t FaceColour(ClickText& ct) {
-  OffDrawGraphics::Canvas c(RECT{0, 0, 60, 40});
+  nbui::draw::Canvas c(RECT{0, 0, 60, 40});
   Clear(c);
   ct.Label().clear();
   ct.Draw(c);
@@ -169,7 +169,7 @@ TEST(ClickText, StandardButtonFacesFollowTheUIStyle) {
     RecordingService service;
     {
       StandardButton b(&service, "Send", kRect, ClickText::InvalidateOnly(), 0, 0x00FF0000);
-      auto face = [](const ClickText::Picture& p) { return static_cast<OffDrawGraphics::DefaultButton*>(p.get()); };
+      auto face = [](const ClickText::Picture& p) { return static_cast<nbui::draw::DefaultButton*>(p.get()); };
       EXPECT_EQ(face(b.clickText->normalPicture)->style, c.style);
       EXPECT_EQ(face(b.clickText->normalPicture)->alpha, c.normal);
       EXPECT_EQ(face(b.clickText->hotPicture)->alpha, c.hot);
@@ -195,13 +195,13 @@ TEST(ClickText, HighlighterDimsAndDisables) {
 
 TEST(ClickText, TipFollowsHoverAndPress) {
   RecordingService service;
-  OffDrawGraphics::ToolTipServiceImpl tips(&service, nullptr, 0, 0xFFFFFF, 1000, 5000, 0);
+  nbui::draw::ToolTipServiceImpl tips(&service, nullptr, 0, 0xFFFFFF, 1000, 5000, 0);
   tips.SetTimerPosterForTest([](std::function<void()>, int64_t) {});
   Log log;
   auto ct = Make(log);
   ct->tooltipService = &tips;
   ct->OnMouseMove(0, kInside);
-  EXPECT_EQ(tips.Current(), static_cast<const OffDrawGraphics::ToolTipIdentiy*>(ct.get()));
+  EXPECT_EQ(tips.Current(), static_cast<const nbui::draw::ToolTipIdentiy*>(ct.get()));
   EXPECT_EQ(tips.Current()->text, "tip");
   ct->OnLButtonDown(1, kInside);
   ct->OnLButtonUp(0, kInside);  // released: pressed is clear again and the tip may come back

@@ -13,12 +13,23 @@
 #include "ui/draw/RoundRect.h"
 
 using plat::RECT;
+using nbui::draw::AddChart;
+using nbui::draw::AddChartBars;
+using nbui::draw::AddRankingStar;
+using nbui::draw::BitmapBits;
+using nbui::draw::DefaultButton;
+using nbui::draw::DefaultDropButton;
+using nbui::draw::DrawLayers;
+using nbui::draw::PathBuilder;
+using nbui::draw::RoundRect;
+using nbui::draw::layer_base;
+using nbui::pictures::ConfigPic;
+using nbui::pictures::MinimizePic;
 
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::GetHighlightRect;
 using nbui::draw::SetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
-using namespace OffDrawGraphics;
 
 namespace {
 uint32_t AlphaAt(const BitmapBits& b, int x, int y) { return b.GetView().At(x, y) >> 24; }
@@ -127,7 +138,7 @@ TEST(ControlPictures, CogMinimiseAndStarGolden) {
 // reaches past 255 there and stays opaque instead of wrapping round to a faint tint.
 TEST(ControlPictures, AWideClassicHighlightClampsItsTint) {
   SetUIStyle(2);
-  OffDrawGraphics::HighlightRect wide(0x00FFFFFF);
+  nbui::draw::HighlightRect wide(0x00FFFFFF);
   wide.Make(400, 4);
   EXPECT_EQ(wide.pixels[0] >> 24, 255u);
   EXPECT_EQ(wide.pixels[399] >> 24, 255u);

@@ -8,7 +8,7 @@
 #include "ui/draw/BezierCurve.h"
 #include "ui/draw/Transform.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 
@@ -165,4 +165,4 @@ TEST(CurveFlatteningTest, FlatteningToleranceTable) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -19,7 +19,7 @@ using nbui::draw::SetUIStyle;
 // Under the flat look the body gives up v (4 pixels at 96 DPI) there and the pointer, centred,
 // reaches into it; under the classic look the box gives up 3 points on that side.
 TEST(DESummary, APointerOnlyFrom256OnTheSideItNames) {
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.height = 8;
   const struct {
     int32_t style;
@@ -33,9 +33,9 @@ TEST(DESummary, APointerOnlyFrom256OnTheSideItNames) {
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.style) + " " + std::to_string(k.side));
     SetUIStyle(k.style);
-    OffDrawGraphics::Canvas c(RECT{0, 0, 60, 30});
+    nbui::draw::Canvas c(RECT{0, 0, 60, 30});
     Clear(c);
-    OffDrawGraphics::DrawSummaryText(c, "", k.side, RECT{0, 0, 60, 30}, &font, 0xFF0000FFu, 0xFFFF0000u, 0, 0);
+    nbui::draw::DrawSummaryText(c, "", k.side, RECT{0, 0, 60, 30}, &font, 0xFF0000FFu, 0xFFFF0000u, 0, 0);
     if (k.clear.x >= 0) EXPECT_EQ(c.GetView().At(k.clear.x, k.clear.y), 0u);
     EXPECT_NE(c.GetView().At(k.filled.x, k.filled.y), 0u);
   }
@@ -44,13 +44,13 @@ TEST(DESummary, APointerOnlyFrom256OnTheSideItNames) {
 
 TEST(DESummary, CalloutGoldenForEachPointerSide) {
   SetUIStyle(3);
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.height = 8;
   for (uint16_t side = 256; side <= 259; ++side) {
     SCOPED_TRACE(side);
-    OffDrawGraphics::Canvas c(RECT{0, 0, 64, 32});
+    nbui::draw::Canvas c(RECT{0, 0, 64, 32});
     Clear(c);
-    OffDrawGraphics::DrawSummaryText(c, "", side, RECT{0, 0, 64, 32}, &font, 0xFF3060A0u, 0xFFFFFFFFu, 0, 0);
+    nbui::draw::DrawSummaryText(c, "", side, RECT{0, 0, 64, 32}, &font, 0xFF3060A0u, 0xFFFFFFFFu, 0, 0);
     EXPECT_EQ(CompareWithGolden("summary_callout_" + std::to_string(side - 256), CopyView(c.GetView()), 2), "");
   }
   ClearUIStyleSettings();
@@ -58,20 +58,20 @@ TEST(DESummary, CalloutGoldenForEachPointerSide) {
 
 TEST(DESummary, OpacityAppliesToBoxAndText) {
   SetUIStyle(1);
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.height = 8;
   DESummary summary("AB", POINT{0, 0}, &font, 0x000000FF, 0x00FF0000, 0x25, 256);
   summary.width = 40;
   summary.height = 20;
   summary.opacity = 0.5;
-  OffDrawGraphics::Canvas c(RECT{0, 0, 40, 20});
+  nbui::draw::Canvas c(RECT{0, 0, 40, 20});
   Clear(c);
   summary.Draw(c);
   const uint32_t box = c.GetView().At(3, 10);
   EXPECT_EQ(box >> 24, 127u);
   SetUIStyle(3);
   // The text alone keeps its channels: red stays red.
-  OffDrawGraphics::Canvas t(RECT{0, 0, 40, 20});
+  nbui::draw::Canvas t(RECT{0, 0, 40, 20});
   Clear(t);
   summary.opacity = 1.0;
   summary.DrawTextOnly(t);

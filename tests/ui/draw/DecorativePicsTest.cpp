@@ -24,13 +24,41 @@
 #include "ui/draw/layer_base.h"
 #include "tests/ui/draw/PngFile.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::BitmapBits;
+using nbui::draw::CrossingOf;
+using nbui::draw::DefaultButton;
+using nbui::draw::GetPictureHandleMaker;
+using nbui::draw::LogoCommand;
+using nbui::draw::LogoFigure;
+using nbui::draw::LogoGroup;
+using nbui::draw::MakeTriangle;
+using nbui::draw::NimbrelLogoFigures;
+using nbui::draw::NullButton;
+using nbui::draw::PathBuilder;
+using nbui::draw::PictureHandleMaker;
+using nbui::draw::PointD;
+using nbui::draw::SetPictureHandleMaker;
+using nbui::draw::StyledPathList;
+using nbui::draw::TransformedLayerWriter;
+using nbui::draw::layer_base;
+using nbui::pictures::BuildNimbrelLogo;
+using nbui::pictures::CursorPic;
+using nbui::pictures::HighlightPic;
+using nbui::pictures::LogoPlacement;
+using nbui::pictures::MakeCaptionButtonPic;
+using nbui::pictures::NightTradingPic;
+using nbui::pictures::NimbrelLogoPic;
+using nbui::pictures::NimbrelNPic;
+using nbui::pictures::PlaceNimbrelLogo;
+using nbui::pictures::QZWPic;
+using nbui::pictures::TestingPic;
 
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-using namespace OffDrawGraphics;
 
 namespace decorative_pics_test {
 
@@ -377,7 +405,15 @@ TEST(DecorativePicsGolden, AtSmallAndLargeSizes) {
 
 namespace logo_pic_test {
 
-using namespace OffDrawGraphics;
+using nbui::draw::LogoCommand;
+using nbui::draw::LogoFigure;
+using nbui::draw::LogoGroup;
+using nbui::draw::NimbrelLogoFigures;
+using nbui::draw::StyledPathList;
+using nbui::pictures::BuildNimbrelLogo;
+using nbui::pictures::LogoPlacement;
+using nbui::pictures::NimbrelLogoPic;
+using nbui::pictures::PlaceNimbrelLogo;
 using decorative_pics_test::At;
 using decorative_pics_test::Inked;
 

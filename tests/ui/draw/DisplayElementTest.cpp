@@ -12,6 +12,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+namespace PrimMath = nbui::draw::PrimMath;
 namespace RegionBands = nbui::draw::RegionBands;
 
 using plat::CDC;
@@ -29,8 +30,8 @@ using nbui::draw::DETemplateBorder;
 using nbui::draw::DETextInRect;
 using nbui::draw::FillLayer;
 using nbui::draw::MakeTextInRectPoints;
-using OffDrawGraphics::BitmapBits;
-using OffDrawGraphics::Canvas;
+using nbui::draw::BitmapBits;
+using nbui::draw::Canvas;
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(DisplayElements, CanvasBuffersComeFromAPerThreadPool) {
     EXPECT_EQ(Count(other, 0), 45);
     BitmapBits tile;
     tile.Make(4, 4);
-    OffDrawGraphics::LayerCanvas layer(&tile, RECT{0, 0, 4, 4});  // borrows: the pool is untouched
+    nbui::draw::LayerCanvas layer(&tile, RECT{0, 0, 4, 4});  // borrows: the pool is untouched
   }
   // The area canvas is untranslated: its rectangle is only the area to paint.
   Canvas area(RECT{10, 10, 20, 20}, RECT{0, 0, 40, 30});
@@ -96,7 +97,7 @@ TEST(DisplayElements, CanvasBuffersComeFromAPerThreadPool) {
 }
 
 TEST(DisplayElements, CanvasesFilledFirstTakeAPooledBufferWithRoomUncleared) {
-  using OffDrawGraphics::CanvasFilledFirst;
+  using nbui::draw::CanvasFilledFirst;
   uint32_t* block = nullptr;
   {
     CanvasFilledFirst big(RECT{0, 0, 40, 30});
@@ -129,7 +130,7 @@ TEST(DisplayElements, CanvasesFilledFirstTakeAPooledBufferWithRoomUncleared) {
 
 // A device context as the window layer makes one: it records the pixels it was made over
 // and whether they were still the target's when it went away.
-struct FakeCanvasDc : OffDrawGraphics::CanvasDeviceContext {
+struct FakeCanvasDc : nbui::draw::CanvasDeviceContext {
   static inline int made = 0;
   static inline bool pixelsHeldAtEnd = false;
   explicit FakeCanvasDc(BitmapBits& t) : target(t), pixels(t.pixels) { ++made; }
@@ -144,12 +145,12 @@ TEST(DisplayElements, CanvasDeviceContextIsMadeOnceAndGoesBeforeTheBuffer) {
     Canvas none(RECT{0, 0, 4, 4});
     EXPECT_EQ(none.GetHdc(), nullptr);  // no window layer installed
   }
-  OffDrawGraphics::SetCanvasDcMaker([](BitmapBits& t) -> std::unique_ptr<OffDrawGraphics::CanvasDeviceContext> {
+  nbui::draw::SetCanvasDcMaker([](BitmapBits& t) -> std::unique_ptr<nbui::draw::CanvasDeviceContext> {
     return std::make_unique<FakeCanvasDc>(t);
   });
   FakeCanvasDc::made = 0;
   {
-    OffDrawGraphics::CanvasWithLayer c(RECT{2, 2, 6, 6}, RECT{0, 0, 12, 10});
+    nbui::draw::CanvasWithLayer c(RECT{2, 2, 6, 6}, RECT{0, 0, 12, 10});
     CDC* dc = c.GetHdc();
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(c.GetHdc(), dc);
@@ -161,14 +162,14 @@ TEST(DisplayElements, CanvasDeviceContextIsMadeOnceAndGoesBeforeTheBuffer) {
   {
     BitmapBits tile;
     tile.Make(4, 4);
-    OffDrawGraphics::LayerCanvas layer(&tile, RECT{8, 8, 12, 12});
+    nbui::draw::LayerCanvas layer(&tile, RECT{8, 8, 12, 12});
     EXPECT_EQ(reinterpret_cast<FakeCanvasDc*>(layer.GetHdc())->pixels, tile.pixels);  // the borrowed bitmap
   }
   {
     Canvas empty(RECT{5, 5, 5, 9});
     EXPECT_EQ(empty.GetHdc(), nullptr);  // no pixels
   }
-  OffDrawGraphics::SetCanvasDcMaker(nullptr);
+  nbui::draw::SetCanvasDcMaker(nullptr);
 }
 
 TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
@@ -265,7 +266,7 @@ TEST(DisplayElements, TextLayoutFromFlags) {
 }
 
 TEST(DisplayElements, ShadowTextShowsBackgroundShadowAndText) {
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.height = 10;
   const COLORREF bg = 0x00808080;
   DEShadowTextInRect text("AB", POINT{0, 0}, POINT{40, 20}, 1, 0x000000FF, 0x00000000, 0x25, &bg, &font);

@@ -4,7 +4,7 @@
 
 using plat::RECT;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 TEST(EdgeTest, MakeEdgeSetsCutsByKind) {
@@ -112,9 +112,9 @@ TEST(EdgeTest, StrokeBoundsTable) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 TEST(EdgeTest, IntersectLines) {
@@ -161,4 +161,4 @@ TEST(EdgeTest, IntersectLinesByKind) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -11,10 +11,31 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::ArcSegment;
+using nbui::draw::Band;
+using nbui::draw::BitmapBits;
+using nbui::draw::Destination;
+using nbui::draw::DrawLayers;
+using nbui::draw::Edge;
+using nbui::draw::EdgeTable;
+using nbui::draw::MakeEdge;
+using nbui::draw::NearestEdgeResult;
+using nbui::draw::PathBuilder;
+using nbui::draw::PointD;
+using nbui::draw::RasterizeSegments;
+using nbui::draw::ShadePixelSupersampled;
+using nbui::draw::Span;
+using nbui::draw::SpanList;
+using nbui::draw::StrokeBounds;
+using nbui::draw::TestPoint;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::kSpanEdge;
+using nbui::draw::surround;
 
 using nbui::draw::BitsView;
-using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 
 namespace {

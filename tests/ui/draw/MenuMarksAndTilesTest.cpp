@@ -9,10 +9,15 @@
 #include "ui/pictures/PlusPic.h"
 #include "ui/draw/UIStyle.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-
-using namespace OffDrawGraphics;
+using nbui::draw::BitmapBits;
+using nbui::draw::IndexTileBackground;
+using nbui::pictures::DesktopPic;
+using nbui::pictures::HaltedSymbolsPic;
+using nbui::pictures::LaptopPic;
+using nbui::pictures::PlusPic;
 
 namespace {
 

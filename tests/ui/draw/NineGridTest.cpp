@@ -10,7 +10,7 @@ using plat::RECT;
 
 using nbui::draw::BitsView;
 using nbui::draw::DrawNineGrid;
-using OffDrawGraphics::BitmapBits;
+using nbui::draw::BitmapBits;
 
 namespace {
 
@@ -73,8 +73,8 @@ TEST(NineGrid, TargetSmallerThanTwoCornersDrawsOnlyCorners) {
 
 namespace tilerowstest {
 
-using OffDrawGraphics::TileRows;
-using OffDrawGraphics::TileSpec;
+using nbui::draw::TileRows;
+using nbui::draw::TileSpec;
 
 // A spec whose source is told apart by its pixel pointer.
 TileSpec Spec(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t* source) {

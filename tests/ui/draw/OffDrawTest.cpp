@@ -47,7 +47,7 @@ namespace {
 
 // The window side: a fixed client rectangle, recorded invalidations, and a window thread
 // of its own (a strand on a port the test drains).
-class TestHost : public OffDrawGraphics::WindowService {
+class TestHost : public nbui::draw::WindowService {
  public:
   explicit TestHost(const StrandPtr& windowStrand) : WindowService(&window, nullptr, windowStrand->Queue()) {}
   static inline nbtest::FixedServiceWindow window{0x10, 100, 60};
@@ -97,7 +97,7 @@ class OffDrawTest : public ::testing::Test {
     OffDraw::SetSteadyClock({});
   }
   uint32_t Painted(int x, int y) {
-    OffDrawGraphics::Canvas dc(host->client);
+    nbui::draw::Canvas dc(host->client);
     dc.GetView().FillRect(host->client, 0);  // pooled buffers keep old pixels
     renderer->Paint(dc);
     return dc.GetView().At(x, y);
@@ -319,10 +319,10 @@ TEST_F(OffDrawTest, PaintedFrameGolden) {
   fill->colour = 0x00302820;
   layer->AddElement(std::make_shared<DEBackground>(RECT{4, 4, 46, 26}, 0x00FFFFFF));
   layer->AddElement(std::make_shared<DELineBorder>(RECT{50, 4, 96, 26}, 0x00E0E0E0, 0x00800000));
-  auto face = std::make_shared<OffDrawGraphics::DefaultButton>(200, 0x00C8FFC8, 1);
+  auto face = std::make_shared<nbui::draw::DefaultButton>(200, 0x00C8FFC8, 1);
   face->Make(40, 20);
   layer->AddElement(std::make_shared<DEConstODBitmap>(RECT{4, 32, 48, 56}, face));
-  layer->AddElement(std::make_shared<DEODBitmap>(RECT{60, 30, 88, 58}, std::make_shared<OffDrawGraphics::ConfigPic>(0xFFE0E0E0)));
+  layer->AddElement(std::make_shared<DEODBitmap>(RECT{60, 30, 88, 58}, std::make_shared<nbui::pictures::ConfigPic>(0xFFE0E0E0)));
   renderer->InvalidateAll();
   port->Drain();
   // Two partial updates on top of the first frame must paint the same picture.
@@ -330,7 +330,7 @@ TEST_F(OffDrawTest, PaintedFrameGolden) {
   port->Drain();
   renderer->InvalidateRegion(RECT{40, 20, 100, 60});
   port->Drain();
-  OffDrawGraphics::Canvas dc(host->client);
+  nbui::draw::Canvas dc(host->client);
   dc.GetView().FillRect(host->client, 0);
   renderer->Paint(dc);
   EXPECT_EQ(CompareWithGolden("offdraw_frame", CopyView(dc.GetView()), 1), "");
@@ -371,7 +371,7 @@ TEST(OffDrawThreads, InvalidationsFromManyThreadsWhileTheStrandDraws) {
     rt_test::Latch last(1);  // a frame requested just before the marker may still be queued
     renderer->PostDraw([&] { last.CountDown(); });
     ASSERT_TRUE(last.Wait());
-    OffDrawGraphics::Canvas dc(host.client);
+    nbui::draw::Canvas dc(host.client);
     dc.GetView().FillRect(host.client, 0);
     renderer->Paint(dc);
     for (int y = 0; y < 60; ++y)

@@ -6,7 +6,7 @@
 
 using plat::RECT;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 bool IsJoined(const Edge& a, const Edge& b) {
@@ -138,4 +138,4 @@ TEST(PathBuilderTest, DotIsLooseOpenAndLeavesBounds) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

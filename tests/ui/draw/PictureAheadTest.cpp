@@ -11,8 +11,8 @@
 
 namespace {
 
-using OffDrawGraphics::BitmapBits;
-using OffDrawGraphics::PictureAhead;
+using nbui::draw::BitmapBits;
+using nbui::draw::PictureAhead;
 
 // Fills each pixel with its place; a drawing that starts may be held until let go.
 struct PlacePic : BitmapBits {

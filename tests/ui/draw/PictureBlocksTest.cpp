@@ -9,9 +9,21 @@
 #include "ui/draw/PictureBlocks.h"
 #include "ui/pictures/WindowTypePics.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
-
-using namespace OffDrawGraphics;
+using nbui::draw::AddRingSegments;
+using nbui::draw::AddStripedList;
+using nbui::draw::AddTextBarTable;
+using nbui::draw::BitmapBits;
+using nbui::draw::ColumnSpec;
+using nbui::draw::DrawLayers;
+using nbui::draw::GammaBlend;
+using nbui::draw::NextBarDraw;
+using nbui::draw::layer_base;
+using nbui::pictures::CASentimentOdometerPic;
+using nbui::pictures::FundamentalsPic;
+using nbui::pictures::L2Pic;
+using nbui::pictures::OrderEntryPic;
 
 namespace picture_blocks_test {
 

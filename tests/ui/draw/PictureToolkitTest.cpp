@@ -20,10 +20,11 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::pictures::AddTriangle;
 
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 constexpr int kTolerance = 2;
@@ -258,9 +259,9 @@ TEST(PictureToolkitTest, StyledPathListScalesToWidth) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 // Each direction and half, drawn over a 20 x 20 box at (10, 10) of a 40 x 40 view: the covered
@@ -316,4 +317,4 @@ TEST(AddTriangleTest, EveryDirectionAndHalf) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

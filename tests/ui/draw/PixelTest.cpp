@@ -11,6 +11,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::AlphaBlendARGB;
@@ -165,7 +166,7 @@ TEST(BitsView, RectanglesAtTheLimitsOfInt32) {
 }
 
 TEST(SubtractSpan, Table) {
-  using OffDrawGraphics::Interval;
+  using nbui::draw::Interval;
   struct Case { Interval a, b, before, after; };
   const Case cases[] = {
       {{0, 10}, {3, 5}, {0, 3}, {5, 10}},
@@ -175,14 +176,14 @@ TEST(SubtractSpan, Table) {
       {{0, 10}, {4, 4}, {0, 0}, {10, 10}},    // empty b
   };
   for (const Case& c : cases) {
-    const auto got = OffDrawGraphics::SubtractSpan(c.a, c.b);
+    const auto got = nbui::draw::SubtractSpan(c.a, c.b);
     EXPECT_EQ(got.before, c.before);
     EXPECT_EQ(got.after, c.after);
   }
 }
 
 TEST(BitmapBits, ApplyClipsAndBlends) {
-  OffDrawGraphics::BitmapBits pic;
+  nbui::draw::BitmapBits pic;
   pic.Make(4, 4);
   pic.GetView().FillRect(RECT{0, 0, 4, 4}, 0x80400000);
   Buffer dst(6, 6, 0xFF0000FF);
@@ -197,13 +198,13 @@ TEST(BitmapBits, ApplyClipsAndBlends) {
 }
 
 TEST(BitmapBits, PixelsComeFromTheArenaAndAreKeptWhileTheAreaFits) {
-  MemArena* arena = OffDrawGraphics::GetPixelMemoryGroup();
+  MemArena* arena = nbui::draw::GetPixelMemoryGroup();
   ASSERT_NE(arena, nullptr);
   EXPECT_STREQ(arena->Name(), "OffDrawGraphics");
-  EXPECT_EQ(OffDrawGraphics::GetPixelMemoryGroup(), arena);
+  EXPECT_EQ(nbui::draw::GetPixelMemoryGroup(), arena);
   const size_t before = arena->BlockCount();
   {
-    OffDrawGraphics::BitmapBits pic;
+    nbui::draw::BitmapBits pic;
     pic.Make(10, 10);
     ASSERT_NE(pic.pixels, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(pic.pixels) % 64, 0u);
@@ -237,7 +238,7 @@ TEST(BitmapBits, SizeLimitIsAThousandInchesOfTheScreen) {
                         {144, 96000, 1, true}, {144, 144000, 1, false}};
   for (const Case& c : cases) {
     SetScreenDpiProvider([dpi = c.dpi] { return std::make_pair(dpi, dpi / 2); });
-    OffDrawGraphics::BitmapBits pic;
+    nbui::draw::BitmapBits pic;
     pic.Make(c.w, c.h);
     EXPECT_EQ(pic.pixels != nullptr, c.made) << c.dpi << " " << c.w << "x" << c.h;
     EXPECT_EQ(pic.GetWidth(), c.made ? c.w : 0);
@@ -265,7 +266,7 @@ TEST(BitsView, DottedFramesByTheScreen) {
     SetScreenDpiProvider([dpi = c.dpi] { return std::make_pair(dpi, dpi); });
     std::vector<uint32_t> pixels(12 * 12, 0);
     BitsView view(pixels.data(), 12, 12, RECT{0, 0, 12, 12});
-    OffDrawGraphics::DrawDottedFrameRgb(view, 0x0000FF, c.frame);
+    nbui::draw::DrawDottedFrameRgb(view, 0x0000FF, c.frame);
     for (auto [x, y] : c.set) EXPECT_EQ(pixels[y * 12 + x], 0xFFFF0000u) << c.dpi << " at " << x << ", " << y;
     for (auto [x, y] : c.clear) EXPECT_EQ(pixels[y * 12 + x], 0u) << c.dpi << " at " << x << ", " << y;
   }
@@ -278,10 +279,10 @@ TEST(BitsView, InvertedDottedFrameTwiceRestoresTheColours) {
   std::vector<uint32_t> pixels(8 * 8, 0);
   pixels[1] = 0x80102030;
   BitsView view(pixels.data(), 8, 8, RECT{0, 0, 8, 8});
-  OffDrawGraphics::DrawDottedFrame(view, RECT{0, 0, 8, 8});
+  nbui::draw::DrawDottedFrame(view, RECT{0, 0, 8, 8});
   EXPECT_EQ(pixels[8 * 1], 0xFFFFFFFFu);  // transparent (0, 1)
   EXPECT_EQ(pixels[1], 0xFFEFDFCFu);
-  OffDrawGraphics::DrawDottedFrame(view, RECT{0, 0, 8, 8});
+  nbui::draw::DrawDottedFrame(view, RECT{0, 0, 8, 8});
   EXPECT_EQ(pixels[8 * 1], 0xFF000000u);
   EXPECT_EQ(pixels[1], 0xFF102030u);
   SetScreenDpiProvider(nullptr);

@@ -11,6 +11,7 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace PrimMath = nbui::draw::PrimMath;
 namespace RegionBands = nbui::draw::RegionBands;
 
 using plat::POINT;
@@ -140,8 +141,8 @@ TEST(RangeRegionHelpers, OffsetMovesRowsAndIntervalsAlsoToNegativeCoordinates) {
 TEST(RangeRegionHelpers, TileSpansGiveTheCoveredRegion) {
   uint32_t px[4] = {1, 2, 3, 4};
   const BitsView src(px, 2, 2, RECT{0, 0, 2, 2});
-  using OffDrawGraphics::TileSpec;
-  const auto list = OffDrawGraphics::TileList::FromSpecs({TileSpec(RECT{-4, -3, 0, -1}, src, POINT{4, 3}),
+  using nbui::draw::TileSpec;
+  const auto list = nbui::draw::TileList::FromSpecs({TileSpec(RECT{-4, -3, 0, -1}, src, POINT{4, 3}),
                                                           TileSpec(RECT{0, -2, 3, 0}, src, POINT{0, 2}),
                                                           TileSpec(RECT{5, 5, 5, 9}, src, POINT{})});
   EXPECT_EQ(Rows(range_region::FromTileSpans(list)),
@@ -182,8 +183,8 @@ TEST(BitsViewHelpers, TiledBlendingMatchesTheBlendOfEachPixel) {
         want[static_cast<size_t>(y * W + x)] = AlphaBlendARGB(pixel, want[static_cast<size_t>(y * W + x)]);
       }
     const BitsView view(dst.data(), W, H, RECT{0, 0, W, H});
-    OffDrawGraphics::BlendTiledSpans(view,
-                                     OffDrawGraphics::TileList::FromSpecs({OffDrawGraphics::TileSpec(part, src, origin)}));
+    nbui::draw::BlendTiledSpans(view,
+                                     nbui::draw::TileList::FromSpecs({nbui::draw::TileSpec(part, src, origin)}));
     ASSERT_EQ(dst, want) << "round " << round;
   }
 }

@@ -13,8 +13,16 @@
 #include "ui/pictures/WindowTypePics.h"
 
 using plat::RECT;
-
-using namespace OffDrawGraphics;
+using nbui::draw::BitmapBits;
+using nbui::draw::layer_base;
+using nbui::pictures::AIChatPic;
+using nbui::pictures::GrayBoxPic;
+using nbui::pictures::IndicatorPic;
+using nbui::pictures::MakeWindowTypePic;
+using nbui::pictures::RankAnalystPic;
+using nbui::pictures::RankDailyPic;
+using nbui::pictures::RankHighestPic;
+using nbui::pictures::VerolithPic;
 
 namespace rank_box_chat_pics_test {
 

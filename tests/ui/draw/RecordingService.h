@@ -4,7 +4,7 @@
 
 #include "ui/draw/WindowService.h"
 
-class RecordingService : public OffDrawGraphics::WindowService {
+class RecordingService : public nbui::draw::WindowService {
  public:
   RecordingService() : WindowService(nullptr, nullptr, nullptr) {}
   void Invalidate(plat::POINT a, plat::POINT b) override { invalidated.push_back(plat::RECT{a.x, a.y, b.x, b.y}); }

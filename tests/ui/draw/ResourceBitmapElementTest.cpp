@@ -17,7 +17,7 @@ using plat::RECT;
 using nbui::draw::DEBitmap;
 using nbui::draw::DEBorder;
 using nbui::draw::DERepeatBitmap;
-using OffDrawGraphics::BitmapBits;
+using nbui::draw::BitmapBits;
 
 namespace {
 
@@ -53,7 +53,7 @@ class ResourceBitmapElements : public ::testing::Test {
 }  // namespace
 
 TEST_F(ResourceBitmapElements, BitmapCopiedOrMasked) {
-  OffDrawGraphics::Canvas c(RECT{0, 0, 10, 10});
+  nbui::draw::Canvas c(RECT{0, 0, 10, 10});
   Clear(c);
   c.GetView().FillRect(RECT{0, 0, 10, 10}, 0xFFABCDEF);
   DEBitmap plain(POINT{1, 1}, 1);
@@ -70,7 +70,7 @@ TEST_F(ResourceBitmapElements, BitmapCopiedOrMasked) {
 }
 
 TEST_F(ResourceBitmapElements, RepeatStartsAtTheElementsCorner) {
-  OffDrawGraphics::Canvas c(RECT{0, 0, 20, 20});
+  nbui::draw::Canvas c(RECT{0, 0, 20, 20});
   Clear(c);
   DERepeatBitmap tile(RECT{2, 3, 12, 9}, 1);
   tile.Draw(c);
@@ -82,7 +82,7 @@ TEST_F(ResourceBitmapElements, RepeatStartsAtTheElementsCorner) {
 
 TEST_F(ResourceBitmapElements, BorderPiecesFollowTheRectangle) {
   auto border = DEBorder::DEBorderStyled(RECT{0, 0, 20, 10}, false, false, false);  // the default set
-  OffDrawGraphics::Canvas c(RECT{0, 0, 20, 10});
+  nbui::draw::Canvas c(RECT{0, 0, 20, 10});
   Clear(c);
   border->Draw(c);
   const auto& p = border->pieces;

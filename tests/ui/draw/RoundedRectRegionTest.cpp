@@ -7,7 +7,7 @@
 using plat::RECT;
 
 using nbui::draw::BitsView;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 // An 8 x 8 mirror-symmetric template whose corners lose 3, 1, 0, 0 pixels per row.
@@ -74,4 +74,4 @@ TEST(RoundedRectRegionTest, SmallRectangleShrinksTheCorners) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

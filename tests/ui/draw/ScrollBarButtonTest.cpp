@@ -15,7 +15,13 @@ using nbui::draw::SetUIStyle;
 
 namespace {
 
-using namespace OffDrawGraphics;
+using nbui::draw::BitmapBits;
+using nbui::draw::MakeScrollBarButton;
+using nbui::draw::MakeScrollBarButtonWithArrow;
+using nbui::draw::SimpleScrollBarButton;
+using nbui::draw::SimpleScrollBarButtonWithArrow;
+using nbui::draw::TradScrollBarButton;
+using nbui::draw::TradScrollBarButtonWithArrow;
 
 // True when every pixel of the picture is 0.
 bool Transparent(const BitmapBits& p) {

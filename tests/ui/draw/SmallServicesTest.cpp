@@ -136,9 +136,9 @@ TEST(VersionNumberTest, ParseAndOrder) {
 namespace {
 
 TEST(PixelMemoryTest, OneArenaAlignedTo64) {
-  MemArena* a = OffDrawGraphics::GetPixelMemoryGroup();
+  MemArena* a = nbui::draw::GetPixelMemoryGroup();
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a, OffDrawGraphics::GetPixelMemoryGroup());
+  EXPECT_EQ(a, nbui::draw::GetPixelMemoryGroup());
   EXPECT_STREQ(a->Name(), "OffDrawGraphics");
   EXPECT_EQ(a->Alignment(), 64u);
   EXPECT_GE(a->RefCount(), 2);

@@ -17,7 +17,7 @@ using plat::SIZE;
 
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 // Fixed renderer, font height 10: cells 5 wide, boxes 4 wide on rows 1..7.
@@ -321,4 +321,4 @@ TEST(Utf8ToWideTest, FixedBufferStopsWhenFull) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -23,7 +23,7 @@ using nbui::draw::ToPremultipliedARGB;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 const HWND kTipHost = reinterpret_cast<HWND>(uintptr_t{0x10});
@@ -200,4 +200,4 @@ TEST_F(ToolTipServiceTest, DrawnTipIsPartOfTheHostsElements) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -6,7 +6,7 @@
 
 #include "ui/draw/PerspectiveView.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -176,4 +176,4 @@ TEST(PerspectiveViewTest, SolveLinearPivotsOnExponent) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

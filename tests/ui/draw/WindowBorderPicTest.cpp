@@ -8,12 +8,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
 using nbui::draw::BitsView;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
-using OffDrawGraphics::WindowBorderPic;
+using nbui::pictures::WindowBorderPic;
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(WindowBorderPic, SquareCornersAtAFramesSizeGolden) {
 }
 
 TEST(TestPic, ThreeArcsGolden) {
-  OffDrawGraphics::TestPic p;
+  nbui::pictures::TestPic p;
   p.Make(40, 40);
   EXPECT_EQ(CompareWithGolden("test_pic", CopyView(p.GetView()), 1), "");
 }

@@ -20,7 +20,7 @@ using nbui::draw::DisplayElement;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 namespace {
 
 const HWND kHost = reinterpret_cast<HWND>(uintptr_t{0x10});
@@ -388,4 +388,4 @@ TEST_F(WindowServiceTest, ElementsDrawInOrderOnce) {
 }
 
 }  // namespace
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw

@@ -9,9 +9,10 @@
 #include "ui/pictures/WindowTypePics.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::pictures::MakeWindowTypePic;
 
 using nbui::draw::BitsView;
-using namespace OffDrawGraphics;
 
 namespace window_type_pics_test {
 

@@ -22,10 +22,18 @@ using nbui::frame::CaptionColors;
 using nbui::frame::CaptionPictures;
 using nbui::frame::MakeCaptionButton;
 using nbui::frame::PictureGeneration;
+using nbui::draw::BitmapBits;
+using nbui::draw::NullButton;
+using nbui::frame::HoverPic;
+using nbui::frame::MaximizePic;
+using nbui::frame::PinPic;
+using nbui::frame::RestorePic;
+using nbui::pictures::ClosePic;
+using nbui::pictures::ConfigPic;
+using nbui::pictures::MinimizePic;
 
 using plat::RECT;
 using nbui::draw::BitsView;
-using namespace OffDrawGraphics;
 
 namespace {
 

@@ -112,19 +112,19 @@ class SettledWnd : public PlaceholderWnd {
 class MarkedWnd : public SettledWnd {
  public:
   static constexpr RECT kMark{10, 20, 50, 30};
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override {
+  void PaintContent(nbui::draw::Canvas& canvas) override {
     PlaceholderWnd::PaintContent(canvas);
     canvas.GetView().FillRect(kMark, FrameActive(*this) ? 0xFFFFD000u : 0xFF607060u);
   }
   void InvalidateActiveLook() override {
-    OffDrawGraphics::WindowService::Invalidate(POINT{kMark.left, kMark.top}, POINT{kMark.right, kMark.bottom});
+    nbui::draw::WindowService::Invalidate(POINT{kMark.left, kMark.top}, POINT{kMark.right, kMark.bottom});
   }
 };
 
 // A whole background in the active colour, left to the base window's invalidation.
 class TintedWnd : public SettledWnd {
  public:
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override {
+  void PaintContent(nbui::draw::Canvas& canvas) override {
     canvas.GetView().FillRect(canvas.GetRect(), FrameActive(*this) ? 0xFF204080u : 0xFF303030u);
   }
   void InvalidateActiveLook() override { QVBaseWnd::InvalidateActiveLook(); }
@@ -161,7 +161,7 @@ struct FrameActivationPaint : testing::Test {
 
   void SetUp() override {
     plat::GuiApplication::EnsureCreated();
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
     QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
     ClearUIStyleSettings();
     CaptionColors::Reload(Colors::ClassicColor, GetUIStyle());

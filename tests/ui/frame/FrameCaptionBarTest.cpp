@@ -33,7 +33,7 @@ TEST(FrameCaptionBarTest, TheBandRunsFromTheBandColourToNinetyPercentBlendWithIt
   EXPECT_EQ(GradientRow(0x000000, 0xC8C8C8, 99, 100), 0xB4B4B4u);  // x ~ 0.90
   EXPECT_EQ(GradientRow(0x000000, 0xC8C8C8, 65, 100), 0x646464u);  // x = 0.5 at 65 %
 
-  OffDrawGraphics::BitmapBits pic;
+  nbui::draw::BitmapBits pic;
   BackgroundColours colours;
   colours.band = 0x202020;
   colours.blend = 0x606060;

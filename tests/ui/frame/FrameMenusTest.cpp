@@ -278,9 +278,9 @@ struct FrameMenusTest : testing::Test {
     QVConfig::current = &config;
     // The palette's buttons load their pictures, as the program's resource library does.
     ResourceBitmaps::SetLoader([](int) {
-      auto b = std::make_shared<OffDrawGraphics::BitmapBits>();
+      auto b = std::make_shared<nbui::draw::BitmapBits>();
       b->Make(28, 28);
-      return std::shared_ptr<const OffDrawGraphics::BitmapBits>(std::move(b));
+      return std::shared_ptr<const nbui::draw::BitmapBits>(std::move(b));
     });
     plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
       boxes.push_back(text);

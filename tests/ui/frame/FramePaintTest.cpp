@@ -15,6 +15,8 @@
 #include "ui/frame/main/DetachedFramePaint.h"
 #include "ui/frame/main/FrameShape.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+namespace PrimMath = nbui::draw::PrimMath;
 using nbui::frame::BorderColoursOf;
 namespace BorderPictures = nbui::frame::BorderPictures;
 using nbui::frame::BorderSet;
@@ -188,7 +190,7 @@ TEST_F(FramePaintTest, FrameWithoutTitleGolden) {
     st.hostedRect = st.host;
     st.hostedBackground = 0x203040;
     st.buttonsLeft = st.host.right - FrameScale(60);
-    OffDrawGraphics::Canvas canvas(R);
+    nbui::draw::Canvas canvas(R);
     canvas.GetView().FillRect(R, 0);
     PaintCaption(canvas, st);
     EXPECT_EQ(CompareWithGolden(c.golden, CopyView(canvas.GetView()), 1), "") << c.golden;
@@ -205,7 +207,7 @@ TEST_F(FramePaintTest, WithoutAHostedWindowOnlyTheBorderIsBlitted) {
   CaptionPaintState st;
   st.window = R;
   st.host = HostOf(R, false, true);
-  OffDrawGraphics::Canvas canvas(R);
+  nbui::draw::Canvas canvas(R);
   PaintCaption(canvas, st);
   EXPECT_EQ(canvas.GetView().At(60, 40), 0xFF000000u);
   EXPECT_FALSE(canvas.Region().Contains(60, 40));

@@ -90,7 +90,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);  // the title font
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   ClearUIStyleSettings();
   CaptionColors::Reload(ShotTheme, GetUIStyle());

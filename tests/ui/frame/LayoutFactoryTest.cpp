@@ -116,7 +116,7 @@ const nb_adt::case_tag* Tag() {
 // with the same pixels, or the placeholder of a name not drawn yet. An empty name: no
 // placeholder.
 bool ShowsPicture(const Layout& l, const std::string& name) {
-  auto expected = name.empty() ? nullptr : OffDrawGraphics::MakeWindowTypePic(name);
+  auto expected = name.empty() ? nullptr : nbui::pictures::MakeWindowTypePic(name);
   if (auto* p = dynamic_cast<PlaceholderPic*>(l.picture.get())) return !expected && p->name == name;
   if (name.empty()) return true;
   if (!expected || !l.picture || typeid(*expected) != typeid(*l.picture)) return false;

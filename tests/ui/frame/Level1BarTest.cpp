@@ -34,7 +34,7 @@ TEST(Level1Bar, NumberTexts) {
 
 TEST(Level1Bar, LaysOutTheQuote) {
   RecordingService service;
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.height = 12;
   Level1Bar bar(&service);
   bar.font = &font;

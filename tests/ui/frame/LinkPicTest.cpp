@@ -10,7 +10,7 @@
 
 namespace {
 
-using OffDrawGraphics::LinkPic;
+using nbui::frame::LinkPic;
 
 constexpr uint32_t kLine = 0x0000FF, kBody = 0xFFFFFF, kFrame = 0xFF0000;  // COLORREF
 constexpr uint32_t kLineArgb = 0xFFFF0000, kBodyArgb = 0xFFFFFFFF, kClear = 0;
@@ -46,9 +46,9 @@ TEST(LinkPic, WideSquareIsCentredAndFramed) {
 }
 
 TEST(LineOrLinkMark, StraightIsOneEdgeLinkIsAnOvalAlongTheAngle) {
-  using OffDrawGraphics::layer_base;
+  using nbui::draw::layer_base;
   layer_base straight = layer_base::FromArgbLine(1, 0xFF000000);
-  OffDrawGraphics::AddLineOrLinkMark(straight, {50, 50}, 40, 0, true);
+  nbui::draw::AddLineOrLinkMark(straight, {50, 50}, 40, 0, true);
   ASSERT_EQ(straight.edges.size(), 1u);
   EXPECT_FLOAT_EQ(straight.edges[0].x0, 30);
   EXPECT_FLOAT_EQ(straight.edges[0].x1, 70);
@@ -56,7 +56,7 @@ TEST(LineOrLinkMark, StraightIsOneEdgeLinkIsAnOvalAlongTheAngle) {
 
   // Along the x axis: 40 long, 20 wide, every edge end on the outline.
   layer_base link = layer_base::FromArgbLine(1, 0xFF000000);
-  OffDrawGraphics::AddLineOrLinkMark(link, {50, 50}, 40, 0, false);
+  nbui::draw::AddLineOrLinkMark(link, {50, 50}, 40, 0, false);
   ASSERT_GT(link.edges.size(), 4u);
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
   for (const auto& e : link.edges) {

@@ -85,7 +85,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
@@ -136,7 +136,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
   QFont::insertSubstitution("Arial", family);
   QFont::insertSubstitution("Calibri", family);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());

@@ -34,6 +34,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ColumnMoveWindow;
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::FrameHitRects;
@@ -155,14 +156,14 @@ TEST_F(MainFrameWindowTest, AChildsCanvasGetsThePartOfTheBackgroundPictureUnderI
   CRect fr;
   frame->GetWindowRect(&fr);
   const POINT child{fr.left + 700, fr.top + 30};  // a field's place in the strip
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, 40, 20});
+  nbui::draw::Canvas canvas(RECT{0, 0, 40, 20});
   canvas.GetView().FillRect(RECT{0, 0, 40, 20}, 0xFF123456);
   paint(canvas, child);
   const BitsView band = picture->GetView();
   for (const POINT p : {POINT{0, 0}, POINT{39, 19}, POINT{13, 7}})
     EXPECT_EQ(canvas.GetView().At(p.x, p.y), band.At(700 + p.x, 30 + p.y)) << p.x << "," << p.y;
   // A partial paint of the child (its canvas covers only part of its client) lines up too.
-  OffDrawGraphics::Canvas part(RECT{10, 5, 20, 15});
+  nbui::draw::Canvas part(RECT{10, 5, 20, 15});
   paint(part, child);
   EXPECT_EQ(part.GetView().At(10, 5), band.At(710, 35));
   EXPECT_EQ(part.GetView().At(19, 14), band.At(719, 44));
@@ -481,7 +482,7 @@ TEST_F(MainFrameWindowTest, TheHistoryArrowStaysAtTheLinesEndUnderAMessage) {
   frame->ShowMessage("Executor not connected trader");
   const RECT line = frame->MessageLine()->Rect();
   const RECT arrow = DpiRect::ToPixels(1008, 66, 1020, 78);
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, arrow.right + 10, line.bottom + 10});
+  nbui::draw::Canvas canvas(RECT{0, 0, arrow.right + 10, line.bottom + 10});
   frame->PaintContent(canvas);
   const uint32_t arrowColour = GraphicsUnits::ToArgb(0x325032);
   int inArrow = 0, elsewhere = 0;
@@ -560,7 +561,7 @@ TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStyle
     EXPECT_EQ(frame->captionButtonPictures.size(), style == 0 ? 6u : 0u) << style;
     if (style == 0) {
       // Each picture is drawn at its button's size with some of it inked.
-      OffDrawGraphics::Canvas canvas(RECT{0, 0, 1400, 40});
+      nbui::draw::Canvas canvas(RECT{0, 0, 1400, 40});
       frame->ForEachElement(canvas);
       EXPECT_TRUE(frame->captionButtonPictures.count(SC_CLOSE));
       auto* close = dynamic_cast<DEODBitmap*>(frame->captionButtonPictures.at(SC_CLOSE).get());

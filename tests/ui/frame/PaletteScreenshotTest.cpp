@@ -62,7 +62,7 @@ TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
     QVResources res;
     ResourceBitmaps::SetLoader([&res](int id) { return res.GetBitmapBits(id); });
     const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
     QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
     plat::WindowBackend* previous = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());

@@ -215,7 +215,7 @@ TEST(DetachedFrameGeometry, SizeLimits) {
 
 // The hosted test window: a placeholder whose maximising, size limits and threaded drawing
 // the test sets.
-class HostedWnd : public PlaceholderWnd, public OffDrawGraphics::IThreadedWindow {
+class HostedWnd : public PlaceholderWnd, public nbui::frame::IThreadedWindow {
  public:
   static inline bool nextCanMaximise = true;
   static inline bool nextThreaded = false;
@@ -239,7 +239,7 @@ class HostedWnd : public PlaceholderWnd, public OffDrawGraphics::IThreadedWindow
   bool memberActive = false;
   int focusRequests = 0;
   void ResumeDrawing() override { ++resumes; }
-  void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override {
+  void DestroyWindowThreaded(nbui::frame::IThreadedWindowParent* parent) override {
     if (!threaded) {
       parent->OnThreadedWindowStopped();
       return;
@@ -247,7 +247,7 @@ class HostedWnd : public PlaceholderWnd, public OffDrawGraphics::IThreadedWindow
     stopping = parent;
   }
   bool threaded = false;
-  OffDrawGraphics::IThreadedWindowParent* stopping = nullptr;
+  nbui::frame::IThreadedWindowParent* stopping = nullptr;
   std::vector<std::pair<int, POINT>> pinClicks;
   std::vector<POINT> moves;
   std::vector<bool> allPages;

@@ -54,10 +54,10 @@ namespace nb_adt = nbcommon::nb_adt;
 namespace {
 
 // A plain picture of one size per resource id (the grip 111 x 27, buttons 28 x 28).
-std::shared_ptr<const OffDrawGraphics::BitmapBits> PaletteTestBitmap(int id) {
-  static std::map<int, std::shared_ptr<OffDrawGraphics::BitmapBits>> made;
+std::shared_ptr<const nbui::draw::BitmapBits> PaletteTestBitmap(int id) {
+  static std::map<int, std::shared_ptr<nbui::draw::BitmapBits>> made;
   if (auto it = made.find(id); it != made.end()) return it->second;
-  auto b = std::make_shared<OffDrawGraphics::BitmapBits>();
+  auto b = std::make_shared<nbui::draw::BitmapBits>();
   switch (id) {
     case QVPaletteWnd::kGripBitmap:
       b->Make(111, 27);

@@ -52,7 +52,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class GalleryHost : public OffDrawGraphics::WindowService {
+class GalleryHost : public nbui::draw::WindowService {
  public:
   explicit GalleryHost(const StrandPtr& s) : WindowService(&window, nullptr, s->Queue()) {}
   static inline nbtest::FixedServiceWindow window{0x20, 800, 600};
@@ -218,31 +218,31 @@ TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlacehold
   InstallGallerySigns();
   pic->SetStyle(Style(0x010203));
   ASSERT_EQ(pic->cells.size(), 67u);
-  const auto* warning = dynamic_cast<OffDrawGraphics::ExclamationMarkPic*>(pictureOf(pic->cells[8]).get());
+  const auto* warning = dynamic_cast<nbui::controls::ExclamationMarkPic*>(pictureOf(pic->cells[8]).get());
   ASSERT_NE(warning, nullptr);
   EXPECT_TRUE(warning->triangle);
   EXPECT_EQ(warning->colour, ResolveColor(0x100000A));
   EXPECT_EQ(warning->fill, ResolveColor(0x100000F));
-  const auto* notice = dynamic_cast<OffDrawGraphics::ExclamationMarkPic*>(pictureOf(pic->cells[9]).get());
+  const auto* notice = dynamic_cast<nbui::controls::ExclamationMarkPic*>(pictureOf(pic->cells[9]).get());
   ASSERT_NE(notice, nullptr);
   EXPECT_FALSE(notice->triangle);
   EXPECT_FALSE(notice->fill.has_value());
-  EXPECT_NE(dynamic_cast<OffDrawGraphics::QuestionMarkPic*>(pictureOf(pic->cells[10]).get()), nullptr);
-  const auto* rank = dynamic_cast<OffDrawGraphics::RankDailyPic*>(pictureOf(pic->cells[12]).get());
+  EXPECT_NE(dynamic_cast<nbui::controls::QuestionMarkPic*>(pictureOf(pic->cells[10]).get()), nullptr);
+  const auto* rank = dynamic_cast<nbui::pictures::RankDailyPic*>(pictureOf(pic->cells[12]).get());
   ASSERT_NE(rank, nullptr);
   EXPECT_EQ(rank->fraction, 0.6);
-  EXPECT_NE(dynamic_cast<OffDrawGraphics::NimbrelNPic*>(pictureOf(pic->cells[45]).get()), nullptr);
-  const auto* testing = dynamic_cast<OffDrawGraphics::TestingPic*>(pictureOf(pic->cells[61]).get());
+  EXPECT_NE(dynamic_cast<nbui::pictures::NimbrelNPic*>(pictureOf(pic->cells[45]).get()), nullptr);
+  const auto* testing = dynamic_cast<nbui::pictures::TestingPic*>(pictureOf(pic->cells[61]).get());
   ASSERT_NE(testing, nullptr);
   EXPECT_FALSE(testing->variant);
-  const auto* moon = dynamic_cast<OffDrawGraphics::NightTradingPic*>(pictureOf(pic->cells[64]).get());
+  const auto* moon = dynamic_cast<nbui::pictures::NightTradingPic*>(pictureOf(pic->cells[64]).get());
   ASSERT_NE(moon, nullptr);
   EXPECT_FALSE(moon->filled);
-  EXPECT_NE(dynamic_cast<OffDrawGraphics::QZWPic*>(pictureOf(pic->cells[46]).get()), nullptr);
+  EXPECT_NE(dynamic_cast<nbui::pictures::QZWPic*>(pictureOf(pic->cells[46]).get()), nullptr);
   // Every picture of the gallery is drawn: no named stand-in is left, the logo included.
   for (size_t i = 0; i < pic->cells.size(); ++i)
     EXPECT_EQ(dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[i]).get()), nullptr) << i;
-  EXPECT_NE(dynamic_cast<OffDrawGraphics::NimbrelLogoPic*>(pic->logoElement->picture.get()), nullptr);
+  EXPECT_NE(dynamic_cast<nbui::pictures::NimbrelLogoPic*>(pic->logoElement->picture.get()), nullptr);
   GallerySigns() = nullptr;
 }
 
@@ -264,7 +264,7 @@ TEST_F(GalleryTest, PointerMovesWhileAnUpdateIsPendingAreDropped) {
   drawPort->Drain();
   ASSERT_NE(pic->mouse, nullptr);
   EXPECT_EQ(pic->mouse->vertical, 0.5);
-  OffDrawGraphics::GrayBoxPic turned;
+  nbui::pictures::GrayBoxPic turned;
   turned.SetRotation(0.5, -0.5);
   EXPECT_EQ(pic->grayBoxPicture->rotation, turned.rotation);
   move(1.0, 1.0);  // applied: posted again after the first was applied
@@ -280,7 +280,7 @@ TEST_F(GalleryTest, PaintedGalleryGolden) {
   renderer->SetClientRect(client);
   renderer->PostDraw([&] { renderer->ApplyDisplay(Style(0x202020), Rect(client)); });
   drawPort->Drain();
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   canvas.GetView().FillRect(client, 0);
   renderer->Paint(canvas);
   EXPECT_EQ(renderer->GetBGLayer()->colour, 0x202020u);

@@ -35,7 +35,7 @@ namespace {
 
 using TestWndHost = nbtest::HostFrameWnd;
 
-class StoppedParent : public OffDrawGraphics::IThreadedWindowParent {
+class StoppedParent : public nbui::frame::IThreadedWindowParent {
  public:
   void OnThreadedWindowStopped() override { ++stops; }
   int stops = 0;

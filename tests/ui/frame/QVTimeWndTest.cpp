@@ -141,7 +141,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   struct Uninstall {
     ~Uninstall() { IWindowManager::Install(nullptr); }
   } uninstall;
-  const OffDrawGraphics::TextFont stored{"Courier New", 13, 400, false, false};
+  const nbui::draw::TextFont stored{"Courier New", 13, 400, false, false};
   env.storedFont = [&] { return stored; };
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
 
@@ -235,11 +235,11 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   // style, bold Arial of 12.5 points in the resolved colour at x 2 under the others.
   struct LookCase {
     int32_t style;
-    OffDrawGraphics::TextFont font;
+    nbui::draw::TextFont font;
     COLORREF colour;
     int32_t x;
   };
-  const OffDrawGraphics::TextFont arial{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
+  const nbui::draw::TextFont arial{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
   const LookCase looks[] = {{0, stored, 0xFFFFFF, 0}, {1, arial, 0x99A499, 2}, {3, arial, 0x99A499, 2}};
   for (const auto& c : looks) {
     SetUIStyle(c.style);

@@ -68,14 +68,14 @@ TEST(Screenshot, PlaceholderAndClock) {
   // The clock's "Arial" is the pinned font too, whatever the machine's fonts.
   QFont::insertSubstitution("Arial", family);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   ClearUIStyleSettings();  // style 1: the clock's bold Arial and its text colour
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   auto& env = TimeWndEnvironment::Instance();
   // The frame's index strip behind the clock.
-  env.paintFrameBackground = [](OffDrawGraphics::Canvas& canvas, POINT) {
+  env.paintFrameBackground = [](nbui::draw::Canvas& canvas, POINT) {
     canvas.GetView().FillRectColorRef(canvas.GetRect(), 0x6F806C);
   };
   env.utcNow = [] { return (DaysFromCivil(2026, 1, 16) * 86400 + 14 * 3600 + 30 * 60 + 5) * 10000000LL; };

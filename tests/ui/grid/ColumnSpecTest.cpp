@@ -143,12 +143,12 @@ TEST(ColumnSpecTest, DefinitionsAndLayoutWidths) {
 }
 
 TEST(ColumnSpecTest, PointSizesAndRectangles) {
-  EXPECT_EQ(GraphicsUnits::WriteTp(Tp(9)), "9p");
-  EXPECT_EQ(GraphicsUnits::WriteTp(Tp(14.25)), "14.25p");
-  EXPECT_DOUBLE_EQ(GraphicsUnits::ReadTp("14.2567p").value, 14.257);
-  EXPECT_EQ(GraphicsUnits::WriteRpRect({1, 2.5, -3, 0}), "1,2.5,-3,0");
-  EXPECT_EQ(GraphicsUnits::ReadRpRect("1,2.5,-3,0.0004"), (RpRect{1, 2.5, -3, 0}));
-  EXPECT_EQ(GraphicsUnits::ReadRpRect("1,2,3"), RpRect{});
+  EXPECT_EQ(nbui::grid::WriteTp(Tp(9)), "9p");
+  EXPECT_EQ(nbui::grid::WriteTp(Tp(14.25)), "14.25p");
+  EXPECT_DOUBLE_EQ(nbui::grid::ReadTp("14.2567p").value, 14.257);
+  EXPECT_EQ(nbui::grid::WriteRpRect({1, 2.5, -3, 0}), "1,2.5,-3,0");
+  EXPECT_EQ(nbui::grid::ReadRpRect("1,2.5,-3,0.0004"), (RpRect{1, 2.5, -3, 0}));
+  EXPECT_EQ(nbui::grid::ReadRpRect("1,2,3"), RpRect{});
 
   ValueTp a(9), b(12);
   b.Set(Tp(14));

@@ -47,7 +47,7 @@ TEST_F(GridFixture, ColumnsPageScreenshot) {
   QGuiApplication::setFont(QFont(family, 9));
   for (const char* face : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) QFont::insertSubstitution(face, family);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   {

@@ -25,6 +25,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::LayoutColumnDef;
 using nbui::frame::LayoutTrace;
 
@@ -56,7 +57,7 @@ struct NamedLine : ColumnedObject {
   explicit NamedLine(std::string n) : name(std::move(n)) {}
   void Activate() override { ++activations; }
   void OnDoubleClick(UINT, POINT, int column) override { clicks.push_back(column); }
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override {
+  void DrawCell(nbui::draw::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override {
     canvas.DrawTextInRect(column.id == 0 ? name : column.caption + name, nullptr, 0xFFFFFF, cell, 0, 1);
   }
   std::string name;
@@ -483,7 +484,7 @@ TEST_F(FirstGenFixture, CappedWindowScreenshot) {
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   auto layout = MakeTraceLayout(220, 6);
   layout->count = 4;
   layout->color1 = 0x4B5846;
@@ -493,7 +494,7 @@ TEST_F(FirstGenFixture, CappedWindowScreenshot) {
   w.SelectLine(2, false);
   CRect client;
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   canvas.GetView().FillRect(client, GraphicsUnits::ToArgb(0));
   w.PaintContent(canvas);
   const auto image = CopyView(canvas.GetView());

@@ -14,7 +14,13 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridSmallHelpers.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbaccounts::Account;
+using nbui::draw::DrawLayers;
+using nbui::draw::PointD;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
 using nbui::grid::ColumnedBackground;
 using nbui::grid::MillisecondsSinceUtcMidnight;
@@ -25,7 +31,6 @@ using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
 using nbrt::RenewCurrentDayNumber;
 
-using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
 
@@ -15,9 +16,9 @@ using plat::RECT;
 namespace gridtest {
 namespace {
 
-class CountingElement : public OffDrawGraphics::IWindowElement {
+class CountingElement : public nbui::draw::IWindowElement {
  public:
-  void AttachTo(OffDrawGraphics::WindowService*) override { ++attached; }
+  void AttachTo(nbui::draw::WindowService*) override { ++attached; }
   void Detach() override { ++detached; }
   void SetPlacement(RECT r) override { placement = r; }
   void SetVisible(bool v) override { visible = v; }
@@ -30,14 +31,14 @@ class MarginWnd : public TestGridWnd {
  public:
   bool HasRightMargin() override { return true; }
   double GetRightMarginWidth() override { return 20; }
-  std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewRightMarginElement(const Row& row) override {
+  std::shared_ptr<nbui::draw::IWindowElement> GetNewRightMarginElement(const Row& row) override {
     made.push_back(RowName(row));
     if (RowName(row) == "none") return nullptr;
     auto e = std::make_shared<CountingElement>();
     elements[RowName(row)] = e;
     return e;
   }
-  void UpdateRightMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) override {
+  void UpdateRightMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) override {
     if (RowName(row) == drop) element.reset();
   }
   std::vector<std::string> made;
@@ -107,7 +108,7 @@ TEST_F(GridMarginTest, TheHeaderSpansTheListOnlyAndItsBandCoversTheLeftStrip) {
 
     const int L = G().leftMarginRect.right;
     ASSERT_GT(L, 0);
-    OffDrawGraphics::Canvas canvas(w.GetContentSize());
+    nbui::draw::Canvas canvas(w.GetContentSize());
     w.PaintContent(canvas);
     const auto view = canvas.GetView();
     const int bandBottom = header.bottom;

@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::grid::GridFrameState;
 using nbui::grid::QVColumnedWnd2;
 
@@ -45,18 +46,18 @@ struct GridScreenshotTest : GridFixture {
     const int id = QFontDatabase::addApplicationFont(kPinnedFont);
     ASSERT_GE(id, 0);
     QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
   }
   void TearDown() override { QFont::removeSubstitutions("Arial"); }
 
   // The window's own areas, its header items and its list, composed as on screen.
   PngImage Shot(QVColumnedWnd2& w) {
     const RECT client = w.GetContentSize();
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintContent(canvas);
     auto& g = w.GridImpl();
     if (g.headerShown) {
-      OffDrawGraphics::Canvas header(RECT{0, 0, g.headerRect.right - g.headerRect.left, g.headerRect.bottom});
+      nbui::draw::Canvas header(RECT{0, 0, g.headerRect.right - g.headerRect.left, g.headerRect.bottom});
       header.GetView().FillRect(header.GetRect(), GraphicsUnits::ToArgb(0));
       for (int i = 0; i < w.Header()->GetItemCount(); ++i) {
         RECT r{};
@@ -67,7 +68,7 @@ struct GridScreenshotTest : GridFixture {
     }
     CRect listClient;
     w.ListBox()->GetClientRect(&listClient);
-    OffDrawGraphics::Canvas list(listClient);
+    nbui::draw::Canvas list(listClient);
     w.ListBox()->Draw(list);
     canvas.GetView().CopyFrom(g.listRect.left, g.listRect.top, list.GetView(), list.GetRect());
     return CopyView(canvas.GetView());
@@ -119,7 +120,7 @@ namespace {
 // row's slice by its name.
 class BandedWnd : public TestGridWnd {
  public:
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+  void FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const RECT& line,
                           const RECT& clip) override {
     TestGridWnd::FillCellBackground(row, canvas, line, clip);
     const auto* r = dynamic_cast<const GridTestRow*>(row.get());

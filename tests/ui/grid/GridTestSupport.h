@@ -24,9 +24,9 @@ inline std::vector<DrawnText>& TextLog() {
   return log;
 }
 
-class RecordingTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
+class RecordingTextRenderer : public nbui::draw::FixedAdvanceTextRenderer {
  public:
-  void TextOut(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
+  void TextOut(const nbui::draw::TextSurface& surface, const nbui::draw::TextFont& font, COLORREF colour,
                int32_t x, int32_t y, uint32_t align, const std::u16string& text) override {
     std::string utf8;
     for (char16_t c : text) nbconfig::cfgtext::AppendUtf8(utf8, c);
@@ -39,13 +39,13 @@ class RecordingTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
 class CellCanvas {
  public:
   CellCanvas() {
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<RecordingTextRenderer>(); });
-    canvas = std::make_unique<OffDrawGraphics::Canvas>(plat::RECT{0, 0, 400, 20});
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<RecordingTextRenderer>(); });
+    canvas = std::make_unique<nbui::draw::Canvas>(plat::RECT{0, 0, 400, 20});
     ctx.canvas = canvas.get();
     ctx.font = &font;
     ctx.textColor = 0x102030;
   }
-  ~CellCanvas() { OffDrawGraphics::TextRenderer::SetFactory(nullptr); }
+  ~CellCanvas() { nbui::draw::TextRenderer::SetFactory(nullptr); }
 
   std::vector<DrawnText> Draw(const nbui::grid::CellData& cell, plat::RECT rect = {0, 0, 100, 20}) {
     TextLog().clear();
@@ -53,8 +53,8 @@ class CellCanvas {
     return TextLog();
   }
 
-  OffDrawGraphics::TextFont font{"Arial", 10};
-  std::unique_ptr<OffDrawGraphics::Canvas> canvas;
+  nbui::draw::TextFont font{"Arial", 10};
+  std::unique_ptr<nbui::draw::Canvas> canvas;
   nbui::grid::CellDrawContext ctx;
 };
 

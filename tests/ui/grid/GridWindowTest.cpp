@@ -17,6 +17,7 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::CaptionColors;
 using nbui::frame::ColumnMoveWindow;
@@ -538,7 +539,7 @@ TEST_F(GridWindowTest, TheListDrawsSelectionGridlinesAndTheRunFrame) {
   auto& box = *w.ListBox();
   CRect client;
   box.GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   box.Draw(canvas);
   const auto view = canvas.GetView();
   RECT line0{}, line1{}, line2{};
@@ -561,11 +562,11 @@ TEST_F(GridWindowTest, HeaderItemsShowTheSortMarkAndExchangeColoursWhenShownForT
   auto& w = Open();
   const RECT item{0, 0, 100, 20};
   const auto draw = [&](int sort, int state) {
-    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(item);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(item);
     w.DrawHeaderItem(0, ColumnSpec(ColumnID::Get("K"), "K", 60.0, sort), *canvas, item, state);
     return canvas;
   };
-  const auto markPixels = [&](OffDrawGraphics::Canvas& canvas) {
+  const auto markPixels = [&](nbui::draw::Canvas& canvas) {
     int n = 0;
     for (int y = 0; y < 20; ++y)
       for (int x = 60; x < 100; ++x) n += canvas.GetView().At(x, y) == GraphicsUnits::ToArgb(0xCEFFFF);
@@ -650,7 +651,7 @@ class FooterAtWnd : public TestGridWnd {
   bool HasFooterRows() override { return true; }
   int GetFooterRowCount() override { return 1; }
   const Row& GetFooterRow(int) override { return footer; }
-  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override {
+  void DrawRow(const Row& row, nbui::draw::Canvas& canvas, const RECT& line, const RECT& clip) override {
     if (row == footer) footerTop = line.top;
     TestGridWnd::DrawRow(row, canvas, line, clip);
   }
@@ -669,7 +670,7 @@ TEST_F(GridWindowTest, TheFooterIsDrawnBelowTheHorizontalBar) {
   Settle();
   const RECT bar = G().hBarRect;
   ASSERT_GT(bar.bottom, bar.top);
-  OffDrawGraphics::Canvas canvas(w->GetContentSize());
+  nbui::draw::Canvas canvas(w->GetContentSize());
   w->PaintContent(canvas);
   EXPECT_GE(w->footerTop, bar.bottom);
   EXPECT_LE(w->footerTop + 1, w->GetContentSize().bottom);

@@ -163,8 +163,8 @@ TEST(RowDrawTest, SideColouredColumnsOfPositionRowsFollowTheSignedSize) {
 TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {
   CellCanvas canvas;
   // The plain engine renderer: the recording one keeps copies of the texts.
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
-  canvas.canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 20});
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
+  canvas.canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 400, 20});
   canvas.ctx.canvas = canvas.canvas.get();
   const CellTime noon{CellTicks((DaysFromCivil(2024, 3, 7) * 86400 + 17 * 3600) * 10000000LL)};
   canvas.ctx.nowTicks = noon.time_since_epoch().count();
@@ -220,7 +220,7 @@ TEST_F(WindowRowDrawTest, CellsDrawWithTheMarketDayAndTheTwoDecimalSetting) {
   struct Restore {
     QVConfig* config;
     ~Restore() {
-      OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+      nbui::draw::TextRenderer::SetFactory(nullptr);
       QVConfig::current = config;
     }
   } restore{saved};
@@ -242,12 +242,12 @@ TEST_F(WindowRowDrawTest, CellsDrawWithTheMarketDayAndTheTwoDecimalSetting) {
   Settle();
   ASSERT_EQ(Lines(), (std::vector<std::string>{"today", "yesterday"}));
 
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
   const auto drawn = [&] {
     gridtest::TextLog().clear();
     CRect client;
     w.ListBox()->GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.ListBox()->Draw(canvas);
     std::vector<std::string> texts;
     for (const auto& t : gridtest::TextLog()) texts.push_back(t.text);

@@ -16,6 +16,7 @@
 
 using nbrt::Observer;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::grid::CellData;
 using nbui::grid::GridColorResolver;
 using nbui::grid::RowContainer;

@@ -24,6 +24,7 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
@@ -98,7 +99,7 @@ struct HotButtonStylePage : testing::Test {
   // The pixel the bar paints its background with.
   GraphicsUnits::argb_color Painted() {
     const RECT r{0, 0, 8, 8};
-    OffDrawGraphics::Canvas canvas(r);
+    nbui::draw::Canvas canvas(r);
     bar->PaintBackground(canvas.GetView(), r);
     return canvas.GetView().At(4, 4);
   }

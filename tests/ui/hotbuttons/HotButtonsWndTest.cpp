@@ -167,7 +167,7 @@ TEST_F(HotButtonsWndTest, BothTypesMakeTheBarAndItsButtonsFollowTheSettings) {
   EXPECT_EQ(bar.buttons[1]->Rect().left, 12 + 185 + 5);
   EXPECT_EQ(bar.buttons[1]->pictureColour, 0x405060u);
   EXPECT_EQ(bar.buttons[2]->Rect().top, 19 + 28 + 5);
-  EXPECT_EQ(bar.buttons[0]->service, static_cast<OffDrawGraphics::WindowService*>(&bar));
+  EXPECT_EQ(bar.buttons[0]->service, static_cast<nbui::draw::WindowService*>(&bar));
   EXPECT_EQ(bar.HitButton(POINT{20, 25}), 0);
   EXPECT_EQ(bar.HitButton(POINT{5, 5}), -1);
 

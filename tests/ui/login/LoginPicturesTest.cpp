@@ -14,7 +14,7 @@ using nbui::controls::MakeDEODBitmapAt;
 namespace {
 
 TEST(LoginPictures, ArrowFromAnIntegerColourAndElementAtAPosition) {
-  auto arrow = OffDrawGraphics::MakeTriArrowPic(-1, true, 3, 0.25, 0.33);
+  auto arrow = nbui::pictures::MakeTriArrowPic(-1, true, 3, 0.25, 0.33);
   EXPECT_EQ(arrow->colour, 0xFFFFFFFFu);  // -1: opaque white
   EXPECT_EQ(arrow->direction, 3);
   EXPECT_EQ(arrow->halfFlags, 3);

@@ -126,7 +126,7 @@ TEST_F(QVLoginDlgSimTest, TheFormItsControlsAndAGoodLogin) {
   // The close mark is the drawn cross in the text colour, no letter.
   ASSERT_NE(dlg.CloseMark(), nullptr);
   EXPECT_EQ(dlg.CloseMark()->Label(), "");
-  const auto* cross = dynamic_cast<OffDrawGraphics::ClosePic*>(dlg.CloseMark()->image.get());
+  const auto* cross = dynamic_cast<nbui::pictures::ClosePic*>(dlg.CloseMark()->image.get());
   ASSERT_NE(cross, nullptr);
   EXPECT_EQ(cross->scale, 0.25);
   EXPECT_EQ(cross->colour >> 24, 0xFFu);

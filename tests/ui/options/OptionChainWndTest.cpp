@@ -765,7 +765,7 @@ TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesT
 // the underlier's level 1 follows the strike count, and takes its place when every strike is
 // shown.
 TEST_F(OptionChainWndTest, TheHeaderStripIsMeasuredOnItsSampleTextsAtEachScreenDpi) {
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   struct Case {
     int dpi;
     int symbolPixels, listPixels, barPixels;
@@ -817,7 +817,7 @@ TEST_F(OptionChainWndTest, TheHeaderStripIsMeasuredOnItsSampleTextsAtEachScreenD
     manager.CloseAll();
     manager.windows.clear();
   }
-  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  nbui::draw::TextRenderer::SetFactory(nullptr);
 }
 
 // The underlier's level 1 shows the window's underlier and lets it go with the symbol.

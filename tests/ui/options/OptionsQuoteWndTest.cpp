@@ -60,6 +60,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
@@ -1309,7 +1310,7 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
 // transparent, those on them take the colour.
 TEST(OptionsQuoteCancelMark, TheCrossSpansTheCentredHalfOfTheLine) {
   for (int h : {16, 20, 24, 40}) {
-    const OffDrawGraphics::BitmapBits& mark = optionsquote::CancelMark(RGB(255, 0, 0), h);
+    const nbui::draw::BitmapBits& mark = optionsquote::CancelMark(RGB(255, 0, 0), h);
     ASSERT_EQ(mark.GetWidth(), h);
     ASSERT_EQ(mark.GetHeight(), h);
     ASSERT_NE(mark.pixels, nullptr);
@@ -1418,7 +1419,7 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // the ticket's foot, the stop limit price shown for a stop limit only; with the prints hidden
 // the book sides halve the band and the market maker and price columns are 19 % of it.
 TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) {
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   struct Shape {
     int picker = 0, ticketCellWidth = 0, ticketCellHeight = 0, bookRow = 0, levelOneRow = 0;
   };
@@ -1459,7 +1460,7 @@ TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) 
     return s;
   };
   const Shape at96 = shapeAt(96), at144 = shapeAt(144);
-  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  nbui::draw::TextRenderer::SetFactory(nullptr);
   // Fonts come in whole pixels, so a length follows the screen within a few per cent.
   auto scaled = [](int small, int large) { return std::abs(large - small * 1.5) <= 0.06 * large + 2; };
   EXPECT_TRUE(scaled(at96.picker, at144.picker)) << at96.picker << " " << at144.picker;
@@ -1483,7 +1484,7 @@ TEST_F(OptionsQuoteWndTest, APriceJumpOverTheDifferentialDrawsItsRule) {
   auto ruled = [&] {
     CRect client;
     w->CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
     w->PaintContent(canvas);
     std::vector<int> lines;
     for (int i = 0; i < static_cast<int>(w->bidRows.size()); ++i)
@@ -1514,7 +1515,7 @@ TEST_F(OptionsQuoteWndTest, ASentOrderFlashesTheTicketUntilThePostedEnd) {
   auto ticketColour = [&] {
     CRect client;
     w->CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
     w->PaintContent(canvas);
     return canvas.GetView().At(client.Width() / 2, client.Height() - 2 - w->margin);
   };
@@ -1540,7 +1541,7 @@ TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {
   auto paint = [&](int x, int y) {
     CRect client;
     w->CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
     w->PaintContent(canvas);
     return canvas.GetView().At(x < 0 ? client.Width() + x : x, y < 0 ? client.Height() + y : y);
   };
@@ -1588,7 +1589,7 @@ TEST_F(OptionsQuoteWndTest, TheTicketButtonsStandOnTheControlsColourAndAStripTop
   CRect client;
   w->CWnd::GetClientRect(&client);
   auto paint = [&](POINT at) {
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
     w->PaintContent(canvas);
     return canvas.GetView().At(at.x, at.y);
   };

@@ -31,10 +31,10 @@ using Dpi = optiontest::ScreenDpi;
 
 struct FontFreeText {
   FontFreeText() {
-    OffDrawGraphics::TextRenderer::SetFactory(
-        [] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+    nbui::draw::TextRenderer::SetFactory(
+        [] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   }
-  ~FontFreeText() { OffDrawGraphics::TextRenderer::SetFactory(nullptr); }
+  ~FontFreeText() { nbui::draw::TextRenderer::SetFactory(nullptr); }
 };
 
 OptionProfitLoss LongCall() {
@@ -98,7 +98,7 @@ TEST(PLChartLabels, ThinningKeepsTheLowestAndComparesWithTheLastKept) {
 TEST(PLChartLayout, GeometryLabelsAndMarker) {
   Dpi dpi(96);
   FontFreeText text;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
   PLChart chart;
   chart.Update(LongCall(), Params(), measurer);
   ASSERT_EQ(chart.pixelPoints.size(), 4u);
@@ -132,7 +132,7 @@ TEST(PLChartLayout, GeometryLabelsAndMarker) {
 TEST(PLChartLayout, HoverReadouts) {
   Dpi dpi(96);
   FontFreeText text;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
   PLChart chart;
   chart.Update(LongCall(), Params(), measurer);
   chart.hoverActive = true;
@@ -168,7 +168,7 @@ TEST(PLChartLayout, HoverReadouts) {
 TEST(PLChartDrawing, FillRule) {
   Dpi dpi(96);
   FontFreeText text;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
   PLChart chart;
   chart.Update(Straddle(), Params(), measurer);
   const double midX = (chart.plotLeft + chart.plotRight) / 2;
@@ -189,7 +189,7 @@ TEST(PLChartDrawing, BitmapsMatchTheirGoldens) {
   for (int dpiValue : {96, 192}) {
     Dpi dpi(dpiValue);
     const double s = dpiValue / 96.0;
-    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, static_cast<int>(400 * s), static_cast<int>(250 * s)});
+    nbui::draw::TextMeasurer measurer(RECT{0, 0, static_cast<int>(400 * s), static_cast<int>(250 * s)});
     PLChart chart;
     chart.Update(Straddle(), Params(static_cast<int>(400 * s), static_cast<int>(250 * s)), measurer);
     chart.markerPrice = 51;
@@ -197,7 +197,7 @@ TEST(PLChartDrawing, BitmapsMatchTheirGoldens) {
     chart.hoverActive = true;
     std::tie(chart.mouseX, chart.mouseY) = chart.Forward(47, 100);
     chart.UpdateOverlay(measurer);
-    OffDrawGraphics::BitmapBits diagram, overlay, labels;
+    nbui::draw::BitmapBits diagram, overlay, labels;
     chart.DrawOptionProfitLossDiagram(diagram);
     chart.DrawOverlay(overlay);
     labels.Make(chart.params.width, chart.params.height);
@@ -220,8 +220,8 @@ TEST(PLChartDrawing, BitmapsMatchTheirGoldens) {
 TEST(PLChartDrawing, ThinLinesAndEmptyData) {
   Dpi dpi(96);
   FontFreeText text;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 400, 250});
-  auto opaque = [](const OffDrawGraphics::BitmapBits& b) {
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 400, 250});
+  auto opaque = [](const nbui::draw::BitmapBits& b) {
     size_t n = 0;
     for (int i = 0; i < b.GetWidth() * b.GetHeight(); ++i) n += b.pixels[i] != 0;
     return n;
@@ -230,7 +230,7 @@ TEST(PLChartDrawing, ThinLinesAndEmptyData) {
   thin.lineWidth = 0.5;
   PLChart chart;
   chart.Update(LongCall(), thin, measurer);
-  OffDrawGraphics::BitmapBits diagram;
+  nbui::draw::BitmapBits diagram;
   chart.DrawOptionProfitLossDiagram(diagram);
   // The vertical axis is one pixel wide: its column drawn, the one left of it empty.
   const int row = static_cast<int>((chart.plotTop + chart.plotBottom) / 2);
@@ -244,7 +244,7 @@ TEST(PLChartDrawing, ThinLinesAndEmptyData) {
     PLChart empty;
     empty.Update(data, Params(), measurer);
     empty.UpdateOverlay(measurer);
-    OffDrawGraphics::BitmapBits a, b, labels;
+    nbui::draw::BitmapBits a, b, labels;
     empty.DrawOptionProfitLossDiagram(a);
     empty.DrawOverlay(b);
     EXPECT_EQ(opaque(a), 0u);

@@ -60,7 +60,7 @@ constexpr int kShotTolerance = 8;
 struct FixedTextEnvironment : ::testing::Environment {
   void SetUp() override {
     EnsureGuiTestApp();
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   }
 };
 ::testing::Environment* const kFixedText = ::testing::AddGlobalTestEnvironment(new FixedTextEnvironment);
@@ -91,7 +91,7 @@ class OrderConfirmDialog : public ::testing::Test {
     res.Shutdown();
   }
   static PngImage Shot(const FormLayout& layout) {
-    OffDrawGraphics::Canvas canvas(layout.background->Rect());
+    nbui::draw::Canvas canvas(layout.background->Rect());
     layout.background->Draw(canvas);
     for (const auto& e : layout.elements) e->Draw(canvas);
     return CopyView(canvas.GetView());

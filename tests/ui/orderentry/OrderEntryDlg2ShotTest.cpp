@@ -82,7 +82,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   {
     RegisterCommandsLibrary();
     QVConfig config("shot", true);
@@ -107,13 +107,13 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     fake.Pump();
     RECT client{};
     dialog.GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     dialog.PaintContent(canvas);
     EXPECT_EQ(CompareWithGolden("keyboard_dialog_buy", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
     dialog.DestroyWindow();
   }
   QFont::removeSubstitutions("Arial");
-  OffDrawGraphics::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
+  nbui::draw::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
   SetScreenDpiProvider(nullptr);
 }
 

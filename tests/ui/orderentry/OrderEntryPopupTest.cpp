@@ -765,7 +765,7 @@ TEST_F(OrderPopupTest, MovingShowsThePinInItsStateAndAClickOnItPinsThePopup) {
       EXPECT_EQ(quoteWindow->PopupPin().Place().y, window.bottom);
       // (No assertion may leave the script early: the dialog must still be cancelled.)
       EXPECT_TRUE(i.pin->visible);
-      const auto picture = std::dynamic_pointer_cast<OffDrawGraphics::PinPic>(i.pin->image);
+      const auto picture = std::dynamic_pointer_cast<nbui::frame::PinPic>(i.pin->image);
       EXPECT_TRUE(picture && picture->pinned == quoteWindow->PopupPin().Pinned());
       CRect client;
       d.GetClientRect(&client);

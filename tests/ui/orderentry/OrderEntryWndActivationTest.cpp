@@ -48,7 +48,7 @@ class TicketActivationTest : public TicketFixture {
   static std::vector<uint32_t> Painted(QVBaseWnd& w) {
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintBackground(canvas.GetView(), client);
     w.PaintContent(canvas);
     w.ForEachElement(canvas);

@@ -44,17 +44,17 @@ struct TicketShot : oewtest::TicketFixture {
     const int id = QFontDatabase::addApplicationFont(kPinnedFont);
     ASSERT_GE(id, 0);
     QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
   }
   void TearDown() override {
     QFont::removeSubstitutions("Arial");
-    OffDrawGraphics::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
+    nbui::draw::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
   }
 
   PngImage Shot(QVOrderEntryWnd2& w) {
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintBackground(canvas.GetView(), client);
     w.ForEachElement(canvas);
     return CopyView(canvas.GetView());
@@ -118,7 +118,7 @@ TEST_F(TicketShot, TheCommandPolicyPage) {
   ASSERT_TRUE(page.GetSafeHwnd());
   RECT client{};
   page.GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   page.PaintContent(canvas);
   EXPECT_EQ(CompareWithGolden("oe_command_page", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   page.DestroyWindow();

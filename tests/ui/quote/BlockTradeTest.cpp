@@ -45,6 +45,7 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
 using nbui::frame::LayoutEnvironment;
@@ -574,7 +575,7 @@ TEST_F(BlockTradeWndTest, ScreenshotWithAFixedArea) {
   const int id = QFontDatabase::addApplicationFont(kPinnedFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
 
   QVBlockTradeWnd& w = Open();
@@ -603,11 +604,11 @@ TEST_F(BlockTradeWndTest, ScreenshotWithAFixedArea) {
 
   CRect client;
   w.CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w.PaintContent(canvas);
   auto& g = w.GridImpl();
   if (g.headerShown) {
-    OffDrawGraphics::Canvas header(RECT{0, 0, g.headerRect.right - g.headerRect.left, g.headerRect.bottom - g.headerRect.top});
+    nbui::draw::Canvas header(RECT{0, 0, g.headerRect.right - g.headerRect.left, g.headerRect.bottom - g.headerRect.top});
     header.GetView().FillRect(header.GetRect(), GraphicsUnits::ToArgb(0));
     for (int i = 0; i < w.Header()->GetItemCount(); ++i) {
       RECT r{};
@@ -618,7 +619,7 @@ TEST_F(BlockTradeWndTest, ScreenshotWithAFixedArea) {
   }
   CRect listClient;
   w.ListBox()->GetClientRect(&listClient);
-  OffDrawGraphics::Canvas list(listClient);
+  nbui::draw::Canvas list(listClient);
   w.ListBox()->Draw(list);
   canvas.GetView().CopyFrom(g.listRect.left, g.listRect.top, list.GetView(), list.GetRect());
   ASSERT_TRUE(w.fixedList);

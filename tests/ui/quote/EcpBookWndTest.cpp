@@ -28,6 +28,7 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::GroupManager;
@@ -510,7 +511,7 @@ TEST_F(EcpBookWndTest, ABookWithThreeVenuesPaintsAndNothingWhileDeferred) {
   RECT client{};
   w->CWnd::GetClientRect(&client);
   {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w->PaintContent(canvas);
     // The first bid line is filled with ARCA's background.
     // The lines are filled with their venues' backgrounds (seen in the gap between columns).
@@ -520,7 +521,7 @@ TEST_F(EcpBookWndTest, ABookWithThreeVenuesPaintsAndNothingWhileDeferred) {
     EXPECT_EQ(CompareWithGolden("ecn_book_three_venues", CopyView(canvas.GetView()), 8), "");
   }
   w->deferred = true;
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   canvas.GetView().FillRect(client, 0xFF123456u);
   w->PaintContent(canvas);
   EXPECT_EQ(canvas.GetView().At(5, 5), 0xFF123456u);

@@ -73,8 +73,8 @@ struct QuoteDialogsShot : testing::Test {
     QGuiApplication::setFont(QFont(family, 9));
     for (const char* face : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) QFont::insertSubstitution(face, family);
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+    plat::InstallPlatformServices(nullptr);
+    nbui::draw::SetPictureHandleMaker(plat::PictureHandles());
     previous = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   }
@@ -178,7 +178,7 @@ TEST_F(QuoteDialogsShot, LevelTwoSetupCheckBoxCaptionsFitTheirBoxes) {
       RECT item{}, mark{}, text{};
       box->GetClientRect(&item);
       box->Place(item, mark, text);
-      const OffDrawGraphics::TextFont* font = box->CaptionFont(item.bottom);
+      const nbui::draw::TextFont* font = box->CaptionFont(item.bottom);
       ASSERT_NE(font, nullptr);
       EXPECT_EQ(font->face, own.lfFaceName) << id;
       EXPECT_EQ(font->height, std::abs(own.lfHeight)) << id;

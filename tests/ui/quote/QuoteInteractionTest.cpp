@@ -46,6 +46,7 @@
 
 using nbrt::Message;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Group;
@@ -452,7 +453,7 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   w->SetLevel1Fields(fields);
   RECT client{};
   w->CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w->PaintContent(canvas);
   // The rows as drawn: two bid lines (the emptied one ends the side) and two ask lines.
   EXPECT_EQ(w->DrawnRowKinds(QVQuoteWnd::kBid), (std::vector<int>{1, 1}));
@@ -473,7 +474,7 @@ TEST_F(QuoteInteractionTest, TheFiveCentBadgeFollowsTheQuotesFigure) {
   w->CWnd::GetClientRect(&client);
   const auto badgePixels = [&](double figure) {
     w->GetQuote()->fiveCentFigure = figure;
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w->PaintContent(canvas);
     const uint32_t down = GraphicsUnits::ToArgb(RGB(255, 0, 0)) & 0xFFFFFF;
     int count = 0;
@@ -509,7 +510,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
   ASSERT_GT(cell.right - cell.left, 0);
   ASSERT_GT(cell.bottom - cell.top, 0);
   const auto cellPixels = [&] {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w->PaintContent(canvas);
     std::vector<uint32_t> pixels;
     for (int y = cell.top; y < cell.bottom; ++y)
@@ -542,7 +543,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   RECT client{};
   w->CWnd::GetClientRect(&client);
   {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w->PaintContent(canvas);
     EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->Look().BackColor()) & 0xFFFFFF);
     EXPECT_EQ(CompareWithGolden("quote_level1_window", CopyView(canvas.GetView()), 8), "");
@@ -554,7 +555,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });
   m->CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   m->PaintContent(canvas);
   EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
@@ -565,7 +566,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.tickBadgeRect = RECT{6, 10, 20, 18}; });
   MakeValid(m, 'U');
-  OffDrawGraphics::Canvas up(client);
+  nbui::draw::Canvas up(client);
   m->PaintContent(up);
   const uint32_t upArgb = GraphicsUnits::ToArgb(m->Look().UpColor()) & 0xFFFFFF;
   EXPECT_EQ(up.GetView().At(13, 16) & 0xFFFFFF, upArgb) << "the triangle's base";
@@ -573,7 +574,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   MakeValid(m, 'H');
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
-  OffDrawGraphics::Canvas halted(client);
+  nbui::draw::Canvas halted(client);
   m->PaintContent(halted);
   EXPECT_NE(halted.GetView().At(6, 6) & 0xFFFFFF, GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF)
       << "the disc leaves the corner";
@@ -584,7 +585,7 @@ namespace {
 // A layout picture that fills its place and counts its draws.
 struct ProbePicture : DisplayElement {
   ProbePicture(int width, int height, COLORREF fill) : DisplayElement(0, 0, width, height), fill(fill) {}
-  void Draw(OffDrawGraphics::Canvas& canvas) override {
+  void Draw(nbui::draw::Canvas& canvas) override {
     ++draws;
     drawnAt = Rect();
     canvas.GetView().FillRect(drawnAt, GraphicsUnits::ToArgb(fill));
@@ -595,7 +596,7 @@ struct ProbePicture : DisplayElement {
 };
 
 // Whether some pixel of r has the colour (each channel within 24).
-bool HasColour(const OffDrawGraphics::Canvas& canvas, RECT r, COLORREF colour) {
+bool HasColour(const nbui::draw::Canvas& canvas, RECT r, COLORREF colour) {
   const uint32_t want = GraphicsUnits::ToArgb(colour);
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
@@ -647,7 +648,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   QVQuoteWnd::SetActiveQuoteWindow(nullptr);
   RECT client{};
   w->CWnd::GetClientRect(&client);
-  OffDrawGraphics::Canvas canvas(client);
+  nbui::draw::Canvas canvas(client);
   w->PaintContent(canvas);
   EXPECT_EQ(frames[0]->draws, 0);  // not the active quote window: the inactive frame
   ASSERT_EQ(frames[1]->draws, 1);
@@ -672,7 +673,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   account.activeOrders[1] = PendingBuy(25.05);
   Account* const previous = w->GetAccount();
   w->SetAccount(&account);
-  OffDrawGraphics::Canvas again(client);
+  nbui::draw::Canvas again(client);
   w->PaintContent(again);
   w->SetAccount(previous);
   EXPECT_EQ(frames[0]->draws, 1);
@@ -1164,7 +1165,7 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   m->CWnd::GetClientRect(&client);
   const uint32_t grey = GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF;
   auto markShown = [&] {
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     m->PaintContent(canvas);
     return (canvas.GetView().At(8, 13) & 0xFFFFFF) == grey;
   };

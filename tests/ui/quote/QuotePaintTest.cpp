@@ -10,6 +10,7 @@
 #include "ui/quote/QuoteWndGeometry.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nborders::Order;
 using nborders::OrderArgs;
 
@@ -45,7 +46,7 @@ std::shared_ptr<Order> BuyAt(double price, const char* venue = "ARCA") {
   return std::make_shared<Order>(args);
 }
 
-uint32_t Pixel(OffDrawGraphics::Canvas& canvas, int x, int y) { return canvas.GetView().At(x, y) & 0xFFFFFF; }
+uint32_t Pixel(nbui::draw::Canvas& canvas, int x, int y) { return canvas.GetView().At(x, y) & 0xFFFFFF; }
 
 // A montage book of 200 x 200 pixels: bid side 0..100, ask side 100..200, lines from y 40.
 struct BookFixture : ::testing::Test {
@@ -58,7 +59,7 @@ struct BookFixture : ::testing::Test {
   std::array<std::vector<int>, 2> kinds;
   std::array<std::vector<std::shared_ptr<Order>>, 2> orders;
   std::vector<Level2Line> bids, asks;
-  OffDrawGraphics::TextFont font{"Arial", 9};
+  nbui::draw::TextFont font{"Arial", 9};
 
   void SetUp() override {
     g.client = RECT{0, 0, 200, 200};
@@ -87,7 +88,7 @@ struct BookFixture : ::testing::Test {
     in.symbol = "MSFT";
   }
 
-  void Paint(OffDrawGraphics::Canvas& canvas) { PaintBook(canvas, g.client, in, s, g, c, f, state); }
+  void Paint(nbui::draw::Canvas& canvas) { PaintBook(canvas, g.client, in, s, g, c, f, state); }
 };
 
 }  // namespace
@@ -192,7 +193,7 @@ TEST_F(BookFixture, TiersPendingLinesAndRowLists) {
   s.showOwnOrders = true;
   in.openOrders = {BuyAt(9.90), BuyAt(9.50)};
   in.openOrderCount = 2;
-  OffDrawGraphics::Canvas canvas(g.client);
+  nbui::draw::Canvas canvas(g.client);
   Paint(canvas);
   // The 9.90 buy sits between 9.95 and 9.80; the 9.50 one after the last line.
   EXPECT_EQ(kinds[0], (std::vector<int>{1, 1, 0, 1, 1, 0}));
@@ -214,7 +215,7 @@ TEST_F(BookFixture, PriceDifferenceLinesAndMirroredColumns) {
   s.columnMirror = true;
   const uint32_t magenta = GraphicsUnits::ToArgb(RGB(255, 0, 255)) & 0xFFFFFF;
   {
-    OffDrawGraphics::Canvas canvas(g.client);
+    nbui::draw::Canvas canvas(g.client);
     Paint(canvas);
     EXPECT_NE(Pixel(canvas, 2, 50), magenta);  // above 9.95
     EXPECT_EQ(Pixel(canvas, 2, 60), magenta);  // above 9.80
@@ -225,7 +226,7 @@ TEST_F(BookFixture, PriceDifferenceLinesAndMirroredColumns) {
   EXPECT_EQ(state.columnCells[1].right - state.columnCells[1].left, 25);
   EXPECT_EQ(state.columnCells[5].right, 200 + std::max(1, g.onePoint));
   s.multiDiffLines = true;
-  OffDrawGraphics::Canvas canvas(g.client);
+  nbui::draw::Canvas canvas(g.client);
   Paint(canvas);
   EXPECT_EQ(Pixel(canvas, 2, 70), magenta);
   // Without column names every divider hit area is zero.

@@ -40,7 +40,7 @@ class QuoteWindowActivationTest : public nbtest::QuoteWindowInFrame {
   static std::vector<uint32_t> Painted(QVQuoteWnd& w) {
     RECT client{};
     w.CWnd::GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
+    nbui::draw::Canvas canvas(client);
     w.PaintContent(canvas);
     std::vector<uint32_t> pixels;
     for (int y = client.top; y < client.bottom; ++y)

@@ -625,7 +625,7 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
   w->SetMetrics(metrics);
   PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
   w->LayoutWindow(400);
-  using F = OffDrawGraphics::TextFont;
+  using F = nbui::draw::TextFont;
   struct Slot {
     const char* role;
     const F& font;

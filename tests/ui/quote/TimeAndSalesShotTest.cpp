@@ -81,7 +81,7 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
   QGuiApplication::setFont(QFont(family, 9));
   const char* faces[] = {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"};
   for (const char* face : faces) QFont::insertSubstitution(face, family);
-  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::InstallPlatformServices(nullptr);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());

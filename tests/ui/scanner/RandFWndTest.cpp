@@ -32,6 +32,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
@@ -288,8 +289,8 @@ struct RandFWindow : RandFConfigured {
 
   RandFWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    OffDrawGraphics::TextRenderer::SetFactory(
-        [] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+    nbui::draw::TextRenderer::SetFactory(
+        [] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
     RandFWndEnvironment::Instance().quotePermitted = [] { return true; };
     RandFWndEnvironment::Instance().now = [this] { return now; };
     S().RNFUseFont.value = "Arial,10,N,N,N,0";
@@ -314,10 +315,10 @@ struct RandFWindow : RandFConfigured {
     w->SendMessage(WM_HSCROLL, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(w->HorizontalBar()->GetSafeHwnd()));
   }
   // The client area painted as the window paints it.
-  std::unique_ptr<OffDrawGraphics::Canvas> Paint() {
+  std::unique_ptr<nbui::draw::Canvas> Paint() {
     CRect client;
     w->CWnd::GetClientRect(&client);
-    auto canvas = std::make_unique<OffDrawGraphics::CanvasWithLayer>(client, client);
+    auto canvas = std::make_unique<nbui::draw::CanvasWithLayer>(client, client);
     w->PaintContent(*canvas);
     return canvas;
   }
@@ -480,7 +481,7 @@ TEST_F(RandFWindow, HeadingsLinesAndDividersAreDrawn) {
   const auto argb = [](COLORREF c) { return GraphicsUnits::ToArgb(c); };
   const RECT line = w->GetLineRect(0);
   const int middle = (line.top + line.bottom) / 2;
-  const auto pixel = [&](const OffDrawGraphics::Canvas& c, int x, int y) { return c.GetView().At(x, y); };
+  const auto pixel = [&](const nbui::draw::Canvas& c, int x, int y) { return c.GetView().At(x, y); };
   {
     auto canvas = Paint();
     EXPECT_EQ(pixel(*canvas, 1, 1), argb(w->ColumnLayout().color1));  // the header band

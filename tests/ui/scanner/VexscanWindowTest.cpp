@@ -233,7 +233,7 @@ TEST_F(VexscanWindow, ANewScannersHeaderCaptionsAreDrawnWhole) {
   // The columns holding ink, from the first to the last, of the item drawn over width.
   const auto inkSpan = [&](int i, int width, int height) {
     const RECT r{0, 0, width, height};
-    OffDrawGraphics::Canvas canvas(r);
+    nbui::draw::Canvas canvas(r);
     w.DrawHeaderItem(i, specs[static_cast<size_t>(w.GridImpl().SpecIndexOfItem(i))], canvas, r, 0);
     const uint32_t back = canvas.GetView().At(0, 0);
     int first = -1, last = -1;

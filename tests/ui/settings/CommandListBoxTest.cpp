@@ -21,6 +21,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 
@@ -161,7 +162,7 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
     return n;
   };
   {
-    OffDrawGraphics::Canvas canvas(row);
+    nbui::draw::Canvas canvas(row);
     list.PaintItem(canvas, row, 0, false);
     const BitsView v = canvas.GetView();
     EXPECT_EQ(v.At(299, 20), argb(CommandListBox::kRowB)) << "even rows use the second colour";
@@ -191,7 +192,7 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
     EXPECT_EQ(runs, 2) << "the letters and the key name run together";
   }
   {
-    OffDrawGraphics::Canvas canvas(row);
+    nbui::draw::Canvas canvas(row);
     list.PaintItem(canvas, row, 1, false);
     const BitsView v = canvas.GetView();
     EXPECT_EQ(v.At(299, 20), argb(CommandListBox::kRowA)) << "odd rows; the band leaves 3 at the right";
@@ -199,7 +200,7 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
     EXPECT_EQ(v.At(296, 1), argb(CommandListBox::kRowA)) << "the band leaves 3 at the top";
   }
   {
-    OffDrawGraphics::Canvas canvas(row);
+    nbui::draw::Canvas canvas(row);
     list.PaintItem(canvas, row, 2, true);
     EXPECT_EQ(canvas.GetView().At(299, 20), argb(InterpolateColor(0.5, CommandListBox::kRowB, 0)))
         << "selected: half way to black";
@@ -207,17 +208,17 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
   // A page's own shading overrides the row parity.
   list.SetShade(list.GetEntry(2).get(), false);
   {
-    OffDrawGraphics::Canvas canvas(row);
+    nbui::draw::Canvas canvas(row);
     list.PaintItem(canvas, row, 2, false);
     EXPECT_EQ(canvas.GetView().At(299, 20), argb(CommandListBox::kRowA));
   }
 
   // The picture of the list, for a look.
   const RECT all{0, 0, 300, 63};
-  OffDrawGraphics::Canvas canvas(all);
+  nbui::draw::Canvas canvas(all);
   for (int i = 0; i < 3; ++i) {
     const RECT r{0, i * 21, 300, i * 21 + 21};
-    OffDrawGraphics::Canvas one(r);
+    nbui::draw::Canvas one(r);
     list.PaintItem(one, r, i, i == 1);
     const BitsView from = one.GetView();
     for (int y = 0; y < 21; ++y)

@@ -20,6 +20,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::LinkTranslationRules;
 using nbconfig::QVConfig;
 
@@ -219,7 +220,7 @@ TEST_F(RuleDlgTest, RowsAreDrawnByTheDialog) {
   const RECT item{0, 0, 150, 14};
   const uint32_t black = GraphicsUnits::ToArgb(0x000000), white = GraphicsUnits::ToArgb(0xFFFFFF);
   for (const bool selected : {false, true}) {
-    OffDrawGraphics::Canvas canvas(item);
+    nbui::draw::Canvas canvas(item);
     EditRuleListBox::DrawRule(canvas, item, selected, "AB&X");
     const auto view = canvas.GetView();
     EXPECT_EQ(view.At(43, 0), black);

@@ -24,6 +24,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ExternalWindowTable;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
@@ -189,7 +190,7 @@ TEST(LinkRuleListBox, RowIsBlackWithAWhiteLineBetweenFromAndTo) {
   const RECT item{0, 0, 200, 18};
   const uint32_t white = GraphicsUnits::ToArgb(0xFFFFFF), black = GraphicsUnits::ToArgb(0x000000);
   {
-    OffDrawGraphics::Canvas canvas(item);
+    nbui::draw::Canvas canvas(item);
     LinkRuleListBox::DrawRule(canvas, item, 0, "A&B");
     const auto view = canvas.GetView();
     EXPECT_EQ(view.At(65, 0), white);
@@ -199,7 +200,7 @@ TEST(LinkRuleListBox, RowIsBlackWithAWhiteLineBetweenFromAndTo) {
   }
   {
     // Index 999 or more is a blank row: no line.
-    OffDrawGraphics::Canvas canvas(item);
+    nbui::draw::Canvas canvas(item);
     LinkRuleListBox::DrawRule(canvas, item, 999, "A&B");
     EXPECT_EQ(canvas.GetView().At(65, 0), black);
   }

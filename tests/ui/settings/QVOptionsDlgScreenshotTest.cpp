@@ -48,14 +48,14 @@ constexpr UINT kShotPageTemplate = 29414;
 struct RealTextForShots : ::testing::Environment {
   void SetUp() override {
     EnsureGuiTestApp();
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+    nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
   }
 };
 ::testing::Environment* const kRealTextForShots = ::testing::AddGlobalTestEnvironment(new RealTextForShots);
 
 TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
   EnsureGuiTestApp();
-  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
   SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   QVResources res;
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
@@ -88,7 +88,7 @@ TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
     ASSERT_EQ(dialog.rowCount, 2);
     const auto& layout = *dialog.Layout();
-    OffDrawGraphics::Canvas canvas(layout.background->Rect());
+    nbui::draw::Canvas canvas(layout.background->Rect());
     // A canvas the size of one drawn before keeps that one's pixels, and the frame's rounded
     // corners let them show: the picture starts clear.
     canvas.GetView().FillRect(layout.background->Rect(), 0);

@@ -66,7 +66,7 @@ struct CaptureDlgTest : testing::Test {
   CaptureDlgTest() {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+    nbui::draw::SetPictureHandleMaker(plat::PictureHandles());
     plat::InterProcessWindows::Install(&windows);
     owned = std::make_unique<QVWindowCaptureDlg>();
     dlg = owned.get();

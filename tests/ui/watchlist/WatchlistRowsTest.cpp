@@ -132,7 +132,7 @@ TEST(WatchlistRows, ADividerDrawsItsCaptionBetweenTwoRulesAndNothingWithoutOne) 
     COLORREF ResolveColor(uint32_t c) const override { return c == watchlist::kLabelColor ? 0x00FF00 : 0xFFFFFF; }
   } colors;
   const auto draw = [&](const std::string& caption) {
-    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 30});
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 300, 30});
     canvas->GetView().FillRectColorRef(RECT{0, 0, 300, 30}, 0);
     CellDrawContext ctx;
     ctx.canvas = canvas.get();
@@ -145,7 +145,7 @@ TEST(WatchlistRows, ADividerDrawsItsCaptionBetweenTwoRulesAndNothingWithoutOne) 
     args.updateRect = args.rowRect;
     MakeWatchlistRow(RowLine(caption, 0))->DrawRow(args);
     // The pixel values of the background and of the rules' colour.
-    OffDrawGraphics::Canvas probe(RECT{0, 0, 2, 1});
+    nbui::draw::Canvas probe(RECT{0, 0, 2, 1});
     probe.GetView().FillRectColorRef(RECT{0, 0, 1, 1}, 0);
     probe.GetView().FillRectColorRef(RECT{1, 0, 2, 1}, 0x00FF00);
     const uint32_t black = probe.GetView().At(0, 0), green = probe.GetView().At(1, 0);

@@ -365,9 +365,9 @@ struct ListPicture {
     const RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
                  std::min<LONG>(rect.bottom, height)};
     if (r.right <= r.left || r.bottom <= r.top) return;
-    OffDrawGraphics::Canvas canvas(r);
+    nbui::draw::Canvas canvas(r);
     box.Draw(canvas);
-    const OffDrawGraphics::BitmapBits& bits = canvas.Target();
+    const nbui::draw::BitmapBits& bits = canvas.Target();
     for (LONG y = r.top; y < r.bottom; ++y)
       for (LONG x = r.left; x < r.right; ++x)
         pixels[static_cast<size_t>(y) * width + x] = bits.pixels[(y - r.top) * bits.GetWidth() + (x - r.left)];
@@ -1491,7 +1491,7 @@ TEST_F(WatchlistWindowTest, ThePanelShowsAndEditsTheSelectedLines) {
   for (const Style& st : styles) {
     p.LFL.Set(st.lfl, true);
     p.TFL.Set(st.tfl, true);
-    p.LayOut(loe.OffDrawGraphics::WindowService::GetClientRect());
+    p.LayOut(loe.nbui::draw::WindowService::GetClientRect());
     EXPECT_EQ(p.texts[0]->font, GetDrawFont("Courier New", PointsToPixels(9.6), st.labelBold, st.labelItalic));
     EXPECT_EQ(p.go->font, GetDrawFont("Courier New", static_cast<int>(PointsToPixels(12) * 1.2), st.goBold, st.goItalic));
   }

@@ -124,16 +124,16 @@ ChannelFit MovedChannel(const HistChartMessages::MsgHistChart& chart, size_t sta
 
 // ---- figures -------------------------------------------------------------------------------
 
-LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics::PointF q,
-                        const std::vector<OffDrawGraphics::PointF>& polygon) {
+LineClip ClipLineToPane(int32_t mode, nbui::draw::PointF p, nbui::draw::PointF q,
+                        const std::vector<nbui::draw::PointF>& polygon) {
   LineClip r;
   r.first = p;
   r.second = q;
   const size_t n = polygon.size();
   if (n < 2) return r;
   for (size_t i = 0; i < n; ++i) {
-    const OffDrawGraphics::PointF& v = polygon[i];
-    const OffDrawGraphics::PointF& w = polygon[(i + 1) % n];
+    const nbui::draw::PointF& v = polygon[i];
+    const nbui::draw::PointF& w = polygon[(i + 1) % n];
     const double ex = w.x - v.x, ey = w.y - v.y, len2 = ex * ex + ey * ey;
     if (len2 <= 0) continue;
     if ((ex * (p.y - v.y) - ey * (p.x - v.x)) / len2 < 0) r.firstInside = false;
@@ -141,7 +141,7 @@ LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics
   }
   int hits = 0;
   for (size_t i = 0; i < n; ++i) {
-    const OffDrawGraphics::LineIntersection hit = OffDrawGraphics::IntersectLines(mode, p, q, polygon[i], polygon[(i + 1) % n]);
+    const nbui::draw::LineIntersection hit = nbui::draw::IntersectLines(mode, p, q, polygon[i], polygon[(i + 1) % n]);
     if (!hit.hit) continue;
     if (hits++ == 0) {
       r.first = hit.point;
@@ -175,20 +175,20 @@ LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics
   return r;
 }
 
-Figure ClosedFigure(const std::vector<OffDrawGraphics::PointD>& points) {
+Figure ClosedFigure(const std::vector<nbui::draw::PointD>& points) {
   Figure f;
   for (size_t i = 0; i < points.size(); ++i)
-    f.push_back(OffDrawGraphics::MakeEdge(points[i], points[(i + 1) % points.size()], true));
-  for (size_t i = 0; i + 1 < f.size(); ++i) OffDrawGraphics::JoinEdges(f[i], f[i + 1]);
-  if (f.size() > 1) OffDrawGraphics::JoinEdges(f.back(), f.front());
+    f.push_back(nbui::draw::MakeEdge(points[i], points[(i + 1) % points.size()], true));
+  for (size_t i = 0; i + 1 < f.size(); ++i) nbui::draw::JoinEdges(f[i], f[i + 1]);
+  if (f.size() > 1) nbui::draw::JoinEdges(f.back(), f.front());
   return f;
 }
 
-const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::PointD p,
-                                         OffDrawGraphics::ClosestPointResult& closest, double& distance2) {
-  const OffDrawGraphics::Edge* nearest = nullptr;
-  for (const OffDrawGraphics::Edge& e : figure) {
-    const OffDrawGraphics::ClosestPointResult c = e.ClosestPoint(p);
+const nbui::draw::Edge* NearestEdge(const Figure& figure, nbui::draw::PointD p,
+                                         nbui::draw::ClosestPointResult& closest, double& distance2) {
+  const nbui::draw::Edge* nearest = nullptr;
+  for (const nbui::draw::Edge& e : figure) {
+    const nbui::draw::ClosestPointResult c = e.ClosestPoint(p);
     const double dx = c.x - p.x, dy = c.y - p.y, d2 = dx * dx + dy * dy;
     if (!nearest || d2 < distance2) {
       nearest = &e;
@@ -199,23 +199,23 @@ const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::
   return nearest;
 }
 
-bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p) {
-  OffDrawGraphics::ClosestPointResult closest{};
+bool FigureContainsPoint(const Figure& figure, nbui::draw::PointD p) {
+  nbui::draw::ClosestPointResult closest{};
   double d2 = 0;
-  const OffDrawGraphics::Edge* nearest = NearestEdge(figure, p, closest, d2);
+  const nbui::draw::Edge* nearest = NearestEdge(figure, p, closest, d2);
   return nearest && nearest->Coverage(p, closest);
 }
 
 bool FiguresIntersect(const Figure& a, const Figure& b) {
   if (a.empty() || b.empty()) return false;
   auto endsInside = [](const Figure& edges, const Figure& in) {
-    for (const OffDrawGraphics::Edge& e : edges)
+    for (const nbui::draw::Edge& e : edges)
       if (FigureContainsPoint(in, {e.x0, e.y0}) || FigureContainsPoint(in, {e.x1, e.y1})) return true;
     return false;
   };
   if (endsInside(a, b) || endsInside(b, a)) return true;
-  for (const OffDrawGraphics::Edge& e : a)
-    for (const OffDrawGraphics::Edge& f : b)
+  for (const nbui::draw::Edge& e : a)
+    for (const nbui::draw::Edge& f : b)
       if (e.Intersects(f)) return true;
   return false;
 }

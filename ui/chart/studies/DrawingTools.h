@@ -92,24 +92,24 @@ int64_t ChannelDragBars(int64_t bars, size_t end, size_t elementCount);
 // A segment (mode 0), a ray from the first point through the second (1) or an endless line (2)
 // cut to a convex polygon whose inside points lie left of each edge (cross product >= 0).
 struct LineClip {
-  OffDrawGraphics::PointF first, second;
+  nbui::draw::PointF first, second;
   float t1 = 0, t2 = 1;  // along the input: 0 at its first point, 1 at its second
   bool firstInside = true, secondInside = true;
   bool clipped = false;  // false: no edge was met, the points are the input's
 };
-LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics::PointF q,
-                        const std::vector<OffDrawGraphics::PointF>& polygon);
+LineClip ClipLineToPane(int32_t mode, nbui::draw::PointF p, nbui::draw::PointF q,
+                        const std::vector<nbui::draw::PointF>& polygon);
 
 // A figure: the edges of its outline (closed edges bound an inside).
-using Figure = std::vector<OffDrawGraphics::Edge>;
+using Figure = std::vector<nbui::draw::Edge>;
 // The closed figure through the points, back to the first.
-Figure ClosedFigure(const std::vector<OffDrawGraphics::PointD>& points);
+Figure ClosedFigure(const std::vector<nbui::draw::PointD>& points);
 // The figure's edge nearest to the point (the first of equals), its closest point and the
 // squared distance; null for a figure without edges.
-const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::PointD p,
-                                         OffDrawGraphics::ClosestPointResult& closest, double& distance2);
+const nbui::draw::Edge* NearestEdge(const Figure& figure, nbui::draw::PointD p,
+                                         nbui::draw::ClosestPointResult& closest, double& distance2);
 // Whether the point is inside the figure by its nearest edge's inside test.
-bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p);
+bool FigureContainsPoint(const Figure& figure, nbui::draw::PointD p);
 // Whether two figures touch: an end of an edge of one inside the other, or two edges crossing.
 bool FiguresIntersect(const Figure& a, const Figure& b);
 

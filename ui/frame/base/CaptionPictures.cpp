@@ -11,12 +11,18 @@
 #include "ui/frame/base/RestorePic.h"
 #include "ui/draw/NullButton.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using plat::POINT;
 using plat::RECT;
 using nbui::draw::ClickText;
-using namespace OffDrawGraphics;
+using nbui::draw::NullButton;
+using nbui::draw::TextFont;
+using nbui::pictures::ClosePic;
+using nbui::pictures::ConfigPic;
+using nbui::pictures::MinimizePic;
 
 CachedPicture::CachedPicture(std::function<Picture()> make)
     : make_(std::move(make)), generation_(PictureGeneration()), picture_(make_()) {}

@@ -12,7 +12,7 @@
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 struct TextFont;
 }
 
@@ -21,7 +21,7 @@ namespace nbui::frame {
 // One shared picture and the picture generation it was built at.
 class CachedPicture {
  public:
-  using Picture = std::shared_ptr<OffDrawGraphics::BitmapBits>;
+  using Picture = std::shared_ptr<nbui::draw::BitmapBits>;
   explicit CachedPicture(std::function<Picture()> make);
   // The held picture, made afresh when the picture generation moved since it was built.
   Picture& Get();
@@ -48,12 +48,12 @@ struct CaptionPictures {
   static Picture& Pressed();
 
   // The hover colour of a COLORREF: half opacity, premultiplied.
-  static GraphicsUnits::argb_color HoverColour(COLORREF c);
+  static nbui::draw::GraphicsUnits::argb_color HoverColour(COLORREF c);
 };
 
 // A caption button without text or click action, placed later by its frame: the shared
 // overlay, hover and pressed pictures and the icon, text in the button colour; its mouse
 // callbacks only invalidate it.
-std::shared_ptr<nbui::draw::ClickText> MakeCaptionButton(CachedPicture::Picture icon, const OffDrawGraphics::TextFont* font);
+std::shared_ptr<nbui::draw::ClickText> MakeCaptionButton(CachedPicture::Picture icon, const nbui::draw::TextFont* font);
 
 }  // namespace nbui::frame

@@ -6,8 +6,12 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 void HoverPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -19,4 +23,4 @@ void HoverPic::Make(int32_t w, int32_t h) {
   layer.Render(GetView(), RECT{0, 0, w, h}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

@@ -3,13 +3,13 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
-class HoverPic : public BitmapBits {
+class HoverPic : public nbui::draw::BitmapBits {
  public:
-  explicit HoverPic(GraphicsUnits::argb_color colour) : colour(colour) {}
+  explicit HoverPic(nbui::draw::GraphicsUnits::argb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

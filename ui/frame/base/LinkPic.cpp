@@ -7,8 +7,14 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::AddLineOrLinkMark;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 namespace {
 
@@ -52,4 +58,4 @@ void LinkPic::Make(int32_t W, int32_t H) {
   DrawLayers(layers, GetView(), RECT{0, 0, W, H}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

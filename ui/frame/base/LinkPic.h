@@ -9,18 +9,18 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/PictureBlocks.h"
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
-class LinkPic : public BitmapBits {
+class LinkPic : public nbui::draw::BitmapBits {
  public:
-  LinkPic(int32_t mode, GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color body, GraphicsUnits::rgb_color frame)
+  LinkPic(int32_t mode, nbui::draw::GraphicsUnits::rgb_color line, nbui::draw::GraphicsUnits::rgb_color body, nbui::draw::GraphicsUnits::rgb_color frame)
       : mode(mode), lineColour(line), bodyColour(body), frameColour(frame) {}
   void Make(int32_t width, int32_t height) override;
 
   int32_t mode;
-  GraphicsUnits::rgb_color lineColour;
-  GraphicsUnits::rgb_color bodyColour;
-  GraphicsUnits::rgb_color frameColour;
+  nbui::draw::GraphicsUnits::rgb_color lineColour;
+  nbui::draw::GraphicsUnits::rgb_color bodyColour;
+  nbui::draw::GraphicsUnits::rgb_color frameColour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

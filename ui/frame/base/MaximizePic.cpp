@@ -6,8 +6,11 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 void MaximizePic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -22,4 +25,4 @@ void MaximizePic::Make(int32_t w, int32_t h) {
   DrawLayers(layers, GetView(), RECT{0, 0, w, h}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

@@ -3,13 +3,13 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
-class MaximizePic : public BitmapBits {
+class MaximizePic : public nbui::draw::BitmapBits {
  public:
-  explicit MaximizePic(GraphicsUnits::argb_color colour) : colour(colour) {}
+  explicit MaximizePic(nbui::draw::GraphicsUnits::argb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

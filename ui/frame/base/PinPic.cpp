@@ -6,8 +6,10 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 void PinPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -51,4 +53,4 @@ void PinPic::Make(int32_t w, int32_t h) {
   layer.Render(GetView(), RECT{0, 0, w, h}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

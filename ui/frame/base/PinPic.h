@@ -3,14 +3,14 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
-class PinPic : public BitmapBits {
+class PinPic : public nbui::draw::BitmapBits {
  public:
-  PinPic(GraphicsUnits::argb_color colour, bool pinned) : colour(colour), pinned(pinned) {}
+  PinPic(nbui::draw::GraphicsUnits::argb_color colour, bool pinned) : colour(colour), pinned(pinned) {}
   void Make(int32_t width, int32_t height) override;
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
   const bool pinned;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

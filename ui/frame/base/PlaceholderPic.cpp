@@ -23,12 +23,12 @@ void PlaceholderPic::Make(int32_t w, int32_t h) {
   if (GetWidth() > 2 && GetHeight() > 2) view.FillRect(RECT{1, 1, GetWidth() - 1, GetHeight() - 1}, Tint());
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakePlaceholderPic(const std::string& name) {
+std::shared_ptr<nbui::draw::BitmapBits> MakePlaceholderPic(const std::string& name) {
   return std::make_shared<PlaceholderPic>(name);
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& name) {
-  if (auto drawn = OffDrawGraphics::MakeWindowTypePic(name)) return drawn;
+std::shared_ptr<nbui::draw::BitmapBits> MakeNamedPic(const std::string& name) {
+  if (auto drawn = nbui::pictures::MakeWindowTypePic(name)) return drawn;
   return MakePlaceholderPic(name);
 }
 

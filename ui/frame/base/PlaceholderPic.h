@@ -8,7 +8,7 @@
 
 namespace nbui::frame {
 
-class PlaceholderPic : public OffDrawGraphics::BitmapBits {
+class PlaceholderPic : public nbui::draw::BitmapBits {
  public:
   explicit PlaceholderPic(std::string name);
   void Make(int32_t width, int32_t height) override;
@@ -17,9 +17,9 @@ class PlaceholderPic : public OffDrawGraphics::BitmapBits {
   const std::string name;
 };
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakePlaceholderPic(const std::string& name);
+std::shared_ptr<nbui::draw::BitmapBits> MakePlaceholderPic(const std::string& name);
 
 // The drawn picture of that name, else its placeholder.
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& name);
+std::shared_ptr<nbui::draw::BitmapBits> MakeNamedPic(const std::string& name);
 
 }  // namespace nbui::frame

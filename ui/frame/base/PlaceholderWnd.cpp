@@ -16,7 +16,7 @@ CWnd* LayoutParentCWnd(const Layout& layout) {
   return layout.parentWindow ? layout.parentWindow->GetCWnd() : nullptr;
 }
 
-void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void PlaceholderWnd::PaintContent(nbui::draw::Canvas& canvas) {
   canvas.TextOut(2, 2, Text(), nullptr, 0xFFFFFF);
 }
 

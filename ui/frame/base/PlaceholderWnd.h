@@ -16,7 +16,7 @@ namespace nbui::frame {
 class PlaceholderWnd : public QVBaseWnd2 {
  public:
   PlaceholderWnd() = default;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // Its text looks the same whether the frame is active or not.
   void InvalidateActiveLook() override {}
   // The text it draws: the window-type name.

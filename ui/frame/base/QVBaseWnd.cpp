@@ -92,7 +92,7 @@ BEGIN_MESSAGE_MAP(QVBaseWnd, CWnd)
 END_MESSAGE_MAP()
 
 QVBaseWnd::QVBaseWnd()
-    : OffDrawGraphics::WindowService(&host_, nullptr, nullptr),
+    : nbui::draw::WindowService(&host_, nullptr, nullptr),
       minTrackSize{DpiPoints::ToPixels(15), DpiPoints::ToPixels(15)},
       host_(this),
       dragId_(++g_nextDragId) {
@@ -157,11 +157,11 @@ void QVBaseWnd::PaintBackground(const BitsView& view, const RECT& rect) {
 }
 
 void QVBaseWnd::InvalidateClient() {
-  const RECT r = OffDrawGraphics::WindowService::GetClientRect();
-  OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+  const RECT r = nbui::draw::WindowService::GetClientRect();
+  nbui::draw::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
 }
 
-void QVBaseWnd::NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas) {
+void QVBaseWnd::NotifyLayoutHandlers(nbui::draw::Canvas& canvas) {
   if (auto l = GetLayout())
     for (const auto& h : l->handlers) h->Draw(canvas);
 }
@@ -487,11 +487,11 @@ void QVBaseWnd::OnSize(UINT type, int cx, int cy) {
 
 void QVBaseWnd::OnPaint() {
   CPaintDC dc(this);
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   CRect r;
   if (!r.IntersectRect(&dc.m_ps.rcPaint, &client)) return;
   // The pooled buffer may hold an earlier paint's pixels: the background goes first.
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   PaintBackground(canvas.GetView(), r);
   PaintContent(canvas);
   ForEachElement(canvas);

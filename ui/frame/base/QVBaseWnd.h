@@ -56,7 +56,7 @@ class QVBaseWnd : public plat::CWnd,
                   public QVWnd,
                   public GroupMember,
                   public GroupMemberWindow,
-                  public OffDrawGraphics::WindowService {
+                  public nbui::draw::WindowService {
  public:
   static constexpr UINT kCmdSettings = 30101;
   static constexpr UINT kCmdShowBanner = 31524;
@@ -137,7 +137,7 @@ class QVBaseWnd : public plat::CWnd,
   static void AppendSeparator(plat::CMenu& menu);
   // The context menu of a right click: settings, banner and close items.
   void BuildContextMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
-  void NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas);
+  void NotifyLayoutHandlers(nbui::draw::Canvas& canvas);
   plat::CWnd* GetFocusChild();
   // Applies the state's entry of the current version, else the highest lower one.
   bool RestoreState(const nbconfig::WindowState& state);

@@ -85,7 +85,7 @@ QVWnd::~QVWnd() {
   reg.byWindow.erase(it);
 }
 
-void QVWnd::PaintContent(OffDrawGraphics::Canvas&) {}
+void QVWnd::PaintContent(nbui::draw::Canvas&) {}
 
 COLORREF QVWnd::GetColor(uint32_t colorId) {
   if (colorId > 0xFFFFFF) {

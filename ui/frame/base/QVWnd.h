@@ -18,7 +18,7 @@ namespace nbcommands {
 class Command;
 }  // namespace nbcommands
 namespace nbconfig { class KeyboardMapping; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 }
 
@@ -82,7 +82,7 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   // Creates the window from its Layout.
   virtual bool Create(std::shared_ptr<Layout> layout) = 0;
   virtual plat::CWnd* GetCWnd() = 0;
-  virtual void PaintContent(OffDrawGraphics::Canvas& canvas);
+  virtual void PaintContent(nbui::draw::Canvas& canvas);
   // Ids above 0xFFFFFF are symbolic colours of the shared table; lower values plain RGB.
   virtual COLORREF GetColor(uint32_t colorId);
   // False: keys reach the window without any key map being consulted.

@@ -5,9 +5,15 @@
 
 #include "ui/draw/layer_base.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::DrawLayers;
+using nbui::draw::figure_attributes_function;
+using nbui::draw::layer_base;
+using nbui::draw::surround;
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 void RestorePic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -26,4 +32,4 @@ void RestorePic::Make(int32_t w, int32_t h) {
   DrawLayers(layers, GetView(), RECT{0, 0, w, h}, false, true);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

@@ -3,13 +3,13 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
-class RestorePic : public BitmapBits {
+class RestorePic : public nbui::draw::BitmapBits {
  public:
-  explicit RestorePic(GraphicsUnits::argb_color colour) : colour(colour) {}
+  explicit RestorePic(nbui::draw::GraphicsUnits::argb_color colour) : colour(colour) {}
   void Make(int32_t width, int32_t height) override;
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

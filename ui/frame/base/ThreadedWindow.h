@@ -1,7 +1,7 @@
 #pragma once
 // A hosted window that draws on a thread of its own is stopped before its frame goes: the
 // frame asks it to stop and is told, on the user-interface thread, once drawing has ended.
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 class IThreadedWindowParent {
  public:
@@ -17,4 +17,4 @@ class IThreadedWindow {
   virtual void DestroyWindowThreaded(IThreadedWindowParent* parent) = 0;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

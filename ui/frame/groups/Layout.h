@@ -19,7 +19,7 @@
 namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 }
 
@@ -77,7 +77,7 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   int32_t orderNumber = INT_MAX;
   std::string menuGroup;
   std::string menuCaption;
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<nbui::draw::BitmapBits> picture;
 
   // The Layout2 part, or null (Layouts carry no virtual table to ask).
   class Layout2* AsLayout2();

@@ -11,6 +11,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+namespace PrimMath = nbui::draw::PrimMath;
 namespace RegionBands = nbui::draw::RegionBands;
 
 namespace nbui::frame {
@@ -23,7 +25,11 @@ using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::MakeRectRegion;
 using nbui::draw::NormalizeRect;
-using namespace OffDrawGraphics;
+using nbui::draw::BlendTiledSpans;
+using nbui::draw::Canvas;
+using nbui::draw::TextFont;
+using nbui::draw::TileList;
+using nbui::draw::TileSpec;
 using PrimMath::intervals::range_region;
 
 namespace {

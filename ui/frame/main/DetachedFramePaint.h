@@ -10,17 +10,17 @@
 #include "ui/draw/RangeRegion.h"
 #include "ui/frame/main/FrameShape.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class Canvas;
 struct TextFont;
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw
 
 namespace nbui::frame {
 
 // Repeats the set's slices along R (clipped) over the view and answers the covered region:
 // a nine-part grid, or only the caption strip inside the 8-pixel margins when maximisedFlat.
 // Under UI styles below 3 the inner lines follow.
-PrimMath::intervals::range_region PaintFrameBorder(BorderSet set, const nbui::draw::BitsView& view, plat::RECT R, plat::RECT clip,
+nbui::draw::PrimMath::intervals::range_region PaintFrameBorder(BorderSet set, const nbui::draw::BitsView& view, plat::RECT R, plat::RECT clip,
                                                    bool maximisedFlat, int32_t C, int32_t B);
 
 // What the caption painting reads of a frame.
@@ -42,10 +42,10 @@ struct CaptionPaintState {
 };
 
 // The frame's title font: "Arial", scale(11), bold.
-const OffDrawGraphics::TextFont* FrameTitleFont();
+const nbui::draw::TextFont* FrameTitleFont();
 
 // Paints background, border and title into the canvas and replaces its blit region by what
 // was painted, so blitting never covers the hosted child window.
-void PaintCaption(OffDrawGraphics::Canvas& canvas, const CaptionPaintState& state);
+void PaintCaption(nbui::draw::Canvas& canvas, const CaptionPaintState& state);
 
 }  // namespace nbui::frame

@@ -9,6 +9,8 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using plat::RECT;
@@ -52,7 +54,7 @@ COLORREF GradientRow(COLORREF b, COLORREF c, int32_t i, int32_t h) {
   return MixClamped(x, c, b);
 }
 
-void PaintBackground(OffDrawGraphics::BitmapBits& picture, int32_t w, int32_t h, int32_t uiStyle,
+void PaintBackground(nbui::draw::BitmapBits& picture, int32_t w, int32_t h, int32_t uiStyle,
                      const BackgroundColours& colours, int32_t unit) {
   if (picture.GetWidth() != w || picture.GetHeight() != h) picture.Make(w, h);
   if (!picture.pixels) return;
@@ -69,7 +71,7 @@ void PaintBackground(OffDrawGraphics::BitmapBits& picture, int32_t w, int32_t h,
   view.FillRect(RECT{0, 0, w, h}, 0);
   const int32_t border = 6 * unit;
   const GraphicsUnits::argb_color body = GraphicsUnits::ToArgb(colours.borderBody);
-  OffDrawGraphics::WindowBorderPic pic(border, body, GraphicsUnits::ToArgb(colours.borderLight),
+  nbui::pictures::WindowBorderPic pic(border, body, GraphicsUnits::ToArgb(colours.borderLight),
                                        GraphicsUnits::ToArgb(colours.borderDark), 0, body, 0, border, 0);
   pic.Make(2 * border + 3, 2 * border + 3);
   if (!pic.pixels) return;
@@ -113,17 +115,17 @@ void DrawClassicCaptionButton(const BitsView& view, RECT r, char glyph, int32_t 
     g.top -= 3 * unit;
     g.bottom -= 3 * unit;
   }
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.face = "Arial";
   font.height = glyphFontPixels;
   font.weight = 700;
   // The renderer draws into the whole buffer; the rectangle is in buffer coordinates.
-  OffDrawGraphics::TextSurface whole{view.pixels, view.width, view.height};
+  nbui::draw::TextSurface whole{view.pixels, view.width, view.height};
   const RECT target{g.left + view.rect.left, g.top + view.rect.top, g.right + view.rect.left, g.bottom + view.rect.top};
-  auto renderer = OffDrawGraphics::TextRenderer::Create();
+  auto renderer = nbui::draw::TextRenderer::Create();
   renderer->DrawText(whole, font, 0x000000, target,
-                     OffDrawGraphics::TextFlags::kCenter | OffDrawGraphics::TextFlags::kVCenter |
-                         OffDrawGraphics::TextFlags::kSingleLine | OffDrawGraphics::TextFlags::kNoPrefix,
+                     nbui::draw::TextFlags::kCenter | nbui::draw::TextFlags::kVCenter |
+                         nbui::draw::TextFlags::kSingleLine | nbui::draw::TextFlags::kNoPrefix,
                      std::u16string(1, static_cast<char16_t>(glyph)));
 }
 

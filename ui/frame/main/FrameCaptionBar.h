@@ -28,7 +28,7 @@ struct CaptionColours {
 CaptionColours ComputeCaptionColours(const StyleColours& s);
 
 // The logo's text colour: dark when the frame colour's red byte is above 127, else light.
-GraphicsUnits::argb_color LogoTextColour(COLORREF frame);
+nbui::draw::GraphicsUnits::argb_color LogoTextColour(COLORREF frame);
 
 // The band's row i of h: from about b at the top to 90 % c at the bottom.
 COLORREF GradientRow(COLORREF b, COLORREF c, int32_t i, int32_t h);
@@ -43,7 +43,7 @@ struct BackgroundColours {
 };
 // Paints the whole picture (w x h pixels): the band with its bevel below style 3, the
 // rounded border stretched as a nine-grid from style 3. unit: one unit in pixels.
-void PaintBackground(OffDrawGraphics::BitmapBits& picture, int32_t w, int32_t h, int32_t uiStyle,
+void PaintBackground(nbui::draw::BitmapBits& picture, int32_t w, int32_t h, int32_t uiStyle,
                      const BackgroundColours& colours, int32_t unit);
 
 // The forced-modifier report: "SHIFT CTRL lock", "No lock".

@@ -12,6 +12,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutPalette.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
@@ -96,8 +98,8 @@ std::pair<MenuBarButton, bool> FrameMenuBar::HitTest(POINT p, bool keepHot, cons
   return {result, changed};
 }
 
-void FrameMenuBar::Paint(OffDrawGraphics::Canvas& canvas, bool borders, COLORREF band, COLORREF highlight,
-                         COLORREF text, const OffDrawGraphics::TextFont* font, int32_t borderWidth) const {
+void FrameMenuBar::Paint(nbui::draw::Canvas& canvas, bool borders, COLORREF band, COLORREF highlight,
+                         COLORREF text, const nbui::draw::TextFont* font, int32_t borderWidth) const {
   const auto view = canvas.GetView();
   for (const MenuBarButton& b : buttons_) {
     if (b.hot) {

@@ -14,11 +14,11 @@
 #include "platform/core/WinMessages.h"
 
 namespace nbconfig { class QVConfig; }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 class Canvas;
 struct TextFont;
-}  // namespace OffDrawGraphics
+}  // namespace nbui::draw
 
 namespace plat { class CWnd; }
 
@@ -60,8 +60,8 @@ class FrameMenuBar {
   std::pair<MenuBarButton, bool> HitTest(plat::POINT p, bool keepHot, const Invalidate& invalidate);
   // Hot buttons filled with the highlight, their borders in the band colour when asked, the
   // captions centred in the text colour.
-  void Paint(OffDrawGraphics::Canvas& canvas, bool borders, COLORREF band, COLORREF highlight, COLORREF text,
-             const OffDrawGraphics::TextFont* font, int32_t borderWidth) const;
+  void Paint(nbui::draw::Canvas& canvas, bool borders, COLORREF band, COLORREF highlight, COLORREF text,
+             const nbui::draw::TextFont* font, int32_t borderWidth) const;
   const std::vector<MenuBarButton>& Buttons() const { return buttons_; }
 
  private:
@@ -84,7 +84,7 @@ struct FrameMenuItem {
   FrameMenuPic pic = FrameMenuPic::kNone;
   uint32_t colour = 0;  // 0xFFRRGGBB, or a popup colour
   double scale = 1.0;
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // a window type's own
+  std::shared_ptr<nbui::draw::BitmapBits> picture;  // a window type's own
   std::vector<FrameMenuItem> sub;
   // The sub-menu is the hosted window's link menu (disabled when that is empty).
   QVBaseWnd* linkWindow = nullptr;

@@ -11,6 +11,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+namespace PrimMath = nbui::draw::PrimMath;
 namespace RegionBands = nbui::draw::RegionBands;
 
 namespace nbui::frame {
@@ -24,7 +26,7 @@ using nbui::draw::BitsView;
 using nbui::draw::MakeRectRegion;
 using nbrt::GetScreenDpi;
 
-using OffDrawGraphics::WindowBorderPic;
+using nbui::pictures::WindowBorderPic;
 using PrimMath::intervals::range_region;
 
 int32_t FrameScale(double v) { return DetachedFrameGeometry::Scale(v, GetScreenDpi()); }

@@ -12,7 +12,7 @@
 #include "ui/frame/base/CaptionColors.h"
 
 namespace plat { class CWnd; }
-namespace OffDrawGraphics {
+namespace nbui::pictures {
 class WindowBorderPic;
 }
 
@@ -42,7 +42,7 @@ BorderSetColours BorderColoursOf(BorderSet set, const CaptionColorSlots& slots);
 namespace BorderPictures {
 // The set's shared picture with or without the caption band, refilled and redrawn when
 // the picture generation or the screen DPI moved since it was made.
-const OffDrawGraphics::WindowBorderPic& Get(BorderSet set, bool captioned);
+const nbui::pictures::WindowBorderPic& Get(BorderSet set, bool captioned);
 }  // namespace BorderPictures
 
 // Views of the parts of a set's pictures that the frame repeats along its edges.
@@ -55,18 +55,18 @@ BorderSlices BorderSlicesOf(BorderSet set, int32_t C);
 namespace FrameShape {
 // The opaque pixels of the uncaptioned picture's corner slices of set A (thin) or B
 // (normal), relative to the slice's top-left; cached per style and picture generation.
-const PrimMath::intervals::range_region& CornerTopLeft(bool thin);
-const PrimMath::intervals::range_region& CornerTopRight(bool thin);
-const PrimMath::intervals::range_region& CornerBottomLeft(bool thin);
-const PrimMath::intervals::range_region& CornerBottomRight(bool thin);
+const nbui::draw::PrimMath::intervals::range_region& CornerTopLeft(bool thin);
+const nbui::draw::PrimMath::intervals::range_region& CornerTopRight(bool thin);
+const nbui::draw::PrimMath::intervals::range_region& CornerBottomLeft(bool thin);
+const nbui::draw::PrimMath::intervals::range_region& CornerBottomRight(bool thin);
 
 // The window region of a frame with window-relative rectangle R: the host area's sides
 // with the caption kept when maximised flat, the two bands with the style's corners when
 // R is at least 2B in both directions, else R itself. Normalised.
-PrimMath::intervals::range_region WindowRegion(plat::RECT R, bool maximisedFlat, bool thin);
+nbui::draw::PrimMath::intervals::range_region WindowRegion(plat::RECT R, bool maximisedFlat, bool thin);
 
 // A window-layer region of the rectangles of every row, in row order; the caller deletes it.
-HRGN ToHRGN(const PrimMath::intervals::range_region& region);
+HRGN ToHRGN(const nbui::draw::PrimMath::intervals::range_region& region);
 
 // Sets the frame window's region from WindowRegion without redrawing.
 void UpdateWindowShape(plat::CWnd& frame, plat::RECT R, bool maximisedFlat, bool thin);

@@ -32,15 +32,15 @@ namespace MarketData = nbsecmaster::MarketData;
 namespace {
 
 // A filled triangle pointing up (direction 0) or down (2), cached per colour and size.
-class TickArrowPic : public OffDrawGraphics::BitmapBits {
+class TickArrowPic : public nbui::draw::BitmapBits {
  public:
   TickArrowPic(COLORREF colour, int direction) : colour_(colour), direction_(direction) {}
   void Make(int32_t w, int32_t h) override {
     BitmapBits::Make(w, h);
     if (pixels == nullptr) return;
-    using OffDrawGraphics::PointD;
+    using nbui::draw::PointD;
     const double l = w * 0.15, r = w * 0.85, t = h * 0.2, b = h * 0.8, c = w / 2.0;
-    OffDrawGraphics::layer_base layer = OffDrawGraphics::layer_base::FromRgb(colour_);
+    nbui::draw::layer_base layer = nbui::draw::layer_base::FromRgb(colour_);
     if (direction_ == 0)
       layer.AddLineStrip({PointD{l, b}, PointD{c, t}, PointD{r, b}, PointD{l, b}}, true);
     else
@@ -53,7 +53,7 @@ class TickArrowPic : public OffDrawGraphics::BitmapBits {
   int direction_;
 };
 
-std::shared_ptr<const OffDrawGraphics::BitmapBits> SharedArrow(COLORREF colour, int32_t size, int direction) {
+std::shared_ptr<const nbui::draw::BitmapBits> SharedArrow(COLORREF colour, int32_t size, int direction) {
   static std::mutex lock;
   static std::map<std::tuple<COLORREF, int32_t, int>, std::shared_ptr<TickArrowPic>> cache;
   std::lock_guard<std::mutex> g(lock);
@@ -65,12 +65,12 @@ std::shared_ptr<const OffDrawGraphics::BitmapBits> SharedArrow(COLORREF colour, 
   return pic;
 }
 
-OffDrawGraphics::TextMeasurer& Measurer() {
-  thread_local OffDrawGraphics::TextMeasurer measurer(RECT{});
+nbui::draw::TextMeasurer& Measurer() {
+  thread_local nbui::draw::TextMeasurer measurer(RECT{});
   return measurer;
 }
 
-int32_t TextWidth(const std::string& s, const OffDrawGraphics::TextFont* font) {
+int32_t TextWidth(const std::string& s, const nbui::draw::TextFont* font) {
   return Measurer().GetTextExtent(s, font).cx;
 }
 
@@ -96,8 +96,8 @@ bool Level1Bar::Snapshot::operator==(const Snapshot& o) const {
          volume == o.volume && hasQuote == o.hasQuote && isIndex == o.isIndex;
 }
 
-Level1Bar::Level1Bar(OffDrawGraphics::WindowService* s) : service(s) {
-  static const OffDrawGraphics::TextFont kArial{"Arial", DpiPoints::ToPixels(12.0), 400, false, false};
+Level1Bar::Level1Bar(nbui::draw::WindowService* s) : service(s) {
+  static const nbui::draw::TextFont kArial{"Arial", DpiPoints::ToPixels(12.0), 400, false, false};
   const int32_t h = DpiPoints::ToPixels(10);
   int32_t left = 0;
   const auto make = [&](int32_t widthPoints, int32_t flags) {
@@ -199,7 +199,7 @@ void Level1Bar::Draw() {
       lastFont_ = font;
       for (DETextInRect* t : {priceText.get(), decimalsText.get(), changeText.get(), sizesText.get(), volumeText.get()})
         t->font = font;
-      const OffDrawGraphics::TextMetrics m = Measurer().GetTextMetrics(font);
+      const nbui::draw::TextMetrics m = Measurer().GetTextMetrics(font);
       const int32_t h = m.tmHeight, u = m.tmAveCharWidth;
       const int32_t w1 = place(*priceText, FormatNumber(s.last, 2, 4, 0, '.', ',', false) + ".", x, 9, u, textColour);
       const int32_t w2 = place(*decimalsText, FormatNumber(s.last, 2, 4, 3, '.', 0, false), x + w1, 8, u, textColour);

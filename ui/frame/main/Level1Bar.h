@@ -14,7 +14,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextRenderer.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class WindowService;
 }
 
@@ -26,7 +26,7 @@ namespace nbui::frame {
 
 class Level1Bar : public nbrt::Observer {
  public:
-  explicit Level1Bar(OffDrawGraphics::WindowService* service);
+  explicit Level1Bar(nbui::draw::WindowService* service);
   ~Level1Bar() override;
 
   // Observes the symbol's market data (nothing when it already does).
@@ -40,9 +40,9 @@ class Level1Bar : public nbrt::Observer {
   bool HandleMessageType(uint32_t type);
   std::string GetName() const override { return "Level1Bar"; }
 
-  OffDrawGraphics::WindowService* service;
+  nbui::draw::WindowService* service;
   std::shared_ptr<nbsecmaster::MarketData::Data> data;
-  const OffDrawGraphics::TextFont* font = nullptr;
+  const nbui::draw::TextFont* font = nullptr;
   plat::POINT position{};
   int32_t height = 0;
   int32_t width = 0;
@@ -62,7 +62,7 @@ class Level1Bar : public nbrt::Observer {
     bool operator==(const Snapshot& o) const;
   };
 
-  const OffDrawGraphics::TextFont* lastFont_ = nullptr;
+  const nbui::draw::TextFont* lastFont_ = nullptr;
   COLORREF lastUp_ = 0x00FF00, lastDown_ = 0x0000FF, lastText_ = 0xFFFFFF;
   Snapshot snapshot_;
 };

@@ -95,7 +95,7 @@ void NBCreateGroupWnd::OnInitialized() {
   if (frame) frame->ShowWindow(SW_SHOW);
 }
 
-void NBCreateGroupWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBCreateGroupWnd::PaintContent(nbui::draw::Canvas& canvas) {
   canvas.TextOut(DpiPoints::ToPixels(10), DpiPoints::ToPixels(5), "New Group Windows", nullptr, 0xFFFFFF);
   canvas.TextOut(DpiPoints::ToPixels(231), DpiPoints::ToPixels(5), "Available Windows", nullptr, 0xFFFFFF);
 }

@@ -35,7 +35,7 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   std::shared_ptr<Layout> GetLayout() override { return impl->layout; }
   void OnInitialized() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
 
   void FillLists();
   void OnAdd();

@@ -6,24 +6,26 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/FrameMessages.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::DEBackground;
-NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* f, int32_t u)
+NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const nbui::draw::TextFont* f, int32_t u)
     : DEBackground(r, background), font(f), unit(u) {}
 
-int32_t MeasureDropdownText(const std::string& text, const OffDrawGraphics::TextFont* font, int32_t unit) {
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
+int32_t MeasureDropdownText(const std::string& text, const nbui::draw::TextFont* font, int32_t unit) {
+  nbui::draw::TextMeasurer measurer(RECT{});
   return 25 * unit + static_cast<int32_t>(measurer.GetTextExtent(text, font).cx);
 }
 
-void NBMessagesDropdown::Draw(OffDrawGraphics::Canvas& canvas) {
+void NBMessagesDropdown::Draw(nbui::draw::Canvas& canvas) {
   DEBackground::Draw(canvas);
   if (visible == 0 || !font) return;
   const RECT r = Rect();
-  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  nbui::draw::TextMeasurer& m = canvas.Measurer();
   int32_t labelWidth = 0;
   if (!labelText.empty()) {
     canvas.TextOut(r.left + (5 * unit) / 2, r.top, labelText, font, labelColour);

@@ -11,19 +11,19 @@ namespace nbui::frame {
 class NBMessagesDropdown : public nbui::draw::DEBackground {
  public:
   // unit: one unit in pixels; font: Arial 11 units high.
-  NBMessagesDropdown(plat::RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  NBMessagesDropdown(plat::RECT r, COLORREF background, const nbui::draw::TextFont* font, int32_t unit);
+  void Draw(nbui::draw::Canvas& canvas) override;
 
   std::string valueText;
   std::string labelText;
   COLORREF valueColour = 0;
   COLORREF labelColour = 0;
   COLORREF arrowColour = 0;
-  const OffDrawGraphics::TextFont* font;
+  const nbui::draw::TextFont* font;
   int32_t unit;
 };
 
 // The drop-down width a text needs: 25 units plus the text's width.
-int32_t MeasureDropdownText(const std::string& text, const OffDrawGraphics::TextFont* font, int32_t unit);
+int32_t MeasureDropdownText(const std::string& text, const nbui::draw::TextFont* font, int32_t unit);
 
 }  // namespace nbui::frame

@@ -145,7 +145,7 @@ std::array<bool, G::kButtonCount> QVDetachedFrameImpl::EnabledButtons() const {
   return out;
 }
 
-void QVDetachedFrameImpl::PaintNonClient(OffDrawGraphics::Canvas& canvas) {
+void QVDetachedFrameImpl::PaintNonClient(nbui::draw::Canvas& canvas) {
   owner->PaintCaption(canvas);
   owner->ForEachElement(canvas);
 }
@@ -167,7 +167,7 @@ BEGIN_MESSAGE_MAP(QVDetachedFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 QVDetachedFrame::QVDetachedFrame(int page, int x, int y)
-    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr),
+    : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr),
       serviceHost_(this),
       impl_(std::make_unique<QVDetachedFrameImpl>(this, page, x, y)) {
   InstallToolWindowHooks();
@@ -361,7 +361,7 @@ void QVDetachedFrame::UpdateWindowShape(const RECT& windowRect) {
   FrameShape::UpdateWindowShape(*this, windowRect, impl_->showState == 1 && HasNoMaxSize(), impl_->thin);
 }
 
-void QVDetachedFrame::PaintCaption(OffDrawGraphics::Canvas& canvas) {
+void QVDetachedFrame::PaintCaption(nbui::draw::Canvas& canvas) {
   const QVDetachedFrameImpl& m = *impl_;
   const G::Frame f = m.Geometry();
   CaptionPaintState state;
@@ -510,7 +510,7 @@ LRESULT QVDetachedFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_NCPAINT: {
       const RECT all = WindowRelativeRect();
-      OffDrawGraphics::Canvas canvas(all);
+      nbui::draw::Canvas canvas(all);
       impl_->PaintNonClient(canvas);
       // The hosted window is drawn by the next paint pass, not inside this one.
       if (impl_->hosted && impl_->hosted->GetSafeHwnd()) {
@@ -556,7 +556,7 @@ void QVDetachedFrame::OnPaintFrame() {
   CPaintDC dc(this);
   CRect r = dc.m_ps.rcPaint;
   if (r.IsRectEmpty()) return;
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   impl_->PaintNonClient(canvas);
   CanvasDC source(canvas.Target());
   dc.BitBlt(r.left, r.top, r.Width(), r.Height(), source.Dc(), 0, 0, SRCCOPY);
@@ -760,7 +760,7 @@ BOOL QVDetachedFrame::DestroyWindow() {
   QVBaseWnd* hosted = impl_->hosted;
   if (hosted) {
     LogWindows(hosted->GetMemberName() + " window destroyed");
-    if (auto* threaded = dynamic_cast<OffDrawGraphics::IThreadedWindow*>(hosted)) {
+    if (auto* threaded = dynamic_cast<IThreadedWindow*>(hosted)) {
       IWindowManager::Current().AcquireBusy();
       threaded->DestroyWindowThreaded(this);
       return TRUE;

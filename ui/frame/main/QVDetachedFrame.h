@@ -42,7 +42,7 @@ class QVDetachedFrameImpl {
   std::array<std::shared_ptr<nbui::draw::ClickText>, DetachedFrameGeometry::kButtonCount> Buttons() const;
   std::array<bool, DetachedFrameGeometry::kButtonCount> EnabledButtons() const;
   // The whole window painted into a window-relative canvas: border, caption, buttons.
-  void PaintNonClient(OffDrawGraphics::Canvas& canvas);
+  void PaintNonClient(nbui::draw::Canvas& canvas);
 
   std::map<int, plat::RECT> pages;
   QVDetachedFrame* owner;
@@ -75,8 +75,8 @@ class QVDetachedFrameImpl {
 
 class QVDetachedFrame : public plat::CFrameWnd,
                         public QVWnd,
-                        public OffDrawGraphics::IThreadedWindowParent,
-                        public OffDrawGraphics::WindowService,
+                        public IThreadedWindowParent,
+                        public nbui::draw::WindowService,
                         public IHostFrame {
  public:
   // System menu command ids beside the SC_ ones.
@@ -97,7 +97,7 @@ class QVDetachedFrame : public plat::CFrameWnd,
   // QVWnd
   bool Create(std::shared_ptr<Layout> layout) override { return CreateForLayout(std::move(layout)); }
   plat::CWnd* GetCWnd() override { return this; }
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override { PaintCaption(canvas); }
+  void PaintContent(nbui::draw::Canvas& canvas) override { PaintCaption(canvas); }
 
   // CWnd
   BOOL DestroyWindow() override;
@@ -114,7 +114,7 @@ class QVDetachedFrame : public plat::CFrameWnd,
   plat::RECT GetHostRect(const plat::RECT& windowRect) const;
   bool HasNoMaxSize() const;
   void UpdateWindowShape(const plat::RECT& windowRect);
-  void PaintCaption(OffDrawGraphics::Canvas& canvas);
+  void PaintCaption(nbui::draw::Canvas& canvas);
 
   // System menu and commands.
   void BuildSystemMenu();

@@ -176,8 +176,8 @@ bool QVDkidxWnd::Create(std::shared_ptr<Layout> layout) {
 
 int QVDkidxWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
-  valueFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 700, false, false};
-  symbolFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 400, false, false};
+  valueFont_ = nbui::draw::TextFont{"Arial", LayoutPx(13), 700, false, false};
+  symbolFont_ = nbui::draw::TextFont{"Arial", LayoutPx(13), 400, false, false};
   QVConfig* config = Config();
   SetSymbol(config ? SettingsOf(config)->UserIndex.Get() : std::string(".SOX"));
   const auto& env = DkidxEnvironment::Instance();
@@ -328,7 +328,7 @@ DkidxTexts QVDkidxWnd::Texts() const {
 
 void QVDkidxWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
-void QVDkidxWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVDkidxWnd::PaintContent(nbui::draw::Canvas& canvas) {
   if (!impl_->registered && layout_) {
     WindowsById()[layout_->controlId] = RegisteredWindow{2, this};
     impl_->registered = true;
@@ -344,7 +344,7 @@ void QVDkidxWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   auto& measurer = canvas.Measurer();
   int32_t w = 0;
   if (!t.main.empty()) {
-    const OffDrawGraphics::TextFont& font = hovered_ ? symbolFont_ : valueFont_;
+    const nbui::draw::TextFont& font = hovered_ ? symbolFont_ : valueFont_;
     canvas.TextOut(0, hovered_ ? 0 : lift, t.main, &font, t.mainColour);
     w = static_cast<int32_t>(measurer.GetTextExtent(t.main, &font).cx);
   }
@@ -352,7 +352,7 @@ void QVDkidxWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   canvas.TextOut(w + 5, lift, t.change, &valueFont_, t.changeColour);
   if (t.tick == 0 || t.tick == 'N' || c.cy <= 0) return;
   const bool up = t.tick == 'U';
-  const auto& arrow = OffDrawGraphics::TriArrowPic::GetShared(up ? Colours().up : Colours().down, c.cy, up ? 0 : 2);
+  const auto& arrow = nbui::pictures::TriArrowPic::GetShared(up ? Colours().up : Colours().down, c.cy, up ? 0 : 2);
   if (arrow) arrow->ApplyWhole(canvas.GetView(), w + c.cx + 7, lift);
 }
 

@@ -69,7 +69,7 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // Only from the user index field's Layout; subscribes unless the program is shutting down.
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // Cleared to transparent; the frame's background shows through.
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   BOOL PreTranslateMessage(plat::MSG* msg) override;
@@ -108,8 +108,8 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   char MarketStatus() const;
 
   std::shared_ptr<Layout> layout_;
-  OffDrawGraphics::TextFont valueFont_;
-  OffDrawGraphics::TextFont symbolFont_;
+  nbui::draw::TextFont valueFont_;
+  nbui::draw::TextFont symbolFont_;
   bool pressed_ = false;
   bool hovered_ = false;
   std::string symbol_;

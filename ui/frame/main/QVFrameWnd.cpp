@@ -174,7 +174,7 @@ std::string QVFrameWnd::LogoutText(int32_t reason) {
 QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
 
 QVFrameWnd::QVFrameWnd(Environment env)
-    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr),
+    : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr),
       serviceHost_(this),
       env_(std::move(env)),
       queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),

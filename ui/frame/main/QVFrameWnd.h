@@ -44,7 +44,7 @@ class DisplayElement;
 class DETextInRect;
 class DEText;
 }  // namespace nbui::draw
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class PictureAhead;
 }
 namespace nbconfig {
@@ -64,7 +64,7 @@ namespace nbui::frame {
 class LayoutFrame;
 class QVFrameWndImpl;
 
-class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
+class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowService, public IWindowManager {
  public:
   using Task = FrameTaskQueue::Task;
 
@@ -427,7 +427,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   struct CaptionArea {
     FrameCaption::StyleColours style;
     FrameCaption::CaptionColours colours;
-    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+    std::shared_ptr<nbui::draw::BitmapBits> picture;
     std::shared_ptr<nbui::draw::DisplayElement> pictureElement;
     std::shared_ptr<class NBMessagesDropdown> dropdown;  // newer styles only
     bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
@@ -447,23 +447,23 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   void BuildNewCaptionButtons();
   void ApplyCaptionButtonPictures();
   // The product logo in the frame colour's text colour, painted onto the background picture.
-  static std::shared_ptr<OffDrawGraphics::BitmapBits> MakeLogoPicture(COLORREF frameColour);
+  static std::shared_ptr<nbui::draw::BitmapBits> MakeLogoPicture(COLORREF frameColour);
   void PaintLogo();
   // The appearance's frame colour (the caption's and the logo's).
   COLORREF AppearanceFrameColour() const;
   // The logo drawn on a worker from the frame's making to its caption bar (in the frame
   // colour of that time; a caption of another colour draws its own).
   void StartLogoAhead();
-  std::shared_ptr<OffDrawGraphics::PictureAhead> logoAhead_;
+  std::shared_ptr<nbui::draw::PictureAhead> logoAhead_;
   COLORREF logoAheadColour_ = 0;
   // The frame's paint after its elements: the caption colours, the menu bar (paintMenuBar,
   // with whether a frame menu is open) and the message history's arrow.
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  std::function<void(OffDrawGraphics::Canvas& canvas, bool menuOpen)> paintMenuBar;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
+  std::function<void(nbui::draw::Canvas& canvas, bool menuOpen)> paintMenuBar;
   // The part of the frame's background picture under a child window whose top-left is at
   // the screen point, into the child's canvas (the clock and the strip's fields show it
   // behind their text).
-  void PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, plat::POINT screenTopLeft);
+  void PaintBackgroundUnder(nbui::draw::Canvas& canvas, plat::POINT screenTopLeft);
   // The window palette: the frame Layout's palette is the catalogue the frame opens window
   // types from; its window is made when the palette command (30061) first shows it.
   void EnsurePalette();
@@ -511,8 +511,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
   plat::WndServiceHost serviceHost_;
-  std::vector<std::unique_ptr<OffDrawGraphics::TextFont>> fonts_;
-  const OffDrawGraphics::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
+  std::vector<std::unique_ptr<nbui::draw::TextFont>> fonts_;
+  const nbui::draw::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
   std::shared_ptr<nbui::draw::DisplayElement> captionBand_;
   std::shared_ptr<nbui::draw::DEText> titleLabel_;
   std::shared_ptr<nbui::draw::DEText> userNameLabel_;

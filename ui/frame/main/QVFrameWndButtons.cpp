@@ -26,6 +26,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
@@ -47,7 +49,7 @@ int32_t ButtonsPx(double units) { return DpiPoints::ToPixels(units); }
 class FrameClassicButtonFaces : public DisplayElement {
  public:
   explicit FrameClassicButtonFaces(std::vector<RECT> rects) : DisplayElement(0, 0, 0x7FFF, 0x7FFF), rects_(std::move(rects)) {}
-  void Draw(OffDrawGraphics::Canvas& canvas) override {
+  void Draw(nbui::draw::Canvas& canvas) override {
     for (const RECT& r : rects_)
       FrameCaption::DrawClassicCaptionButton(canvas.GetView(), r, ' ', ButtonsPx(1), ButtonsPx(8 * 96.0 / 72.0));
   }
@@ -71,8 +73,8 @@ void ButtonsFillDownTriangle(const BitsView& view, int32_t left, int32_t right, 
 
 }  // namespace
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> QVFrameWnd::MakeLogoPicture(COLORREF frameColour) {
-  return std::make_shared<OffDrawGraphics::NimbrelLogoPic>(false, true, false, 0, FrameCaption::LogoTextColour(frameColour),
+std::shared_ptr<nbui::draw::BitmapBits> QVFrameWnd::MakeLogoPicture(COLORREF frameColour) {
+  return std::make_shared<nbui::pictures::NimbrelLogoPic>(false, true, false, 0, FrameCaption::LogoTextColour(frameColour),
                                                            0xFFE7D72Du, 0xFF7F93A8u);
 }
 
@@ -86,7 +88,7 @@ void QVFrameWnd::StartLogoAhead() {
   if (!env_.app || !env_.app->GeneralStrand()) return;
   const RECT logo = LogoPlace();
   logoAheadColour_ = AppearanceFrameColour();
-  logoAhead_ = std::make_shared<OffDrawGraphics::PictureAhead>(MakeLogoPicture(logoAheadColour_),
+  logoAhead_ = std::make_shared<nbui::draw::PictureAhead>(MakeLogoPicture(logoAheadColour_),
                                                                logo.right - logo.left, logo.bottom - logo.top);
   env_.app->GeneralStrand()->Post([ahead = logoAhead_] { ahead->Draw(); });
 }
@@ -95,7 +97,7 @@ void QVFrameWnd::PaintLogo() {
   if (!caption_.picture) return;
   const RECT logo = LogoPlace();
   const int32_t w = logo.right - logo.left, h = logo.bottom - logo.top;
-  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  std::shared_ptr<nbui::draw::BitmapBits> picture;
   if (auto ahead = std::exchange(logoAhead_, nullptr);
       ahead && logoAheadColour_ == caption_.style.frame && ahead->Width() == w && ahead->Height() == h)
     picture = ahead->Take();
@@ -114,12 +116,12 @@ void QVFrameWnd::ApplyCaptionButtonPictures() {
   const GraphicsUnits::argb_color hover = GraphicsUnits::MakeArgb(
       104, pre(GraphicsUnits::Red(scheme)), pre(GraphicsUnits::Green(scheme)), pre(GraphicsUnits::Blue(scheme)));
   const GraphicsUnits::argb_color ink = GraphicsUnits::ToArgb(GetColor(0x1000042));
-  const std::shared_ptr<OffDrawGraphics::BitmapBits> pictures[3] = {
-      std::make_shared<OffDrawGraphics::ConfigPic>(ink), std::make_shared<OffDrawGraphics::MinimizePic>(ink),
-      std::make_shared<OffDrawGraphics::ClosePic>(ink, 0.5)};
+  const std::shared_ptr<nbui::draw::BitmapBits> pictures[3] = {
+      std::make_shared<nbui::pictures::ConfigPic>(ink), std::make_shared<nbui::pictures::MinimizePic>(ink),
+      std::make_shared<nbui::pictures::ClosePic>(ink, 0.5)};
   for (size_t i = 0; i < 3; ++i) {
     ClickText& b = *captionClickButtons[i];
-    b.hotPicture = std::make_shared<OffDrawGraphics::HoverPic>(hover);
+    b.hotPicture = std::make_shared<HoverPic>(hover);
     b.SetImage(pictures[i]);
   }
 }
@@ -142,7 +144,7 @@ void QVFrameWnd::BuildNewCaptionButtons() {
   for (size_t i = 0; i < 3; ++i) {
     auto button = ClickText::ClickTextEx("", RECT{}, Font("Arial", ButtonsPx(9 * 96.0 / 72.0)), GetColor(0x1000042),
                                          DT_SINGLELINE, redraw, none, redraw, redraw, redraw, redraw, POINT{0, 0}, 0,
-                                         true, std::make_shared<OffDrawGraphics::NullButton>(), nullptr, nullptr,
+                                         true, std::make_shared<nbui::draw::NullButton>(), nullptr, nullptr,
                                          nullptr, nullptr, "");
     captionClickButtons.push_back(button);
     captionButtons_[ids[i]] = rects[i];
@@ -165,7 +167,7 @@ std::shared_ptr<DisplayElement> QVFrameWnd::MakeClassicButtonFaces() const {
   return std::make_shared<FrameClassicButtonFaces>(std::move(rects));
 }
 
-void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVFrameWnd::PaintContent(nbui::draw::Canvas& canvas) {
   // The frame's elements: the background picture, labels, fields, caption buttons.
   ForEachElement(canvas);
   // The caption colours as the menu bar draws with them, then the menu bar itself.

@@ -88,7 +88,7 @@ void QVFrameWnd::LoadAppearance() {
 void QVFrameWnd::BuildCaptionBar() {
   const RECT def = GetDefaultMainRect();
   const int32_t w = def.right - def.left, h = def.bottom - def.top;
-  if (!caption_.picture) caption_.picture = std::make_shared<OffDrawGraphics::BitmapBits>();
+  if (!caption_.picture) caption_.picture = std::make_shared<nbui::draw::BitmapBits>();
   FrameCaption::BackgroundColours c;
   c.band = GetColor(0x1000002);
   c.blend = InterpolateColor(0.5, GetColor(0x100002D), c.band);
@@ -190,8 +190,8 @@ void QVFrameWnd::ShowMessage(const std::string& text) {
   const FrameMessages::Stamp stamp = FrameMessages::EasternStamp(now);
   if (UiStyle() != 0 && messageLine_) {
     const int32_t available = CaptionUnit(1020) - messageLine_->Rect().left;
-    OffDrawGraphics::TextMeasurer measurer(RECT{});
-    const OffDrawGraphics::TextFont* font = messageLine_->font;
+    nbui::draw::TextMeasurer measurer(RECT{});
+    const nbui::draw::TextFont* font = messageLine_->font;
     ShowLineText(FrameMessages::FitText(FrameMessages::LineText(stamp, text), available,
                                         [&](const std::string& s) {
                                           return static_cast<int32_t>(measurer.GetTextExtent(s, font).cx);

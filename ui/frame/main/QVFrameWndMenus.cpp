@@ -15,6 +15,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
@@ -34,13 +36,13 @@ namespace {
 class MenuBarElement : public DisplayElement {
  public:
   explicit MenuBarElement(QVFrameWnd& frame) : DisplayElement(0, 0, 0x7FFF, 0x7FFF), frame_(frame) {}
-  void Draw(OffDrawGraphics::Canvas& canvas) override {
+  void Draw(nbui::draw::Canvas& canvas) override {
     if (!visible) return;
     const auto& c = frame_.Caption().colours;
     const int32_t style = frame_.UiStyle();
     frame_.MenuBar().Paint(canvas, style != 0, c.band, c.highlight, c.text, font, DpiPoints::ToPixels(0.875));
   }
-  const OffDrawGraphics::TextFont* font = nullptr;
+  const nbui::draw::TextFont* font = nullptr;
 
  private:
   QVFrameWnd& frame_;

@@ -5,8 +5,10 @@
 #include "ui/draw/layer_base.h"
 
 using plat::RECT;
+using nbui::draw::BitmapBits;
+using nbui::draw::layer_base;
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
 void FrameButtonPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
@@ -42,4 +44,4 @@ void FrameButtonPic::Make(int32_t w, int32_t h) {
   layer.Render(GetView(), RECT{0, 0, w, h}, false, false);
 }
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

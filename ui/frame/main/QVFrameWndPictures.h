@@ -4,15 +4,15 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
-namespace OffDrawGraphics {
+namespace nbui::frame {
 
-class FrameButtonPic : public BitmapBits {
+class FrameButtonPic : public nbui::draw::BitmapBits {
  public:
   enum Kind { kPalette, kMoveColumns };
-  FrameButtonPic(Kind kind, GraphicsUnits::argb_color colour) : kind(kind), colour(colour) {}
+  FrameButtonPic(Kind kind, nbui::draw::GraphicsUnits::argb_color colour) : kind(kind), colour(colour) {}
   void Make(int32_t width, int32_t height) override;
   const Kind kind;
-  const GraphicsUnits::argb_color colour;
+  const nbui::draw::GraphicsUnits::argb_color colour;
 };
 
-}  // namespace OffDrawGraphics
+}  // namespace nbui::frame

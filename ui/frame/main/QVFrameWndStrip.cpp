@@ -44,10 +44,10 @@ namespace {
 int32_t U(double units) { return DpiPoints::ToPixels(units); }
 
 // The label font of the strip's fields ("IBConfigLabelsFont"), one object for every label.
-const OffDrawGraphics::TextFont* StripLabelFont() {
-  static std::map<int32_t, std::unique_ptr<OffDrawGraphics::TextFont>> byDpi;
+const nbui::draw::TextFont* StripLabelFont() {
+  static std::map<int32_t, std::unique_ptr<nbui::draw::TextFont>> byDpi;
   auto& font = byDpi[GetScreenDpi()];
-  if (!font) font = std::make_unique<OffDrawGraphics::TextFont>(IndexField::FontOfSpec(IndexField::kLabelFont));
+  if (!font) font = std::make_unique<nbui::draw::TextFont>(IndexField::FontOfSpec(IndexField::kLabelFont));
   return font.get();
 }
 
@@ -120,7 +120,7 @@ void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
   const std::string catalogueText = config ? SettingsOf(config)->IndexBarFieldsVh.value : std::string();
   const std::vector<FrameStrip::ClassicPlacement> placements = FrameStrip::ParseClassicPlacements(placementsText);
   const std::vector<std::string> labels = FrameStrip::ParseCatalogueLabels(catalogueText);
-  const OffDrawGraphics::TextFont data = IndexField::FontOfSpec(IndexField::kDataFont);
+  const nbui::draw::TextFont data = IndexField::FontOfSpec(IndexField::kDataFont);
   fieldTypeIndex.clear();
   std::vector<std::shared_ptr<LayoutField>> made;
   for (const auto& p : placements) {
@@ -216,7 +216,7 @@ void QVFrameWnd::BuildIndexFields(const std::shared_ptr<LayoutFrame>& layout, bo
     abbrs = settings.IndexWndFieldSymAbbrs.value;
     types = settings.IndexWndFieldTypes.value;
   }
-  const OffDrawGraphics::TextFont data = IndexField::FontOfSpec(IndexField::kDataFont);
+  const nbui::draw::TextFont data = IndexField::FontOfSpec(IndexField::kDataFont);
   caption_.pageButtonWidth = U(15);
   for (const FrameStrip::IndexFieldSpec& spec : FrameStrip::BuildIndexFieldSpecs(Plain(names), Plain(abbrs), types)) {
     std::shared_ptr<LayoutField> f;

@@ -34,6 +34,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
@@ -97,10 +99,10 @@ QVConfig* QVFrameWnd::Config() const {
   return env_.app && env_.app->CurrentConfig() ? env_.app->CurrentConfig() : QVConfig::current;
 }
 
-const OffDrawGraphics::TextFont* QVFrameWnd::Font(const std::string& face, int32_t pixels, int32_t weight) {
+const nbui::draw::TextFont* QVFrameWnd::Font(const std::string& face, int32_t pixels, int32_t weight) {
   for (const auto& f : fonts_)
     if (f->face == face && f->height == pixels && f->weight == weight) return f.get();
-  auto font = std::make_unique<OffDrawGraphics::TextFont>();
+  auto font = std::make_unique<nbui::draw::TextFont>();
   font->face = face;
   font->height = pixels;
   font->weight = weight;
@@ -163,7 +165,7 @@ bool QVFrameWnd::CreateMainWindow() {
   }
   InstallCaptionHooks();
   InstallAccountWindowHooks();
-  TimeWndEnvironment::Instance().paintFrameBackground = [](OffDrawGraphics::Canvas& canvas, POINT screenTopLeft) {
+  TimeWndEnvironment::Instance().paintFrameBackground = [](nbui::draw::Canvas& canvas, POINT screenTopLeft) {
     if (QVFrameWnd* frame = Get()) frame->PaintBackgroundUnder(canvas, screenTopLeft);
   };
   ++TimeWndEnvironment::Instance().frameBackgroundStamp;
@@ -235,7 +237,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   // Its picture: 16 x 16 points just left of the label, in the label's colour.
   const RECT pictureRect{night.x - Px(14), night.y, night.x - Px(14) + Px(16), night.y + Px(16)};
   nightPicture = std::make_shared<DEConstODBitmap>(
-      pictureRect, OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(nightColour), 0.3, true,
+      pictureRect, nbui::pictures::NightTradingPic::Cached(GraphicsUnits::ToArgb(nightColour), 0.3, true,
                                                             pictureRect.right - pictureRect.left,
                                                             pictureRect.bottom - pictureRect.top));
   nightPicture->visible = nightLabel_->visible;
@@ -322,13 +324,13 @@ void QVFrameWnd::BuildCaptionButtons() {
   systemIconRect_ = DpiRect::ToPixels(5, 5, 17, 17);
   // Their pictures, drawn plainly in the title's colour, each at its button's size.
   const GraphicsUnits::argb_color colour = GraphicsUnits::ToArgb(kTitleColour);
-  const std::map<UINT, std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures = {
-      {SC_CLOSE, std::make_shared<OffDrawGraphics::ClosePic>(colour, 0.5)},
-      {SC_MINIMIZE, std::make_shared<OffDrawGraphics::MinimizePic>(colour)},
-      {kCmdConfig, std::make_shared<OffDrawGraphics::ConfigPic>(colour)},
-      {kCmdPalette, std::make_shared<OffDrawGraphics::FrameButtonPic>(OffDrawGraphics::FrameButtonPic::kPalette, colour)},
+  const std::map<UINT, std::shared_ptr<nbui::draw::BitmapBits>> pictures = {
+      {SC_CLOSE, std::make_shared<nbui::pictures::ClosePic>(colour, 0.5)},
+      {SC_MINIMIZE, std::make_shared<nbui::pictures::MinimizePic>(colour)},
+      {kCmdConfig, std::make_shared<nbui::pictures::ConfigPic>(colour)},
+      {kCmdPalette, std::make_shared<FrameButtonPic>(FrameButtonPic::kPalette, colour)},
       {kCmdMoveColumns,
-       std::make_shared<OffDrawGraphics::FrameButtonPic>(OffDrawGraphics::FrameButtonPic::kMoveColumns, colour)}};
+       std::make_shared<FrameButtonPic>(FrameButtonPic::kMoveColumns, colour)}};
   // Their bevelled faces first (id 0 sorts first), the pictures over them.
   captionButtonPictures[0] = MakeClassicButtonFaces();
   AddElement(captionButtonPictures[0]);
@@ -511,13 +513,13 @@ void QVFrameWnd::OnExitCommand() {
   TerminateNB(kTerminating);
 }
 
-void QVFrameWnd::PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, POINT screenTopLeft) {
+void QVFrameWnd::PaintBackgroundUnder(nbui::draw::Canvas& canvas, POINT screenTopLeft) {
   if (!captionBand_ || !GetSafeHwnd()) return;
   POINT at = screenTopLeft;
   ScreenToClient(&at);
   const RECT area = canvas.GetRect();
   const RECT inFrame{area.left + at.x, area.top + at.y, area.right + at.x, area.bottom + at.y};
-  OffDrawGraphics::Canvas under(inFrame);
+  nbui::draw::Canvas under(inFrame);
   under.GetView().FillRect(inFrame, 0);  // pooled buffers keep old pixels
   captionBand_->Draw(under);
   canvas.GetView().CopyFrom(area.left, area.top, under.GetView(), inFrame);
@@ -525,10 +527,10 @@ void QVFrameWnd::PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, POINT scr
 
 void QVFrameWnd::PaintFrame() {
   CPaintDC dc(this);
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   CRect r;
   if (!r.IntersectRect(&dc.m_ps.rcPaint, &client)) return;
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   PaintContent(canvas);
   CanvasDC source(canvas.Target());
   dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source.Dc(), 0, 0, SRCCOPY);

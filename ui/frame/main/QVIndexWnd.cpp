@@ -105,7 +105,7 @@ void ChangeColours(bool colorizeMPL, COLORREF& up, COLORREF& down) {
   }
 }
 
-OffDrawGraphics::TextFont FontOfSpec(const std::string& spec, COLORREF* colour) {
+nbui::draw::TextFont FontOfSpec(const std::string& spec, COLORREF* colour) {
   std::vector<std::string> parts(1);
   for (char c : spec) {
     if (c == ',')
@@ -114,7 +114,7 @@ OffDrawGraphics::TextFont FontOfSpec(const std::string& spec, COLORREF* colour) 
       parts.back() += c;
   }
   parts.resize(6);
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   font.face = parts[0].empty() ? "Arial" : parts[0];
   double points = 12;
   if (!parts[1].empty()) std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), points);
@@ -295,7 +295,7 @@ void QVIndexWnd::OnObserved(uint32_t type) {
 
 void QVIndexWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
-void QVIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
   if (impl_ && !impl_->registered && layout_) {
     impl_->registeredKind = layout_->fieldNumber;
     WindowsById()[impl_->registeredKind] = RegisteredWindow{1, this};
@@ -320,7 +320,7 @@ void QVIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     const IndexQuoteData& d = impl_->indexQuote->Data();
     painted_ = IndexField::Compose(d.value, d.change, d.tick, env.MarketStatus(), textColor_, up, down);
     paintedValue_ = painted_.value;
-    OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+    nbui::draw::TextMeasurer& m = canvas.Measurer();
     const SIZE value = m.GetTextExtent(painted_.value, &font_);
     const SIZE change = m.GetTextExtent(painted_.change, &font_);
     canvas.TextOut(x0, y, painted_.value, &font_, textColor_);
@@ -330,14 +330,14 @@ void QVIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
       const int32_t ax = cx + static_cast<int32_t>(change.cx) + DpiPoints::ToPixels(1) + 2;
       const int32_t size = static_cast<int32_t>(change.cy);
       const COLORREF colour = painted_.arrow == 'U' ? up : down;
-      auto pic = OffDrawGraphics::TriArrowPic::GetShared(colour, size, painted_.arrow == 'U' ? 0 : 2);
+      auto pic = nbui::pictures::TriArrowPic::GetShared(colour, size, painted_.arrow == 'U' ? 0 : 2);
       DEConstODBitmap(RECT{ax, y, ax + size, y + size}, pic).Draw(canvas);
     }
     return;
   }
   painted_ = IndexField::Text{};
   paintedValue_ = "-----";
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   canvas.DrawTextInRect(paintedValue_, &font_, textColor_, RECT{client.left + x0, client.top, client.right, client.bottom},
                         0, 0);
 }

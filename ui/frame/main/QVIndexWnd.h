@@ -42,7 +42,7 @@ Text Compose(double value, double change, char tick, char marketStatus, COLORREF
 // colour lists, which hold white.
 void ChangeColours(bool colorizeMPL, COLORREF& up, COLORREF& down);
 // A font of a font setting ("Arial,12,B,N,N,16777215"), its size in points.
-OffDrawGraphics::TextFont FontOfSpec(const std::string& spec, COLORREF* colour = nullptr);
+nbui::draw::TextFont FontOfSpec(const std::string& spec, COLORREF* colour = nullptr);
 constexpr const char* kDataFont = "Arial,12,B,N,N,16777215";
 constexpr const char* kLabelFont = "Arial,11,B,I,N,9221260";
 
@@ -79,7 +79,7 @@ class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon:
   ~QVIndexWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -102,7 +102,7 @@ class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon:
 
  private:
   std::shared_ptr<LayoutQVIndex> layout_;
-  OffDrawGraphics::TextFont font_;
+  nbui::draw::TextFont font_;
   COLORREF textColor_ = 0xFFFFFF;
   std::string indexSymbol_;
   std::shared_ptr<QVIndexWndImpl> impl_;

@@ -25,6 +25,7 @@
 
 using nbrt::Message;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
 using nbconfig::ConfigHandle;
@@ -74,7 +75,7 @@ constexpr COLORREF kPaletteGripBand = 0x0F2306;
 constexpr COLORREF kPaletteBody = 0x4B5846;
 constexpr COLORREF kPaletteHover = 0xC8FFC8;
 
-void PaletteBlit(const BitsView& view, const OffDrawGraphics::BitmapBits& bitmap, POINT at) {
+void PaletteBlit(const BitsView& view, const nbui::draw::BitmapBits& bitmap, POINT at) {
   view.CopyFrom(at.x, at.y, bitmap.GetConstView(), RECT{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
 }
 
@@ -173,7 +174,7 @@ std::vector<std::pair<std::string, bool>> PaletteTypeChoices(const PaletteRights
 
 // ---- The garbage can ----
 
-void GarbageCanWnd::SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> picture) {
+void GarbageCanWnd::SetPicture(std::shared_ptr<const nbui::draw::BitmapBits> picture) {
   if (picture_ == picture) return;
   picture_ = std::move(picture);
   if (GetSafeHwnd()) Invalidate(FALSE);
@@ -187,7 +188,7 @@ LRESULT GarbageCanWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       CPaintDC dc(this);
       CRect client;
       GetClientRect(&client);
-      OffDrawGraphics::Canvas canvas(client);
+      nbui::draw::Canvas canvas(client);
       canvas.GetView().FillRect(client, GraphicsUnits::ToArgb(kPaletteBody));
       if (picture_) {
         // Centred in the control.
@@ -482,7 +483,7 @@ void QVPaletteWnd::OnPaint() {
   GetClientRect(&client);
   CRect area;
   if (!area.IntersectRect(&dc.m_ps.rcPaint, &client)) return;
-  OffDrawGraphics::Canvas canvas(area);
+  nbui::draw::Canvas canvas(area);
   const BitsView view = canvas.GetView();
   const int32_t h = PaletteHeight();
   view.FillRect(RECT{0, 0, DpiPoints::ToPixels(12), h}, GraphicsUnits::ToArgb(kPaletteGripBand));

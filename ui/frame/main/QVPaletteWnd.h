@@ -46,14 +46,14 @@ std::vector<std::pair<std::string, bool>> PaletteTypeChoices(const PaletteRights
 // The garbage can: a picture that shows a second picture while a window is over it.
 class GarbageCanWnd : public plat::CWnd {
  public:
-  void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
-  const std::shared_ptr<const OffDrawGraphics::BitmapBits>& Picture() const { return picture_; }
+  void SetPicture(std::shared_ptr<const nbui::draw::BitmapBits> picture);
+  const std::shared_ptr<const nbui::draw::BitmapBits>& Picture() const { return picture_; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  std::shared_ptr<const OffDrawGraphics::BitmapBits> picture_;
+  std::shared_ptr<const nbui::draw::BitmapBits> picture_;
 };
 
 class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
@@ -68,8 +68,8 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
 
   struct Button {
     std::shared_ptr<Layout> layout;
-    std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
-    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // the type's drawn picture, or null
+    std::shared_ptr<const nbui::draw::BitmapBits> bitmap;
+    std::shared_ptr<nbui::draw::BitmapBits> picture;  // the type's drawn picture, or null
     plat::RECT rect{};
   };
 

@@ -215,18 +215,18 @@ void QVTestWnd2::OnGroupSymbol() {
   }
   RECT client{};
   CWnd::GetClientRect(&client);
-  OffDrawGraphics::WindowService::Invalidate(POINT{client.left, client.top}, POINT{client.right, client.bottom});
+  nbui::draw::WindowService::Invalidate(POINT{client.left, client.top}, POINT{client.right, client.bottom});
 }
 
-void QVTestWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVTestWnd2::PaintContent(nbui::draw::Canvas& canvas) {
   if (OffDraw* r = impl_->renderer.get()) r->Paint(canvas);
 }
 
-void QVTestWnd2::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
+void QVTestWnd2::DestroyWindowThreaded(IThreadedWindowParent* parent) {
   if (parent == nullptr) return;
   if (!impl_->renderer) {
     // Nothing to stop; the parent still hears back, after this call has returned.
-    OffDrawGraphics::WindowService::Post([parent] { parent->OnThreadedWindowStopped(); });
+    nbui::draw::WindowService::Post([parent] { parent->OnThreadedWindowStopped(); });
     return;
   }
   impl_->renderer->Stop([parent] { parent->OnThreadedWindowStopped(); });

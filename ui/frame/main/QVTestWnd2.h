@@ -40,7 +40,7 @@ class QVTestWnd2Impl {
 
   QVTestWnd2& window;
   std::shared_ptr<QVTestWnd2OffDraw> renderer;
-  OffDrawGraphics::TextFont font;
+  nbui::draw::TextFont font;
   std::shared_ptr<nbui::draw::DEText> symbolText;
   std::shared_ptr<nbui::draw::DETextInRect> timeText;
   std::shared_ptr<nbui::draw::DETextInRect> intervalText;
@@ -54,7 +54,7 @@ class QVTestWnd2Impl {
   nbconfig::ValueAtomic<nbconfig::AccountStyleValue> accountValue;
 };
 
-class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
+class QVTestWnd2 : public QVBaseWnd2, public IThreadedWindow {
  public:
   QVTestWnd2();
   ~QVTestWnd2() override;
@@ -68,10 +68,10 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
   void OnGroupSymbol() override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // Stops the renderer; the parent hears back on the window thread once its strand drained,
   // or at once (posted) when there is no renderer.
-  void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
+  void DestroyWindowThreaded(IThreadedWindowParent* parent) override;
 
   QVTestWnd2Impl& Impl() { return *impl_; }
 

@@ -23,6 +23,8 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+
 namespace nbui::frame {
 
 using nbconfig::AChartStyle;
@@ -43,7 +45,7 @@ using nbrt::GetScreenDpi;
 using nbrt::MakeRect;
 using nbrt::RectHeight;
 
-using OffDrawGraphics::BitmapBits;
+using nbui::draw::BitmapBits;
 using Picture = std::shared_ptr<BitmapBits>;
 using Cell = QVTestWnd2OffDraw::PicLayer::Cell;
 
@@ -86,7 +88,7 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   const GraphicsUnits::argb_color c30 = Opaque(theme(0x1000030));
 
   const double dpi = GetScreenDpi();
-  auto border = std::make_shared<OffDrawGraphics::WindowBorderPic>(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  auto border = std::make_shared<nbui::pictures::WindowBorderPic>(0, 0, 0, 0, 0, 0, 0, 0, 0);
   border->borderWidth = dpi / 32;
   border->captionHeight = dpi / 48;
   border->gradientHeight = 64 * dpi / 96;
@@ -102,13 +104,13 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   const auto named = [](const char* name) -> Picture { return MakeNamedPic(name); };
   std::vector<CellSpec> specs;
   const auto add = [&](First f, COLORREF bg, Picture p) { specs.push_back({f, bg, std::move(p)}); };
-  add(First::frame, 0, std::make_shared<OffDrawGraphics::ConfigPic>(c30));
-  add(First::frame, 0, std::make_shared<OffDrawGraphics::ClosePic>(c30, 0.5));
-  add(First::frame, 0, std::make_shared<OffDrawGraphics::MaximizePic>(c30));
-  add(First::frame, 0, std::make_shared<OffDrawGraphics::MinimizePic>(c30));
-  add(First::frame, 0, std::make_shared<OffDrawGraphics::RestorePic>(c30));
-  add(First::none, 0, std::make_shared<OffDrawGraphics::PinPic>(c30, false));
-  add(First::none, 0, std::make_shared<OffDrawGraphics::PinPic>(c30, true));
+  add(First::frame, 0, std::make_shared<nbui::pictures::ConfigPic>(c30));
+  add(First::frame, 0, std::make_shared<nbui::pictures::ClosePic>(c30, 0.5));
+  add(First::frame, 0, std::make_shared<MaximizePic>(c30));
+  add(First::frame, 0, std::make_shared<nbui::pictures::MinimizePic>(c30));
+  add(First::frame, 0, std::make_shared<RestorePic>(c30));
+  add(First::none, 0, std::make_shared<PinPic>(c30, false));
+  add(First::none, 0, std::make_shared<PinPic>(c30, true));
   add(First::none, 0, named("IndicatorPic"));
   if (const GallerySignsMaker& signs = GallerySigns()) {
     for (Picture& sign : signs()) add(First::none, 0, std::move(sign));
@@ -117,21 +119,21 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
     add(First::none, 0, named("ExclamationMarkPic(false)"));
     add(First::none, 0, named("QuestionMarkPic"));
   }
-  add(First::background, c1F, std::make_shared<OffDrawGraphics::CheckmarkPic>(Opaque(c20), 0.5));
+  add(First::background, c1F, std::make_shared<nbui::pictures::CheckmarkPic>(Opaque(c20), 0.5));
   add(First::background, c2C, named("RankDailyPic(0.6)"));
   add(First::background, c2C, named("RankHighestPic(3, 1, 1)"));
   add(First::background, c2C, named("RankAnalystPic(0.75, true, true)"));
   add(First::background, c2C, nullptr);  // the gray box
-  add(First::background, c1F, std::make_shared<OffDrawGraphics::PlusPic>(Opaque(c20), 0.5));
-  add(First::background, c1F, std::make_shared<OffDrawGraphics::LaptopPic>(c20, 0.6));
-  add(First::background, c1F, std::make_shared<OffDrawGraphics::DesktopPic>(c20, 0.5));
+  add(First::background, c1F, std::make_shared<nbui::pictures::PlusPic>(Opaque(c20), 0.5));
+  add(First::background, c1F, std::make_shared<nbui::pictures::LaptopPic>(c20, 0.6));
+  add(First::background, c1F, std::make_shared<nbui::pictures::DesktopPic>(c20, 0.5));
   for (const char* name : {"OrderImbalancesPic", "RNFPic", "TimeAndSalesPic(true)", "ColumnedPic", "BlockTradesPic",
                            "AlertsPic", "ChartPic", "BooksPic", "HotButtonsPic", "VexscanPic", "AccountPic", "ChainPic",
                            "L2Pic", "NewGroupPic", "OrderEntryPic(0)", "OrderEntryPic(1)", "OrderEntryPic(2)", "OrderEntryPic(3)",
                            "ShortRequestPic", "PositionsPic", "NewsPic", "TickerAlertPic", "MessagesPic"})
     add(First::background, c2C, named(name));
-  add(First::background, 0xFFFFFF, std::make_shared<OffDrawGraphics::LinkPic>(1, 0, 0xFFFFFF, 0xFF0000));
-  add(First::background, RGB(255, 202, 0), std::make_shared<OffDrawGraphics::TestPic>());
+  add(First::background, 0xFFFFFF, std::make_shared<LinkPic>(1, 0, 0xFFFFFF, 0xFF0000));
+  add(First::background, RGB(255, 202, 0), std::make_shared<nbui::pictures::TestPic>());
   add(First::background, c2C, named("FundamentalsPic"));
   add(First::background, 0xFFFFFF, named("NimbrelNPic"));
   add(First::background, RGB(64, 64, 64), named("QZWPic"));
@@ -140,9 +142,9 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
                            "CATopBot10SentimentPic(false)", "CASentimentTopicsPic", "CAEarningsWatcherPic",
                            "HaltedSymbolsPic", "HaltedSymbolsPic(0x000000, 0x808080, 1)"})
     add(First::background, c2C, named(name));
-  add(First::frame, 0, std::make_shared<OffDrawGraphics::SunglassesPic>(theme(0x1000030)));
+  add(First::frame, 0, std::make_shared<nbui::pictures::SunglassesPic>(theme(0x1000030)));
   add(First::background, c2C,
-      std::make_shared<OffDrawGraphics::RoundRect>(255, 10.0, theme(0x100001B), theme(0x1000007), 0.875));
+      std::make_shared<nbui::draw::RoundRect>(255, 10.0, theme(0x100001B), theme(0x1000007), 0.875));
   add(First::frame, 0, named("TestingPic(0)"));
   add(First::frame, 0, named("TestingPic(1)"));
   add(First::frame, 0, named("NightTradingPic(true)"));
@@ -167,7 +169,7 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
 
 QVTestWnd2OffDraw::PicLayer::PicLayer(OffDraw& owner)
     : DELayer(owner),
-      grayBoxPicture(std::make_shared<OffDrawGraphics::GrayBoxPic>()),
+      grayBoxPicture(std::make_shared<nbui::pictures::GrayBoxPic>()),
       grayBoxElement(std::make_shared<DEODBitmap>(RECT{}, grayBoxPicture)) {}
 
 void QVTestWnd2OffDraw::PicLayer::SetClientRect(std::shared_ptr<const RECT> rect) {
@@ -187,7 +189,7 @@ void QVTestWnd2OffDraw::PicLayer::SetStyle(std::shared_ptr<const StyleParam> nex
   if (logoElement) RemoveElement(logoElement);
   cells.clear();
   // The product logo, framed, on white.
-  logoPicture = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(false, true, true, 0xFFFFFFFFu, 0xFF20184Bu,
+  logoPicture = std::make_shared<nbui::pictures::NimbrelLogoPic>(false, true, true, 0xFFFFFFFFu, 0xFF20184Bu,
                                                                   0xFFE7D72Du, 0xFF7F93A8u);
   logoElement = std::make_shared<DEODBitmap>(RECT{}, logoPicture);
   cells = MakeGalleryCells(*style, grayBoxElement);
@@ -224,7 +226,7 @@ void QVTestWnd2OffDraw::PicLayer::ApplyMouse(std::shared_ptr<const MouseParam> n
   owner->InvalidateRegion(grayBoxElement->Rect());
 }
 
-QVTestWnd2OffDraw::QVTestWnd2OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand,
+QVTestWnd2OffDraw::QVTestWnd2OffDraw(nbui::draw::WindowService* host, const StrandPtr& ownerStrand,
                                      const StrandPtr& drawStrand)
     : OffDraw(host, ownerStrand, drawStrand) {}
 

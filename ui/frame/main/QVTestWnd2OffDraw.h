@@ -52,9 +52,9 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
     void ApplyMouse(std::shared_ptr<const MouseParam> mouse);
 
     std::vector<Cell> cells;
-    std::shared_ptr<OffDrawGraphics::GrayBoxPic> grayBoxPicture;
+    std::shared_ptr<nbui::pictures::GrayBoxPic> grayBoxPicture;
     std::shared_ptr<nbui::draw::DEODBitmap> grayBoxElement;
-    std::shared_ptr<OffDrawGraphics::BitmapBits> logoPicture;
+    std::shared_ptr<nbui::draw::BitmapBits> logoPicture;
     std::shared_ptr<nbui::draw::DEODBitmap> logoElement;
     std::shared_ptr<const plat::RECT> clientRect;
     std::shared_ptr<const StyleParam> style;
@@ -62,7 +62,7 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
     std::atomic<int32_t> mousePending{0};
   };
 
-  QVTestWnd2OffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
+  QVTestWnd2OffDraw(nbui::draw::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
   ~QVTestWnd2OffDraw() override;
 
   // Drawing strand, once: makes both layers and adds them, background first.
@@ -88,7 +88,7 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
 
 // The gallery's exclamation and question signs (cells 9 to 11) belong to the controls, which
 // install their maker at start; without it they show as named placeholders.
-using GallerySignsMaker = std::function<std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3>()>;
+using GallerySignsMaker = std::function<std::array<std::shared_ptr<nbui::draw::BitmapBits>, 3>()>;
 GallerySignsMaker& GallerySigns();
 
 // The gallery's 67 cells for a style, each its first element (frame, background or none)

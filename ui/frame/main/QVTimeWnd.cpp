@@ -130,7 +130,7 @@ int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   ArmTick();
   textColor_ = GetColor(kTextColorId);
-  styleFont_ = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
+  styleFont_ = nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
   return 0;
 }
 
@@ -183,7 +183,7 @@ QVTimeWnd::TextLook QVTimeWnd::CurrentLook() const {
 
 void QVTimeWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
-void QVTimeWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void QVTimeWnd::PaintContent(nbui::draw::Canvas& canvas) {
   // Paints the clock did not ask for (exposures) have no due time and are not measured.
   if (paintDue_) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
   if (!registered_ && layout_) {

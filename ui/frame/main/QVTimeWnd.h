@@ -58,14 +58,14 @@ class Stat_PaintLag : public nbrt::CollectibleStatCategory, public std::enable_s
 // What the clock needs of the main frame; the frame installs it. Unset: nothing is painted
 // behind the text. (Whether the frame is minimised the clock asks the window manager.)
 struct TimeWndEnvironment {
-  std::function<void(OffDrawGraphics::Canvas& canvas, plat::POINT offsetInFrame)> paintFrameBackground;
+  std::function<void(nbui::draw::Canvas& canvas, plat::POINT offsetInFrame)> paintFrameBackground;
   // Raised whenever what paintFrameBackground draws may have changed: windows that keep a copy
   // of what they drew over it draw it again.
   uint64_t frameBackgroundStamp = 0;
   std::function<int64_t()> utcNow;     // 100-ns ticks since 1970
   std::function<int64_t()> steadyNow;  // nanoseconds
   // The configuration's clock font, used under the classic style; unset: the default font.
-  std::function<std::optional<OffDrawGraphics::TextFont>()> storedFont;
+  std::function<std::optional<nbui::draw::TextFont>()> storedFont;
   static TimeWndEnvironment& Instance();
 };
 
@@ -75,7 +75,7 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
   ~QVTimeWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   // The window is cleared to transparent; the frame's background shows through.
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
 
@@ -85,7 +85,7 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
   // white and 0 under the classic style (0); bold Arial of 12.5 points, the resolved text
   // colour and 2 otherwise.
   struct TextLook {
-    const OffDrawGraphics::TextFont* font;
+    const nbui::draw::TextFont* font;
     COLORREF colour;
     int32_t x;
   };
@@ -115,8 +115,8 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
   // The steady time timer 1 was armed to run out at.
   int64_t timerDue_ = 0;
   bool registered_ = false;
-  std::optional<OffDrawGraphics::TextFont> storedFont_;
-  OffDrawGraphics::TextFont styleFont_;
+  std::optional<nbui::draw::TextFont> storedFont_;
+  nbui::draw::TextFont styleFont_;
   COLORREF textColor_ = 0xFFFFFF;
 };
 

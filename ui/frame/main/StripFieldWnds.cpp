@@ -77,7 +77,7 @@ int32_t StripPx(double points) { return DpiPoints::ToPixels(points); }
 constexpr COLORREF kStripValueColour = 0xFFFFFF;
 
 // Fills the triangle a, b, c: every pixel whose centre lies inside it or on an edge.
-void FillTriangle(OffDrawGraphics::Canvas& canvas, POINT a, POINT b, POINT c, COLORREF colour) {
+void FillTriangle(nbui::draw::Canvas& canvas, POINT a, POINT b, POINT c, COLORREF colour) {
   const BitsView view = canvas.GetView();
   const auto side = [](POINT p, POINT q, double x, double y) {
     return (static_cast<double>(q.x) - p.x) * (y - p.y) - (static_cast<double>(q.y) - p.y) * (x - p.x);
@@ -475,12 +475,12 @@ void StripFieldWnd::RequestRemoval() {
 
 void StripFieldWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
-int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+int32_t StripFieldWnd::PaintCommon(nbui::draw::Canvas& canvas) {
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const int32_t w = client.right - client.left, h = client.bottom - client.top;
   const auto& frameBackground = TimeWndEnvironment::Instance().paintFrameBackground;
-  std::shared_ptr<OffDrawGraphics::IndexTileBackground> tile;
-  if (DrawsTile() && w > 0 && h > 0) tile = OffDrawGraphics::IndexTileBackground::ForSize(w, h);
+  std::shared_ptr<nbui::draw::IndexTileBackground> tile;
+  if (DrawsTile() && w > 0 && h > 0) tile = nbui::draw::IndexTileBackground::ForSize(w, h);
   const bool labelled = field_ && field_->label && field_->label->text != "----";
   paintedLabel = labelled ? field_->label->text : std::string();
   const COLORREF colour = labelled ? LabelColour() : 0;
@@ -710,9 +710,9 @@ NBIndexWnd::Shown NBIndexWnd::WhatIsShown() const {
   return s;
 }
 
-void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
   const int32_t labelEnd = PaintCommon(canvas);
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const int32_t w = client.right - client.left, h = client.bottom - client.top;
   if (w <= 0 || h <= 0) return;
   COLORREF up = 0, down = 0;
@@ -723,7 +723,7 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   paintedChange = std::move(shown.change);
   paintedChangeColour = shown.changeColour;
   paintedTick = shown.tick;
-  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  nbui::draw::TextMeasurer& m = canvas.Measurer();
   const SIZE label = field_ && field_->label && field_->label->text != "----"
                          ? m.GetTextExtent(field_->label->text, &labelFont_)
                          : SIZE{0, 0};
@@ -882,14 +882,14 @@ void NBAccountWnd::ShownValue(std::string& text, COLORREF& colour) const {
   }
 }
 
-void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBAccountWnd::PaintContent(nbui::draw::Canvas& canvas) {
   const int32_t labelEnd = PaintCommon(canvas);
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   if (client.right <= client.left || client.bottom <= client.top) return;
   COLORREF colour = 0xFFFFFF;
   ShownValue(paintedValue, colour);
   paintedChangeColour = colour;
-  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  nbui::draw::TextMeasurer& m = canvas.Measurer();
   const SIZE size = m.GetTextExtent(paintedValue, &valueFont_);
   if (SizesItself() && !widthSet_) {
     // Wide enough for the kind's template, the figure with its margins and the label.
@@ -986,16 +986,16 @@ void NBIndexPageBtn::Page() {
 
 void NBIndexPageBtn::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
-void NBIndexPageBtn::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBIndexPageBtn::PaintContent(nbui::draw::Canvas& canvas) {
   if (const auto& paint = TimeWndEnvironment::Instance().paintFrameBackground) {
     RECT r{};
     GetWindowRect(&r);
     paint(canvas, POINT{r.left, r.top});
   }
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const RECT client = nbui::draw::WindowService::GetClientRect();
   const int32_t w = client.right - client.left, h = client.bottom - client.top;
   if (w <= 0 || h <= 0) return;
-  DEConstODBitmap(RECT{0, 0, w, h}, OffDrawGraphics::IndexTileBackground::ForSize(w, h)).Draw(canvas);
+  DEConstODBitmap(RECT{0, 0, w, h}, nbui::draw::IndexTileBackground::ForSize(w, h)).Draw(canvas);
   // The strip's value colour, as the tiles' texts.
   const int32_t m = h / 2, s5 = StripPx(5), s10 = StripPx(10);
   if (direction_ == 1)

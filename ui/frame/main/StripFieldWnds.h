@@ -133,7 +133,7 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
   int OnCreate(LPCREATESTRUCT cs);
   void PostNcDestroy() override;
   // Draws the frame's background, the tile and the label; answers the label's right end.
-  int32_t PaintCommon(OffDrawGraphics::Canvas& canvas);
+  int32_t PaintCommon(nbui::draw::Canvas& canvas);
   // Resizes the field to the width (position and height kept, no activation) and shifts the
   // strip's later fields by the change: posted, so that no window moves while one paints.
   void ResizeInStrip(int32_t width);
@@ -164,15 +164,15 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
   LayoutField* field_ = nullptr;
   std::shared_ptr<StripFieldObserver> observer_;
   std::string observerName_;
-  OffDrawGraphics::TextFont valueFont_;
-  OffDrawGraphics::TextFont changeFont_;
-  OffDrawGraphics::TextFont labelFont_;
+  nbui::draw::TextFont valueFont_;
+  nbui::draw::TextFont changeFont_;
+  nbui::draw::TextFont labelFont_;
 };
 
 class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexWnd> {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void OnObserved(const nbrt::Message* message) override;
   void OnSymbolChecked(const std::string& symbol, bool permitted);
   const std::string& Symbol() const { return symbol_; }
@@ -208,7 +208,7 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
  public:
   ~NBAccountWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   void OnObserved(const nbrt::Message* message) override;
   // Another account was chosen: "-" until its first change.
   void SetNoData() {
@@ -255,7 +255,7 @@ class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcom
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int32_t Direction() const { return direction_; }
   // The click: shifts the strip a page on.

@@ -273,14 +273,14 @@ namespace {
 // The marks drawn so far by colour and size. Resizing a column makes a new size on every
 // step, so the cache starts again once it holds kMarks pictures instead of growing for good.
 constexpr size_t kMarks = 64;
-const OffDrawGraphics::SunglassesPic* SunglassesMark(COLORREF colour, int32_t width, int32_t height) {
+const nbui::pictures::SunglassesPic* SunglassesMark(COLORREF colour, int32_t width, int32_t height) {
   using Key = std::tuple<COLORREF, int32_t, int32_t>;
-  static auto* marks = new std::map<Key, std::unique_ptr<OffDrawGraphics::SunglassesPic>>();
+  static auto* marks = new std::map<Key, std::unique_ptr<nbui::pictures::SunglassesPic>>();
   const Key key{colour, width, height};
   auto it = marks->find(key);
   if (it == marks->end()) {
     if (marks->size() >= kMarks) marks->clear();
-    auto pic = std::make_unique<OffDrawGraphics::SunglassesPic>(colour);
+    auto pic = std::make_unique<nbui::pictures::SunglassesPic>(colour);
     pic->Make(width, height);
     it = marks->emplace(key, std::move(pic)).first;
   }

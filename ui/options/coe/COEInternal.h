@@ -8,7 +8,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class IWindowElement;
 }
 

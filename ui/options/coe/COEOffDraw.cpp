@@ -29,7 +29,7 @@ bool SameBandRect(const OffDrawParamDestRect& a, const OffDrawParamDestRect& b) 
 
 }  // namespace
 
-void COEOffDraw::DynamicLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+void COEOffDraw::DynamicLayer::Draw(nbui::draw::Canvas& canvas) {
   if (!rect) return;
   OffDrawBitmapLayer::Draw(canvas);
   const RECT r = rect->AsRect();
@@ -40,7 +40,7 @@ void COEOffDraw::DynamicLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   owner->chart_.DrawLabels(canvas.Measurer(), canvas.GetView(), POINT{r.left, r.top}, clip);
 }
 
-COEOffDraw::COEOffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
+COEOffDraw::COEOffDraw(nbui::draw::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
     : OffDraw(host, ownerStrand, drawStrand) {}
 
 COEOffDraw::~COEOffDraw() {
@@ -55,7 +55,7 @@ COEOffDraw::~COEOffDraw() {
 }
 
 void COEOffDraw::CreateLayers() {
-  measurer_ = std::make_unique<OffDrawGraphics::TextMeasurer>(RECT{0, 0, 1, 1});
+  measurer_ = std::make_unique<nbui::draw::TextMeasurer>(RECT{0, 0, 1, 1});
   fillLayer_ = std::make_shared<FillLayer>(0);
   staticLayer_ = std::make_shared<ProfitLineLayer>();
   overlayLayer_ = std::make_shared<DynamicLayer>(this);
@@ -86,7 +86,7 @@ void COEOffDraw::UpdateDiagData(std::shared_ptr<const OffDrawParamDestRect> rect
   });
 }
 
-void COEOffDraw::UpdateMouse(OffDrawGraphics::two_vec point) {
+void COEOffDraw::UpdateMouse(two_vec point) {
   if (hovering_ && point.x == hover_.x && point.y == hover_.y) return;
   hover_ = point;
   hovering_ = true;
@@ -148,7 +148,7 @@ void COEOffDrawDeleter::operator()(COEOffDraw* d) const {
     delete d;
 }
 
-std::shared_ptr<COEOffDraw> MakeCOEOffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand,
+std::shared_ptr<COEOffDraw> MakeCOEOffDraw(nbui::draw::WindowService* host, const StrandPtr& ownerStrand,
                                            const StrandPtr& drawStrand) {
   auto* made = new COEOffDraw(host, ownerStrand, drawStrand);
   std::shared_ptr<COEOffDraw> renderer(made, COEOffDrawDeleter{drawStrand});

@@ -17,14 +17,11 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/options/PLChart.h"
 
-namespace OffDrawGraphics {
+namespace nbui::options {
 // A point in pixels.
 struct two_vec {
   double x = 0, y = 0;
 };
-}  // namespace OffDrawGraphics
-
-namespace nbui::options {
 
 // The diagram's rectangle in the window's client coordinates.
 struct OffDrawParamDestRect {
@@ -43,12 +40,12 @@ class COEOffDraw : public nbui::draw::OffDraw {
    public:
     explicit DynamicLayer(COEOffDraw* o) : nbui::draw::OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}), owner(o) {}
     // The overlay bitmap, then the label texts where the frame meets the diagram.
-    void Draw(OffDrawGraphics::Canvas& canvas) override;
+    void Draw(nbui::draw::Canvas& canvas) override;
     COEOffDraw* owner;  // not owned
     std::shared_ptr<const OffDrawParamDestRect> rect;
   };
 
-  COEOffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
+  COEOffDraw(nbui::draw::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
   ~COEOffDraw() override;
 
   // Drawing strand, once: the fill, static and overlay layers in this drawing order.
@@ -58,7 +55,7 @@ class COEOffDraw : public nbui::draw::OffDraw {
                       std::shared_ptr<const nboptions::OptionProfitLoss> data, double price);
   // Window thread: the pointer in the diagram's pixels (x from the client's left, y from the
   // band's top); a move to the same point posts nothing.
-  void UpdateMouse(OffDrawGraphics::two_vec point);
+  void UpdateMouse(two_vec point);
   // Window thread: the pointer left the diagram.
   void ClearMouse();
   // Drawing strand, every frame.
@@ -86,7 +83,7 @@ class COEOffDraw : public nbui::draw::OffDraw {
   std::shared_ptr<nbui::draw::FillLayer> fillLayer_;
   std::shared_ptr<ProfitLineLayer> staticLayer_;
   std::shared_ptr<DynamicLayer> overlayLayer_;
-  std::unique_ptr<OffDrawGraphics::TextMeasurer> measurer_;
+  std::unique_ptr<nbui::draw::TextMeasurer> measurer_;
   std::atomic<int32_t> staticRedraws_{0};
 
   // Window side.
@@ -94,7 +91,7 @@ class COEOffDraw : public nbui::draw::OffDraw {
   std::shared_ptr<const PLVisualParams> windowParams_;
   std::shared_ptr<const nboptions::OptionProfitLoss> windowData_;
   double windowPrice_ = 0;
-  OffDrawGraphics::two_vec hover_;
+  two_vec hover_;
   bool hovering_ = false;
   int32_t postedJobs_ = 0;
 };
@@ -108,7 +105,7 @@ struct COEOffDrawDeleter {
 
 // A renderer for a window: made here, shared with its deleter, its layers created on the
 // strand by the first job posted there.
-std::shared_ptr<COEOffDraw> MakeCOEOffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand,
+std::shared_ptr<COEOffDraw> MakeCOEOffDraw(nbui::draw::WindowService* host, const nbrt::StrandPtr& ownerStrand,
                                            const nbrt::StrandPtr& drawStrand);
 
 }  // namespace nbui::options

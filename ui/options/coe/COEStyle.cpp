@@ -128,7 +128,7 @@ void NBComplexOptionOrderEntryImpl::ApplyCOEStyle() {
   goButton->colour = goEnabled ? tc : disabledColor;
   saveAsButton->colour = saveEnabled ? tc : disabledColor;
   // 8. The rows' close mark.
-  legButtonPicture = std::make_shared<OffDrawGraphics::ClosePic>(0xFF000000u | tc, 0.25);
+  legButtonPicture = std::make_shared<nbui::pictures::ClosePic>(0xFF000000u | tc, 0.25);
   // 9. The rows.
   for (int i = 0; i < MaxLegs; ++i) {
     for (EditDrop* d : {legTypeDrops[i].get(), legExpirationDrops[i].get(), legStrikeDrops[i].get(),

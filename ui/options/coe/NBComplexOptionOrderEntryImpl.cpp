@@ -142,7 +142,7 @@ namespace {
 constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0x000000, kFrame = 0xC8FFC8, kGrey = 0x909090;
 const char* const kSymbolChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
 
-const OffDrawGraphics::TextFont* ButtonFont(int points) {
+const nbui::draw::TextFont* ButtonFont(int points) {
   return QVResources::TextFontOf(GetFont("Arial", PointsToPixelsDirect(points * 72.0 / 96.0), false, false, false));
 }
 
@@ -211,7 +211,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   reverseButton = button("Reverse", 14, kGrey, [this](ClickText* b) { return OnReverse(b); });
   equityLegButton = button("Add Equity Leg", 14, kWhite, [this](ClickText* b) { return ToggleEquityLeg(b); });
   saveAsButton = button("Save as:", 14, kGrey, [this](ClickText* b) { return OnSaveAs(b); });
-  legButtonPicture = std::make_shared<OffDrawGraphics::ClosePic>(0xFF000000u | kWhite, 0.25);
+  legButtonPicture = std::make_shared<nbui::pictures::ClosePic>(0xFF000000u | kWhite, 0.25);
 
   const std::string sideKeys = plainSides ? "plain" : "full";
   for (int i = 0; i < MaxLegs; ++i) {

@@ -59,7 +59,7 @@ struct TimeZoneInfo;
 namespace nbsecmaster::MarketData {
 class Data;
 }
-namespace OffDrawGraphics {
+namespace nbui::draw {
 class BitmapBits;
 class WindowService;
 }
@@ -232,7 +232,7 @@ class COEWindowHost {
  public:
   virtual ~COEWindowHost() = default;
   // The drawing service the controls attach to; null keeps them unattached.
-  virtual OffDrawGraphics::WindowService* ElementService() { return nullptr; }
+  virtual nbui::draw::WindowService* ElementService() { return nullptr; }
   // Deferred refresh (the window's settings apply).
   virtual void ScheduleApply() {}
   // The refresh the 25 ms task runs.
@@ -566,7 +566,7 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   std::unique_ptr<nbui::controls::EditRadio> orderModeRadio;
   std::shared_ptr<nbui::draw::ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
   std::array<std::shared_ptr<nbui::draw::ClickText>, MaxLegs> legButtons;
-  std::shared_ptr<OffDrawGraphics::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
+  std::shared_ptr<nbui::draw::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
   std::array<std::unique_ptr<nbui::controls::EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
       legSideDrops;
   std::array<std::unique_ptr<nbui::controls::EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;

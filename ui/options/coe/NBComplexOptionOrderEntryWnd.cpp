@@ -43,6 +43,7 @@
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Group;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
@@ -143,8 +144,8 @@ void SetWithDefault(V& value, T v) {
 
 COLORREF SettingColour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value & 0xFFFFFF); }
 
-OffDrawGraphics::TextFont WindowTextFont(const std::string& face, double points, bool bold) {
-  OffDrawGraphics::TextFont f;
+nbui::draw::TextFont WindowTextFont(const std::string& face, double points, bool bold) {
+  nbui::draw::TextFont f;
   f.face = face;
   f.height = PointsToPixelsDirect(points);
   f.weight = bold ? 700 : 400;
@@ -279,7 +280,7 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
 
 void NBComplexOptionOrderEntryWnd::AttachElements() {
   NBComplexOptionOrderEntryImpl& m = *impl;
-  std::vector<OffDrawGraphics::IWindowElement*> elements{
+  std::vector<nbui::draw::IWindowElement*> elements{
       m.symbolDrop.get(),     m.quantitySpin.get(),        m.priceSpin.get(),          m.tifDrop.get(),
       m.routeDrop.get(),      m.orderTypeDrop.get(),       m.savedSpreadDrop.get(),    m.strategyDrop.get(),
       m.legTypeDrops[0].get(), m.legExpirationDrops[0].get(), m.legStrikeDrops[0].get(), m.legContractDrops[0].get(),
@@ -289,7 +290,7 @@ void NBComplexOptionOrderEntryWnd::AttachElements() {
                   m.saveAsButton.get(), m.legButtons[0].get()})
     elements.push_back(e);
   elements.push_back(m.orderModeRadio.get());
-  for (OffDrawGraphics::IWindowElement* e : elements) {
+  for (nbui::draw::IWindowElement* e : elements) {
     if (!e) continue;
     e->AttachTo(this);
     e->SetVisible(true);
@@ -299,7 +300,7 @@ void NBComplexOptionOrderEntryWnd::AttachElements() {
 void NBComplexOptionOrderEntryWnd::DetachElements() {
   if (!impl) return;
   NBComplexOptionOrderEntryImpl& m = *impl;
-  std::vector<OffDrawGraphics::IWindowElement*> elements{m.symbolDrop.get(), m.quantitySpin.get(), m.priceSpin.get(),
+  std::vector<nbui::draw::IWindowElement*> elements{m.symbolDrop.get(), m.quantitySpin.get(), m.priceSpin.get(),
                                                          m.tifDrop.get(),    m.routeDrop.get(),    m.orderTypeDrop.get(),
                                                          m.savedSpreadDrop.get(), m.strategyDrop.get(),
                                                          m.orderModeRadio.get(), m.stopPriceSpin.get(),
@@ -308,11 +309,11 @@ void NBComplexOptionOrderEntryWnd::DetachElements() {
                                                          m.cancelOrderButton.get(), m.equitySideDrop.get(),
                                                          m.equitySharesDrop.get(), m.equityPriceSpin.get()};
   for (int r = 0; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r)
-    for (auto* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
+    for (auto* e : std::initializer_list<nbui::draw::IWindowElement*>{
              m.legButtons[r].get(), m.legTypeDrops[r].get(), m.legExpirationDrops[r].get(), m.legStrikeDrops[r].get(),
              m.legContractDrops[r].get(), m.legSideDrops[r].get(), m.legRatioSpins[r].get(), m.legPriceSpins[r].get()})
       elements.push_back(e);
-  for (OffDrawGraphics::IWindowElement* e : elements)
+  for (nbui::draw::IWindowElement* e : elements)
     if (e) e->Detach();
 }
 
@@ -823,8 +824,8 @@ void NBComplexOptionOrderEntryWnd::PlaceFooterRegions() {
   footerRegions = {};
   if (footerText.empty()) return;
   NBComplexOptionOrderEntryImpl& m = *impl;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
-  const OffDrawGraphics::TextFont body = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  const nbui::draw::TextFont body = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
   const int32_t width = measurer.GetTextExtent(footerText, &body).cx + DpiPoints::ToPixels(16.0);
   const RECT client = ClientRect();
   const int32_t left = client.right - width, third = width / 3;
@@ -858,7 +859,7 @@ void NBComplexOptionOrderEntryWnd::OnGroupSymbol() {
 
 RECT NBComplexOptionOrderEntryWnd::ClientRect() {
   if (!GetSafeHwnd()) return RECT{0, 0, 0, 0};
-  return OffDrawGraphics::WindowService::GetClientRect();
+  return nbui::draw::WindowService::GetClientRect();
 }
 
 bool NBComplexOptionOrderEntryWnd::DiagramShown() {
@@ -868,9 +869,9 @@ bool NBComplexOptionOrderEntryWnd::DiagramShown() {
 void NBComplexOptionOrderEntryWnd::LayOut() {
   if (!GetSafeHwnd()) return;
   NBComplexOptionOrderEntryImpl& m = *impl;
-  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
-  const OffDrawGraphics::TextFont text = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
-  const OffDrawGraphics::TextFont header =
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  const nbui::draw::TextFont text = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  const nbui::draw::TextFont header =
       WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
   const SIZE symbol = measurer.GetTextExtent("ZXZZTA", &text);
   coentry::COELayoutInput in;
@@ -1016,7 +1017,7 @@ void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {
   impl->UpdateDiagram();
 }
 
-void NBComplexOptionOrderEntryWnd::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
+void NBComplexOptionOrderEntryWnd::DestroyWindowThreaded(nbui::frame::IThreadedWindowParent* parent) {
   if (!parent) return;
   if (!renderer_) {
     parent->OnThreadedWindowStopped();  // nothing draws on another thread
@@ -1060,7 +1061,7 @@ std::string LegsHeading(bool multiple, int32_t legCount, bool equityLeg, bool to
 
 }  // namespace coentry
 
-void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+void NBComplexOptionOrderEntryWnd::PaintContent(nbui::draw::Canvas& canvas) {
   NBComplexOptionOrderEntryImpl& m = *impl;
   const RECT client = ClientRect();
   const coentry::COELayout& L = geometry;
@@ -1078,10 +1079,10 @@ void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas)
   const int32_t thin = std::max(1, DpiPoints::ToPixels(0.875)), dip1 = std::max(1, DpiPoints::ToPixels(1.0));
   const COLORREF outline = coentry::MixColour(fore, back, 0.5);
   const auto frame = [&](const RECT& r) { view.FrameRect(r, thin, argb(outline), canvas.GetRect()); };
-  const OffDrawGraphics::TextFont label =
+  const nbui::draw::TextFont label =
       WindowTextFont(m.labelFontFace.value, m.labelFontSize.Points(), m.labelFontBold.value);
-  const OffDrawGraphics::TextFont body = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
-  const OffDrawGraphics::TextFont header =
+  const nbui::draw::TextFont body = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  const nbui::draw::TextFont header =
       WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
   const bool multiple = m.orderMode != coentry::kSingle;
 
@@ -1196,7 +1197,7 @@ void NBComplexOptionOrderEntryWnd::ApplyAndRepaint() {
 
 void NBComplexOptionOrderEntryWnd::InvalidateStatus() {
   if (!GetSafeHwnd()) return;
-  OffDrawGraphics::WindowService::Invalidate(POINT{geometry.footer.left, geometry.footer.top},
+  nbui::draw::WindowService::Invalidate(POINT{geometry.footer.left, geometry.footer.top},
                                              POINT{geometry.footer.right, geometry.footer.bottom});
 }
 

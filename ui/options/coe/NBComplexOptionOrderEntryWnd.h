@@ -50,7 +50,7 @@ std::string LegsHeading(bool multiple, int32_t legCount, bool equityLeg, bool to
 
 class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
                                      public COEWindowHost,
-                                     public OffDrawGraphics::IThreadedWindow {
+                                     public nbui::frame::IThreadedWindow {
  public:
   static constexpr UINT kCmdShowDiagram = 18624, kCmdProfitCrosshair = 18625, kCmdPriceCrosshair = 18626;
   static constexpr UINT kStatusTimer = 12676, kReplayTimer = 50600, kReversePriceTimer = coentry::kTimerLegPriceFill;
@@ -62,7 +62,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
 
   // QVWnd
   bool Create(std::shared_ptr<frame::Layout> layout) override;
-  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void PaintContent(nbui::draw::Canvas& canvas) override;
   COLORREF GetColor(uint32_t colorId) override;
   // QVBaseWnd2
   std::shared_ptr<frame::Layout> GetLayout() override;
@@ -84,7 +84,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // Footer clicks and the keys seen before the focused editor.
   BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The renderer stops on its strand before the frame goes.
-  void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
+  void DestroyWindowThreaded(nbui::frame::IThreadedWindowParent* parent) override;
   // Fonts again, then the base's repaint.
   void InvalidateClient() override;
   plat::SIZE GetMinTrackSize() override;
@@ -201,7 +201,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   static std::function<bool(const std::string&)>& OkCancelDialog();
   void LoadLegs(const std::vector<std::string>& optionSymbols, const std::vector<int32_t>& ratios) override;
   void RepostGroupMessage(const nbrt::Message* message) override { HandleMessage(message); }
-  OffDrawGraphics::WindowService* ElementService() override { return this; }
+  nbui::draw::WindowService* ElementService() override { return this; }
   void ScheduleApply() override { ScheduleSettingsApply(); }
   void ApplyAndRepaint() override;
   void InvalidateStatus() override;

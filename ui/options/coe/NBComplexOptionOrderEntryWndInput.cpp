@@ -148,9 +148,9 @@ void NBComplexOptionOrderEntryWnd::OnMouseMove(UINT flags, CPoint point) {
   hotRect = hit;
   if (GetSafeHwnd()) {
     if (old.right > old.left)
-      OffDrawGraphics::WindowService::Invalidate(POINT{old.left, old.top}, POINT{old.right, old.bottom});
+      nbui::draw::WindowService::Invalidate(POINT{old.left, old.top}, POINT{old.right, old.bottom});
     if (hit.right > hit.left)
-      OffDrawGraphics::WindowService::Invalidate(POINT{hit.left, hit.top}, POINT{hit.right, hit.bottom});
+      nbui::draw::WindowService::Invalidate(POINT{hit.left, hit.top}, POINT{hit.right, hit.bottom});
   }
   m.ArmRefresh();
   QVBaseWnd::OnMouseMove(flags, point);
@@ -485,7 +485,7 @@ int NBComplexOptionOrderEntryWnd::InvalidatePriceMarks(int row) {
   if (!GetSafeHwnd()) return 0;
   for (int kind : {kQuoteBid, kQuoteAsk, kQuoteMid}) {
     const RECT r = QuoteCellRect(row, kind);
-    if (r.right > r.left) OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+    if (r.right > r.left) nbui::draw::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
   }
   return 0;
 }

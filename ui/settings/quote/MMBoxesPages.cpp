@@ -69,8 +69,8 @@ using nbmarketdata::GlobalQuoteData;
 
 namespace {
 
-constexpr GraphicsUnits::RpRect kQuotesRect{5, 5, 742, 200};
-constexpr GraphicsUnits::RpRect kPageRect{0, 2, 766, 254};
+constexpr nbui::html::RpRect kQuotesRect{5, 5, 742, 200};
+constexpr nbui::html::RpRect kPageRect{0, 2, 766, 254};
 
 void Refuse() { MessageBeep(MB_ICONINFORMATION); }
 
@@ -192,7 +192,7 @@ std::set<std::string> QuoteServiceEcnNames() {
   return std::set<std::string>(record->directBookNames.begin(), record->directBookNames.end());
 }
 
-QVMMBoxes2HtmlPage::QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const GraphicsUnits::RpRect& rect)
+QVMMBoxes2HtmlPage::QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const nbui::html::RpRect& rect)
     : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + page, rect) {
   pickColor = [this](COLORREF initial, const std::string& subject) {
     COLORREF colour = initial;

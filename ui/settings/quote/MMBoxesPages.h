@@ -44,7 +44,7 @@ class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr int kNotFilled = 0, kFilled = 1, kSaveRequested = 2;
 
-  QVMMBoxes2HtmlPage(plat::CWnd* parent, const char* page, const GraphicsUnits::RpRect& rect);
+  QVMMBoxes2HtmlPage(plat::CWnd* parent, const char* page, const nbui::html::RpRect& rect);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
   void InitValues(nbconfig::QVConfig* config) override;

@@ -148,7 +148,7 @@ TEST(RegressionChannel, FitsLimitsAndDrags) {
 }
 
 TEST(ToolFigures, LinesAreCutToThePaneInTheirOwnDirection) {
-  using OffDrawGraphics::PointF;
+  using nbui::draw::PointF;
   const std::vector<PointF> pane = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
   struct Case {
     int32_t mode;
@@ -179,7 +179,7 @@ TEST(ToolFigures, LinesAreCutToThePaneInTheirOwnDirection) {
 
 TEST(ToolFigures, FiguresTouchByAnEndInsideOrCrossingEdges) {
   auto box = [](double l, double t, double r, double b) { return ClosedFigure({{l, t}, {r, t}, {r, b}, {l, b}}); };
-  std::vector<OffDrawGraphics::PointD> ring;
+  std::vector<nbui::draw::PointD> ring;
   for (int i = 0; i < 32; ++i) ring.push_back({50 + 40 * std::cos(i * M_PI / 16), 50 + 20 * std::sin(i * M_PI / 16)});
   const Figure ellipse = ClosedFigure(ring);
   EXPECT_TRUE(FigureContainsPoint(ellipse, {50, 50}));

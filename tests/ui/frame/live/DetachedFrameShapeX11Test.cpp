@@ -27,6 +27,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+namespace PrimMath = nbui::draw::PrimMath;
 using nbui::frame::DetachedFrameArgs;
 namespace FrameShape = nbui::frame::FrameShape;
 using nbui::frame::IWindowManager;

@@ -93,7 +93,7 @@ TEST(IndexFieldText, FixedKindsAndFonts) {
   EXPECT_EQ(IndexField::ObserverNameOfKind(18), "IndexWnd NASDAQF");
   EXPECT_EQ(IndexField::ObserverNameOfKind(3), "IndexWnd");
   COLORREF colour = 0;
-  const OffDrawGraphics::TextFont f = IndexField::FontOfSpec("Arial,11,B,I,N,9221260", &colour);
+  const nbui::draw::TextFont f = IndexField::FontOfSpec("Arial,11,B,I,N,9221260", &colour);
   EXPECT_EQ(f.face, "Arial");
   EXPECT_EQ(f.weight, 700);
   EXPECT_TRUE(f.italic);

@@ -39,6 +39,7 @@ namespace NBPtr = nbrt::NBPtr;
 
 using nbrt::Message;
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::AccountFieldColours;
 using nbui::frame::FieldRemovalPending;
 using nbui::frame::FieldRemovalRequest;
@@ -171,7 +172,7 @@ QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
   layout->parentWindow = &host;
   layout->rect = RECT{10, 2, 210, 20};
   layout->tooltip = "Dow Jones Industrial Average";
-  static OffDrawGraphics::TextFont font{"Arial", 12, 700, false, false};
+  static nbui::draw::TextFont font{"Arial", 12, 700, false, false};
   layout->label = std::make_shared<DEShadowTextInRect>(label.c_str(), POINT{0, -2}, POINT{200, 14}, 1, 0xA9B4A5, 0,
                                                        DT_SINGLELINE, nullptr, &font);
   return dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(layout, true));
@@ -665,7 +666,7 @@ namespace {
 // The pixels of the part r of a window, painted alone as the layer paints it.
 template <class W>
 std::vector<uint32_t> PaintedPart(W* w, RECT r) {
-  OffDrawGraphics::Canvas canvas(r);
+  nbui::draw::Canvas canvas(r);
   w->PaintBackground(canvas.GetView(), r);
   w->PaintContent(canvas);
   std::vector<uint32_t> pixels;
@@ -731,13 +732,13 @@ TEST_F(StripInFrame, ATileDrawsTheFramesBackgroundAgainOnlyWhenItOrTheTilesPlace
   ASSERT_TRUE(behind.paintFrameBackground);
   struct Restore {
     TimeWndEnvironment& env;
-    std::function<void(OffDrawGraphics::Canvas&, POINT)> paint = env.paintFrameBackground;
+    std::function<void(nbui::draw::Canvas&, POINT)> paint = env.paintFrameBackground;
     ~Restore() { env.paintFrameBackground = paint; }
   } restore{behind};
   // A background whose shade follows the test and the place it is drawn for.
   int drawn = 0;
   uint32_t shade = 0xFF203040;
-  behind.paintFrameBackground = [&](OffDrawGraphics::Canvas& canvas, POINT at) {
+  behind.paintFrameBackground = [&](nbui::draw::Canvas& canvas, POINT at) {
     ++drawn;
     canvas.GetView().FillRect(canvas.GetRect(), shade + static_cast<uint32_t>(at.x & 0x3F));
   };
@@ -830,14 +831,14 @@ TEST_F(StripInFrame, TicksAndPageButtonsFillTheirTrianglesAtTheirPoints) {
     EXPECT_NE(at(s10 + 2, m), white);
     EXPECT_NE(at(right ? s10 - 1 : s5, m - s5 + 1), white);
     // Away from the triangle the button shows the tiles' background.
-    OffDrawGraphics::Canvas tile(client);
+    nbui::draw::Canvas tile(client);
     button->PaintBackground(tile.GetView(), client);
     if (const auto& behind = TimeWndEnvironment::Instance().paintFrameBackground) {
       CRect onScreen;
       button->GetWindowRect(&onScreen);
       behind(tile, POINT{onScreen.left, onScreen.top});
     }
-    DEConstODBitmap(client, OffDrawGraphics::IndexTileBackground::ForSize(w, h)).Draw(tile);
+    DEConstODBitmap(client, nbui::draw::IndexTileBackground::ForSize(w, h)).Draw(tile);
     for (const POINT p : {POINT{1, 1}, POINT{w - 2, m}, POINT{w / 2 + s5, h - 2}})
       EXPECT_EQ(at(p.x, p.y), tile.GetView().Row(p.y)[p.x]) << p.x << "," << p.y;
   }

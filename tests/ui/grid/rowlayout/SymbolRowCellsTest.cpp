@@ -110,7 +110,7 @@ TEST(HiddenCellTest, SetFlagDrawsTheSunglassesMarkInTheTextColour) {
   const Probe probes[] = {{30, 8, true}, {10, 8, true}, {20, 4, true}, {0, 0, false}, {39, 15, false},
                           {26, 7, false}, {20, 11, false}};
   for (bool hidden : {true, false}) {
-    OffDrawGraphics::Canvas canvas(RECT{0, 0, 40, 16});
+    nbui::draw::Canvas canvas(RECT{0, 0, 40, 16});
     std::fill(canvas.Target().pixels, canvas.Target().pixels + 40 * 16, 0u);
     CellDrawContext ctx;
     ctx.canvas = &canvas;

@@ -14,6 +14,7 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::POINT;
 using plat::RECT;
 
@@ -30,7 +31,7 @@ using nboptions::OptionProfitLoss;
 
 namespace {
 
-class TestHost : public OffDrawGraphics::WindowService {
+class TestHost : public nbui::draw::WindowService {
  public:
   explicit TestHost(const StrandPtr& windowStrand) : WindowService(&window, nullptr, windowStrand->Queue()) {}
   static inline nbtest::FixedServiceWindow window{0x10, 400, 300};
@@ -52,8 +53,8 @@ class COEOffDrawTest : public ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::TextRenderer::SetFactory(
-        [] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+    nbui::draw::TextRenderer::SetFactory(
+        [] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
     port = std::make_unique<rt_test::ManualPort>();
     windowPort = std::make_unique<rt_test::ManualPort>();
     strand = Strand::Create(port->Port());
@@ -90,7 +91,7 @@ class COEOffDrawTest : public ::testing::Test {
     return host->invalidations != before;
   }
   uint32_t Painted(int x, int y) {
-    OffDrawGraphics::Canvas dc(RECT{0, 0, 400, 300});
+    nbui::draw::Canvas dc(RECT{0, 0, 400, 300});
     dc.GetView().FillRect(RECT{0, 0, 400, 300}, 0);
     renderer->Paint(dc);
     return dc.GetView().At(x, y);

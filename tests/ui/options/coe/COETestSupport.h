@@ -31,8 +31,8 @@ namespace coetest {
 
 class FakeHost : public nbui::options::COEWindowHost {
  public:
-  OffDrawGraphics::WindowService service{nullptr, nullptr, nullptr};
-  OffDrawGraphics::WindowService* ElementService() override { return &service; }
+  nbui::draw::WindowService service{nullptr, nullptr, nullptr};
+  nbui::draw::WindowService* ElementService() override { return &service; }
   void ScheduleApply() override { ++applies; }
   void RefreshNow() override { ++refreshes; }
   void ApplyAndRepaint() override { ++repaints; }

@@ -69,7 +69,7 @@ struct COEWindowShot : testing::Test {
     font = std::make_unique<nbtest::PinnedShotFont>();
     ASSERT_TRUE(font->ok());
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::InstallPlatformServices(nullptr);
+    plat::InstallPlatformServices(nullptr);
     previous = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
     QVConfig::current = &config;
@@ -139,8 +139,8 @@ TEST_F(COEWindowShot, ACallSpreadWithItsEquityLegAndTheSingleLegLayout) {
   window.underlierDescription = "XYZ Corp";
   // The two rows and the entry row below them, as adding the legs attaches them.
   for (int r = 1; r < 3; ++r)
-    for (OffDrawGraphics::IWindowElement* e :
-         std::initializer_list<OffDrawGraphics::IWindowElement*>{m.legButtons[r].get(), m.legTypeDrops[r].get(),
+    for (nbui::draw::IWindowElement* e :
+         std::initializer_list<nbui::draw::IWindowElement*>{m.legButtons[r].get(), m.legTypeDrops[r].get(),
                                                                  m.legExpirationDrops[r].get(), m.legStrikeDrops[r].get(),
                                                                  m.legContractDrops[r].get(), m.legSideDrops[r].get(),
                                                                  m.legRatioSpins[r].get(), m.legPriceSpins[r].get()})

@@ -42,7 +42,7 @@ TEST(EqLevel1PageShot, TheLayoutPage) {
   // The page's other faces are the pinned font too.
   const char* const faces[] = {"Microsoft Sans Serif", "Times New Roman"};
   for (const char* face : faces) QFont::insertSubstitution(face, QGuiApplication::font().family());
-  OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+  nbui::draw::SetPictureHandleMaker(plat::PictureHandles());
   {
     QVConfig config{"eqshot", true};
     QVConfig::current = &config;

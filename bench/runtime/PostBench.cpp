@@ -30,6 +30,7 @@
 #endif
 #if NB_HAVE_BOOST_LOCKFREE
 #include <boost/lockfree/queue.hpp>
+#endif
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
@@ -39,8 +40,6 @@ using nbrt::Observer;
 
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;
-#endif
-
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbrt::StrandPtr;

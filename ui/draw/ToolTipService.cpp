@@ -5,7 +5,6 @@
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::DESummary;
 namespace nbui::draw {
 
 namespace {

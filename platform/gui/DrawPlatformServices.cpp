@@ -8,8 +8,6 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
 
-using plat::CanvasDC;
-using plat::QtTextMeasurer;
 using nbui::draw::SetCanvasDcMaker;
 using nbui::draw::SetMouseKeyFlagsSource;
 using nbui::draw::SetPictureHandleMaker;

@@ -7,7 +7,6 @@
 
 using plat::RECT;
 
-using nbui::draw::BitsView;
 namespace nbui::draw {
 
 void AddArrowLayer(std::vector<layer_base>& layers, int32_t direction, int32_t /*kind*/, double w, double h,

@@ -12,7 +12,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
-using nbui::draw::BitsView;
 using nbrt::MemArena;
 
 using nbrt::GetScreenDpi;

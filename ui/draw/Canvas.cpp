@@ -12,10 +12,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
-using nbui::draw::BitsView;
-using nbui::draw::IntersectRect;
-using nbui::draw::IsRectEmpty;
-using nbui::draw::NormalizeRect;
 namespace nbui::draw {
 
 namespace {

@@ -5,7 +5,6 @@
 
 using plat::RECT;
 
-using nbui::draw::NormalizeRect;
 namespace nbui::draw::canvas_detail {
 
 namespace {

@@ -17,8 +17,6 @@ using plat::SIZE;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
-using nbui::draw::DefaultButton;
-
 namespace nbui::draw {
 
 namespace {

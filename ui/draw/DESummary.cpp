@@ -11,11 +11,6 @@
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::BitsView;
-using nbui::draw::GetUIStyle;
-using nbui::draw::IntersectRect;
-using nbui::draw::NormalizeRect;
-using nbui::draw::kUnboundedClip;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

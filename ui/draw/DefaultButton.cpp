@@ -7,8 +7,6 @@
 
 using plat::RECT;
 
-using nbui::draw::BitsView;
-using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

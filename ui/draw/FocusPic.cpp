@@ -10,8 +10,6 @@
 
 using plat::RECT;
 
-using nbui::draw::GetUIStyle;
-using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

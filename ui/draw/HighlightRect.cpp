@@ -13,8 +13,6 @@
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 
-using nbui::draw::GetUIStyle;
-using nbui::draw::ToPremultipliedARGB;
 namespace nbui::draw {
 
 void HighlightRect::Make(int32_t W, int32_t H) {

@@ -6,8 +6,6 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/UIStyle.h"
 
-using nbui::draw::GetUIStyle;
-
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::draw {

@@ -6,11 +6,6 @@
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::AlphaBlendMemo;
-using nbui::draw::BitsView;
-using nbui::draw::IntersectRect;
-using nbui::draw::IsRectEmpty;
-using nbui::draw::NormalizeRect;
 namespace nbui::draw {
 
 namespace {

@@ -6,9 +6,6 @@
 
 #include "ui/draw/PathBuilder.h"
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::ToPremultipliedARGB;
-
 namespace nbui::draw {
 
 void AddRankingStar(std::vector<layer_base>& layers, PointD c, double R, double f, GraphicsUnits::argb_color colour) {

@@ -10,8 +10,6 @@ namespace RegionBands = nbui::draw::RegionBands;
 
 using plat::RECT;
 
-using nbui::draw::BitsView;
-using nbui::draw::RectUnion;
 namespace nbui::draw::PrimMath::intervals {
 
 void range_region::AddRow(const RECT& r) {

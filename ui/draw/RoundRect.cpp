@@ -7,7 +7,6 @@
 
 using plat::RECT;
 
-using nbui::draw::AlphaBlendARGB;
 namespace nbui::draw {
 
 void RoundRectAbstract::Make(int32_t W, int32_t H) {

@@ -6,7 +6,6 @@ namespace RegionBands = nbui::draw::RegionBands;
 
 using plat::RECT;
 
-using nbui::draw::BitsView;
 namespace nbui::draw {
 
 namespace {

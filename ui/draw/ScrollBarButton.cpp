@@ -11,8 +11,6 @@
 
 using plat::RECT;
 
-using nbui::draw::GetUIStyle;
-using nbui::draw::ToPremultipliedARGB;
 namespace nbui::draw {
 
 // ---- shaded look

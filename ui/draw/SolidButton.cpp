@@ -8,9 +8,6 @@
 
 using plat::RECT;
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::BitsView;
-using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::draw {

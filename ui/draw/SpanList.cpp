@@ -6,8 +6,6 @@
 
 using plat::RECT;
 
-using nbui::draw::IsRectEmpty;
-using nbui::draw::NormalizeRect;
 namespace nbui::draw {
 
 SpanList::SpanList(RECT clip) {

@@ -9,7 +9,6 @@
 
 using plat::RECT;
 
-using nbui::draw::BitsView;
 namespace nbui::draw {
 
 PathBuilder& StyledPathList::AddPath(figure_attributes_function attributes) {

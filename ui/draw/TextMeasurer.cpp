@@ -10,12 +10,6 @@
 using plat::RECT;
 using plat::SIZE;
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::BitsView;
-using nbui::draw::IntersectRect;
-using nbui::draw::IsRectEmpty;
-using nbui::draw::NormalizeRect;
-using nbui::draw::ToPremultipliedARGB;
 namespace nbui::draw {
 
 namespace {

@@ -7,7 +7,6 @@ using nbrt::Observer;
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::DESummary;
 namespace nbui::draw {
 
 namespace {

@@ -31,7 +31,6 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::DisplayElement;
 using nbrt::NBThread;
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;

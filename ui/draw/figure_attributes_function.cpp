@@ -1,7 +1,5 @@
 #include "ui/draw/figure_attributes_function.h"
 
-using nbui::draw::AlphaBlendARGB;
-
 namespace nbui::draw {
 
 using GraphicsUnits::argb_color;

@@ -16,11 +16,6 @@
 
 using plat::RECT;
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::BitsView;
-using nbui::draw::IntersectRect;
-using nbui::draw::IsRectEmpty;
-using nbui::draw::NormalizeRect;
 namespace nbui::draw {
 
 using GraphicsUnits::argb_color;

@@ -22,8 +22,6 @@
 using plat::RECT;
 using nbui::pictures::AddTriangle;
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::BitsView;
 namespace nbui::draw {
 namespace {
 

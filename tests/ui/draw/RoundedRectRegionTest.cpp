@@ -6,7 +6,6 @@
 
 using plat::RECT;
 
-using nbui::draw::BitsView;
 namespace nbui::draw {
 namespace {
 

@@ -15,8 +15,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::BitsView;
 namespace nbui::draw {
 namespace {
 

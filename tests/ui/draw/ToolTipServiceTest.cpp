@@ -16,10 +16,6 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::AlphaBlendARGB;
-using nbui::draw::ClearUIStyleSettings;
-using nbui::draw::SetUIStyle;
-using nbui::draw::ToPremultipliedARGB;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -16,7 +16,6 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 
-using nbui::draw::DisplayElement;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -25,6 +25,7 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::HasOrderTag;
 using nborders::Order;

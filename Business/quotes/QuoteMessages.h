@@ -903,7 +903,7 @@ class MsgSubscribeChange final : public Message {
 
 }  // namespace nbquotes
 
-namespace ConfigMessages {
+namespace nbquotes::ConfigMessages {
 
 class MsgReqUpdateServiceIp final : public Message {
  public:
@@ -919,4 +919,4 @@ class MsgReqUpdateServiceIp final : public Message {
   std::string address;
 };
 
-}  // namespace ConfigMessages
+}  // namespace nbquotes::ConfigMessages

@@ -45,6 +45,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 namespace FramePages = nbui::frame::FramePages;
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;

@@ -32,6 +32,7 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;

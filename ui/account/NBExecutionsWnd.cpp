@@ -47,6 +47,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

@@ -53,6 +53,7 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;

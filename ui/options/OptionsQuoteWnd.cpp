@@ -68,6 +68,7 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

@@ -40,6 +40,7 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::IWindowManager;
@@ -855,7 +856,7 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
     case ExecutorMessages::kCreateOrder: {
       const auto* m = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(message);
       if (!orderLauncher || m->legNumber != 0) return;
-      const void* source = static_cast<AccountEngine::OrderSource*>(orderLauncher.get());
+      const void* source = static_cast<nbcomplexorders::AccountEngine::OrderSource*>(orderLauncher.get());
       if (m->requester.get() != source) return;
       OrderRequested();
       return;
@@ -863,7 +864,7 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
     case AccountMessages::kAccountMessage: {
       const auto* m = static_cast<const AccountMessages::MsgAccountMessage*>(message);
       if (!orderLauncher) return;
-      const void* source = static_cast<AccountEngine::OrderSource*>(orderLauncher.get());
+      const void* source = static_cast<nbcomplexorders::AccountEngine::OrderSource*>(orderLauncher.get());
       if (m->requester != source) return;
       EngineValuePtr payload = Dict();
       Set(payload, "Success", Bool(false));

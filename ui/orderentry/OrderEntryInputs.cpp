@@ -29,6 +29,7 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
@@ -422,10 +423,10 @@ void QVOrderEntryWnd2::ChangeSymbol(const std::string& symbol) {
 }
 
 void QVOrderEntryWnd2::HandleMessage(const Message* message) {
-  if (message && message->type == GroupMessages::kConfirmCommandEntered) {
-    auto* entered = static_cast<const GroupMessages::ConfirmCommandEntered*>(message);
+  if (message && message->type == nbcommands::GroupMessages::kConfirmCommandEntered) {
+    auto* entered = static_cast<const nbcommands::GroupMessages::ConfirmCommandEntered*>(message);
     if (!entered->command || (GetSafeHwnd() && !IsWindowVisible())) return;
-    OEW2CommandVisitor visitor(const_cast<GroupMessages::ConfirmCommandEntered*>(entered));
+    OEW2CommandVisitor visitor(const_cast<nbcommands::GroupMessages::ConfirmCommandEntered*>(entered));
     entered->command->Accept(visitor);
     if (visitor.windowCommand || visitor.keyCommand) {
       OnConfirmCommandEntered(visitor.windowCommand.get(), visitor.keyCommand.get(), entered->environment.get());
@@ -449,9 +450,9 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
     }
     return;
   }
-  if (message && message->type == GroupMessages::kLevel2Selected) {
+  if (message && message->type == nbmarketdata::GroupMessages::kLevel2Selected) {
     // The selected line or pending order; its size counts lotSize shares per unit.
-    auto* selected = static_cast<const GroupMessages::Level2Selected*>(message);
+    auto* selected = static_cast<const nbmarketdata::GroupMessages::Level2Selected*>(message);
     if (!selected->quote) return;
     OrderEntryDefaults line;
     line.symbol = selected->quote->symbol;

@@ -17,6 +17,7 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::HasBracketTag;
 using nbaccounts::OrderSupervisor;

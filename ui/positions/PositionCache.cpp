@@ -22,6 +22,7 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::Position;
 namespace AccountMessages = nbaccounts::AccountMessages;

@@ -26,6 +26,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

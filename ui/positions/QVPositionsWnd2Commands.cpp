@@ -31,6 +31,7 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -29,6 +29,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbui::frame::GroupMember;
 
 using nbaccounts::Account;
@@ -239,7 +240,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
     case kRspOptionTradeStatic:
     case kRspOptionTradeUpdate: return RepaintForOption(toBook);
     case kNotifyTierSize: return RepaintForTierSize();
-    case GroupMessages::kSelectionChanged: return {geo_.bookRect};
+    case nbmarketdata::GroupMessages::kSelectionChanged: return {geo_.bookRect};
     default: return {};
   }
 }

@@ -19,6 +19,7 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::Position;
 using nborders::Execution;

@@ -46,6 +46,7 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

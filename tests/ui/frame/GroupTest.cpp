@@ -20,6 +20,7 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 namespace Control = nbui::frame::Control;
 using nbui::frame::Group;
 using nbui::frame::GroupClock;

@@ -30,6 +30,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::FocusCommandHooks;

@@ -55,6 +55,7 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

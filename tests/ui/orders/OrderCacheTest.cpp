@@ -23,6 +23,7 @@
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nborders::Order;

@@ -45,6 +45,7 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;

@@ -22,6 +22,8 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -46,7 +46,7 @@ class ServiceControl;
 
 }  // namespace nbui::frame
 
-namespace GroupMessages {
+namespace nbui::frame::GroupMessages {
 constexpr uint32_t kGroupChange = 18009;
 
 // Posted to the members of a group and of the groups that follow it.
@@ -56,7 +56,7 @@ struct MsgGroupChange : Message {
   std::shared_ptr<nbui::frame::Group> group;
   int kind;
 };
-}  // namespace GroupMessages
+}  // namespace nbui::frame::GroupMessages
 
 namespace nbui::frame {
 

@@ -1,6 +1,6 @@
 #include "ui/frame/groups/GroupMessages.h"
 
-namespace GroupMessages {
+namespace nbui::frame::GroupMessages {
 
 NBPtr::buffer_ptr OptionSymbolSelected::Create() {
   NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);
@@ -59,4 +59,4 @@ const MsgRollOrder* MsgRollOrder::Of(const NBPtr::buffer_ptr& item) {
   return m && m->type == kRollOrder ? static_cast<const MsgRollOrder*>(m) : nullptr;
 }
 
-}  // namespace GroupMessages
+}  // namespace nbui::frame::GroupMessages

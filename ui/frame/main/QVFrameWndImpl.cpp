@@ -27,6 +27,8 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

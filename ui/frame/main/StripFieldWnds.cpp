@@ -30,6 +30,8 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -18,6 +18,7 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Level1Bar;
 
 using nborders::OptionInfo;

@@ -30,6 +30,7 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

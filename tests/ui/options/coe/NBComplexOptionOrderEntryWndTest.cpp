@@ -41,6 +41,7 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::IWindowManager;
 using nbui::frame::IncrementSource;

@@ -1217,7 +1217,7 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   hooks.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
   // The quote server in use goes to the configuration server.
   hooks.toConfigService = [this](NBPtr::buffer_ptr m) {
-    auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(m);
+    auto* ip = MessageIn<nbquotes::ConfigMessages::MsgReqUpdateServiceIp>(m);
     if (!ip || !configService_) return;
     auto report = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());

@@ -7,7 +7,7 @@
 
 namespace nbaccounts { class Account; }
 
-namespace ApplicationMessages {
+namespace nbbusiness::ApplicationMessages {
 constexpr uint32_t kSelectedAccount = 7403;
 constexpr uint32_t kMidnight = 7406;
 constexpr uint32_t kTradingSessionChange = 7407;
@@ -24,4 +24,4 @@ struct MsgAccountAdded : nbrt::Message {
   explicit MsgAccountAdded(std::shared_ptr<nbaccounts::Account> account) : nbrt::Message(kAccountAdded), account(std::move(account)) {}
   std::shared_ptr<nbaccounts::Account> account;
 };
-}  // namespace ApplicationMessages
+}  // namespace nbbusiness::ApplicationMessages

@@ -32,7 +32,7 @@ bool SameLogPath(std::string_view a, std::string_view b);
 
 }  // namespace nbbusiness
 
-namespace ApplicationMessages {
+namespace nbbusiness::ApplicationMessages {
 constexpr uint32_t kInit = 7400;
 constexpr uint32_t kLogMessage = 7401;
 constexpr uint32_t kBulkUpload = 7402;
@@ -58,7 +58,7 @@ struct MsgBulkUpload : nbrt::Message {
   std::vector<std::pair<std::string, std::string>> entries;
   std::function<void(bool)> done;  // optional: gets the result on the log strand
 };
-}  // namespace ApplicationMessages
+}  // namespace nbbusiness::ApplicationMessages
 
 namespace nbbusiness {
 

@@ -21,7 +21,7 @@ class OEPopupTicket;
 
 }  // namespace nbcommands
 
-namespace GroupMessages {
+namespace nbcommands::GroupMessages {
 constexpr uint32_t kConfirmCommandEntered = 18003;
 
 // A command handed to the group's order entry windows for review.
@@ -35,7 +35,7 @@ class ConfirmCommandEntered final : public nbrt::Message {
   std::shared_ptr<nbcommands::CommandConfirmable> command;
   int32_t flags = 0;
 };
-}  // namespace GroupMessages
+}  // namespace nbcommands::GroupMessages
 
 namespace nbcommands {
 

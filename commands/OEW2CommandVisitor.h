@@ -7,9 +7,9 @@
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "commands/Command.h"
 
-namespace GroupMessages {
+namespace nbcommands::GroupMessages {
 class ConfirmCommandEntered;
-}
+}  // namespace nbcommands::GroupMessages
 
 namespace nbcommands {
 

@@ -30,6 +30,7 @@ using nbrt::Observable;
 using nbrt::Observer;
 using nbrt::ObserverSet;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::HasOrderTag;
 using nborders::Order;

@@ -32,7 +32,7 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
-namespace AccountEngine {
+namespace nbcomplexorders::AccountEngine {
 // Whoever sent an order request: refusals and notices carry an owning reference to it.
 class OrderSource {
  public:
@@ -40,7 +40,7 @@ class OrderSource {
   // An owning reference; std::bad_weak_ptr when no owner is left.
   virtual std::shared_ptr<OrderSource> Lock() = 0;
 };
-}  // namespace AccountEngine
+}  // namespace nbcomplexorders::AccountEngine
 
 namespace nbcomplexorders {
 

@@ -5,7 +5,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 using nbrt::BuildMessage;
 
-namespace GroupMessages {
+namespace nbmarketdata::GroupMessages {
 
 NBPtr::buffer_ptr Level2Selected::Make() { return NBPtr::buffer_ptr::Adopt(BuildMessage<Level2Selected>()); }
 
@@ -14,4 +14,4 @@ Level2Selected* Level2Selected::Of(const NBPtr::buffer_ptr& item) {
   return const_cast<Level2Selected*>(static_cast<const Level2Selected*>(Message::FromItem(item.get())));
 }
 
-}  // namespace GroupMessages
+}  // namespace nbmarketdata::GroupMessages

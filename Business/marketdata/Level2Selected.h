@@ -15,7 +15,7 @@ class Quote;
 
 }  // namespace nbmarketdata
 
-namespace GroupMessages {
+namespace nbmarketdata::GroupMessages {
 constexpr uint32_t kLevel2Selected = 18001;
 
 class Level2Selected final : public nbrt::Message {
@@ -39,4 +39,4 @@ class Level2Selected final : public nbrt::Message {
   std::string marketMaker;
   bool doubleClick = false;
 };
-}  // namespace GroupMessages
+}  // namespace nbmarketdata::GroupMessages

@@ -29,7 +29,7 @@ class QuoteSelectionImpl;
 
 }  // namespace nbmarketdata
 
-namespace GroupMessages {
+namespace nbmarketdata::GroupMessages {
 constexpr uint32_t kSelectionChanged = 18002;
 
 class SelectionChanged final : public nbrt::Message {
@@ -38,7 +38,7 @@ class SelectionChanged final : public nbrt::Message {
   std::shared_ptr<nbui::frame::Group> group;
   std::string symbol;
 };
-}  // namespace GroupMessages
+}  // namespace nbmarketdata::GroupMessages
 
 namespace nbmarketdata {
 

@@ -903,7 +903,7 @@ class MsgSubscribeChange final : public nbrt::Message {
 
 }  // namespace nbquotes
 
-namespace ConfigMessages {
+namespace nbquotes::ConfigMessages {
 
 class MsgReqUpdateServiceIp final : public nbrt::Message {
  public:
@@ -919,4 +919,4 @@ class MsgReqUpdateServiceIp final : public nbrt::Message {
   std::string address;
 };
 
-}  // namespace ConfigMessages
+}  // namespace nbquotes::ConfigMessages

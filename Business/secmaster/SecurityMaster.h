@@ -31,7 +31,7 @@ namespace nbrt {
 class Strand;
 }  // namespace nbrt
 
-namespace ApplicationMessages {
+namespace nbsecmaster::ApplicationMessages {
 constexpr uint32_t kSecurityMasterUpdate = 7405;
 
 using SymbolSet = std::unordered_set<std::string>;
@@ -45,7 +45,7 @@ struct MsgSecurityMasterUpdate : nbrt::Message {
   nbrt::NBPtr::local_ptr<SymbolListMap> scannerListSymbols;
   nbrt::NBPtr::local_ptr<SymbolSet> scannerSymbols;
 };
-}  // namespace ApplicationMessages
+}  // namespace nbsecmaster::ApplicationMessages
 
 namespace nbsecmaster {
 

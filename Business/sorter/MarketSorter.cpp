@@ -184,8 +184,8 @@ void MarketSorterImpl::HandleMessage(const Message* m) {
         if (c->WantsSymbol(data)) c->AddSummary(&summary);
       return;
     }
-    case ApplicationMessages::kSecurityMasterUpdate:
-      OnSymbolSetUpdate(static_cast<const ApplicationMessages::MsgSecurityMasterUpdate*>(m)->scannerSymbols.get());
+    case nbsecmaster::ApplicationMessages::kSecurityMasterUpdate:
+      OnSymbolSetUpdate(static_cast<const nbsecmaster::ApplicationMessages::MsgSecurityMasterUpdate*>(m)->scannerSymbols.get());
       return;
     default:
       return;

@@ -52,6 +52,7 @@ using nbrt::Observer;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 namespace FramePages = nbui::frame::FramePages;
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;

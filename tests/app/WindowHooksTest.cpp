@@ -427,8 +427,8 @@ TEST_F(WindowHooksTest, ListenerNineIsTheGridWindowWhoseSelectionChangedLast) {
 TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   struct Member : GroupMember, Observer {
     void HandleMessage(const Message* m) override {
-      if (m->type == GroupMessages::kSelectionChanged)
-        symbols.push_back(static_cast<const GroupMessages::SelectionChanged*>(m)->symbol);
+      if (m->type == nbmarketdata::GroupMessages::kSelectionChanged)
+        symbols.push_back(static_cast<const nbmarketdata::GroupMessages::SelectionChanged*>(m)->symbol);
     }
     std::vector<std::string> symbols;
   };

@@ -42,7 +42,7 @@ std::shared_ptr<C> Make(const std::string& name, const std::string& params) {
 
 // Two symbols in the environment: prices and sizes come from the stored values.
 struct Visited {
-  std::unique_ptr<GroupMessages::ConfirmCommandEntered> message;
+  std::unique_ptr<nbcommands::GroupMessages::ConfirmCommandEntered> message;
   std::unique_ptr<OEW2CommandVisitor> visitor;
   const OrderEntryDefaults& values() const { return visitor->values; }
 };
@@ -53,7 +53,7 @@ Visited Visit(const std::shared_ptr<Command>& command, std::vector<std::string> 
   for (const auto& s : symbols) quotes->push_back(std::make_shared<Quote>(s));
   env->Store<CommandEnvironment::QuoteListPtr>("QUOTES", quotes);
   Visited v;
-  v.message = std::make_unique<GroupMessages::ConfirmCommandEntered>(env, nullptr, 0);
+  v.message = std::make_unique<nbcommands::GroupMessages::ConfirmCommandEntered>(env, nullptr, 0);
   v.visitor = std::make_unique<OEW2CommandVisitor>(v.message.get());
   command->Accept(*v.visitor);
   return v;

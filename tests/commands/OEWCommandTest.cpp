@@ -27,8 +27,8 @@ namespace {
 struct OewPosts : ::testing::Test {
   void SetUp() override {
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
-      if (m && m->type == GroupMessages::kConfirmCommandEntered)
-        posted.push_back(static_cast<const GroupMessages::ConfirmCommandEntered*>(m)->command);
+      if (m && m->type == nbcommands::GroupMessages::kConfirmCommandEntered)
+        posted.push_back(static_cast<const nbcommands::GroupMessages::ConfirmCommandEntered*>(m)->command);
     });
   }
   void TearDown() override { SetGroupNotifier(nullptr); }

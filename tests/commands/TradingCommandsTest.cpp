@@ -105,7 +105,7 @@ class Desk : public accttest::AccountFixture {
     account = &Make();
     OEPopup::Maker() = [this](bool) { return std::shared_ptr<OEPopup>(&popup, [](OEPopup*) {}); };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
-      if (m && m->type == GroupMessages::kConfirmCommandEntered) ++groupMessages;
+      if (m && m->type == nbcommands::GroupMessages::kConfirmCommandEntered) ++groupMessages;
     });
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { logLines.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };

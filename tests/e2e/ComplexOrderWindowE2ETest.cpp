@@ -37,6 +37,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;

@@ -38,6 +38,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Group;

@@ -53,6 +53,7 @@ using nbrt::Message;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

@@ -57,6 +57,7 @@ namespace NBPtr = nbrt::NBPtr;
 
 using nbrt::Message;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;

@@ -74,6 +74,7 @@ using nbrt::Message;
 using nbrt::filter_code_t;
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

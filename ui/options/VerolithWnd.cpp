@@ -42,6 +42,7 @@
 
 using nbrt::Message;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::IWindowManager;
@@ -857,7 +858,7 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
     case ExecutorMessages::kCreateOrder: {
       const auto* m = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(message);
       if (!orderLauncher || m->legNumber != 0) return;
-      const void* source = static_cast<AccountEngine::OrderSource*>(orderLauncher.get());
+      const void* source = static_cast<nbcomplexorders::AccountEngine::OrderSource*>(orderLauncher.get());
       if (m->requester.get() != source) return;
       OrderRequested();
       return;
@@ -865,7 +866,7 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
     case AccountMessages::kAccountMessage: {
       const auto* m = static_cast<const AccountMessages::MsgAccountMessage*>(message);
       if (!orderLauncher) return;
-      const void* source = static_cast<AccountEngine::OrderSource*>(orderLauncher.get());
+      const void* source = static_cast<nbcomplexorders::AccountEngine::OrderSource*>(orderLauncher.get());
       if (m->requester != source) return;
       EngineValuePtr payload = Dict();
       Set(payload, "Success", Bool(false));

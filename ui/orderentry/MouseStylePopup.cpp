@@ -218,7 +218,7 @@ bool MouseStylePopup::Prepare(const std::shared_ptr<CommandConfirmable>& command
     first = true;
   }
   s.workingCommand = command->CloneAsConfirmable();
-  NBPtr::buffer_ptr message = GroupMessages::ConfirmCommandEntered::New(
+  NBPtr::buffer_ptr message = nbcommands::GroupMessages::ConfirmCommandEntered::New(
       nullptr, std::make_shared<CommandEnvironment>(s.environment), command, first ? 1 : 0);
   if (message) {
     HWND handle = s.ticketHandle;

@@ -32,6 +32,7 @@
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
@@ -425,10 +426,10 @@ void QVOrderEntryWnd2::ChangeSymbol(const std::string& symbol) {
 }
 
 void QVOrderEntryWnd2::HandleMessage(const Message* message) {
-  if (message && message->type == GroupMessages::kConfirmCommandEntered) {
-    auto* entered = static_cast<const GroupMessages::ConfirmCommandEntered*>(message);
+  if (message && message->type == nbcommands::GroupMessages::kConfirmCommandEntered) {
+    auto* entered = static_cast<const nbcommands::GroupMessages::ConfirmCommandEntered*>(message);
     if (!entered->command || (GetSafeHwnd() && !IsWindowVisible())) return;
-    OEW2CommandVisitor visitor(const_cast<GroupMessages::ConfirmCommandEntered*>(entered));
+    OEW2CommandVisitor visitor(const_cast<nbcommands::GroupMessages::ConfirmCommandEntered*>(entered));
     entered->command->Accept(visitor);
     if (visitor.windowCommand || visitor.keyCommand) {
       OnConfirmCommandEntered(visitor.windowCommand.get(), visitor.keyCommand.get(), entered->environment.get());
@@ -452,9 +453,9 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
     }
     return;
   }
-  if (message && message->type == GroupMessages::kLevel2Selected) {
+  if (message && message->type == nbmarketdata::GroupMessages::kLevel2Selected) {
     // The selected line or pending order; its size counts lotSize shares per unit.
-    auto* selected = static_cast<const GroupMessages::Level2Selected*>(message);
+    auto* selected = static_cast<const nbmarketdata::GroupMessages::Level2Selected*>(message);
     if (!selected->quote) return;
     OrderEntryDefaults line;
     line.symbol = selected->quote->symbol;

@@ -22,6 +22,7 @@ using nbrt::Observer;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::HasBracketTag;
 using nbaccounts::OrderSupervisor;

@@ -27,6 +27,7 @@ using nbrt::Observer;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::Position;
 namespace AccountMessages = nbaccounts::AccountMessages;

@@ -30,6 +30,7 @@ namespace NBPtr = nbrt::NBPtr;
 
 using nbrt::Message;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;

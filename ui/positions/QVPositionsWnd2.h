@@ -65,7 +65,7 @@ struct PositionsWindowHooks {
 };
 
 // One contract of a roll: the option's data and the position's shares.
-using RollEntry = GroupMessages::MsgRollOrder::Entry;
+using RollEntry = nbui::frame::GroupMessages::MsgRollOrder::Entry;
 
 // The window's display settings, filters, sum rows, grouping bookkeeping and menu state.
 class QVPositionsWnd2Impl {

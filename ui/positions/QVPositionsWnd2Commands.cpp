@@ -33,6 +33,7 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -41,9 +41,9 @@ class MsgPositionAdded;
 class MsgPositionPendingSharesChanged;
 struct MsgLinkStatus;
 }  // namespace AccountMessages
-namespace ApplicationMessages {
+namespace nbbusiness::ApplicationMessages {
 struct MsgSelectedAccount;
-}  // namespace ApplicationMessages
+}  // namespace nbbusiness::ApplicationMessages
 namespace nbconfig::QVConfigMessages {
 struct ValuesChanged;
 }  // namespace QVConfigMessages
@@ -484,7 +484,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void OnPendingSharesMessage(const nbaccounts::AccountMessages::MsgPositionPendingSharesChanged& message);
   void OnPositionAdded(const nbaccounts::AccountMessages::MsgPositionAdded& message);
   void OnGlobalQuoteData();
-  void OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& message);
+  void OnSelectedAccount(const nbbusiness::ApplicationMessages::MsgSelectedAccount& message);
   void OnBoxValuesChanged(const nbconfig::QVConfigMessages::ValuesChanged& message);
   // What a message repaints: an area, at once or merged into the next refresh.
   struct RepaintArea {

@@ -417,8 +417,8 @@ void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, int lotSiz
                                     bool doubleClick) {
   const std::shared_ptr<Group> group = GetGroup();
   if (!group) return;
-  auto item = GroupMessages::Level2Selected::Make();
-  auto* m = GroupMessages::Level2Selected::Of(item);
+  auto item = nbmarketdata::GroupMessages::Level2Selected::Make();
+  auto* m = nbmarketdata::GroupMessages::Level2Selected::Of(item);
   if (!m) return;
   m->group = group;
   m->quote = quote;

@@ -32,6 +32,7 @@
 using nbrt::Message;
 using nbrt::filter_code_t;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbui::frame::GroupMember;
 
 using nbaccounts::Account;
@@ -242,7 +243,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
     case kRspOptionTradeStatic:
     case kRspOptionTradeUpdate: return RepaintForOption(toBook);
     case kNotifyTierSize: return RepaintForTierSize();
-    case GroupMessages::kSelectionChanged: return {geo_.bookRect};
+    case nbmarketdata::GroupMessages::kSelectionChanged: return {geo_.bookRect};
     default: return {};
   }
 }

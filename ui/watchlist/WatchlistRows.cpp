@@ -258,8 +258,8 @@ void SymbolWatchlistRow::OnCellClick(QVColumnedWnd2* wnd, int32_t column, const 
   if (group && base && quote && hasPrices) {
     const bool right = pt.x > cell.left + (cell.right - cell.left) / 2;
     if (auto selection = SelectQuoteCell(base.get(), spec.id->GetArgument(), right, quote.get(), level1)) {
-      auto message = GroupMessages::Level2Selected::Make();
-      if (auto* m = GroupMessages::Level2Selected::Of(message)) {
+      auto message = nbmarketdata::GroupMessages::Level2Selected::Make();
+      if (auto* m = nbmarketdata::GroupMessages::Level2Selected::Of(message)) {
         m->group = group;
         m->quote = quote;
         m->price = selection->price;

@@ -21,6 +21,7 @@
 
 using nbrt::Message;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::Position;
 using nborders::Execution;

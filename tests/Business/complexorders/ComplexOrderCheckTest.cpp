@@ -562,7 +562,7 @@ TEST_F(CheckTest, TheAccountsObserversHearTheRequestsParentFirstThenTheNewOrder)
     const Message* m = MessageOf(p);
     if (m->type == ExecutorMessages::kCreateOrder) {
       const auto* r = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m);
-      EXPECT_EQ(r->requester.get(), static_cast<const void*>(static_cast<AccountEngine::OrderSource*>(l.get())));
+      EXPECT_EQ(r->requester.get(), static_cast<const void*>(static_cast<nbcomplexorders::AccountEngine::OrderSource*>(l.get())));
       heard.push_back(std::to_string(r->legNumber) + ":" + r->symbol);
     } else if (m->type == AccountMessages::kOrderChange) {
       heard.push_back("change");

@@ -53,8 +53,8 @@ class QuoteSelectionTest : public mdtest::MarketDataFixture {
     groupOwner_ = std::make_shared<int>(0);
     group_ = std::shared_ptr<Group>(groupOwner_, reinterpret_cast<Group*>(groupOwner_.get()));
     SetGroupNotifier([this](const std::shared_ptr<Group>& g, const Message* m) {
-      ASSERT_EQ(m->type, GroupMessages::kSelectionChanged);
-      const auto* s = static_cast<const GroupMessages::SelectionChanged*>(m);
+      ASSERT_EQ(m->type, nbmarketdata::GroupMessages::kSelectionChanged);
+      const auto* s = static_cast<const nbmarketdata::GroupMessages::SelectionChanged*>(m);
       EXPECT_EQ(s->group, g);
       notices_.push_back(s->symbol);
     });

@@ -169,8 +169,8 @@ TEST(QuoteMessagesTest, BuildersFillTheirRecords) {
   EXPECT_EQ(trades->type, 3240u);
   EXPECT_EQ(trades->text, "IBM");
   EXPECT_EQ(trades->count, 50);
-  NBPtr::buffer_ptr ipBlock = ConfigMessages::MsgReqUpdateServiceIp::New(nullptr, "trader", "10.0.0.1", 'Q');
-  auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(ipBlock);
+  NBPtr::buffer_ptr ipBlock = nbquotes::ConfigMessages::MsgReqUpdateServiceIp::New(nullptr, "trader", "10.0.0.1", 'Q');
+  auto* ip = MessageIn<nbquotes::ConfigMessages::MsgReqUpdateServiceIp>(ipBlock);
   EXPECT_EQ(ip->name, "trader");
   EXPECT_EQ(ip->address, "10.0.0.1");
   EXPECT_EQ(ip->number, 'Q');

@@ -104,7 +104,7 @@ TEST_F(ServiceQuoteSessionTest, LoginFirstAndNothingButHeartbeatsBeforeTheServer
 
   // The quote server in use goes to the configuration server, for "Quote" only.
   ASSERT_EQ(configNotices_.size(), 1u);
-  auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(configNotices_[0]);
+  auto* ip = MessageIn<nbquotes::ConfigMessages::MsgReqUpdateServiceIp>(configNotices_[0]);
   ASSERT_TRUE(ip);
   EXPECT_EQ(ip->name, "T1");
   EXPECT_EQ(ip->address, "127.0.0.1");

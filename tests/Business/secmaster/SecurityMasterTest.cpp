@@ -61,8 +61,8 @@ using nbsecmaster::SecurityMasterImpl;
 
 namespace {
 
-using ApplicationMessages::MsgSecurityMasterUpdate;
-using ApplicationMessages::SymbolSet;
+using nbsecmaster::ApplicationMessages::MsgSecurityMasterUpdate;
+using nbsecmaster::ApplicationMessages::SymbolSet;
 
 // Answers by symbol, in arrival order.
 struct Answers {
@@ -278,14 +278,14 @@ class Recorded : public Observer {
  public:
   explicit Recorded(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message* m) override {
-    if (m->type != ApplicationMessages::kSecurityMasterUpdate) return;
+    if (m->type != nbsecmaster::ApplicationMessages::kSecurityMasterUpdate) return;
     auto* u = static_cast<const MsgSecurityMasterUpdate*>(m);
     SymbolSet scanner = u->scannerSymbols ? *u->scannerSymbols : SymbolSet();
     updates.push_back(scanner);
-    lists = u->scannerListSymbols ? *u->scannerListSymbols : ApplicationMessages::SymbolListMap();
+    lists = u->scannerListSymbols ? *u->scannerListSymbols : nbsecmaster::ApplicationMessages::SymbolListMap();
   }
   std::vector<SymbolSet> updates;
-  ApplicationMessages::SymbolListMap lists;
+  nbsecmaster::ApplicationMessages::SymbolListMap lists;
 };
 
 TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {

@@ -62,7 +62,7 @@ class GroupQuoteSelectionTest : public SupervisorFixture {
                          std::shared_ptr<void> object) { objects_[{g.get(), kind, name}] = std::move(object); };
     store.groupOf = [this](int32_t n) { return n >= 0 && n < 2 ? groups_[n] : nullptr; };
     SetGroupNotifier([this](const std::shared_ptr<Group>& g, const Message* m) {
-      notices_.push_back(static_cast<const GroupMessages::SelectionChanged*>(m)->symbol);
+      notices_.push_back(static_cast<const nbmarketdata::GroupMessages::SelectionChanged*>(m)->symbol);
     });
   }
   void TearDown() override {

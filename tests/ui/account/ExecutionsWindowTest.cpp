@@ -53,6 +53,7 @@ using nbrt::Observer;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

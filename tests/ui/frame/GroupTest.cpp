@@ -25,6 +25,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 namespace Control = nbui::frame::Control;
 using nbui::frame::Group;
 using nbui::frame::GroupClock;

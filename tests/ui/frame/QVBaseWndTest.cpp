@@ -32,6 +32,7 @@
 
 using nbrt::Message;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::FocusCommandHooks;

@@ -58,6 +58,7 @@
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -61,6 +61,7 @@ using nbrt::Message;
 using nbrt::Observer;
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;

@@ -19,6 +19,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutVerolith;
@@ -289,7 +290,7 @@ TEST_F(VerolithTest, ResponsesComeOnlyFromTheCurrentLauncher) {
   ASSERT_TRUE(first);
   auto respond = [&](const std::shared_ptr<nbcomplexorders::ComplexOrderLauncher>& from, int32_t leg) {
     ExecutorMessages::MsgReqCreateOrder m("acct");
-    m.requester = std::static_pointer_cast<AccountEngine::OrderSource>(from);
+    m.requester = std::static_pointer_cast<nbcomplexorders::AccountEngine::OrderSource>(from);
     m.legNumber = leg;
     wnd->impl->HandleMessage(&m);
     Settle();
@@ -314,11 +315,11 @@ TEST_F(VerolithTest, ResponsesComeOnlyFromTheCurrentLauncher) {
   // A newer order: the older one's refusals are not the page's business any more.
   Order(R"("Price":1,"Qty":1,"Underlier":"IBM")", kCall);
   auto second = wnd->impl->orderLauncher;
-  AccountMessages::MsgAccountMessage old(nullptr, "Executor Not Connected", static_cast<AccountEngine::OrderSource*>(first.get()));
+  AccountMessages::MsgAccountMessage old(nullptr, "Executor Not Connected", static_cast<nbcomplexorders::AccountEngine::OrderSource*>(first.get()));
   wnd->impl->HandleMessage(&old);
   Settle();
   EXPECT_EQ(Sent("nb-trader-order-response").size(), 1u);
-  AccountMessages::MsgAccountMessage now(nullptr, "Executor Not Connected", static_cast<AccountEngine::OrderSource*>(second.get()));
+  AccountMessages::MsgAccountMessage now(nullptr, "Executor Not Connected", static_cast<nbcomplexorders::AccountEngine::OrderSource*>(second.get()));
   wnd->impl->HandleMessage(&now);
   Settle();
   ASSERT_EQ(Sent("nb-trader-order-response").size(), 2u);

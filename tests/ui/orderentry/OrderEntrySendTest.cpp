@@ -469,7 +469,7 @@ TEST_F(SendTicketFixture, GroupMessageWithAWindowCommandSendsOnceAcrossTheGroup)
   Attach(b, false);
   auto command = MakeCommand<CommandOEW>("OEW");
   command->Parameter("SEND")->SetText("1");
-  GroupMessages::ConfirmCommandEntered message(std::make_shared<CommandEnvironment>(), command, 0);
+  nbcommands::GroupMessages::ConfirmCommandEntered message(std::make_shared<CommandEnvironment>(), command, 0);
   a.HandleMessage(&message);
   b.HandleMessage(&message);
   EXPECT_EQ(runs.size(), 1u);
@@ -510,7 +510,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
     if (c.popupsTicket) w.layout = std::make_shared<LayoutOrderPopup>();
     auto command = MakeCommand<CommandOEW>("OEW");
     command->Parameter("SEND")->SetText(c.send ? "1" : "0");
-    GroupMessages::ConfirmCommandEntered message(std::make_shared<CommandEnvironment>(), command, 0);
+    nbcommands::GroupMessages::ConfirmCommandEntered message(std::make_shared<CommandEnvironment>(), command, 0);
     w.HandleMessage(&message);
     EXPECT_EQ(runs.size(), c.sends);
     EXPECT_EQ(shows, c.shows);
@@ -570,8 +570,8 @@ TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares)
   OrderEntrySetFlags policy = w.impl->settings.ENME.value;
   policy.modes[OrderEntrySetFlags::kSize] = 2;  // the selection's size is taken
   w.impl->settings.ENME.Set(policy);
-  NBPtr::buffer_ptr item = GroupMessages::Level2Selected::Make();
-  GroupMessages::Level2Selected* m = GroupMessages::Level2Selected::Of(item);
+  NBPtr::buffer_ptr item = nbmarketdata::GroupMessages::Level2Selected::Make();
+  nbmarketdata::GroupMessages::Level2Selected* m = nbmarketdata::GroupMessages::Level2Selected::Of(item);
   ASSERT_NE(m, nullptr);
   m->quote = std::make_shared<Quote>("MSFT");
   m->bid = false;
@@ -583,8 +583,8 @@ TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares)
   EXPECT_DOUBLE_EQ(w.Ticket().price, 20.25);
   EXPECT_EQ(w.Ticket().size, 300);
   // A pending order's row (or a line of a quote whose lot is not 100) counts shares.
-  NBPtr::buffer_ptr orderItem = GroupMessages::Level2Selected::Make();
-  GroupMessages::Level2Selected* o = GroupMessages::Level2Selected::Of(orderItem);
+  NBPtr::buffer_ptr orderItem = nbmarketdata::GroupMessages::Level2Selected::Make();
+  nbmarketdata::GroupMessages::Level2Selected* o = nbmarketdata::GroupMessages::Level2Selected::Of(orderItem);
   o->quote = m->quote;
   o->price = 20.1;
   o->size = 250;
@@ -592,9 +592,9 @@ TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares)
   w.HandleMessage(o);
   EXPECT_EQ(w.Ticket().size, 250);
   // A selection without a line leaves the ticket.
-  NBPtr::buffer_ptr empty = GroupMessages::Level2Selected::Make();
-  GroupMessages::Level2Selected::Of(empty)->price = 99;
-  w.HandleMessage(GroupMessages::Level2Selected::Of(empty));
+  NBPtr::buffer_ptr empty = nbmarketdata::GroupMessages::Level2Selected::Make();
+  nbmarketdata::GroupMessages::Level2Selected::Of(empty)->price = 99;
+  w.HandleMessage(nbmarketdata::GroupMessages::Level2Selected::Of(empty));
   EXPECT_DOUBLE_EQ(w.Ticket().price, 20.1);
 }
 
@@ -634,7 +634,7 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
     quotes->push_back(std::make_shared<Quote>("MSFT"));
     env->Store<CommandEnvironment::QuoteListPtr>("QUOTES", quotes);
     env->StoreForSymbol<double>("PRICE", "MSFT", 7);  // the command's price for the symbol
-    GroupMessages::ConfirmCommandEntered message(env, custom, 0);
+    nbcommands::GroupMessages::ConfirmCommandEntered message(env, custom, 0);
     w.HandleMessage(&message);
     EXPECT_EQ(w.Ticket().side, row.side);
     EXPECT_DOUBLE_EQ(w.Ticket().price, row.price);

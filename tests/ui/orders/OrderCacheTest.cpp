@@ -26,6 +26,7 @@
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nborders::Order;

@@ -48,6 +48,7 @@
 using nbrt::Message;
 using nbrt::Observer;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;

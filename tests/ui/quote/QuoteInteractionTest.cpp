@@ -175,8 +175,8 @@ class QuoteInteractionTest : public ::testing::Test {
     QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
     QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text, int, uint32_t) { lines.push_back(text); };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
-      if (m && m->type == GroupMessages::kLevel2Selected) {
-        const auto* s = static_cast<const GroupMessages::Level2Selected*>(m);
+      if (m && m->type == nbmarketdata::GroupMessages::kLevel2Selected) {
+        const auto* s = static_cast<const nbmarketdata::GroupMessages::Level2Selected*>(m);
         selections.push_back({s->bid, s->price, s->size, s->marketMaker, s->doubleClick, s->lotSize});
       }
     });

@@ -48,7 +48,7 @@ class ServiceControl;
 
 }  // namespace nbui::frame
 
-namespace GroupMessages {
+namespace nbui::frame::GroupMessages {
 constexpr uint32_t kGroupChange = 18009;
 
 // Posted to the members of a group and of the groups that follow it.
@@ -58,7 +58,7 @@ struct MsgGroupChange : nbrt::Message {
   std::shared_ptr<nbui::frame::Group> group;
   int kind;
 };
-}  // namespace GroupMessages
+}  // namespace nbui::frame::GroupMessages
 
 namespace nbui::frame {
 

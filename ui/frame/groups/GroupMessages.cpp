@@ -6,7 +6,7 @@ namespace message_detail = nbrt::message_detail;
 
 using nbrt::Message;
 
-namespace GroupMessages {
+namespace nbui::frame::GroupMessages {
 
 NBPtr::buffer_ptr OptionSymbolSelected::Create() {
   NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);
@@ -65,4 +65,4 @@ const MsgRollOrder* MsgRollOrder::Of(const NBPtr::buffer_ptr& item) {
   return m && m->type == kRollOrder ? static_cast<const MsgRollOrder*>(m) : nullptr;
 }
 
-}  // namespace GroupMessages
+}  // namespace nbui::frame::GroupMessages

@@ -22,7 +22,7 @@ class Group;
 
 }  // namespace nbui::frame
 
-namespace GroupMessages {
+namespace nbui::frame::GroupMessages {
 constexpr uint32_t kPriceSelected = 18004;
 constexpr uint32_t kOptionLevel2Selected = 18005;
 constexpr uint32_t kOptionSymbolSelected = 18006;
@@ -126,4 +126,4 @@ class MsgRollOrder final : public nbrt::Message {
   int32_t kind = kOut;
 };
 static_assert(sizeof(MsgRollOrder) + 8 <= MsgRollOrder::kBlock, "message does not fit its block");
-}  // namespace GroupMessages
+}  // namespace nbui::frame::GroupMessages

@@ -31,6 +31,8 @@ using nbrt::Message;
 using nbrt::Observer;
 using nbrt::ObserverSet;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -35,6 +35,8 @@ using nbrt::Observer;
 using nbrt::attachment;
 using nbrt::ObserverSet;
 
+namespace ApplicationMessages = nbbusiness::ApplicationMessages;
+
 namespace nbui::frame {
 
 using nbaccounts::Account;

@@ -23,6 +23,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 using nbrt::filter_code_t;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Level1Bar;
 
 using nborders::OptionInfo;

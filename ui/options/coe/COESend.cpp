@@ -102,7 +102,7 @@ bool NBComplexOptionOrderEntryImpl::SendOrder() {
 
 void NBComplexOptionOrderEntryImpl::HandleOrderReply(const Message* message) {
   if (!sentLauncher) return;
-  const void* source = static_cast<const AccountEngine::OrderSource*>(sentLauncher.get());
+  const void* source = static_cast<const nbcomplexorders::AccountEngine::OrderSource*>(sentLauncher.get());
   if (message->type == AccountMessages::kOrderChange) {
     // Create requests go to the executor alone; the account's first notice of the sent
     // launcher's order is where a request of the whole order shows.

@@ -32,6 +32,7 @@
 
 using nbrt::Message;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::Group;

@@ -16,6 +16,7 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nborders::OptionInfo;
 using nborders::Order;
 using nborders::OrderArgs;
@@ -544,7 +545,7 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   o.pendingLauncher = second;
   o.OnGo(o.goButton.get());
   auto reply = [&](const std::shared_ptr<nbcomplexorders::ComplexOrderLauncher>& from, const std::string& text) {
-    AccountMessages::MsgAccountMessage m(nullptr, text, static_cast<const AccountEngine::OrderSource*>(from.get()));
+    AccountMessages::MsgAccountMessage m(nullptr, text, static_cast<const nbcomplexorders::AccountEngine::OrderSource*>(from.get()));
     o.HandleMessage(&m);
   };
   reply(first, "late refusal");
@@ -596,7 +597,7 @@ TEST_F(COELogicTest, TheSentLaunchersWholeOrderRequestSaysOrderRequested) {
   for (const Case& c : cases) {
     o.SetStatusText("");
     ExecutorMessages::MsgReqCreateOrder request("acct");
-    if (c.from) request.requester = std::static_pointer_cast<AccountEngine::OrderSource>(c.from);
+    if (c.from) request.requester = std::static_pointer_cast<nbcomplexorders::AccountEngine::OrderSource>(c.from);
     request.legNumber = c.leg;
     request.symbol = "!XYZ/261218C50";
     o.HandleMessage(&request);

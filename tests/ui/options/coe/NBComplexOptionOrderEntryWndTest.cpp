@@ -43,6 +43,7 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
+namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::IWindowManager;
 using nbui::frame::IncrementSource;

@@ -12,7 +12,7 @@ class Message;
 namespace nbquotes::QuoteMessages {
 class MsgRspECN;
 class MsgRspECNUpdate;
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages
 
 namespace nbmarketdata {
 

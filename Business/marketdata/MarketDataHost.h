@@ -25,7 +25,7 @@ struct OptionInfo;
 }  // namespace nborders
 namespace nbquotes::QuoteMessages {
 class MsgRspL1;
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages
 
 namespace nbmarketdata {
 

@@ -20,7 +20,7 @@ class MsgRspClear final : public nbrt::Message {
   NB_POOLED(MsgRspClear, 128)
   MsgRspClear() : nbrt::Message(kRspClear) {}
 };
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages
 
 namespace nbmarketdata {
 
@@ -68,4 +68,4 @@ class MsgNotifyTierSize final : public nbrt::Message {
   MsgNotifyTierSize(const std::string& symbol, int32_t size) : nbrt::Message(kNotifyTierSize), size(size) { text = symbol; }
   int32_t size;
 };
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages

@@ -31,7 +31,7 @@ class LogFile;
 }  // namespace nbbusiness
 namespace nbnet::InternalMessages {
 struct MsgConnectionLost;
-}  // namespace InternalMessages
+}  // namespace nbnet::InternalMessages
 namespace nbquotes::QuoteMessages {
 class MsgMmidWithSymbol;
 class MsgRspError;
@@ -54,7 +54,7 @@ class MsgRspTRADE;
 class MsgRspTRADEClosingReport;
 class MsgRspTRADECorrection;
 class MsgRspTRADEUpdate;
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes

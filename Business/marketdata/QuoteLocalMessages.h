@@ -15,4 +15,4 @@ class MsgRspNew final : public nbrt::Message {
   explicit MsgRspNew(std::string symbol = {}) : nbrt::Message(kRspNew) { text = std::move(symbol); }
 };
 
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages

@@ -231,5 +231,5 @@ namespace nbaccounts::AccountMessages {
 NBPtr::buffer_ptr MakeOrderSnapshot(const nborders::Order& order) {
   return NBPtr::buffer_ptr::Adopt(BuildMessage<OrderSnapshot>(static_cast<const nborders::OrderStatus&>(order)));
 }
-}  // namespace AccountMessages
+}  // namespace nbaccounts::AccountMessages
 

@@ -234,5 +234,5 @@ struct OrderSnapshot : nbrt::Message {
 };
 // Empty when no block could be had.
 nbrt::NBPtr::buffer_ptr MakeOrderSnapshot(const nborders::Order& order);
-}  // namespace AccountMessages
+}  // namespace nbaccounts::AccountMessages
 

@@ -22,7 +22,7 @@
 
 namespace nbquotes::QuoteMessages {
 class MsgRspOptionInfo;
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages
 
 namespace nbsecmaster {
 

@@ -136,7 +136,7 @@ class MsgSummaryInit final : public nbrt::Message, public nbsecmaster::SummaryDa
   nbrt::ObserverSlot sorterToken;
   std::weak_ptr<nbrt::ObserverSet> sourceSet;
 };
-}  // namespace SorterMessages
+}  // namespace nbsorter::SorterMessages
 
 namespace nbsecmaster {
 

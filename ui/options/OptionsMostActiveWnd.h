@@ -30,7 +30,7 @@ namespace nbui::controls { class EditDrop; }
 namespace nbquotes::RandFMessages {
 struct OptionActiveEntry;
 struct UnderlierActiveEntry;
-}  // namespace RandFMessages
+}  // namespace nbquotes::RandFMessages
 
 namespace nbui::options {
 

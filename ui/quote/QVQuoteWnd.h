@@ -40,17 +40,17 @@ class MsgOrderChange;
 class MsgPositionAdded;
 class MsgPositionPendingSharesChanged;
 struct MsgLinkStatus;
-}  // namespace AccountMessages
+}  // namespace nbaccounts::AccountMessages
 namespace nbbusiness::ApplicationMessages {
 struct MsgSelectedAccount;
 }  // namespace nbbusiness::ApplicationMessages
 namespace nbconfig::QVConfigMessages {
 struct ValuesChanged;
-}  // namespace QVConfigMessages
+}  // namespace nbconfig::QVConfigMessages
 namespace nbquotes::QuoteMessages {
 class MsgRspOrderImbalance;
 class MsgRspTRADEUpdate;
-}  // namespace QuoteMessages
+}  // namespace nbquotes::QuoteMessages
 
 namespace nbaccounts { class Account; }
 namespace plat { class CEdit; }

@@ -32,7 +32,7 @@ class ServiceStarter;
 namespace nbquotes::RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
-}  // namespace RandFMessages
+}  // namespace nbquotes::RandFMessages
 
 namespace nbui::scanner {
 

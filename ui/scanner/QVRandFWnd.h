@@ -26,7 +26,7 @@ class ServiceStarter;
 namespace nbquotes::RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
-}  // namespace RandFMessages
+}  // namespace nbquotes::RandFMessages
 
 namespace nbui::scanner {
 

@@ -788,8 +788,6 @@ TEST(QuoteLoopbackTest, TheVenueBookShowsWhatIsLeftAfterAFill) {
 
 #include "sim/LiveMarket.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
-
 namespace {
 
 // The level 1 inside (the chart's bid x ask) and the montage's inside (the best of the level 2

@@ -405,15 +405,6 @@ TEST(DecorativePicsGolden, AtSmallAndLargeSizes) {
 
 namespace logo_pic_test {
 
-using nbui::draw::LogoCommand;
-using nbui::draw::LogoFigure;
-using nbui::draw::LogoGroup;
-using nbui::draw::NimbrelLogoFigures;
-using nbui::draw::StyledPathList;
-using nbui::pictures::BuildNimbrelLogo;
-using nbui::pictures::LogoPlacement;
-using nbui::pictures::NimbrelLogoPic;
-using nbui::pictures::PlaceNimbrelLogo;
 using decorative_pics_test::At;
 using decorative_pics_test::Inked;
 

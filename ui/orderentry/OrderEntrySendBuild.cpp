@@ -131,16 +131,43 @@ int32_t VisibleSize(const OrderEntryDefaults& t, const OrderSendContext& ctx) {
   return ctx.displaySizeInUse ? t.displaySize : t.size;
 }
 
-// A fresh command of the class: a copy of one kept untouched, which registers its parameters
-// in the kept one's order instead of inserting each key in turn.
+// The commands of one class a ticket sends: copies of one kept untouched, which register their
+// parameters in the kept one's order instead of inserting each key in turn. A copy is made
+// ahead on each thread that sends (Prepare, once a Send has run), so that the next Send takes
+// it registered instead of copying and registering while its order waits.
 template <class T>
-std::shared_ptr<T> Fresh(const char* name) {
-  static const std::shared_ptr<T>* const kept = new std::shared_ptr<T>(MakeCommand<T>(name));
-  return std::static_pointer_cast<T>((*kept)->Clone());
+class KeptCommand {
+ public:
+  explicit KeptCommand(const char* name) : name_(name) {}
+  std::shared_ptr<T> Take() { return spare_ ? std::move(spare_) : Copy(); }
+  void Prepare() {
+    if (!spare_) spare_ = Copy();
+  }
+
+ private:
+  std::shared_ptr<T> Copy() const {
+    static const std::shared_ptr<T>* const kept = new std::shared_ptr<T>(MakeCommand<T>(name_));
+    auto c = std::static_pointer_cast<T>((*kept)->Clone());
+    c->Parameters();  // registers
+    return c;
+  }
+
+  const char* name_;
+  std::shared_ptr<T> spare_;
+};
+
+KeptCommand<CommandCustom>& KeptTicketCommand() {
+  thread_local KeptCommand<CommandCustom> kept("OEW2");
+  return kept;
+}
+
+KeptCommand<CommandRoute>& KeptRouteCommand() {
+  thread_local KeptCommand<CommandRoute> kept("ROUTE");
+  return kept;
 }
 
 std::shared_ptr<Command> BuildRoute(const OrderEntryDefaults& t, const std::string& name, const OrderSendContext& ctx) {
-  auto c = Fresh<CommandRoute>("ROUTE");
+  auto c = KeptRouteCommand().Take();
   SetParam<bool>(*c, "C", false);
   SetParam<int32_t>(*c, "PB", 19);
   SetParam<int32_t>(*c, "PB2", 19);
@@ -165,7 +192,7 @@ std::shared_ptr<Command> BuildRoute(const OrderEntryDefaults& t, const std::stri
 }
 
 std::shared_ptr<Command> BuildOEW2(OrderEntryDefaults& t, const StandardType& type, const OrderSendContext& ctx) {
-  auto c = Fresh<CommandCustom>("OEW2");
+  auto c = KeptTicketCommand().Take();
   const std::string_view name = type.name;
   const bool stopLimit = name == "Stop Limit";
   if (stopLimit) std::swap(t.price, t.secondaryPrice);
@@ -271,6 +298,11 @@ std::string OrderSendDescription(const OrderEntryDefaults& t, std::string_view g
 bool HasZeroStopPrice(const OrderEntryDefaults& t) {
   if (t.secondaryPrice == 0 && (t.orderType == "Trailing Stop" || t.orderType == "Stop Limit")) return true;
   return t.price == 0 && (t.orderType == "Stop" || t.orderType == "Stop Limit");
+}
+
+void PrepareOrderCommands() {
+  KeptTicketCommand().Prepare();
+  KeptRouteCommand().Prepare();
 }
 
 OrderSendBuild BuildOrderCommand(OrderEntryDefaults& t, const OrderSendContext& ctx) {

@@ -75,10 +75,16 @@ class BuildPendingComponent : public CommandComponent {
   CommandTrading* command_;
 };
 
+// Whether a warning refuses orders of either kind (options or others) in the current settings.
+bool WarningMayRefuse(int32_t (*enabled)(bool isOption)) { return enabled(false) == 2 || enabled(true) == 2; }
+
 class SizeDisallowOrderComponent : public CommandComponent {
  public:
   explicit SizeDisallowOrderComponent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
+    // Orders are described only for a warning that can refuse them.
+    if (!WarningMayRefuse(OrderWarnings::QuantityEnabled) && !WarningMayRefuse(OrderWarnings::ProjectedPositionEnabled))
+      return nullptr;
     for (const auto& d : *command_->GetOrderDescriptions(env)) {
       if (!d) continue;
       const std::string symbol = DescSymbol(*d);
@@ -102,6 +108,9 @@ class PriceDisallowOrderCombonent : public CommandComponent {
  public:
   explicit PriceDisallowOrderCombonent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
+    if (!WarningMayRefuse(OrderWarnings::PriceAwayEnabled) && !WarningMayRefuse(OrderWarnings::VolumeEnabled) &&
+        !WarningMayRefuse(OrderWarnings::SpreadEnabled))
+      return nullptr;
     auto descriptions = command_->GetOrderDescriptions(env);
     if (descriptions->empty()) return nullptr;
     auto quotes = env.GetQuotes();

@@ -151,18 +151,15 @@ char CommandCustom::GetPegKind() const {
 }
 
 std::string CommandCustom::GetMMId(CommandEnvironment& env, const std::string& symbol) {
-  if (std::string* v = env.FindForSymbol<std::string>("MMID", symbol)) return *v;
-  return env.StoreForSymbol<std::string>("MMID", symbol, CalcMMId(env, symbol));
+  return env.CachedForSymbol<std::string>("MMID", symbol, [&] { return CalcMMId(env, symbol); });
 }
 
 std::string CommandCustom::GetDesc(CommandEnvironment& env, const std::string& symbol) {
-  if (std::string* v = env.FindForSymbol<std::string>("DESC", symbol)) return *v;
-  return env.StoreForSymbol<std::string>("DESC", symbol, CalcDesc(env, symbol));
+  return env.CachedForSymbol<std::string>("DESC", symbol, [&] { return CalcDesc(env, symbol); });
 }
 
 double CommandCustom::GetPOffset(CommandEnvironment& env) {
-  if (double* v = env.Find<double>("PEG-OFFSET")) return *v;
-  return env.Store<double>("PEG-OFFSET", CalcPOffset(env));
+  return env.Cached<double>("PEG-OFFSET", [&] { return CalcPOffset(env); });
 }
 
 CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironment& env,

@@ -50,8 +50,7 @@ double CommandEOI::CalcSOESPrice(CommandEnvironment& env, const std::string& sym
 }
 
 double CommandEOI::GetSOESPrice(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("PRICE-SOES", symbol)) return *v;
-  return env.StoreForSymbol<double>("PRICE-SOES", symbol, CalcSOESPrice(env, symbol));
+  return env.CachedForSymbol<double>("PRICE-SOES", symbol, [&] { return CalcSOESPrice(env, symbol); });
 }
 
 CommandTrading::PendingList CommandEOI::CreatePendingOrders(CommandEnvironment& env,

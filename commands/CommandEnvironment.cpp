@@ -170,24 +170,22 @@ std::shared_ptr<Quote> CommandEnvironment::GetSymbolQuote(const std::string& sym
 }
 
 uint32_t CommandEnvironment::GetTier() {
-  if (auto* t = Find<uint32_t>(kTier)) return *t;
-  return Store(kTier, TierOf(GetQuote()));
+  return Cached<uint32_t>(kTier, [&] { return TierOf(GetQuote()); });
 }
 
 uint32_t CommandEnvironment::GetSymbolTier(const std::string& symbol) {
-  if (auto* t = FindForSymbol<uint32_t>(kTier, symbol)) return *t;
-  return StoreForSymbol(kTier, symbol, TierOf(GetSymbolQuote(symbol)));
+  return CachedForSymbol<uint32_t>(kTier, symbol, [&] { return TierOf(GetSymbolQuote(symbol)); });
 }
 
 int32_t CommandEnvironment::GetWeight(const std::string& symbol) {
-  if (auto* w = FindForSymbol<int32_t>("WEIGHT", symbol)) return *w;
-  return StoreForSymbol<int32_t>("WEIGHT", symbol, 1);
+  return CachedForSymbol<int32_t>("WEIGHT", symbol, [] { return 1; });
 }
 
 std::shared_ptr<Position> CommandEnvironment::GetPosition(const std::string& symbol) {
-  if (auto* p = FindForSymbol<std::shared_ptr<Position>>("POSITION", symbol)) return *p;
-  Account* account = GetAccount();
-  return StoreForSymbol("POSITION", symbol, account ? account->FindPosition(symbol) : std::shared_ptr<Position>());
+  return CachedForSymbol<std::shared_ptr<Position>>("POSITION", symbol, [&] {
+    Account* account = GetAccount();
+    return account ? account->FindPosition(symbol) : std::shared_ptr<Position>();
+  });
 }
 
 GroupMemberWindow* CommandEnvironment::MemberWindow(const std::string& key, bool level2) {

@@ -4,6 +4,7 @@
 // symbol. Filled by the caller, completed and cached by the accessors. One per run, on the
 // user-interface thread.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <cstddef>
 #include <map>
@@ -11,6 +12,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,12 +67,35 @@ class CommandEnvironment {
     slot = std::move(value);
     return *slot.As<T>();
   }
+  // The stored T, else calc's answer stored (in place of a value of another type), with one
+  // search of the key: calc may store other keys meanwhile.
+  template <class T, class Calc>
+  T Cached(std::string_view key, Calc&& calc) {
+    auto it = values_.lower_bound(key);
+    if (it != values_.end() && std::string_view(it->first) == key)
+      if (T* v = it->second.As<T>()) return *v;
+    T value = calc();
+    it = values_.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+    it->second = value;
+    return value;
+  }
+  template <class T, class Calc>
+  T CachedForSymbol(std::string_view key, std::string_view symbol, Calc&& calc) {
+    const SymbolKeyView wanted{key, symbol};
+    auto it = perSymbol_.lower_bound(wanted);
+    if (it != perSymbol_.end() && !perSymbol_.key_comp()(wanted, it->first))
+      if (T* v = it->second.As<T>()) return *v;
+    T value = calc();
+    it = perSymbol_.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key, symbol),
+                                 std::forward_as_tuple());
+    it->second = value;
+    return value;
+  }
   // The stored T, else the provider's answer, stored. An empty provider throws
   // std::bad_function_call.
   template <class T>
   T Get(const std::string& key, const std::function<T(CommandEnvironment&)>& provider) {
-    if (T* v = Find<T>(key)) return *v;
-    return Store<T>(key, provider(*this));
+    return Cached<T>(key, [&] { return provider(*this); });
   }
 
   template <class T>
@@ -87,8 +112,7 @@ class CommandEnvironment {
   template <class T>
   T GetForSymbol(const std::string& key, const std::string& symbol,
                  const std::function<T(CommandEnvironment&, const std::string&)>& provider) {
-    if (T* v = FindForSymbol<T>(key, symbol)) return *v;
-    return StoreForSymbol<T>(key, symbol, provider(*this, symbol));
+    return CachedForSymbol<T>(key, symbol, [&] { return provider(*this, symbol); });
   }
 
   // Shorthands of Get and GetForSymbol for the common value types.
@@ -135,10 +159,29 @@ class CommandEnvironment {
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of
-  // a run differ in length, so most steps of a search compare no bytes.
+  // a run differ in length, so most steps of a search compare no bytes. Keys of one length up
+  // to eight bytes compare as one number made of their bytes, without a call.
   static int CompareKeys(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (a.size() <= 8) {
+      const uint64_t x = ShortKey(a), y = ShortKey(b);
+      return x == y ? 0 : x < y ? -1 : 1;
+    }
     return a.compare(b);
+  }
+  // For a length of up to eight, one number per key: the first and the last four bytes
+  // (overlapping below eight), or the first, middle and last byte below four.
+  static uint64_t ShortKey(std::string_view k) {
+    const auto* p = reinterpret_cast<const unsigned char*>(k.data());
+    const size_t n = k.size();
+    if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      return uint64_t{head} << 32 | tail;
+    }
+    if (n == 0) return 0;
+    return uint64_t{p[0]} << 16 | uint64_t{p[n / 2]} << 8 | p[n - 1];
   }
   struct KeyLess {
     using is_transparent = void;
@@ -163,7 +206,7 @@ class CommandEnvironment {
   void CopyEntries(const CommandEnvironment& other);
 
   // A run keeps a few dozen values: their nodes and keys live in a buffer of the environment.
-  alignas(std::max_align_t) std::byte buffer_[3072];
+  alignas(std::max_align_t) std::byte buffer_[6144];
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};

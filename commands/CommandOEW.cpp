@@ -73,8 +73,7 @@ void CommandOEW::Init() {
 }
 
 std::string CommandOEW::GetMMId(CommandEnvironment& env, const std::string& symbol) {
-  if (std::string* v = env.FindForSymbol<std::string>("MMID", symbol)) return *v;
-  return env.StoreForSymbol<std::string>("MMID", symbol, RouteBeforeDash(route_.value));
+  return env.CachedForSymbol<std::string>("MMID", symbol, [&] { return RouteBeforeDash(route_.value); });
 }
 
 std::string CommandOEW::GetDesc(CommandEnvironment& env, const std::string& symbol) {

@@ -225,23 +225,19 @@ std::string CommandRoute::TypePart() const {
 std::string CommandRoute::ContraVenue() const { return BeforeDash(contra_.value); }
 
 std::string CommandRoute::GetMMId(CommandEnvironment& env, const std::string& symbol) {
-  if (std::string* v = env.FindForSymbol<std::string>("MMID", symbol)) return *v;
-  return env.StoreForSymbol<std::string>("MMID", symbol, CalcMMId(env, symbol));
+  return env.CachedForSymbol<std::string>("MMID", symbol, [&] { return CalcMMId(env, symbol); });
 }
 
 std::string CommandRoute::GetContraID(CommandEnvironment& env, const std::string& symbol) {
-  if (std::string* v = env.FindForSymbol<std::string>("CONTRA", symbol)) return *v;
-  return env.StoreForSymbol<std::string>("CONTRA", symbol, CalcContraID(env, symbol));
+  return env.CachedForSymbol<std::string>("CONTRA", symbol, [&] { return CalcContraID(env, symbol); });
 }
 
 std::string CommandRoute::GetDesc(CommandEnvironment& env, const std::string& symbol) {
-  if (std::string* v = env.FindForSymbol<std::string>("DESC", symbol)) return *v;
-  return env.StoreForSymbol<std::string>("DESC", symbol, CalcDesc(env, symbol));
+  return env.CachedForSymbol<std::string>("DESC", symbol, [&] { return CalcDesc(env, symbol); });
 }
 
 char CommandRoutedSimple::GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol) {
-  if (char* v = env.FindForSymbol<char>("TRADESIDE", symbol)) return *v;
-  return env.StoreForSymbol<char>("TRADESIDE", symbol, side_.value);
+  return env.CachedForSymbol<char>("TRADESIDE", symbol, [&] { return side_.value; });
 }
 
 bool CommandRoutedSimple::ChangeRoute(std::string route) {

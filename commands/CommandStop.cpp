@@ -42,8 +42,7 @@ std::shared_ptr<Command> CommandStop::ResolveSubCommand() const {
 std::shared_ptr<Command> CommandStop::CalcToExec(CommandEnvironment&) { return ResolveSubCommand(); }
 
 std::shared_ptr<Command> CommandStop::GetToExec(CommandEnvironment& env) {
-  if (auto* v = env.Find<std::shared_ptr<Command>>("TOEXEC")) return *v;
-  return env.Store<std::shared_ptr<Command>>("TOEXEC", CalcToExec(env));
+  return env.Cached<std::shared_ptr<Command>>("TOEXEC", [&] { return CalcToExec(env); });
 }
 
 bool CommandStop::CalcSide(CommandEnvironment& env, const std::string&) {

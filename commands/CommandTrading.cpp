@@ -75,10 +75,16 @@ class BuildPendingComponent : public CommandComponent {
   CommandTrading* command_;
 };
 
+// Whether a warning refuses orders of either kind (options or others) in the current settings.
+bool WarningMayRefuse(int32_t (*enabled)(bool isOption)) { return enabled(false) == 2 || enabled(true) == 2; }
+
 class SizeDisallowOrderComponent : public CommandComponent {
  public:
   explicit SizeDisallowOrderComponent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
+    // Orders are described only for a warning that can refuse them.
+    if (!WarningMayRefuse(OrderWarnings::QuantityEnabled) && !WarningMayRefuse(OrderWarnings::ProjectedPositionEnabled))
+      return nullptr;
     for (const auto& d : *command_->GetOrderDescriptions(env)) {
       if (!d) continue;
       const std::string symbol = DescSymbol(*d);
@@ -102,6 +108,9 @@ class PriceDisallowOrderCombonent : public CommandComponent {
  public:
   explicit PriceDisallowOrderCombonent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
+    if (!WarningMayRefuse(OrderWarnings::PriceAwayEnabled) && !WarningMayRefuse(OrderWarnings::VolumeEnabled) &&
+        !WarningMayRefuse(OrderWarnings::SpreadEnabled))
+      return nullptr;
     auto descriptions = command_->GetOrderDescriptions(env);
     if (descriptions->empty()) return nullptr;
     auto quotes = env.GetQuotes();
@@ -379,38 +388,31 @@ double CommandTrading::CalcSecondaryPrice(CommandEnvironment& env, const std::st
 }
 
 bool CommandTrading::GetSide(CommandEnvironment& env, const std::string& symbol) {
-  if (bool* v = env.FindForSymbol<bool>("BID", symbol)) return *v;
-  return env.StoreForSymbol<bool>("BID", symbol, CalcSide(env, symbol));
+  return env.CachedForSymbol<bool>("BID", symbol, [&] { return CalcSide(env, symbol); });
 }
 
 double CommandTrading::GetShave(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("SHAVE", symbol)) return *v;
-  return env.StoreForSymbol<double>("SHAVE", symbol, CalcShave(env, symbol));
+  return env.CachedForSymbol<double>("SHAVE", symbol, [&] { return CalcShave(env, symbol); });
 }
 
 double CommandTrading::GetShave2(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("SHAVE2", symbol)) return *v;
-  return env.StoreForSymbol<double>("SHAVE2", symbol, CalcShave2(env, symbol));
+  return env.CachedForSymbol<double>("SHAVE2", symbol, [&] { return CalcShave2(env, symbol); });
 }
 
 double CommandTrading::GetPrice(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("PRICE", symbol)) return *v;
-  return env.StoreForSymbol<double>("PRICE", symbol, CalcPrice(env, symbol));
+  return env.CachedForSymbol<double>("PRICE", symbol, [&] { return CalcPrice(env, symbol); });
 }
 
 double CommandTrading::GetSecondaryPrice(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("SECONDARYPRICE", symbol)) return *v;
-  return env.StoreForSymbol<double>("SECONDARYPRICE", symbol, CalcSecondaryPrice(env, symbol));
+  return env.CachedForSymbol<double>("SECONDARYPRICE", symbol, [&] { return CalcSecondaryPrice(env, symbol); });
 }
 
 bool CommandTrading::GetShouldSend(CommandEnvironment& env, const std::string& symbol) {
-  if (bool* v = env.FindForSymbol<bool>("SEND", symbol)) return *v;
-  return env.StoreForSymbol<bool>("SEND", symbol, CalcShouldSend(env, symbol));
+  return env.CachedForSymbol<bool>("SEND", symbol, [&] { return CalcShouldSend(env, symbol); });
 }
 
 double CommandTrading::GetRoundingIncrement(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("ROUND", symbol)) return *v;
-  return env.StoreForSymbol<double>("ROUND", symbol, CalcRoundingIncrement(env, symbol));
+  return env.CachedForSymbol<double>("ROUND", symbol, [&] { return CalcRoundingIncrement(env, symbol); });
 }
 
 double CommandTrading::GetRoundingIncrement(CommandEnvironment& env) {
@@ -423,8 +425,7 @@ double CommandTrading::GetRoundingIncrement(CommandEnvironment& env) {
 }
 
 int32_t CommandTrading::GetDisplayDigits(CommandEnvironment& env) {
-  if (int32_t* v = env.Find<int32_t>("DISPDIGITS")) return *v;
-  return env.Store<int32_t>("DISPDIGITS", CalcDisplayDigits(env));
+  return env.Cached<int32_t>("DISPDIGITS", [&] { return CalcDisplayDigits(env); });
 }
 
 std::string CommandTrading::GetOriginalType(CommandEnvironment& env) const {

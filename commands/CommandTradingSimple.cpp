@@ -163,28 +163,23 @@ int32_t CommandTradingSimple::CalcTIF(CommandEnvironment&, const std::string&) {
 }
 
 bool CommandTradingSimple::GetOpening(CommandEnvironment& env) {
-  if (bool* v = env.Find<bool>("OPENING")) return *v;
-  return env.Store<bool>("OPENING", CalcOpening(env));
+  return env.Cached<bool>("OPENING", [&] { return CalcOpening(env); });
 }
 
 double CommandTradingSimple::GetStandardShaveAmount(CommandEnvironment& env, const std::string& symbol) {
-  if (double* v = env.FindForSymbol<double>("STDSHAVE", symbol)) return *v;
-  return env.StoreForSymbol<double>("STDSHAVE", symbol, CalcStandardShaveAmount(env, symbol));
+  return env.CachedForSymbol<double>("STDSHAVE", symbol, [&] { return CalcStandardShaveAmount(env, symbol); });
 }
 
 int32_t CommandTradingSimple::GetSize(CommandEnvironment& env, const std::string& symbol) {
-  if (int32_t* v = env.FindForSymbol<int32_t>("SIZE", symbol)) return *v;
-  return env.StoreForSymbol<int32_t>("SIZE", symbol, CalcSize(env, symbol));
+  return env.CachedForSymbol<int32_t>("SIZE", symbol, [&] { return CalcSize(env, symbol); });
 }
 
 int32_t CommandTradingSimple::GetTIF(CommandEnvironment& env, const std::string& symbol) {
-  if (int32_t* v = env.FindForSymbol<int32_t>("TIF", symbol)) return *v;
-  return env.StoreForSymbol<int32_t>("TIF", symbol, CalcTIF(env, symbol));
+  return env.CachedForSymbol<int32_t>("TIF", symbol, [&] { return CalcTIF(env, symbol); });
 }
 
 std::string CommandTradingSimple::GetLabel(CommandEnvironment& env) {
-  if (std::string* v = env.Find<std::string>("LABEL")) return *v;
-  return env.Store<std::string>("LABEL", CalcLabel(env));
+  return env.Cached<std::string>("LABEL", [&] { return CalcLabel(env); });
 }
 
 bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) {

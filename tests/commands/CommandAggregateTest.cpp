@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandNamed.h"
 #include "commands/QVConfigCommands.h"
@@ -184,6 +187,59 @@ TEST(CommandEnvironmentCache, ProvidersRunOnceAndOtherTypesCountAsAbsent) {
   env.Store<std::string>("D", "text");
   EXPECT_EQ(env.GetDouble("D", [](CommandEnvironment&) { return 2.5; }), 2.5);
   EXPECT_EQ(env.GetDouble("D", [](CommandEnvironment&) { return 9.0; }), 2.5);
+}
+
+// Keys of one length are told apart by each of their bytes, as plain and as per-symbol keys.
+TEST(CommandEnvironmentCache, KeysOfOneLengthAreToldApartByEveryByte) {
+  const std::vector<std::string> keys = {"",       "A",       "B",        "AB",       "BA",     "ABC",   "AXC",
+                                         "CBA",    "SIZE",    "SIZF",     "TIZE",     "SXZE",   "PRICE", "PRXCE",
+                                         "ABCDEF", "ABXDEF",  "ABCDEX",   "OPENING",  "OPEXING", "DISPDIGI",
+                                         "DISPXIGI", "DISPDIGJ", "SECONDARYPRICE", "SECONDARYPRICF", "\xffIZE"};
+  const size_t n = keys.size();
+  CommandEnvironment env;
+  for (size_t i = 0; i < n; ++i) {
+    env.Store<int>(keys[i], static_cast<int>(i));
+    env.StoreForSymbol<int>(keys[i], keys[n - 1 - i], static_cast<int>(i));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_NE(env.Find<int>(keys[i]), nullptr) << keys[i];
+    EXPECT_EQ(*env.Find<int>(keys[i]), static_cast<int>(i)) << keys[i];
+    ASSERT_NE(env.FindForSymbol<int>(keys[i], keys[n - 1 - i]), nullptr) << keys[i];
+    EXPECT_EQ(*env.FindForSymbol<int>(keys[i], keys[n - 1 - i]), static_cast<int>(i)) << keys[i];
+    if (i != n - 1 - i) EXPECT_EQ(env.FindForSymbol<int>(keys[i], keys[i]), nullptr) << keys[i];
+  }
+}
+
+// A value worked out with one search of its key: what its calculation stores meanwhile (other
+// keys around its place, the key itself) does not lose it, and it is worked out once.
+TEST(CommandEnvironmentCache, AValueWorkedOutAfterItsSearchIsStoredOnce) {
+  CommandEnvironment env;
+  int calls = 0;
+  const auto crowd = [&] {
+    for (int k = 0; k < 40; ++k) {
+      env.Store<int>("K" + std::to_string(k), k);
+      env.StoreForSymbol<int>("K" + std::to_string(k), "IBM", k);
+    }
+  };
+  EXPECT_EQ(env.Cached<int>("OUTER", [&] {
+    ++calls;
+    crowd();
+    env.Store<int>("OUTER", -1);
+    return 7;
+  }), 7);
+  EXPECT_EQ(env.CachedForSymbol<int>("OUTER", "IBM", [&] {
+    ++calls;
+    crowd();
+    env.StoreForSymbol<int>("OUTER", "IBM", -1);
+    return 8;
+  }), 8);
+  EXPECT_EQ(env.Cached<int>("OUTER", [&] { return ++calls; }), 7);
+  EXPECT_EQ(env.CachedForSymbol<int>("OUTER", "IBM", [&] { return ++calls; }), 8);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(*env.Find<int>("OUTER"), 7);
+  EXPECT_EQ(*env.FindForSymbol<int>("OUTER", "IBM"), 8);
+  EXPECT_EQ(*env.Find<int>("K39"), 39);
+  EXPECT_EQ(*env.FindForSymbol<int>("K0", "IBM"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the popup's title and price.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ namespace OrderFactory = nbaccounts::OrderFactory;
 using nbconfig::CommandSize;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigTrading;
 using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
@@ -427,6 +429,37 @@ TEST_F(Desk, PipelineResults) {
   r = Custom("B", "BID:1")->Execute(none);
   EXPECT_NE(dynamic_cast<NoTargetError*>(r.get()), nullptr);
   EXPECT_EQ(r->GetErrorText(), "");
+}
+
+// Each price warning set to refuse refuses a buy 2.29 above the ask on its own; one set for
+// options only lets a stock order through.
+TEST_F(Desk, PriceWarningsThatRefuseRefuseAlone) {
+  QVConfigTrading& t = config->Trading();
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;  // true: on, false: back off
+    const char* refusal;            // null: not refused by the price check
+  };
+  const Case cases[] = {
+      {"depth", [&](bool on) { t.WarnPrice.Set(on ? 1.0 : 0.0, false); t.ActionPrice.Set(on ? 2 : 0, false); },
+       "BUY ARCA Created No Orders, price depth exceeded"},
+      {"volume", [&](bool on) { t.WarnVolume.Set(on ? 1000 : 0, false); t.ActionVolume.Set(on ? 2 : 0, false); },
+       "BUY ARCA Created No Orders, min volume exceeded"},
+      {"spread", [&](bool on) { t.WarnSpread.Set(on ? 0.01 : 0.0, false); t.ActionSpread.Set(on ? 2 : 0, false); },
+       "BUY ARCA Created No Orders, max spread exceeded"},
+      {"options' depth", [&](bool on) { t.WarnPriceOpt.Set(on ? 1.0 : 0.0, false); t.ActionPriceOpt.Set(on ? 2 : 0, false); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    c.set(true);
+    CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+    env.StoreForSymbol<double>("PRICE", "IBM", 12.34);
+    ExecutedPtr r = Custom("BUY ARCA", "BID:1,MM:ARCA,OCS:S/300")->Execute(env);
+    c.set(false);
+    ASSERT_TRUE(r) << c.what;
+    if (c.refusal) EXPECT_EQ(r->GetErrorText(), c.refusal) << c.what;
+    else EXPECT_EQ(r->GetErrorText().find("exceeded"), std::string::npos) << c.what << ": " << r->GetErrorText();
+  }
 }
 
 TEST_F(Desk, OpeningSizesAndTimeInForceByName) {

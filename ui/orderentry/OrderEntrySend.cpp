@@ -115,6 +115,8 @@ bool QVOrderEntryWnd2::SendOrder() {
   const bool keepOpen = Config() && SettingsOf(Config())->TS_OentryKeepPopupOpen.value;
   if (layout && layout->windowKind == LayoutOrderPopupWndKind() && !keepOpen)
     if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  // The order has gone: the next Send's command is made now.
+  PrepareOrderCommands();
   return build.command != nullptr;
 }
 

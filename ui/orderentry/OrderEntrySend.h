@@ -54,6 +54,9 @@ bool HasZeroStopPrice(const nborderentry::OrderEntryDefaults& ticket);
 // The checks and the command; the ticket is left as it was (a "Stop Limit" build swaps its
 // prices only while it writes them).
 OrderSendBuild BuildOrderCommand(nborderentry::OrderEntryDefaults& ticket, const OrderSendContext& context);
+// Makes this thread's next "OEW2" and "ROUTE" commands ahead, as fresh as those a build makes
+// itself: the window calls it once its order has gone.
+void PrepareOrderCommands();
 
 // Where a ticket's built command runs and its Messages-window lines and message boxes go. The
 // program's outlet runs the command with CommandManager::ExecuteOwnForWindow, posts with

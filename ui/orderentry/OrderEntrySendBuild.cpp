@@ -1,5 +1,10 @@
 // The command a ticket makes: checks, description, class by order type, parameters.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "commands/CommandCustom.h"
@@ -12,7 +17,6 @@
 
 using nbconfig::CommandSize;
 using nbconfig::ValueAtomic;
-using nbconfig::ValueString;
 
 using nbcommands::Command;
 using nbcommands::CommandCustom;
@@ -74,17 +78,66 @@ const StandardType* FindStandardType(std::string_view name) {
 
 bool IsPegType(std::string_view t) { return t == "Midpoint Peg" || t == "Primary Peg" || t == "Discretionary Peg"; }
 
-template <class T>
-void SetParam(Command& c, const std::string& key, T value) {
-  if (auto* v = dynamic_cast<ValueAtomic<T>*>(c.Parameter(key))) v->Set(std::move(value), true);
+// The parameters a ticket writes.
+enum Key : uint8_t {
+  kC, kPB, kPB2, kThrough, kThrough2, kCommission, kPegOffset, kMM, kMMPrim, kContra, kOCS, kCCS, kVis,
+  kVisib, kSide, kBid, kTif, kOType, kAddOnly, kNoRoute, kDvpConfirm, kDvpComments, kAL, kML, kTrlAmt, kKeys
+};
+constexpr std::string_view kKeyText[kKeys] = {
+    "C",   "PB",    "PB2",  "THROUGH", "THROUGH2", "COMMISSION", "PEG-OFFSET", "MM",      "MMPRIM",
+    "CONTRA", "OCS", "CCS", "VIS",     "VISIB",    "SIDE",       "BID",        "TIF",     "OTYPE",
+    "ADDONLY", "NOROUTE", "DVP-CONFIRM", "DVP-COMMENTS", "AL", "ML", "TRLAMT"};
+
+// Where each key sits in the registry of a kept command: in every copy of it too, which
+// registers the same keys (kept in key order).
+struct KeyPlaces {
+  size_t registered = 0;  // the registry's size
+  std::array<size_t, kKeys> at{};  // `registered` for a key it has not
+};
+
+KeyPlaces PlacesOf(const Command& c) {
+  KeyPlaces places;
+  const auto& registry = c.Parameters();
+  places.registered = registry.size();
+  for (size_t k = 0; k < kKeys; ++k)
+    places.at[k] = static_cast<size_t>(registry.find(kKeyText[k]) - registry.begin());
+  return places;
 }
 
-void AppendTag(Command& c, std::string_view tag) {
-  auto* v = dynamic_cast<ValueString*>(c.Parameter("OTYPE"));
-  if (!v) return;
-  std::string bracketed = "[" + std::string(tag) + "]";
-  if (v->value.find(bracketed) == std::string::npos) v->Set(v->value + bracketed, true);
+template <class T>
+ValueAtomic<T>* Typed(nbconfig::Value* v) {
+  if (!v) return nullptr;
+  if (typeid(*v) == typeid(ValueAtomic<T>)) return static_cast<ValueAtomic<T>*>(v);
+  return dynamic_cast<ValueAtomic<T>*>(v);
 }
+
+// Writes a command's parameters: in a copy of a kept command at the places of the kept one's
+// keys, else by a search of each key.
+class ParamWriter {
+ public:
+  ParamWriter(Command& c, const KeyPlaces* places)
+      : registry_(c.Parameters()), places_(places && places->registered == registry_.size() ? places : nullptr) {}
+
+  template <class T>
+  void Set(Key k, T value) {
+    if (auto* v = Typed<T>(Find(k))) v->Set(std::move(value), true);
+  }
+  void AppendTag(std::string_view tag) {
+    auto* v = Typed<std::string>(Find(kOType));
+    if (!v) return;
+    std::string bracketed = "[" + std::string(tag) + "]";
+    if (v->value.find(bracketed) == std::string::npos) v->Set(v->value + bracketed, true);
+  }
+
+ private:
+  nbconfig::Value* Find(Key k) const {
+    auto it = places_ ? registry_.begin() + static_cast<std::ptrdiff_t>(places_->at[k]) : registry_.find(kKeyText[k]);
+    return it == registry_.end() ? nullptr : it->second;
+  }
+
+  const nbcommands::ParameterRegistry& registry_;
+  const KeyPlaces* places_;
+};
 
 bool IsBuySide(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 
@@ -94,33 +147,33 @@ bool UsesOrderTypeFlags(const OrderEntryDefaults& t, const OrderSendContext& ctx
 }
 
 // The flag tags and the two flag parameters, then the DVP fields.
-void WriteFlagsAndDvp(Command& c, const OrderEntryDefaults& t, const OrderSendContext& ctx) {
+void WriteFlagsAndDvp(ParamWriter& c, const OrderEntryDefaults& t, const OrderSendContext& ctx) {
   if (UsesOrderTypeFlags(t, ctx)) {
     const OverrideParams& f = *t.overrideParams;
-    SetParam<char>(c, "ADDONLY", f.addOnly ? 'A' : 0);
-    if (f.addOnly) AppendTag(c, "2");
-    SetParam<char>(c, "NOROUTE", f.nonRoutable ? 'N' : 0);
-    if (f.nonRoutable) AppendTag(c, "1");
-    if (f.onClose) AppendTag(c, "M");
-    else if (f.onOpen) AppendTag(c, "O");
-    if (f.primaryPeg) AppendTag(c, "P");
-    else if (f.midpointPeg) AppendTag(c, "Q");
-    else if (f.discretionaryPeg) AppendTag(c, "DP");
-    else if (f.stop) AppendTag(c, "X");
-    else if (f.trailingStop) AppendTag(c, "TRX");
+    c.Set<char>(kAddOnly, f.addOnly ? 'A' : 0);
+    if (f.addOnly) c.AppendTag("2");
+    c.Set<char>(kNoRoute, f.nonRoutable ? 'N' : 0);
+    if (f.nonRoutable) c.AppendTag("1");
+    if (f.onClose) c.AppendTag("M");
+    else if (f.onOpen) c.AppendTag("O");
+    if (f.primaryPeg) c.AppendTag("P");
+    else if (f.midpointPeg) c.AppendTag("Q");
+    else if (f.discretionaryPeg) c.AppendTag("DP");
+    else if (f.stop) c.AppendTag("X");
+    else if (f.trailingStop) c.AppendTag("TRX");
   }
   if (ctx.dvpRight && t.side == 'T') {
-    SetParam<char>(c, "DVP-CONFIRM", t.dvpConfirm);
-    SetParam<std::string>(c, "DVP-COMMENTS", t.dvpComments);
+    c.Set<char>(kDvpConfirm, t.dvpConfirm);
+    c.Set<std::string>(kDvpComments, t.dvpComments);
   }
 }
 
-void WriteSizes(Command& c, int32_t size) {
+void WriteSizes(ParamWriter& c, int32_t size) {
   CommandSize fixed;
   fixed.kind = 2;
   fixed.amount = size;
-  SetParam<CommandSize>(c, "OCS", fixed);
-  SetParam<CommandSize>(c, "CCS", fixed);
+  c.Set<CommandSize>(kOCS, fixed);
+  c.Set<CommandSize>(kCCS, fixed);
 }
 
 bool Hidden(const OrderEntryDefaults& t, const OrderSendContext& ctx) {
@@ -131,70 +184,109 @@ int32_t VisibleSize(const OrderEntryDefaults& t, const OrderSendContext& ctx) {
   return ctx.displaySizeInUse ? t.displaySize : t.size;
 }
 
-// A fresh command of the class: a copy of one kept untouched, which registers its parameters
-// in the kept one's order instead of inserting each key in turn.
+// The commands of one class a ticket sends: copies of one kept untouched, which register their
+// parameters in the kept one's order instead of inserting each key in turn. A copy is made
+// ahead on each thread that sends (Prepare, once a Send has run), so that the next Send takes
+// it registered instead of copying and registering while its order waits.
 template <class T>
-std::shared_ptr<T> Fresh(const char* name) {
-  static const std::shared_ptr<T>* const kept = new std::shared_ptr<T>(MakeCommand<T>(name));
-  return std::static_pointer_cast<T>((*kept)->Clone());
+class KeptCommand {
+ public:
+  explicit KeptCommand(const char* name) : name_(name) {}
+  std::shared_ptr<T> Take() { return spare_ ? std::move(spare_) : Copy(); }
+  void Prepare() {
+    if (!spare_) spare_ = Copy();
+  }
+  // The places of the ticket's keys in the kept command's registry.
+  const KeyPlaces& Places() const {
+    static const KeyPlaces places = PlacesOf(Original());
+    return places;
+  }
+
+ private:
+  const T& Original() const {
+    static const std::shared_ptr<T>* const kept = new std::shared_ptr<T>(MakeCommand<T>(name_));
+    return **kept;
+  }
+  std::shared_ptr<T> Copy() const {
+    auto c = std::static_pointer_cast<T>(Original().Clone());
+    c->Parameters();  // registers
+    return c;
+  }
+
+  const char* name_;
+  std::shared_ptr<T> spare_;
+};
+
+KeptCommand<CommandCustom>& KeptTicketCommand() {
+  thread_local KeptCommand<CommandCustom> kept("OEW2");
+  return kept;
+}
+
+KeptCommand<CommandRoute>& KeptRouteCommand() {
+  thread_local KeptCommand<CommandRoute> kept("ROUTE");
+  return kept;
 }
 
 std::shared_ptr<Command> BuildRoute(const OrderEntryDefaults& t, const std::string& name, const OrderSendContext& ctx) {
-  auto c = Fresh<CommandRoute>("ROUTE");
-  SetParam<bool>(*c, "C", false);
-  SetParam<int32_t>(*c, "PB", 19);
-  SetParam<int32_t>(*c, "PB2", 19);
-  SetParam<double>(*c, "THROUGH", t.price);
-  SetParam<double>(*c, "THROUGH2", t.secondaryPrice);
-  SetParam<std::string>(*c, "MM", t.route + "-" + name);
-  SetParam<std::string>(*c, "CONTRA", name);
-  WriteSizes(*c, t.size);
-  SetParam<int32_t>(*c, "VIS", VisibleSize(t, ctx));
-  SetParam<char>(*c, "VISIB", 'Y');
-  SetParam<char>(*c, "SIDE", t.side);
-  SetParam<bool>(*c, "BID", IsBuySide(t.side));
-  SetParam<int32_t>(*c, "TIF", t.tifSeconds);
+  KeptCommand<CommandRoute>& kept = KeptRouteCommand();
+  auto c = kept.Take();
+  ParamWriter w(*c, &kept.Places());
+  w.Set<bool>(kC, false);
+  w.Set<int32_t>(kPB, 19);
+  w.Set<int32_t>(kPB2, 19);
+  w.Set<double>(kThrough, t.price);
+  w.Set<double>(kThrough2, t.secondaryPrice);
+  w.Set<std::string>(kMM, t.route + "-" + name);
+  w.Set<std::string>(kContra, name);
+  WriteSizes(w, t.size);
+  w.Set<int32_t>(kVis, VisibleSize(t, ctx));
+  w.Set<char>(kVisib, 'Y');
+  w.Set<char>(kSide, t.side);
+  w.Set<bool>(kBid, IsBuySide(t.side));
+  w.Set<int32_t>(kTif, t.tifSeconds);
   if (Hidden(t, ctx)) {
-    AppendTag(*c, "H");
-    SetParam<char>(*c, "VISIB", 'N');
+    w.AppendTag("H");
+    w.Set<char>(kVisib, 'N');
   }
-  WriteFlagsAndDvp(*c, t, ctx);
+  WriteFlagsAndDvp(w, t, ctx);
   c->SetOriginalType(name);
   c->SetOriginalSecondaryType(t.route);
   return c;
 }
 
 std::shared_ptr<Command> BuildOEW2(OrderEntryDefaults& t, const StandardType& type, const OrderSendContext& ctx) {
-  auto c = Fresh<CommandCustom>("OEW2");
+  KeptCommand<CommandCustom>& kept = KeptTicketCommand();
+  auto c = kept.Take();
+  ParamWriter w(*c, &kept.Places());
   const std::string_view name = type.name;
   const bool stopLimit = name == "Stop Limit";
   if (stopLimit) std::swap(t.price, t.secondaryPrice);
-  SetParam<bool>(*c, "C", false);
-  if (IsPegType(name)) SetParam<double>(*c, "PEG-OFFSET", t.secondaryPrice);
+  w.Set<bool>(kC, false);
+  if (IsPegType(name)) w.Set<double>(kPegOffset, t.secondaryPrice);
   if (name == "Market") {
-    SetParam<int32_t>(*c, "PB", 18);
+    w.Set<int32_t>(kPB, 18);
   } else {
-    SetParam<int32_t>(*c, "PB", 19);
-    SetParam<int32_t>(*c, "PB2", 19);
+    w.Set<int32_t>(kPB, 19);
+    w.Set<int32_t>(kPB2, 19);
   }
-  SetParam<double>(*c, "THROUGH", t.price);
-  if (name == "Done Trade") SetParam<double>(*c, "COMMISSION", t.totalValue);
-  else SetParam<double>(*c, "THROUGH2", t.secondaryPrice);
-  if (name == "Trailing Stop") SetParam<double>(*c, "THROUGH", t.secondaryPrice);
-  SetParam<std::string>(*c, "MM", t.route + std::string(type.suffix));
-  SetParam<bool>(*c, "MMPRIM", false);
-  WriteSizes(*c, t.size);
-  SetParam<int32_t>(*c, "VIS", VisibleSize(t, ctx));
+  w.Set<double>(kThrough, t.price);
+  if (name == "Done Trade") w.Set<double>(kCommission, t.totalValue);
+  else w.Set<double>(kThrough2, t.secondaryPrice);
+  if (name == "Trailing Stop") w.Set<double>(kThrough, t.secondaryPrice);
+  w.Set<std::string>(kMM, t.route + std::string(type.suffix));
+  w.Set<bool>(kMMPrim, false);
+  WriteSizes(w, t.size);
+  w.Set<int32_t>(kVis, VisibleSize(t, ctx));
   if (name != "Market") {
     const bool hidden = Hidden(t, ctx);
-    if (hidden) AppendTag(*c, "H");
-    SetParam<char>(*c, "VISIB", hidden ? 'N' : 'Y');
+    if (hidden) w.AppendTag("H");
+    w.Set<char>(kVisib, hidden ? 'N' : 'Y');
   }
-  SetParam<char>(*c, "SIDE", t.side);
-  SetParam<bool>(*c, "BID", IsBuySide(t.side));
-  SetParam<int32_t>(*c, "TIF", t.tifSeconds);
-  if (!type.tags.empty()) SetParam<std::string>(*c, "OTYPE", std::string(type.tags));
-  WriteFlagsAndDvp(*c, t, ctx);
+  w.Set<char>(kSide, t.side);
+  w.Set<bool>(kBid, IsBuySide(t.side));
+  w.Set<int32_t>(kTif, t.tifSeconds);
+  if (!type.tags.empty()) w.Set<std::string>(kOType, std::string(type.tags));
+  WriteFlagsAndDvp(w, t, ctx);
   if (stopLimit) std::swap(t.price, t.secondaryPrice);
   return c;
 }
@@ -209,31 +301,33 @@ std::shared_ptr<Command> BuildNamed(const OrderEntryDefaults& t, const std::stri
     auto found = std::dynamic_pointer_cast<CommandSmart>(FindConfigured(ctx, t.route));
     if (!found) return nullptr;
     auto c = std::static_pointer_cast<CommandSmart>(found->Clone());
-    SetParam<bool>(*c, "BID", IsBuySide(t.side));
-    SetParam<int32_t>(*c, "PB", 19);
-    SetParam<int32_t>(*c, "PB2", 19);
-    SetParam<double>(*c, "THROUGH", t.price);
-    SetParam<double>(*c, "THROUGH2", t.secondaryPrice);
-    WriteSizes(*c, t.size);
-    SetParam<double>(*c, "AL", t.secondaryPrice);
-    SetParam<int32_t>(*c, "TIF", t.tifSeconds);
-    SetParam<bool>(*c, "C", false);
+    ParamWriter w(*c, nullptr);
+    w.Set<bool>(kBid, IsBuySide(t.side));
+    w.Set<int32_t>(kPB, 19);
+    w.Set<int32_t>(kPB2, 19);
+    w.Set<double>(kThrough, t.price);
+    w.Set<double>(kThrough2, t.secondaryPrice);
+    WriteSizes(w, t.size);
+    w.Set<double>(kAL, t.secondaryPrice);
+    w.Set<int32_t>(kTif, t.tifSeconds);
+    w.Set<bool>(kC, false);
     return c;
   }
   if (name == "Super Smart") {
     auto found = std::dynamic_pointer_cast<CommandSmart07>(FindConfigured(ctx, t.route));
     if (!found) return nullptr;
     auto c = std::static_pointer_cast<CommandSmart07>(found->Clone());
-    SetParam<bool>(*c, "BID", IsBuySide(t.side));
-    SetParam<int32_t>(*c, "PB", 19);
-    SetParam<int32_t>(*c, "PB2", 19);
-    SetParam<double>(*c, "THROUGH", t.price);
+    ParamWriter w(*c, nullptr);
+    w.Set<bool>(kBid, IsBuySide(t.side));
+    w.Set<int32_t>(kPB, 19);
+    w.Set<int32_t>(kPB2, 19);
+    w.Set<double>(kThrough, t.price);
     c->SetShave(t.price);
-    SetParam<double>(*c, "THROUGH2", t.secondaryPrice);
-    WriteSizes(*c, t.size);
-    SetParam<double>(*c, "ML", t.secondaryPrice);
-    SetParam<int32_t>(*c, "TIF", t.tifSeconds);
-    SetParam<bool>(*c, "C", false);
+    w.Set<double>(kThrough2, t.secondaryPrice);
+    WriteSizes(w, t.size);
+    w.Set<double>(kML, t.secondaryPrice);
+    w.Set<int32_t>(kTif, t.tifSeconds);
+    w.Set<bool>(kC, false);
     return c;
   }
   if (name == "Stop Command") {
@@ -241,11 +335,12 @@ std::shared_ptr<Command> BuildNamed(const OrderEntryDefaults& t, const std::stri
     auto found = std::dynamic_pointer_cast<CommandStop>(FindConfigured(ctx, commandName));
     if (!found) return nullptr;
     auto c = std::static_pointer_cast<CommandStop>(found->Clone());
-    SetParam<bool>(*c, "C", false);
-    SetParam<int32_t>(*c, "PB", 19);
-    if (c->StopType() == "R") SetParam<double>(*c, "THROUGH", t.price);
-    else SetParam<double>(*c, "TRLAMT", t.price);
-    SetParam<int32_t>(*c, "TIF", t.tifSeconds);
+    ParamWriter w(*c, nullptr);
+    w.Set<bool>(kC, false);
+    w.Set<int32_t>(kPB, 19);
+    if (c->StopType() == "R") w.Set<double>(kThrough, t.price);
+    else w.Set<double>(kTrlAmt, t.price);
+    w.Set<int32_t>(kTif, t.tifSeconds);
     return c;
   }
   return nullptr;
@@ -271,6 +366,11 @@ std::string OrderSendDescription(const OrderEntryDefaults& t, std::string_view g
 bool HasZeroStopPrice(const OrderEntryDefaults& t) {
   if (t.secondaryPrice == 0 && (t.orderType == "Trailing Stop" || t.orderType == "Stop Limit")) return true;
   return t.price == 0 && (t.orderType == "Stop" || t.orderType == "Stop Limit");
+}
+
+void PrepareOrderCommands() {
+  KeptTicketCommand().Prepare();
+  KeptRouteCommand().Prepare();
 }
 
 OrderSendBuild BuildOrderCommand(OrderEntryDefaults& t, const OrderSendContext& ctx) {

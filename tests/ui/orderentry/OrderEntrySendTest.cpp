@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandConfirmable.h"
@@ -199,6 +201,45 @@ TEST(OrderEntrySendBuild, StopCommandByNameAndDoneTradeQuestion) {
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(Param<double>(b.command, "COMMISSION"), 7.5);
   EXPECT_EQ(Param<std::string>(b.command, "MM"), "NSDQ-DONE");
+}
+
+// A build takes a command made ahead (PrepareOrderCommands, as the window calls once its order
+// has gone) after builds of other types: it is the command a thread without one copies itself,
+// and the commands handed out before stay as they were.
+TEST(OrderEntrySendBuild, ACommandMadeAheadIsTheOneABuildCopiesItself) {
+  std::map<std::string, std::string> custom{{"Sweep", "ARCA"}};
+  OrderSendContext ctx;
+  ctx.customOrderTypes = &custom;
+  ctx.displaySizeInUse = true;
+  const char* const types[] = {"Stop Limit", "Limit", "Sweep", "Market", "Trailing Stop", "Sweep", "Limit"};
+  const auto build = [&](const char* type) {
+    OrderEntryDefaults t = Ticket(type, 12, 11.5);
+    t.displaySize = 0;
+    return BuildOrderCommand(t, ctx).command;
+  };
+  const auto form = [](const std::shared_ptr<Command>& c) {
+    if (!c) return std::string("none");
+    return c->Name() + " " + c->ToText() + " " + std::to_string(c->PreComponents().size()) + "/" +
+           std::to_string(c->CheckComponents().size()) + "/" + std::to_string(c->PostComponents().size());
+  };
+  std::vector<std::string> copied;
+  std::thread([&] {
+    for (const char* type : types) copied.push_back(form(build(type)));
+  }).join();
+
+  std::vector<std::shared_ptr<Command>> built;
+  std::vector<std::string> shown;
+  for (const char* type : types) {
+    nbui::orderentry::PrepareOrderCommands();
+    built.push_back(build(type));
+    shown.push_back(form(built.back()));
+  }
+  ASSERT_EQ(shown.size(), copied.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], copied[i]) << types[i];
+    EXPECT_EQ(form(built[i]), shown[i]) << types[i] << " changed by a later build";
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(built[i], built[j]) << types[i];
+  }
 }
 
 TEST(OrderEntrySendBuild, DescriptionLine) {

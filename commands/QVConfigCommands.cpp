@@ -114,6 +114,7 @@ QVConfigCommands::~QVConfigCommands() {
 
 void QVConfigCommands::RegisterCommand(const std::string& name, std::shared_ptr<Command> command) {
   if (!command) return;
+  MakePendingRoute(name);  // a catalogue record made before keeps the command it had
   command->SetName(name);
   builtIn_[name] = std::move(command);
 }
@@ -168,6 +169,7 @@ std::shared_ptr<Command> QVConfigCommands::FindCommand(const std::string& name) 
   for (const CommandTable* table : {&UserCommands.value, &UserOptCommandVals.value, &WindowCommands.value,
                                     &WindowAccessCmds.value, &loeCommands_, &builtIn_})
     if ((found = Entry(*table, name))) break;
+  if (!found) found = MakePendingRoute(name);
   // An option order definition runs as an option command launching it.
   if (!found && UserOptCommandStrings.value.count(name))
     found = MakeCommand<CommandOptions>(name, [name] { CommandOptions::LaunchOptionCommand(name); });
@@ -179,9 +181,21 @@ std::shared_ptr<Command> QVConfigCommands::FindCommand(const std::string& name) 
 }
 
 std::shared_ptr<Command> QVConfigCommands::FindByDisplayText(const std::string& text) const {
+  // The first by name of the made commands and the waiting route commands together.
+  const std::string* made = nullptr;
+  std::shared_ptr<Command> found;
   for (const auto& [name, command] : builtIn_)
-    if (command && command->GetDescription() == text) return command;
-  return nullptr;
+    if (command && command->GetDescription() == text) {
+      made = &name;
+      found = command;
+      break;
+    }
+  for (const auto& [name, pending] : catalogue_->pendingRoutes)
+    if (pending.description == text) {
+      if (!made || name < *made) return MakePendingRoute(name);
+      break;
+    }
+  return found;
 }
 
 std::pair<QVKeyStroke, bool> QVConfigCommands::GetKeyForCommand(const std::string& name) const {
@@ -208,6 +222,7 @@ WrapperPtr QVConfigCommands::MakeCommandWrapper(const std::string& name) {
   } else if ((c = Entry(loeCommands_, name))) {
     make(c, false);
   } else if (auto it = catalogue_->registrations.find(name); it != catalogue_->registrations.end()) {
+    MakePendingRoute(name);
     wrapper = it->second;
   }
   if (wrapper && !wrapper->hasKey)
@@ -242,8 +257,11 @@ std::set<WrapperPtr> QVConfigCommands::ListCommands(int32_t category) {
   if (all || category == 2)
     for (const auto& [name, command] : WindowAccessCmds.value)
       if (command) out.insert(std::make_shared<CommandWrapper>(name, command->GetDescription(), 2, 1, command));
-  for (const auto& [name, wrapper] : catalogue_->registrations)
-    if ((all || wrapper->category == category) && wrapper->command && Permitted(*wrapper->command)) out.insert(wrapper);
+  for (const auto& [name, wrapper] : catalogue_->registrations) {
+    if (!all && wrapper->category != category) continue;
+    if (!wrapper->command) MakePendingRoute(name);
+    if (wrapper->command && Permitted(*wrapper->command)) out.insert(wrapper);
+  }
   for (const auto& wrapper : out)
     if (!wrapper->hasKey)
       if (auto [key, found] = GetKeyForCommand(wrapper->name); found) wrapper->SetKey(key);
@@ -252,12 +270,14 @@ std::set<WrapperPtr> QVConfigCommands::ListCommands(int32_t category) {
 
 std::set<WrapperPtr> QVConfigCommands::ListOptionWindowCommands() {
   std::set<WrapperPtr> out = ListCommands(12);
-  for (const auto& [name, wrapper] : catalogue_->registrations)
+  for (const auto& [name, wrapper] : catalogue_->registrations) {
+    if ((wrapper->registrationBits & 3) && !wrapper->command) MakePendingRoute(name);
     if ((wrapper->registrationBits & 3) && wrapper->command && Permitted(*wrapper->command)) {
       if (!wrapper->hasKey)
         if (auto [key, found] = GetKeyForCommand(name); found) wrapper->SetKey(key);
       out.insert(wrapper);
     }
+  }
   return out;
 }
 

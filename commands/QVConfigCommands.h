@@ -156,8 +156,15 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   bool CatalogueBuilt() const { return catalogueBuilt_; }
   const CatalogueTally& Tally() const { return tally_; }
 
-  const CommandTable& BuiltInCommands() const { return builtIn_; }
-  const std::map<std::string, WrapperPtr>& Registrations() const { return catalogue_->registrations; }
+  // Both make every route command still waiting for its first use.
+  const CommandTable& BuiltInCommands() const {
+    MakeAllPendingRoutes();
+    return builtIn_;
+  }
+  const std::map<std::string, WrapperPtr>& Registrations() const {
+    MakeAllPendingRoutes();
+    return catalogue_->registrations;
+  }
 
   // The settings, in declaration order (set up in the constructor: initialisers here cost
   // every includer's compile).
@@ -176,8 +183,17 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
 
  private:
+  // A route command is catalogued at once and made on its first use: most are never run.
+  struct RouteRow;
+  struct PendingRoute {
+    std::shared_ptr<const RouteRow> row;
+    std::string description;
+    int32_t permission;
+    uint8_t variant;
+  };
   struct Catalogue {
     std::map<std::string, WrapperPtr> registrations;
+    std::map<std::string, PendingRoute> pendingRoutes;
     std::map<std::string, std::function<std::shared_ptr<Command>()>> factories;
     std::map<std::string, std::set<nbconfig::QVKeyStroke>> keysByName;
     std::set<nbconfig::QVKeyStroke> boundKeys;
@@ -188,10 +204,14 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   void RebuildMainMap();
   void RebuildPopupMap();
   bool Permitted(const Command& command);
+  // Makes the waiting route command of that name into the built-in table and its catalogue
+  // record; null when none waits under it.
+  std::shared_ptr<Command> MakePendingRoute(const std::string& name) const;
+  void MakeAllPendingRoutes() const;
 
   bool catalogueBuilt_ = false;
   CatalogueTally tally_;
-  CommandTable builtIn_;
+  mutable CommandTable builtIn_;  // route commands are made into it on first use
   CommandTable loeCommands_;
   std::unique_ptr<Catalogue> catalogue_;
   std::vector<std::pair<nbconfig::ConfigValue*, nbconfig::ConfigCallbackHolder>> callbacks_;

@@ -51,6 +51,13 @@ bool OneOf(std::string_view text, const std::array<std::string_view, N>& set) {
 }
 }  // namespace
 
+struct QVConfigCommands::RouteRow {
+  std::string routeText;
+  RouteTransform transform;
+  bool starred;
+  bool stopLimit;
+};
+
 void QVConfigCommands::AddRouteCommand(const std::string& name, const std::string& routeText, int32_t order,
                                        int32_t permission, bool switch1, bool switch2, RouteTransform transform) {
   static constexpr std::array<std::string_view, 10> kKnownVenues = {"ARCA", "BATS", "EDGX", "EDGA", "NSDQ",
@@ -69,6 +76,7 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
   if (QVConfig* root = Root(); root && root->NeighbourHooks().marketAlias) alias = root->NeighbourHooks().marketAlias(base);
   if (alias.empty()) alias = base;
   const uint8_t marker = OneOf(base, kWideSizeBases) || starred || pegged ? 1 : 0;
+  auto row = std::make_shared<const RouteRow>(RouteRow{routeText, std::move(transform), starred, base == "StopLimit"});
 
   for (size_t i = 0; i < kVariants.size(); ++i) {
     const RouteVariant& v = kVariants[i];
@@ -76,28 +84,57 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
     if (i >= 12 && !(switch2 && !special)) continue;
     const std::string variantName = base + v.nameSuffix;
     const int32_t variantPermission = i < 6 && knownVenue ? (permission | kKnownVenueBit) : permission;
-
-    auto command = MakeCommandUnregistered<CommandCustom>(variantName);
-    command->SetConfirm(i < 6);
-    command->SetPriceBase(v.priceBase);
-    command->SetPrimaryMarket(false);
-    command->SetRoute(routeText);
-    command->SetVisibility('y');
-    command->SetTimeInForce(-1);
-    command->SetSize1(CommandSize(1, 1));
-    command->SetSize2(v.closeSize);
-    command->SetSide(v.buy);
-    if (base == "StopLimit") {
-      command->AddOrderType("LX");
-      command->SetFirstText("Stop Limit");
-      command->SetPrimaryMarket(false);
-      command->SetRoute("STOP-STOPLIMIT");
-    }
-    if (starred) command->SetOrderTypes("[*]..");
-    std::shared_ptr<CommandCustom> made = transform ? transform(command) : command;
-    AddCommand(variantName, made, v.category, order + v.orderOffset, alias + v.descriptionSuffix, variantPermission,
-               marker, 0);
+    const std::string description = alias + v.descriptionSuffix;
+    // In the catalogue now, as a command registered here would be; the command itself
+    // waits for its first use.
+    builtIn_.erase(variantName);
+    catalogue_->pendingRoutes[variantName] = {row, description, variantPermission, static_cast<uint8_t>(i)};
+    auto wrapper = std::make_shared<CommandWrapper>(variantName, description, v.category, order + v.orderOffset,
+                                                    nullptr, marker, 0);
+    if (auto [key, found] = GetKeyForCommand(variantName); found) wrapper->SetKey(key);
+    catalogue_->registrations[variantName] = std::move(wrapper);
   }
+}
+
+std::shared_ptr<Command> QVConfigCommands::MakePendingRoute(const std::string& name) const {
+  auto it = catalogue_->pendingRoutes.find(name);
+  if (it == catalogue_->pendingRoutes.end()) return nullptr;
+  const std::string variantName = it->first;
+  const PendingRoute pending = std::move(it->second);
+  catalogue_->pendingRoutes.erase(it);
+  const RouteVariant& v = kVariants[pending.variant];
+  const RouteRow& row = *pending.row;
+
+  auto command = MakeCommandUnregistered<CommandCustom>(variantName);
+  command->SetConfirm(pending.variant < 6);
+  command->SetPriceBase(v.priceBase);
+  command->SetPrimaryMarket(false);
+  command->SetRoute(row.routeText);
+  command->SetVisibility('y');
+  command->SetTimeInForce(-1);
+  command->SetSize1(CommandSize(1, 1));
+  command->SetSize2(v.closeSize);
+  command->SetSide(v.buy);
+  if (row.stopLimit) {
+    command->AddOrderType("LX");
+    command->SetFirstText("Stop Limit");
+    command->SetPrimaryMarket(false);
+    command->SetRoute("STOP-STOPLIMIT");
+  }
+  if (row.starred) command->SetOrderTypes("[*]..");
+  std::shared_ptr<Command> made = row.transform ? row.transform(command) : command;
+  if (!made) return nullptr;
+  made->SetPermission(pending.permission);
+  made->SetDescription(pending.description);
+  made->SetName(variantName);
+  builtIn_[variantName] = made;
+  if (auto r = catalogue_->registrations.find(variantName); r != catalogue_->registrations.end() && !r->second->command)
+    r->second->command = made;
+  return made;
+}
+
+void QVConfigCommands::MakeAllPendingRoutes() const {
+  while (!catalogue_->pendingRoutes.empty()) MakePendingRoute(catalogue_->pendingRoutes.begin()->first);
 }
 
 }  // namespace nbcommands

@@ -371,6 +371,64 @@ TEST_F(Trader, RouteCommands) {
   EXPECT_EQ(section->Registrations().at("ARCABuyFull")->description, "ArcaBuyTier");
 }
 
+TEST_F(Trader, RouteCommandsAreMadeOnFirstUseByEachLookup) {
+  std::vector<std::string> made;
+  auto addArca = [&] {
+    config = std::make_unique<QVConfig>("trader", true);
+    section = dynamic_cast<QVConfigCommands*>(config->Commands());
+    made.clear();
+    section->AddRouteCommand("ARCA", "ARCA", 1800, 0, true, false, [&](std::shared_ptr<CommandCustom> c) {
+      made.push_back(c->Name());
+      return c;
+    });
+  };
+  struct Case {
+    const char* lookup;
+    std::function<std::shared_ptr<Command>(QVConfigCommands&)> find;
+    std::vector<std::string> made;  // the variants made by the lookup, in turn
+  };
+  const Case cases[] = {
+      {"by name", [](QVConfigCommands& s) { return s.FindCommand("ARCABuyFull"); }, {"ARCABuyFull"}},
+      {"by description", [](QVConfigCommands& s) { return s.FindByDisplayText("ARCASellCloseout"); },
+       {"ARCASellCloseout"}},
+      {"its record", [](QVConfigCommands& s) { return s.MakeCommandWrapper("ARCAOfferFull")->command; },
+       {"ARCAOfferFull"}},
+      {"its category listed",
+       [](QVConfigCommands& s) {
+         std::shared_ptr<Command> first;
+         for (const auto& w : s.ListCommands(7))
+           if (!first && w->name.rfind("ARCA", 0) == 0) first = w->command;
+         return first;
+       },
+       {"ARCABidFull", "ARCABuyFull", "ARCAOfferFull", "ARCASellFull"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lookup);
+    addArca();
+    EXPECT_TRUE(made.empty()) << "twelve variants catalogued, none made";
+    std::shared_ptr<Command> found = c.find(*section);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(made, c.made);
+    // Made once: every later lookup finds the same command with the terms it always had.
+    const std::string name = c.made.front();
+    EXPECT_EQ(section->FindCommand(name), section->MakeCommandWrapper(name)->command);
+    EXPECT_EQ(section->FindCommand(name), section->Registrations().at(name)->command);
+    EXPECT_EQ(std::count(made.begin(), made.end(), name), 1);
+    auto& custom = dynamic_cast<CommandCustom&>(*section->FindCommand(name));
+    EXPECT_EQ(custom.Route(), "ARCA");
+    EXPECT_EQ(custom.GetDescription(), section->Registrations().at(name)->description);
+    EXPECT_EQ(made.size(), 12u) << "the whole list made every variant";
+  }
+  // A command registered under a waiting name replaces it; the earlier record keeps the
+  // route command it was made for.
+  addArca();
+  auto replacement = MakeCommand<CommandMisc>("ARCABidFull", [] {});
+  section->RegisterCommand("ARCABidFull", replacement);
+  EXPECT_EQ(made, std::vector<std::string>{"ARCABidFull"});
+  EXPECT_EQ(section->FindCommand("ARCABidFull"), replacement);
+  EXPECT_TRUE(std::dynamic_pointer_cast<CommandCustom>(section->Registrations().at("ARCABidFull")->command));
+}
+
 TEST_F(Trader, WindowCommandsAndTheirFocusNames) {
   int focused = 0;
   auto first = std::make_shared<WindowCommand>(WindowCommand::MakeUniqueName(*section, 1), [&] { ++focused; });

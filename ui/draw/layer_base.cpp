@@ -1191,8 +1191,8 @@ class SearchCovers {
 
 // The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2 over the n
 // pixels from a on: lane by lane the same operations as its two-pixel form (no fused
-// multiply-add). The last one to three pixels go as a four with the lanes past the run
-// masked out of the loads and stores.
+// multiply-add). The last one to three pixels go as a four that leaves the lanes past the
+// run as they were.
 __attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
                                                        double pyDy, float fy, int32_t e, int32_t a, int32_t n,
                                                        double* __restrict best, int32_t* __restrict index) {
@@ -1226,15 +1226,16 @@ __attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, doub
     _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
   }
   if (j == n) return;
-  // The lanes still in the run; the others neither read nor write past it.
+  // The lanes still in the run; the others are stored back as they were read (the arrays
+  // hold three more past their last pixel). Masked stores cost many times a plain one.
   const __m128i in = _mm_cmpgt_epi32(_mm_set1_epi32(n - j), _mm_setr_epi32(0, 1, 2, 3));
   const __m256i in64 = _mm256_cvtepi32_epi64(in);
   const __m256d d = distances(xs);
-  const __m256d was = _mm256_maskload_pd(best + j, in64);
+  const __m256d was = _mm256_loadu_pd(best + j);
   const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(d, was, _CMP_LT_OS), _mm256_castsi256_pd(in64));
-  _mm256_maskstore_pd(best + j, in64, _mm256_blendv_pd(was, d, nearer));
-  const __m128i had = _mm_maskload_epi32(index + j, in);
-  _mm_maskstore_epi32(index + j, in, _mm_blendv_epi8(had, ve, taken(nearer)));
+  _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
+  const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
 }
 
 bool HasAvx2() {
@@ -1341,8 +1342,9 @@ class SweptCovers {
     at_ = 0;
     if (rows_.empty()) return;
     const size_t pixels = runs_.back().at + static_cast<size_t>(runs_.back().right - runs_.back().left);
-    best_.assign(pixels, DBL_MAX);
-    index_.assign(pixels, -1);
+    // Three more past the last pixel: the four-pixel measure's last four may reach them.
+    best_.assign(pixels + 3, DBL_MAX);
+    index_.assign(pixels + 3, -1);
     // The edges whose boxes grown by the reach meet the rows, by index: among equal
     // distances the first edge measured stays.
     const double top = rows_.front().y, bottom = rows_.back().y, reach = double{reach_} + 0.01;

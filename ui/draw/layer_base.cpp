@@ -1189,27 +1189,38 @@ class SearchCovers {
   RowSearch search_;
 };
 
-// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2 over the n
-// pixels from a on: lane by lane the same operations as its two-pixel form (no fused
+// The terms of the held-t measure (SweptCovers::MeasureRun) of one edge, set up once for
+// all of its runs.
+struct HeldFours {
+  __m256d x0, dx, y0, dy, k;
+  __m128i e;
+};
+
+__attribute__((target("avx2"))) inline HeldFours MakeHeldFours(const EdgeGeom& g, int32_t e) {
+  return HeldFours{_mm256_set1_pd(g.x0), _mm256_set1_pd(g.dx), _mm256_set1_pd(g.y0), _mm256_set1_pd(g.dy),
+                   _mm256_set1_pd(g.k),  _mm_set1_epi32(e)};
+}
+
+// The held-t measure four pixels at a time with AVX2 over the n pixels from a on along row
+// fy (pyDy = (fy - y0) dy): lane by lane the same operations as its two-pixel form (no fused
 // multiply-add). The last one to three pixels go as a four that leaves the lanes past the
 // run as they were.
-__attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
-                                                       double pyDy, float fy, int32_t e, int32_t a, int32_t n,
-                                                       double* __restrict best, int32_t* __restrict index) {
-  const __m256d vx0 = _mm256_set1_pd(x0), vdx = _mm256_set1_pd(gdx), vy0 = _mm256_set1_pd(y0);
-  const __m256d vdy = _mm256_set1_pd(gdy), vk = _mm256_set1_pd(k), vpyDy = _mm256_set1_pd(pyDy);
+__attribute__((target("avx2"))) inline void MeasureHeldFours(const HeldFours& h, double pyDy, float fy, int32_t a,
+                                                              int32_t n, double* __restrict best,
+                                                              int32_t* __restrict index) {
+  const __m256d vpyDy = _mm256_set1_pd(pyDy);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
   const __m128 vfy = _mm_set1_ps(fy);
-  const __m128i ve = _mm_set1_epi32(e), four = _mm_set1_epi32(4);
+  const __m128i four = _mm_set1_epi32(4);
   const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-  __m128i xs = _mm_setr_epi32(a, a + 1, a + 2, a + 3);
+  __m128i xs = _mm_add_epi32(_mm_set1_epi32(a), _mm_setr_epi32(0, 1, 2, 3));
   const auto distances = [&](__m128i at) __attribute__((target("avx2"))) {
     const __m128 fx = _mm_cvtepi32_ps(at);
     const __m256d x = _mm256_cvtps_pd(fx);
-    const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0), vdx), vpyDy), vk);
+    const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, h.x0), h.dx), vpyDy), h.k);
     const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
-    const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0, _mm256_mul_pd(t, vdx)));
-    const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0, _mm256_mul_pd(t, vdy)));
+    const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(h.x0, _mm256_mul_pd(t, h.dx)));
+    const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(h.y0, _mm256_mul_pd(t, h.dy)));
     const __m256d dx = _mm256_cvtps_pd(_mm_sub_ps(fx, rx)), dy = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
     return _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
   };
@@ -1223,7 +1234,7 @@ __attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, doub
     const __m256d nearer = _mm256_cmp_pd(d, was, _CMP_LT_OS);
     _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
     const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, h.e, taken(nearer)));
   }
   if (j == n) return;
   // The lanes still in the run; the others are stored back as they were read (the arrays
@@ -1235,7 +1246,7 @@ __attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, doub
   const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(d, was, _CMP_LT_OS), _mm256_castsi256_pd(in64));
   _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
   const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, h.e, taken(nearer)));
 }
 
 bool HasAvx2() {
@@ -1370,6 +1381,23 @@ class SweptCovers {
   template <bool Wide>
   void SweepEdge(int32_t e) {
     const EdgeGeom& g = geom_[static_cast<size_t>(e)];
+    if constexpr (Wide) {
+      if (!g.degenerate && g.endsExact) {
+        const HeldFours fours = MakeHeldFours(g, e);
+        ForEachStretch(g, [&](float fy, int32_t a, int32_t b, size_t at) {
+          MeasureHeldFours(fours, (double{fy} - g.y0) * g.dy, fy, a, b - a + 1, best_.data() + at,
+                           index_.data() + at);
+        });
+        return;
+      }
+    }
+    ForEachStretch(g, [&](float fy, int32_t a, int32_t b, size_t at) { MeasureRun(g, e, fy, a, b, at); });
+  }
+
+  // Hands measure(fy, a, b, at) each stretch a .. b of a run within the reach of edge g, row
+  // by row, pixel a held at at.
+  template <class Measure>
+  void ForEachStretch(const EdgeGeom& g, Measure&& measure) {
     const double reach = double{reach_} + 0.01;
     const auto from = std::lower_bound(rows_.begin(), rows_.end(), double{g.top} - reach,
                                        [](const Row& r, double v) { return r.y < v; });
@@ -1395,7 +1423,7 @@ class SweptCovers {
           b = static_cast<int32_t>(hi);
           if (b > hi) --b;
         }
-        if (a <= b) MeasureRun<Wide>(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
+        if (a <= b) measure(fy, a, b, run.at + static_cast<size_t>(a - run.left));
       }
     }
   }
@@ -1403,7 +1431,6 @@ class SweptCovers {
   // Distance2F(x, y, ClosestAt(g, x, y)) for x = a .. b along row y; pixel a is held at
   // at, the others after it. The terms are read into locals first: the stores to best
   // could otherwise alias them and have them read again for every pixel.
-  template <bool Wide>
   void MeasureRun(const EdgeGeom& g, int32_t e, float fy, int32_t a, int32_t b, size_t at) {
     double* __restrict const best = best_.data() + at;
     int32_t* __restrict const index = index_.data() + at;
@@ -1425,10 +1452,6 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      if constexpr (Wide) {
-        MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index);
-        return;
-      }
       int32_t j = 0;
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);

@@ -184,11 +184,11 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32
     NearestEdgeResult out, lowest;
     double best = DBL_MAX, lowestD = 0;
     // A box farther than this from p holds no edge that can match the best (the finite
-    // boxes of the grid give finite distances).
-    double beyond = DBL_MAX;
+    // boxes of the grid give finite distances), nor one farther than the reach an answer
+    // within it.
+    double beyond = reach * reach;
     const auto measure = [&](int32_t j) {
       const Box& o = boxes_[static_cast<size_t>(j)];
-      if (o.bottom < p.y - reach || o.top > p.y + reach || o.left > p.x + reach || o.right < p.x - reach) return;
       const double gx = std::max({o.left - p.x, p.x - o.right, 0.0}), gy = std::max({o.top - p.y, p.y - o.bottom, 0.0});
       if (gx * gx + gy * gy > beyond) return;
       const ClosestPointResult r = ClosestOn(lines_[static_cast<size_t>(j)], p);
@@ -197,7 +197,7 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32
       if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index))) {
         best = d, out.index = j, out.closest = r;
         const double far = std::sqrt(best) + 2 * kSlack;
-        beyond = far * far;
+        beyond = std::min(beyond, far * far);
       }
     };
     // The cells the square of side 2 reach around p touches.

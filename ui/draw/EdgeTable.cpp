@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <immintrin.h>
+
 namespace nbui::draw {
 
 namespace {
@@ -24,6 +26,16 @@ float PairDistance(const Edge& a, const Edge& b) {
 
 // Smallest limit a list is built with, in squared pixels: most walks stay below it.
 constexpr double kFirstLimit = 16.0;
+
+// Layers of at most this many edges are searched over all of them at once: fewer steps
+// than walking the grid's cells and boxes.
+constexpr int32_t kAllAtOnce = 64;
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool avx2 = HasAvx2();
 
 }  // namespace
 
@@ -55,6 +67,17 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
   for (const Box& b : boxes_)
     finite = finite && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
   if (finite) BuildGrid(left, top, right, bottom);
+  if (!finite || n_ > kAllAtOnce || !avx2) return;
+  const size_t padded = (static_cast<size_t>(n_) + 3) / 4 * 4;
+  const double nan = std::nan("");
+  const float nanf = std::nanf("");
+  for (auto* v : {&allX0_, &allY0_, &allDx_, &allDy_, &allK_}) v->assign(padded, nan);
+  for (auto* v : {&allFx0_, &allFy0_, &allFx1_, &allFy1_}) v->assign(padded, nanf);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    allX0_[i] = l.x0, allY0_[i] = l.y0, allDx_[i] = l.dx, allDy_[i] = l.dy, allK_[i] = l.k;
+    allFx0_[i] = l.fx0, allFy0_[i] = l.fy0, allFx1_[i] = l.fx1, allFy1_[i] = l.fy1;
+  }
 }
 
 void EdgeTable::OrderByTop() {
@@ -172,8 +195,60 @@ int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value
   }
 }
 
+// ClosestOn and Distance2 for four edges at a time, lane by lane the same operations (no
+// fused multiply-add); each lane keeps the first of its edges with the smallest distance.
+__attribute__((target("avx2"))) bool EdgeTable::NearestOfAll(PointD p, NearestEdgeResult& out) const {
+  const size_t padded = allX0_.size();
+  if (padded == 0) return false;
+  const __m256d px = _mm256_set1_pd(p.x), py = _mm256_set1_pd(p.y);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m128 fpx = _mm_set1_ps(static_cast<float>(p.x)), fpy = _mm_set1_ps(static_cast<float>(p.y));
+  const __m256i four = _mm256_set1_epi64x(4), halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  // A double lane's mask as a float lane's.
+  const auto narrow = [&](__m256d mask) __attribute__((target("avx2"))) {
+    return _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), halves)));
+  };
+  __m256d best = _mm256_set1_pd(HUGE_VAL);
+  __m256i index = _mm256_set1_epi64x(-1), at = _mm256_setr_epi64x(0, 1, 2, 3);
+  for (size_t i = 0; i < padded; i += 4, at = _mm256_add_epi64(at, four)) {
+    const __m256d x0 = _mm256_loadu_pd(&allX0_[i]), y0 = _mm256_loadu_pd(&allY0_[i]);
+    const __m256d dx = _mm256_loadu_pd(&allDx_[i]), dy = _mm256_loadu_pd(&allDy_[i]);
+    const __m256d ox = _mm256_sub_pd(px, x0), oy = _mm256_sub_pd(py, y0);
+    const __m256d t =
+        _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(ox, dx), _mm256_mul_pd(oy, dy)), _mm256_loadu_pd(&allK_[i]));
+    // As ClosestAt: the start before 0, the end past 1, the point at t between.
+    const __m128 before = narrow(_mm256_cmp_pd(t, zero, _CMP_LT_OQ)), past = narrow(_mm256_cmp_pd(t, one, _CMP_GT_OQ));
+    __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(x0, _mm256_mul_pd(t, dx)));
+    __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(y0, _mm256_mul_pd(t, dy)));
+    rx = _mm_blendv_ps(_mm_blendv_ps(rx, _mm_loadu_ps(&allFx1_[i]), past), _mm_loadu_ps(&allFx0_[i]), before);
+    ry = _mm_blendv_ps(_mm_blendv_ps(ry, _mm_loadu_ps(&allFy1_[i]), past), _mm_loadu_ps(&allFy0_[i]), before);
+    const __m256d ex = _mm256_cvtps_pd(_mm_sub_ps(fpx, rx)), ey = _mm256_cvtps_pd(_mm_sub_ps(fpy, ry));
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+    const __m256d nearer = _mm256_cmp_pd(d, best, _CMP_LT_OQ);
+    best = _mm256_blendv_pd(best, d, nearer);
+    index = _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(index), _mm256_castsi256_pd(at), nearer));
+  }
+  alignas(32) double d[4];
+  alignas(32) int64_t k[4];
+  _mm256_store_pd(d, best);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(k), index);
+  int32_t found = -1;
+  double nearest = DBL_MAX;
+  for (int lane = 0; lane < 4; ++lane) {
+    if (k[lane] < 0) continue;
+    const auto j = static_cast<int32_t>(k[lane]);
+    if (found < 0 || d[lane] < nearest || (d[lane] == nearest && j < found)) found = j, nearest = d[lane];
+  }
+  if (found < 0 || !(nearest < DBL_MAX)) return false;
+  out.index = found;
+  out.closest = ClosestOn(lines_[static_cast<size_t>(found)], p);
+  out.distance2 = nearest;
+  return true;
+}
+
 NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32_t hint) {
   if (n_ < 2 || cols_ == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
+  if (NearestEdgeResult all; NearestOfAll(p, all)) return all;
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
   constexpr double kSlack = 0.01;  // rounding of the single-precision closest points

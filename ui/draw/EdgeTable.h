@@ -5,7 +5,8 @@
 // reads neighbours whose pair value is at most the best distance so far, so each edge's
 // list holds just the neighbours up to a limit, found through the edges' boxes sorted by
 // their tops, and is rebuilt with a larger limit when a walk needs more. The exact search
-// finds the edges near a point through a grid of cells over the edges' boxes.
+// finds the edges near a point through a grid of cells over the edges' boxes, or for a
+// layer of a few dozen edges measures them all, four at a time.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -54,6 +55,9 @@ class EdgeTable {
   void Build(int32_t edge, double limit);
   void OrderByTop();
   void BuildGrid(double left, double top, double right, double bottom);
+  // The exact search over every edge, four at a time with AVX2, for layers of few edges;
+  // false when it cannot answer (no AVX2, or no edge at a finite distance).
+  bool NearestOfAll(PointD p, NearestEdgeResult& out) const;
 
   const layer_base& layer_;
   int32_t n_ = 0;
@@ -71,6 +75,10 @@ class EdgeTable {
   std::vector<int32_t> cellStart_;
   std::vector<int32_t> cellEdges_;
   std::vector<uint32_t> seen_;  // the last search that measured each edge
+  // For NearestOfAll: the lines' terms by field, in fours (the last four filled out with
+  // not-a-number ends, which no distance is nearer than).
+  std::vector<double> allX0_, allY0_, allDx_, allDy_, allK_;
+  std::vector<float> allFx0_, allFy0_, allFx1_, allFy1_;
   uint32_t search_ = 0;
   int32_t rowMarker_ = INT32_MIN;
   int32_t firstHit_ = -1;

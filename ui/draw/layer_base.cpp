@@ -731,8 +731,10 @@ std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& cl
   return bands;
 }
 
-// The spans of the normalized, non-empty clip under the stroke tiles of the layer's edges.
-SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::vector<PaintTile>& tiles) {
+// The spans of the normalized, non-empty clip under the stroke tiles of the layer's edges;
+// geom, when given, holds the edges' kept terms (the same answers as the edges' own).
+SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::vector<PaintTile>& tiles,
+                         const std::vector<EdgeGeom>* geom) {
   SpanList list;
   list.bands = SweepTiles(tiles, clip);
   EdgeTable table(layer);
@@ -757,14 +759,16 @@ SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::v
       int32_t hint = -1;
       if (a < above.size() && above[a][0] < span.right && above[a][2] >= 0) {
         hint = above[a][2];
-        const Edge& e = layer.edges[static_cast<size_t>(hint)];
-        const double d = Distance2(centre, e.ClosestPoint(centre));
+        const double d =
+            Distance2(centre, geom ? ClosestAt((*geom)[static_cast<size_t>(hint)], centre.x, centre.y)
+                                   : layer.edges[static_cast<size_t>(hint)].ClosestPoint(centre));
         if (std::isfinite(d)) guess = std::min(guess, std::sqrt(d) + 0.05);
       }
       const NearestEdgeResult r = table.NearestEdgeExact(centre, guess, hint);
       here.push_back({span.left, span.right, r.index});
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
-      if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
+      if (r.index >= 0 && (geom ? Covers((*geom)[static_cast<size_t>(r.index)], centre.x, centre.y, r.closest)
+                                : layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest)))
         span.kind = kSpanInside;
     }
     above.swap(here);
@@ -788,7 +792,7 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
       if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
     });
   }
-  return SpansUnderTiles(layer, clip, tiles);
+  return SpansUnderTiles(layer, clip, tiles, nullptr);
 }
 
 SpanList layer_base::BorderSpans(RECT clip) const {
@@ -884,7 +888,7 @@ SpanList KeptSpans(const layer_base& layer, const layer_base::Geometry& geo, REC
                       std::min(r.bottom, clip.bottom), geo.tileStyles[k]};
     if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
   }
-  return SpansUnderTiles(layer, clip, tiles);
+  return SpansUnderTiles(layer, clip, tiles, &geo.geom);
 }
 
 }  // namespace

@@ -1089,6 +1089,10 @@ void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const 
           FillSpan(shaderOf(span.style).fill, span.kind == kSpanInside, row, y, left, right, blend);
           continue;
         }
+        if constexpr (requires { covers.ShadeRun(row, y, left, right, blend); }) {
+          covers.ShadeRun(row, y, left, right, blend);
+          continue;
+        }
         for (int32_t x = left; x < right; ++x) {
           const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
           const auto cv = covers.Pixel(x, tp);
@@ -1297,6 +1301,26 @@ class SweptCovers {
   }
   // Not asked for: this fill does not supersample.
   EdgeCover Sample(const TestPoint&) { return EdgeCover{0, EdgeCover::kFill, 0, 0.0f}; }
+
+  // Colours the pixels left .. right - 1 of row y, next in the sweep's order, as Pixel's
+  // covers colour them one by one.
+  void ShadeRun(uint32_t* row, int32_t y, int32_t left, int32_t right, bool blend) {
+    const double* const best = best_.data();
+    const int32_t* const index = index_.data();
+    const Shader* const shaders = shaders_.data();
+    const double sure2 = sure2_;
+    const bool keeping = record_.Keeping();
+    const float fy = static_cast<float>(y);
+    size_t i = at_;
+    for (int32_t x = left; x < right; ++x, ++i) {
+      const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
+      const OpenCover cv = best[i] < sure2 ? Swept(index[i], best[i], double{tp.x}, double{tp.y})
+                                           : Of(Exhaustive(double{tp.x}, double{tp.y}), tp.x, tp.y);
+      if (keeping) record_.Note(cv.Packed());
+      row[x] = Colour(shaders[cv.shader], cv, tp);
+    }
+    at_ = i;
+  }
 
   bool Overflowed() const { return record_.Overflowed(); }
 

@@ -343,10 +343,10 @@ TEST(RasterizerGolden, ClipLimitsTheDrawing) {
 
 // Many edges of very different lengths (long crossing spokes over short zigzags): the
 // search through the edges' boxes answers exactly what the exhaustive search answers,
-// ties included, near the edges and far from them; and so does the search over all edges
-// at once that a layer of a few dozen edges takes.
+// ties included, near the edges and far from them; and so do the searches four edges at a
+// time that layers of fewer edges take (the grid's cells, or all edges at once).
 TEST(Rasterizer, BoxedSearchMatchesTheExhaustiveSearch) {
-  for (const int zigzags : {120, 20}) {
+  for (const int zigzags : {1100, 120, 20}) {
     SCOPED_TRACE(zigzags);
     layer_base layer(figure_attributes_function{});
     std::vector<PointD> zig;

@@ -31,7 +31,7 @@ constexpr double kFirstLimit = 16.0;
 // than walking the grid's cells and boxes. Up to kByCells edges the grid's cells are
 // measured four edges at a time.
 constexpr int32_t kAllAtOnce = 64;
-constexpr int32_t kByCells = 1024;
+constexpr int32_t kByCells = 512;
 constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
 
 bool HasAvx2() {

@@ -88,7 +88,7 @@ class EdgeTable {
   std::vector<int32_t> cellStart_;
   std::vector<int32_t> cellEdges_;
   std::vector<uint32_t> seen_;  // the last search that measured each edge
-  // With AVX2, up to a thousand edges: every edge in order (for NearestOfAll, and for
+  // With AVX2, up to 512 edges: every edge in order (for NearestOfAll, and for
   // NearestByCells when a search's cells hold more), and each cell's edges in cell order,
   // cell r * cols_ + c from four cellFours_[r * cols_ + c] on, each cell filled out to fours.
   Fours all_, byCell_;

@@ -42,6 +42,19 @@ const bool avx2 = HasAvx2();
 
 }  // namespace
 
+namespace {
+
+// The storage of the last table let go on this thread, for the next table to fill: a first
+// paint makes several tables one after another, and storage handed back to the system and
+// taken again is paid for page by page.
+template <class Fours>
+Fours& Spare(int which) {
+  thread_local Fours spare[2];
+  return spare[which];
+}
+
+}  // namespace
+
 EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<int32_t>(layer.edges.size())) {
   if (n_ < 2) return;
   lists_.resize(static_cast<size_t>(n_));
@@ -71,11 +84,15 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
     finite = finite && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
   if (finite) BuildGrid(left, top, right, bottom);
   if (!finite || n_ > kByCells || !avx2) return;
+  std::swap(all_, Spare<Fours>(0));
+  all_.Clear();
   all_.Reserve(static_cast<size_t>(n_) + 3);
   for (int32_t i = 0; i < n_; ++i) all_.Add(lines_[static_cast<size_t>(i)], i);
   all_.FillOut();
   if (n_ <= kAllAtOnce) return;
   cellFours_.resize(cellStart_.size());
+  std::swap(byCell_, Spare<Fours>(1));
+  byCell_.Clear();
   byCell_.Reserve(cellEdges_.size() + 3 * (cellStart_.size() - 1));
   for (size_t c = 0; c + 1 < cellStart_.size(); ++c) {
     cellFours_[c] = static_cast<int32_t>(byCell_.Size() / 4);
@@ -86,6 +103,19 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
     byCell_.FillOut();
   }
   cellFours_.back() = static_cast<int32_t>(byCell_.Size() / 4);
+}
+
+EdgeTable::~EdgeTable() {
+  // A thread keeps no more than this many edges' terms (about 120 KB) for its next table.
+  constexpr size_t kKept = 2048;
+  for (auto [mine, spare] : {std::pair{&all_, &Spare<Fours>(0)}, std::pair{&byCell_, &Spare<Fours>(1)}})
+    if (mine->Capacity() > spare->Capacity() && mine->Capacity() <= kKept) std::swap(*mine, *spare);
+}
+
+void EdgeTable::Fours::Clear() {
+  for (auto* v : {&x0, &y0, &dx, &dy, &k}) v->clear();
+  for (auto* v : {&fx0, &fy0, &fx1, &fy1}) v->clear();
+  edge.clear();
 }
 
 void EdgeTable::Fours::Reserve(size_t n) {

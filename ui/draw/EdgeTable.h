@@ -18,6 +18,10 @@ namespace nbui::draw {
 class EdgeTable {
  public:
   explicit EdgeTable(const layer_base& layer);
+  // Leaves its four-at-a-time terms' storage to the thread's next table.
+  ~EdgeTable();
+  EdgeTable(const EdgeTable&) = delete;
+  EdgeTable& operator=(const EdgeTable&) = delete;
 
   // Row bookkeeping of the search hints: a new row starts from the previous row's first hit.
   void BeginRow(int32_t row);
@@ -62,6 +66,8 @@ class EdgeTable {
     std::vector<float> fx0, fy0, fx1, fy1;
     std::vector<int32_t> edge;
     void Reserve(size_t n);
+    void Clear();  // keeping the storage
+    size_t Capacity() const { return edge.capacity(); }
     void Add(const Line& l, int32_t e);
     void FillOut();  // to a whole four
     size_t Size() const { return edge.size(); }

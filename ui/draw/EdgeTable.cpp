@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <immintrin.h>
+
 namespace nbui::draw {
 
 namespace {
@@ -24,6 +26,32 @@ float PairDistance(const Edge& a, const Edge& b) {
 
 // Smallest limit a list is built with, in squared pixels: most walks stay below it.
 constexpr double kFirstLimit = 16.0;
+
+// Layers of at most this many edges are searched over all of them at once: fewer steps
+// than walking the grid's cells and boxes. Up to kByCells edges the grid's cells are
+// measured four edges at a time.
+constexpr int32_t kAllAtOnce = 64;
+constexpr int32_t kByCells = 512;
+constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool avx2 = HasAvx2();
+
+}  // namespace
+
+namespace {
+
+// The storage of the last table let go on this thread, for the next table to fill: a first
+// paint makes several tables one after another, and storage handed back to the system and
+// taken again is paid for page by page.
+template <class Fours>
+Fours& Spare(int which) {
+  thread_local Fours spare[2];
+  return spare[which];
+}
 
 }  // namespace
 
@@ -55,6 +83,61 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
   for (const Box& b : boxes_)
     finite = finite && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
   if (finite) BuildGrid(left, top, right, bottom);
+  if (!finite || n_ > kByCells || !avx2) return;
+  std::swap(all_, Spare<Fours>(0));
+  all_.Clear();
+  all_.Reserve(static_cast<size_t>(n_) + 3);
+  for (int32_t i = 0; i < n_; ++i) all_.Add(lines_[static_cast<size_t>(i)], i);
+  all_.FillOut();
+  if (n_ <= kAllAtOnce) return;
+  cellFours_.resize(cellStart_.size());
+  std::swap(byCell_, Spare<Fours>(1));
+  byCell_.Clear();
+  byCell_.Reserve(cellEdges_.size() + 3 * (cellStart_.size() - 1));
+  for (size_t c = 0; c + 1 < cellStart_.size(); ++c) {
+    cellFours_[c] = static_cast<int32_t>(byCell_.Size() / 4);
+    for (int32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      const int32_t e = cellEdges_[static_cast<size_t>(k)];
+      byCell_.Add(lines_[static_cast<size_t>(e)], e);
+    }
+    byCell_.FillOut();
+  }
+  cellFours_.back() = static_cast<int32_t>(byCell_.Size() / 4);
+}
+
+EdgeTable::~EdgeTable() {
+  // A thread keeps no more than this many edges' terms (about 120 KB) for its next table.
+  constexpr size_t kKept = 2048;
+  for (auto [mine, spare] : {std::pair{&all_, &Spare<Fours>(0)}, std::pair{&byCell_, &Spare<Fours>(1)}})
+    if (mine->Capacity() > spare->Capacity() && mine->Capacity() <= kKept) std::swap(*mine, *spare);
+}
+
+void EdgeTable::Fours::Clear() {
+  for (auto* v : {&x0, &y0, &dx, &dy, &k}) v->clear();
+  for (auto* v : {&fx0, &fy0, &fx1, &fy1}) v->clear();
+  edge.clear();
+}
+
+void EdgeTable::Fours::Reserve(size_t n) {
+  for (auto* v : {&x0, &y0, &dx, &dy, &k}) v->reserve(n);
+  for (auto* v : {&fx0, &fy0, &fx1, &fy1}) v->reserve(n);
+  edge.reserve(n);
+}
+
+void EdgeTable::Fours::Add(const Line& l, int32_t e) {
+  x0.push_back(l.x0), y0.push_back(l.y0), dx.push_back(l.dx), dy.push_back(l.dy), k.push_back(l.k);
+  fx0.push_back(l.fx0), fy0.push_back(l.fy0), fx1.push_back(l.fx1), fy1.push_back(l.fy1);
+  edge.push_back(e);
+}
+
+void EdgeTable::Fours::FillOut() {
+  const double nan = std::nan("");
+  const float nanf = std::nanf("");
+  while (edge.size() % 4 != 0) {
+    for (auto* v : {&x0, &y0, &dx, &dy, &k}) v->push_back(nan);
+    for (auto* v : {&fx0, &fy0, &fx1, &fy1}) v->push_back(nanf);
+    edge.push_back(-1);
+  }
 }
 
 void EdgeTable::OrderByTop() {
@@ -172,11 +255,139 @@ int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value
   }
 }
 
+namespace {
+
+// The nearest edge so far in each of four lanes: the smallest distance, and among equal
+// distances the lowest edge.
+struct NearestLanes {
+  __m256d best;
+  __m256i edge;
+};
+
+// ClosestOn and Distance2 for the fours of f from four `from` to four `to`, lane by lane the
+// same operations (no fused multiply-add), kept in lanes.
+template <class Fours>
+__attribute__((target("avx2"))) inline void MeasureFours(const Fours& f, size_t from, size_t to, PointD p,
+                                                         NearestLanes& lanes) {
+  const __m256d px = _mm256_set1_pd(p.x), py = _mm256_set1_pd(p.y);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m128 fpx = _mm_set1_ps(static_cast<float>(p.x)), fpy = _mm_set1_ps(static_cast<float>(p.y));
+  const __m256i halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  // A double lane's mask as a float lane's.
+  const auto narrow = [&](__m256d mask) __attribute__((target("avx2"))) {
+    return _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), halves)));
+  };
+  __m256d best = lanes.best;
+  __m256i edge = lanes.edge;
+  for (size_t i = 4 * from; i < 4 * to; i += 4) {
+    const __m256d x0 = _mm256_loadu_pd(&f.x0[i]), y0 = _mm256_loadu_pd(&f.y0[i]);
+    const __m256d dx = _mm256_loadu_pd(&f.dx[i]), dy = _mm256_loadu_pd(&f.dy[i]);
+    const __m256d ox = _mm256_sub_pd(px, x0), oy = _mm256_sub_pd(py, y0);
+    const __m256d t =
+        _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(ox, dx), _mm256_mul_pd(oy, dy)), _mm256_loadu_pd(&f.k[i]));
+    // As ClosestAt: the start before 0, the end past 1, the point at t between.
+    const __m128 before = narrow(_mm256_cmp_pd(t, zero, _CMP_LT_OQ)), past = narrow(_mm256_cmp_pd(t, one, _CMP_GT_OQ));
+    __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(x0, _mm256_mul_pd(t, dx)));
+    __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(y0, _mm256_mul_pd(t, dy)));
+    rx = _mm_blendv_ps(_mm_blendv_ps(rx, _mm_loadu_ps(&f.fx1[i]), past), _mm_loadu_ps(&f.fx0[i]), before);
+    ry = _mm_blendv_ps(_mm_blendv_ps(ry, _mm_loadu_ps(&f.fy1[i]), past), _mm_loadu_ps(&f.fy0[i]), before);
+    const __m256d ex = _mm256_cvtps_pd(_mm_sub_ps(fpx, rx)), ey = _mm256_cvtps_pd(_mm_sub_ps(fpy, ry));
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+    const __m256i e = _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&f.edge[i])));
+    const __m256d lower = _mm256_castsi256_pd(_mm256_cmpgt_epi64(edge, e));
+    const __m256d nearer = _mm256_or_pd(_mm256_cmp_pd(d, best, _CMP_LT_OQ),
+                                        _mm256_and_pd(_mm256_cmp_pd(d, best, _CMP_EQ_OQ), lower));
+    best = _mm256_blendv_pd(best, d, nearer);
+    edge = _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(edge), _mm256_castsi256_pd(e), nearer));
+  }
+  lanes.best = best;
+  lanes.edge = edge;
+}
+
+__attribute__((target("avx2"))) inline NearestLanes NoLanes() {
+  return NearestLanes{_mm256_set1_pd(HUGE_VAL), _mm256_set1_epi64x(INT64_MAX)};
+}
+
+// The lanes' nearest edge and its distance; false when none is at a finite distance.
+__attribute__((target("avx2"))) bool Nearest(const NearestLanes& lanes, int32_t& found, double& nearest) {
+  alignas(32) double d[4];
+  alignas(32) int64_t k[4];
+  _mm256_store_pd(d, lanes.best);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(k), lanes.edge);
+  found = -1;
+  nearest = DBL_MAX;
+  for (int lane = 0; lane < 4; ++lane) {
+    if (k[lane] == INT64_MAX) continue;
+    const auto j = static_cast<int32_t>(k[lane]);
+    if (found < 0 || d[lane] < nearest || (d[lane] == nearest && j < found)) found = j, nearest = d[lane];
+  }
+  return found >= 0 && nearest < DBL_MAX;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) bool EdgeTable::NearestOfAll(PointD p, NearestEdgeResult& out) const {
+  if (all_.Size() == 0 || n_ > kAllAtOnce) return false;
+  NearestLanes lanes = NoLanes();
+  MeasureFours(all_, 0, all_.Size() / 4, p, lanes);
+  int32_t found;
+  double nearest;
+  if (!Nearest(lanes, found, nearest)) return false;
+  out.index = found;
+  out.closest = ClosestOn(lines_[static_cast<size_t>(found)], p);
+  out.distance2 = nearest;
+  return true;
+}
+
+// As the search below, the boxes' cells within reach measured whole: an edge measured
+// beyond the reach does not change the answer taken within it.
+__attribute__((target("avx2"))) NearestEdgeResult EdgeTable::NearestByCells(PointD p, double firstReach) const {
+  const double start = std::isfinite(firstReach) ? std::max(8.0, firstReach) : 8.0;
+  for (double reach = start;; reach *= 4) {
+    NearestLanes lanes = NoLanes();
+    bool whole = false;  // every edge measured
+    const double cx0 = std::floor((p.x - reach - gridLeft_) / cell_), cx1 = std::floor((p.x + reach - gridLeft_) / cell_);
+    const double cy0 = std::floor((p.y - reach - gridTop_) / cell_), cy1 = std::floor((p.y + reach - gridTop_) / cell_);
+    if (cx1 >= 0 && cy1 >= 0 && cx0 < cols_ && cy0 < rows_) {
+      const int32_t c0 = static_cast<int32_t>(std::max(cx0, 0.0)), c1 = static_cast<int32_t>(std::min(cx1, cols_ - 1.0));
+      const int32_t r0 = static_cast<int32_t>(std::max(cy0, 0.0)), r1 = static_cast<int32_t>(std::min(cy1, rows_ - 1.0));
+      // A row's cells are one stretch of fours; more of them than of all edges: all edges.
+      size_t fours = 0;
+      for (int32_t r = r0; r <= r1; ++r) {
+        const size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols_);
+        fours += static_cast<size_t>(cellFours_[at + static_cast<size_t>(c1) + 1] - cellFours_[at + static_cast<size_t>(c0)]);
+      }
+      if (fours >= all_.Size() / 4) {
+        MeasureFours(all_, 0, all_.Size() / 4, p, lanes);
+        whole = true;
+      } else {
+        for (int32_t r = r0; r <= r1; ++r) {
+          const size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols_);
+          MeasureFours(byCell_, static_cast<size_t>(cellFours_[at + static_cast<size_t>(c0)]),
+                       static_cast<size_t>(cellFours_[at + static_cast<size_t>(c1) + 1]), p, lanes);
+        }
+      }
+    }
+    int32_t found;
+    double best;
+    const bool any = Nearest(lanes, found, best);
+    if (any && (whole || std::sqrt(best) + kSlack <= reach)) {
+      NearestEdgeResult out;
+      out.index = found;
+      out.closest = ClosestOn(lines_[static_cast<size_t>(found)], p);
+      out.distance2 = best;
+      return out;
+    }
+    if (reach > 2 * span_ + 2 * std::sqrt(best) || reach > 1e12) return layer_.NearestEdge(p);
+  }
+}
+
 NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32_t hint) {
   if (n_ < 2 || cols_ == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
+  if (NearestEdgeResult all; NearestOfAll(p, all)) return all;
+  if (!cellFours_.empty()) return NearestByCells(p, firstReach);
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
-  constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
   const double start = std::isfinite(firstReach) ? std::max(8.0, firstReach) : 8.0;
   for (double reach = start;; reach *= 4) {
     // The answer of a walk over the candidates in index order: the lowest index of the
@@ -184,11 +395,11 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32
     NearestEdgeResult out, lowest;
     double best = DBL_MAX, lowestD = 0;
     // A box farther than this from p holds no edge that can match the best (the finite
-    // boxes of the grid give finite distances).
-    double beyond = DBL_MAX;
+    // boxes of the grid give finite distances), nor one farther than the reach an answer
+    // within it.
+    double beyond = reach * reach;
     const auto measure = [&](int32_t j) {
       const Box& o = boxes_[static_cast<size_t>(j)];
-      if (o.bottom < p.y - reach || o.top > p.y + reach || o.left > p.x + reach || o.right < p.x - reach) return;
       const double gx = std::max({o.left - p.x, p.x - o.right, 0.0}), gy = std::max({o.top - p.y, p.y - o.bottom, 0.0});
       if (gx * gx + gy * gy > beyond) return;
       const ClosestPointResult r = ClosestOn(lines_[static_cast<size_t>(j)], p);
@@ -197,7 +408,7 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32
       if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index))) {
         best = d, out.index = j, out.closest = r;
         const double far = std::sqrt(best) + 2 * kSlack;
-        beyond = far * far;
+        beyond = std::min(beyond, far * far);
       }
     };
     // The cells the square of side 2 reach around p touches.

@@ -5,7 +5,8 @@
 // reads neighbours whose pair value is at most the best distance so far, so each edge's
 // list holds just the neighbours up to a limit, found through the edges' boxes sorted by
 // their tops, and is rebuilt with a larger limit when a walk needs more. The exact search
-// finds the edges near a point through a grid of cells over the edges' boxes.
+// finds the edges near a point through a grid of cells over the edges' boxes, or for a
+// layer of a few dozen edges measures them all, four at a time.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,6 +18,10 @@ namespace nbui::draw {
 class EdgeTable {
  public:
   explicit EdgeTable(const layer_base& layer);
+  // Leaves its four-at-a-time terms' storage to the thread's next table.
+  ~EdgeTable();
+  EdgeTable(const EdgeTable&) = delete;
+  EdgeTable& operator=(const EdgeTable&) = delete;
 
   // Row bookkeeping of the search hints: a new row starts from the previous row's first hit.
   void BeginRow(int32_t row);
@@ -54,6 +59,24 @@ class EdgeTable {
   void Build(int32_t edge, double limit);
   void OrderByTop();
   void BuildGrid(double left, double top, double right, double bottom);
+  // Lines' terms by field, in fours; the lanes that fill out a four hold edge -1 and
+  // not-a-number ends, which no distance is nearer than.
+  struct Fours {
+    std::vector<double> x0, y0, dx, dy, k;
+    std::vector<float> fx0, fy0, fx1, fy1;
+    std::vector<int32_t> edge;
+    void Reserve(size_t n);
+    void Clear();  // keeping the storage
+    size_t Capacity() const { return edge.capacity(); }
+    void Add(const Line& l, int32_t e);
+    void FillOut();  // to a whole four
+    size_t Size() const { return edge.size(); }
+  };
+  // The exact search over every edge, four at a time with AVX2, for layers of few edges;
+  // false when it cannot answer (no AVX2, or no edge at a finite distance).
+  bool NearestOfAll(PointD p, NearestEdgeResult& out) const;
+  // The exact search through the grid with the cells' edges measured four at a time (AVX2).
+  NearestEdgeResult NearestByCells(PointD p, double firstReach) const;
 
   const layer_base& layer_;
   int32_t n_ = 0;
@@ -71,6 +94,11 @@ class EdgeTable {
   std::vector<int32_t> cellStart_;
   std::vector<int32_t> cellEdges_;
   std::vector<uint32_t> seen_;  // the last search that measured each edge
+  // With AVX2, up to 512 edges: every edge in order (for NearestOfAll, and for
+  // NearestByCells when a search's cells hold more), and each cell's edges in cell order,
+  // cell r * cols_ + c from four cellFours_[r * cols_ + c] on, each cell filled out to fours.
+  Fours all_, byCell_;
+  std::vector<int32_t> cellFours_;
   uint32_t search_ = 0;
   int32_t rowMarker_ = INT32_MIN;
   int32_t firstHit_ = -1;

@@ -731,8 +731,10 @@ std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& cl
   return bands;
 }
 
-// The spans of the normalized, non-empty clip under the stroke tiles of the layer's edges.
-SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::vector<PaintTile>& tiles) {
+// The spans of the normalized, non-empty clip under the stroke tiles of the layer's edges;
+// geom, when given, holds the edges' kept terms (the same answers as the edges' own).
+SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::vector<PaintTile>& tiles,
+                         const std::vector<EdgeGeom>* geom) {
   SpanList list;
   list.bands = SweepTiles(tiles, clip);
   EdgeTable table(layer);
@@ -757,14 +759,16 @@ SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::v
       int32_t hint = -1;
       if (a < above.size() && above[a][0] < span.right && above[a][2] >= 0) {
         hint = above[a][2];
-        const Edge& e = layer.edges[static_cast<size_t>(hint)];
-        const double d = Distance2(centre, e.ClosestPoint(centre));
+        const double d =
+            Distance2(centre, geom ? ClosestAt((*geom)[static_cast<size_t>(hint)], centre.x, centre.y)
+                                   : layer.edges[static_cast<size_t>(hint)].ClosestPoint(centre));
         if (std::isfinite(d)) guess = std::min(guess, std::sqrt(d) + 0.05);
       }
       const NearestEdgeResult r = table.NearestEdgeExact(centre, guess, hint);
       here.push_back({span.left, span.right, r.index});
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
-      if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
+      if (r.index >= 0 && (geom ? Covers((*geom)[static_cast<size_t>(r.index)], centre.x, centre.y, r.closest)
+                                : layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest)))
         span.kind = kSpanInside;
     }
     above.swap(here);
@@ -788,7 +792,7 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
       if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
     });
   }
-  return SpansUnderTiles(layer, clip, tiles);
+  return SpansUnderTiles(layer, clip, tiles, nullptr);
 }
 
 SpanList layer_base::BorderSpans(RECT clip) const {
@@ -884,7 +888,7 @@ SpanList KeptSpans(const layer_base& layer, const layer_base::Geometry& geo, REC
                       std::min(r.bottom, clip.bottom), geo.tileStyles[k]};
     if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
   }
-  return SpansUnderTiles(layer, clip, tiles);
+  return SpansUnderTiles(layer, clip, tiles, &geo.geom);
 }
 
 }  // namespace
@@ -1085,6 +1089,10 @@ void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const 
           FillSpan(shaderOf(span.style).fill, span.kind == kSpanInside, row, y, left, right, blend);
           continue;
         }
+        if constexpr (requires { covers.ShadeRun(row, y, left, right, blend); }) {
+          covers.ShadeRun(row, y, left, right, blend);
+          continue;
+        }
         for (int32_t x = left; x < right; ++x) {
           const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
           const auto cv = covers.Pixel(x, tp);
@@ -1189,27 +1197,38 @@ class SearchCovers {
   RowSearch search_;
 };
 
-// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2 over the n
-// pixels from a on: lane by lane the same operations as its two-pixel form (no fused
-// multiply-add). The last one to three pixels go as a four with the lanes past the run
-// masked out of the loads and stores.
-__attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
-                                                       double pyDy, float fy, int32_t e, int32_t a, int32_t n,
-                                                       double* __restrict best, int32_t* __restrict index) {
-  const __m256d vx0 = _mm256_set1_pd(x0), vdx = _mm256_set1_pd(gdx), vy0 = _mm256_set1_pd(y0);
-  const __m256d vdy = _mm256_set1_pd(gdy), vk = _mm256_set1_pd(k), vpyDy = _mm256_set1_pd(pyDy);
+// The terms of the held-t measure (SweptCovers::MeasureRun) of one edge, set up once for
+// all of its runs.
+struct HeldFours {
+  __m256d x0, dx, y0, dy, k;
+  __m128i e;
+};
+
+__attribute__((target("avx2"))) inline HeldFours MakeHeldFours(const EdgeGeom& g, int32_t e) {
+  return HeldFours{_mm256_set1_pd(g.x0), _mm256_set1_pd(g.dx), _mm256_set1_pd(g.y0), _mm256_set1_pd(g.dy),
+                   _mm256_set1_pd(g.k),  _mm_set1_epi32(e)};
+}
+
+// The held-t measure four pixels at a time with AVX2 over the n pixels from a on along row
+// fy (pyDy = (fy - y0) dy): lane by lane the same operations as its two-pixel form (no fused
+// multiply-add). The last one to three pixels go as a four that leaves the lanes past the
+// run as they were.
+__attribute__((target("avx2"))) inline void MeasureHeldFours(const HeldFours& h, double pyDy, float fy, int32_t a,
+                                                              int32_t n, double* __restrict best,
+                                                              int32_t* __restrict index) {
+  const __m256d vpyDy = _mm256_set1_pd(pyDy);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
   const __m128 vfy = _mm_set1_ps(fy);
-  const __m128i ve = _mm_set1_epi32(e), four = _mm_set1_epi32(4);
+  const __m128i four = _mm_set1_epi32(4);
   const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-  __m128i xs = _mm_setr_epi32(a, a + 1, a + 2, a + 3);
+  __m128i xs = _mm_add_epi32(_mm_set1_epi32(a), _mm_setr_epi32(0, 1, 2, 3));
   const auto distances = [&](__m128i at) __attribute__((target("avx2"))) {
     const __m128 fx = _mm_cvtepi32_ps(at);
     const __m256d x = _mm256_cvtps_pd(fx);
-    const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0), vdx), vpyDy), vk);
+    const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, h.x0), h.dx), vpyDy), h.k);
     const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
-    const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0, _mm256_mul_pd(t, vdx)));
-    const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0, _mm256_mul_pd(t, vdy)));
+    const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(h.x0, _mm256_mul_pd(t, h.dx)));
+    const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(h.y0, _mm256_mul_pd(t, h.dy)));
     const __m256d dx = _mm256_cvtps_pd(_mm_sub_ps(fx, rx)), dy = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
     return _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
   };
@@ -1223,18 +1242,19 @@ __attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, doub
     const __m256d nearer = _mm256_cmp_pd(d, was, _CMP_LT_OS);
     _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
     const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, h.e, taken(nearer)));
   }
   if (j == n) return;
-  // The lanes still in the run; the others neither read nor write past it.
+  // The lanes still in the run; the others are stored back as they were read (the arrays
+  // hold three more past their last pixel). Masked stores cost many times a plain one.
   const __m128i in = _mm_cmpgt_epi32(_mm_set1_epi32(n - j), _mm_setr_epi32(0, 1, 2, 3));
   const __m256i in64 = _mm256_cvtepi32_epi64(in);
   const __m256d d = distances(xs);
-  const __m256d was = _mm256_maskload_pd(best + j, in64);
+  const __m256d was = _mm256_loadu_pd(best + j);
   const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(d, was, _CMP_LT_OS), _mm256_castsi256_pd(in64));
-  _mm256_maskstore_pd(best + j, in64, _mm256_blendv_pd(was, d, nearer));
-  const __m128i had = _mm_maskload_epi32(index + j, in);
-  _mm_maskstore_epi32(index + j, in, _mm_blendv_epi8(had, ve, taken(nearer)));
+  _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
+  const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, h.e, taken(nearer)));
 }
 
 bool HasAvx2() {
@@ -1281,6 +1301,26 @@ class SweptCovers {
   }
   // Not asked for: this fill does not supersample.
   EdgeCover Sample(const TestPoint&) { return EdgeCover{0, EdgeCover::kFill, 0, 0.0f}; }
+
+  // Colours the pixels left .. right - 1 of row y, next in the sweep's order, as Pixel's
+  // covers colour them one by one.
+  void ShadeRun(uint32_t* row, int32_t y, int32_t left, int32_t right, bool blend) {
+    const double* const best = best_.data();
+    const int32_t* const index = index_.data();
+    const Shader* const shaders = shaders_.data();
+    const double sure2 = sure2_;
+    const bool keeping = record_.Keeping();
+    const float fy = static_cast<float>(y);
+    size_t i = at_;
+    for (int32_t x = left; x < right; ++x, ++i) {
+      const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
+      const OpenCover cv = best[i] < sure2 ? Swept(index[i], best[i], double{tp.x}, double{tp.y})
+                                           : Of(Exhaustive(double{tp.x}, double{tp.y}), tp.x, tp.y);
+      if (keeping) record_.Note(cv.Packed());
+      row[x] = Colour(shaders[cv.shader], cv, tp);
+    }
+    at_ = i;
+  }
 
   bool Overflowed() const { return record_.Overflowed(); }
 
@@ -1341,8 +1381,9 @@ class SweptCovers {
     at_ = 0;
     if (rows_.empty()) return;
     const size_t pixels = runs_.back().at + static_cast<size_t>(runs_.back().right - runs_.back().left);
-    best_.assign(pixels, DBL_MAX);
-    index_.assign(pixels, -1);
+    // Three more past the last pixel: the four-pixel measure's last four may reach them.
+    best_.assign(pixels + 3, DBL_MAX);
+    index_.assign(pixels + 3, -1);
     // The edges whose boxes grown by the reach meet the rows, by index: among equal
     // distances the first edge measured stays.
     const double top = rows_.front().y, bottom = rows_.back().y, reach = double{reach_} + 0.01;
@@ -1368,6 +1409,23 @@ class SweptCovers {
   template <bool Wide>
   void SweepEdge(int32_t e) {
     const EdgeGeom& g = geom_[static_cast<size_t>(e)];
+    if constexpr (Wide) {
+      if (!g.degenerate && g.endsExact) {
+        const HeldFours fours = MakeHeldFours(g, e);
+        ForEachStretch(g, [&](float fy, int32_t a, int32_t b, size_t at) {
+          MeasureHeldFours(fours, (double{fy} - g.y0) * g.dy, fy, a, b - a + 1, best_.data() + at,
+                           index_.data() + at);
+        });
+        return;
+      }
+    }
+    ForEachStretch(g, [&](float fy, int32_t a, int32_t b, size_t at) { MeasureRun(g, e, fy, a, b, at); });
+  }
+
+  // Hands measure(fy, a, b, at) each stretch a .. b of a run within the reach of edge g, row
+  // by row, pixel a held at at.
+  template <class Measure>
+  void ForEachStretch(const EdgeGeom& g, Measure&& measure) {
     const double reach = double{reach_} + 0.01;
     const auto from = std::lower_bound(rows_.begin(), rows_.end(), double{g.top} - reach,
                                        [](const Row& r, double v) { return r.y < v; });
@@ -1393,7 +1451,7 @@ class SweptCovers {
           b = static_cast<int32_t>(hi);
           if (b > hi) --b;
         }
-        if (a <= b) MeasureRun<Wide>(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
+        if (a <= b) measure(fy, a, b, run.at + static_cast<size_t>(a - run.left));
       }
     }
   }
@@ -1401,7 +1459,6 @@ class SweptCovers {
   // Distance2F(x, y, ClosestAt(g, x, y)) for x = a .. b along row y; pixel a is held at
   // at, the others after it. The terms are read into locals first: the stores to best
   // could otherwise alias them and have them read again for every pixel.
-  template <bool Wide>
   void MeasureRun(const EdgeGeom& g, int32_t e, float fy, int32_t a, int32_t b, size_t at) {
     double* __restrict const best = best_.data() + at;
     int32_t* __restrict const index = index_.data() + at;
@@ -1423,10 +1480,6 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      if constexpr (Wide) {
-        MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index);
-        return;
-      }
       int32_t j = 0;
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);

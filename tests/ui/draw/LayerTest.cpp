@@ -343,34 +343,38 @@ TEST(RasterizerGolden, ClipLimitsTheDrawing) {
 
 // Many edges of very different lengths (long crossing spokes over short zigzags): the
 // search through the edges' boxes answers exactly what the exhaustive search answers,
-// ties included, near the edges and far from them.
+// ties included, near the edges and far from them; and so do the searches four edges at a
+// time that layers of fewer edges take (the grid's cells, or all edges at once).
 TEST(Rasterizer, BoxedSearchMatchesTheExhaustiveSearch) {
-  layer_base layer(figure_attributes_function{});
-  std::vector<PointD> zig;
-  for (int k = 0; k <= 120; ++k) zig.push_back({2.0 + k * 0.5, (k % 2) ? 30.0 : 33.5});
-  layer.AddLineStrip(zig, false);
-  for (int k = 0; k < 12; ++k) {
-    const double a = k * M_PI / 12;
-    layer.AddEdge(MakeEdge({32 - 30 * std::cos(a), 32 - 30 * std::sin(a)}, {32 + 30 * std::cos(a), 32 + 30 * std::sin(a)},
-                           false));
-  }
-  layer.AddEdge(MakeEdge({40, 40}, {40, 40}, false));  // degenerate
-  EdgeTable table(layer);
-  for (int y = -40; y < 110; y += 2) {
-    for (int x = -40; x < 110; x += (y % 14 == 0) ? 1 : 17) {
-      for (const PointD p : {PointD{x + 0.25, y + 0.5}, PointD{double(x), double(y)}}) {
-        const NearestEdgeResult b = layer.NearestEdge(p);
-        // The starting reach and the edge measured first are only guesses: too small, too
-        // large or not a number; any edge, or none.
-        for (const double reach : {8.0, 0.5, 40.0, 1e4, std::nan("")}) {
-          for (const int32_t hint : {-1, 0, 60, 125, 133}) {
-            const NearestEdgeResult a = table.NearestEdgeExact(p, reach, hint);
-            ASSERT_EQ(a.index, b.index) << p.x << "," << p.y << " reach " << reach << " hint " << hint;
-            ASSERT_EQ(a.distance2, b.distance2);
+  for (const int zigzags : {1100, 120, 20}) {
+    SCOPED_TRACE(zigzags);
+    layer_base layer(figure_attributes_function{});
+    std::vector<PointD> zig;
+    for (int k = 0; k <= zigzags; ++k) zig.push_back({2.0 + k * 0.5, (k % 2) ? 30.0 : 33.5});
+    layer.AddLineStrip(zig, false);
+    for (int k = 0; k < 12; ++k) {
+      const double a = k * M_PI / 12;
+      layer.AddEdge(MakeEdge({32 - 30 * std::cos(a), 32 - 30 * std::sin(a)}, {32 + 30 * std::cos(a), 32 + 30 * std::sin(a)},
+                             false));
+    }
+    layer.AddEdge(MakeEdge({40, 40}, {40, 40}, false));  // degenerate
+    EdgeTable table(layer);
+    for (int y = -40; y < 110; y += 2) {
+      for (int x = -40; x < 110; x += (y % 14 == 0) ? 1 : 17) {
+        for (const PointD p : {PointD{x + 0.25, y + 0.5}, PointD{double(x), double(y)}}) {
+          const NearestEdgeResult b = layer.NearestEdge(p);
+          // The starting reach and the edge measured first are only guesses: too small, too
+          // large or not a number; any edge, or none.
+          for (const double reach : {8.0, 0.5, 40.0, 1e4, std::nan("")}) {
+            for (const int32_t hint : {-1, 0, 60, 125, 133}) {
+              const NearestEdgeResult a = table.NearestEdgeExact(p, reach, hint);
+              ASSERT_EQ(a.index, b.index) << p.x << "," << p.y << " reach " << reach << " hint " << hint;
+              ASSERT_EQ(a.distance2, b.distance2);
+            }
           }
         }
       }
     }
+    EXPECT_EQ(table.NearestEdgeExact({1e6, -1e6}).index, layer.NearestEdge({1e6, -1e6}).index);
   }
-  EXPECT_EQ(table.NearestEdgeExact({1e6, -1e6}).index, layer.NearestEdge({1e6, -1e6}).index);
 }

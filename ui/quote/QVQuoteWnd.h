@@ -392,6 +392,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   int RefreshCount() const { return refreshCount; }
   int RelayoutCount() const { return relayoutCount; }
   bool RelayoutQueued() const { return relayoutQueued; }
+  // The position line as last drawn.
+  const std::string& PaintedPositionText() const { return paintedPositionText; }
   bool ThermographTimerQueued() const { return thermographTimerQueued; }
   // The level 1 window's time and sales while it shows one.
   nbui::frame::QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
@@ -603,6 +605,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   bool settingsChangedPending = false;
   std::string marginText, borrowLetter;
   bool paintedActive = false;
+  std::string paintedPositionText;  // the position line as last drawn
   char cbIndicator = 0;
   QuoteInput::DividerDrag divider_;
   QuoteInput::TierBox tierBox_;

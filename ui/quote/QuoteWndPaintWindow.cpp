@@ -488,7 +488,8 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
   if (mmb && mmb->MMB_ShowPositions.value) {
     const int left = geo_.levelOneRect.left + Pt(20) + (geo_.symbolBoxRect.right - geo_.symbolBoxRect.left) + gap - (pending ? 2 * gap : 0);
     const int right = geo_.levelOneRect.right - r - gap - (pending ? 3 * gap : 0);
-    canvas.DrawTextInRect(PositionText(), &look_.Fonts().positionFont, FontColour(Config(), "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
+    paintedPositionText = PositionText();
+    canvas.DrawTextInRect(paintedPositionText, &look_.Fonts().positionFont, FontColour(Config(), "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
                           1, 1);
   }
 }

@@ -255,9 +255,14 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForLinkStatus(const AccountMessages::
   return {client};
 }
 
+// A fill that moves the montage's position line has it drawn at once, ahead of the paint passes
+// already queued for other windows.
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForOrder(const AccountMessages::MsgOrderChange& m) {
   InvalidateArea(geo_.bookRect);
-  if (quote && m.order && m.order->symbol == quote->symbol) InvalidateArea(geo_.levelOneRect);
+  if (quote && m.order && m.order->symbol == quote->symbol) {
+    InvalidateArea(geo_.levelOneRect);
+    if (windowKind == kKindMontage && GetSafeHwnd() && PositionText() != paintedPositionText) CWnd::UpdateWindow();
+  }
   return {};
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Business/accounts/AccountMessages.h"
+#include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -733,6 +735,52 @@ TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition
   a->SetQuote(nullptr);
   b->SetQuote(nullptr);
   mmb->MMB_HiliteOwnOrder.Set(false, false);
+}
+
+// A fill that moves the montage's position line has the montage drawn at once; an order change
+// that leaves the line as drawn, or one of another symbol, waits for the next paint pass.
+TEST_F(QuoteWindowTest, AFillThatMovesThePositionLineIsDrawnAtOnce) {
+  struct Case {
+    const char* what;
+    const char* orderSymbol;
+    int32_t sharesAfter;
+    bool drawnAtOnce;
+  };
+  const Case cases[] = {
+      {"a fill of the shown symbol", "FILL", 100, true},
+      {"an order of the shown symbol that fills nothing", "FILL", 0, false},
+      {"a fill of another symbol", "OTHR", 100, false},
+  };
+  mmb->MMB_ShowPositions.Set(true, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QVQuoteWnd* w = Make(true);
+    ASSERT_NE(w, nullptr);
+    nbtest::PumpPending();
+    poster.AdvanceTo(poster.now);
+    PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
+    w->SetQuote(std::make_shared<Quote>("FILL"));
+    auto position = std::make_shared<Position>(nullptr, nullptr);
+    w->SetPosition(position);
+    w->CWnd::UpdateWindow();
+    const std::string before = w->PaintedPositionText();
+    ASSERT_EQ(before, w->PositionText()) << "the montage was not drawn before the order";
+    nborders::OrderArgs args;
+    args.symbol = c.orderSymbol;
+    args.shares = 100;
+    position->shares = c.sharesAfter;
+    nbaccounts::AccountMessages::MsgOrderChange change(0, std::make_shared<nborders::Order>(args), position);
+    w->HandleMessage(&change);
+    if (c.drawnAtOnce) {
+      EXPECT_NE(w->PaintedPositionText(), before);
+      EXPECT_EQ(w->PaintedPositionText(), w->PositionText());
+    } else {
+      EXPECT_EQ(w->PaintedPositionText(), before);
+    }
+    w->SetQuote(nullptr);
+    windows.clear();
+  }
+  mmb->MMB_ShowPositions.Set(false, false);
 }
 
 TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {

@@ -1,6 +1,5 @@
 #include "runtime/MemArena.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -173,33 +172,9 @@ void* MemArena::AllocateLocked(size_t n) {
   return reinterpret_cast<void*>(addr);
 }
 
-void MemArena::ReturnPages(uintptr_t block) {
-  size_t size = 0;
-  uintptr_t base = 0;
-  int fd = -1;
-  {
-    SpinLock::Lock g(lock_);
-    auto bit = blocks_.find(block);
-    if (bit == blocks_.end() || bit->second < pageReturnSize_) return;
-    size = bit->second;
-    auto region = RegionOf(block);
-    base = region->first;
-    fd = region->second.fd;
-  }
-  // Still the caller's block: nothing else can be placed there until it is freed below.
-  const uintptr_t lo = RoundUp(block, pageSize_);
-  const uintptr_t hi = (block + size) / pageSize_ * pageSize_;
-  if (hi <= lo) return;
-  if (fd >= 0)
-    fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(lo - base), static_cast<off_t>(hi - lo));
-  else
-    madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
-}
-
 void MemArena::Free(void* block) {
   if (!block) return;
   auto addr = reinterpret_cast<uintptr_t>(block);
-  if (pageReturnSize_ != 0) ReturnPages(addr);
   std::shared_ptr<MemWake> poke;
   {
     SpinLock::Lock g(lock_);

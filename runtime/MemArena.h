@@ -51,10 +51,6 @@ class MemArena {
   // The memory group to poke, while it listens, when a free leaves a region without blocks.
   // Set once, before the arena is shared.
   void SetWake(std::shared_ptr<MemWake> wake) { wake_ = std::move(wake); }
-  // A freed block of at least this many bytes gives its whole pages back to the system (the
-  // next block made there starts from zeroed pages); 0, the default, keeps them. Set once,
-  // before the arena is shared.
-  void SetPageReturnSize(size_t bytes) { pageReturnSize_ = bytes; }
   void DescribeUsage(std::string& out);
 
   // Every live arena of the process (guard with GlobalListMutex).
@@ -89,7 +85,6 @@ class MemArena {
   bool AddRegionLocked(size_t need);
   void* AllocateLocked(size_t n);  // n already rounded
   std::map<uintptr_t, Region>::iterator RegionOf(uintptr_t addr);
-  void ReturnPages(uintptr_t block);
 
   char name_[16];
   std::atomic<int32_t> refs_{1};
@@ -106,7 +101,6 @@ class MemArena {
   size_t regionSize_;
   size_t maxSize_;
   size_t mappedBytes_ = 0;
-  size_t pageReturnSize_ = 0;
   int numaNode_;
   bool fileMapping_;
 };

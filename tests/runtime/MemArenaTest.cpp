@@ -1,8 +1,6 @@
 #include "runtime/MemArena.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -141,54 +139,6 @@ TEST(MemArenaTest, MappedRegionsAreUsable) {
   arena->Free(big);
   arena->FreeMemory();
   EXPECT_EQ(arena->RegionCount(), 1u);
-}
-
-// Pages of [p, p + n) wholly inside it that are resident, and how many there are.
-std::pair<size_t, size_t> ResidentPages(void* p, size_t n) {
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t lo = (reinterpret_cast<uintptr_t>(p) + page - 1) / page * page;
-  const uintptr_t hi = (reinterpret_cast<uintptr_t>(p) + n) / page * page;
-  std::vector<unsigned char> in((hi - lo) / page);
-  if (mincore(reinterpret_cast<void*>(lo), hi - lo, in.data()) != 0) return {0, 0};
-  return {static_cast<size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })), in.size()};
-}
-
-TEST(MemArenaTest, FreedLargeBlocksGiveTheirPagesBack) {
-  struct Case {
-    const char* label;
-    bool mapping;
-    size_t returnSize;  // 0: the default
-    bool largeKept;
-  };
-  const Case cases[] = {
-      {"anonymous", false, 64 * 1024, false},
-      {"mapped file", true, 64 * 1024, false},
-      {"mapped file, by default", true, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    auto arena = MakeArena("pages", kRegion, MemArena::kNoMaximum, c.mapping);
-    arena->SetPageReturnSize(c.returnSize);
-    const size_t largeSize = 1 << 20, smallSize = 32 * 1024;
-    void* large = arena->Allocate(largeSize);
-    void* small = arena->Allocate(smallSize);
-    ASSERT_TRUE(large && small);
-    std::memset(large, 0x5A, largeSize);
-    std::memset(small, 0x5A, smallSize);
-    const auto [largeIn, largePages] = ResidentPages(large, largeSize);
-    ASSERT_GT(largePages, 200u);
-    EXPECT_EQ(largeIn, largePages);
-    arena->Free(large);
-    arena->Free(small);
-    EXPECT_EQ(ResidentPages(large, largeSize).first, c.largeKept ? largePages : 0u);
-    const auto [smallIn, smallPages] = ResidentPages(small, smallSize);
-    EXPECT_EQ(smallIn, smallPages) << "a block below the size keeps its pages";
-    // The range is the arena's again: a block made there reads zero where its pages went back.
-    auto* again = static_cast<unsigned char*>(arena->Allocate(largeSize));
-    ASSERT_EQ(static_cast<void*>(again), large);
-    EXPECT_EQ(again[largeSize / 2], c.largeKept ? 0x5A : 0);
-    arena->Free(again);
-  }
 }
 
 TEST(MemArenaTest, ReleaseOfANonLastReferenceOnlyCounts) {

@@ -14,11 +14,7 @@ namespace nbui::draw {
 MemArena* GetPixelMemoryGroup() {
   static MemArena* const arena = [] {
     const int alignShift = std::max(MemGroup::SizeClassOf(8), MemGroup::SizeClassOf(64));
-    MemArena* made =
-        MemGroup::CreateArena("OffDrawGraphics", 0x6000000, 0xFFFFFFFF, true, MemArena::kNoNumaNode, alignShift);
-    // A large picture or canvas let go leaves no resident pages behind it.
-    if (made) made->SetPageReturnSize(64 * 1024);
-    return made;
+    return MemGroup::CreateArena("OffDrawGraphics", 0x6000000, 0xFFFFFFFF, true, MemArena::kNoNumaNode, alignShift);
   }();
   static std::atomic<MemArena*> kept{nullptr};
   MemArena* k = kept.load(std::memory_order_acquire);

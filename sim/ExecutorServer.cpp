@@ -833,10 +833,11 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   if (req.legNumber != 0) {  // a leg of the complex order made last with this reference
     for (auto rit = orders_.rbegin(); rit != orders_.rend(); ++rit)
       if (rit->second.complex && rit->second.account == req.account && rit->second.referenceId == req.referenceId) {
-        // A leg sent without its own price fills at its side of the quote it carried.
+        // A leg sent without its own price fills at its side of the quote it carried; with
+        // that side empty (an option bid at nothing), at the least tick: no trade prints at 0.
         const double quoted = IsBuy(req.side) ? req.ask : req.bid;
-        rit->second.legs.push_back(
-            {req.symbol, req.side, req.shares, req.price > 0 ? req.price : quoted, OptionSeries::Canonical(req.symbol)});
+        const double price = req.price > 0 ? req.price : quoted > 0 ? quoted : 0.01;
+        rit->second.legs.push_back({req.symbol, req.side, req.shares, price, OptionSeries::Canonical(req.symbol)});
         break;
       }
     return;

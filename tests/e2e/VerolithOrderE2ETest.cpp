@@ -118,14 +118,11 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
       return pred();
     });
   }
-  // The option of the side nearest the money in the first expiry two or more days away, as the
-  // quote server lists it (on the day before an expiry the next one is taken).
+  // The first expiry's option of the side nearest the money, as the quote server lists it.
   const nbsim::OptionContract* Near(char right) {
     const nbsim::OptionContract* best = nullptr;
     const std::vector<std::string> chain = series->Chain("AAA");
-    int32_t first = 0;
-    for (const std::string& s : chain)
-      if (const nbsim::OptionContract* c = series->Find(s); c->days >= 2 && (!first || c->expiry < first)) first = c->expiry;
+    const int32_t first = series->Find(chain.front())->expiry;
     for (const std::string& s : chain) {
       const nbsim::OptionContract* c = series->Find(s);
       if (c->right != right || c->expiry != first) continue;

@@ -420,7 +420,7 @@ TEST_F(ExecutorSimTest, ComplexOrdersFillInRatioAndPendingComesFirst) {
     char side;
     int32_t ratio;
     double price;
-  } legs[] = {{"!IBM/250620C100", 'B', 1, 2.5}, {"IBM", 'S', 100, 170.0}};
+  } legs[] = {{"!IBM/250620C100", 'B', 1, 2.5}, {"IBM", 'S', 100, 170.0}, {"!IBM/250620P100", 'S', 1, 0}};
   int n = 0;
   for (const auto& l : legs) {
     auto p = Order("ACCT1", l.side, l.ratio, l.price);
@@ -442,10 +442,10 @@ TEST_F(ExecutorSimTest, ComplexOrdersFillInRatioAndPendingComesFirst) {
   ASSERT_TRUE(PumpUntil([&] {
     int fromClient = 0;
     for (auto& e : sim_.Ledger("ACCT1")) fromClient += e.fromClient;
-    return fromClient == 4;
+    return fromClient == 5;
   }));
   ASSERT_TRUE(sim_.FillComplex("ACCT1", ref, 3));
-  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderExecuted) == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderExecuted) == 3; }));
   auto* first = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 0);
   auto* second = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 1);
   EXPECT_EQ(first->legNumber, 1);
@@ -455,6 +455,10 @@ TEST_F(ExecutorSimTest, ComplexOrdersFillInRatioAndPendingComesFirst) {
   EXPECT_EQ(second->legNumber, 2);
   EXPECT_EQ(second->shares, 300);
   EXPECT_EQ(second->side, 'S');
+  // A sold leg with no price of its own and no bid still prints at a price the account books.
+  auto* third = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 2);
+  EXPECT_EQ(third->legNumber, 3);
+  EXPECT_DOUBLE_EQ(third->price, 0.01);
   EXPECT_EQ(first->orderKey, Last<MsgRspOrderReceived>(kOrderReceived)->orderKey);
   EXPECT_FALSE(sim_.FillComplex("ACCT1", ref + 100, 1));
 }

@@ -998,8 +998,10 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
   }
   g->byTop.resize(edges.size());
   std::iota(g->byTop.begin(), g->byTop.end(), 0);
-  std::stable_sort(g->byTop.begin(), g->byTop.end(), [&](int32_t a, int32_t b) {
-    return g->geom[static_cast<size_t>(a)].top < g->geom[static_cast<size_t>(b)].top;
+  // Equal tops by index, as a stable sort leaves them (without its buffer).
+  std::sort(g->byTop.begin(), g->byTop.end(), [&](int32_t a, int32_t b) {
+    const float ta = g->geom[static_cast<size_t>(a)].top, tb = g->geom[static_cast<size_t>(b)].top;
+    return ta < tb || (ta == tb && a < b);
   });
   auto next = std::make_shared<RenderCache>();
   next->geometry = g;
@@ -1053,13 +1055,27 @@ struct OpenCover {
   EdgeCover Packed() const { return EdgeCover{shader, kind, inside, q}; }
 };
 
+// GraphicsUnits::BlendRgbF with the four channels at once in SSE2: lane by lane the same
+// single-precision operations, each truncated as the cast there truncates.
+inline argb_color BlendRamp(float w, argb_color a, argb_color b) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto channels = [&](argb_color c) {
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(c)), zero), zero));
+  };
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(channels(b), _mm_set1_ps(1.0f - w)), _mm_mul_ps(channels(a), _mm_set1_ps(w))),
+                                _mm_set1_ps(0.5f));
+  const __m128i bytes = _mm_and_si128(_mm_cvttps_epi32(sum), _mm_set1_epi32(0xFF));
+  const __m128i words = _mm_packs_epi32(bytes, bytes);
+  return static_cast<argb_color>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
 template <class Cover>
 argb_color Colour(const Shader& s, const Cover& cv, TestPoint p) {
   p.inside = cv.inside != 0;
   switch (cv.kind) {
     case EdgeCover::kFill: return s.fill(p);
     case EdgeCover::kEdge: return s.edge(p);
-    default: return GraphicsUnits::BlendRgbF(cv.q, s.fill(p), s.edge(p));
+    default: return BlendRamp(cv.q, s.fill(p), s.edge(p));
   }
 }
 

@@ -1412,8 +1412,11 @@ class SweptCovers {
     std::sort(edges_.begin(), edges_.end());
     if (wideMeasures) {
       for (size_t k = 0; k < edges_.size();) {
-        if (k + 4 <= edges_.size() && Together(&edges_[k])) {
-          SweepFourWide(&edges_[k]);
+        if (k + 8 <= edges_.size() && Together<8>(&edges_[k])) {
+          SweepTogetherWide<8>(&edges_[k]);
+          k += 8;
+        } else if (k + 4 <= edges_.size() && Together<4>(&edges_[k])) {
+          SweepTogetherWide<4>(&edges_[k]);
           k += 4;
         } else {
           SweepEdgeWide(edges_[k++]);
@@ -1428,11 +1431,12 @@ class SweptCovers {
   // SweepEdge with the four-pixel measures, built for AVX2 with every call in it inlined.
   __attribute__((target("avx2"), flatten)) void SweepEdgeWide(int32_t e) { SweepEdge<true>(e); }
 
-  // Four edges, next in index order, that take the held-t measure and lie within the reach
-  // of one another (the short edges of a curve): measured together over their boxes' union.
+  // N edges, next in index order, that take the held-t measure and lie within the reach of
+  // one another (the short edges of a curve): measured together over their boxes' union.
+  template <int N>
   bool Together(const int32_t* e) const {
     float left = FLT_MAX, top = FLT_MAX, right = -FLT_MAX, bottom = -FLT_MAX;
-    for (int l = 0; l < 4; ++l) {
+    for (int l = 0; l < N; ++l) {
       const EdgeGeom& g = geom_[static_cast<size_t>(e[l])];
       if (g.degenerate || !g.endsExact || g.long_) return false;
       left = std::min(left, g.left), top = std::min(top, g.top);
@@ -1441,46 +1445,51 @@ class SweptCovers {
     return right - left <= reach_ && bottom - top <= reach_;
   }
 
-  // The held-t measure of four edges at once, one lane each, pixel by pixel over the union
-  // of their boxes grown by the reach: lane by lane the operations of MeasureHeldFours, the
-  // lanes then taken in index order as if the edges came one after another. An edge measured
-  // beyond its reach changes no answer: a nearest edge within the reach is measured either way.
-  __attribute__((target("avx2"), flatten)) void SweepFourWide(const int32_t* e) {
+  // The held-t measure of N edges at once (fours of lanes, an edge a lane), pixel by pixel
+  // over the union of their boxes grown by the reach: lane by lane the operations of
+  // MeasureHeldFours, the lanes then taken in index order as if the edges came one after
+  // another. An edge measured beyond its reach changes no answer: a nearest edge within the
+  // reach is measured either way.
+  template <int N>
+  __attribute__((target("avx2"), flatten)) void SweepTogetherWide(const int32_t* e) {
+    constexpr int kFours = N / 4;
     EdgeGeom box = geom_[static_cast<size_t>(e[0])];
-    alignas(32) double x0[4], y0[4], dx[4], dy[4], k[4];
-    for (int l = 0; l < 4; ++l) {
+    alignas(32) double x0[N], y0[N], dx[N], dy[N], k[N];
+    for (int l = 0; l < N; ++l) {
       const EdgeGeom& g = geom_[static_cast<size_t>(e[l])];
       x0[l] = g.x0, y0[l] = g.y0, dx[l] = g.dx, dy[l] = g.dy, k[l] = g.k;
       box.left = std::min(box.left, g.left), box.top = std::min(box.top, g.top);
       box.right = std::max(box.right, g.right), box.bottom = std::max(box.bottom, g.bottom);
     }
-    const __m256d vx0 = _mm256_load_pd(x0), vy0 = _mm256_load_pd(y0), vdx = _mm256_load_pd(dx),
-                  vdy = _mm256_load_pd(dy), vk = _mm256_load_pd(k);
+    __m256d vx0[kFours], vy0[kFours], vdx[kFours], vdy[kFours], vk[kFours];
+    for (int f = 0; f < kFours; ++f) {
+      vx0[f] = _mm256_load_pd(x0 + 4 * f), vy0[f] = _mm256_load_pd(y0 + 4 * f), vdx[f] = _mm256_load_pd(dx + 4 * f);
+      vdy[f] = _mm256_load_pd(dy + 4 * f), vk[f] = _mm256_load_pd(k + 4 * f);
+    }
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-    const int32_t e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3];
     ForEachStretch(box, [&](float fy, int32_t a, int32_t b, size_t at) __attribute__((target("avx2"))) {
       double* __restrict const best = best_.data() + at;
       int32_t* __restrict const index = index_.data() + at;
-      const __m256d pyDy = _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(double{fy}), vy0), vdy);
+      __m256d pyDy[kFours];
+      for (int f = 0; f < kFours; ++f) pyDy[f] = _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(double{fy}), vy0[f]), vdy[f]);
       const __m128 vfy = _mm_set1_ps(fy);
       for (int32_t j = 0; j <= b - a; ++j) {
         const float fx = static_cast<float>(a + j);
         const __m256d x = _mm256_set1_pd(double{fx});
-        const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0), vdx), pyDy), vk);
-        const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
-        const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0, _mm256_mul_pd(t, vdx)));
-        const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0, _mm256_mul_pd(t, vdy)));
-        const __m256d ex = _mm256_cvtps_pd(_mm_sub_ps(_mm_set1_ps(fx), rx)), ey = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
-        const __m256d d = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
-        const __m128d lo = _mm256_castpd256_pd128(d), hi = _mm256_extractf128_pd(d, 1);
-        const double d0 = _mm_cvtsd_f64(lo), d1 = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
-        const double d2 = _mm_cvtsd_f64(hi), d3 = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+        alignas(32) double d[N];
+        for (int f = 0; f < kFours; ++f) {
+          const __m256d u =
+              _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0[f]), vdx[f]), pyDy[f]), vk[f]);
+          const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
+          const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0[f], _mm256_mul_pd(t, vdx[f])));
+          const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0[f], _mm256_mul_pd(t, vdy[f])));
+          const __m256d ex = _mm256_cvtps_pd(_mm_sub_ps(_mm_set1_ps(fx), rx)), ey = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
+          _mm256_store_pd(d + 4 * f, _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)));
+        }
         double c = best[j];
         int32_t i = index[j];
-        if (d0 < c) c = d0, i = e0;
-        if (d1 < c) c = d1, i = e1;
-        if (d2 < c) c = d2, i = e2;
-        if (d3 < c) c = d3, i = e3;
+        for (int l = 0; l < N; ++l)
+          if (d[l] < c) c = d[l], i = e[l];
         best[j] = c;
         index[j] = i;
       }

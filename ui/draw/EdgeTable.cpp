@@ -57,7 +57,6 @@ Fours& Spare(int which) {
 
 EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<int32_t>(layer.edges.size())) {
   if (n_ < 2) return;
-  lists_.resize(static_cast<size_t>(n_));
   boxes_.reserve(static_cast<size_t>(n_));
   lines_.reserve(static_cast<size_t>(n_));
   for (const Edge& e : layer.edges) {
@@ -70,20 +69,24 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
     if (!l.degenerate) l.k = 1.0 / (l.dx * l.dx + l.dy * l.dy);
     lines_.push_back(l);
   }
-  double left = DBL_MAX, top = DBL_MAX, right = -DBL_MAX, bottom = -DBL_MAX;
+  Box& all = bounds_;
+  all = Box{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
   for (const Box& b : boxes_) {
-    left = std::min(left, b.left);
-    top = std::min(top, b.top);
-    right = std::max(right, b.right);
-    bottom = std::max(bottom, b.bottom);
+    all.left = std::min(all.left, b.left);
+    all.top = std::min(all.top, b.top);
+    all.right = std::max(all.right, b.right);
+    all.bottom = std::max(all.bottom, b.bottom);
   }
-  span_ = std::max(right - left, bottom - top);
+  span_ = std::max(all.right - all.left, all.bottom - all.top);
   // Boxes beyond the double range leave the exact search to the exhaustive one.
-  bool finite = std::isfinite(span_);
+  finite_ = std::isfinite(span_);
   for (const Box& b : boxes_)
-    finite = finite && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
-  if (finite) BuildGrid(left, top, right, bottom);
-  if (!finite || n_ > kByCells || !avx2) return;
+    finite_ = finite_ && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
+  if (!finite_) return;
+  const bool fours = n_ <= kByCells && avx2;
+  // A layer searched all at once makes its grid only if that search cannot answer.
+  if (!fours || n_ > kAllAtOnce) BuildGrid();
+  if (!fours) return;
   std::swap(all_, Spare<Fours>(0));
   all_.Clear();
   all_.Reserve(static_cast<size_t>(n_) + 3);
@@ -158,7 +161,8 @@ ClosestPointResult EdgeTable::ClosestOn(const Line& l, PointD p) {
 }
 
 // About one edge per cell; coarser when long edges would list themselves in too many cells.
-void EdgeTable::BuildGrid(double left, double top, double right, double bottom) {
+void EdgeTable::BuildGrid() {
+  const double left = bounds_.left, top = bounds_.top, right = bounds_.right, bottom = bounds_.bottom;
   double cell = std::max(span_ / std::ceil(std::sqrt(static_cast<double>(n_))), 4.0);
   for (;;) {
     cols_ = static_cast<int32_t>(std::min((right - left) / cell, 1023.0)) + 1;
@@ -211,6 +215,7 @@ float EdgeTable::PairValue(int32_t a, int32_t b) const {
 // edges whose boxes come that close are measured.
 void EdgeTable::Build(int32_t edge, double limit) {
   if (byTop_.empty()) OrderByTop();
+  if (lists_.empty()) lists_.resize(static_cast<size_t>(n_));
   NeighbourList& list = lists_[static_cast<size_t>(edge)];
   list.items.clear();
   list.sorted = 0;
@@ -231,6 +236,7 @@ void EdgeTable::Build(int32_t edge, double limit) {
 }
 
 int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value) {
+  if (lists_.empty()) lists_.resize(static_cast<size_t>(n_));
   NeighbourList& list = lists_[static_cast<size_t>(edge)];
   const auto at = static_cast<size_t>(i);
   for (;;) {
@@ -326,45 +332,40 @@ __attribute__((target("avx2"))) bool Nearest(const NearestLanes& lanes, int32_t&
 
 }  // namespace
 
-__attribute__((target("avx2"))) bool EdgeTable::NearestOfAll(PointD p, NearestEdgeResult& out) const {
-  if (all_.Size() == 0 || n_ > kAllAtOnce) return false;
-  NearestLanes lanes = NoLanes();
-  MeasureFours(all_, 0, all_.Size() / 4, p, lanes);
-  int32_t found;
-  double nearest;
-  if (!Nearest(lanes, found, nearest)) return false;
-  out.index = found;
-  out.closest = ClosestOn(lines_[static_cast<size_t>(found)], p);
-  out.distance2 = nearest;
-  return true;
-}
-
-// As the search below, the boxes' cells within reach measured whole: an edge measured
-// beyond the reach does not change the answer taken within it.
-__attribute__((target("avx2"))) NearestEdgeResult EdgeTable::NearestByCells(PointD p, double firstReach) const {
+// Every edge measured for a layer of few edges; for more, as the walk below, the boxes'
+// cells within reach measured whole: an edge measured beyond the reach does not change the
+// answer taken within it.
+__attribute__((target("avx2"))) bool EdgeTable::NearestByFours(PointD p, double firstReach,
+                                                               NearestEdgeResult& out) const {
+  if (all_.Size() == 0) return false;
+  const bool few = n_ <= kAllAtOnce;
   const double start = std::isfinite(firstReach) ? std::max(8.0, firstReach) : 8.0;
   for (double reach = start;; reach *= 4) {
     NearestLanes lanes = NoLanes();
-    bool whole = false;  // every edge measured
-    const double cx0 = std::floor((p.x - reach - gridLeft_) / cell_), cx1 = std::floor((p.x + reach - gridLeft_) / cell_);
-    const double cy0 = std::floor((p.y - reach - gridTop_) / cell_), cy1 = std::floor((p.y + reach - gridTop_) / cell_);
-    if (cx1 >= 0 && cy1 >= 0 && cx0 < cols_ && cy0 < rows_) {
-      const int32_t c0 = static_cast<int32_t>(std::max(cx0, 0.0)), c1 = static_cast<int32_t>(std::min(cx1, cols_ - 1.0));
-      const int32_t r0 = static_cast<int32_t>(std::max(cy0, 0.0)), r1 = static_cast<int32_t>(std::min(cy1, rows_ - 1.0));
-      // A row's cells are one stretch of fours; more of them than of all edges: all edges.
-      size_t fours = 0;
-      for (int32_t r = r0; r <= r1; ++r) {
-        const size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols_);
-        fours += static_cast<size_t>(cellFours_[at + static_cast<size_t>(c1) + 1] - cellFours_[at + static_cast<size_t>(c0)]);
-      }
-      if (fours >= all_.Size() / 4) {
-        MeasureFours(all_, 0, all_.Size() / 4, p, lanes);
-        whole = true;
-      } else {
+    bool whole = few;  // every edge measured
+    if (few) {
+      MeasureFours(all_, 0, all_.Size() / 4, p, lanes);
+    } else {
+      const double cx0 = std::floor((p.x - reach - gridLeft_) / cell_), cx1 = std::floor((p.x + reach - gridLeft_) / cell_);
+      const double cy0 = std::floor((p.y - reach - gridTop_) / cell_), cy1 = std::floor((p.y + reach - gridTop_) / cell_);
+      if (cx1 >= 0 && cy1 >= 0 && cx0 < cols_ && cy0 < rows_) {
+        const int32_t c0 = static_cast<int32_t>(std::max(cx0, 0.0)), c1 = static_cast<int32_t>(std::min(cx1, cols_ - 1.0));
+        const int32_t r0 = static_cast<int32_t>(std::max(cy0, 0.0)), r1 = static_cast<int32_t>(std::min(cy1, rows_ - 1.0));
+        // A row's cells are one stretch of fours; more of them than of all edges: all edges.
+        size_t fours = 0;
         for (int32_t r = r0; r <= r1; ++r) {
           const size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols_);
-          MeasureFours(byCell_, static_cast<size_t>(cellFours_[at + static_cast<size_t>(c0)]),
-                       static_cast<size_t>(cellFours_[at + static_cast<size_t>(c1) + 1]), p, lanes);
+          fours += static_cast<size_t>(cellFours_[at + static_cast<size_t>(c1) + 1] - cellFours_[at + static_cast<size_t>(c0)]);
+        }
+        if (fours >= all_.Size() / 4) {
+          MeasureFours(all_, 0, all_.Size() / 4, p, lanes);
+          whole = true;
+        } else {
+          for (int32_t r = r0; r <= r1; ++r) {
+            const size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols_);
+            MeasureFours(byCell_, static_cast<size_t>(cellFours_[at + static_cast<size_t>(c0)]),
+                         static_cast<size_t>(cellFours_[at + static_cast<size_t>(c1) + 1]), p, lanes);
+          }
         }
       }
     }
@@ -372,20 +373,24 @@ __attribute__((target("avx2"))) NearestEdgeResult EdgeTable::NearestByCells(Poin
     double best;
     const bool any = Nearest(lanes, found, best);
     if (any && (whole || std::sqrt(best) + kSlack <= reach)) {
-      NearestEdgeResult out;
       out.index = found;
       out.closest = ClosestOn(lines_[static_cast<size_t>(found)], p);
       out.distance2 = best;
-      return out;
+      return true;
     }
-    if (reach > 2 * span_ + 2 * std::sqrt(best) || reach > 1e12) return layer_.NearestEdge(p);
+    // No edge at a finite distance: the walk over the boxes answers.
+    if (few) return false;
+    if (reach > 2 * span_ + 2 * std::sqrt(best) || reach > 1e12) {
+      out = layer_.NearestEdge(p);
+      return true;
+    }
   }
 }
 
 NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32_t hint) {
-  if (n_ < 2 || cols_ == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
-  if (NearestEdgeResult all; NearestOfAll(p, all)) return all;
-  if (!cellFours_.empty()) return NearestByCells(p, firstReach);
+  if (n_ < 2 || !finite_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
+  if (NearestEdgeResult found; NearestByFours(p, firstReach, found)) return found;
+  if (cols_ == 0) BuildGrid();
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
   const double start = std::isfinite(firstReach) ? std::max(8.0, firstReach) : 8.0;

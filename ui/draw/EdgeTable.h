@@ -58,7 +58,7 @@ class EdgeTable {
   int32_t Neighbour(int32_t edge, int32_t i, double bound, float& value);
   void Build(int32_t edge, double limit);
   void OrderByTop();
-  void BuildGrid(double left, double top, double right, double bottom);
+  void BuildGrid();  // over bounds_
   // Lines' terms by field, in fours; the lanes that fill out a four hold edge -1 and
   // not-a-number ends, which no distance is nearer than.
   struct Fours {
@@ -72,11 +72,10 @@ class EdgeTable {
     void FillOut();  // to a whole four
     size_t Size() const { return edge.size(); }
   };
-  // The exact search over every edge, four at a time with AVX2, for layers of few edges;
-  // false when it cannot answer (no AVX2, or no edge at a finite distance).
-  bool NearestOfAll(PointD p, NearestEdgeResult& out) const;
-  // The exact search through the grid with the cells' edges measured four at a time (AVX2).
-  NearestEdgeResult NearestByCells(PointD p, double firstReach) const;
+  // The exact search four edges at a time with AVX2: over every edge for a layer of few
+  // edges, else over the grid's cells; false when it cannot answer (no AVX2, too many
+  // edges, or a layer of few edges without one at a finite distance).
+  bool NearestByFours(PointD p, double firstReach, NearestEdgeResult& out) const;
 
   const layer_base& layer_;
   int32_t n_ = 0;
@@ -87,15 +86,18 @@ class EdgeTable {
   std::vector<double> tops_;    // the tops in that order
   double maxHeight_ = 0;
   double span_ = 0;                 // the larger side of the box around all edges
+  Box bounds_{};                    // the box around all edges
+  bool finite_ = false;             // every box within the double range
   // Every edge is listed in each cell its box touches: cell (c, r) holds
-  // cellEdges_[cellStart_[r * cols_ + c] .. cellStart_[r * cols_ + c + 1]).
+  // cellEdges_[cellStart_[r * cols_ + c] .. cellStart_[r * cols_ + c + 1]). No cells
+  // (cols_ 0) until first needed for a layer searched all at once.
   double gridLeft_ = 0, gridTop_ = 0, cell_ = 0;
   int32_t cols_ = 0, rows_ = 0;
   std::vector<int32_t> cellStart_;
   std::vector<int32_t> cellEdges_;
   std::vector<uint32_t> seen_;  // the last search that measured each edge
-  // With AVX2, up to 512 edges: every edge in order (for NearestOfAll, and for
-  // NearestByCells when a search's cells hold more), and each cell's edges in cell order,
+  // With AVX2, up to 512 edges: every edge in order (for a layer of few edges, and when a
+  // search's cells hold more), and beyond a few edges each cell's edges in cell order,
   // cell r * cols_ + c from four cellFours_[r * cols_ + c] on, each cell filled out to fours.
   Fours all_, byCell_;
   std::vector<int32_t> cellFours_;

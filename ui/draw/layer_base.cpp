@@ -998,8 +998,10 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
   }
   g->byTop.resize(edges.size());
   std::iota(g->byTop.begin(), g->byTop.end(), 0);
-  std::stable_sort(g->byTop.begin(), g->byTop.end(), [&](int32_t a, int32_t b) {
-    return g->geom[static_cast<size_t>(a)].top < g->geom[static_cast<size_t>(b)].top;
+  // Equal tops by index, as a stable sort leaves them (without its buffer).
+  std::sort(g->byTop.begin(), g->byTop.end(), [&](int32_t a, int32_t b) {
+    const float ta = g->geom[static_cast<size_t>(a)].top, tb = g->geom[static_cast<size_t>(b)].top;
+    return ta < tb || (ta == tb && a < b);
   });
   auto next = std::make_shared<RenderCache>();
   next->geometry = g;
@@ -1053,13 +1055,27 @@ struct OpenCover {
   EdgeCover Packed() const { return EdgeCover{shader, kind, inside, q}; }
 };
 
+// GraphicsUnits::BlendRgbF with the four channels at once in SSE2: lane by lane the same
+// single-precision operations, each truncated as the cast there truncates.
+inline argb_color BlendRamp(float w, argb_color a, argb_color b) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto channels = [&](argb_color c) {
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(c)), zero), zero));
+  };
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(channels(b), _mm_set1_ps(1.0f - w)), _mm_mul_ps(channels(a), _mm_set1_ps(w))),
+                                _mm_set1_ps(0.5f));
+  const __m128i bytes = _mm_and_si128(_mm_cvttps_epi32(sum), _mm_set1_epi32(0xFF));
+  const __m128i words = _mm_packs_epi32(bytes, bytes);
+  return static_cast<argb_color>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
 template <class Cover>
 argb_color Colour(const Shader& s, const Cover& cv, TestPoint p) {
   p.inside = cv.inside != 0;
   switch (cv.kind) {
     case EdgeCover::kFill: return s.fill(p);
     case EdgeCover::kEdge: return s.edge(p);
-    default: return GraphicsUnits::BlendRgbF(cv.q, s.fill(p), s.edge(p));
+    default: return BlendRamp(cv.q, s.fill(p), s.edge(p));
   }
 }
 
@@ -1395,7 +1411,17 @@ class SweptCovers {
       if (geom_[static_cast<size_t>(*it)].bottom + reach >= top) edges_.push_back(*it);
     std::sort(edges_.begin(), edges_.end());
     if (wideMeasures) {
-      for (const int32_t e : edges_) SweepEdgeWide(e);
+      for (size_t k = 0; k < edges_.size();) {
+        if (k + 8 <= edges_.size() && Together<8>(&edges_[k])) {
+          SweepTogetherWide<8>(&edges_[k]);
+          k += 8;
+        } else if (k + 4 <= edges_.size() && Together<4>(&edges_[k])) {
+          SweepTogetherWide<4>(&edges_[k]);
+          k += 4;
+        } else {
+          SweepEdgeWide(edges_[k++]);
+        }
+      }
     } else {
       for (const int32_t e : edges_) SweepEdge<false>(e);
     }
@@ -1404,6 +1430,71 @@ class SweptCovers {
 
   // SweepEdge with the four-pixel measures, built for AVX2 with every call in it inlined.
   __attribute__((target("avx2"), flatten)) void SweepEdgeWide(int32_t e) { SweepEdge<true>(e); }
+
+  // N edges, next in index order, that take the held-t measure and lie within the reach of
+  // one another (the short edges of a curve): measured together over their boxes' union.
+  template <int N>
+  bool Together(const int32_t* e) const {
+    float left = FLT_MAX, top = FLT_MAX, right = -FLT_MAX, bottom = -FLT_MAX;
+    for (int l = 0; l < N; ++l) {
+      const EdgeGeom& g = geom_[static_cast<size_t>(e[l])];
+      if (g.degenerate || !g.endsExact || g.long_) return false;
+      left = std::min(left, g.left), top = std::min(top, g.top);
+      right = std::max(right, g.right), bottom = std::max(bottom, g.bottom);
+    }
+    return right - left <= reach_ && bottom - top <= reach_;
+  }
+
+  // The held-t measure of N edges at once (fours of lanes, an edge a lane), pixel by pixel
+  // over the union of their boxes grown by the reach: lane by lane the operations of
+  // MeasureHeldFours, the lanes then taken in index order as if the edges came one after
+  // another. An edge measured beyond its reach changes no answer: a nearest edge within the
+  // reach is measured either way.
+  template <int N>
+  __attribute__((target("avx2"), flatten)) void SweepTogetherWide(const int32_t* e) {
+    constexpr int kFours = N / 4;
+    EdgeGeom box = geom_[static_cast<size_t>(e[0])];
+    alignas(32) double x0[N], y0[N], dx[N], dy[N], k[N];
+    for (int l = 0; l < N; ++l) {
+      const EdgeGeom& g = geom_[static_cast<size_t>(e[l])];
+      x0[l] = g.x0, y0[l] = g.y0, dx[l] = g.dx, dy[l] = g.dy, k[l] = g.k;
+      box.left = std::min(box.left, g.left), box.top = std::min(box.top, g.top);
+      box.right = std::max(box.right, g.right), box.bottom = std::max(box.bottom, g.bottom);
+    }
+    __m256d vx0[kFours], vy0[kFours], vdx[kFours], vdy[kFours], vk[kFours];
+    for (int f = 0; f < kFours; ++f) {
+      vx0[f] = _mm256_load_pd(x0 + 4 * f), vy0[f] = _mm256_load_pd(y0 + 4 * f), vdx[f] = _mm256_load_pd(dx + 4 * f);
+      vdy[f] = _mm256_load_pd(dy + 4 * f), vk[f] = _mm256_load_pd(k + 4 * f);
+    }
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    ForEachStretch(box, [&](float fy, int32_t a, int32_t b, size_t at) __attribute__((target("avx2"))) {
+      double* __restrict const best = best_.data() + at;
+      int32_t* __restrict const index = index_.data() + at;
+      __m256d pyDy[kFours];
+      for (int f = 0; f < kFours; ++f) pyDy[f] = _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(double{fy}), vy0[f]), vdy[f]);
+      const __m128 vfy = _mm_set1_ps(fy);
+      for (int32_t j = 0; j <= b - a; ++j) {
+        const float fx = static_cast<float>(a + j);
+        const __m256d x = _mm256_set1_pd(double{fx});
+        alignas(32) double d[N];
+        for (int f = 0; f < kFours; ++f) {
+          const __m256d u =
+              _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0[f]), vdx[f]), pyDy[f]), vk[f]);
+          const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
+          const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0[f], _mm256_mul_pd(t, vdx[f])));
+          const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0[f], _mm256_mul_pd(t, vdy[f])));
+          const __m256d ex = _mm256_cvtps_pd(_mm_sub_ps(_mm_set1_ps(fx), rx)), ey = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
+          _mm256_store_pd(d + 4 * f, _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)));
+        }
+        double c = best[j];
+        int32_t i = index[j];
+        for (int l = 0; l < N; ++l)
+          if (d[l] < c) c = d[l], i = e[l];
+        best[j] = c;
+        index[j] = i;
+      }
+    });
+  }
 
   // Measures edge e over the pixels of the rows within its reach.
   template <bool Wide>

@@ -378,3 +378,19 @@ TEST(Rasterizer, BoxedSearchMatchesTheExhaustiveSearch) {
     EXPECT_EQ(table.NearestEdgeExact({1e6, -1e6}).index, layer.NearestEdge({1e6, -1e6}).index);
   }
 }
+
+// A layer of few edges near the end of the float range: from the far side every distance
+// overflows, so the search over all edges at once finds none and the walk over the boxes
+// answers (its grid made then); the points near the edges are answered as before.
+TEST(Rasterizer, FewEdgesBeyondEveryFiniteDistance) {
+  layer_base layer(figure_attributes_function{});
+  layer.AddLineStrip({{-3e38, -3e38}, {-2.9e38, -3e38}, {-2.9e38, -2.8e38}, {-3e38, -3e38}}, true);
+  EdgeTable table(layer);
+  for (const PointD p : {PointD{3e38, 3e38}, PointD{-2.95e38, -2.9e38}, PointD{3e38, -3e38}, PointD{-3e38, -2.8e38},
+                         PointD{0, 0}}) {
+    const NearestEdgeResult b = layer.NearestEdge(p);
+    const NearestEdgeResult a = table.NearestEdgeExact(p);
+    EXPECT_EQ(a.index, b.index) << p.x << "," << p.y;
+    EXPECT_EQ(a.distance2, b.distance2) << p.x << "," << p.y;
+  }
+}

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -381,7 +382,17 @@ void QtWindowBackend::FocusPeer(CWnd& wnd) {
 
 void QtWindowBackend::ActivatePeer(CWnd& wnd) {
   QWidget* w = WidgetOf(wnd);
-  if (w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
+  if (!w || !w->isVisible() || w->isActiveWindow()) return;
+  // The window system's activation waits for the server's answer: it is asked for once the
+  // input at hand (the rest of the click that activated) has been handled, if the window
+  // is still the active one then.
+  const HWND h = wnd.m_hWnd;
+  QMetaObject::invokeMethod(
+      w,
+      [p = QPointer<QWidget>(w), h] {
+        if (p && WndLayer::Active() == h && p->isVisible() && !p->isActiveWindow()) p->activateWindow();
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowBackend::CapturePeer(CWnd* wnd) {

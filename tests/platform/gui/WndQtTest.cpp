@@ -482,6 +482,69 @@ class TrackingCaptionFrame : public CaptionFrame {
   }
 };
 
+// Counts the activations Qt delivers to a widget.
+class ActivationCounter : public QObject {
+ public:
+  int activations = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate) ++activations;
+    return false;
+  }
+};
+
+// The layer's activation is at once; the window system is asked for it once the input at hand
+// is handled, and only for the window that is still the active one then.
+TEST(WndQtTest, TheWindowSystemActivatesTheWindowTheLayerHoldsActive) {
+  auto& app = App();
+  CWnd a, b, c;
+  ASSERT_TRUE(a.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+  ASSERT_TRUE(b.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(240, 30, 440, 130), nullptr, 0));
+  ASSERT_TRUE(c.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(460, 30, 660, 130), nullptr, 0));
+  QWidget* wa = QtWindowBackend::WidgetOf(a);
+  QWidget* wb = QtWindowBackend::WidgetOf(b);
+  QWidget* wc = QtWindowBackend::WidgetOf(c);
+  ActivationCounter countA, countB, countC;
+  wa->installEventFilter(&countA);
+  wb->installEventFilter(&countB);
+  wc->installEventFilter(&countC);
+
+  // The platform's own activations of the windows it showed come first.
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() != nullptr; }, kLimitMs));
+  QApplication::processEvents();
+
+  a.SetActiveWindow();
+  EXPECT_EQ(CWnd::GetActiveWindow(), &a);
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == wa; }, kLimitMs));
+  QApplication::processEvents();
+  EXPECT_EQ(CWnd::GetActiveWindow(), &a);
+  EXPECT_EQ(QApplication::activeWindow(), wa);
+  countA.activations = countB.activations = countC.activations = 0;
+
+  // Activated in turn within one step: only the last one is asked of the window system.
+  b.SetActiveWindow();
+  c.SetActiveWindow();
+  EXPECT_EQ(CWnd::GetActiveWindow(), &c);
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == wc; }, kLimitMs));
+  EXPECT_EQ(CWnd::GetActiveWindow(), &c);
+  EXPECT_GT(countC.activations, 0);
+  EXPECT_EQ(countB.activations, 0);
+
+  // A window destroyed before the step's end is not asked for.
+  CWnd d;
+  ASSERT_TRUE(d.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 150, 220, 250), nullptr, 0));
+  d.SetActiveWindow();
+  d.DestroyWindow();
+  a.SetActiveWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == wa; }, kLimitMs));
+  EXPECT_EQ(CWnd::GetActiveWindow(), &a);
+  for (auto [w, f] : {std::pair<QWidget*, QObject*>{wa, &countA}, {wb, &countB}, {wc, &countC}}) w->removeEventFilter(f);
+  a.DestroyWindow();
+  b.DestroyWindow();
+  c.DestroyWindow();
+}
+
 TEST(WndQtTest, MinimisedStripStaysAShownWidgetAndNonClientLeaveArrives) {
   App();
   TrackingCaptionFrame f;

@@ -783,6 +783,70 @@ TEST_F(QuoteWindowTest, AFillThatMovesThePositionLineIsDrawnAtOnce) {
   mmb->MMB_ShowPositions.Set(false, false);
 }
 
+// An order change of the shown symbol repaints the montage's header row (position, pending count,
+// badges), not the level 1 figures below it, and its book only when the book marks or lists own
+// orders; another symbol's order repaints the book as before.
+TEST_F(QuoteWindowTest, AnOrderChangeRepaintsTheHeaderRowAndTheBookWhenItShowsOrders) {
+  struct Case {
+    const char* what;
+    const char* orderSymbol;
+    bool hiliteOwn, listOwn;
+    bool header, book;
+  };
+  const Case cases[] = {
+      {"an order of the shown symbol", "FILL", false, false, true, false},
+      {"own orders marked in the book", "FILL", true, false, true, true},
+      {"own orders listed in the book", "FILL", false, true, true, true},
+      {"an order of another symbol", "OTHR", false, false, false, true},
+  };
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  mmb->MMB_ShowPositions.Set(true, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mmb->MMB_HiliteOwnOrder.Set(c.hiliteOwn, false);
+    mmb->MMB_Q2ShowOwnOrdersInL2.Set(c.listOwn, false);
+    QVQuoteWnd* w = Make(true);
+    ASSERT_NE(w, nullptr);
+    nbtest::PumpPending();
+    poster.AdvanceTo(poster.now);
+    PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
+    w->SetQuote(std::make_shared<Quote>("FILL"));
+    auto position = std::make_shared<Position>(nullptr, nullptr);
+    w->SetPosition(position);
+    w->CWnd::UpdateWindow();
+    RECT client{};
+    w->CWnd::GetClientRect(&client);
+    const QuoteWndGeometry& g = w->Geometry();
+    ASSERT_GT(g.headerBottom, 0);
+    ASSERT_LT(g.headerBottom, g.levelOneRect.bottom);
+    const RECT header{0, 0, client.right, g.headerBottom};
+    std::vector<RECT> invalidated;
+    w->SetInvalidateHook([&](const RECT& r) { invalidated.push_back(r); });
+    nborders::OrderArgs args;
+    args.symbol = c.orderSymbol;
+    args.shares = 100;
+    position->shares = 100;
+    nbaccounts::AccountMessages::MsgOrderChange change(0, std::make_shared<nborders::Order>(args), position);
+    w->HandleMessage(&change);
+    w->SetInvalidateHook(nullptr);
+    const auto has = [&](const RECT& r) {
+      return std::any_of(invalidated.begin(), invalidated.end(), [&](const RECT& x) { return same(x, r); });
+    };
+    EXPECT_EQ(has(header), c.header);
+    EXPECT_EQ(has(g.bookRect), c.book);
+    for (const RECT& r : invalidated) EXPECT_TRUE(same(r, header) || same(r, g.bookRect));
+    // The header row holds the position line, which the fill moved and which is drawn at once.
+    if (c.header) EXPECT_EQ(w->PaintedPositionText(), w->PositionText());
+    w->SetQuote(nullptr);
+    windows.clear();
+  }
+  mmb->MMB_HiliteOwnOrder.Set(false, false);
+  mmb->MMB_Q2ShowOwnOrdersInL2.Set(false, false);
+  mmb->MMB_ShowPositions.Set(false, false);
+}
+
 TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
   QVQuoteWnd* a = Make(true);
   QVQuoteWnd* b = Make(false);

@@ -256,20 +256,13 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForLinkStatus(const AccountMessages::
 }
 
 // A fill that moves the montage's position line has it drawn at once, ahead of the paint passes
-// already queued for other windows. Of the montage's level 1 band only the header row (position,
-// pending count, badges) shows the orders, and its book only when it marks or lists them.
+// already queued for other windows.
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForOrder(const AccountMessages::MsgOrderChange& m) {
-  const bool shown = quote && m.order && m.order->symbol == quote->symbol;
-  if (windowKind != kKindMontage) {
-    InvalidateArea(geo_.bookRect);
-    if (shown) InvalidateArea(geo_.levelOneRect);
-    return {};
+  InvalidateArea(geo_.bookRect);
+  if (quote && m.order && m.order->symbol == quote->symbol) {
+    InvalidateArea(geo_.levelOneRect);
+    if (windowKind == kKindMontage && GetSafeHwnd() && PositionText() != paintedPositionText) CWnd::UpdateWindow();
   }
-  QVConfigMMBoxes* mmb = Boxes();
-  if (!shown || (mmb && (mmb->MMB_HiliteOwnOrder.value || mmb->MMB_Q2ShowOwnOrdersInL2.value))) InvalidateArea(geo_.bookRect);
-  if (!shown) return {};
-  InvalidateArea(RECT{0, 0, clientWidth, geo_.headerBottom});
-  if (GetSafeHwnd() && PositionText() != paintedPositionText) CWnd::UpdateWindow();
   return {};
 }
 

@@ -1173,5 +1173,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ComplexOrderRoadSteps.h"
 #include "tests/e2e/road/SettingsRoadSteps.h"
 #include "tests/e2e/road/SecondAccountRoadSteps.h"
+#include "tests/e2e/road/QuickStartRoadSteps.h"
 
 }  // namespace

@@ -20,14 +20,35 @@ TEST_F(RoadTest, TheRunScriptLogsTheDemoTraderInToTheStreamingMontageAndCtrlCEnd
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << AppErr();
   Snap("run-script-montage");
 
+  // The simulator it started: a process of this test's data folder running nimbrel-sim.
+  auto simulators = [&] {
+    std::vector<pid_t> found;
+    const std::string mark = "NB_DATA_DIR=" + (root_ / "data").string();
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code linkError;
+      const fs::path exe = fs::read_symlink(e.path() / "exe", linkError);
+      if (linkError || exe.filename() != "nimbrel-sim") continue;
+      std::string environ = nbtest::ReadFile(e.path() / "environ");
+      std::replace(environ.begin(), environ.end(), '\0', '\n');
+      if (("\n" + environ).find("\n" + mark + "\n") != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+  };
+  ASSERT_EQ(simulators().size(), 1u);
+
   // Ctrl-C in the terminal: the whole foreground group gets SIGINT.
   const pid_t group = app_.Pid();
   ASSERT_EQ(::kill(-group, SIGINT), 0);
   ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline)) << "scripts/run did not end";
+  const std::string logs = Logs();
+  // The workstation took the signal as its orderly stop and logged out of a simulator that was
+  // still there.
+  EXPECT_NE(logs.find("Signal SIGINT"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("no configuration connection at logout"), std::string::npos) << logs;
   EXPECT_EQ(app_.Code(), 0) << AppErr();
   // Nothing it started is left: the simulator ended with it.
-  EXPECT_TRUE(XDriver::PollUntil([&] { return ::kill(-group, 0) != 0 && errno == ESRCH; }, kDeadline))
-      << "a process of scripts/run outlived it";
-  // The program took the signal as its orderly stop.
-  EXPECT_NE(Logs().find("SIGINT"), std::string::npos) << Logs();
+  EXPECT_TRUE(XDriver::PollUntil([&] { return simulators().empty(); }, kDeadline)) << "the simulator outlived scripts/run";
 }

@@ -1,0 +1,52 @@
+# The README's tables against the programs' own help: every option nimbrel-sim --help names
+# is in the README, every option of the README's simulator table is one nimbrel-sim takes,
+# and every switch Nimbrel --help names is in the README.
+# cmake -DSIM=... -DPROGRAM=... -DREADME=... -P ReadmeOptions.cmake
+execute_process(COMMAND ${SIM} --help OUTPUT_VARIABLE sim_help RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nimbrel-sim --help failed: ${rc}")
+endif()
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE program_help RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "Nimbrel --help failed: ${rc}")
+endif()
+file(READ ${README} readme)
+
+set(faults "")
+# The options each help names at the start of a line (its own list, not its prose).
+foreach(help_name IN ITEMS sim_help program_help)
+  string(REGEX MATCHALL "\n +-[-a-z]+" found "${${help_name}}")
+  foreach(option IN LISTS found)
+    string(REGEX REPLACE "^\n +" "" option "${option}")
+    string(REGEX MATCH "`${option}[ `]" named "${readme}")
+    if(NOT named)
+      list(APPEND faults "${option} (in ${help_name}) is not in the README")
+    endif()
+  endforeach()
+endforeach()
+
+# The README's simulator table: each row's options.
+string(FIND "${readme}" "## The simulated broker" from)
+string(FIND "${readme}" "## Tests" to)
+math(EXPR length "${to} - ${from}")
+string(SUBSTRING "${readme}" ${from} ${length} section)
+string(REGEX MATCHALL "\n\\| `--[^|]*\\|" rows "${section}")
+if(NOT rows)
+  list(APPEND faults "the README has no table of the simulator's options")
+endif()
+foreach(row IN LISTS rows)
+  string(REGEX MATCHALL "`--[-a-z]+" options "${row}")
+  foreach(option IN LISTS options)
+    string(SUBSTRING "${option}" 1 -1 option)
+    string(REGEX MATCH "\n +${option}[ \n]" listed "${sim_help}")
+    if(NOT listed)
+      list(APPEND faults "${option} (in the README's table) is not an option of nimbrel-sim --help")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "README and --help disagree:\n  ${text}")
+endif()
+message(STATUS "README agrees with both programs' --help")

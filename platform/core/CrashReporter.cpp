@@ -251,7 +251,8 @@ const CrashModule* ModuleOf(uintptr_t address) {
 // the handler, whose frames are left out when the interrupted instruction is found.
 // Frames are written raw, "#N ADDRESS MODULE+0xVADDR" (VADDR as the module file places it),
 // and named from the symbol and line tables when the report is next read (ResolveReports):
-// the tables are not loaded in a crashing process, and dladdr sees only exported symbols.
+// reading those tables allocates and takes locks, which a signal handler must not, and the
+// loader's dladdr would name only the exported functions.
 void WriteStack(int fd, void* context) {
   void* frames[kFrames];
   const int n = backtrace(frames, kFrames);
@@ -269,7 +270,10 @@ void WriteStack(int fd, void* context) {
     // past the caller's end: one byte back is the call itself.
     const uintptr_t address = reinterpret_cast<uintptr_t>(frames[i]) - (i > start ? 1 : 0);
     out.S("  #").Dec(i - start).C(' ').Hex(address);
-    if (const CrashModule* m = ModuleOf(address)) out.C(' ').S(m->path).S("+").Hex(address - m->bias);
+    if (const CrashModule* m = ModuleOf(address)) {
+      out.C(' ').S(m->path);
+      if (m->biasKnown) out.S("+").Hex(address - m->bias);
+    }
     out.C('\n');
   }
 }

@@ -186,10 +186,8 @@ TEST_F(CQuivaraAppTest, CrashDumpSettingsAreInstalledAndRemoved) {
   EXPECT_TRUE(plat::CrashDumpSettings::Load(*store_, "Nimbrel").has_value());
 }
 
-namespace {
 volatile int earlierRunSink = 0;
 __attribute__((noinline)) void AFrameOfAnEarlierRun() { earlierRunSink = 149; }
-}  // namespace
 
 // Installing again keeps a folder and a count set before; a start with the settings names the
 // frames of the reports there and arms the crash reports on their folder, one without them

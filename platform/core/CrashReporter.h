@@ -10,8 +10,9 @@
 // " at FILE:LINE" from the module's symbol and line tables, a module whose build id still
 // matches, the static functions as well as the exported ones.
 //
-// The handler uses only async-signal-safe calls (open, write, getdents, tgkill, futex and the
-// stack walk warmed up at install). Each other thread is asked for its stack with a signal
+// The handler uses only async-signal-safe calls (open, read, write, getdents, tgkill, futex and
+// the stack walk warmed up at install); the modules come from /proc/self/maps and the ELF
+// headers already mapped, read when the report begins. Each other thread is asked for its stack with a signal
 // and answers from its own handler, one at a time, each within a time-out; an alarm ends the
 // process if the whole report takes too long. The report file is made in the folder opened at
 // install (a name of our own, never replacing a file), and afterwards the oldest reports of

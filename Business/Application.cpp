@@ -84,6 +84,7 @@
 #include "net/VPNSession.h"
 #include "platform/core/Clock.h"
 #include "platform/core/CrashDumpSettings.h"
+#include "platform/core/CrashReporter.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/ThreadQueue.h"
@@ -623,6 +624,8 @@ UploadContext Application::MakeUploadContext() const {
   context.crashDumps = [] {
     auto dumpSettings = plat::CrashDumpSettings::Load(plat::RegistryStore::User(), "Nimbrel");
     std::string folder = dumpSettings ? dumpSettings->Folder() : plat::CrashDumpSettings::DefaultFolder();
+    // Sent with their frames named (a report another running copy's crash left meanwhile too).
+    plat::CrashReporter::ResolveReports(folder, "Nimbrel");
     std::vector<std::filesystem::path> dumps;
     for (const std::string& file : plat::CrashDumpSettings::NewestDumps(folder)) dumps.emplace_back(file);
     return dumps;

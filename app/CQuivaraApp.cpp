@@ -359,6 +359,8 @@ void CQuivaraApp::ArmCrashReports() {
   setup.keep = settings->dumpCount;
   setup.program = kProgramFile;
   setup.version = Application::GetVersionText();
+  // The reports of earlier runs get their frames' names while the files they ran are there.
+  plat::CrashReporter::ResolveReports(setup.folder, setup.program);
   std::string why;
   if (plat::CrashReporter::Install(setup, &why)) {
     crashReportNote_ = "Crash reports go to " + setup.folder + " (the newest " +

@@ -1,7 +1,9 @@
 #include "platform/core/CrashReporter.h"
 
 #include <execinfo.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sched.h>
 #include <linux/futex.h>
 #include <signal.h>
@@ -29,6 +31,9 @@ constexpr int kFrames = 128;
 constexpr int kMaxThreads = 512;
 constexpr size_t kLineBytes = 320;
 constexpr size_t kAltStackBytes = 256 * 1024;
+constexpr int kMaxModules = 256;
+constexpr int kMaxMappings = 1024;
+constexpr size_t kPathBytes = 256;
 
 struct LogSlot {
   std::atomic<bool> busy{false};
@@ -36,6 +41,26 @@ struct LogSlot {
   int64_t ticks = 0;
   size_t length = 0;
   char text[kLineBytes];
+};
+
+// A file mapped into the process, as /proc/self/maps shows it when the report begins (a
+// library loaded after the install is there too).
+struct CrashModule {
+  char path[kPathBytes];
+  uintptr_t base = 0;     // its mapping at file offset 0, where the ELF headers are
+  uintptr_t baseEnd = 0;
+  bool readable = false;  // that mapping
+  bool executable = false;
+  bool biasKnown = false;
+  uintptr_t bias = 0;     // run-time address less the file's virtual address
+  unsigned char buildId[64];
+  size_t buildIdLength = 0;
+};
+
+struct CrashMapping {
+  uintptr_t start;
+  uintptr_t end;
+  int module;
 };
 
 // Everything the handlers read lives here, set before they are armed.
@@ -57,6 +82,12 @@ struct State {
   int reportFd = -1;
   std::atomic<uint64_t> nextLine{0};
   LogSlot lines[CrashReporter::kLogLines];
+  uintptr_t pageSize = 4096;
+  // Read by the faulting thread before any stack is written; the answering threads only read.
+  CrashModule modules[kMaxModules];
+  int moduleCount = 0;
+  CrashMapping mappings[kMaxMappings];  // the executable ones
+  int mappingCount = 0;
 };
 
 State g;
@@ -208,8 +239,20 @@ uintptr_t InterruptedPc(void* context) {
 #endif
 }
 
+// The module and its load bias for an address, from the table the report read (null when the
+// address is in no file's executable mapping).
+const CrashModule* ModuleOf(uintptr_t address) {
+  for (int i = 0; i < g.mappingCount; ++i)
+    if (address >= g.mappings[i].start && address < g.mappings[i].end) return &g.modules[g.mappings[i].module];
+  return nullptr;
+}
+
 // The calling thread's stack from where the signal stopped it; the walk also passes through
 // the handler, whose frames are left out when the interrupted instruction is found.
+// Frames are written raw, "#N ADDRESS MODULE+0xVADDR" (VADDR as the module file places it),
+// and named from the symbol and line tables when the report is next read (ResolveReports):
+// reading those tables allocates and takes locks, which a signal handler must not, and the
+// loader's dladdr would name only the exported functions.
 void WriteStack(int fd, void* context) {
   void* frames[kFrames];
   const int n = backtrace(frames, kFrames);
@@ -220,14 +263,19 @@ void WriteStack(int fd, void* context) {
       start = i;
       break;
     }
-  {
-    Out out(fd);
-    out.S("  pc ").Hex(pc).C('\n');
+  Out out(fd);
+  out.S("  pc ").Hex(pc).C('\n');
+  for (int i = start; i < n; ++i) {
+    // A caller's frame holds its return address, which after a call that never returns lies
+    // past the caller's end: one byte back is the call itself.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(frames[i]) - (i > start ? 1 : 0);
+    out.S("  #").Dec(i - start).C(' ').Hex(address);
+    if (const CrashModule* m = ModuleOf(address)) {
+      out.C(' ').S(m->path);
+      if (m->biasKnown) out.S("+").Hex(address - m->bias);
+    }
+    out.C('\n');
   }
-  // A caller's frame holds its return address, which after a call that never returns lies
-  // past the caller's end: one byte back is the call itself.
-  for (int i = start + 1; i < n; ++i) frames[i] = static_cast<char*>(frames[i]) - 1;
-  if (n > start) backtrace_symbols_fd(frames + start, n - start, fd);
 }
 
 struct Dirent64 {
@@ -339,20 +387,14 @@ void WriteLogLines(int fd) {
   }
 }
 
-// The executable mappings of /proc/self/maps, for resolving the frames' addresses.
-void WriteModules(int fd) {
+// Calls visit(line, length) for each line of /proc/self/maps (a line longer than the buffer
+// is cut).
+template <class Visit>
+void ForEachMapsLine(Visit visit) {
   const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (maps < 0) return;
-  Out out(fd);
-  out.S("\nModules:\n");
   char line[512];
   size_t used = 0;
-  auto finish = [&] {
-    // "start-end perms offset dev inode path": the third character of perms is 'x'.
-    const char* space = static_cast<const char*>(std::memchr(line, ' ', used));
-    if (space && static_cast<size_t>(space - line) + 3 < used && space[3] == 'x') out.S("  ").Bytes(line, used).C('\n');
-    used = 0;
-  };
   char chunk[2048];
   for (;;) {
     const ssize_t n = ::read(maps, chunk, sizeof(chunk));
@@ -360,14 +402,156 @@ void WriteModules(int fd) {
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
       if (chunk[i] == '\n') {
-        finish();
+        visit(line, used);
+        used = 0;
       } else if (used < sizeof(line)) {
         line[used++] = chunk[i];
       }
     }
   }
-  if (used > 0) finish();
+  if (used > 0) visit(line, used);
   ::close(maps);
+}
+
+struct MapsLine {
+  uintptr_t start = 0, end = 0, offset = 0;
+  char perms[4] = {};
+  const char* path = nullptr;  // empty for an anonymous mapping
+  size_t pathLength = 0;
+};
+
+// "start-end perms offset dev inode path"
+bool ParseMapsLine(const char* p, size_t n, MapsLine& m) {
+  const char* end = p + n;
+  auto hex = [&](uintptr_t& v) {
+    const char* first = p;
+    v = 0;
+    for (; p < end; ++p) {
+      const char c = *p;
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) break;
+      v = v * 16 + static_cast<uintptr_t>(d);
+    }
+    return p > first;
+  };
+  auto skip = [&](char c) {
+    if (p >= end || *p != c) return false;
+    ++p;
+    return true;
+  };
+  auto word = [&] {
+    while (p < end && *p != ' ') ++p;
+  };
+  if (!hex(m.start) || !skip('-') || !hex(m.end) || !skip(' ') || end - p < 5) return false;
+  std::memcpy(m.perms, p, 4);
+  p += 4;
+  if (!skip(' ') || !hex(m.offset) || !skip(' ')) return false;
+  word();  // device
+  if (!skip(' ')) return false;
+  word();  // inode
+  while (p < end && *p == ' ') ++p;
+  m.path = p;
+  m.pathLength = static_cast<size_t>(end - p);
+  return true;
+}
+
+bool SamePath(const CrashModule& module, const MapsLine& m) {
+  const size_t length = std::min(m.pathLength, kPathBytes - 1);
+  return std::strncmp(module.path, m.path, length) == 0 && module.path[length] == '\0';
+}
+
+// The load bias and build id from the ELF headers in the module's first mapping; every read
+// stays inside that mapping.
+void ReadElfHeaders(CrashModule& m) {
+  using Ehdr = ElfW(Ehdr);
+  using Phdr = ElfW(Phdr);
+  using Nhdr = ElfW(Nhdr);
+  if (!m.readable || m.baseEnd - m.base < sizeof(Ehdr)) return;
+  const auto* eh = reinterpret_cast<const Ehdr*>(m.base);
+  if (std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_phentsize != sizeof(Phdr)) return;
+  const uintptr_t size = m.baseEnd - m.base;
+  if (eh->e_phoff > size || (size - eh->e_phoff) / sizeof(Phdr) < eh->e_phnum) return;
+  const auto* ph = reinterpret_cast<const Phdr*>(m.base + eh->e_phoff);
+  uintptr_t lowest = UINTPTR_MAX;
+  for (int i = 0; i < eh->e_phnum; ++i)
+    if (ph[i].p_type == PT_LOAD) lowest = std::min<uintptr_t>(lowest, ph[i].p_vaddr);
+  if (lowest == UINTPTR_MAX) return;
+  m.bias = m.base - (lowest & ~(g.pageSize - 1));
+  m.biasKnown = true;
+  for (int i = 0; i < eh->e_phnum; ++i) {
+    if (ph[i].p_type != PT_NOTE) continue;
+    const uintptr_t at = m.bias + ph[i].p_vaddr;
+    if (at < m.base || at > m.baseEnd || m.baseEnd - at < ph[i].p_filesz) continue;
+    const char* p = reinterpret_cast<const char*>(at);
+    size_t left = ph[i].p_filesz;
+    while (left >= sizeof(Nhdr)) {
+      const auto* nh = reinterpret_cast<const Nhdr*>(p);
+      const size_t name = (static_cast<size_t>(nh->n_namesz) + 3) & ~size_t{3};
+      const size_t desc = (static_cast<size_t>(nh->n_descsz) + 3) & ~size_t{3};
+      if (name > left - sizeof(Nhdr) || desc > left - sizeof(Nhdr) - name) break;
+      if (nh->n_type == NT_GNU_BUILD_ID && nh->n_namesz == 4 && std::memcmp(p + sizeof(Nhdr), "GNU", 4) == 0 &&
+          nh->n_descsz <= sizeof(m.buildId)) {
+        std::memcpy(m.buildId, p + sizeof(Nhdr) + name, nh->n_descsz);
+        m.buildIdLength = nh->n_descsz;
+        return;
+      }
+      p += sizeof(Nhdr) + name + desc;
+      left -= sizeof(Nhdr) + name + desc;
+    }
+  }
+}
+
+// The files mapped now, their executable mappings and where each was loaded.
+void ReadModules() {
+  g.moduleCount = 0;
+  g.mappingCount = 0;
+  ForEachMapsLine([](const char* line, size_t n) {
+    MapsLine m;
+    if (!ParseMapsLine(line, n, m) || m.pathLength == 0 || m.path[0] != '/') return;
+    int index = -1;
+    // A file's mappings follow each other.
+    if (g.moduleCount > 0 && SamePath(g.modules[g.moduleCount - 1], m)) index = g.moduleCount - 1;
+    for (int i = 0; index < 0 && i < g.moduleCount; ++i)
+      if (SamePath(g.modules[i], m)) index = i;
+    if (index < 0) {
+      if (g.moduleCount == kMaxModules) return;
+      index = g.moduleCount++;
+      CrashModule& fresh = g.modules[index];
+      const size_t length = std::min(m.pathLength, kPathBytes - 1);
+      std::memcpy(fresh.path, m.path, length);
+      fresh.path[length] = '\0';
+      fresh.base = fresh.baseEnd = fresh.bias = 0;
+      fresh.readable = fresh.executable = fresh.biasKnown = false;
+      fresh.buildIdLength = 0;
+    }
+    CrashModule& module = g.modules[index];
+    if (m.offset == 0 && module.base == 0) {
+      module.base = m.start;
+      module.baseEnd = m.end;
+      module.readable = m.perms[0] == 'r';
+    }
+    if (m.perms[2] == 'x' && g.mappingCount < kMaxMappings) {
+      g.mappings[g.mappingCount++] = CrashMapping{m.start, m.end, index};
+      module.executable = true;
+    }
+  });
+  for (int i = 0; i < g.moduleCount; ++i) ReadElfHeaders(g.modules[i]);
+}
+
+// The modules with code: "BASE BUILD-ID PATH" ("-" without a build id), what the frames'
+// names are looked up in.
+void WriteModules(int fd) {
+  Out out(fd);
+  out.S("\nModules:\n");
+  for (int i = 0; i < g.moduleCount; ++i) {
+    const CrashModule& m = g.modules[i];
+    if (!m.executable) continue;
+    out.S("  ").Hex(m.base).C(' ');
+    for (size_t b = 0; b < m.buildIdLength; ++b)
+      out.C("0123456789abcdef"[m.buildId[b] >> 4]).C("0123456789abcdef"[m.buildId[b] & 15]);
+    if (m.buildIdLength == 0) out.C('-');
+    out.C(' ').S(m.path).C('\n');
+  }
 }
 
 bool IsDigits(std::string_view s) {
@@ -469,10 +653,11 @@ void WriteReport(int fd, int sig, const siginfo_t* info, void* context, int self
     WriteTime(out, NowTicks());
     out.S("\nProcess: ").Dec(getpid()).S("\nSignal: ").Dec(sig).C(' ').S(SignalName(sig));
     if (info) out.S(", code ").Dec(info->si_code).S(", address ").Hex(reinterpret_cast<uintptr_t>(info->si_addr));
-    out.S("\n\nFaulting thread ").Dec(self).S(" (");
+    out.S("\n").S(CrashReporter::kUnnamedLine).S("\n\nFaulting thread ").Dec(self).S(" (");
     WriteThreadName(out, self);
     out.S("):\n");
   }
+  ReadModules();
   WriteStack(fd, context);
   WriteLogLines(fd);
   WriteOtherThreads(fd, self);
@@ -588,11 +773,8 @@ bool CrashReporter::Install(const CrashReportSetup& setup, std::string* why) {
 
   // The first walk loads the unwinder; the handlers must not be the first.
   void* warm[4];
-  const int n = backtrace(warm, 4);
-  if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
-    backtrace_symbols_fd(warm, n, null);
-    ::close(null);
-  }
+  backtrace(warm, 4);
+  if (const long page = ::sysconf(_SC_PAGESIZE); page > 0) g.pageSize = static_cast<uintptr_t>(page);
 
   // The installing thread (the user-interface thread) keeps a stack for a stack overflow.
   if (!g.altStack) {

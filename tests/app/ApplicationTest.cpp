@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/RawCrashReport.h"
 #include "tests/support/SeededTimeZones.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
@@ -171,6 +173,10 @@ TEST(LogFileTest, LinesFollowTheRulesOfEachYear) {
   }
 }
 
+volatile int crashSentSink = 0;
+__attribute__((noinline)) void AFrameOfACrashSent() { crashSentSink = 149; }
+
+// The dumps go with their frames named.
 TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   StartupSettings settings;
   settings.usageFtpAllowPlain = true;
@@ -178,11 +184,16 @@ TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   const std::filesystem::path dumps = DataFolder() / "CrashDumps";
   std::filesystem::create_directories(dumps);
   for (const char* name : {"a.dmp", "b.dmp", "notes.txt"}) std::ofstream(dumps / name) << name;
+  const std::filesystem::path report = dumps / "Nimbrel.20000101-000000.1.dmp";
+  std::ofstream(report) << nbtest::RawCrashReport(reinterpret_cast<const void*>(&AFrameOfACrashSent));
   UploadContext context = app.MakeUploadContext();
   ASSERT_TRUE(context.crashDumps);
   std::vector<std::filesystem::path> found = context.crashDumps();
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::filesystem::path>{dumps / "a.dmp", dumps / "b.dmp"}));
+  EXPECT_EQ(found, (std::vector<std::filesystem::path>{report, dumps / "a.dmp", dumps / "b.dmp"}));
+  std::stringstream sent;
+  sent << std::ifstream(report).rdbuf();
+  EXPECT_NE(sent.str().find(" in (anonymous namespace)::AFrameOfACrashSent()+0x"), std::string::npos) << sent.str();
   EXPECT_TRUE(context.settings().allowPlainFtp);
 }
 

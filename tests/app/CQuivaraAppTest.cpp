@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -43,6 +44,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
+#include "tests/support/RawCrashReport.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
@@ -184,14 +186,22 @@ TEST_F(CQuivaraAppTest, CrashDumpSettingsAreInstalledAndRemoved) {
   EXPECT_TRUE(plat::CrashDumpSettings::Load(*store_, "Nimbrel").has_value());
 }
 
-// Installing again keeps a folder and a count set before; a start with the settings arms the
-// crash reports on their folder, one without them arms nothing.
+volatile int earlierRunSink = 0;
+__attribute__((noinline)) void AFrameOfAnEarlierRun() { earlierRunSink = 149; }
+
+// Installing again keeps a folder and a count set before; a start with the settings names the
+// frames of the reports there and arms the crash reports on their folder, one without them
+// arms nothing.
 TEST_F(CQuivaraAppTest, CrashDumpSettingsArmTheReportsOnTheirFolder) {
   const std::string folder = (DataFolder() / "dumps").string();
   plat::CrashDumpSettings mine;
   mine.dumpFolder = folder;
   mine.dumpCount = 4;
   ASSERT_TRUE(mine.Save(*store_, "Nimbrel"));
+  // An earlier run's report, its frames not named yet: the start names them.
+  std::filesystem::create_directories(folder);
+  const std::string earlier = folder + "/Nimbrel.20000101-000000.1.dmp";
+  std::ofstream(earlier) << nbtest::RawCrashReport(reinterpret_cast<const void*>(&AFrameOfAnEarlierRun));
   for (const std::vector<std::string>& install : {std::vector<std::string>{"-doinstalldebug"},
                                                   std::vector<std::string>{"-debug", "demo", "demo"}}) {
     plat::CrashReporter::Uninstall();
@@ -204,6 +214,10 @@ TEST_F(CQuivaraAppTest, CrashDumpSettingsArmTheReportsOnTheirFolder) {
   EXPECT_TRUE(plat::CrashReporter::Installed()) << err_.str();
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   plat::CrashReporter::Uninstall();
+  std::stringstream report;
+  report << std::ifstream(earlier).rdbuf();
+  EXPECT_NE(report.str().find(" in (anonymous namespace)::AFrameOfAnEarlierRun()+0x"), std::string::npos)
+      << report.str();
 
   ASSERT_TRUE(plat::CrashDumpSettings::Remove(*store_, "Nimbrel"));
   EXPECT_EQ(Run({"demo", "demo"}), 1);

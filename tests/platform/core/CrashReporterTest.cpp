@@ -1,6 +1,6 @@
 // Crash reports: a child process arms the reporter and crashes on purpose; its report is read
 // back from the folder, which keeps only the newest reports of the program and nothing else
-// of its files is touched.
+// of its files is touched, once its frames are named as the program's next start names them.
 #include "platform/core/CrashReporter.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +53,13 @@ std::string Section(const std::string& report, const std::string& heading) {
   return report.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 TEST(CrashReporter, AChildsCrashLeavesItsReportAndTheFolderKeepsTheNewest) {
   struct Case {
     const char* mode;
     int signal;
-    const char* faulting;  // a function the faulting thread's stack names
+    const char* faulting;  // a file-local function the faulting thread's stack names
     bool reachesMain;      // an overflowed stack is deeper than the frames written
   };
   const Case cases[] = {
@@ -90,13 +92,29 @@ TEST(CrashReporter, AChildsCrashLeavesItsReportAndTheFolderKeepsTheNewest) {
     ASSERT_EQ(::stat(newest.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
+    // The handler writes the frames raw; the next start names them.
+    const std::string raw = ReadAll(newest);
+    EXPECT_NE(raw.find(std::string("\n") + CrashReporter::kUnnamedLine + "\n"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find(c.faulting), std::string::npos) << raw;
+    CrashReporter::ResolveReports(folder.string(), "Nimbrel");
+    struct stat named {};
+    ASSERT_EQ(::stat(newest.c_str(), &named), 0);
+    EXPECT_EQ(named.st_mode & 0777, 0600u);
+    EXPECT_TRUE(SameTime(named.st_mtim, st.st_mtim));  // the newest reports are found by their time
+    EXPECT_EQ(ReadAll(folder / older[2]), "old");
+    for (const auto& name : others) EXPECT_EQ(ReadAll(folder / name), "keep me") << name;
+
     const std::string report = ReadAll(newest);
+    EXPECT_NE(report.find("\nSymbols: named\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Version: 9.8.7-test\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Signal: " + std::to_string(c.signal)), std::string::npos) << report;
     const std::string faulting = Section(report, "Faulting thread");
-    EXPECT_NE(faulting.find(c.faulting), std::string::npos) << report;
+    EXPECT_NE(faulting.find(std::string(" in (anonymous namespace)::") + c.faulting), std::string::npos) << report;
     if (c.reachesMain) {
-      EXPECT_NE(faulting.find("(main+"), std::string::npos) << report;
+      EXPECT_NE(faulting.find(" in main"), std::string::npos) << report;
+    }
+    if (NB_LINE_TABLES) {
+      EXPECT_NE(faulting.find("/child/CrashReportChild.cpp:"), std::string::npos) << report;
     }
     // The handler's own frames are not the stack's top.
     EXPECT_EQ(faulting.find("OnFatalSignal"), std::string::npos) << report;
@@ -109,12 +127,40 @@ TEST(CrashReporter, AChildsCrashLeavesItsReportAndTheFolderKeepsTheNewest) {
 
     // The other threads: the waiting one writes its stack, the deaf one is passed over.
     const std::string parked = Section(report, "(parked):");
-    EXPECT_NE(parked.find("ParkedThreadWaits"), std::string::npos) << report;
+    EXPECT_NE(parked.find("::ParkedThreadWaits"), std::string::npos) << report;
     EXPECT_NE(Section(report, "(deaf):").find("no answer"), std::string::npos) << report;
     EXPECT_NE(report.find("\nModules:\n"), std::string::npos) << report;
     EXPECT_NE(report.find("crash_report_child"), std::string::npos) << report;
     EXPECT_NE(report.find("End of report\n"), std::string::npos) << report;
   }
+}
+
+// A module file replaced since the crash (another build, another build id) names none of its
+// frames: its symbols would name the wrong functions.
+TEST(CrashReporter, FramesAreNamedOnlyFromTheBuildThatCrashed) {
+  TempDir dir;
+  const fs::path folder = dir.path / "dumps";
+  ASSERT_EQ(RunChild(folder.string(), "3", "segv"), SIGSEGV);
+  const std::vector<std::string> reports = CrashReporter::ReportNames(folder.string(), "Nimbrel");
+  ASSERT_EQ(reports.size(), 1u);
+  const fs::path path = folder / reports[0];
+  std::string raw = ReadAll(path);
+  // "  0xBASE BUILD-ID PATH": the child's build id made another one.
+  const size_t child = raw.find("crash_report_child\n", raw.find("\nModules:\n"));
+  ASSERT_NE(child, std::string::npos) << raw;
+  const size_t lineAt = raw.rfind('\n', child) + 1;
+  const size_t idAt = raw.find(' ', lineAt + 2) + 1;
+  const size_t idEnd = raw.find(' ', idAt);
+  ASSERT_GT(idEnd, idAt + 8) << raw;  // the child has a build id
+  raw.replace(idAt, idEnd - idAt, std::string(idEnd - idAt, '0'));
+  std::ofstream(path, std::ios::trunc) << raw;
+
+  CrashReporter::ResolveReports(folder.string(), "Nimbrel");
+  const std::string report = ReadAll(path);
+  EXPECT_NE(report.find("\nSymbols: named; not for "), std::string::npos) << report;
+  EXPECT_NE(report.find("crash_report_child changed since the crash"), std::string::npos) << report;
+  EXPECT_EQ(Section(report, "Faulting thread").find("CrashHere"), std::string::npos) << report;
+  EXPECT_EQ(report.find(" in main"), std::string::npos) << report;
 }
 
 TEST(CrashReporter, AFolderItCannotUseArmsNothing) {

@@ -1,7 +1,7 @@
 // The child the crash report tests end on purpose: arms the reporter on a folder, notes log
 // lines, starts a waiting thread and one that does not answer, then crashes as asked.
 //   crash_report_child FOLDER KEEP segv|abort|overflow
-// Its functions are exported, so the report names them.
+// Its functions are file-local, not exported: the report names them from the symbol table.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,10 +25,6 @@ std::mutex mutex;
 std::condition_variable parked;
 std::atomic<int> ready{0};
 volatile int overflowStop = -1;  // never reached: keeps the recursion honest
-
-}  // namespace
-
-extern "C" {
 
 __attribute__((noinline)) void ParkedThreadWaits() {
   pthread_setname_np(pthread_self(), "parked");
@@ -61,7 +57,8 @@ __attribute__((noinline)) int CrashByOverflow(int depth) {
   fill[0] = static_cast<char>(depth);
   return CrashByOverflow(depth + 1) + fill[0];
 }
-}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {

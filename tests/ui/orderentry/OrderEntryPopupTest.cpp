@@ -732,7 +732,9 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
       if (line.first == entry && line.second == text) return true;
     return false;
   };
-  EXPECT_TRUE(has("OEDlg2", rectText(placed)));
+  // Placed: its four numbers joined by "," alone.
+  EXPECT_TRUE(has("OEDlg2", std::to_string(placed.left) + "," + std::to_string(placed.top) + "," +
+                                std::to_string(placed.right) + "," + std::to_string(placed.bottom)));
   EXPECT_TRUE(has("OEDlg1", std::to_string(placed.left) + ", " + std::to_string(placed.top)));
   EXPECT_TRUE(has("OEDlg", rectText(shown)));
   for (const char* step : {"Opening", "Updating Values", "Cancelling"}) EXPECT_TRUE(has("OED: BuyKey", step)) << step;

@@ -597,7 +597,7 @@ void OrderEntryDlg2::Relayout() {
   const int width = current > needed ? kOedMinWidth : std::max(needed, kOedMinWidth);
   SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, OedPx(width), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   GetWindowRect(&window);
-  QVForm::WriteDebugLog("OEDlg", OedRectText(window));
+  QVForm::WriteDebugLog("OEDlg", plat::RectToCsv(window));
   CRect client;
   GetClientRect(&client);
   i.border->Place(RECT{0, 0, client.Width(), client.Height()});

@@ -34,7 +34,6 @@ using nbconfig::QVKeyStroke;
 using plat::CFont;
 using plat::CRect;
 using plat::LOGFONTA;
-using plat::COLORREF;
 using plat::CWnd;
 using plat::DateDropCalendar;
 using plat::ES_READONLY;

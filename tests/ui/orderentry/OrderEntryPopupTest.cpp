@@ -715,8 +715,9 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   const RECT placed{dialog->Impl().left, dialog->Impl().top, dialog->Impl().right, dialog->Impl().bottom};
+  // Rectangles: their four numbers joined by "," alone.
   auto rectText = [](const RECT& r) {
-    return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
   };
   RECT shown{};
@@ -732,9 +733,7 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
       if (line.first == entry && line.second == text) return true;
     return false;
   };
-  // Placed: its four numbers joined by "," alone.
-  EXPECT_TRUE(has("OEDlg2", std::to_string(placed.left) + "," + std::to_string(placed.top) + "," +
-                                std::to_string(placed.right) + "," + std::to_string(placed.bottom)));
+  EXPECT_TRUE(has("OEDlg2", rectText(placed)));
   EXPECT_TRUE(has("OEDlg1", std::to_string(placed.left) + ", " + std::to_string(placed.top)));
   EXPECT_TRUE(has("OEDlg", rectText(shown)));
   for (const char* step : {"Opening", "Updating Values", "Cancelling"}) EXPECT_TRUE(has("OED: BuyKey", step)) << step;

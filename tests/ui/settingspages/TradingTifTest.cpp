@@ -163,7 +163,7 @@ TEST_F(TradingTif, AStoredMarketDaySavesAsTheMarketCloseCodeAndCancelWritesNothi
   PressOK();
   EXPECT_EQ(Stored(Settings().TifEcnBidOffer, "ARCA"), 99998);
   EXPECT_EQ(Stored(Settings().TifEcnBuySell, "ARCA"), 99998);
-  EXPECT_EQ(Settings().TifEcnBidOffer.Find("NBPT"), nullptr) << "the cancelled edit is gone";
+  EXPECT_EQ(Stored(Settings().TifEcnBidOffer, "NBPT"), 0) << "the cancelled edit is gone: stored as shown";
 }
 
 // A market that the quote data lists without a stored entry shows 00:00:00 "IOC"; saving the

@@ -465,6 +465,8 @@ Application::~Application() {
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);
   executorStarter_.reset();
+  impl_->ObserveConnectionFailures(ApplicationImpl::kExecutorFailure, nullptr, {});
+  impl_->ObserveConnectionFailures(ApplicationImpl::kQuoteFailure, nullptr, {});
   if (executor_) {
     StopAndRelease(*executor_);
     // A keep-alive round may be reading the service on its strand.
@@ -1055,6 +1057,7 @@ void Application::CreateServices() {
   // settings needs no server but a port all the same.
   if (NamedThread* thread = FindNamedThread("ExecutorThread")) {
     executor_ = Service::Make<ServiceExecutor>(thread->GetStrand());
+    impl_->ObserveConnectionFailures(ApplicationImpl::kExecutorFailure, executor_.get(), "Executor");
     OrderRouter::FollowConfiguration();  // the routes follow the trading section
     OrderSettings& orders = OrderSettings::Instance();
     int32_t port = settings_.executorPort;
@@ -1073,6 +1076,7 @@ void Application::CreateServices() {
       scannerService_ = MakeQuoteService("Scanner", thread->GetStrand());
   if (quoteService_) {
     impl_->ObserveQuoteService(quoteService_.get());
+    impl_->ObserveConnectionFailures(ApplicationImpl::kQuoteFailure, quoteService_.get(), "Quote");
     // The accounts' symbol data look-ups that waited for a quote service start now.
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
     // The security master (an earlier one goes first) and its symbol lists.

@@ -5,6 +5,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "net/InternalMessages.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "runtime/HeapCall.h"
@@ -52,6 +53,8 @@ ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
 ApplicationImpl::~ApplicationImpl() {
   StopReconnectionCheck();
   ObserveQuoteService(nullptr);
+  ObserveConnectionFailures(kExecutorFailure, nullptr, {});
+  ObserveConnectionFailures(kQuoteFailure, nullptr, {});
 }
 
 namespace {
@@ -78,6 +81,40 @@ class QuoteStatusObserver : public Observer {
   ServiceQuote& service_;
 };
 }  // namespace
+
+namespace {
+// Keeps one connection's last failure text: "<kind> Failed Connect: <address> <reason>".
+class FailureObserver : public Observer {
+ public:
+  FailureObserver(std::shared_ptr<ObserverQueue> queue, std::string& text, std::string kind)
+      : Observer(std::move(queue)), text_(text), kind_(std::move(kind)) {}
+  std::string GetName() const override { return "ApplicationImpl " + kind_; }
+  void HandleMessage(const Message* message) override {
+    namespace InternalMessages = nbnet::InternalMessages;
+    if (message->type == InternalMessages::kConnectionEstablished) {
+      text_.clear();
+    } else if (message->type == InternalMessages::kConnectionFailed) {
+      const auto* failed = static_cast<const InternalMessages::MsgConnectionFailed*>(message);
+      text_ = kind_ + " Failed Connect: " + failed->address + " " + failed->error;
+    }
+  }
+
+ private:
+  std::string& text_;
+  std::string kind_;
+};
+}  // namespace
+
+void ApplicationImpl::ObserveConnectionFailures(int which, Service* service, std::string kind) {
+  if (failureDetach_[which]) std::exchange(failureDetach_[which], nullptr)();
+  failureObservers_[which].reset();
+  if (!service) return;
+  auto observer = Observer::make_shared_d<FailureObserver>(app_.DefaultQueue(), failures_[which], std::move(kind));
+  ObserverSlot slot = service->Attach(
+      observer.get(), {nbnet::InternalMessages::kConnectionFailed, nbnet::InternalMessages::kConnectionEstablished});
+  failureDetach_[which] = [service, slot] { service->Set()->RemoveAll(slot); };
+  failureObservers_[which] = std::move(observer);
+}
 
 void ApplicationImpl::SetUpUserConfig(QVConfig& config) {
   config.Init();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace nbrt {
@@ -75,6 +76,14 @@ class ApplicationImpl {
   // markets from the "IMBALANCE:N", ":Q" and ":P" entitlements. Null stops observing.
   void ObserveQuoteService(nbquotes::ServiceQuote* service);
 
+  // The last connection failure of the executor (0) and the quote (1) connection, as a
+  // Messages window shows it when it opens; emptied when that connection is made. Kept on
+  // the user-interface thread; a null service stops observing it.
+  static constexpr int kExecutorFailure = 0;
+  static constexpr int kQuoteFailure = 1;
+  void ObserveConnectionFailures(int which, nbnet::Service* service, std::string kind);
+  const std::string& ConnectionFailure(int which) const { return failures_[which]; }
+
   // A user configuration's key maps and command catalogue, then the application's hook.
   void SetUpUserConfig(nbconfig::QVConfig& config);
   // While set, new user configurations wait in pendingConfigs for SetUpPendingConfigs (a
@@ -102,6 +111,9 @@ class ApplicationImpl {
   std::atomic<bool> extendedSession_{false};
   std::shared_ptr<nbrt::Observer> quoteObserver_;
   std::function<void()> quoteDetach_;
+  std::string failures_[2];
+  std::shared_ptr<nbrt::Observer> failureObservers_[2];
+  std::function<void()> failureDetach_[2];
 };
 
 }  // namespace nbbusiness

@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/ConfigText.h"
 #include "platform/core/AtomicFile.h"
@@ -131,7 +132,9 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
     for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   e.desc.symbol = f;
   if (r.NextField(f)) e.desc.price = cfgtext::ParseDoubleText(WithoutQuotes(f));
-  if (!std::isfinite(e.desc.price) || e.desc.price < 0 || e.desc.price > kAlertCsvLargestPrice) {
+  // Any non-zero price is an alert's (an index alert's may be negative); one that is not a
+  // number at all cannot be compared or written back.
+  if (!std::isfinite(e.desc.price)) {
     if (refusal) *refusal = "price " + f + " is not a price";
     return AlertEntry{};
   }
@@ -205,6 +208,12 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
   std::string line;
   bool first = true;
   size_t lineNumber = 0;
+  // The lines left out for what they hold, shown to the trader once the file is read.
+  std::vector<std::string> refused;
+  auto refuse = [&](std::string text) {
+    if (host.log) host.log("Alerts import: " + text);
+    refused.push_back(std::move(text));
+  };
   while (std::getline(in, line)) {
     ++lineNumber;
     const size_t firstLine = lineNumber;
@@ -218,15 +227,13 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
     // the longest line; a quote that does not close within it leaves the lines as they are.
     if (EndsInsideQuotes(line, false)) JoinQuotedLines(in, line, lineNumber);
     if (line.size() > kAlertCsvMaxLine) {
-      if (host.log)
-        host.log("Alerts import: line " + std::to_string(firstLine) + " longer than " +
-                 std::to_string(kAlertCsvMaxLine) + " characters skipped");
+      refuse("line " + std::to_string(firstLine) + " longer than " + std::to_string(kAlertCsvMaxLine) +
+             " characters skipped");
       continue;
     }
     std::string refusal;
     AlertEntry e = ParseLine(line, &refusal);
-    if (!refusal.empty() && host.log)
-      host.log("Alerts import: line " + std::to_string(firstLine) + " refused: " + refusal);
+    if (!refusal.empty()) refuse("line " + std::to_string(firstLine) + " refused: " + refusal);
     if (e.desc.symbol.empty() || (PricesEqual(e.desc.price, 0) && e.desc.volume == 0)) continue;
     e.desc.direction = 0;
     bool duplicate = false;
@@ -237,6 +244,13 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
       if (host.messageBox) host.messageBox("Maximum number of Alert entries reached.");
       break;
     }
+  }
+  if (!refused.empty() && host.messageBox) {
+    constexpr size_t kShown = 10;
+    std::string text = "Alerts not imported:";
+    for (size_t i = 0; i < refused.size() && i < kShown; ++i) text += "\n" + refused[i];
+    if (refused.size() > kShown) text += "\n... and " + std::to_string(refused.size() - kShown) + " more";
+    host.messageBox(text);
   }
   if (inserted) *inserted = count;
   return true;

@@ -29,9 +29,6 @@ inline constexpr std::string_view kAlertCsvHeader =
     "Symbol,Price,Volume,Exp Year,Exp Month,Exp Day,Color,Show Msg,Note,Sound,L1 Value";
 // Lines longer than this are not alerts: an import skips them.
 inline constexpr size_t kAlertCsvMaxLine = 3071;
-// The largest price an alert line may give: 9 integer digits and 4 decimals, as a price field
-// of the quotes and orders holds.
-inline constexpr double kAlertCsvLargestPrice = 999999999.9999;
 
 std::string FormatAlertCsvLine(const AlertEntry& entry);
 AlertEntry ParseAlertCsvLine(std::string_view line);
@@ -58,8 +55,8 @@ std::string DefaultAlertCsvName(const std::string& user);
 // "Could not open file:" and the path) when it cannot be written.
 bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host);
 // False (the list untouched) when the file cannot be read; else the number of rows inserted.
-// A price that is not a number from 0 to kAlertCsvLargestPrice, or a volume past 64 bits,
-// refuses its line with a log line. A line break inside a field that begins with '"' (as a
+// A price that is not a number, a volume past 64 bits or a line past kAlertCsvMaxLine refuses
+// its line with a log line; the refused lines are shown in one message box at the end. A line break inside a field that begins with '"' (as a
 // spreadsheet writes a note's) is part of the field: the record goes on with the next line.
 bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
                     size_t* inserted = nullptr);

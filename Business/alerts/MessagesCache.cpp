@@ -6,12 +6,14 @@
 #include <mutex>
 
 #include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/ServiceRandF.h"
 #include "Business/accounts/OrderRequest.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigSettings.h"
@@ -21,6 +23,7 @@
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigServers.h"
 #include "config/ServiceConfig.h"
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
@@ -45,10 +48,12 @@ namespace BroadcastMessages = nbconfig::BroadcastMessages;
 namespace cfgtext = nbconfig::cfgtext;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
+using nbquotes::ServiceRandF;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;
 using nbbusiness::Application;
+using nbbusiness::ApplicationImpl;
 
 using nbsecmaster::OptionSymbol;
 
@@ -94,7 +99,13 @@ MessagesCache::Environment MessagesCache::FromApplication() {
   if (ServiceQuote* quote = app->QuoteService()) env.quoteDown = !quote->IsConnected();
   if (app->scannerConfigured)
     if (ServiceQuote* scanner = app->ScannerService()) env.scannerDown = !scanner->IsConnected();
-  if (QVConfig* config = app->CurrentConfig()) env.marketStatus = config->LastMarketStatus();
+  QVConfig* current = app->CurrentConfig();
+  // The market movers' connection, once the login has pointed it at its server.
+  if (current && current->Servers().IsConfigured("RandF"))
+    if (ServiceRandF* randf = app->RandFService()) env.marketDown = !randf->IsConnected();
+  env.connectionFailures[0] = app->Impl().ConnectionFailure(ApplicationImpl::kExecutorFailure);
+  env.connectionFailures[1] = app->Impl().ConnectionFailure(ApplicationImpl::kQuoteFailure);
+  if (current) env.marketStatus = current->LastMarketStatus();
   env.currentSession = [] {
     Application* a = Application::Get();
     return static_cast<uint8_t>(a && a->InNightSession() ? 1 : 0);
@@ -260,6 +271,9 @@ void MessagesCache::OnCreateOrder(const Message* message) {
 void MessagesCache::OnOrderChange(const Message* message) {
   auto* m = dynamic_cast<const AccountMessages::MsgOrderChange*>(message);
   if (!m || !m->order) return;
+  // A change with its second linked order (the 64-bit field) or either of its two flags (the
+  // 16-bit field and the byte) set is not reported.
+  if (m->value64 != 0 || m->value16 != 0 || m->value8 != 0) return;
   const Order& o = *m->order;
   if (TriggeredOrderHidden(o.orderType)) return;
   if (o.activeShares == 0 && o.executedShares < o.shares)

@@ -20,6 +20,7 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "net/Service.h"
 #include "net/ServiceDetails.h"
 #include "platform/core/Clock.h"
@@ -199,12 +200,16 @@ ExtensionSettings ExtensionSettings::FromApplication() {
     settings.level1WanLimit = config->Rights().GrayBoxL1Limit.value;
     settings.level2Limit = config->Rights().GrayBoxL2LimitAbs.value;
     settings.level2WanLimit = config->Rights().GrayBoxL2Limit.value;
+    const QVConfigRights& rights = config->Rights();
+    // A secured configuration link or a VPN means a wide-area connection, unless the right to
+    // ignore it is given.
+    const bool wideArea = app->Settings().configServerSsl || config->Settings().VPN.value;
+    settings.wan = wideArea && !rights.UserRightsIgnoreWan.value;
     // Market-wide summaries only with the right, a market sorter and no level 1 limit (the WAN
     // limit counts only on a WAN connection, unless the right to ignore it is given).
-    const QVConfigRights& rights = config->Rights();
     settings.marketSummaries = rights.UserRightsMarketSummary.value && app->RootMarketSorter() &&
                                settings.level1Limit == -1 &&
-                               (!settings.wan || rights.UserRightsIgnoreWan.value || settings.level1WanLimit == -1);
+                               (!wideArea || rights.UserRightsIgnoreWan.value || settings.level1WanLimit == -1);
   }
   settings.marketSorter = []() -> MarketSorter* {
     Application* a = Application::Get();

@@ -68,12 +68,17 @@ namespace alerttext {
 
 QVConfigAlerts* CurrentAlerts() { return QVConfig::current ? QVConfig::current->Alerts() : nullptr; }
 
-const std::vector<uint32_t>& AlertColours() {
-  static const std::vector<uint32_t> colours{AlertColor(0), AlertColor(1)};
+std::vector<uint32_t> AlertColours(QVConfig* config) {
+  if (!config) return {AlertColor(0), AlertColor(1)};
+  std::vector<uint32_t> colours;
+  for (const auto& c : config->Settings().alertColours) colours.push_back(c.value);
   return colours;
 }
 
-uint32_t AlertColourOf(int32_t index) { return AlertColor(index); }
+uint32_t AlertColourOf(int32_t index) {
+  if (!QVConfig::current) return AlertColor(index);
+  return index < 0 ? 0xFFFFFF : QVConfig::current->Settings().AlertColour(static_cast<size_t>(index)).value;
+}
 
 uint32_t PendingColour() {
   static const std::vector<uint32_t> pending{0xFFFFFF, 0xFFFFFF};

@@ -28,9 +28,10 @@ namespace alerttext {
 // The alerts section of the current configuration; null without one.
 nbconfig::QVConfigAlerts* CurrentAlerts();
 
-// The colours of the alert colour indices (COLORREF): yellow and pink.
-const std::vector<uint32_t>& AlertColours();
-// The colour of an index; white outside the list.
+// The colours of the alert colour indices (COLORREF): the configuration's list of alert
+// colours; yellow and pink without a configuration.
+std::vector<uint32_t> AlertColours(nbconfig::QVConfig* config);
+// The colour of an index in the current configuration's list; white outside the list.
 uint32_t AlertColourOf(int32_t index);
 // The colour of pending rows in the Alerts window (the first of a list of two whites).
 uint32_t PendingColour();

@@ -1,10 +1,13 @@
 #include "ui/alerts/InstallAlertWindows.h"
 
+#include <utility>
+
 #include "Business/alerts/LiveAlert.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/alerts/QVFormPersonalAlerts.h"
+#include "ui/controls/StockInput.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
@@ -15,6 +18,7 @@ using nbconfig::AlertParams;
 using plat::POINT;
 using plat::RECT;
 using nbui::settings::OptionsDialogEnvironment;
+using nbui::controls::AlertDialogOpening;
 
 namespace nbui::alerts {
 
@@ -23,9 +27,13 @@ using nbalerts::AlertPopupSeam;
 
 void InstallAlertWindows() {
   AlertPopupSeam() = [](const AlertPopupRequest& r) {
+    // While a firing alert makes its popup the symbol fields keep their text on losing the
+    // focus; an add dialog may have raised the flag already.
+    const bool opening = std::exchange(AlertDialogOpening(), true);
     // The popup deletes itself with its window.
     new QVAlertDlg(r.symbol, r.price, r.decimals, r.volume, r.note, r.direction, POINT{r.left, r.top}, r.playSound,
                    QVFrameWnd::Get(), r.soundIndex);
+    AlertDialogOpening() = opening;
   };
   InstallAlertsWnd();
   QVFormPersonalAlerts::Register();
@@ -33,7 +41,7 @@ void InstallAlertWindows() {
     PAlertAddStockDlg dialog(desc, params, place, QVFrameWnd::Get());
     dialog.DoModal();
   };
-  OptionsDialogEnvironment::Instance().openAlertDialogs = [] { return QVAlertDlg::OpenCount(); };
+  OptionsDialogEnvironment::Instance().alertPopupsInCreation = [] { return nbalerts::AlertPopupsInCreation(); };
 }
 
 }  // namespace nbui::alerts

@@ -202,6 +202,7 @@ QVFormPersonalAlerts::QVFormPersonalAlerts(CWnd* parent)
   showMessageBox.checked = true;
   playSoundBox.checked = true;
   showMessageBox.boxOnRight = playSoundBox.boxOnRight = true;
+  noExpiryFont = QVResources::Get().GetFont("Microsoft Sans Serif", PagePx(9), false, false, false, false, true);
   const auto* label = GetDrawFont("Arial", PagePx(12), true, false);
   volumeLabel = std::make_shared<DETextInRect>("Volume:", RECT{PagePx(5), PagePx(43), PagePx(70), PagePx(73)}, label,
                                                0xFFFFFF, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
@@ -259,16 +260,17 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
     symbolEntry = nullptr;
   }
   for (auto* edit : {&volumeEdit, &priceEdit, &noteEdit}) {
-    edit->SetFont(fixedMediumFont ? fixedMediumFont : titleFont);
+    edit->SetFont(StandardFont());
     edit->SetMargins(3, 0);
   }
   volumeEdit.SetLimitText(10);
   priceEdit.SetLimitText(11);
   noteEdit.SetLimitText(100);
-  for (uint32_t c : alerttext::AlertColours()) colourCombo.AddColour(c);
+  for (uint32_t c : alerttext::AlertColours(Config())) colourCombo.AddColour(c);
   colourCombo.SetCurSel(0);
   expiryPicker.SetMonthCalColor(MCSC_TITLEBK, GetBackgroundColor());
   expiryPicker.SetFormat("MMMM d, yyyy");
+  expiryPicker.SetFont(StandardFont());
   noneBox.checked = true;
   OnNoExpiration();
   list.SetupColumns();
@@ -405,8 +407,10 @@ void QVFormPersonalAlerts::OnNoExpiration() {
   if (noneBox.checked) {
     expirationInPast = false;
     expiryPicker.EnableWindow(FALSE);
+    if (noExpiryFont) expiryPicker.SetFont(noExpiryFont);
   } else {
     expiryPicker.EnableWindow(TRUE);
+    expiryPicker.SetFont(StandardFont());
     CheckExpiration();
   }
   UpdateAddButton();

@@ -83,6 +83,10 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
   // Made from a layout, so it deletes itself with its window (the dialog closes the host first).
   nbui::controls::StockInput* symbolEntry = nullptr;
   plat::CDateTimeCtrl expiryPicker;
+  // The date picker's font while "None" is ticked: Microsoft Sans Serif 9 (shared, not owned).
+  plat::CFont* noExpiryFont = nullptr;
+  // The page's standard font of its edits and the date picker otherwise.
+  plat::CFont* StandardFont() const { return fixedMediumFont ? fixedMediumFont : titleFont; }
   std::unique_ptr<nbui::draw::StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
   std::shared_ptr<nbui::draw::DETextInRect> volumeLabel;
 

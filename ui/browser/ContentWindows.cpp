@@ -129,7 +129,7 @@ std::string PercentEncode(std::string_view text) {
 }
 
 std::optional<std::string> ValidLaunchUrl(const std::string& data) {
-  static const std::regex pattern(R"(^\s*(https\:\/\/[^\/\:]*[^\d\.][^\/\:]*\/.*)\s*$)", std::regex::ECMAScript | std::regex::icase);
+  static const std::regex pattern(R"(^\s*(https?\:\/\/[^\/\:]*[^\d\.][^\/\:]*\/.*)\s*$)", std::regex::ECMAScript);
   std::smatch m;
   if (!std::regex_match(data, m, pattern) || m[1].length() == 0) return std::nullopt;
   return m[1].str();
@@ -140,10 +140,6 @@ std::optional<std::string> ValidTicker(const std::string& data) {
   std::smatch m;
   if (!std::regex_match(data, m, pattern) || m[1].length() == 0) return std::nullopt;
   return m[1].str();
-}
-
-bool ValidTab(const std::string& tab) {
-  return std::all_of(tab.begin(), tab.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string SymbolPageAddress(const std::string& base, const std::string& symbol, const std::string& tab) {
@@ -257,8 +253,8 @@ void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& da
       Log(kind_.name + "SymbolValidationFail", PercentEncode(data));
     }
   } else if (type == "tab_select_ev") {
-    if (ValidTab(data)) tab_.Set(data, true);
-    else Log(kind_.name + "TabValidationFail", PercentEncode(data));
+    // Any text: the page address carries it percent-encoded.
+    tab_.Set(data, true);
   }
 }
 

@@ -28,13 +28,11 @@ struct ContentWindowHooks {
 
 // Bytes other than A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex).
 std::string PercentEncode(std::string_view text);
-// A page's launch address: an https address with a host and a slash after it, leading
-// white space dropped; none otherwise.
+// A page's launch address: an http or https address with a host and a slash after it,
+// leading white space dropped; none otherwise.
 std::optional<std::string> ValidLaunchUrl(const std::string& data);
 // One word of letters, digits and underscores, surrounding white space dropped; none otherwise.
 std::optional<std::string> ValidTicker(const std::string& data);
-// A page tab: digits only (the empty tab too).
-bool ValidTab(const std::string& tab);
 // base + "?ticker=" + symbol + "&tab=" + tab, both percent-encoded.
 std::string SymbolPageAddress(const std::string& base, const std::string& symbol, const std::string& tab);
 // Every "{SYMBOL}" of the template as the percent-encoded symbol.

@@ -1,6 +1,7 @@
 #include "ui/login/QVFormPasswordChange2.h"
 
 #include "Business/AccountRequests.h"
+#include "platform/gui/WindowPlacement.h"
 #include "Business/Application.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/WinControls.h"
@@ -111,13 +112,12 @@ BOOL QVFormPasswordChange2::OnInitDialog() {
   // One after another from the first place: trader id, password, then Change; the order
   // they are made in is their tab order.
   const double step = 38;
-  auto place = [](CEdit& edit, const RECT& r) {
-    edit.SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                      SWP_NOZORDER | SWP_NOACTIVATE);
+  auto place = [](CEdit* after, CEdit& edit, const plat::PointsRect& r) {
+    plat::PlaceWindowAfter(after, &edit, r);
     edit.LimitText(32);
   };
-  place(*trader_, DpiRect::ToPixels(422, 54, 540, 78));
-  place(*password_, DpiRect::ToPixels(422, 54 + step, 540, 78 + step));
+  place(nullptr, *trader_, {422, 54, 540, 78});
+  place(trader_.get(), *password_, {422, 54 + step, 540, 78 + step});
   copy_->SetPlacement(DpiRect::ToPixels(422, 54 + 2 * step, 540, 78 + 2 * step));
   messageLine_ = std::make_shared<DETextInRect>(
       "", DpiRect::ToPixels(330, 200, 570, 230),

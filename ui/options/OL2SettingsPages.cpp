@@ -260,7 +260,11 @@ void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
     Ol2FillAndSelect(doc, "options_market", markets, marketValues, o.OOEDefltMkt.value, o.OOEDefltMkt.value);
     doc.SetValue<std::string>("quantity", std::to_string(o.OOEDefltQty.value));
     optionsquote::OptionTimesInForce(RightsOf(c)->UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
-    const int32_t tif = static_cast<int32_t>(o.OOEDefltTIF.value);
+    // A stored time in force that is no choice (GTC without the right) shows the first, IOC,
+    // and is stored as such: what tickets open on is one the trader may send.
+    const int32_t stored = static_cast<int32_t>(o.OOEDefltTIF.value);
+    const bool listed = std::find(tifValues.begin(), tifValues.end(), stored) != tifValues.end();
+    const int32_t tif = listed || tifValues.empty() ? stored : tifValues.front();
     Ol2FillAndSelect(doc, "tif", tifCaptions, tifValues, tif, Ol2TifCaption(tif));
     orderTypes = {"Limit", "Market", "Stop", "Stop Limit"};
     std::vector<std::string> typeValues = orderTypes;

@@ -19,6 +19,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/WindowPlacement.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/YesNoDialog.h"
@@ -163,12 +164,6 @@ std::string FirstTwoWords(const std::string& text) {
 
 // A market code as the fields show it: its display alias unless raw codes are asked for.
 std::string MarketAlias(const std::string& code, bool raw) { return raw ? code : GetMarketAlias(code); }
-
-// A rectangle for the debug log: its numbers separated by commas.
-std::string OedRectText(const RECT& r) {
-  return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-         std::to_string(r.bottom);
-}
 
 }  // namespace
 
@@ -521,7 +516,7 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
   i.top = placed.top;
   i.right = placed.right;
   i.bottom = placed.bottom;
-  QVForm::WriteDebugLog("OEDlg2", OedRectText(placed));
+  QVForm::WriteDebugLog("OEDlg2", plat::RectToCsv(placed));
 
   if (fresh || i.firstCommand.expired()) {
     i.firstCommandHeld = command;
@@ -602,7 +597,7 @@ void OrderEntryDlg2::Relayout() {
   const int width = current > needed ? kOedMinWidth : std::max(needed, kOedMinWidth);
   SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, OedPx(width), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   GetWindowRect(&window);
-  QVForm::WriteDebugLog("OEDlg", OedRectText(window));
+  QVForm::WriteDebugLog("OEDlg", plat::RectToCsv(window));
   CRect client;
   GetClientRect(&client);
   i.border->Place(RECT{0, 0, client.Width(), client.Height()});

@@ -642,7 +642,7 @@ BOOL QVOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT QVOptionsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCACTIVATE) {
     const auto& env = OptionsDialogEnvironment::Instance();
-    if (env.openAlertDialogs && env.openAlertDialogs() > 0) return TRUE;
+    if (env.alertPopupsInCreation && env.alertPopupsInCreation() > 0) return TRUE;
   }
   return QVForm::WindowProc(message, wParam, lParam);
 }

@@ -480,14 +480,11 @@ void QVFormTradingTifHTML::UpdateHTMLFromConfig() {
   WithDocument([this](const HtmlDoc& doc) {
     QVConfigSettings& settings = config->Settings();
     std::vector<std::string> bidOffer, buySell;
-    shownWithoutEntry.clear();
     for (const std::string& market : Markets()) {
       const ConfigValueLong* bo = settings.TifEcnBidOffer.Find(market);
       const ConfigValueLong* bs = settings.TifEcnBuySell.Find(market);
       bidOffer.push_back(TifRowMarkup("bo", market, TifShown(bo ? bo->value : 0)));
       buySell.push_back(TifRowMarkup("bs", market, TifShown(bs ? bs->value : 0)));
-      if (!bo) shownWithoutEntry["bo" + market] = "00:00:00";
-      if (!bs) shownWithoutEntry["bs" + market] = "00:00:00";
     }
     doc.FillHtmlList("bos", bidOffer, "", "div");
     doc.FillHtmlList("bss", buySell, "", "div");
@@ -504,8 +501,6 @@ void QVFormTradingTifHTML::UpdateConfigFromHTML() {
         std::string text;
         const std::string id = prefix + market;
         if (!doc.GetValue<std::string>(id, text)) continue;
-        const auto untouched = shownWithoutEntry.find(id);
-        if (untouched != shownWithoutEntry.end() && untouched->second == text) continue;
         if (!IsDurationText(text)) {
           QVOptionsDlg::DebugLog("Settings", "TIF " + std::string(prefix) + market + ": \"" + text +
                                                  "\" is no time; the stored value is kept");
@@ -513,8 +508,9 @@ void QVFormTradingTifHTML::UpdateConfigFromHTML() {
         }
         int32_t seconds = ParseDuration(text);
         if (seconds == kTifSettingMarketDay) seconds = kTifGoodTillClose;
+        // A market shown without an entry (00:00:00, "IOC") is stored as shown: its orders
+        // then go out IOC as the page said, not with the order path's fallback time.
         map->Put(market, seconds);
-        shownWithoutEntry.erase(id);
       }
     }
   });

@@ -134,9 +134,6 @@ class QVFormTradingTifHTML : public QVFormTradingPage {
 
  private:
   std::vector<std::string> Markets() const;
-  // Inputs of markets without a stored entry, with the text they were shown with: left as
-  // shown they write nothing (the orders keep their fallback time).
-  std::map<std::string, std::string> shownWithoutEntry;
 };
 
 class QVFormTradingCancelsHTML : public QVFormTradingPage {

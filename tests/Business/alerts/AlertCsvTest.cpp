@@ -23,6 +23,7 @@ using nbalerts::FormatAlertCsvLine;
 using nbalerts::ImportAlertCsv;
 using nbalerts::ParseAlertCsvLine;
 using nbalerts::kAlertCsvHeader;
+using nbalerts::kAlertCsvMaxLine;
 
 namespace {
 
@@ -108,7 +109,9 @@ TEST(AlertCsvLine, ReadForms) {
       {"ABC,nan,0", "", 0, 0, d},
       {"ABC,inf,0", "", 0, 0, d},
       {"ABC,-infinity,0", "", 0, 0, d},
-      {"ABC,-2.5,0", "", 0, 0, d},
+      {"ABC,-2.5,0", "ABC", -2.5, 0, d},
+      {".DKIDX,-0.25", ".DKIDX", -0.25, 0, d},
+      {"ABC,1000000000,0", "ABC", 1000000000, 0, d},
       {"ABC,0,18446744073709551615", "ABC", 0, 18446744073709551615u, d},
       {"ABC,0,18446744073709551616", "", 0, 0, d},
       {"ABC,0,99999999999999999999999999", "", 0, 0, d},
@@ -172,8 +175,13 @@ TEST_F(CsvFile, ImportSkipsBadDuplicateAndOverlongLinesAndStopsAtTheLimit) {
     ASSERT_TRUE(ImportAlertCsv(path, list, limit, host, &n));
     EXPECT_EQ(n, expected);
     EXPECT_EQ(list.rows.front().desc.symbol, "A");
-    EXPECT_EQ(boxes, expected == limit || limit == 0 ? std::vector<std::string>{"Maximum number of Alert entries reached."}
-                                                     : std::vector<std::string>{});
+    std::vector<std::string> shown;
+    if (expected == limit || limit == 0) shown.push_back("Maximum number of Alert entries reached.");
+    // The long line (line 6) comes before the limit unless the limit is 0; it is reported last.
+    if (limit != 0)
+      shown.push_back("Alerts not imported:\nline 6 longer than " + std::to_string(kAlertCsvMaxLine) +
+                      " characters skipped");
+    EXPECT_EQ(boxes, shown);
     if (limit >= 61) {
       ASSERT_EQ(logs.size(), 1u) << "the long line is skipped with one log line";
       EXPECT_NE(logs[0].find("line 6"), std::string::npos);
@@ -182,28 +190,41 @@ TEST_F(CsvFile, ImportSkipsBadDuplicateAndOverlongLinesAndStopsAtTheLimit) {
   }
 }
 
-// Refused values are logged with their line; the lines after them are read.
-TEST_F(CsvFile, ImportRefusesImpossiblePricesAndVolumesWithALogLine) {
+// A line whose price is not a number or whose volume does not fit is left out: logged with its
+// line and shown to the trader once the file is read; the lines after it are read.
+TEST_F(CsvFile, ImportReportsTheLinesItLeavesOut) {
   Write("header\r\nNAN1,nan\r\nNEG,-1\r\nBIG,0,99999999999999999999999\r\nGOOD,2.5\r\n");
   ListModel list;
   size_t n = 0;
   ASSERT_TRUE(ImportAlertCsv(path, list, 10, host, &n));
-  EXPECT_EQ(n, 1u);
-  ASSERT_EQ(list.rows.size(), 1u);
-  EXPECT_EQ(list.rows[0].desc.symbol, "GOOD");
-  ASSERT_EQ(logs.size(), 3u);
-  for (size_t i = 0; i < logs.size(); ++i)
-    EXPECT_NE(logs[i].find("line " + std::to_string(i + 2) + " refused"), std::string::npos) << logs[i];
+  EXPECT_EQ(n, 2u);
+  ASSERT_EQ(list.rows.size(), 2u);
+  EXPECT_EQ(list.rows[0].desc.symbol, "NEG");
+  EXPECT_EQ(list.rows[1].desc.symbol, "GOOD");
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("line 2 refused"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("line 4 refused"), std::string::npos) << logs[1];
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Alerts not imported:", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("line 2 refused"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("line 4 refused"), std::string::npos) << boxes[0];
 }
 
-// A price past what a price field holds is refused as an impossible one is.
-TEST_F(CsvFile, ImportRefusesPricesPastAPriceField) {
-  Write("header\r\nHUGE,1e308\r\nPAST,1000000000\r\nTOP,999999999.9999\r\n");
+// Any non-zero price is an alert's: an index alert below zero and a large price come back
+// from their own export.
+TEST_F(CsvFile, NegativeAndLargePricesSurviveExportAndImport) {
   ListModel list;
-  ASSERT_TRUE(ImportAlertCsv(path, list, 10, host));
-  ASSERT_EQ(list.rows.size(), 1u);
-  EXPECT_EQ(list.rows[0].desc.symbol, "TOP");
-  EXPECT_EQ(logs.size(), 2u);
+  list.rows = {Entry(".DKIDX", -12.5, 0), Entry("PAST", 1000000000, 0), Entry("TOP", 999999999.9999, 0)};
+  ASSERT_TRUE(ExportAlertCsv(path, list, host));
+  EXPECT_NE(Read().find(".DKIDX,-12.50,0"), std::string::npos) << Read();
+  ListModel back;
+  ASSERT_TRUE(ImportAlertCsv(path, back, 10, host));
+  ASSERT_EQ(back.rows.size(), 3u);
+  EXPECT_EQ(back.rows[2].desc.symbol, ".DKIDX");
+  EXPECT_EQ(back.rows[2].desc.price, -12.5);
+  EXPECT_EQ(back.rows[1].desc.price, 1000000000);
+  EXPECT_TRUE(logs.empty());
+  EXPECT_TRUE(boxes.empty());
 }
 
 // A spreadsheet writes a note's line break inside quotes: the note comes back whole and the

@@ -334,6 +334,19 @@ TEST_F(OrderLines, OrderOutLinesAndShortSaleRefusals) {
   Deliver(MsgShortSaleRefusal("ABCD", -1500, 1200));
   EXPECT_EQ(Texts(*cache, 2), (std::vector<std::string>{"U R OUTABCD Trader One", "Canceled by the server",
                                                         "Short sale rule violation. Cannot sell 1,500 shares of ABCD (1,200)"}));
+  // A change with its second linked-order reference or either of its two flags set gives no
+  // line, neither the out line nor its text.
+  const size_t before = Texts(*cache, 2).size();
+  for (int field = 0; field < 3; ++field) {
+    SCOPED_TRACE(field);
+    AccountMessages::MsgOrderChange skipped(0, canceled, nullptr);
+    skipped.note = "not reported";
+    if (field == 0) skipped.value64 = 1;
+    if (field == 1) skipped.value16 = 1;
+    if (field == 2) skipped.value8 = 1;
+    Deliver(skipped);
+    EXPECT_EQ(Texts(*cache, 2).size(), before);
+  }
 }
 
 }  // namespace

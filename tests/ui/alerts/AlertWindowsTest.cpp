@@ -5,6 +5,9 @@
 // dialog's keys and controls.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "Business/alerts/LiveAlert.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigAlerts.h"
@@ -20,12 +23,15 @@
 #include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/alerts/AlertTexts.h"
+#include "ui/alerts/InstallAlertWindows.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
+#include "ui/controls/StockInput.h"
+#include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
@@ -143,6 +149,52 @@ TEST_F(AlertWindows, PopupLinesCascadeOriginAndBlink) {
   ASSERT_EQ(Frame().alertPopups.size(), 2u);
   EXPECT_EQ(Frame().alertPopups.front(), static_cast<CWnd*>(b));
   EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
+}
+
+// Reads whether the symbol fields' flag is up each time the interface thread reads the time
+// (the popup reads it for its title while it is made).
+class FlagSampler final : public plat::UtcClock {
+ public:
+  int64_t NowTicks() override {
+    if (std::this_thread::get_id() == main_) samples.push_back(nbui::controls::AlertDialogOpening());
+    return 1'767'225'600LL * 10'000'000LL;
+  }
+  std::vector<bool> samples;
+
+ private:
+  std::thread::id main_ = std::this_thread::get_id();
+};
+
+// The program's popup, as a firing alert makes it, raises the symbol fields' flag while it is
+// made and puts it back after; the settings dialog's caption counts only popups being made,
+// not the ones on screen.
+TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOnlyThatHoldsTheCaption) {
+  Frame();
+  nbui::alerts::InstallAlertWindows();
+  auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
+  ASSERT_TRUE(nbalerts::AlertPopupSeam());
+  ASSERT_TRUE(options.alertPopupsInCreation);
+  nbalerts::AlertPopupRequest request;
+  request.symbol = "IBM";
+  request.price = 12.5;
+  request.left = 100;
+  request.top = 200;
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before);
+    nbui::controls::AlertDialogOpening() = before;
+    FlagSampler sampler;
+    plat::SetUtcClock(&sampler);
+    nbalerts::AlertPopupSeam()(request);
+    plat::SetUtcClock(nullptr);
+    ASSERT_FALSE(sampler.samples.empty());
+    EXPECT_TRUE(sampler.samples.front()) << "raised while the popup is made";
+    EXPECT_EQ(nbui::controls::AlertDialogOpening(), before) << "put back as it was";
+  }
+  nbui::controls::AlertDialogOpening() = false;
+  EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
+  EXPECT_EQ(options.alertPopupsInCreation(), 0) << "popups on screen do not hold the caption";
+  nbalerts::AlertPopupSeam() = nullptr;
+  options = {};
 }
 
 // With the main frame shown, a popup at the first start's origin (the screen's corner) and the

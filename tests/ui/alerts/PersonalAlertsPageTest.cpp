@@ -4,6 +4,8 @@
 // click loading a volume alert, the write-back of changed rows only, and the hint.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -29,7 +31,9 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigAlerts;
 using nbconfig::QVKeyStroke;
 
+using plat::CFont;
 using plat::CRect;
+using plat::LOGFONTA;
 using plat::CWnd;
 using plat::DateDropCalendar;
 using plat::ES_READONLY;
@@ -50,6 +54,7 @@ using nbcommands::RegisterCommandsLibrary;
 namespace pageparts = nbui::settings::pageparts;
 
 using nbrt::SetScreenDpiProvider;
+namespace DpiPoints = nbrt::DpiPoints;
 
 namespace alertpage {
 namespace {
@@ -309,6 +314,37 @@ TEST_F(PersonalAlertsPage, TheExpiryCalendarHasThePagesTitleColourAndItsDayIsChe
   p.expiryPicker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(p.expiryPicker.Text(), "January 3, 2001");
   EXPECT_FALSE(p.AddEnabled()) << "a day already past";
+}
+
+// The date picker takes the page's standard font, and the 9-point Microsoft Sans Serif while
+// "None" is ticked; the colour combo holds the configuration's alert colours, the first
+// selected.
+TEST_F(PersonalAlertsPage, TheDatePickersFontsAndTheConfiguredColours) {
+  config.Settings().alertColours = {0x123456, 0x00FF00, 0xABCDEF};
+  auto& p = Open();
+  auto face = [&](CFont* font) {
+    LOGFONTA lf{};
+    if (font) font->GetLogFont(&lf);
+    return std::make_pair(std::string(lf.lfFaceName), std::abs(static_cast<int>(lf.lfHeight)));
+  };
+  const auto nine = std::make_pair(std::string("Microsoft Sans Serif"), DpiPoints::ToPixels(9));
+  ASSERT_TRUE(p.noneBox.checked);
+  EXPECT_EQ(face(p.expiryPicker.GetFont()), nine);
+  p.noneBox.checked = false;
+  p.OnNoExpiration();
+  EXPECT_EQ(p.expiryPicker.GetFont(), p.priceEdit.GetFont()) << "the page's standard font, as the edits";
+  EXPECT_NE(face(p.expiryPicker.GetFont()), nine);
+  p.noneBox.checked = true;
+  p.OnNoExpiration();
+  EXPECT_EQ(face(p.expiryPicker.GetFont()), nine);
+
+  ASSERT_EQ(p.colourCombo.GetCount(), 3);
+  EXPECT_EQ(p.colourCombo.GetCurSel(), 0);
+  const COLORREF expected[] = {0x123456, 0x00FF00, 0xABCDEF};
+  for (int i = 0; i < 3; ++i) {
+    p.colourCombo.SetCurSel(i);
+    EXPECT_EQ(p.colourCombo.SelectedColour(), expected[i]) << i;
+  }
 }
 
 // Import and export ask for the file with the user's default name, "Text CSV" then

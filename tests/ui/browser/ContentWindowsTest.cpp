@@ -30,7 +30,6 @@ using nbui::browser::NewNBCASentimentOdometer;
 using nbui::browser::PercentEncode;
 using nbui::browser::SymbolPageAddress;
 using nbui::browser::ValidLaunchUrl;
-using nbui::browser::ValidTab;
 using nbui::browser::ValidTicker;
 using nbui::browser::WidgetAddress;
 
@@ -54,7 +53,8 @@ TEST(ContentChecks, LaunchAddresses) {
       {"https://www.example.com", nullptr},
       {"https://10.1.2.3/x", nullptr},
       {"https://10.1.2.3/x/", "https://10.1.2.3/x/"},
-      {"http://www.example.com/a", nullptr},  // https only
+      {"http://www.example.com/a", "http://www.example.com/a"},
+      {"HTTPS://www.example.com/a", nullptr},
       {"ftp://www.example.com/a", nullptr},
       {"javascript:alert(1)//x/", nullptr},
       {"", nullptr},
@@ -74,8 +74,6 @@ TEST(ContentChecks, TickersTabsAndAddresses) {
   EXPECT_EQ(ValidTicker(" IBM "), std::optional<std::string>("IBM"));
   EXPECT_EQ(ValidTicker("BRK_B"), std::optional<std::string>("BRK_B"));
   for (const char* bad : {"BRK.B", "TWO WORDS", "", "A&tab=1", "X'); alert(1); ('"}) EXPECT_FALSE(ValidTicker(bad)) << bad;
-  for (const char* tab : {"", "3", "12"}) EXPECT_TRUE(ValidTab(tab)) << tab;
-  for (const char* tab : {"3&ticker=X", "a", " 3", "../x"}) EXPECT_FALSE(ValidTab(tab)) << tab;
 
   EXPECT_EQ(SymbolPageAddress("https://h.test/f", "BRK B&x", "3"), "https://h.test/f?ticker=BRK%20B%26x&tab=3");
   EXPECT_EQ(SymbolPageAddress("https://h.test/f", "IBM", ""), "https://h.test/f?ticker=IBM&tab=");
@@ -154,12 +152,16 @@ TEST_F(ContentWindowTest, FundamentalsLoadsAfterLoginAndKeepsItsTab) {
   auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
   EXPECT_EQ(PageLoads("fundamentals"), (std::vector<std::string>{"https://api.example.test/fundamentals/res.php?ticker=&tab="}));
 
+  // Any text is a tab; the next page address carries it encoded.
+  PageEvent(w, "tab_select_ev", "news & more");
+  EXPECT_EQ(w.Tab(), "news & more");
+  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", nullptr);
+  Settle();
+  EXPECT_EQ(PageLoads("fundamentals").back(), "https://api.example.test/fundamentals/res.php?ticker=IBM&tab=news%20%26%20more");
   PageEvent(w, "tab_select_ev", "3");
-  PageEvent(w, "tab_select_ev", "3&ticker=EVIL");  // refused: the tab stays
   EXPECT_EQ(w.Tab(), "3");
-  EXPECT_TRUE(Logged("FundamentalsTabValidationFail"));
   w.OnSymbolChanged();  // the symbol shown, linked: no reload
-  EXPECT_EQ(PageLoads("fundamentals").size(), 1u);
+  EXPECT_EQ(PageLoads("fundamentals").size(), 2u);
 
   // The tab comes back with the saved settings.
   const int version = w.GetEmbedVersion();
@@ -173,7 +175,8 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
   auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
   PageEvent(w, "link_url_launch", "https://news.example.test/story/1");
   PageEvent(w, "link_url_launch", "http://news.example.test/story/1");
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://news.example.test/story/1"}));
+  PageEvent(w, "link_url_launch", "ftp://news.example.test/story/1");
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://news.example.test/story/1", "http://news.example.test/story/1"}));
   EXPECT_TRUE(Logged("FundamentalsUrlValidationFail"));
 
   auto group0 = GroupManager::Instance().GetGroup(0);
@@ -197,7 +200,12 @@ TEST_F(ContentWindowTest, RankingsUseTheirOwnEventNames) {
   PageEvent(w, "daily_link_ticker", "CCC");
   EXPECT_EQ(group0->GetSymbol(), "CCC");
   PageEvent(w, "social_link_readwhy", "https://r.example.test/why/");
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://r.example.test/why/"}));
+  PageEvent(w, "social_link_readwhy", "http://r.example.test/why/");
+  PageEvent(w, "social_link_readwhy", "http://r.example.test");
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://r.example.test/why/", "http://r.example.test/why/"}));
+  EXPECT_TRUE(Logged("RankingsUrlValidationFail"));
+  PageEvent(w, "tab_select_ev", "highest rated");
+  EXPECT_EQ(w.Tab(), "highest rated");
 }
 
 TEST_F(ContentWindowTest, ShortRequestScriptsAndMessages) {

@@ -468,6 +468,12 @@ TEST_F(QVLoginDlgSimTest, AccountsPageCopiesSettingsAndItsCancelClearsThePasswor
   page.ScreenToClient(&r);
   EXPECT_EQ(r.left, DpiPoints::ToPixels(422));
   EXPECT_GT(r.top, DpiPoints::ToPixels(78));
+  // Each edit is placed after the one before it: the trader id first among the page's
+  // windows, the password right after it.
+  ASSERT_NE(page.GetWindow(GW_CHILD), nullptr);
+  EXPECT_EQ(page.GetWindow(GW_CHILD)->m_hWnd, page.TraderEdit()->m_hWnd);
+  ASSERT_NE(page.TraderEdit()->GetWindow(GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(page.TraderEdit()->GetWindow(GW_HWNDNEXT)->m_hWnd, page.PasswordEdit()->m_hWnd);
   EXPECT_LT(r.bottom, page.CopyButton()->Rect().top);
   EXPECT_EQ(page.GetNextDlgTabItem(page.TraderEdit()), page.PasswordEdit());
   EXPECT_NE(page.PasswordEdit()->GetStyle() & ES_PASSWORD, 0u);

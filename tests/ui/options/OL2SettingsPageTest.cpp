@@ -159,7 +159,10 @@ TEST_F(OL2SettingsPageTest, ThePageIsTheWindowsSettingsTab) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketOrTifNoOptionCarries) {
+// A stored market no option carries is kept selectable (and kept by an untouched accept); a
+// stored time in force that is not a choice (GTC without the right) shows "IOC" and is stored
+// as 0.
+TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketAndShowIocForAnUnlistedTif) {
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   struct Case {
@@ -168,10 +171,12 @@ TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketOrTifNoOptionCarries) 
     bool gtcRight;
     uint32_t tif;
     std::vector<std::string> marketOptions, tifOptions;
+    uint32_t shownTif;
   } cases[] = {
-      {"CITI", "SMRT", false, 99996, {"CITI", "SMRT"}, {"0", "180", "3600", "99997", "99999", "99996"}},
-      {"CBOE,SMRT", "SMRT", true, 99996, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999", "99996"}},
-      {"CBOE,SMRT", "CBOE", false, 99999, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999"}},
+      {"CITI", "SMRT", false, 99996, {"CITI", "SMRT"}, {"0", "180", "3600", "99997", "99999"}, 0},
+      {"CBOE,SMRT", "SMRT", true, 99996, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999", "99996"}, 99996},
+      {"CBOE,SMRT", "CBOE", false, 99999, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999"}, 99999},
+      {"CBOE", "CBOE", false, 42, {"CBOE"}, {"0", "180", "3600", "99997", "99999"}, 0},
   };
   for (const Case& c : cases) {
     config.Trading().OptionMarkets.value = c.markets;
@@ -182,10 +187,10 @@ TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketOrTifNoOptionCarries) 
     EXPECT_EQ(OptionValues("options_market"), c.marketOptions) << c.markets;
     EXPECT_EQ(OptionValues("tif"), c.tifOptions) << c.tif;
     EXPECT_EQ(Selected("options_market"), c.market);
-    EXPECT_EQ(Selected("tif"), std::to_string(c.tif));
+    EXPECT_EQ(Selected("tif"), std::to_string(c.shownTif));
     p.PassValues(&config);
     EXPECT_EQ(O().OOEDefltMkt.value, c.market) << "an untouched accept keeps it";
-    EXPECT_EQ(O().OOEDefltTIF.value, c.tif);
+    EXPECT_EQ(O().OOEDefltTIF.value, c.shownTif);
     EXPECT_TRUE(O().OpLvl2AddToCOECurrentPage.value);
     page.reset();
   }

@@ -715,8 +715,9 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   const RECT placed{dialog->Impl().left, dialog->Impl().top, dialog->Impl().right, dialog->Impl().bottom};
+  // Rectangles: their four numbers joined by "," alone.
   auto rectText = [](const RECT& r) {
-    return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
   };
   RECT shown{};

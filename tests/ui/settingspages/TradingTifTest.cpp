@@ -129,7 +129,7 @@ TEST_F(TradingTif, RowsShowTheStoredTimesAndEditsRoundTrip) {
   EXPECT_EQ(Stored(bo, "AMEX"), 9015);
   EXPECT_EQ(Stored(bo, "NSDQ"), 99999) << "an unreadable time keeps the stored value";
   EXPECT_EQ(Stored(bo, "EDGX"), 5) << "a market without a row keeps its entry";
-  EXPECT_EQ(bs.Find("NSDQ"), nullptr) << "a row without an entry left as shown writes none";
+  EXPECT_EQ(Stored(bs, "NSDQ"), 0) << "a row without an entry is stored as shown";
 }
 
 TEST_F(TradingTif, WithoutRightsTheColumnsAreEmptyAndASaveChangesNothing) {
@@ -163,34 +163,27 @@ TEST_F(TradingTif, AStoredMarketDaySavesAsTheMarketCloseCodeAndCancelWritesNothi
   PressOK();
   EXPECT_EQ(Stored(Settings().TifEcnBidOffer, "ARCA"), 99998);
   EXPECT_EQ(Stored(Settings().TifEcnBuySell, "ARCA"), 99998);
-  EXPECT_EQ(Settings().TifEcnBidOffer.Find("NBPT"), nullptr) << "the cancelled edit is gone";
+  EXPECT_EQ(Stored(Settings().TifEcnBidOffer, "NBPT"), 0) << "the cancelled edit is gone: stored as shown";
 }
 
-// A market without an entry sends its orders with the fallback time, not the 0 (IOC) that its
-// row shows: an OK on the page as it was shown writes no entry; a row typed into does.
-TEST_F(TradingTif, AnUntouchedOkWritesNoEntryForAMarketWithoutOne) {
+// A market that the quote data lists without a stored entry shows 00:00:00 "IOC"; saving the
+// page as shown stores 0 for it in both maps, so its orders go out IOC as shown.
+TEST_F(TradingTif, AnOkStoresZeroInBothMapsForAMarketWithoutAnEntry) {
   LogIn({{"TifEcnBidOffer", "ARCA", "3600"}});
   QVConfig::current->Rights().UserRightsEquityCommands.Set(true, false);
   SettledRequests();
-  OpenTif();
+  QVFormTradingTifHTML& page = OpenTif();
+  EXPECT_EQ(Value(page, "boNSDQ"), "00:00:00");
+  EXPECT_EQ(Note(page, "boNSDQ"), "ioc");
   PressOK();
-  EXPECT_TRUE(SettledRequests().empty());
   ConfigValueMapStringTo<ConfigValueLong>& bo = Settings().TifEcnBidOffer;
   ConfigValueMapStringTo<ConfigValueLong>& bs = Settings().TifEcnBuySell;
   for (const char* market : {"NSDQ", "NYSE", "AMEX"}) {
-    EXPECT_EQ(bo.Find(market), nullptr) << market;
-    EXPECT_EQ(bs.Find(market), nullptr) << market;
+    EXPECT_EQ(Stored(bo, market), 0) << market;
+    EXPECT_EQ(Stored(bs, market), 0) << market;
   }
   EXPECT_EQ(Stored(bo, "ARCA"), 3600);
-
-  QVFormTradingTifHTML& page = OpenTif();
-  SetValue(page, "bsNYSE", "00:00:30");
-  SetValue(page, "boNSDQ", "00:00:01");
-  SetValue(page, "boNSDQ", "00:00:00");
-  PressOK();
-  EXPECT_EQ(Stored(bs, "NYSE"), 30);
-  EXPECT_EQ(bo.Find("NYSE"), nullptr);
-  EXPECT_EQ(bo.Find("NSDQ"), nullptr) << "a row put back to what it showed";
+  EXPECT_EQ(Stored(bs, "ARCA"), 0);
 }
 
 }  // namespace

@@ -454,6 +454,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   if (permitted) {
     impl->SetSymbol(symbol);
     if (symbolBox) symbolBox->Select(symbol);
+    if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) edit->SetWindowText("");
     auto& history = SharedQuoteSymbolHistory();
     if (!history.stepping && !history.recentChoice) AddToHistory(symbol);
     history.stepping = history.recentChoice = false;
@@ -621,6 +622,8 @@ void QVQuoteWnd::RestyleSymbolEdit() {
       edit->Invalidate(FALSE);
     }
   }
+  // The montage's symbol box is framed while the window is out of the tab group.
+  if (windowKind == kKindMontage && symbolBox) symbolBox->SetHighlighted(!inTabGroup);
   InvalidateWhole();
 }
 

@@ -622,8 +622,18 @@ void QVQuoteWnd::RestyleSymbolEdit() {
       edit->Invalidate(FALSE);
     }
   }
-  // The montage's symbol box is framed while the window is out of the tab group.
-  if (windowKind == kKindMontage && symbolBox) symbolBox->SetHighlighted(!inTabGroup);
+  if (windowKind == kKindMontage && symbolBox) {
+    // The box's own edit (control 1400 of the montage) types in yellow on grey-blue.
+    auto& box = symbolBox->Impl();
+    for (const auto& layout : {box.editLayout, box.edit ? box.edit->layout : nullptr}) {
+      if (!layout) continue;
+      layout->textColour = 0xFFFF;
+      layout->background = 0xC0B0B0;
+    }
+    if (box.edit && box.edit->GetSafeHwnd()) box.edit->Invalidate(FALSE);
+    // The box is framed while the window is out of the tab group.
+    symbolBox->SetHighlighted(!inTabGroup);
+  }
   InvalidateWhole();
 }
 

@@ -966,6 +966,13 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
   EXPECT_FALSE(edit->IsWindowVisible());
   QVQuoteWnd::SetActiveQuoteWindow(nullptr);
 
+  // The restyle colours the box's edit: yellow on grey-blue.
+  a->RestyleSymbolEdit();
+  EXPECT_EQ(box.Impl().editLayout->textColour, 0xFFFFu);
+  EXPECT_EQ(box.Impl().editLayout->background, 0xC0B0B0u);
+  ASSERT_NE(edit->layout, nullptr);
+  EXPECT_EQ(edit->layout->background, 0xC0B0B0u);
+
   // The frame follows the tab group.
   for (bool inTab : {true, false}) {
     if (a->InTabGroup() != inTab) a->SendMessage(WM_COMMAND, 30674, 0);

@@ -631,6 +631,13 @@ void QVQuoteWnd::RestyleSymbolEdit() {
       layout->background = 0xC0B0B0;
     }
     if (box.edit && box.edit->GetSafeHwnd()) box.edit->Invalidate(FALSE);
+    // With symbols saved its Right arrow asks the window for the recent-symbol menu.
+    QVConfigMMBoxes* boxes = Boxes();
+    if (box.edit && boxes && boxes->MMB_SaveSymbols.value)
+      box.edit->onRight = [this](bool, bool, bool) {
+        CWnd::PostMessage(QuoteCommands::kMsgRecentSymbols, 0, 0);
+        return true;
+      };
     // The box is framed while the window is out of the tab group.
     symbolBox->SetHighlighted(!inTabGroup);
   }

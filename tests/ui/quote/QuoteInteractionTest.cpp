@@ -973,6 +973,19 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
   ASSERT_NE(edit->layout, nullptr);
   EXPECT_EQ(edit->layout->background, 0xC0B0B0u);
 
+  // With symbols saved, the Right arrow in the box's edit asks for the recent-symbol menu.
+  config->MMBoxes()->MMB_SaveSymbols.Set(true, false);
+  a->RestyleSymbolEdit();
+  // (the arrow no longer moves the caret: the edit hands it on).
+  edit->SetWindowText("AB");
+  edit->SetSelectionWithCaret(0, 0);
+  ASSERT_TRUE(edit->onRight);
+  EXPECT_TRUE(edit->onRight(false, false, false));
+  int anchor = -1, caret = -1;
+  edit->GetAnchorAndCaret(anchor, caret);
+  EXPECT_EQ(caret, 0);
+  config->MMBoxes()->MMB_SaveSymbols.Set(false, false);
+
   // The frame follows the tab group.
   for (bool inTab : {true, false}) {
     if (a->InTabGroup() != inTab) a->SendMessage(WM_COMMAND, 30674, 0);

@@ -193,10 +193,12 @@ GroupMemberWindow* CommandEnvironment::MemberWindow(const std::string& key, bool
   CommandGroupHost& groups = CommandManager::Instance().Groups();
   GroupMemberWindow* window = nullptr;
   if (GroupMember* member = GetGroupMember()) window = groups.MemberWindow(member, level2);
+  // Then the group's search, then group 0's (also when the group's search finds none).
+  std::shared_ptr<Group> group = window ? nullptr : GetGroup();
+  if (group) window = groups.GroupWindow(group, level2);
   if (!window) {
-    std::shared_ptr<Group> group = GetGroup();
-    if (!group) group = groups.GroupNumbered(0);
-    if (group) window = groups.GroupWindow(group, level2);
+    std::shared_ptr<Group> fallback = groups.GroupNumbered(0);
+    if (fallback && fallback != group) window = groups.GroupWindow(fallback, level2);
   }
   return Store(key, window);
 }

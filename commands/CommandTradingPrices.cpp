@@ -150,7 +150,10 @@ double RoundingIncrementFor(const Quote* quote, bool doneTrade) {
   return 0.001;
 }
 
-double MinimumTick(const Quote*) { return 0.01; }
+double MinimumTick(const Quote* quote) {
+  const double tick = quote ? quote->MinimumIncrement() : 0;
+  return tick != 0 ? tick : 0.01;
+}
 
 std::optional<double> SteppedOffset(double offset, double step, double increment, double tick, bool usesPriceBase,
                                     int32_t base) {

@@ -203,6 +203,9 @@ class QVConfigSettings {
   ConfigValueString RNFUseFont;
   ConfigValueString MAFont;
   ConfigValueString BTFont;
+  // The index strip's two keyed font specs (not settings of the tree): labels and values.
+  std::string IBConfigLabelsFont = "Arial,11,B,I,N,9221260";
+  std::string IBConfigDataFont = "Arial,12,B,N,N,16777215";
   ConfigValueString COEWndFont;
   ConfigValueBool RNFColumnDividers;
   ConfigValueBool RNFColumnHeaders;

@@ -33,6 +33,7 @@ MMQuote::MMQuote(Quote* quote, std::string mmid, double price, int32_t size, boo
       condition(condition) {
   if (price == 0 && secondPrice == 0) return;
   SetPrices(price, secondPrice);
+  previousPrice = this->price;
 }
 
 void MMQuote::MarkCrossed(bool on) {

@@ -75,6 +75,9 @@ class MMQuote : public nbrt::NimbrelTrader::N_Quote {
   std::string mmid;
   Quote* quote = nullptr;
   double price = 0;
+  // The price the entry of this id had before its last update (the price itself for a new
+  // entry): the montage underlines a moved price.
+  double previousPrice = 0;
   double secondPrice = 0;
   double displayPrice = 0;
   double roundedPrice = 0;

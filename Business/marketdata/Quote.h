@@ -375,6 +375,13 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   bool insideUpdate = false;
   // The five-cent figure: above 0 the montage shows its ".05" badge.
   double fiveCentFigure = 0;
+  // The year's low and high: the level 1 snapshot's two extremes, widened by the day's low
+  // and high (0 until a snapshot brings them).
+  double week52Low = 0, week52High = 0;
+  // The minimum price increment (tick size) the level 1 snapshot carries; 0 when unknown.
+  double MinimumIncrement() const { return level1A.figure1; }
+  // The circuit breaker character of the level 1 snapshot ('1' while one is in force).
+  char CircuitBreakerIndicator() const { return level1Char2; }
   std::unique_ptr<QuoteDetail> detail;
   // The extension interface's view of the quote, made on first use (QuoteViews.h).
   std::unique_ptr<QuoteFullView> fullView;

@@ -102,9 +102,11 @@ int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice
   int result = 0;
   oldLots = 0;
   bool erased = false;
+  double previousPrice = entry.price;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (!MMQuote::SameId(it->mmid, entry.mmid)) continue;
     oldPrice = it->secondPrice;
+    previousPrice = it->price;
     oldLots = it->lots;
     if (compare && !MMQuote::IsHidden(entry)) {
       double d = entry.secondPrice - it->secondPrice;
@@ -125,7 +127,9 @@ int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice
     return result;
   }
   if (compare && !erased) result = entry.isBid ? 1 : -1;
-  InsertEntry(entry, list, list.begin(), remember);
+  MMQuote updated = entry;
+  updated.previousPrice = previousPrice;
+  InsertEntry(updated, list, list.begin(), remember);
   return result;
 }
 

@@ -141,6 +141,7 @@ void Quote::ResetMarketData() {
   level1A.figure7 = keptFigure7;
   level1C = 0;
   high = low = previousClose = openPrice = closePrice = netChange = 0;
+  week52Low = week52High = 0;
   volume = 0;
   volumeAtPrice.clear();
   borrowable = -1;
@@ -505,6 +506,9 @@ bool Quote::HandleLevel1(const MsgRspL1& m) {
   level1D.figure3 = m.price[11];
   level1D.figure4 = m.count[5];
   level1D.date = static_cast<int32_t>(m.date);
+  // Price 11 and price 10 are the year's low and high extremes.
+  week52Low = low > 0 && (m.price[10] > low || m.price[10] == 0) ? low : m.price[10];
+  week52High = m.price[9] < high ? high : m.price[9];
   listed = m.primaryMarket == "NYSE" || m.primaryMarket == "AMEX";
   notNyse = !QuoteSecurityMaster::Instance().IsNyseSymbol(symbol);
   netChange = NetChange(last, previousClose);
@@ -537,6 +541,8 @@ bool Quote::HandleLevel1Change(const MsgRspL1Change& m) {
   openPrice = m.open;
   low = m.low;
   high = m.high;
+  if (low > 0 && (low < week52Low || week52Low == 0)) week52Low = low;
+  if (high > week52High) week52High = high;
   closePrice = m.close;
   volume = m.volume;
   if (!m.securityType.empty()) securityType = m.securityType;

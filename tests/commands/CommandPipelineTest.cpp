@@ -19,6 +19,7 @@
 #include "tests/support/NoCurrentConfig.h"
 
 using nbui::frame::Group;
+using nbui::frame::GroupMemberWindow;
 using nbui::frame::GroupMember;
 
 using nbaccounts::Account;
@@ -399,6 +400,31 @@ TEST(CommandEnvironmentTest, FallbacksWithoutContext) {
   EXPECT_TRUE(next.Has("GROUPMEMBER"));
   EXPECT_EQ(*next.Find<GroupMember*>("GROUPMEMBER"), nullptr);
   EXPECT_THROW(env.Get<int>("X", {}), std::bad_function_call);
+}
+
+// The window accessors fall back to group 0's search also when the environment's group finds
+// no window; the answer is kept, a second call searches no more.
+TEST(CommandEnvironmentTest, WindowAccessorsFallBackToGroupZeroWhenTheGroupFindsNone) {
+  nbtest::FakeCommandGroupHost groups;
+  const std::shared_ptr<Group> own = GroupToken(1), zero = GroupToken(2);
+  GroupMemberWindow* const found = Token<GroupMemberWindow>(3);
+  std::vector<std::pair<const Group*, bool>> searched;
+  groups.groupNumbered = [&](int number) { return number == 0 ? zero : nullptr; };
+  groups.groupWindow = [&](const std::shared_ptr<Group>& g, bool level2) -> GroupMemberWindow* {
+    searched.emplace_back(g.get(), level2);
+    return g == zero ? found : nullptr;
+  };
+  for (bool level2 : {false, true}) {
+    SCOPED_TRACE(level2);
+    searched.clear();
+    CommandEnvironment env;
+    env.Store<std::shared_ptr<Group>>("GROUP", own);
+    GroupMemberWindow* w = level2 ? env.GetGroupMemberLevel2() : env.GetGroupMemberWindow();
+    EXPECT_EQ(w, found);
+    EXPECT_EQ(searched, (std::vector<std::pair<const Group*, bool>>{{own.get(), level2}, {zero.get(), level2}}));
+    EXPECT_EQ(level2 ? env.GetGroupMemberLevel2() : env.GetGroupMemberWindow(), found);
+    EXPECT_EQ(searched.size(), 2u);
+  }
 }
 
 TEST(CommandEnvironmentTest, TypedCachesSymbolsAndTiers) {

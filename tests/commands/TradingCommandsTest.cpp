@@ -3,6 +3,8 @@
 // the popup's title and price.
 #include <gtest/gtest.h>
 
+#include "Business/quotes/QuoteMessages.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -544,6 +546,23 @@ TEST_F(Desk, SizeAndPriceAdjustmentsOfTheCommand) {
   EXPECT_TRUE(priced->AdjustPrice(env, 99));
   EXPECT_NEAR(priced->Through(), 1.0, 1e-9);
   EXPECT_FALSE(Custom("F", "PB:19,THROUGH:0.001")->AdjustPrice(env, -0.05));  // the floor holds
+
+  // 98 is one tick: the single quote's minimum increment from its level 1 snapshot.
+  auto nickel = Q("ZNKL", 0, 0);
+  nbquotes::QuoteMessages::MsgRspL1 l1;
+  l1.text = "ZNKL";
+  l1.status = 'F';
+  l1.bid = 10;
+  l1.ask = 10.05;
+  l1.low = 9.5;
+  l1.price[8] = 0.05;
+  nickel->HandleMessage(&l1);
+  CommandEnvironment nickelEnv = Env({nickel});
+  auto ticked = Custom("T", "BID:1,THROUGH:0.37");
+  EXPECT_TRUE(ticked->AdjustPrice(nickelEnv, 98));
+  EXPECT_NEAR(ticked->Through(), 0.42, 1e-9);
+  EXPECT_TRUE(ticked->AdjustPrice(nickelEnv, -98));
+  EXPECT_NEAR(ticked->Through(), 0.37, 1e-9);
 }
 
 }  // namespace

@@ -183,7 +183,11 @@ double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl
     const double fraction = price - std::trunc(price);
     return std::fabs(fraction) < kPriceTolerance ? -1.0 : -fraction;
   }
-  if (step == 98) step = impl->priceIncrement > 0 ? impl->priceIncrement : 0.01;
+  if (step == 98) {
+    // One tick of the symbol: the watched quote's minimum increment.
+    const double tick = impl->quote ? impl->quote->MinimumIncrement() : 0;
+    step = tick > 0 ? tick : 0.01;
+  }
   return up ? step : -step;
 }
 

@@ -38,26 +38,45 @@ namespace {
 constexpr char kMarketChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr char kSymbolChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
 
-std::shared_ptr<EditDrop> MakeDrop(QVOrderEntryWnd2& w, int id, const char* allowed, bool upper,
-                                   std::function<void(const std::string&)> chosen) {
+// The drop-down's fixed arguments: caption text format (single line, centred vertically, and
+// horizontally with 1), kind, prefix matching, upper case, framed look, typing limit (-1: none)
+// and drop button; colours text, field, frame.
+struct DropArgs {
+  unsigned textFormat;
+  EditDrop::editable_type type;
+  bool prefixOnly, upperCase, highlighted;
+  const char* allowed;
+  int32_t maxLength;
+  bool hasButton;
+};
+
+std::shared_ptr<EditDrop> MakeDrop(QVOrderEntryWnd2& w, int id, const DropArgs& a, COLORREF text, COLORREF field,
+                                   COLORREF frame, std::function<void(const std::string&)> chosen) {
   auto& impl = w.Impl();
-  const auto type = allowed ? EditDrop::editable_type::editable : EditDrop::editable_type::drop_only;
   auto drop = std::make_shared<EditDrop>(
-      id, [chosen](const EditDrop::Entry& e) { chosen(e.caption.empty() ? e.key : e.caption); }, 0, type, false,
-      upper, false,
-      allowed, allowed ? 12 : 0, true, impl.textColour, impl.backgroundColour, impl.foregroundColour);
+      id, [chosen](const EditDrop::Entry& e) { chosen(e.caption.empty() ? e.key : e.caption); }, a.textFormat, a.type,
+      a.prefixOnly, a.upperCase, a.highlighted, a.allowed, a.maxLength, a.hasButton, text, field, frame, false);
   drop->AttachTo(&w);
   impl.dropsById[id] = drop;
   return drop;
 }
 
+std::shared_ptr<EditDrop> MakeDrop(QVOrderEntryWnd2& w, int id, const DropArgs& a,
+                                   std::function<void(const std::string&)> chosen) {
+  auto& impl = w.Impl();
+  return MakeDrop(w, id, a, impl.textColour, impl.foregroundColour, impl.backgroundColour, std::move(chosen));
+}
+
+// Both text callbacks call the handler; the formatting callback stays empty; colours text,
+// field and 0.
 std::shared_ptr<EditSpin> MakeSpin(QVOrderEntryWnd2& w, int id, int32_t maxPrecision, int32_t minPrecision,
                                    std::function<void(const std::string&)> commit,
                                    EditSpinImpl::StepFunction step) {
   auto& impl = w.Impl();
-  auto spin = std::make_shared<EditSpin>(id, std::move(commit), maxPrecision, minPrecision, false, false,
-                                         std::move(step), EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{},
-                                         impl.textColour, impl.backgroundColour, impl.foregroundColour);
+  EditSpinImpl::CommitWithId commitWithId = [commit](const std::string& text, unsigned) { commit(text); };
+  auto spin = std::make_shared<EditSpin>(id, std::move(commit), maxPrecision, minPrecision, false, true,
+                                         std::move(step), std::move(commitWithId), EditSpinImpl::CommitWithId{},
+                                         impl.textColour, impl.foregroundColour, 0);
   spin->AttachTo(&w);
   impl.spinsById[id] = spin;
   return spin;
@@ -142,24 +161,30 @@ void BuildNewControls(QVOrderEntryWnd2& w) {
   // Arrow steps answer the change from the ticket's current value.
   auto priceStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.PriceIncrement(up, alt, shift, ctrl); };
   auto sizeStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.SizeIncrement(up, alt, shift, ctrl); };
-  impl.orderTypeDrop = MakeDrop(w, oew::kOrderType, nullptr, false, [&w](const std::string& t) { w.OnOrderTypeChosen(t); });
-  impl.priceSpin = MakeSpin(w, oew::kPrice, -6, -2, [&w](const std::string& t) { w.OnPriceText(t); }, priceStep);
-  impl.stopPriceSpin = MakeSpin(w, oew::kStopPrice, -6, -2, [&w](const std::string& t) { w.OnStopPriceText(t); }, priceStep);
+  using Kind = EditDrop::editable_type;
+  static const DropArgs kOrderTypeArgs{36, Kind::drop_only, true, false, true, nullptr, -1, true};
+  static const DropArgs kMarketArgs{36, Kind::drop_only, true, true, true, kMarketChars, -1, true};
+  static const DropArgs kTifArgs{36, Kind::drop_only, true, false, true, nullptr, -1, true};
+  static const DropArgs kSymbolArgs{37, Kind::editable, true, true, true, kSymbolChars, 35, false};
+  impl.orderTypeDrop = MakeDrop(w, oew::kOrderType, kOrderTypeArgs, [&w](const std::string& t) { w.OnOrderTypeChosen(t); });
+  impl.priceSpin = MakeSpin(w, oew::kPrice, -4, -2, [&w](const std::string& t) { w.OnPriceText(t); }, priceStep);
+  impl.stopPriceSpin = MakeSpin(w, oew::kStopPrice, -4, -2, [&w](const std::string& t) { w.OnStopPriceText(t); }, priceStep);
   impl.stopPriceSpin->SetRange(0, DBL_MAX);
-  impl.sizeSpin = MakeSpin(w, oew::kSize, 0, 0, [&w](const std::string& t) { w.OnSizeText(t); }, sizeStep);
+  impl.sizeSpin = MakeSpin(w, oew::kSize, 0, 2, [&w](const std::string& t) { w.OnSizeText(t); }, sizeStep);
   impl.displaySizeSpin =
-      MakeSpin(w, oew::kDisplaySize, 0, 0, [&w](const std::string& t) { w.OnDisplaySizeText(t); }, sizeStep);
+      MakeSpin(w, oew::kDisplaySize, 0, 2, [&w](const std::string& t) { w.OnDisplaySizeText(t); }, sizeStep);
   // The commission fields step by the plain configured price step, not from the ticket's price.
   impl.commissionPerShareSpin = MakeSpin(
-      w, oew::kCommissionPerShare, -6, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); },
+      w, oew::kCommissionPerShare, -4, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); },
       GetPriceIncrement);
   impl.commissionSpin =
-      MakeSpin(w, oew::kCommission, -6, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, GetPriceIncrement);
-  impl.marketDrop = MakeDrop(w, oew::kMarket, kMarketChars, true, [&w](const std::string& t) { w.OnMarketChosen(t); });
-  impl.tifDrop = MakeDrop(w, oew::kTif, nullptr, false, [&w](const std::string& t) { w.OnTifChosen(t); });
+      MakeSpin(w, oew::kCommission, -4, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, GetPriceIncrement);
+  impl.marketDrop = MakeDrop(w, oew::kMarket, kMarketArgs, [&w](const std::string& t) { w.OnMarketChosen(t); });
+  impl.tifDrop = MakeDrop(w, oew::kTif, kTifArgs, [&w](const std::string& t) { w.OnTifChosen(t); });
   impl.buyButton = MakeButton(w, oew::kBuy, "Buy", impl.buyColour, [&w] { w.OnSideClicked('B'); });
   impl.sellButton = MakeButton(w, oew::kSell, "Sell", impl.sellColour, [&w] { w.OnSideClicked('S'); });
-  impl.symbolDrop = MakeDrop(w, oew::kSymbol, kSymbolChars, true, [&w](const std::string& t) { w.OnSymbolEntered(t); });
+  impl.symbolDrop = MakeDrop(w, oew::kSymbol, kSymbolArgs, RGB(255, 255, 255), RGB(200, 255, 200), RGB(0, 0, 0),
+                             [&w](const std::string& t) { w.OnSymbolEntered(t); });
   impl.bidText = MakeButton(w, oew::kBidText, "", impl.backgroundColour, [&w] { w.PriceFromText(true); });
   impl.askText = MakeButton(w, oew::kAskText, "", impl.backgroundColour, [&w] { w.PriceFromText(false); });
   impl.cancelOrderButton = MakeButton(w, oew::kCancelOrder, "Cancel Order", impl.backgroundColour,

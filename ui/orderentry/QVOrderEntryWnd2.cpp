@@ -7,6 +7,7 @@
 #include "config/QVConfigSettings.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
+#include "ui/controls/NBFont.h"
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/controls/QVResources.h"
 #include "runtime/DpiPoints.h"
@@ -102,6 +103,14 @@ END_MESSAGE_MAP()
 
 QVOrderEntryWnd2::QVOrderEntryWnd2() : impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
   LiveTickets().insert(this);
+  if (QVConfig* config = QVConfig::current)
+    SharedFont() = nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
+}
+
+nbui::draw::TextFont& QVOrderEntryWnd2::SharedFont() {
+  static nbui::draw::TextFont font =
+      nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec("Arial,10,N,N,N,0"));
+  return font;
 }
 
 QVOrderEntryWnd2::~QVOrderEntryWnd2() {

@@ -230,8 +230,6 @@ class QVOrderEntryWnd2Impl {
   // The custom routes (market, route) in their order, and how often they were read.
   std::vector<std::pair<std::string, std::string>> customRoutes;
   int64_t customRouteRebuilds = 0;
-  // Applied price steps and the symbol's tick (for arrow steps).
-  double priceIncrement = 0.01;
   double stopCommission = 0;
 };
 
@@ -373,6 +371,8 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   static std::function<void(QVOrderEntryWnd2&)>& SendTap();
   // The modification ticket that is open, or null.
   static QVOrderEntryWnd2*& CurrentModification();
+  // The shared order entry font, made again from the setting "OEFont" by every new ticket.
+  static nbui::draw::TextFont& SharedFont();
 
   std::shared_ptr<frame::Group> group;
   std::shared_ptr<frame::Layout> layout;

@@ -171,6 +171,7 @@ MMHiliteAdd::~MMHiliteAdd() = default;
 BOOL MMHiliteAdd::OnInitDialog() {
   QVForm::OnInitDialog();
   if (marketMakerEdit.GetSafeHwnd()) {
+    marketMakerEdit.SetFont(nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), true, false, false), TRUE);
     marketMakerEdit.SetLimitText(4);
     marketMakerEdit.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 3));
   }

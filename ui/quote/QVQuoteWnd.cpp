@@ -22,6 +22,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/QVResources.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
@@ -357,9 +358,10 @@ std::string QVQuoteWnd::GetSettingsText() {
   std::string out;
   auto group = GetGroup();
   out += std::to_string(group ? group->GetNumber() - 1 : -1) + "&";
-  // The symbol goes with the window whatever "Remember stock" says: a saved layout, and the
-  // layout stored at exit, give the montage back on its symbol ("." when it shows none).
-  out += (quote && !quote->symbol.empty() ? quote->symbol : std::string(".")) + "&";
+  // The symbol only with "Remember stock" on; "." otherwise (and when the window shows none).
+  QVConfigMMBoxes* mmb = Boxes();
+  const bool remember = mmb && mmb->MMB_RememberStock.value;
+  out += (remember && quote && !quote->symbol.empty() ? quote->symbol : std::string(".")) + "&";
   const std::string& percents = columns_.PercentsText();
   out += (windowKind == kKindMontage && !percents.empty() ? percents : std::string()) + "&";
   out += std::string(savedFlag ? "1" : "0") + "&";
@@ -649,6 +651,21 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
         kSymbolEditId, [this](const EditDropImpl::Entry& e) { ChangeSymbol(ExpandSymbol(e.key)); }, 0,
         EditDropImpl::editable, false, true, false, allowed, 20, false, 0xFFFF, 0xDCFFDC, 0xDCFFDC);
     symbolBox->AttachTo(this);
+    symbolBox->SetFont(nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false),
+                       nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), true, false, false));
+    // Focus leaving the box: it shows the active quote window's symbol again.
+    symbolBox->SetFocusLossFilter([this](HWND) {
+      QVQuoteWnd* active = ActiveQuoteWindow();
+      if (!active) return symbolBox->Impl().Dismiss();
+      symbolBox->Select(active->quote ? active->quote->symbol : std::string());
+      return true;
+    });
+    // Tab: the window takes the focus and the next group is activated.
+    symbolBox->SetTabHandler([this] {
+      SetFocus();
+      GroupManager::Instance().CycleGroupsForward();
+      return true;
+    });
     const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
     geo_.symbolBoxRect = DpiRect::ToPixels(hilite ? 25 : 21, 2, (hilite ? 25 : 21) + 150, 23);
     symbolBox->SetPlacement(geo_.symbolBoxRect);

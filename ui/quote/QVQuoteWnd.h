@@ -606,7 +606,6 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   std::string marginText, borrowLetter;
   bool paintedActive = false;
   std::string paintedPositionText;  // the position line as last drawn
-  char cbIndicator = 0;
   QuoteInput::DividerDrag divider_;
   QuoteInput::TierBox tierBox_;
   QuoteInput::PopupPin popupPin_;

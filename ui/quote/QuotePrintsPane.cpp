@@ -54,7 +54,7 @@ void QuotePrintsPane::Destroy() {
 }
 
 void QuotePrintsPane::Place(const RECT& where, int fourPoints) {
-  lineCount_ = itemHeight_ > 0 ? static_cast<int>((where.bottom - where.top) / itemHeight_) + 1 : 0;
+  lineCount_ = itemHeight_ > 0 ? static_cast<int>((where.bottom - where.top) / itemHeight_) + 2 : 0;
   invalidRect_ = RECT{0, std::max<int>(0, where.bottom - where.top - fourPoints), where.right - where.left,
                       where.bottom - where.top};
   laidOut_ = true;

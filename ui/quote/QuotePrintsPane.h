@@ -31,6 +31,7 @@ class QuotePrintsPane {
   bool LaidOut() const { return laidOut_; }
   int Width() const { return width_; }
   int LineCount() const { return lineCount_; }
+  int ItemHeight() const { return itemHeight_; }
   void SetLineCount(int count) { lineCount_ = count; }
   bool ExchangeShown() const { return exchangeShown_; }
   // By kind - 1: x range of the exchange, price and size columns.

@@ -89,8 +89,12 @@ void QVQuoteWnd::ReloadPrints(const std::string& symbol) {
 void QVQuoteWnd::PlacePrintsList() {
   if (windowKind != kKindMontage || !GetSafeHwnd()) return;
   const int bottomGap = gridLines ? DpiPoints::ToPixels(4) : 0;
-  const int left = geo_.lineAreaRect.right + (gridLines ? DpiPoints::ToPixels(1) : 0);
-  const RECT where{left, geo_.lineAreaRect.top, left + prints_.Width(), std::max<int>(geo_.lineAreaRect.top, clientHeight - bottomGap)};
+  // One point wider and one further left when the skin hides the column lines.
+  const bool columnLines = Config() && Config()->QuoteSettings().level2Flags[1];
+  const int e = columnLines ? 0 : DpiPoints::ToPixels(1);
+  const int left = geo_.lineAreaRect.right + DpiPoints::ToPixels(2) - e;
+  const RECT where{left, geo_.lineAreaRect.top, left + prints_.Width() + e,
+                   std::max<int>(geo_.lineAreaRect.top, clientHeight - bottomGap)};
   const bool created = prints_.List() == nullptr;
   if (!EnsurePrintsList(where)) return;
   prints_.Place(where, DpiPoints::ToPixels(4));

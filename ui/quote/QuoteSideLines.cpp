@@ -106,8 +106,7 @@ char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, boo
     line.size = s.lotSize == 100 ? e.lots : e.size;
     line.price = e.price;
     line.mark = e.condition;
-    // The book entry keeps no previous price yet: a line never shows a moved price.
-    line.priceMoved = false;
+    line.priceMoved = std::fabs(e.previousPrice - e.price) > kPriceTolerance;
     line.firstEcn = firstEcnArmed && IsEcnLine(e, s.quoteMarketStatus);
     line.firstInside = firstInsideArmed && (bidSide ? e.price <= s.nasdaqInside + kPriceTolerance
                                                     : e.price >= s.nasdaqInside - kPriceTolerance);

@@ -385,6 +385,7 @@ void QVQuoteWnd::ToggleActiveBorders() {
 void QVQuoteWnd::ToggleTabGroup() {
   inTabGroup = !inTabGroup;
   TabGroupCounter() += inTabGroup ? 1 : -1;
+  if (windowKind == kKindMontage && symbolBox) symbolBox->SetHighlighted(!inTabGroup);
   if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) edit->Invalidate(FALSE);
 }
 

@@ -51,6 +51,7 @@ using nbcommon::StringToInt;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
+using nbmarketdata::Trade;
 
 namespace nbui::quote {
 
@@ -701,7 +702,10 @@ void QVQuoteWnd::PlaceSymbolBox() {
 }
 
 void QVQuoteWnd::OnSizeChanged(UINT type, int cx, int cy) {
+  if (windowKind != kKindLevel1 && GetSafeHwnd())
+    if (CWnd* edit = GetDlgItem(kSymbolEditId)) edit->ShowWindow(SW_HIDE);
   const bool widthMoved = cx != clientWidth;
+  const bool taller = cy > clientHeight;
   clientWidth = cx;
   clientHeight = cy;
   if (windowKind == kKindLevel1) {
@@ -714,6 +718,10 @@ void QVQuoteWnd::OnSizeChanged(UINT type, int cx, int cy) {
   RECT r{0, 0, cx, cy};
   if (GetSafeHwnd()) GetWindowRect(&r);
   if (r.right - r.left > referenceSize.cx && r.bottom - r.top > referenceSize.cy) TriggerChangeQ2Layout();
+  // A taller window: empty lines at the bottom of the prints list, up to its line count.
+  if (PrintsListBox* list = taller ? prints_.List() : nullptr; list && list->GetSafeHwnd())
+    while (list->GetCount() < prints_.LineCount())
+      if (!list->AddPrint(Trade{}, list->GetCount(), 0, prints_.LineCount())) break;
 }
 
 void QVQuoteWnd::OnMoved() {

@@ -161,6 +161,8 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.clearingPrice = imbalanceClearing;
   f.nearPrice = imbalanceNear;
   f.farPrice = imbalanceFar;
+  f.low52 = q.week52Low;
+  f.high52 = q.week52High;
   f.preMarketBid = q.indication.price1;
   f.preMarketAsk = q.indication.price2;
   // Fundamentals: the snapshot's last block, the positions the market-data columns read too
@@ -454,7 +456,7 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
   b.marginText = marginText;
   b.marginsDefault = longDefault && shortDefault;
   b.borrowLetter = borrowLetter;
-  b.cbIndicator = valid && cbIndicator == '1';
+  b.cbIndicator = valid && quote->CircuitBreakerIndicator() == '1';
   b.closeoutMode = closeout;
   Application* app = Application::Get();
   b.nightSession = app && app->InNightSession();

@@ -454,6 +454,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   if (permitted) {
     impl->SetSymbol(symbol);
     if (symbolBox) symbolBox->Select(symbol);
+    if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) edit->SetWindowText("");
     auto& history = SharedQuoteSymbolHistory();
     if (!history.stepping && !history.recentChoice) AddToHistory(symbol);
     history.stepping = history.recentChoice = false;
@@ -620,6 +621,25 @@ void QVQuoteWnd::RestyleSymbolEdit() {
       edit->forwardDigits = true;
       edit->Invalidate(FALSE);
     }
+  }
+  if (windowKind == kKindMontage && symbolBox) {
+    // The box's own edit (control 1400 of the montage) types in yellow on grey-blue.
+    auto& box = symbolBox->Impl();
+    for (const auto& layout : {box.editLayout, box.edit ? box.edit->layout : nullptr}) {
+      if (!layout) continue;
+      layout->textColour = 0xFFFF;
+      layout->background = 0xC0B0B0;
+    }
+    if (box.edit && box.edit->GetSafeHwnd()) box.edit->Invalidate(FALSE);
+    // With symbols saved its Right arrow asks the window for the recent-symbol menu.
+    QVConfigMMBoxes* boxes = Boxes();
+    if (box.edit && boxes && boxes->MMB_SaveSymbols.value)
+      box.edit->onRight = [this](bool, bool, bool) {
+        CWnd::PostMessage(QuoteCommands::kMsgRecentSymbols, 0, 0);
+        return true;
+      };
+    // The box is framed while the window is out of the tab group.
+    symbolBox->SetHighlighted(!inTabGroup);
   }
   InvalidateWhole();
 }

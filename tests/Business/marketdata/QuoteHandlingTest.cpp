@@ -284,6 +284,98 @@ TEST_F(QuoteHandlingTest, TheBookIsValidAfterALevel2SnapshotUntilTheMarketDataIs
   nbtest::PumpPending();
 }
 
+// Each book entry remembers the price its market maker had before the entry's last update;
+// a new entry's previous price is its own, and a size-only update leaves them equal.
+TEST_F(QuoteHandlingTest, BookEntriesKeepThePriceBeforeTheirLastUpdate) {
+  Deliver({kL1});
+  Deliver({"2RAAPL|2|ARCA|10.5|1|R|NSDQ|10.4|2|R|1|EDGX|10.6|3|R|@"});
+  const auto update = [&](const char* mmid, double bid, double ask, int32_t lots) {
+    QuoteMessages::MsgRspL2Update m;
+    m.SetMmid(mmid);
+    m.bid = bid;
+    m.ask = ask;
+    m.bidSize = m.askSize = lots;
+    quote->HandleMessage(&m);
+  };
+  const auto find = [](const MMQuoteList& list, const char* mmid) -> const MMQuote* {
+    for (const MMQuote& e : list)
+      if (e.mmid == mmid) return &e;
+    return nullptr;
+  };
+  struct Step {
+    const char* what;
+    double bid, ask;
+    int32_t lots;
+    double previousBid, previousAsk;
+  } steps[] = {
+      {"the bid moves down, a new ask", 10.45, 10.7, 5, 10.5, 10.7},
+      {"only the size changes", 10.45, 10.7, 8, 10.45, 10.7},
+      {"both move up", 10.48, 10.69, 8, 10.45, 10.7},
+  };
+  const MMQuote* arca = find(quote->bids, "ARCA");
+  ASSERT_NE(arca, nullptr);
+  EXPECT_DOUBLE_EQ(arca->previousPrice, 10.5);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    update("ARCA", s.bid, s.ask, s.lots);
+    const MMQuote* bid = find(quote->bids, "ARCA");
+    const MMQuote* ask = find(quote->asks, "ARCA");
+    ASSERT_NE(bid, nullptr);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_NEAR(bid->price, s.bid, 1e-9);
+    EXPECT_NEAR(bid->previousPrice, s.previousBid, 1e-9);
+    EXPECT_NEAR(ask->price, s.ask, 1e-9);
+    EXPECT_NEAR(ask->previousPrice, s.previousAsk, 1e-9);
+  }
+  // An entry the update did not touch keeps its own price as the previous one.
+  const MMQuote* nsdq = find(quote->bids, "NSDQ");
+  ASSERT_NE(nsdq, nullptr);
+  EXPECT_NEAR(nsdq->previousPrice, nsdq->price, 1e-9);
+  nbtest::PumpPending();
+}
+
+// The level 1 snapshot gives the quote its tick size (price 9), its circuit breaker character
+// (char 1) and the year's low and high: the extremes (prices 11 and 10) widened by the day's
+// low and high; a later change message widens them again.
+TEST_F(QuoteHandlingTest, TheLevelOneSnapshotGivesTheTickTheCircuitBreakerAndTheYearRange) {
+  struct Case {
+    double low, high, lowExtreme, highExtreme;
+    double yearLow, yearHigh;
+  } cases[] = {
+      {9.0, 11.0, 8.0, 12.0, 8.0, 12.0},   // extremes outside the day
+      {9.0, 11.0, 9.5, 10.5, 9.0, 11.0},   // the day beyond both extremes
+      {9.0, 11.0, 0, 0, 9.0, 11.0},        // no extremes
+      {0, 11.0, 8.0, 12.0, 8.0, 12.0},     // no day low yet
+  };
+  for (const Case& c : cases) {
+    QuoteMessages::MsgRspL1 m;
+    m.text = "AAPL";
+    m.status = 'F';
+    m.low = c.low;
+    m.high = c.high;
+    m.char1 = '1';
+    m.price[8] = 0.0001;
+    m.price[9] = c.highExtreme;
+    m.price[10] = c.lowExtreme;
+    quote->HandleMessage(&m);
+    EXPECT_DOUBLE_EQ(quote->week52Low, c.yearLow);
+    EXPECT_DOUBLE_EQ(quote->week52High, c.yearHigh);
+    EXPECT_DOUBLE_EQ(quote->MinimumIncrement(), 0.0001);
+    EXPECT_EQ(quote->CircuitBreakerIndicator(), '1');
+  }
+  QuoteMessages::MsgRspL1Change change;
+  change.text = "AAPL";
+  change.low = 7.5;
+  change.high = 12.5;
+  quote->HandleMessage(&change);
+  EXPECT_DOUBLE_EQ(quote->week52Low, 7.5);
+  EXPECT_DOUBLE_EQ(quote->week52High, 12.5);
+  quote->ResetMarketData();
+  EXPECT_EQ(quote->week52Low, 0);
+  EXPECT_EQ(quote->MinimumIncrement(), 0);
+  nbtest::PumpPending();
+}
+
 // The print ring keeps the newest 100; the volume at price keeps counting.
 TEST_F(QuoteHandlingTest, PrintRingDropsTheOldest) {
   for (int i = 0; i < 101; ++i) Deliver({"TUAAPL|20|300|3|x|09:30:00|NSDQ@"});

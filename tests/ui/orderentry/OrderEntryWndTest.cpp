@@ -27,6 +27,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "ui/controls/NBFont.h"
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
@@ -451,7 +453,94 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
   priceStep = 0.05;
   t.price = 10;
   EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
+  // 98 is one tick of the symbol: the watched quote's minimum increment, 0.01 without one.
+  priceStep = 98;
+  EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.01);
+  std::shared_ptr<Quote> q = Quote::Get("ZTZT", true);
+  nbquotes::QuoteMessages::MsgRspL1 l1;
+  l1.text = "ZTZT";
+  l1.status = 'F';
+  l1.price[8] = 0.0001;  // the snapshot's tick size
+  q->HandleMessage(&l1);
+  w->WatchQuote(q);
+  EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.0001);
+  EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, false, false), -0.0001);
+  w->WatchQuote(nullptr);
   IncrementSource::Instance() = IncrementSource{};
+}
+
+// The builders' fixed arguments: drop-downs with one-line centred captions, prefix matching
+// and the framed look (the symbol drop also centred horizontally, up to 35 characters, no
+// button); price, stop and commission spins with up to four decimals, size spins 0 and 2; the
+// spins framed, no negatives, both text callbacks set.
+TEST_F(TicketFixture, TheBuildersGiveTheControlsTheirFixedArguments) {
+  auto w = Open("Order Entry 4");
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  struct Drop {
+    const char* name;
+    nbui::controls::EditDrop* drop;
+    unsigned textFormat;
+    bool upperCase;
+    int32_t maxLength;
+    bool hasButton;
+  } drops[] = {
+      {"order type", impl.orderTypeDrop.get(), 36, false, -1, true},
+      {"market", impl.marketDrop.get(), 36, true, -1, true},
+      {"time in force", impl.tifDrop.get(), 36, false, -1, true},
+      {"symbol", impl.symbolDrop.get(), 37, true, 35, false},
+  };
+  for (const Drop& d : drops) {
+    SCOPED_TRACE(d.name);
+    ASSERT_NE(d.drop, nullptr);
+    const auto& s = d.drop->Impl();
+    EXPECT_EQ(s.textFormat, d.textFormat);
+    EXPECT_TRUE(s.prefixOnly);
+    EXPECT_EQ(s.upperCase, d.upperCase);
+    EXPECT_TRUE(s.highlighted);
+    EXPECT_EQ(s.maxLength, d.maxLength);
+    EXPECT_EQ(s.hasButton, d.hasButton);
+    EXPECT_FALSE(s.buttonOnlyWhenHighlighted);
+  }
+  EXPECT_EQ(impl.symbolDrop->Impl().type, EditDropImpl::editable);
+  EXPECT_EQ(impl.orderTypeDrop->Impl().type, EditDropImpl::drop_only);
+  EXPECT_EQ(impl.tifDrop->Impl().type, EditDropImpl::drop_only);
+  struct Spin {
+    const char* name;
+    EditSpin* spin;
+    int32_t maxPrecision, minPrecision;
+  } spins[] = {
+      {"price", impl.priceSpin.get(), -4, -2},
+      {"stop price", impl.stopPriceSpin.get(), -4, -2},
+      {"size", impl.sizeSpin.get(), 0, 2},
+      {"display size", impl.displaySizeSpin.get(), 0, 2},
+      {"commission per share", impl.commissionPerShareSpin.get(), -4, -2},
+      {"commission", impl.commissionSpin.get(), -4, -2},
+  };
+  for (const Spin& sp : spins) {
+    SCOPED_TRACE(sp.name);
+    ASSERT_NE(sp.spin, nullptr);
+    const auto& s = sp.spin->Impl();
+    EXPECT_EQ(s.maxPrecision, sp.maxPrecision);
+    EXPECT_EQ(s.minPrecision, sp.minPrecision);
+    EXPECT_FALSE(s.allowNegative);
+    EXPECT_TRUE(s.highlighted);
+    EXPECT_TRUE(s.onCommitWithId);
+  }
+}
+
+// A new ticket makes the shared order entry font again from "OEFont".
+TEST_F(TicketFixture, ANewTicketRebuildsTheSharedFontFromTheSetting) {
+  ASSERT_EQ(nbconfig::QVConfig::current, &config);
+  auto& font = config.Settings().OEFont;
+  const std::string before = font.value;
+  font.value = "Courier New,14,B,N,N,0";
+  auto w = Open("Order Entry 4");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(QVOrderEntryWnd2::SharedFont().face, "Courier New");
+  EXPECT_EQ(QVOrderEntryWnd2::SharedFont().weight, 700);
+  EXPECT_EQ(QVOrderEntryWnd2::SharedFont().height, nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec(font.value)).height);
+  font.value = before;
 }
 
 // Handed a configuration, the ticket steps its price by that configuration's increment, with no

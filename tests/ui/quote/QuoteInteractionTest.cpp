@@ -30,12 +30,16 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/quote/QuoteWndPins.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/controls/NBEditInput.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/StockInput.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -47,6 +51,7 @@
 using nbrt::Message;
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
+namespace DpiPoints = nbrt::DpiPoints;
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Group;
@@ -74,6 +79,7 @@ using nbui::grid::QVColumnedWnd2;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::rgb_color;
+using plat::CFont;
 using plat::CMenu;
 using plat::CWnd;
 using plat::GetCursor;
@@ -487,6 +493,47 @@ TEST_F(QuoteInteractionTest, TheFiveCentBadgeFollowsTheQuotesFigure) {
   EXPECT_EQ(badgePixels(-1), 0);
 }
 
+// A level 1 snapshot into the window's quote: the "CB" badge shows while its circuit breaker
+// character is '1' (in the down colour, as the ".05" badge, which stays off here), and the
+// 52W LO and 52W HI fields show the year's low and high.
+TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMontage) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w, 'N');
+  w->Look().SetDownColor(RGB(255, 0, 0));
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const auto deliver = [w](char breaker) {
+    QuoteMessages::MsgRspL1 m;
+    m.text = "MSFT";
+    m.status = 'N';
+    m.last = 25.12;
+    m.low = 24.90;
+    m.high = 25.40;
+    m.char1 = breaker;
+    m.price[9] = 31.5;   // the year's high extreme
+    m.price[10] = 20.25;  // the year's low extreme
+    w->GetQuote()->HandleMessage(&m);
+  };
+  const auto badgePixels = [&] {
+    nbui::draw::Canvas canvas(client);
+    w->PaintContent(canvas);
+    const uint32_t down = GraphicsUnits::ToArgb(RGB(255, 0, 0)) & 0xFFFFFF;
+    int count = 0;
+    for (int y = 0; y < w->Geometry().headerBottom; ++y)
+      for (int x = client.left; x < client.right; ++x) count += (canvas.GetView().At(x, y) & 0xFFFFFF) == down;
+    return count;
+  };
+  deliver('0');
+  w->GetQuote()->fiveCentFigure = 0;
+  EXPECT_EQ(badgePixels(), 0);
+  deliver('1');
+  EXPECT_GT(badgePixels(), 0);
+  const auto text = [w](int field) { return QuotePaint::Level1FieldText(field, w->Level1FiguresOfQuote(), 2, false).text; };
+  EXPECT_EQ(text(37), "20.25");
+  EXPECT_EQ(text(38), "31.50");
+}
+
 // The level 1 window's margin picture: drawn in its cell for a long requirement strictly between
 // 0 and 100 while the margin requirement is to be shown, and not otherwise.
 TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelowAHundred) {
@@ -781,6 +828,8 @@ TEST_F(QuoteInteractionTest, TheSpaceBarAcceptsTheHighlightDialog) {
   MMHiliteAdd dialog(config.get(), "MSFT", RGB(0, 0, 64), RECT{100, 300, 340, 600}, &host);
   dialog.postLine = [this](const std::string& line) { lines.push_back(line); };
   ASSERT_TRUE(dialog.Create(MMHiliteAdd::kTemplateId, &host));
+  // The identifier edit is written in Arial 12 points bold.
+  EXPECT_EQ(dialog.marketMakerEdit.GetFont(), nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), true, false, false));
   dialog.marketMakerEdit.SetWindowText("EDGX");
   dialog.colorCombo.SetCurSel(2);
   MSG letter{dialog.marketMakerEdit.GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
@@ -813,25 +862,137 @@ TEST_F(QuoteInteractionTest, TierPresetsAndRelativeCommands) {
   EraseTierSize("MSFT");
 }
 
+// The relayout places the prints list 2 points right of the line areas (1 point further left
+// and 1 point wider when the skin hides the column lines) and lists two lines more than fit.
 TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
-  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
-  ASSERT_NE(w, nullptr);
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);  // blank lines are listed only then
+  struct Case {
+    bool columnLines;
+    int e;
+  } cases[] = {{true, 0}, {false, DpiPoints::ToPixels(1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columnLines);
+    config->QuoteSettings().level2Flags[1] = c.columnLines;
+    QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
+    ASSERT_NE(w, nullptr);
+    w->Prints().SetOn(true);
+    w->ChangeQ2Layout();
+    auto* box = w->Prints().List();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(w->Prints().Shown());
+    EXPECT_TRUE(w->Prints().LaidOut());
+    RECT list{};
+    box->GetWindowRect(&list);
+    w->ScreenToClient(&list);
+    EXPECT_EQ(list.left, w->Geometry().lineAreaRect.right + DpiPoints::ToPixels(2) - c.e);
+    EXPECT_EQ(list.right - list.left, w->Prints().Width() + c.e);
+    const int item = w->Prints().ItemHeight();
+    ASSERT_GT(item, 0);
+    EXPECT_EQ(w->Prints().LineCount(), (list.bottom - list.top) / item + 2);
+    EXPECT_EQ(box->GetCount(), w->Prints().LineCount());  // blank lines before any print
+    w->Prints().SetOn(false);
+    w->ChangeQ2Layout();
+    EXPECT_EQ(w->Prints().List(), nullptr);
+  }
+}
+
+// A resize hides the montage's symbol edit; a taller window fills its prints list with empty
+// lines up to the line count of the last relayout.
+TEST_F(QuoteInteractionTest, AResizedMontageHidesTheSymbolEditAndATallerOneGainsEmptyPrintLines) {
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
   w->Prints().SetOn(true);
   w->ChangeQ2Layout();
-  ASSERT_NE(w->Prints().List(), nullptr);
-  EXPECT_TRUE(w->Prints().Shown());
-  EXPECT_TRUE(w->Prints().LaidOut());
-  RECT list{};
-  w->Prints().List()->GetWindowRect(&list);
-  w->ScreenToClient(&list);
-  EXPECT_GE(list.left, w->Geometry().bookRect.right);
-  EXPECT_EQ(list.right - list.left, w->Prints().Width());
-  EXPECT_GT(w->Prints().LineCount(), 0);
-  EXPECT_EQ(w->Prints().List()->GetCount(), w->Prints().LineCount());  // blank lines before any print
-  w->Prints().SetOn(false);
-  w->ChangeQ2Layout();
-  EXPECT_EQ(w->Prints().List(), nullptr);
+  auto* box = w->Prints().List();
+  ASSERT_NE(box, nullptr);
+  const int before = box->GetCount();
+  // Typing opens the symbol box's edit.
+  w->SendMessage(WM_CHAR, 'M', 0);
+  CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->IsWindowVisible());
+  w->CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 300, 500, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_FALSE(edit->IsWindowVisible());
+  w->ChangeQ2Layout();  // the relayout the resize asked for
+  const int wanted = w->Prints().LineCount();
+  ASSERT_GT(wanted, before);
+  w->CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 300, 520, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(box->GetCount(), wanted);
+  for (int i = before; i < wanted; ++i) {
+    ASSERT_NE(box->TradeAt(i), nullptr);
+    EXPECT_EQ(box->TradeAt(i)->size, 0);
+  }
+  // A lower window adds none.
+  w->CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 300, 510, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(box->GetCount(), wanted);
+}
+
+// The montage's symbol box: Arial 12 points (its list's second font bold); Tab gives the
+// window the focus and moves on to the next group; losing the focus shows the active quote
+// window's symbol; the box is framed while its window is out of the tab group.
+TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn) {
+  QVQuoteWnd* a = Make(true, RECT{0, 0, 300, 300});
+  QVQuoteWnd* b = Make(true, RECT{300, 0, 600, 300});
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a->SetGroup(GroupManager::Instance().GetGroup(43));
+  b->SetGroup(GroupManager::Instance().GetGroup(44));
+  auto& box = *a->SymbolBox();
+  CFont* regular = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false);
+  CFont* bold = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), true, false, false);
+  EXPECT_EQ(box.Impl().font, regular);
+  EXPECT_EQ(box.Impl().list->Impl().boldFont, nbui::controls::QVResources::TextFontOf(bold));
+
+  // Tab in the box.
+  GroupManager::Instance().GetGroup(43)->Activate(true, false);
+  const auto focusBefore = GroupManager::Instance().GetFocusGroup();
+  a->SendMessage(WM_CHAR, 'M', 0);
+  auto* edit = dynamic_cast<nbui::controls::EditWithOnChar*>(a->GetDlgItem(QVQuoteWnd::kSymbolEditId));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->IsWindowVisible());
+  MSG tab{edit->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0};
+  EXPECT_TRUE(edit->PreTranslateMessage(&tab));
+  EXPECT_EQ(plat::GetFocus(), a->GetSafeHwnd());
+  EXPECT_NE(GroupManager::Instance().GetFocusGroup(), focusBefore);
+
+  // Focus leaving the box while another window is the active quote window.
+  b->GetQuote()->symbol = "IBM";
+  QVQuoteWnd::SetActiveQuoteWindow(b);
+  a->SendMessage(WM_CHAR, 'Z', 0);
+  ASSERT_TRUE(edit->IsWindowVisible());
+  b->SetFocus();
+  EXPECT_EQ(box.GetSelectedKey(), "IBM");
+  EXPECT_FALSE(edit->IsWindowVisible());
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+
+  // The restyle colours the box's edit: yellow on grey-blue.
+  a->RestyleSymbolEdit();
+  EXPECT_EQ(box.Impl().editLayout->textColour, 0xFFFFu);
+  EXPECT_EQ(box.Impl().editLayout->background, 0xC0B0B0u);
+  ASSERT_NE(edit->layout, nullptr);
+  EXPECT_EQ(edit->layout->background, 0xC0B0B0u);
+
+  // With symbols saved, the Right arrow in the box's edit asks for the recent-symbol menu.
+  config->MMBoxes()->MMB_SaveSymbols.Set(true, false);
+  a->RestyleSymbolEdit();
+  // (the arrow no longer moves the caret: the edit hands it on).
+  edit->SetWindowText("AB");
+  edit->SetSelectionWithCaret(0, 0);
+  ASSERT_TRUE(edit->onRight);
+  EXPECT_TRUE(edit->onRight(false, false, false));
+  int anchor = -1, caret = -1;
+  edit->GetAnchorAndCaret(anchor, caret);
+  EXPECT_EQ(caret, 0);
+  config->MMBoxes()->MMB_SaveSymbols.Set(false, false);
+
+  // The frame follows the tab group.
+  for (bool inTab : {true, false}) {
+    if (a->InTabGroup() != inTab) a->SendMessage(WM_COMMAND, 30674, 0);
+    EXPECT_EQ(box.Impl().highlighted, !inTab);
+    a->RestyleSymbolEdit();
+    EXPECT_EQ(box.Impl().highlighted, !inTab);
+  }
 }
 
 TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {

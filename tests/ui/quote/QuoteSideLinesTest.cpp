@@ -29,7 +29,7 @@ namespace {
 MMQuote Entry(const char* mmid, double price, int32_t lots, bool bid = true) {
   MMQuote e;
   e.mmid = mmid;
-  e.price = e.secondPrice = e.displayPrice = price;
+  e.price = e.secondPrice = e.displayPrice = e.previousPrice = price;
   e.lots = lots;
   e.size = lots * 100;
   e.isBid = bid;
@@ -53,6 +53,23 @@ std::vector<int> Tiers(const std::vector<Level2Line>& lines) {
 }
 
 }  // namespace
+
+// A line's price counts as moved when the entry's previous price differs from its price by
+// more than 1e-8.
+TEST(QuoteSideLines, ALineIsMarkedMovedWhenItsEntrysPriceChanged) {
+  struct Case {
+    double previous, price;
+    bool moved;
+  } cases[] = {{10.00, 10.01, true}, {10.02, 10.01, true}, {10.01, 10.01, false}, {10.01 + 5e-9, 10.01, false}};
+  for (const Case& c : cases) {
+    MMQuoteList book;
+    book.push_back(Entry("ARCA", c.price, 1));
+    book.back().previousPrice = c.previous;
+    std::vector<Level2Line> lines(2);
+    BuildSideLines(book, nullptr, true, Montage(), lines);
+    EXPECT_EQ(lines[0].priceMoved, c.moved) << c.previous << " to " << c.price;
+  }
+}
 
 TEST(QuoteSideLines, TiersFollowDistinctPricesAndStopAtTheNinth) {
   MMQuoteList book;

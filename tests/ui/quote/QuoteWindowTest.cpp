@@ -28,6 +28,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/StockInput.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbrt::Message;
@@ -40,11 +41,14 @@ using nbui::frame::GroupMemberSupporting;
 using nbui::frame::LayoutQuote;
 using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
+using nbui::frame::SetStockInputCreator;
+using nbui::controls::InstallStockInputCreator;
 
 using nbaccounts::Position;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::rgb_color;
+using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
 using nbui::quote::InstallQuoteWndCreator;
@@ -205,6 +209,13 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   w->ColumnLayout().TakeSaved("CPCT:40:30:20:10:", {40, 30, 20, 10});
   mmb->MMB_RememberStock.Set(false, false);
   EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");
+  // The symbol is written only while "Remember stock" is on.
+  w->GetQuote()->symbol = "IBM";
+  EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");
+  mmb->MMB_RememberStock.Set(true, false);
+  EXPECT_EQ(w->GetSettingsText(), "4&IBM&CPCT:40:30:20:10:&1&7&49&0&");
+  mmb->MMB_RememberStock.Set(false, false);
+  w->GetQuote()->symbol.clear();
 
   struct Case {
     const char* text;
@@ -374,6 +385,29 @@ TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheS
   w->OnSymbolChanged();
   EXPECT_EQ(requests.size(), asked);
   EXPECT_EQ(poster.Pending(), queued);
+}
+
+// An accepted symbol empties the level 1 window's symbol edit; a refused one leaves its text.
+TEST_F(QuoteWindowTest, AnAcceptedSymbolEmptiesTheSymbolEdit) {
+  InstallStockInputCreator();
+  QVQuoteWnd* w = Make(false);
+  ASSERT_NE(w, nullptr);
+  CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
+  ASSERT_NE(edit, nullptr);
+  auto group = GroupManager::Instance().GetGroup(46);
+  w->SetGroup(group);
+  edit->SetWindowText("IBM");
+  group->SetSymbol("IBM", 0, "", {});
+  nbtest::PumpPending();
+  EXPECT_EQ(w->GetQuote()->symbol, "IBM");
+  EXPECT_EQ(edit->GetWindowTextString(), "");
+  config->Rights().UserRightsEquityCommands.Set(false, false);
+  edit->SetWindowText("MSFT");
+  group->SetSymbol("MSFT", 0, "", {});
+  nbtest::PumpPending();
+  EXPECT_EQ(edit->GetWindowTextString(), "MSFT");
+  config->Rights().UserRightsEquityCommands.Set(true, false);
+  SetStockInputCreator(nullptr);
 }
 
 TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {

@@ -1,6 +1,7 @@
 // Each window kind of this folder through the saved layout and a fresh start: the window's
 // saved text, written while its group shows a symbol, brings the window back on that symbol
-// in a process whose groups know none (the groups' own memory stays local to the last run).
+// in a process whose groups know none (the groups' own memory stays local to the last run);
+// the quote windows only while "Remember stock" is on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -135,39 +136,44 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
        }},
   };
   for (const Kind& kind : kinds)
-    for (int number : {0, 4}) {  // following the focus, or in a numbered group of its own
-      SCOPED_TRACE(std::string(kind.type) + " in group " + std::to_string(number));
-      QVBaseWnd* before = Make(kind.type);
-      ASSERT_NE(before, nullptr);
-      // Joined as the window's own settings join it (the "V1:" windows keep the group there).
-      if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(before))
-        ts->SetEmbedString(20, "V1:LK:1,LI:" + std::to_string(number - 1));
-      else
-        before->SetGroup(GroupManager::Instance().GetGroup(number));
-      before->GetGroup()->SetSymbol("AAPL", 0, "", {});
-      Settle();
-      ASSERT_EQ(kind.shown(*before), "AAPL");
-      WindowState saved;
-      before->QVBaseWnd::GetState(saved);  // as the detached frame saves it
-      const std::string text = saved.ToString();
+    for (bool remember : {false, true})
+      for (int number : {0, 4}) {  // following the focus, or in a numbered group of its own
+        // The quote windows write their symbol only with "Remember stock" on.
+        const bool quoteWindow = kind.type == std::string("Quote2") || kind.type == std::string("Quotes");
+        const std::string expected = !quoteWindow || remember ? "AAPL" : "";
+        config->MMBoxes()->MMB_RememberStock.Set(remember, false);
+        SCOPED_TRACE(std::string(kind.type) + " in group " + std::to_string(number) + (remember ? ", remembered" : ""));
+        QVBaseWnd* before = Make(kind.type);
+        ASSERT_NE(before, nullptr);
+        // Joined as the window's own settings join it (the "V1:" windows keep the group there).
+        if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(before))
+          ts->SetEmbedString(20, "V1:LK:1,LI:" + std::to_string(number - 1));
+        else
+          before->SetGroup(GroupManager::Instance().GetGroup(number));
+        before->GetGroup()->SetSymbol("AAPL", 0, "", {});
+        Settle();
+        ASSERT_EQ(kind.shown(*before), "AAPL");
+        WindowState saved;
+        before->QVBaseWnd::GetState(saved);  // as the detached frame saves it
+        const std::string text = saved.ToString();
 
-      // A fresh start: no window, no group with a symbol, and none remembered (the groups'
-      // memory is not sent to the configuration server).
-      windows.clear();
-      GroupManager::Instance().Reset();
-      if (QVConfigGroups* groups = QVConfig::current ? QVConfig::current->Groups() : nullptr)
-        groups->GR_Symbols.Set({}, false);
-      QVBaseWnd* after = Make(kind.type);
-      ASSERT_NE(after, nullptr);
-      ASSERT_TRUE(after->RestoreState(WindowState::FromString(text))) << text;
-      Settle();
-      ASSERT_NE(after->GetGroup(), nullptr) << text;
-      EXPECT_EQ(after->GetGroup()->GetNumber(), number) << text;
-      EXPECT_EQ(after->GetGroup()->GetSymbol(), "AAPL") << text;
-      EXPECT_EQ(kind.shown(*after), "AAPL") << text;
-      windows.clear();
-      GroupManager::Instance().Reset();
-    }
+        // A fresh start: no window, no group with a symbol, and none remembered (the groups'
+        // memory is not sent to the configuration server).
+        windows.clear();
+        GroupManager::Instance().Reset();
+        if (QVConfigGroups* groups = QVConfig::current ? QVConfig::current->Groups() : nullptr)
+          groups->GR_Symbols.Set({}, false);
+        QVBaseWnd* after = Make(kind.type);
+        ASSERT_NE(after, nullptr);
+        ASSERT_TRUE(after->RestoreState(WindowState::FromString(text))) << text;
+        Settle();
+        ASSERT_NE(after->GetGroup(), nullptr) << text;
+        EXPECT_EQ(after->GetGroup()->GetNumber(), number) << text;
+        EXPECT_EQ(after->GetGroup()->GetSymbol(), expected) << text;
+        EXPECT_EQ(kind.shown(*after), expected) << text;
+        windows.clear();
+        GroupManager::Instance().Reset();
+      }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
@@ -222,7 +223,10 @@ BEGIN_MESSAGE_MAP(QVIndexWnd, QVBaseWnd)
   ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-QVIndexWnd::QVIndexWnd() : font_(IndexField::FontOfSpec(IndexField::kDataFont)) {}
+// The value font: the configuration's "IBConfigDataFont".
+QVIndexWnd::QVIndexWnd()
+    : font_(IndexField::FontOfSpec(QVConfig::current ? QVConfig::current->Settings().IBConfigDataFont
+                                                     : std::string(IndexField::kDataFont))) {}
 
 QVIndexWnd::~QVIndexWnd() {
   if (impl_) {

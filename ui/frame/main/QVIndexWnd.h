@@ -94,6 +94,8 @@ class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon:
   const std::string& PaintedValue() const { return paintedValue_; }
   const IndexField::Text& PaintedText() const { return painted_; }
   int32_t PaintedX() const { return paintedX_; }
+  // The value and change font.
+  const nbui::draw::TextFont& Font() const { return font_; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);

@@ -57,6 +57,9 @@ std::function<OrderAccountFigures()>& OrderAccount() {
     if (Application* app = Application::Get()) {
       const Account& a = app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount();
       figures.marginGroup = a.MarginGroup();
+      // The account's requirement factor: its intraday leverage (a margin requirement r
+      // brings it to leverage x r / 100, as a position's leverage factor).
+      figures.requirementFactor = a.Leverage();
     }
     return figures;
   });

@@ -217,6 +217,24 @@ TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIn
   EXPECT_EQ(WindowsById().count(16), 0u);
 }
 
+// The value and the change are written in the configuration's data font ("IBConfigDataFont").
+TEST_F(StripWindowsTest, AnIndexFieldWritesInTheConfigurationsDataFont) {
+  Host host;
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 100}, nullptr, 0));
+  for (const char* spec : {"Arial,12,B,N,N,16777215", "Courier New,14,N,I,N,255"}) {
+    SCOPED_TRACE(spec);
+    config.Settings().IBConfigDataFont = spec;
+    QVIndexWnd* field = MakeIndexField(host, 16, "DJIA");
+    ASSERT_NE(field, nullptr);
+    const nbui::draw::TextFont wanted = nbui::frame::IndexField::FontOfSpec(spec);
+    EXPECT_EQ(field->Font().face, wanted.face);
+    EXPECT_EQ(field->Font().height, wanted.height);
+    EXPECT_EQ(field->Font().weight, wanted.weight);
+    EXPECT_EQ(field->Font().italic, wanted.italic);
+  }
+  config.Settings().IBConfigDataFont = nbui::frame::IndexField::kDataFont;
+}
+
 TEST_F(StripWindowsTest, RefusedIndexKeepsDashesAndANoLabelFieldStartsAtTheLeft) {
   Host host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));

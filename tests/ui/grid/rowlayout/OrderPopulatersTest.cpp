@@ -2,10 +2,14 @@
 #include <memory>
 #include <string>
 
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
+#include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "tests/app/AppTestSupport.h"
 
 using nbui::grid::COL_ORDER_BP_UPDATING;
 using nbui::grid::COL_ORDER_COST_UPDATING;
@@ -71,6 +75,31 @@ TEST_F(OrderPopulatersTest, SizeAndCostSums) {
   EXPECT_TRUE(UpdateRowCells(columns, group, "B", 1, quote, nullptr, &b));
   EXPECT_EQ(static_cast<const SumCell<int64_t>&>(*group.GetCell(COL_ORDER_SIZE)).Result(), 100);
   EXPECT_DOUBLE_EQ(static_cast<const SumCell<double>&>(*group.GetCell(COL_ORDER_COST_UPDATING)).Result(), 1000.0);
+}
+
+// The program's own account reader: the selected account (else the default one) gives its
+// margin group and its requirement factor, so an option line's buying power is size x price x
+// the factor, and a stock's factor is raised by the symbol's requirement.
+class OrderAccountOfTheApplication : public apptest::AppFixture {};
+
+TEST_F(OrderAccountOfTheApplication, TheAccountsRequirementFactorReachesTheBuyingPowerFigure) {
+  Init();
+  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
+  nbaccounts::Account& account = app->DefaultAccount();
+  const WatchlistItem buy = Item(100, 0, 10.0);
+  Quote option("!IBM C150"), stock("IBM");
+  option.symbol = "!IBM C150";
+  stock.symbol = "IBM";
+  for (double leverage : {4.0, 2.0}) {
+    account.leverage = leverage;
+    const OrderAccountFigures figures = OrderAccount()();
+    EXPECT_DOUBLE_EQ(figures.requirementFactor, leverage);
+    EXPECT_EQ(figures.marginGroup, account.MarginGroup());
+    EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_BP_UPDATING, &buy, option, nullptr), 1000.0 * leverage);
+    // No symbol data: a requirement of 100 %.
+    EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_BP_UPDATING, &buy, stock, nullptr), 1000.0 * std::max(leverage, 1.0));
+  }
+  app.reset();
 }
 
 }  // namespace

@@ -581,7 +581,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonAccepted(std::string_view li
     if (!v.empty()) m->logonValue = W::Number(line, c::kLogonValue);
   }
   m->service = executor_;
-  accountText = m->account.empty() ? m->linkAccount : m->account;
+  accountText = m->linkAccount;
   SetIsRemotelyLoggedOffDrv(false);
   executor_->MarkRemotelyLoggedOff();
   return p;
@@ -825,7 +825,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
         m->linkValue = 0;
         Deliver(p);
       }
-      accountText = r.primaryAccount.empty() ? r.account : r.primaryAccount;
+      accountText = r.account;
       executor_->MarkRemotelyLoggedOff();
       break;
     }

@@ -48,14 +48,18 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData) {
-  const auto& model = account.impl->bpModel;
-  if (!model) return "no model";
+std::string ModelDescription(const BPModel& model, const std::shared_ptr<const SymData>& symData) {
   std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
   std::string symbol = under ? under->symbol : std::string();
   std::string text = "Underlier " + symbol;
-  text += " requirement " + TwoDecimalText(model->FindUnderlier(symbol).requirement);
-  return text + "; in use " + TwoDecimalText(model->RequirementInUse());
+  text += " requirement " + TwoDecimalText(model.FindUnderlier(symbol).requirement);
+  return text + "; in use " + TwoDecimalText(model.RequirementInUse());
+}
+
+std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData) {
+  const auto& model = account.impl->bpModel;
+  if (!model) return "no model";
+  return ModelDescription(*model, symData);
 }
 
 std::string ModelTakeOrder(Account& account, const Order& order) {
@@ -464,7 +468,9 @@ void AccountFills::Booking::ApplyToPosition() {
 }
 
 // Pending shares, for an order whose shares this account counted as pending (live or
-// replayed), by no more than was still working.
+// replayed), by no more than was still working. A replayed fill lowers them as well: the
+// replay's acknowledgement counted the order's whole shares as pending, so without this the
+// position would keep the replayed fills' shares pending after a reconnect.
 void AccountFills::Booking::LowerPendingShares() {
   if (a.Acks().IsUnbooked(order->orderId) || (complex && !legKnown)) return;
   // A leg is bounded by its own unfilled shares: the first leg's fill has already moved

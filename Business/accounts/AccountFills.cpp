@@ -187,11 +187,9 @@ void AccountFills::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
   if (op) {
     std::string text;
     if (a.impl->bpModel) {
+      // The fill turns the order's working legs into held ones in place (their hedges keep
+      // their pairing); the order is not taken out and put back.
       a.impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
-      // The order's filled shares leave the model as the fill comes in: only what still
-      // works counts as an order.
-      if (auto order = a.FindOrderByKey(op->source->orderKey); order && order->legs.empty())
-        ModelTakeOrder(a, *order);
       a.impl->bpModel->Recompute();
       text = "Fill " + std::to_string(op->source->shares) + " " + op->source->Symbol() + " value " +
              std::to_string(op->source->bpValue);

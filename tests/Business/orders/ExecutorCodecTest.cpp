@@ -512,8 +512,8 @@ TEST_F(ExecutorCodecTest, LogonAcceptedAndMultiLinkColumns) {
     EXPECT_EQ(m->key, AccountKey(c.linkAccount));
     EXPECT_EQ(m->writeLinkId, c.writeLinkId);
     EXPECT_EQ(m->service, service_.get());
-    // The log label is the link's account (the account itself when the line leaves it blank).
-    EXPECT_EQ(details_->accountText, c.linkAccount);
+    // The log label is the trader's (the primary account), whichever of its accounts logged on.
+    EXPECT_EQ(details_->accountText, "PRIME");
     EXPECT_FALSE(details_->IsRemotelyLoggedOff());
   }
   // The link and sequence columns are read in multi-link mode only.

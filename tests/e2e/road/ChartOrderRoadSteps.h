@@ -65,7 +65,7 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   ASSERT_FALSE(first.empty()) << Logs();
   const double placedAt = std::stod(first);
   ASSERT_TRUE(XDriver::PollUntil(
-      [&] { return std::regex_search(Logs(), std::regex("Received\\(Executor DEMO1\\): .*AAPL .*SENT +100B")); },
+      [&] { return std::regex_search(Logs(), std::regex("Received\\(Executor demo\\): .*AAPL .*SENT +100B")); },
       kDeadline))
       << Logs();
 
@@ -149,7 +149,7 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   char sent[64];
   std::snprintf(sent, sizeof sent, "SENT +100B +%.4f", replacedAt);
   EXPECT_TRUE(XDriver::PollUntil(
-      [&] { return std::regex_search(Logs(), std::regex(std::string("Received\\(Executor DEMO1\\): .*AAPL .*") + sent)); },
+      [&] { return std::regex_search(Logs(), std::regex(std::string("Received\\(Executor demo\\): .*AAPL .*") + sent)); },
       kDeadline))
       << Logs();
   EXPECT_FALSE(std::regex_search(Logs(), std::regex("CreateOrder\\(demo\\):[^\n]*SOES"))) << Logs();

@@ -71,7 +71,7 @@ TEST_F(RoadTest, AnOrderOnACustomRouteGoesWithItsMarketAndRouteType) {
   EXPECT_TRUE(sent) << Logs() << AppErr();
   EXPECT_TRUE(std::regex_search(Logs(), routed)) << Logs();
   // The executor takes it.
-  const std::regex taken("Received\\(Executor DEMO1\\):[^\n]* AAPL [^\n]*SENT +100B");
+  const std::regex taken("Received\\(Executor demo\\):[^\n]* AAPL [^\n]*SENT +100B");
   EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), taken); }, kDeadline)) << Logs();
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

@@ -1076,7 +1076,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   Snap("ticket-filled");
   // Go sends it; the simulated executor fills it against the offer.
   x_.Click(ticket.x + 333, ticket.y + 198);
-  const std::regex executed("Received\\(Executor DEMO1\\):.*AAPL +100B +22\\.26.*EXECUTED");
+  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
       << Logs() << AppErr();
   // The executor took the password that logged in.

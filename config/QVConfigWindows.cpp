@@ -77,6 +77,7 @@ QVConfigWindows::QVConfigWindows(QVConfig* root)
   for (ConfigValue* v : mmBoxes_->ValuesForOwner()) root->Register(v);
 }
 
-QVConfigWindows::~QVConfigWindows() = default;
+// The level-2 boxes section goes first, before the section's own values.
+QVConfigWindows::~QVConfigWindows() { mmBoxes_.reset(); }
 
 }  // namespace nbconfig

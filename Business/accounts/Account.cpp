@@ -95,6 +95,15 @@ std::map<uint64_t, std::set<Account*>>& ShortForms() {
 QVConfig* CurrentUserConfig() { return QVConfig::current; }
 
 namespace {
+// The executions price their margin with the margin group of their account.
+const std::string& MarginGroupOf(const Account& account) { return account.marginGroup; }
+void HandMarginGroupToExecutions() {
+  static const bool handed = (Execution::SetMarginGroupLookup(&MarginGroupOf), true);
+  (void)handed;
+}
+}  // namespace
+
+namespace {
 class NoApplicationServices final : public AccountServices {
  public:
   void Log(const std::string& category, const std::string& text) override { AppLog(category, text); }
@@ -148,6 +157,7 @@ Account::Account(int32_t k, std::string configOwner, bool currentConfig)
 }
 
 void Account::Construct(std::string configOwner, bool currentConfig) {
+  HandMarginGroupToExecutions();
   acks_ = std::make_unique<AccountAcks>(*this);
   cancels_ = std::make_unique<AccountCancels>(*this);
   fills_ = std::make_unique<AccountFills>(*this);

@@ -215,6 +215,11 @@ class Account : public nbrt::Observer,
   // Buying power.
   nborders::BPAmount GetBuyingPower() const;
   nborders::BPAmount GetBPInUse() const;
+  // The base figure the windows subtract from the buying power: the night maintenance grown since
+  // the start of the day, times the leverage, plus the model's base requirement.
+  nborders::BPAmount GetBaseBP() const;
+  // The configured account number of the trading settings.
+  std::string GetAccountNumber() const;
   double GetNightTradingBP() const;
   double GetNightBP() const;
   // What-if check of prospective orders against the buying power (logged).

@@ -17,12 +17,14 @@ namespace nbaccounts {
 namespace {
 
 // Sums a position figure over the account's positions: all of them (sign 0), the long ones
-// (sign 1) or the short ones (sign -1). Flat positions count for neither side.
+// (sign 1) or the short ones (sign -1). Flat positions count for neither side. The position
+// sums (`sums`) leave test symbols out while the account does not count them.
 template <class Fn>
-BPAmount SumPositions(const Account::PositionMap& positions, Fn fn, int sign) {
+BPAmount SumPositions(const Account& account, Fn fn, int sign, bool sums) {
   BPAmount sum;
-  for (const auto& [symbol, p] : positions) {
+  for (const auto& [symbol, p] : account.positions) {
     if (!p || (sign > 0 && p->shares <= 0) || (sign < 0 && p->shares >= 0)) continue;
+    if (sums && !account.testStockStats && p->isTestSymbol) continue;
     const BPAmount add = fn(*p);
     for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
     sum.valid |= add.valid;
@@ -61,21 +63,21 @@ BPAmount Account::GetEquity() const { return bpFigures[0]; }
 BPAmount Account::GetRunningBalance() const { return bpFigures[1]; }
 
 BPAmount Account::GetClosedPL() const {
-  return SumPositions(positions, [](const Position& p) { return p.GetClosedPLByMethod(); }, 0);
+  return SumPositions(*this, [](const Position& p) { return p.GetClosedPLByMethod(); }, 0, false);
 }
 BPAmount Account::GetOpenPL() const {
-  return SumPositions(positions, [](const Position& p) { return p.GetOpenPL(); }, 0);
+  return SumPositions(*this, [](const Position& p) { return p.GetOpenPL(); }, 0, true);
 }
 BPAmount Account::GetLongValue() const {
-  return SumPositions(positions, [](const Position& p) { return p.positionValue; }, 1);
+  return SumPositions(*this, [](const Position& p) { return p.positionValue; }, 1, true);
 }
 BPAmount Account::GetShortValue() const {
-  return SumPositions(positions, [](const Position& p) { return p.positionValue; }, -1);
+  return SumPositions(*this, [](const Position& p) { return p.positionValue; }, -1, true);
 }
 
 BPAmount Account::GetNetDollarValue() const {
-  const BPAmount l = SumPositions(positions, [](const Position& p) { return p.dollarValue; }, 1);
-  const BPAmount s = SumPositions(positions, [](const Position& p) { return p.dollarValue; }, -1);
+  const BPAmount l = SumPositions(*this, [](const Position& p) { return p.dollarValue; }, 1, true);
+  const BPAmount s = SumPositions(*this, [](const Position& p) { return p.dollarValue; }, -1, true);
   BPAmount n;
   n.c[0] = std::fabs(l.c[0] - s.c[0]);
   n.c[1] = std::fabs(l.c[1] - s.c[1]);

@@ -48,14 +48,18 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData) {
-  const auto& model = account.impl->bpModel;
-  if (!model) return "no model";
+std::string ModelDescription(const BPModel& model, const std::shared_ptr<const SymData>& symData) {
   std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
   std::string symbol = under ? under->symbol : std::string();
   std::string text = "Underlier " + symbol;
-  text += " requirement " + TwoDecimalText(model->FindUnderlier(symbol).requirement);
-  return text + "; in use " + TwoDecimalText(model->RequirementInUse());
+  text += " requirement " + TwoDecimalText(model.FindUnderlier(symbol).requirement);
+  return text + "; in use " + TwoDecimalText(model.RequirementInUse());
+}
+
+std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData) {
+  const auto& model = account.impl->bpModel;
+  if (!model) return "no model";
+  return ModelDescription(*model, symData);
 }
 
 std::string ModelTakeOrder(Account& account, const Order& order) {
@@ -183,11 +187,9 @@ void AccountFills::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
   if (op) {
     std::string text;
     if (a.impl->bpModel) {
+      // The fill turns the order's working legs into held ones in place (their hedges keep
+      // their pairing); the order is not taken out and put back.
       a.impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
-      // The order's filled shares leave the model as the fill comes in: only what still
-      // works counts as an order.
-      if (auto order = a.FindOrderByKey(op->source->orderKey); order && order->legs.empty())
-        ModelTakeOrder(a, *order);
       a.impl->bpModel->Recompute();
       text = "Fill " + std::to_string(op->source->shares) + " " + op->source->Symbol() + " value " +
              std::to_string(op->source->bpValue);
@@ -464,7 +466,9 @@ void AccountFills::Booking::ApplyToPosition() {
 }
 
 // Pending shares, for an order whose shares this account counted as pending (live or
-// replayed), by no more than was still working.
+// replayed), by no more than was still working. A replayed fill lowers them as well: the
+// replay's acknowledgement counted the order's whole shares as pending, so without this the
+// position would keep the replayed fills' shares pending after a reconnect.
 void AccountFills::Booking::LowerPendingShares() {
   if (a.Acks().IsUnbooked(order->orderId) || (complex && !legKnown)) return;
   // A leg is bounded by its own unfilled shares: the first leg's fill has already moved

@@ -37,6 +37,8 @@ std::string Decimals(double v, int min, int max);
 
 // The model's description of an underlier: its requirement and fills.
 std::string ModelDescription(const Account& account, const std::shared_ptr<const nborders::SymData>& symData);
+// The same for any model (the overnight and estimation models of the start of day).
+std::string ModelDescription(const BPModel& model, const std::shared_ptr<const nborders::SymData>& symData);
 // The order's working shares handed to the model again (a finished order leaves it); the
 // model's report text.
 std::string ModelTakeOrder(Account& account, const nborders::Order& order);

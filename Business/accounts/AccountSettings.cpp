@@ -171,6 +171,19 @@ BPAmount Account::GetBPInUse() const {
   return Set1(model.InUseFigure());
 }
 
+BPAmount Account::GetBaseBP() const {
+  if (!impl || !impl->bpModel) return Set1(0);
+  const BPModel& model = *impl->bpModel;
+  const double leverage = model.Parameters() ? model.Parameters()->leverage : 1.0;
+  return Set1(std::max(model.NightMaintenanceInUse() - model.NightMaintenanceStart(), 0.0) * leverage +
+              model.Requirement());
+}
+
+std::string Account::GetAccountNumber() const {
+  QVConfig* current = Current();
+  return current ? TradingOf(current)->AccountNumber.value : std::string();
+}
+
 double Account::GetNightTradingBP() const {
   if (const auto times = Services().SessionTimes(); times && times->second >= times->first) return 0;
   const double* f = impl->overnightFigures;

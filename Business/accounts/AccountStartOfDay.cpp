@@ -264,9 +264,9 @@ void Account::OnLocalEnd() {
   estimation->Recompute();
   impl->overnightFigures[0] = overnight->RequirementInUse();
   impl->overnightFigures[1] = estimation->RequirementInUse();
-  Log("Overnight Equity", "in use " + Decimals(overnight->RequirementInUse(), 2, 4));
+  Log("Overnight Equity", ModelDescription(*overnight, nullptr));
   if (Services().NightTradingAllowed()) {
-    Log("Estimation Overnight Equity", "in use " + Decimals(estimation->RequirementInUse(), 2, 4));
+    Log("Estimation Overnight Equity", ModelDescription(*estimation, nullptr));
     Log("EstimationMod", Decimals(GetNightTradingBP(), 0, 4));
     BPAmount bp = GetBuyingPower();
     Log("BuyingPower", Decimals(bp[0] + bp[1], 0, 4));

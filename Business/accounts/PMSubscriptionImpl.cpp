@@ -1,6 +1,7 @@
 #include "Business/accounts/PMSubscriptionImpl.h"
 
 #include <cmath>
+#include <set>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
@@ -99,19 +100,22 @@ void PMSubscriptionImpl::SendStep() {
     return;
   }
   std::map<std::string, int32_t> changes, current;
+  std::set<std::string> present;
   for (const auto& [symbol, position] : account_->positions) {
     if (!position) continue;
     const SymData* data = position->symData.get();
     if (!PMPasses(data, symbol)) continue;
     const std::string key = PMKeyOf(data, symbol);
+    present.insert(key);
     auto it = sent_.find(key);
     if (it == sent_.end() || it->second != position->shares) changes[key] = position->shares;
-    // Zero entries stay, so that a position at 0 is reported once.
-    current[key] = position->shares;
+    // Only positions held are kept as sent: one at 0 is reported again at every step.
+    if (position->shares != 0) current[key] = position->shares;
   }
-  // A position gone from the account is reported once with 0, then forgotten.
+  // A position gone from the account is reported once with 0, then forgotten (without this the
+  // service would keep pricing a position the account no longer holds).
   for (const auto& [key, quantity] : sent_)
-    if (!current.count(key)) changes[key] = 0;
+    if (!present.count(key)) changes[key] = 0;
   if (changes.empty()) return;
   sent_ = std::move(current);
   Post(MsgReqAddPosition::New(nullptr, account_->name, std::vector<PMPosition>(changes.begin(), changes.end())));

@@ -242,10 +242,10 @@ void Trigger::OnOrderChange(const Message* message) {
     End();
     return;
   }
+  // A failed pass finishes the order; the reply's rejection reason is still taken after it.
   if (!closing && working_ && !working_->Iterate()) {
     LogState("No Iterating");
     Close();
-    return;
   }
   if (int32_t reason = EndingRejection(change->note)) {
     rejectReason_ = reason;

@@ -37,6 +37,10 @@ class Execution : public nbrt::NimbrelTrader::N_Execution, public std::enable_sh
                                                int32_t sequence);
   // The running count of fills of the process.
   static int32_t NextSequence();
+  // The margin group of an account, for the margin rates: the accounts hand it in (the orders
+  // library cannot see the account); without it the rates are the default group's.
+  using MarginGroupLookup = const std::string& (*)(const nbaccounts::Account& account);
+  static void SetMarginGroupLookup(MarginGroupLookup lookup);
 
   double GetPrice() const;
   double GetAltPrice() const;

@@ -197,6 +197,10 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
   int32_t executorRef = 0;
   int32_t cancelLinkId = 0;  // the link the last cancel went through
   int32_t linkId = 0;        // the link the order was sent through (0: a mock account's)
+  // Shown in the highlight colour in the orders window.
+  bool highlight = false;
+  // The orders window refuses to modify or nudge it ("Cannot modify this order").
+  bool unmodifiable = false;
   bool isHiddenLeg = false;
   bool isSoes = false;
   bool isHistorical = false;

@@ -825,7 +825,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
         m->linkValue = 0;
         Deliver(p);
       }
-      accountText = r.primaryAccount.empty() ? r.account : r.primaryAccount;
+      accountText = r.account;
       executor_->MarkRemotelyLoggedOff();
       break;
     }

@@ -136,17 +136,23 @@ PositionTotals ComputeTotals(const Account& a) {
   BPAmount longDollarAll, shortDollarAll;
   for (const auto& [symbol, p] : a.positions) {
     if (!p) continue;
-    addAll(t.open, p->GetOpenPL(), true);
+    // The position sums leave test symbols out while the account does not count them.
+    const bool summed = a.testStockStats || !p->isTestSymbol;
+    if (summed) {
+      addAll(t.open, p->GetOpenPL(), true);
+      addAll(t.value, p->positionValue, false);
+      addAll(t.dollar, p->dollarValue, false);
+    }
     addAll(t.closed, p->GetClosedPLByMethod(), true);
-    addAll(t.value, p->positionValue, false);
-    addAll(t.dollar, p->dollarValue, false);
     const bool option = !symbol.empty() && symbol[0] == '!';
     (option ? t.addedExecutions.option : t.addedExecutions.equity) += p->addedLiquidityExecutions;
     (option ? t.removedExecutions.option : t.removedExecutions.equity) += p->removedLiquidityExecutions;
     if (p->shares == 0) continue;
     const bool isLong = p->shares > 0;
-    addAll(isLong ? t.longValue : t.shortValue, p->positionValue, true);
-    addAll(isLong ? longDollarAll : shortDollarAll, p->dollarValue, true);
+    if (summed) {
+      addAll(isLong ? t.longValue : t.shortValue, p->positionValue, true);
+      addAll(isLong ? longDollarAll : shortDollarAll, p->dollarValue, true);
+    }
     addSide(isLong ? t.longMarked : t.shortMarked, p->GetMarkedPL());
     addSide(isLong ? t.longDollar : t.shortDollar, p->dollarValue);
   }
@@ -325,11 +331,11 @@ using BP = BPAmount;
 using Count = BPCount;
 
 void RegisterAll() {
-  // The second figure is the buying power in use; what remains is the difference.
+  // The second figure is the base buying power; what remains is the difference.
   Two<BP>(ROW_BP, On<BP>([](const Account& a) { return a.GetBuyingPower(); }), " - ",
-          On<BP>([](const Account& a) { return a.GetBPInUse(); }));
+          On<BP>([](const Account& a) { return a.GetBaseBP(); }));
   One<BP>(ROW_BPAVAIL,
-          On<BP>([](const Account& a) { return EquityKind(a.GetBuyingPower().c[0] - a.GetBPInUse().c[0]); }));
+          On<BP>([](const Account& a) { return EquityKind(a.GetBuyingPower().c[0] - a.GetBaseBP().c[0]); }));
   One<BP>(ROW_BPBASE, On<BP>([](const Account& a) { return a.impl ? a.impl->executorBP : a.baseBP; }));
   One<BP>(ROW_BPFLOATING, On<BP>([](const Account& a) { return a.bpMultiplier; }));
   One<BP>(ROW_MARKED_PL, On<BP>(&MarkedPL));
@@ -391,7 +397,7 @@ void RegisterAll() {
   One<Count>(ROW_REMOVED_LIQUIDITY, On<Count>([](const Account& a) { return Counter(a, 2); }));
   One<Count>(ROW_REMOVED_LIQUIDITY_EXEC, On<Count>([](const Account& a) { return Totals(a).removedExecutions; }));
   One<std::string>(ROW_ACCOUNT_TRADING_TYPE, On<std::string>([](const Account& a) { return a.tradingTypeName; }));
-  One<std::string>(ROW_ACCOUNT_NUMBER, On<std::string>([](const Account& a) { return a.name; }));
+  One<std::string>(ROW_ACCOUNT_NUMBER, On<std::string>([](const Account& a) { return a.GetAccountNumber(); }));
   One<std::string>(ROW_TRADE_DATE, [](const Account*) {
     const auto& env = AccountWnd2Environment::Instance();
     return env.tradeDate ? TradeDateText(env.tradeDate()) : std::string();

@@ -186,16 +186,29 @@ std::pair<double, double> InsideOf(Account* account, const std::string& symbol) 
 
 // "Cancel" ("Cancel Entire Order" for a whole complex order), "Modify" and the penny nudges,
 // as the row allows them.
-void AppendCancelAndNudgeItems(CMenu& menu, IOrderOperations& row) {
+// `unmodifiable`: the order is flagged so; "Modify" and the nudges are greyed.
+void AppendCancelAndNudgeItems(CMenu& menu, IOrderOperations& row, bool unmodifiable) {
   if (row.CancelsWholeOrder())
     menu.AppendMenu(MF_STRING, kCmdCancel, "Cancel Entire Order");
   else if (row.CanCancel())
     menu.AppendMenu(MF_STRING, kCmdCancel, "Cancel");
-  if (row.CanCancel()) menu.AppendMenu(MF_STRING | (row.CanModify() ? 0 : MF_GRAYED), kCmdModify, "Modify");
+  if (row.CanCancel())
+    menu.AppendMenu(MF_STRING | (row.CanModify() && !unmodifiable ? 0 : MF_GRAYED), kCmdModify, "Modify");
   if (row.CanNudgePrice()) {
-    menu.AppendMenu(MF_STRING, kCmdIncrementPenny, "Increment 1 Penny");
-    menu.AppendMenu(MF_STRING, kCmdDecrementPenny, "Decrement 1 Penny");
+    const UINT grey = unmodifiable ? MF_GRAYED : 0;
+    menu.AppendMenu(MF_STRING | grey, kCmdIncrementPenny, "Increment 1 Penny");
+    menu.AppendMenu(MF_STRING | grey, kCmdDecrementPenny, "Decrement 1 Penny");
   }
+}
+
+bool BuySide(char side) { return side == 'B' || side == 'C' || side == 'F'; }
+
+// The order's kind as the order entry names it; a done trade goes out on a "-DONE" route.
+bool IsDoneTrade(const Order& o) {
+  const auto endsDone = [](const std::string& text) {
+    return text.size() >= 5 && text.compare(text.size() - 5, 5, "-DONE") == 0;
+  };
+  return endsDone(o.route) || endsDone(o.market);
 }
 
 }  // namespace
@@ -459,6 +472,8 @@ OrderColorInputs OrderRow::ColorInputs() const {
   in.active = o.activeShares > 0;
   in.executed = o.executedShares > 0;
   in.notLive = in.active && !o.isAcknowledged;
+  in.highlight = o.highlight;
+  in.attached = in.active && !o.callbacks.empty();
   in.cancelPending = in.active && o.cancelType != uninitiated;
   return in;
 }
@@ -471,10 +486,11 @@ void OrderRow::AddMenuItems(CMenu* menu, int32_t&) {
   if (manual) menu->AppendMenu(MF_STRING | (CanFill() ? 0 : MF_GRAYED), kCmdFill, "Fill Shares");
   if (manual && ManualCancelOn())
     menu->AppendMenu(MF_STRING | (CanManualCancel() ? 0 : MF_GRAYED), kCmdManualCancel, "Manual Cancel");
-  AppendCancelAndNudgeItems(*menu, *this);
+  AppendCancelAndNudgeItems(*menu, *this, key->unmodifiable);
 }
 
-bool OrderRow::CanFill() { return key->activeShares > 0; }
+// An order placed with a handler attached cannot be filled by hand.
+bool OrderRow::CanFill() { return key->activeShares > 0 && key->callbacks.empty(); }
 bool OrderRow::CanManualCancel() { return key->cancelType != uninitiated && key->activeShares > 0; }
 
 void OrderRow::Fill() {
@@ -496,7 +512,7 @@ void OrderRow::Cancel(const std::string& reason) {
 }
 
 bool OrderRow::CanModify() {
-  if (key->activeShares <= 0) return false;
+  if (key->activeShares <= 0 || IsDoneTrade(*key)) return false;
   const bool option = IsComplex() || IsOptionSymbol(key->symbol);
   const auto& open = OrderRowHooks::Instance().modificationOpen;
   return !(open && open(option));
@@ -568,11 +584,16 @@ bool OrderRow::CanNudgePrice() {
 
 void OrderRow::NudgePrice(double delta) {
   const Order& o = *key;
+  if (o.unmodifiable) {
+    nbalerts::MessagesCache::PostText("Cannot modify this order", 2, 0x100000f);
+    return;
+  }
   if (Application* app = Application::Get()) app->Log("MOUSECOMMAND", "OrderIncrement/Decrement");
   const double price = o.price + delta;
+  const bool closingMatchesSide = (o.isClose != 0) == BuySide(o.side);
   if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.market, o.price, o.side, o.activeShares,
                                                        o.displaySize, o.symbol, o.orderType, o.timeInForce, price,
-                                                       false))
+                                                       closingMatchesSide))
     return;
   if (o.account) o.account->CancelForReplace(key, OrderRowHooks::Instance().now(), delta, order_row_inc);
 }
@@ -649,7 +670,7 @@ void OrderLegRow::AddMenuItems(CMenu* menu, int32_t&) {
   if (!menu) return;
   if (TestMode() && ManualExecutor())
     menu->AppendMenu(MF_STRING | (CanFill() ? 0 : MF_GRAYED), kCmdFill, "Fill Shares");
-  AppendCancelAndNudgeItems(*menu, *this);
+  AppendCancelAndNudgeItems(*menu, *this, key->order && key->order->unmodifiable);
 }
 
 bool OrderLegRow::CanFill() {

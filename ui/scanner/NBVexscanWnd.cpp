@@ -696,9 +696,12 @@ void NBVexscanWnd::OnSelectFirst() {
 
 void NBVexscanWnd::OnSelectLast() {
   if (ScrollMode() != 0) return;
-  const int32_t p = std::max(0, impl->total - impl->visibleCount);
+  // The slice ends with the ranking's end, back as well when the ranking has shrunk; only a
+  // move forward starts the update.
+  const int32_t old = position;
+  position = std::max(0, impl->total - impl->visibleCount);
   OnGridCommand(kCmdLast);
-  if (position < p) ScrollTo(p);
+  if (old < position) StartUpdate();
 }
 
 void NBVexscanWnd::OnSelectNext() {

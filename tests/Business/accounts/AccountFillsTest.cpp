@@ -3,9 +3,12 @@
 #include <limits>
 
 #include "Business/accounts/AccountFills.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
+#include "tests/Business/accounts/BPModelSupport.h"
 #include "tests/Business/accounts/HandedUserConfig.h"
 
 using nbaccounts::Account;
@@ -217,6 +220,47 @@ TEST_F(FillsTest, ReplayedFillsLowerPendingOfOrdersCountedAsPending) {
   EXPECT_EQ(position->pendingSellShares, 200);
   EXPECT_EQ(position->shares, -200);
   EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
+}
+
+// A fill turns the filled part of a working leg into a held one where it stands: with
+// automatic pairing off, the rest of a working buy paired by hand with a working call sale
+// keeps its pairing instead of coming back as a leg of its own.
+TEST_F(FillsTest, AFillKeepsTheRestOfAPairedWorkingLegPaired) {
+  Account& a = Trading();
+  auto params = std::make_shared<nbconfig::BPCalcParameters>(*a.impl->CalcParameters());
+  params->autoHedge = 0;
+  params->optionRightsLevel = 6;
+  a.impl->SetCalcParameters(params);
+  auto ibm = Valid("IBM");
+  auto call = bpmtest::OptionData(ibm, 'C', 10, 1, 10);
+  const std::shared_ptr<nbaccounts::BPModel>& model = a.impl->bpModel;
+  Working(a, call, 'S', 1, 2.0, 2, 502);
+  model->AddOrder(false, 1, 2, call, 2, 2, 2);
+  Working(a, ibm, 'B', 100, 10.0, 1, 501);
+  model->AddOrder(true, 100, 1, ibm, 10, 10, 10);
+  std::vector<const nbaccounts::bpm::ModelExec*> entries;
+  model->ForEachModelExec("IBM", [&](const nbaccounts::bpm::ModelExec& e) { entries.push_back(&e); });
+  ASSERT_EQ(entries.size(), 2u);
+  const auto classified = model->ClassifyHedge(entries);
+  ASSERT_TRUE(classified.recognised);
+  model->MakeBasicHedge("IBM", entries, classified.quantity);
+  const auto working = [&] {
+    std::vector<std::pair<double, uint8_t>> out;  // quantity, strategy
+    model->ForEachModelExec("IBM", [&](const nbaccounts::bpm::ModelExec& e) {
+      if (e.state == nbaccounts::bpm::kOpening && e.orderNumber == 1) out.emplace_back(e.quantity, e.strategy);
+    });
+    return out;
+  };
+  ASSERT_EQ(working().size(), 1u);
+  ASSERT_NE(working()[0].second, nbaccounts::bpm::kSingleLeg);
+
+  a.ProcessOnRspOrderExecuted(*Fill(501, "IBM", 40, 'B', 10.0), ibm);
+  double left = 0;
+  for (const auto& [quantity, strategy] : working()) {
+    left += quantity;
+    EXPECT_NE(strategy, nbaccounts::bpm::kSingleLeg) << quantity;
+  }
+  EXPECT_NEAR(left, 60, 1e-9);
 }
 
 // Reports of executions no order of this account placed: contra "NONE", key 2, unknown keys.

@@ -1,5 +1,6 @@
 // Start of day in the account: overnight positions, their estimate, overnight profit and
 // loss, the end of the day's replay and the local end.
+#include <cstring>
 #include <algorithm>
 #include <map>
 
@@ -122,6 +123,10 @@ TEST_F(StartOfDayTest, LocalEndWritesTheNightLinesOnlyWithNightTrading) {
                             [](const std::string& l) { return l.rfind("Overnight Equity ACCT|", 0) == 0; }),
               1)
         << Lines();
+    // Each night line is its model's description, as the start of day writes the account's.
+    for (const char* category : {"Overnight Equity ACCT|", "Estimation Overnight Equity ACCT|"})
+      for (const std::string& l : lines)
+        if (l.rfind(category, 0) == 0) EXPECT_EQ(l.substr(std::strlen(category)).rfind("Underlier ", 0), 0u) << l;
     EXPECT_EQ(CountLines("Estimation Overnight Equity"), night ? 1 : 0) << Lines();
     EXPECT_EQ(CountLines("EstimationMod"), night ? 1 : 0);
     EXPECT_EQ(CountLines("BuyingPower ACCT|"), night ? 1 : 0);

@@ -117,7 +117,8 @@ TEST_F(BPModelTest, StockLegTakesTheShortRateOnlyWhenASaleOpens) {
   data->symbol = "XYZ";
   data->valid = true;
   data->marginPercent = 30;
-  data->marginRates = NBPtr::make_local<SymData::MarginMap>(SymData::MarginMap{{"-S", 60}});
+  // The short rate of the account's margin group.
+  data->marginRates = NBPtr::make_local<SymData::MarginMap>(SymData::MarginMap{{A().marginGroup + "-S", 60}});
   BPCalcParameters p;
   p.leverage = 4;
   struct Row {
@@ -135,6 +136,45 @@ TEST_F(BPModelTest, StockLegTakesTheShortRateOnlyWhenASaleOpens) {
     EXPECT_NEAR(f.requirement, r.requirement, 1e-9) << r.name;
     EXPECT_EQ(f.name.rfind("equity", 0), 0u) << r.name;
   }
+}
+
+// The rates are those of the account's margin group: 50 % long and 80 % short for "GRP1"
+// against the symbol's 30 %; 100 shares at 50, leverage 4. A carried fill keeps the rates of
+// its creation, a day fill looks them up again.
+TEST_F(BPModelTest, StockLegsTakeTheRatesOfTheAccountsMarginGroup) {
+  auto data = std::make_shared<SymData>();
+  data->symbol = "XYZ";
+  data->valid = true;
+  data->marginPercent = 30;
+  data->marginRates = NBPtr::make_local<SymData::MarginMap>(SymData::MarginMap{{"GRP1", 50}, {"GRP1-S", 80}});
+  BPCalcParameters p;
+  p.leverage = 4;
+  Account& a = A();
+  const std::string before = a.marginGroup;
+  struct Row {
+    const char* group;
+    int32_t shares;
+    uint8_t state;
+    double requirement;
+  } rows[] = {
+      {"GRP1", 100, kOpening, 2500}, {"GRP1", -100, kOpening, 4000},
+      {"XQJT", 100, kOpening, 1500}, {"XQJT", -100, kOpening, 1500},
+  };
+  for (const Row& r : rows) {
+    a.marginGroup = r.group;
+    LegFigures f = StockLegRequirement(Leg(Exec(a, data, r.shares, 50), r.state), p);
+    EXPECT_NEAR(f.requirement, r.requirement, 1e-9) << r.group << " " << r.shares;
+  }
+  a.marginGroup = "GRP1";
+  auto carried = Exec(a, data, 100, 50, 0, true);
+  EXPECT_FLOAT_EQ(carried->marginLong, 50);
+  EXPECT_FLOAT_EQ(carried->marginShort, 80);
+  a.marginGroup = "XQJT";
+  EXPECT_DOUBLE_EQ(carried->GetMarginRequirement(false), 50);
+  auto day = Exec(a, data, 100, 50);
+  a.marginGroup = "GRP1";
+  EXPECT_DOUBLE_EQ(day->GetMarginRequirement(false), 50);
+  a.marginGroup = before;
 }
 
 TEST_F(BPModelTest, FractionTaking) {

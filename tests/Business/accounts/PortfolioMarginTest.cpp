@@ -282,13 +282,15 @@ TEST_F(PortfolioMarginClockTest, FullListThenOneChangeReportPerBatchOfExecutions
   Execution(a);
   AdvanceMs(kDelayMs);
   ASSERT_TRUE(Requests("AD", 2));
-  // MSFT at 0 and the option at 0 are not reported again.
+  // Only held positions count as sent: MSFT at 0 and the option at 0 are reported again at
+  // every step that reports.
   a.positions["IBM"]->shares = 100;
   Execution(a);
   AdvanceMs(kDelayMs);
   ASSERT_TRUE(Requests("AD", 3));
-  EXPECT_EQ(Sent("AD"), (std::vector<std::string>{"AD|PMACCT|2|IBM|200|MSFT|-100|", "AD|PMACCT|1|MSFT|0|",
-                                                  "AD|PMACCT|1|IBM|100|"}))
+  EXPECT_EQ(Sent("AD"), (std::vector<std::string>{"AD|PMACCT|2|IBM|200|MSFT|-100|",
+                                                  "AD|PMACCT|2|.$SPX 240315C4500000|0|MSFT|0|",
+                                                  "AD|PMACCT|3|.$SPX 240315C4500000|0|IBM|100|MSFT|0|"}))
       << ::testing::PrintToString(sim_.Requests());
   ASSERT_TRUE(Margin(a, 1500));
 }

@@ -88,7 +88,8 @@ TEST_F(ManualExecutorTest, LogonWriteAccessAndRejectionOfOtherLinks) {
   EXPECT_EQ(accepted->linkId, 3);
   EXPECT_EQ(accepted->account, "PRIME");
   EXPECT_EQ(accepted->linkAccount, "ACCT1");
-  EXPECT_EQ(details_->accountText, "PRIME");
+  // The log label is the request's account, not the trader's primary one.
+  EXPECT_EQ(details_->accountText, "ACCT1");
 
   // Link 3 has no write access yet; link 0 has it for an account no write request named.
   Send(Order(3, 1, 'B', 100, 10));

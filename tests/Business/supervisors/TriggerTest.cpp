@@ -119,10 +119,14 @@ TEST_F(TriggerTest, RejectionsExcludeTheMarketAtThatPriceUntilItsBookChanges) {
 
 TEST_F(TriggerTest, ARiskRejectionEndsTheOrderWithItsFinishingLine) {
   Ask("ARCA", 10.02, 200);
+  Ask("MMAA", 10.03, 300);
   auto t = Launch(200, 0.05);
+  ASSERT_EQ(road.sent, std::vector<std::string>{"ARCA 200@10.02"});
   Reject(road.orders[0]);
-  road.refuse["ARCA"] = 21;  // the next pass would fail anyway; the reason comes first here
+  road.refuse["MMAA"] = 21;  // the pass after the rejection fails: "No Iterating", then the reason
   Change(*t, road.orders[0], "REJECTED: risk check failed");
+  EXPECT_EQ(CountLines("No Iterating"), 1) << Lines();
+  EXPECT_EQ(CountLines("Risk check rejected"), 1) << Lines();
   EXPECT_FALSE(Registered(t));
   t.reset();
   ASSERT_EQ(display.texts.size(), 1u);

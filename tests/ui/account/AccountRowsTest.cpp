@@ -11,8 +11,12 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "config/ConfigAccountSide.h"
+#include "config/QVConfigTrading.h"
 #include "commands/QVPermissions.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
@@ -20,6 +24,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/Business/accounts/HandedUserConfig.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
@@ -252,7 +257,6 @@ TEST_F(AccountRowKindsTest, FiguresOfTheRowKinds) {
       {ROW_POSITIONS, nullptr, "  4"},
       {ROW_POSITIONS, "O", "  2"},
       {ROW_LONG_SHORT, "E", "  3 / 1"},
-      {ROW_ACCOUNT_NUMBER, nullptr, "  ACCT1"},
       {ROW_ACCOUNT_TRADING_TYPE, nullptr, "  Margin"},
       // No P&L yet: the averages are 0.
       {ROW_MARKED_AVG, nullptr, "  0.00"},
@@ -304,6 +308,45 @@ TEST_F(AccountRowKindsTest, SharedTotalsGiveTheSameFiguresAsTheAccountsGetters) 
   const BPAmount before = accountfigures::Totals(*account).dollar;
   account->positions.begin()->second->dollarValue.c[0] += 1000;
   EXPECT_TRUE(same(accountfigures::Totals(*account).dollar, before));
+}
+
+// "Buying Power" shows the buying power and the base buying power; "Remaining BP" their
+// difference. The base is the model's night maintenance grown since the start of the day, times
+// the leverage, plus its requirement: worked out here from the model's own figures with a
+// start-of-day maintenance and a leverage of 3.
+TEST_F(AccountRowKindsTest, BuyingPowerRowsSubtractTheBaseBuyingPower) {
+  auto params = std::make_shared<nbconfig::BPCalcParameters>();
+  params->leverage = 3;
+  params->marginAccount = params->marginTrading = true;
+  auto model = nbaccounts::BPModel::Make(account.get(), params, 1000);
+  auto stock = [](const char* symbol) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->marginPercent = 30;
+    return d;
+  };
+  auto carried = nborders::Execution::FromValues(0, 100, 50, false, stock("IBM"), account.get(),
+                                                 nborders::Execution::NextSequence());
+  carried->isOvernight = true;
+  carried->closedBy = -1;
+  model->AddFill(carried);
+  model->AddFill(nborders::Execution::FromValues(0, 10, 30, false, stock("MSFT"), account.get(),
+                                                 nborders::Execution::NextSequence()));
+  account->impl->bpModel = model;
+  account->baseBP.c = {20000, 0, 20000, 0};
+  const double m = model->NightMaintenanceInUse(), base = model->Requirement();
+  ASSERT_GT(m, 1000);  // grown past the start of the day
+  ASSERT_GT(base, 0);
+  const double baseBP = (m - 1000) * 3 + base;
+  EXPECT_DOUBLE_EQ(account->GetBaseBP()[0], baseBP);
+  EXPECT_EQ(Text(ROW_BP, "E"), "  20,000.00 - " + accountcells::Money(baseBP));
+  EXPECT_EQ(Text(ROW_BPAVAIL, "E"), "  " + accountcells::Money(20000 - baseBP));
+
+  // "Account Number" is the configured number, not the account's name.
+  accttest::HandedUserConfig config;
+  config.Trading().AccountNumber.Set("7781-2204", false);
+  EXPECT_EQ(Text(ROW_ACCOUNT_NUMBER), "  7781-2204");
 }
 
 TEST_F(AccountRowKindsTest, NetFiguresAndPortfolioMargin) {
@@ -404,6 +447,32 @@ TEST_F(AccountApplicationRowsTest, TradeDateAndSessionAreTheApplications) {
   app->nightTradingGranted = app->nightTradingReported = app->nightTradingSwitch = true;
   app->SetNightSession(true);
   EXPECT_EQ(Text(ROW_TRADING_SESSION), "  Night");
+}
+
+// The position sums (open P&L, long and short value, the net dollar value) leave test symbols
+// out while "TestStockStats" is off, the getters the risk sources bind and the lines alike.
+TEST_F(AccountRowKindsTest, TestSymbolsStayOutOfThePositionSumsUntilCounted) {
+  Hold("ZVZZT", 100, {700, 0, 700, 0}, {9000, 0, 9000, 0});
+  Hold("ZXZZT", -10, {300, 0, 300, 0}, {400, 0, 400, 0});
+  ASSERT_TRUE(account->positions["ZVZZT"]->isTestSymbol);
+  struct Case {
+    bool counted;
+    double longValue, shortValue, netDollar;
+    const char* valueLine;
+    const char* netLine;
+  } cases[] = {
+      // IBM 5,000 long against MSFT 2,000 short (values 0).
+      {false, 0, 0, 3000, "  0.00 / 0.00", "  3,000.00"},
+      {true, 700, 300, 14000 - 2400, "  700.00 / 300.00", "  11,600.00"},
+  };
+  for (const Case& c : cases) {
+    account->SetStockStats(c.counted);
+    EXPECT_EQ(account->GetLongValue().c[0], c.longValue) << c.counted;
+    EXPECT_EQ(account->GetShortValue().c[0], c.shortValue) << c.counted;
+    EXPECT_EQ(account->GetNetDollarValue().c[0], c.netDollar) << c.counted;
+    EXPECT_EQ(Text(ROW_LONG_SHORT_VALUE, "E"), c.valueLine) << c.counted;
+    EXPECT_EQ(Text(ROW_NET_DOLLAR_VALUE, "E"), c.netLine) << c.counted;
+  }
 }
 
 TEST(AccountNetDollarValueTest, TheGetterCases) {

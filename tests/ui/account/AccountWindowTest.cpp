@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
@@ -320,6 +321,8 @@ TEST_F(AccountWindowTest, Screenshot) {
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   config.Layout()->ColorizeMPL.Set(true, false);
   first->bpFigures[1].c = {-1234.5, 0, -1234.5, 0};
+  // The line shows the configured number (here the text the picture holds).
+  config.Trading().AccountNumber.Set(first->name, false);
   QVAccountWnd2& w = Open(
       "ROW_EQUITY:E,Equity/ROW_RUNNINGBALANCE,Running Balance/ROW_DIVIDER,Divider/ROW_LONG_SHORT:E,Long\\/Short "
       "Positions/ROW_DIVIDER,Totals/ROW_ACCOUNT_NUMBER,Account Number/ROW_MPNL_LOST,Lost");

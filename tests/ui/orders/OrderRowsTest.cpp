@@ -8,6 +8,9 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/PendingOrder.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/OrderSettings.h"
@@ -15,6 +18,7 @@
 #include "commands/Stop.h"
 #include "platform/gui/Menu.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
@@ -348,6 +352,75 @@ TEST(OrderRowTest, MenusAndCommands) {
   b->enterTime = 9;
   EXPECT_GT(ra->CompareSequence(*rb), 0);
   EXPECT_EQ(ra->CompareSequence(*ra), 0);
+}
+
+// The order's own flags reach its row: an attached handler (no filling by hand, the attached
+// colour), the highlight flag, the unmodifiable flag (greyed items; a nudge says "Cannot modify
+// this order" and asks nothing) and a done trade that cannot be modified.
+TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
+  rt_test::AttachMain();
+  Settings settings;
+  settings.testMode = settings.manualExecutor = true;
+  auto order = MakeOrder("IBM", 'B', 100, 0.5);
+  order->isAcknowledged = true;
+  auto row = std::make_shared<OrderRow>(order);
+  const auto items = [&] {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    int32_t position = 0;
+    row->AddMenuItems(&menu, position);
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string text;
+      menu.GetMenuString(i, text, MF_BYPOSITION);
+      out.push_back(text + ((menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) ? " (grey)" : ""));
+    }
+    return out;
+  };
+  EXPECT_TRUE(row->CanFill());
+  order->highlight = true;
+  EXPECT_EQ(row->GetTextColor(), 0x1000010u);
+  order->AddCallback(std::make_shared<nborders::NoteCallback>("from a pending order"));
+  EXPECT_FALSE(row->CanFill());
+  EXPECT_TRUE(row->ColorInputs().attached);
+  EXPECT_NE(row->GetTextColor(), 0x1000010u);  // attached comes first
+  EXPECT_EQ(items(), (std::vector<std::string>{"Fill Shares (grey)", "Cancel", "Modify", "Increment 1 Penny",
+                                               "Decrement 1 Penny"}));
+
+  // Unmodifiable: greyed, and a nudge only says so.
+  auto cache = nbalerts::MessagesCache::Instance(true, [] { return nbalerts::MessagesCache::Environment(); });
+  auto& confirmer = nbaccounts::OrderConfirmer::Instance();
+  int asked = 0;
+  confirmer.askCancelReplace = [&](const nbaccounts::CancelReplaceQuestion&) {
+    ++asked;
+    return false;
+  };
+  order->isClose = 1;  // a closing buy: the question is asked whatever the setting
+  order->unmodifiable = true;
+  EXPECT_EQ(items(), (std::vector<std::string>{"Fill Shares (grey)", "Cancel", "Modify (grey)",
+                                               "Increment 1 Penny (grey)", "Decrement 1 Penny (grey)"}));
+  row->NudgePrice(0.01);
+  nbtest::PumpPending();
+  EXPECT_EQ(asked, 0);
+  std::vector<std::string> texts;
+  for (const auto& r : cache->Category(2)->Rows()) texts.push_back(r->Cell(nbalerts::messagecols::kMessage));
+  EXPECT_EQ(texts, std::vector<std::string>{"Cannot modify this order"});
+  // Modifiable again: the closing flag equal to the buy side makes the question asked.
+  order->unmodifiable = false;
+  row->NudgePrice(0.01);
+  EXPECT_EQ(asked, 1);
+  order->isClose = 0;
+  order->side = 'S';
+  row->NudgePrice(0.01);
+  EXPECT_EQ(asked, 2);
+  confirmer.askCancelReplace = nullptr;
+  cache.reset();
+  nbtest::PumpPending();
+
+  // A done trade is not modified.
+  EXPECT_TRUE(row->CanModify());
+  order->route = "NSDQ-DONE";
+  EXPECT_FALSE(row->CanModify());
 }
 
 TEST(OrderRowTest, ModificationValuesPutTheLimitFirst) {

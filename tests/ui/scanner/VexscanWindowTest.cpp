@@ -326,8 +326,13 @@ TEST_F(VexscanWindow, ScrollingMovesOverTheWholeRanking) {
   EXPECT_EQ(w.position, 20);
   w.OnPageDown();
   EXPECT_EQ(w.position, 20);
+  // Last ends the slice with the ranking, back from a page that ran past the end as well.
   w.OnSelectLast();
-  EXPECT_EQ(w.position, 20);  // last moves only forward
+  EXPECT_EQ(w.position, 15);
+  // The ranking shrank to 22: the slice is pulled back to end with it.
+  at(22, 20);
+  w.OnSelectLast();
+  EXPECT_EQ(w.position, 12);
   at(25, 0);
   w.OnSelectLast();
   EXPECT_EQ(w.position, 15);

@@ -203,13 +203,13 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
     case 17:
       return Figure{count(RiskFigures::SharesTraded(a)), 0, false};
     case 18: {  // the buying power less the remaining part ("Rem BP")
-      const double bp = a.GetBuyingPower()[0], remaining = bp - a.GetBPInUse()[0];
+      const double bp = a.GetBuyingPower()[0], remaining = bp - a.GetBaseBP()[0];
       return Figure{bp - remaining, 0, false};
     }
     case 19:
       return Figure{AccountFigureGetters::UnrealizedBPMod(a), 0, false};
     case 20:
-      return Figure{a.GetBuyingPower()[0] - a.GetBPInUse()[0], 0, false};
+      return Figure{a.GetBuyingPower()[0] - a.GetBaseBP()[0], 0, false};
     case 21:  // the contracts: the option slot of the traded counters
       return Figure{static_cast<double>(RiskFigures::SharesTraded(a).option), 0, false};
     case 22:
@@ -911,6 +911,20 @@ void NBAccountWnd::PaintContent(nbui::draw::Canvas& canvas) {
 }
 
 QVAccountWnd::QVAccountWnd() = default;
+
+void QVAccountWnd::PaintContent(nbui::draw::Canvas& canvas) {
+  const int32_t labelEnd = PaintCommon(canvas);
+  paintedLabelEnd_ = labelEnd;
+  const RECT client = nbui::draw::WindowService::GetClientRect();
+  if (client.right <= client.left || client.bottom <= client.top) return;
+  COLORREF colour = 0xFFFFFF;
+  ShownValue(paintedValue, colour);
+  paintedChangeColour = colour;
+  // 8 pixels after the label (the left edge without one), raised by 2 units.
+  paintedX_ = labelEnd > 0 ? labelEnd + 8 : 0;
+  paintedY_ = -StripPx(2);
+  canvas.TextOut(paintedX_, paintedY_, paintedValue, &valueFont_, colour);
+}
 
 bool QVAccountWnd::Create(std::shared_ptr<Layout> layout) {
   LayoutQVAccount* l = layout ? nb_adt::case_cast<LayoutQVAccount>(layout.get()) : nullptr;

@@ -248,6 +248,14 @@ class QVAccountWnd : public NBAccountWnd {
   bool HiddenBy(bool pnl, bool counts) const override;
   // The first of the account fields' text colours.
   COLORREF LabelColour() override { return AccountFieldColours::First(AccountFieldColours::Current().text); }
+  // The figure on the label's line, after the label.
+  void PaintContent(nbui::draw::Canvas& canvas) override;
+  int32_t PaintedX() const { return paintedX_; }
+  int32_t PaintedY() const { return paintedY_; }
+  int32_t PaintedLabelEnd() const { return paintedLabelEnd_; }
+
+ private:
+  int32_t paintedX_ = 0, paintedY_ = 0, paintedLabelEnd_ = 0;
 };
 
 class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {

@@ -7,9 +7,12 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "config/ConfigAccountSide.h"
 #include "runtime/AppRuntime.h"
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
@@ -247,6 +250,45 @@ TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
   EXPECT_EQ(tile(24), "15,000");
   EXPECT_EQ(tile(25), "18,000");
   account.underlierGroups.clear();
+}
+
+// "Rem BP" is the buying power less the base buying power, the model's night maintenance grown
+// since the start of the day times the leverage plus its requirement; "BP Use" the rest of "BP".
+// Worked out from the model's figures with a start-of-day maintenance and a leverage of 3.
+TEST(AccountFieldText, BuyingPowerTilesSubtractTheBaseBuyingPower) {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  Account account(1, "OWNER", false);
+  auto params = std::make_shared<nbconfig::BPCalcParameters>();
+  params->leverage = 3;
+  params->marginAccount = params->marginTrading = true;
+  auto model = nbaccounts::BPModel::Make(&account, params, 1000);
+  auto stock = [](const char* symbol) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->marginPercent = 30;
+    return d;
+  };
+  auto carried =
+      nborders::Execution::FromValues(0, 100, 50, false, stock("IBM"), &account, nborders::Execution::NextSequence());
+  carried->isOvernight = true;
+  carried->closedBy = -1;
+  model->AddFill(carried);
+  model->AddFill(
+      nborders::Execution::FromValues(0, 10, 30, false, stock("MSFT"), &account, nborders::Execution::NextSequence()));
+  account.impl->bpModel = model;
+  account.baseBP.c = {20000, 0, 20000, 0};
+  const double m = model->NightMaintenanceInUse(), base = model->Requirement();
+  ASSERT_GT(m, 1000);
+  ASSERT_GT(base, 0);
+  const double baseBP = (m - 1000) * 3 + base;
+  const auto bp = AccountField::FigureOf(10, account), use = AccountField::FigureOf(18, account),
+             remaining = AccountField::FigureOf(20, account);
+  ASSERT_TRUE(bp && use && remaining);
+  EXPECT_DOUBLE_EQ(bp->value, 20000);
+  EXPECT_DOUBLE_EQ(remaining->value, 20000 - baseBP);
+  EXPECT_DOUBLE_EQ(use->value, baseBP);
 }
 
 std::vector<int32_t> EdgesFrom(int32_t first) {

@@ -420,6 +420,17 @@ TEST_F(StripInFrame, ClassicStyleBuildsTheClassicFieldsInstead) {
       break;
     }
   lists = saved;
+  // A classic account field draws its figure on the label's line, 8 pixels after the label,
+  // raised by 2 units.
+  for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+    if (auto* field = dynamic_cast<QVAccountWnd*>(c)) {
+      Paint(field);
+      if (field->paintedLabel.empty()) continue;
+      ASSERT_GT(field->PaintedLabelEnd(), 0);
+      EXPECT_EQ(field->PaintedX(), field->PaintedLabelEnd() + 8);
+      EXPECT_EQ(field->PaintedY(), -DpiPoints::ToPixels(2));
+      break;
+    }
   // The bottom row's first field (type 16) at 12 units, the top row's ending 2 units before
   // the next field.
   auto* layout = f.CurrentLayoutFrame().get();

@@ -265,7 +265,12 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   port.Drain();
   EXPECT_EQ(a->GetGroup(), g7);
 
-  choose(0);  // the details line does nothing
+  // The details line schedules the groups' deferred activation and moves nobody.
+  port.Drain();
+  ASSERT_TRUE(GroupManager::Instance().ScheduleActivation()) << "idle before";
+  port.Drain();
+  choose(0);
+  EXPECT_FALSE(GroupManager::Instance().ScheduleActivation()) << "scheduled by the details line";
   port.Drain();
   EXPECT_EQ(a->GetGroup(), g7);
   popup.ResetItems();

@@ -266,12 +266,12 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   EXPECT_EQ(a->GetGroup(), g7);
 
   // The details line schedules the groups' deferred activation and moves nobody.
-  port.Drain();
+  nbtest::PumpPending();
   ASSERT_TRUE(GroupManager::Instance().ScheduleActivation()) << "idle before";
-  port.Drain();
+  nbtest::PumpPending();  // it ran: idle again
   choose(0);
   EXPECT_FALSE(GroupManager::Instance().ScheduleActivation()) << "scheduled by the details line";
-  port.Drain();
+  nbtest::PumpPending();
   EXPECT_EQ(a->GetGroup(), g7);
   popup.ResetItems();
   a->SetLinkMenuItems(popup);

@@ -22,6 +22,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/NBMessagesDropdown.h"
@@ -82,6 +83,13 @@ void QVFrameWnd::LoadAppearance() {
   // The detached frames' borders and captions take their colours from the same appearance,
   // from their first paint on.
   CaptionColors::ReloadFromTheme([this](COLORREF id) { return GetColor(id); }, UiStyle());
+  // The open frames take the reloaded colours: their windows apply their settings again and
+  // every frame repaints (its buttons are made again at its next relayout).
+  for (QVDetachedFrame* f : frames_) {
+    if (!f || !f->GetSafeHwnd()) continue;
+    if (auto* w = dynamic_cast<QVBaseWnd2*>(f->Hosted())) w->ScheduleSettingsApply();
+    f->CWnd::Invalidate(FALSE);
+  }
   ApplyCaptionButtonPictures();
 }
 

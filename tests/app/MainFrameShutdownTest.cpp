@@ -27,6 +27,7 @@
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
 #include "config/ServiceConfig.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"

@@ -2,7 +2,9 @@
 
 #include <boost/asio.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "net/CompressedBlocks.h"
 #include "net/InternalMessages.h"
@@ -14,7 +16,11 @@
 #include "net/SslHandler.h"
 #include "net/SslHelpers.h"
 #include "platform/core/Clock.h"
+#include "runtime/MemArena.h"
+#include "runtime/MemGroup.h"
 
+using nbrt::MemArena;
+using nbrt::MemGroup;
 using nbrt::Message;
 using nbrt::Observer;
 
@@ -35,20 +41,46 @@ const char* DirectionName(int d) {
 }  // namespace
 
 std::shared_ptr<ContextPortConnection> ContextPortConnection::Create(ServiceDriverContextPortTCP* transport,
-                                                                     uint64_t sendLimit, uint64_t receiveSize,
-                                                                     bool secure, connection_mode mode) {
+                                                                     uint64_t sendLimit, uint64_t receiveCount,
+                                                                     uint64_t receiveSize, bool secure,
+                                                                     connection_mode mode) {
   return std::shared_ptr<ContextPortConnection>(
-      new ContextPortConnection(transport, sendLimit, receiveSize, secure, mode),
+      new ContextPortConnection(transport, sendLimit, receiveCount, receiveSize, secure, mode),
       [](ContextPortConnection* p) { Observer::QueueDelete(p); });
 }
 
+namespace {
+// The service's page arena, made by its first connection and kept for the later ones.
+std::shared_ptr<MemArena> PageArenaOf(Service* service) {
+  std::shared_ptr<MemArena>& arena = service->Impl()->pageArena;
+  if (!arena)
+    if (MemArena* made = MemGroup::CreateArena("PageHeap", 0x400000, MemArena::kNoMaximum, false,
+                                               MemArena::kNoNumaNode, 12))
+      arena = std::shared_ptr<MemArena>(made, [](MemArena* a) { a->Release(); });
+  return arena;
+}
+}  // namespace
+
 ContextPortConnection::ContextPortConnection(ServiceDriverContextPortTCP* transport, uint64_t sendLimit,
-                                             uint64_t receiveSize, bool secure, connection_mode mode)
+                                             uint64_t receiveCount, uint64_t receiveSize, bool secure,
+                                             connection_mode mode)
     : StreamConnection(transport->Queue(), transport->GetService()->Group()),
       transport_(transport),
       transportHold_(DriverRef::Take(transport)),
       receiveSize_(receiveSize),
       mode_(mode) {
+  std::shared_ptr<MemArena> pages = PageArenaOf(transport->GetService());
+  if (!pages) throw std::bad_alloc();
+  receives_.reserve(static_cast<size_t>(std::max<uint64_t>(receiveCount, 1)));
+  for (uint64_t i = 0; i < std::max<uint64_t>(receiveCount, 1); ++i) {
+    auto rc = std::make_unique<ReceiveCompletion>();
+    rc->arena = pages;
+    rc->block = static_cast<char*>(pages->Allocate(kReceiveBlock));
+    if (!rc->block) throw std::bad_alloc();
+    rc->size = kReceiveBlock;
+    receives_.push_back(std::move(rc));
+  }
+  sender_.group = transport->GetService()->Group();
   receiver_.owner = this;
   sender_.owner = this;
   sender_.limit = sendLimit;
@@ -120,26 +152,69 @@ size_t ContextPortConnection::Receiver::commit(std::span<const char> s) {
   return 0;
 }
 
-std::optional<std::span<char>> ContextPortConnection::Sender::get_buffer(size_t n) {
-  if (pending.size() + inFlight + n > limit) {
-    granted = 0;
-    return std::span<char>();
+ContextPortConnection::Sender::~Sender() {
+  for (Chunk& c : chunks) {
+    if (c.arena)
+      c.arena->Free(c.block);
+    else
+      ::operator delete(c.block);
   }
-  pending.resize(pending.size() + n);
-  granted = n;
-  return std::span<char>(pending.data() + pending.size() - n, n);
+}
+
+bool ContextPortConnection::Sender::AddChunk(size_t size) {
+  Chunk c;
+  c.arena = group ? group->Arena() : nullptr;
+  c.block = static_cast<char*>(c.arena ? c.arena->Allocate(size) : ::operator new(size, std::nothrow));
+  if (!c.block) return false;
+  c.capacity = size;
+  chunks.push_back(c);
+  return true;
+}
+
+void ContextPortConnection::Sender::Consume(size_t n) {
+  while (n > 0 && !chunks.empty()) {
+    Chunk& c = chunks.front();
+    const size_t k = std::min(n, c.end - c.begin);
+    c.begin += k;
+    n -= k;
+    if (c.begin < c.end) break;  // a partly written chunk keeps its rest
+    if (c.arena)
+      c.arena->Free(c.block);
+    else
+      ::operator delete(c.block);
+    chunks.pop_front();
+  }
+}
+
+std::optional<std::span<char>> ContextPortConnection::Sender::get_buffer(size_t n) {
+  granted = 0;
+  if (pending + n > limit) return std::span<char>();
+  if (chunks.empty() || chunks.back().end == chunks.back().capacity)
+    if (!AddChunk(((n + 64) / 4096) * 4096 + 4096)) return std::span<char>();
+  Chunk& c = chunks.back();
+  granted = std::min(n, c.capacity - c.end);
+  std::span<char> lent(c.block + c.end, granted);
+  c.end += granted;
+  return lent;
 }
 
 size_t ContextPortConnection::Sender::commit(std::span<const char> s) {
   size_t g = std::exchange(granted, 0);
-  if (g != 0 && s.size() == g) return s.size();
+  if (g != 0 && s.size() == g) {
+    pending += g;
+    return g;
+  }
   if (g)
     owner->Log("Provided " + std::to_string(g) + " byte buffer but " + std::to_string(s.size()) + " bytes used.");
   else
     owner->Log("Too much send-data pending (" + std::to_string(limit) + ")");
-  if (g) pending.resize(pending.size() - g);
+  if (g && !chunks.empty()) chunks.back().end -= g;
   owner->CloseClientSocketAbort();
   return 0;
+}
+
+ContextPortConnection::ReceiveCompletion::~ReceiveCompletion() {
+  if (block && arena) arena->Free(block);
 }
 
 // ---- connect and accept
@@ -168,6 +243,7 @@ void ContextPortConnection::OnConnectResult(const boost::system::error_code& ec,
     return;
   }
   if (ec || !socket_) {
+    if (!transport_->Listener()) transport_->ClearUp();
     if (transport_->Started()) {
       ServiceDriver* t = transport_;
       auto details = transport_->Details();
@@ -210,57 +286,97 @@ void ContextPortConnection::SetSocketOptions(const char* side) {
   boost::system::error_code ec;
   socket_->set_option(tcp::no_delay(true), ec);
   if (ec) Log(std::string(side) + " setsockopt TCP_NODELAY error", ec);
-  // Kernel buffers stay at their defaults or the configured receive size; never shrunk to nothing.
-  socket_->set_option(asio::socket_base::receive_buffer_size(static_cast<int>(std::min<uint64_t>(receiveSize_, 1 << 30))),
-                      ec);
-  if (ec) Log(std::string(side) + " setsockopt SO_RCVBUF error", ec);
+  // With up to two reads outstanding the kernel keeps the receive size. A size of 0 (more
+  // reads, and the send side always) lets the system read into and write from the program's
+  // own buffers elsewhere; here the kernel would take it as its smallest buffer and crawl, so
+  // its own default stays.
+  if (receives_.size() <= 2) {
+    socket_->set_option(
+        asio::socket_base::receive_buffer_size(static_cast<int>(std::min<uint64_t>(receiveSize_, 1 << 30))), ec);
+    if (ec) Log(std::string(side) + " setsockopt SO_RCVBUF error", ec);
+  }
 }
 
 // ---- receiving
 
 void ContextPortConnection::StartReading() {
-  if (!socket_ || shutdownState_ >= 2 || readInFlight_) return;
-  if (transport_->ThrottleReceive()) {
-    // Observers hold too many messages: look again in 100 ms.
-    auto self = shared_from_this();
-    Post([self] { self->StartReading(); }, 1'000'000);
-    return;
-  }
-  readInFlight_ = true;
-  readBuffer_.resize(static_cast<size_t>(std::min<uint64_t>(receiveSize_, 65536)));
-  auto self = shared_from_this();
-  socket_->async_read_some(asio::buffer(readBuffer_), [self](const boost::system::error_code& ec, size_t n) {
-    self->PostToStrand([self, ec, n] { self->OnRead(ec, n); });
-  });
+  for (auto& rc : receives_)
+    if (!rc->issued) StartRead(*rc);
 }
 
-void ContextPortConnection::OnRead(const boost::system::error_code& ec, size_t n) {
-  readInFlight_ = false;
-  if (transportHold_ && transport_->ServiceAlive())
-    transport_->GetService()->LastActivity() = plat::UtcNowTicks();
-  bool nothingToSend = sender_.pending.empty() && !sendInFlight_;
-  if (ec || n == 0) {
-    if (socket_ && shutdownState_ < 2) {
-      if (ec && ec != asio::error::eof && n != 0) Log("ReceiveCompletionError", ec);
-      Shutdown(nothingToSend ? 3 : 2);
-    }
-    return;
-  }
-  std::span<const char> data(readBuffer_.data(), n);
-  size_t taken;
-  auto lent = handler_->get_receive_buffer(n);
-  if (lent && lent->size() >= n) {
-    std::memcpy(lent->data(), data.data(), n);
-    taken = handler_->receive(std::span<const char>(lent->data(), lent->size()));
+void ContextPortConnection::StartRead(ReceiveCompletion& rc) {
+  if (!socket_ || shutdownState_ >= 2) return;
+  rc.issued = true;
+  auto self = shared_from_this();
+  ReceiveCompletion* slot = &rc;
+  socket_->async_read_some(asio::buffer(rc.block, rc.size),
+                           [self, slot](const boost::system::error_code& ec, size_t n) {
+                             slot->ec = ec;
+                             slot->bytes = n;
+                             slot->completed.store(true, std::memory_order_release);
+                             self->RecvProcessingSignal(std::chrono::milliseconds(0));
+                           });
+}
+
+void ContextPortConnection::RecvProcessingSignal(std::chrono::milliseconds delay) {
+  if (recvSignalPending_.exchange(1, std::memory_order_acq_rel) != 0) return;
+  auto self = shared_from_this();
+  auto step = [self] {
+    self->recvSignalPending_.exchange(0, std::memory_order_acq_rel);
+    self->ReleaseReceiveRequests();
+  };
+  if (delay.count() > 0)
+    Post(std::move(step), static_cast<int64_t>(delay.count()) * 10'000);
+  else
+    PostToStrand(std::move(step));
+}
+
+void ContextPortConnection::ReleaseReceiveRequests() {
+  if (transportHold_ && transport_->ServiceAlive()) transport_->GetService()->LastActivity() = plat::UtcNowTicks();
+  if (transport_->ThrottleReceive()) {
+    // Observers hold too many messages: look again in 100 ms.
+    RecvProcessingSignal(std::chrono::milliseconds(100));
   } else {
-    taken = handler_->receive(data);
+    // In ring order from the next one, one pass at most, up to the first read still out:
+    // reads complete on any worker, the stream keeps its order here.
+    for (size_t k = 0; k < receives_.size(); ++k) {
+      ReceiveCompletion& rc = *receives_[nextReceive_];
+      if (!rc.completed.load(std::memory_order_acquire)) break;
+      const boost::system::error_code ec = rc.ec;
+      const size_t n = rc.bytes;
+      rc.completed.store(false, std::memory_order_relaxed);
+      rc.issued = false;
+      rc.ec.clear();
+      rc.bytes = 0;
+      nextReceive_ = (nextReceive_ + 1) % receives_.size();
+      const bool nothingToSend = sender_.pending == 0;
+      if (ec && ec != asio::error::eof) {
+        if (socket_ && shutdownState_ < 2) {
+          if (n != 0) Log("ReceiveCompletionError", ec);
+          Shutdown(nothingToSend ? 3 : 2);
+        }
+        continue;
+      }
+      if (n == 0) {  // the peer closed
+        if (socket_ && shutdownState_ < 2) Shutdown(nothingToSend ? 3 : 2);
+        break;
+      }
+      size_t taken;
+      auto lent = handler_->get_receive_buffer(n);
+      if (lent && lent->size() >= n) {
+        std::memcpy(lent->data(), rc.block, n);
+        taken = handler_->receive(std::span<const char>(lent->data(), lent->size()));
+      } else {
+        taken = handler_->receive(std::span<const char>(rc.block, n));
+      }
+      if (taken < n) {
+        Log("SSL BIO allocation error");
+        CloseClientSocketAbort();
+        continue;
+      }
+      StartRead(rc);
+    }
   }
-  if (taken < n) {
-    Log("SSL BIO allocation error");
-    CloseClientSocketAbort();
-    return;
-  }
-  StartReading();
   SendProcessingSignal();
 }
 
@@ -297,24 +413,38 @@ void ContextPortConnection::ProcessSend() {
     outgoing_.erase(0, outgoing_.size() - view.size());
     if (!progressed) break;
   }
-  if (socket_ && !sendInFlight_ && !sender_.pending.empty() && (shutdownState_ == 0 || shutdownState_ == 2)) {
+  if (socket_ && !sendInFlight_ && sender_.pending > 0 && (shutdownState_ == 0 || shutdownState_ == 2)) {
     sendInFlight_ = true;
-    writeBuffer_.swap(sender_.pending);
-    sender_.pending.clear();
-    sender_.inFlight = writeBuffer_.size();
-    auto self = shared_from_this();
-    asio::async_write(*socket_, asio::buffer(writeBuffer_), [self](const boost::system::error_code& ec, size_t n) {
-      self->PostToStrand([self, ec, n] { self->OnWritten(ec, n); });
-    });
+    ReleaseSendRequest();
   }
   DeliverReceived();
 }
 
+void ContextPortConnection::ReleaseSendRequest() {
+  std::vector<asio::const_buffer>& d = sender_.descriptors;
+  d.clear();
+  size_t included = 0;
+  for (const Chunk& c : sender_.chunks) {
+    if (d.size() == kMaxWriteChunks) break;
+    ++included;
+    if (c.end > c.begin) d.emplace_back(c.block + c.begin, c.end - c.begin);
+  }
+  // Bytes added while the write is out go into a chunk of their own.
+  if (included == sender_.chunks.size() && !sender_.chunks.empty() &&
+      sender_.chunks.back().end < sender_.chunks.back().capacity)
+    sender_.AddChunk(4096);
+  auto self = shared_from_this();
+  asio::async_write(*socket_, d, [self](const boost::system::error_code& ec, size_t n) {
+    self->PostToStrand([self, ec, n] { self->OnWritten(ec, n); });
+  });
+}
+
 void ContextPortConnection::OnWritten(const boost::system::error_code& ec, size_t n) {
   sendInFlight_ = false;
-  sender_.inFlight = 0;
-  writeBuffer_.clear();
-  if ((!ec && n == 0) || (sender_.pending.empty() && shutdownState_ == 2)) {
+  sender_.pending -= std::min<uint64_t>(n, sender_.pending);
+  sender_.Consume(n);
+  sender_.descriptors.clear();
+  if ((!ec && n == 0) || (sender_.pending == 0 && shutdownState_ == 2)) {
     handler_->shutdown();
   } else if (ec && socket_ && (shutdownState_ == 0 || shutdownState_ == 2)) {
     Log("SendCompletionError", ec);

@@ -4,15 +4,20 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/BufferReceiver.h"
 #include "net/ServiceDriver.h"
 #include "net/StreamConnection.h"
 
 namespace nbrt {
+class MemArena;
+class MemGroup;
 class Message;
 }  // namespace nbrt
 
@@ -27,14 +32,20 @@ class ContextPortConnection : public open_ssl_connection,
                               public std::enable_shared_from_this<ContextPortConnection> {
  public:
   static constexpr size_t kMessageTooLong = 0xA00000;
+  // Every read goes into one page block of the service's page arena.
+  static constexpr size_t kReceiveBlock = 4096;
+  // A socket write gathers at most this many chunks.
+  static constexpr size_t kMaxWriteChunks = 64;
 
-  ContextPortConnection(ServiceDriverContextPortTCP* transport, uint64_t sendLimit, uint64_t receiveSize, bool secure,
-                        connection_mode mode);
+  // Throws std::bad_alloc when a receive block cannot be had.
+  ContextPortConnection(ServiceDriverContextPortTCP* transport, uint64_t sendLimit, uint64_t receiveCount,
+                        uint64_t receiveSize, bool secure, connection_mode mode);
   ~ContextPortConnection() override;
 
   // Held with a deleter that destroys it on its strand.
   static std::shared_ptr<ContextPortConnection> Create(ServiceDriverContextPortTCP* transport, uint64_t sendLimit,
-                                                       uint64_t receiveSize, bool secure, connection_mode mode);
+                                                       uint64_t receiveCount, uint64_t receiveSize, bool secure,
+                                                       connection_mode mode);
 
   bool Send(const nbrt::Message* message);
   void HandleMessage(const nbrt::Message* message) override { Send(message); }
@@ -44,8 +55,11 @@ class ContextPortConnection : public open_ssl_connection,
   void InitiateConnect();
   // Listener: accept the next peer on the transport's acceptor.
   void InitiateAccept(boost::asio::ip::tcp::acceptor& acceptor);
+  // Issues the read of every receive completion that has none outstanding.
   void StartReading();
   void SendProcessingSignal();
+  // Posts the receive-processing step after the delay, at most once at a time (any thread).
+  void RecvProcessingSignal(std::chrono::milliseconds delay);
   void Shutdown(int direction);
   void CloseClientSocketAbort();
   void Log(const std::string& text, const boost::system::error_code& ec = {}, bool debug = false);
@@ -63,6 +77,7 @@ class ContextPortConnection : public open_ssl_connection,
   }
   bool ReportedConnected() const { return reportedConnected_; }
   int ShutdownState() const { return shutdownState_; }
+  size_t ReceiveCount() const { return receives_.size(); }
   open_ssl_stream* Handler() const { return handler_.get(); }
 
   void on_connected() override;
@@ -77,20 +92,47 @@ class ContextPortConnection : public open_ssl_connection,
     std::optional<std::span<char>> get_buffer(size_t n) override;
     size_t commit(std::span<const char> s) override;
   };
+  // A run of bytes to send in a block of the service's memory group: [begin, end) pending.
+  struct Chunk {
+    char* block = nullptr;
+    nbrt::MemArena* arena = nullptr;  // null: from the free store
+    size_t capacity = 0, begin = 0, end = 0;
+  };
   struct Sender : buffer_receiver {
+    ~Sender() override;
     ContextPortConnection* owner;
-    std::string pending;  // bytes not yet handed to a write
+    std::shared_ptr<nbrt::MemGroup> group;
+    std::deque<Chunk> chunks;
+    uint64_t pending = 0;  // bytes in the chunks not yet written
     size_t granted = 0;
     uint64_t limit = 0;
-    size_t inFlight = 0;
+    std::vector<boost::asio::const_buffer> descriptors;  // of the write in flight
     std::optional<std::span<char>> get_buffer(size_t n) override;
     size_t commit(std::span<const char> s) override;
+    bool AddChunk(size_t size);
+    // The first n pending bytes were written: emptied chunks go back to the group.
+    void Consume(size_t n);
+  };
+  // One outstanding socket read: its page block and, once completed, its result.
+  struct ReceiveCompletion {
+    ~ReceiveCompletion();
+    std::shared_ptr<nbrt::MemArena> arena;
+    char* block = nullptr;
+    size_t size = 0;
+    boost::system::error_code ec;
+    size_t bytes = 0;
+    bool issued = false;
+    std::atomic<bool> completed{false};
   };
 
   void PostToStrand(std::function<void()> fn);
   void OnConnectResult(const boost::system::error_code& ec, size_t index);
   void OnAccepted(const boost::system::error_code& ec);
-  void OnRead(const boost::system::error_code& ec, size_t n);
+  void StartRead(ReceiveCompletion& rc);
+  // The receive-processing step: the completed reads in ring order.
+  void ReleaseReceiveRequests();
+  // Starts one gather write of the sender's first chunks.
+  void ReleaseSendRequest();
   void OnWritten(const boost::system::error_code& ec, size_t n);
   void ProcessSend();
   void DeliverReceived();
@@ -104,14 +146,14 @@ class ContextPortConnection : public open_ssl_connection,
   Sender sender_;
   std::string scratch_;
   std::string outgoing_;
-  std::string readBuffer_;
-  std::string writeBuffer_;
+  std::vector<std::unique_ptr<ReceiveCompletion>> receives_;
+  size_t nextReceive_ = 0;
+  std::atomic<int> recvSignalPending_{0};
   uint64_t receiveSize_;
   connection_mode mode_;
   int shutdownState_ = 0;
   bool sendInFlight_ = false;
   bool sendSignalPending_ = false;
-  bool readInFlight_ = false;
   bool reportedConnected_ = false;
   bool dropping_ = false;  // the stream could not be framed: closing, nothing more is cut
 };

@@ -21,6 +21,7 @@
 #include "runtime/Strand.h"
 
 namespace nbrt {
+class MemArena;
 class MemGroup;
 }  // namespace nbrt
 
@@ -132,6 +133,9 @@ class ServiceImpl {
   std::shared_ptr<Stat_MessagesOutstanding> statistic;
   uint64_t serial;
   std::shared_ptr<nbrt::Observer> sideObserver;
+  // The page arena of the completion-port connections' reads ("PageHeap"), made by the
+  // first of them (service strand).
+  std::shared_ptr<nbrt::MemArena> pageArena;
 
   std::ofstream& OpenReceiveTrace() { return traceFiles->OpenReceiveTrace(); }
   std::ofstream& OpenSendTrace() { return traceFiles->OpenSendTrace(); }

@@ -1,5 +1,6 @@
 #include "net/ServiceDriverContextPortTCP.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -185,6 +186,10 @@ ServiceDriverContextPortTCP::Sizes ServiceDriverContextPortTCP::ComputeSizes() {
   Sizes s;
   s.sendLimit = std::max<uint64_t>(static_cast<uint32_t>(details_->GetSendBufferSetting()), 4096);
   s.receiveSize = std::max<uint64_t>(static_cast<uint32_t>(details_->GetReceiveBufferSetting()), 8192);
+  // One read of a page per 4096 bytes of the receive buffer, at least one and no more than
+  // the port has workers to complete them.
+  const uint64_t workers = port_ref_ ? static_cast<uint64_t>(std::max(port_ref_->ThreadCount(), 1)) : 1;
+  s.receiveCount = std::clamp<uint64_t>(s.receiveSize / ContextPortConnection::kReceiveBlock, 1, workers);
   return s;
 }
 
@@ -195,7 +200,7 @@ void ServiceDriverContextPortTCP::StartAccept() {
   while (connected_.size() + unconnected_.size() < static_cast<size_t>(details_->GetMaxConnections()) &&
          unconnected_.size() < pendingAcceptLimit_) {
     Sizes s = ComputeSizes();
-    auto c = ContextPortConnection::Create(this, s.sendLimit, s.receiveSize, secure_, connection_accepted);
+    auto c = ContextPortConnection::Create(this, s.sendLimit, s.receiveCount, s.receiveSize, secure_, connection_accepted);
     unconnected_.insert(c);
     c->InitiateAccept(*acceptor_);
   }
@@ -205,7 +210,7 @@ void ServiceDriverContextPortTCP::StartConnect() {
   ServiceLife::Use use(Life());
   if (!use) return;
   Sizes s = ComputeSizes();
-  auto c = ContextPortConnection::Create(this, s.sendLimit, s.receiveSize, secure_, connection_client);
+  auto c = ContextPortConnection::Create(this, s.sendLimit, s.receiveCount, s.receiveSize, secure_, connection_client);
   unconnected_.insert(c);
   if (resolved_.empty()) {
     ServiceDriver* self = this;

@@ -68,6 +68,8 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   const std::vector<boost::asio::ip::tcp::endpoint>& Resolved() const { return resolved_; }
   bool Started() const { return started_ != 0; }
   bool Up() const { return up_ != 0; }
+  // A client whose connect failed is not up.
+  void ClearUp() { up_ = 0; }
   bool Listener() const { return listener_; }
   bool NotifyThroughService() const { return notifyThroughService_; }
   void SetLocalEndpoint(const boost::asio::ip::tcp::endpoint& ep);
@@ -80,7 +82,7 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
 
  private:
   struct Sizes {
-    uint64_t sendLimit, receiveSize;
+    uint64_t sendLimit, receiveCount, receiveSize;
   };
   Sizes ComputeSizes();
   int VerifyLog(int ok, const x509_store_ctx_view& store);

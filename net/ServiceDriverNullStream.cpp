@@ -13,6 +13,7 @@ ServiceDriverNullStream::ServiceDriverNullStream(Service* service, const std::sh
     : ServiceDriver(service, details) {}
 
 void ServiceDriverNullStream::Start() {
+  if (started_) return;  // already connected: a second start announces nothing
   started_ = true;
   auto details = details_;
   PostToSide([details] { details->OnConnected(); });

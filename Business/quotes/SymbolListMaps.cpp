@@ -44,31 +44,15 @@ void SymbolListSubscriptionMap::OnConnected(const Message*) {
   if (!cache_) cache_ = std::make_unique<SymbolListSubscriptionMapImpl>();
 }
 
-void SymbolListSubscriptionMap::Replace(const std::string& name, const MsgRspSymbolList& list) {
-  // Kept as a full list whatever it came as (a refresh is one too).
-  NBPtr::buffer_ptr copy = MsgRspSymbolList::CopyHere(list);
-  auto* kept = EditMessage<MsgRspSymbolList>(copy);
-  if (!kept) return;
-  cache_->Erase(name);
-  cache_->Store(name, kept);
-}
-
-void SymbolListSubscriptionMap::StoreReply(const std::string& key, const Message* message) {
-  auto* list = dynamic_cast<const MsgRspSymbolList*>(message);
-  if (cache_ && list) Replace(key, *list);
-}
-
-// A name nobody follows gets no more changes: its list would go stale, so it goes.
-void SymbolListSubscriptionMap::OnKeyReleased(const std::string& key) {
-  if (cache_) cache_->Erase(key);
+// The login reply has subscribed every name once; a waiting name also asks for its
+// snapshot, which is the same list request, so each such name is asked for twice.
+void SymbolListSubscriptionMap::OnResubscribed() {
+  for (const auto& [key, entry] : Pending())
+    if (NBPtr::buffer_ptr req = MakeSnapshotRequest(key, 0)) PostRequest(std::move(req));
 }
 
 NBPtr::buffer_ptr SymbolListSubscriptionMap::TransformReply(const std::string& key, const Message* message) {
   if (!cache_) return {};
-  if (message->type == kRspSymbolListRefresh) {
-    if (auto* list = dynamic_cast<const MsgRspSymbolList*>(message)) Replace(key, *list);
-    return {};
-  }
   if (message->type != kRspSymbolListUpdate) return {};
   const auto* update = static_cast<const MsgRspSymbolListUpdate*>(message);
   const MsgRspSymbolList* cached = SymbolListSubscriptionMapImpl::ReplyIn(cache_->Find(key));

@@ -1,8 +1,8 @@
 #pragma once
 // Named symbol lists of the quote server, keyed by list name: the full list goes to the
 // subscribers that asked for it, its changes and refreshes to every subscriber of the name.
-// The map keeps the current list of every subscribed name (the full list, replaced by a
-// refresh, with the changes merged in), so a newcomer is served from it without a request.
+// Every newcomer asks the server for the list again. The reply cache merges changes into a
+// list it holds, but no list is ever stored in it, so it is never found.
 #include <memory>
 #include <string>
 
@@ -27,16 +27,12 @@ class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
   nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
   bool IsSnapshotReply(const nbrt::Message* message) const override;
   nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
-  void StoreReply(const std::string& key, const nbrt::Message* message) override;
-  void OnKeyReleased(const std::string& key) override;
+  void OnResubscribed() override;
   void OnConnected(const nbrt::Message* message) override;
   void OnConnectionLost() override { cache_.reset(); }
   nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const nbrt::Message* message) override;
 
  private:
-  // Keeps list (as a full list) under its name in place of what was there.
-  void Replace(const std::string& name, const QuoteMessages::MsgRspSymbolList& list);
-
   std::unique_ptr<SymbolListSubscriptionMapImpl> cache_;
 };
 

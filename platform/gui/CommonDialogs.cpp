@@ -1,12 +1,15 @@
 #include "platform/gui/CommonDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -164,6 +167,15 @@ INT_PTR CFontDialog::DoModal() {
     auto* fonts = new QFontDialog(&dialog);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setWindowFlags(Qt::Widget);
+    // Trimmed: no effects box (strike-out, underline) and no writing-system list; the style
+    // list is labelled "Style:".
+    for (QGroupBox* box : fonts->findChildren<QGroupBox*>())
+      if (box->findChild<QCheckBox*>()) box->hide();
+    for (QLabel* label : fonts->findChildren<QLabel*>()) {
+      if (qobject_cast<QComboBox*>(label->buddy())) label->hide();
+      if (label->text() == QFontDialog::tr("Font st&yle")) label->setText(QStringLiteral("Style:"));
+    }
+    for (QComboBox* list : fonts->findChildren<QComboBox*>()) list->hide();
     if (m_cf.Flags & CF_INITTOLOGFONTSTRUCT) {
       QFont f = plat::QtFontFor(m_lf);
       f.setPointSizeF(f.pixelSize() * 72.0 / dpi);
@@ -198,7 +210,7 @@ INT_PTR CFontDialog::DoModal() {
       lf.lfWeight = f.weight();
       lf.lfItalic = f.italic() ? 1 : 0;
       lf.lfUnderline = f.underline() ? 1 : 0;
-      lf.lfStrikeOut = f.strikeOut() ? 1 : 0;
+      lf.lfStrikeOut = 0;
       lf.lfCharSet = DEFAULT_CHARSET;
       const std::wstring face = f.family().left(LF_FACESIZE - 1).toStdWString();
       std::copy(face.begin(), face.end(), lf.lfFaceName);

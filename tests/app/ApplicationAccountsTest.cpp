@@ -14,6 +14,10 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/WindowThreadPort.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/HostFrameWnd.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
@@ -95,6 +99,34 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
   EXPECT_TRUE(app.MarketOpen());
   EXPECT_EQ(app.Impl().MarketStatus(), 'F');
   PumpPending();
+}
+
+// A window made before the application core exists is subscribed to it when its creation
+// step runs, so it follows the core's selected account from then on.
+TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccountOnceCreated) {
+  plat::WindowLayerFakeBackend fake;
+  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig::current = &config;
+  nbtest::HostFrameWnd host;
+  host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
+  ASSERT_EQ(Application::Get(), nullptr);
+  auto window = std::make_unique<nbui::frame::PlaceholderWnd>();
+  {
+    StartupSettings settings;
+    Application app(settings, DataFolder());
+    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->parentWindow = &host;
+    layout->rect = plat::RECT{0, 0, 200, 100};
+    ASSERT_TRUE(window->Create(layout));
+    fake.Pump();  // the creation step
+    Account* other = app.AddAccount("ACC2", "").get();
+    app.SelectAccount(other);
+    EXPECT_TRUE(PumpUntil([&] { return window->account == other; }));
+    window.reset();
+  }
+  host.DestroyWindow();
+  nbconfig::QVConfig::current = nullptr;
 }
 
 TEST_F(ApplicationAccountsTest, NightTradingNeedsAllThree) {

@@ -15,7 +15,9 @@
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "sim/ConfigServer.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/main/NBMessagesDropdown.h"
@@ -88,7 +90,18 @@ TEST_F(MainFrameCaptionSimTest, TheAccountMenuListsTheLoginsAccountsAndAChoiceSe
     EXPECT_EQ(selected->name, FrameMessages::AccountNameOf(item)) << item;
     EXPECT_EQ(FrameMessages::AccountNameOf(frame_->AccountDropdownText()), selected->name);
   }
-  // A long account text widens the drop-down and pushes the message line as far.
+  // A long account text widens the drop-down and pushes the message line as far; the line's
+  // message, cut at 1020 units before, is cut again to end there.
+  const std::string longText(200, 'W');
+  server_.SendAdminInfo("trader7", longText);
+  ASSERT_TRUE(PumpUntil([&] { return frame_->MessageLine()->text.find("WWWW") != std::string::npos; }));
+  nbui::draw::TextMeasurer measurer(plat::RECT{});
+  const auto lineWidth = [&] {
+    return static_cast<int32_t>(measurer.GetTextExtent(frame_->MessageLine()->text, frame_->MessageLine()->font).cx);
+  };
+  const int32_t limit = nbrt::DpiPoints::ToPixels(1020);
+  ASSERT_LE(lineWidth(), limit - frame_->MessageLine()->Rect().left);
+  const size_t shownBefore = frame_->MessageLine()->text.size();
   app_->AddAccount("MOCK2", "Practice account of the overnight swing desk");
   const NBMessagesDropdown& dd = *frame_->Caption().dropdown;
   const int32_t width = dd.width, lineX = frame_->MessageLine()->x;
@@ -96,6 +109,9 @@ TEST_F(MainFrameCaptionSimTest, TheAccountMenuListsTheLoginsAccountsAndAChoiceSe
   EXPECT_EQ(frame_->AccountDropdownText(), "MOCK2 - Practice account of the overnight swing desk");
   EXPECT_GT(dd.width, width);
   EXPECT_EQ(frame_->MessageLine()->x - lineX, dd.width - width);
+  EXPECT_LE(lineWidth(), limit - frame_->MessageLine()->Rect().left);
+  EXPECT_LT(frame_->MessageLine()->text.size(), shownBefore);
+  EXPECT_EQ(frame_->MessageLine()->text.substr(frame_->MessageLine()->text.size() - 3), "...");
   // An account the application does not know changes nothing.
   const std::string before = frame_->AccountDropdownText();
   frame_->SelectAccount("NOSUCH - gone");

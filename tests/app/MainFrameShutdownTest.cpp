@@ -27,6 +27,7 @@
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
 #include "config/ServiceConfig.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
@@ -477,6 +478,58 @@ class SeededLayoutTest : public MainFrameShutdownTest {
   }
   plat::WindowLayerFakeBackend fake_;
 };
+
+// A loaded layout rebuilds the frame for what it holds: the appearance of its window style
+// (caption colours under the newer styles), the UI style's frame height and menu bar; the
+// frame of the trace window stays open through the load.
+TEST_F(SeededLayoutTest, ALoadedLayoutRebuildsTheFrameForItsStylesAndKeepsTheTraceWindow) {
+  QVFrameWnd& frame = MakeFrame();
+  frame.layoutForType = [](const std::string& type) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return std::shared_ptr<Layout>(l);
+  };
+  ASSERT_TRUE(frame.CreateMainWindow());
+  frame.ProcessLayout(true);
+  nbui::frame::DetachedFrameArgs args;
+  args.x = 50;
+  args.y = 300;
+  args.width = 200;
+  args.height = 200;
+  QVDetachedFrame* trace = frame.CreateDetachedFrame(frame.layoutForType("Trace"), 0, args);
+  ASSERT_NE(trace, nullptr);
+  QVConfig& config = *app_->CurrentConfig();
+  const auto specOf = [&](const std::string& name) { return config.Style()->GetStyleSpec(name); };
+  ASSERT_NE(specOf("White").chart.background, frame.Caption().style.frame);
+  ASSERT_NE(specOf("Manuscript").chart.background, specOf("White").chart.background);
+  struct Case {
+    int uiStyle;
+    const char* style;
+    int height;           // expected, pixels
+    double menuTop;       // the menu bar's top, points
+  } cases[] = {{0, "White", 500, 25}, {1, "Manuscript", DpiPoints::ToPixels(82), 65}};
+  chosen_ = DataFolder() / "loaded.nbc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    std::ofstream(chosen_, std::ios::binary | std::ios::trunc)
+        << "Version 1\r\nNewIndexBarStyle|" << c.uiStyle << "\r\nFrameHeight|500\r\nIndexWindowStyle|" << c.style
+        << "\r\n";
+    ASSERT_TRUE(frame.LoadLayout(false, 0));
+    ASSERT_EQ(config.Settings().IndexWindowStyle.value, c.style);
+    CRect r;
+    frame.GetWindowRect(&r);
+    EXPECT_EQ(r.Height(), c.height);
+    EXPECT_EQ(frame.Caption().style.frame, specOf(c.style).chart.background);
+    EXPECT_EQ(frame.Caption().style.text, specOf(c.style).chart.text);
+    if (c.uiStyle != 0) EXPECT_EQ(frame.Caption().colours.text, specOf(c.style).chart.text);
+    ASSERT_FALSE(frame.MenuBar().Buttons().empty());
+    EXPECT_EQ(frame.MenuBar().Buttons().front().rect.top, DpiPoints::ToPixels(c.menuTop));
+    EXPECT_EQ(frame.Frames().count(trace), 1u) << "the trace window's frame stays";
+    EXPECT_TRUE(frame.IsWindowVisible());
+  }
+}
 
 TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit) {
   QVFrameWnd& frame = MakeFrame();

@@ -4,6 +4,8 @@
 // market status.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <thread>
 
 #include "AppLoginFixture.h"
@@ -164,9 +166,12 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   EXPECT_EQ(SecurityMasterLink::Current(), app_->GetSecurityMaster());
   ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
   EXPECT_FALSE(app_->GetSecurityMaster()->IsNyseSymbol("AAPL"));
-  int lists = 0;
-  for (const std::string& r : quote.Requests()) lists += r.rfind("SQ", 0) == 0;
-  EXPECT_EQ(lists, 2);
+  // Subscribed before the quote login, each list is asked for twice at the login reply: its
+  // snapshot request and its subscription are the same request.
+  std::map<std::string, int> lists;
+  for (const std::string& r : quote.Requests())
+    if (r.rfind("SQ", 0) == 0) ++lists[r.substr(r.find('|') + 1)];
+  EXPECT_EQ(lists, (std::map<std::string, int>{{"NASDAQ|1|1|", 2}, {"NYSE|1|1|", 2}}));
   app_->Shutdown("test", false);
 }
 

@@ -12,6 +12,7 @@
 
 #include "ServiceTestSupport.h"
 #include "runtime/ContextPort.h"
+#include "runtime/MemArena.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/StreamBuilders.h"
 #include "sim/peers/TestCertificateAuthority.h"
@@ -115,6 +116,48 @@ TEST_F(ContextPortTransportTest, ClientReceivesSendsAndReportsTheLossOnce) {
   s->Stop();
   PumpPending();
   EXPECT_EQ(recorder_->Count(kConnectionLost), 1);
+}
+
+// Reads go into page blocks of the service's "PageHeap" arena, several at a time, and the
+// stream keeps its order through them; a send of many chunks goes out whole and in order.
+TEST_F(ContextPortTransportTest, PageBlockReadsAndChunkedWritesKeepTheStreamWhole) {
+  nbsim::LoopbackServer server;
+  auto s = Make(0, "127.0.0.1", server.Port());
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  const auto pageBlocks = [] {
+    std::lock_guard<std::mutex> lock(nbrt::MemArena::GlobalListMutex());
+    size_t blocks = 0;
+    for (nbrt::MemArena* a : nbrt::MemArena::GlobalList())
+      if (std::string(a->Name()) == "PageHeap") blocks += a->BlockCount();
+    return blocks;
+  };
+  EXPECT_GE(pageBlocks(), 2u);  // one per outstanding read; the port has two workers
+
+  std::string burst;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60000; ++i) {
+    expected.push_back("Q|" + std::to_string(i));
+    burst += expected.back() + "@";
+  }
+  ASSERT_GT(burst.size(), 64u * 4096u);
+  ASSERT_TRUE(server.Send(burst));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == expected.size(); }));
+  EXPECT_EQ(recorder_->Texts(), expected);
+
+  // Over 64 chunks' worth queued at once: several gather writes, in order.
+  std::string sent;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = "ORD|" + std::to_string(i) + "|" + std::string(100, 'x');
+    sent += text + "@";
+    SendOnStrand(*s, text);
+  }
+  ASSERT_GT(sent.size(), 64u * 4096u);
+  ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= sent.size(); }));
+  EXPECT_EQ(server.Received(), sent);
+  s->Stop();
+  PumpPending();
 }
 
 TEST_F(ContextPortTransportTest, FailedClientStartsAreReported) {

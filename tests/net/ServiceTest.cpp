@@ -363,6 +363,9 @@ TEST_F(ServiceTest, NullStreamConnectsInProcess) {
   s->Start();
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
   EXPECT_EQ(recorder_->seen.back().text, "manualexecutor");
+  s->Start();  // already connected: ignored
+  PumpPending();
+  EXPECT_EQ(recorder_->Count(kConnectionEstablished), 1);
   SendOnStrand(*s, MakeMessage<RequestTextMessage>(kTextType, "ORDER"));
   ASSERT_TRUE(PumpUntil([&] { return s->Details().afterSend == 1; }));
   EXPECT_FALSE(s->MarkRemotelyLoggedOff());

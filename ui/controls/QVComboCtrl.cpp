@@ -682,6 +682,16 @@ void QVComboCtrl::OnEnter() {
 }
 
 BOOL QVComboCtrl::PreTranslateMessage(MSG* msg) {
+  // A free-text symbol field's right press belongs to its symbol edit.
+  if (msg != nullptr && msg->message == WM_RBUTTONDOWN && symbolField && (modeFlags & kFreeText) && symbolEdit_ &&
+      symbolEdit_->GetSafeHwnd()) {
+    symbolEdit_->PostMessage(WM_RBUTTONDOWN, msg->wParam, msg->lParam);
+    return TRUE;
+  }
+  // The symbol edit tells of its lost focus (posted): what it holds is entered.
+  if (msg != nullptr && msg->message == WM_KILLFOCUS && symbolEdit_ && symbolEdit_->GetSafeHwnd() &&
+      symbolEdit_->IsWindowVisible())
+    PostMessage(WM_KEYDOWN, VK_RETURN, 0);
   if (msg != nullptr && msg->message == WM_KEYDOWN && listOpen) {
     if (msg->wParam == VK_END && msg->lParam == 0) listOpen = false;
     else list.OnKey(static_cast<UINT>(msg->wParam));

@@ -166,7 +166,8 @@ bool BitsView::BlendFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect
   return true;
 }
 
-bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const {
+bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT& srcRect) const {
+  srcRect = NormalizeRect(srcRect);
   RECT s, d;
   if (!ClipTransfer(*this, x, y, src, srcRect, s, d)) return false;
   for (int32_t row = 0; row < d.bottom - d.top; ++row) {

@@ -72,7 +72,12 @@ class BitsView {
   // Composites (source-over) or copies the part srcRect of src (src view coordinates) so
   // that its top-left lands on (x, y) of this view. True when any pixel was touched.
   bool BlendFrom(int32_t x, int32_t y, const BitsView& src, plat::RECT srcRect) const;
-  bool CopyFrom(int32_t x, int32_t y, const BitsView& src, plat::RECT srcRect) const;
+  // srcRect is normalised in place for the caller; a temporary or constant one is copied.
+  bool CopyFrom(int32_t x, int32_t y, const BitsView& src, plat::RECT& srcRect) const;
+  bool CopyFrom(int32_t x, int32_t y, const BitsView& src, const plat::RECT& srcRect) const {
+    plat::RECT copy = srcRect;
+    return CopyFrom(x, y, src, copy);
+  }
 
   // Sets every pixel of the normalised region (view coordinates) inside the view.
   void FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const;

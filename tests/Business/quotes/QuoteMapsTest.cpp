@@ -191,10 +191,9 @@ NBPtr::buffer_ptr ListUpdate(const std::string& name, const std::string& member,
   return p;
 }
 
-// The assembled replies the codec makes are always full lists (3314); a refresh (3316)
-// handed to the map goes to every subscriber of its name and replaces the kept list, into
-// which later changes are merged.
-TEST_F(MapsFixture, ASymbolListRefreshReplacesTheKeptList) {
+// A newcomer after the list asks for it again; a refresh (3316) and the changes go to every
+// subscriber of the name.
+TEST_F(MapsFixture, ASymbolListNewcomerAsksAgainAndRefreshesReachEveryone) {
   auto& map = Make<SymbolListSubscriptionMap>();
   MapsRecorder &a = Obs("a"), &b = Obs("b");
   map.Subscribe("NYSE", &a);
@@ -203,24 +202,19 @@ TEST_F(MapsFixture, ASymbolListRefreshReplacesTheKeptList) {
   Server(List(kRspSymbolList, "NYSE", {"IBM", "GE"}));
   map.Subscribe("NYSE", &b);
   Drain();
-  EXPECT_TRUE(Requests().empty());
-  Take();
-  auto symbols = [&] {
-    auto* l = SymbolListSubscriptionMapImpl::ReplyIn(map.Cache()->Find("NYSE"));
-    std::vector<std::string> s(l->symbols.begin(), l->symbols.end());
-    std::sort(s.begin(), s.end());
-    return s;
-  };
+  EXPECT_EQ(Requests(), (Strs{"3313 NYSE f1"}));
+  EXPECT_EQ(Take(), (Strs{"a:3314:NYSE"}));
+  Server(List(kRspSymbolList, "NYSE", {"IBM", "GE"}));
+  EXPECT_EQ(Take(), (Strs{"b:3314:NYSE"}));
   Server(List(kRspSymbolListRefresh, "NYSE", {"XYZ"}));
   EXPECT_EQ(Take(), (Strs{"a:3316:NYSE", "b:3316:NYSE"}));
-  EXPECT_EQ(symbols(), (Strs{"XYZ"}));
   Server(ListUpdate("NYSE", "T", true));
-  Server(ListUpdate("NYSE", "XYZ", true));  // already there: the list stays as it is
-  EXPECT_EQ(Take(), (Strs{"a:3315:NYSE", "a:3315:NYSE", "b:3315:NYSE", "b:3315:NYSE"}));
-  EXPECT_EQ(symbols(), (Strs{"T", "XYZ"}));
+  EXPECT_EQ(Take(), (Strs{"a:3315:NYSE", "b:3315:NYSE"}));
+  EXPECT_FALSE(map.Cache()->Find("NYSE"));
   map.Unsubscribe("NYSE", &a, 0);
   map.Unsubscribe("NYSE", &b, 0);
   Drain();
+  EXPECT_TRUE(Requests().empty());
 }
 
 // ---- imbalances and indications ----------------------------------------------------------------

@@ -161,7 +161,7 @@ TEST_F(ServiceQuoteMapsTest, EachKeyedMapAsksAnswersAndCancelsByItsRow) {
       {"EcnBook:ARCA", "IBM", 0, {"EDIBM|ARCA|200"}, kRspECN, {"ESIBM|ARCA|200"},
        [&](const std::string& k) { return enc.EncodeEcnUpdate({k, "ARCA", 'B', 10.4, 300}); }, kRspECNUpdate,
        {"EXIBM|ARCA"}},
-      {"SymbolList", "NYSE", 0, {"SQ#|NYSE|1|1|"}, kRspSymbolList, {},
+      {"SymbolList", "NYSE", 0, {"SQ#|NYSE|1|1|"}, kRspSymbolList, {"SQ#|NYSE|1|1|"},
        [](const std::string& k) { return q::SymbolListUpdate("AAPL", k, true); }, kRspSymbolListUpdate, {}},
   };
   NewRequests();
@@ -525,10 +525,9 @@ TEST_F(ServiceQuoteMapsTest, IndicationsAreAskedAtEveryLoginAndReachKeylessAndKe
 
 // ---- symbol lists ------------------------------------------------------------------------------
 
-// Decision: the map keeps the current list of every followed name (the full list, changes
-// merged) and serves newcomers from it; a name nobody follows any more loses its list,
-// since its changes would no longer be merged.
-TEST_F(ServiceQuoteMapsTest, SymbolListsServeNewcomersFromTheCurrentList) {
+// Every subscriber asks for the list itself and gets only the list that answers it; changes
+// go to everyone following the name; after a login each followed name is asked for twice.
+TEST_F(ServiceQuoteMapsTest, EverySymbolListSubscriberAsksForItsOwnList) {
   auto s = Connect("Quote", server_);
   auto map = std::dynamic_pointer_cast<SymbolListSubscriptionMap>(s->Map("symbolList"));
   ASSERT_TRUE(map);
@@ -536,24 +535,18 @@ TEST_F(ServiceQuoteMapsTest, SymbolListsServeNewcomersFromTheCurrentList) {
   NewRequests();
   map->Subscribe("NYSE", &a);
   ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspSymbolList) == 1; }));
-  ASSERT_TRUE(server_.Send(q::SymbolListUpdate("AAPL", "NYSE", true) + q::SymbolListUpdate("GE", "NYSE", false) +
-                           q::SymbolListUpdate("MSFT", "NASDAQ", true)));  // nobody's list
-  ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspSymbolListUpdate) == 2; }));
   EXPECT_EQ(Settled(), (Strs{"SQ#|NYSE|1|1|"}));
-  auto symbols = [&] {
-    auto* l = SymbolListSubscriptionMapImpl::ReplyIn(map->Cache()->Find("NYSE"));
-    Strs out(l->symbols.begin(), l->symbols.end());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  EXPECT_EQ(symbols(), (Strs{"AAPL", "IBM", "T", "XYZ"}));
 
   map->Subscribe("NYSE", &b);
   ASSERT_TRUE(nettest::PumpUntil([&] { return b.Count(kRspSymbolList) == 1; }));
-  EXPECT_TRUE(Settled().empty());
+  EXPECT_EQ(Settled(), (Strs{"SQ#|NYSE|1|1|"}));
   EXPECT_EQ(a.Count(kRspSymbolList), 1);
+  ASSERT_TRUE(server_.Send(q::SymbolListUpdate("AAPL", "NYSE", true) + q::SymbolListUpdate("GE", "NYSE", false) +
+                           q::SymbolListUpdate("MSFT", "NASDAQ", true)));  // nobody's list
+  ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspSymbolListUpdate) == 2 && b.Count(kRspSymbolListUpdate) == 2; }));
+  EXPECT_EQ(Of(a, kRspSymbolListUpdate, "MSFT") + Of(b, kRspSymbolListUpdate, "MSFT"), 0);
 
-  // The last subscriber leaving sends nothing and drops the list.
+  // The last subscriber leaving sends nothing.
   map->Unsubscribe("NYSE", &a, 0);
   map->Unsubscribe("NYSE", &b, 0);
   EXPECT_TRUE(Settled().empty());
@@ -562,11 +555,9 @@ TEST_F(ServiceQuoteMapsTest, SymbolListsServeNewcomersFromTheCurrentList) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return c.Count(kRspSymbolList) == 1; }));
   EXPECT_EQ(Settled(), (Strs{"SQ#|NYSE|1|1|"}));
 
-  // After a reconnection one request per name.
   LoseAndLogInAgain(*s);
   ASSERT_TRUE(nettest::PumpUntil([&] { return c.Count(kRspSymbolList) == 2; }));
-  Strs again = Settled();
-  EXPECT_EQ(again, (Strs{"SQ#|NYSE|1|1|"}));
+  EXPECT_EQ(Settled(), (Strs{"SQ#|NYSE|1|1|", "SQ#|NYSE|1|1|"}));
   map->Unsubscribe("NYSE", &c, 0);
   nettest::PumpPending();
 }

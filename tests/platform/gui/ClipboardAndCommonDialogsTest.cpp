@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QClipboard>
 #include <QImage>
 #include <cstring>
@@ -117,6 +122,40 @@ TEST(CommonDialogsTest, FontDialogCarriesColourAndPointSize) {
   EXPECT_TRUE(dlg.IsBold());
   EXPECT_EQ(dlg.GetColor(), RGB(0, 128, 255));
   plat::SetFontDialogHandler(nullptr);
+}
+
+// The font dialog offers face, style, size and colour only: no strike-out, underline or
+// writing-system choice, and its style list is labelled "Style:".
+TEST(CommonDialogsTest, TheFontDialogOffersNoEffectsNorWritingSystems) {
+  EnsureGuiTestApp();
+  plat::SetFontDialogHandler(nullptr);
+  std::vector<std::string> checks, lists, labels;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    seen = dialog != nullptr;
+    if (!dialog) return;
+    for (QCheckBox* c : dialog->findChildren<QCheckBox*>())
+      if (c->isVisible()) checks.push_back(c->text().toStdString());
+    for (QComboBox* c : dialog->findChildren<QComboBox*>())
+      if (c->isVisible()) lists.push_back(c->currentText().toStdString());
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (l->isVisible()) labels.push_back(l->text().toStdString());
+    dialog->accept();
+  });
+  LOGFONTW lf;
+  lf.lfHeight = -12;
+  lf.lfStrikeOut = 1;
+  std::wcscpy(lf.lfFaceName, L"Arial");
+  CFontDialog dlg(&lf);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(checks.empty()) << checks.front();
+  EXPECT_TRUE(lists.empty()) << lists.front();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Style:"), labels.end());
+  LOGFONTW chosen;
+  dlg.GetCurrentFont(&chosen);
+  EXPECT_EQ(chosen.lfStrikeOut, 0);
 }
 
 TEST(CommonDialogsTest, WindowsCallFormsFillTheCallersBuffers) {

@@ -70,7 +70,7 @@ class Owner : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_COMMAND || message == QVComboCtrl::kMsgChanged || message == QVComboCtrl::kMsgEntered ||
         message == QVComboCtrl::kMsgEnterDone || message == QVComboCtrl::kMsgTyped ||
-        message == QVComboCtrl::kMsgTypedEmpty) {
+        message == QVComboCtrl::kMsgTypedEmpty || message == QVComboCtrl::kSymbolTrigger) {
       posted.emplace_back(message, wParam, lParam);
       return 0;
     }
@@ -569,6 +569,36 @@ TEST_F(QVComboCtrlTest, ASymbolFieldEditsInTheSymbolBox) {
   const auto entered = Posted(QVComboCtrl::kMsgEntered);
   ASSERT_EQ(entered.size(), 1u);
   EXPECT_EQ(QVComboCtrl::TakeEnteredText(std::get<2>(entered[0])), "MSFT");
+  c.DestroyWindow();
+}
+
+// A right press on a free-text symbol field goes to its symbol edit (which opens the symbol
+// chooser); the symbol edit losing the focus while shown enters what it holds.
+TEST_F(QVComboCtrlTest, ASymbolFieldsRightPressAndLostFocusReachItsSymbolEdit) {
+  QVComboCtrl c;
+  ASSERT_TRUE(c.Create(QVComboCtrl::kSymbolField | QVComboCtrl::kFreeText, CRect(0, 0, 120, 24), &owner, 70));
+  auto* box = dynamic_cast<StockInput*>(c.Edit());
+  ASSERT_NE(box, nullptr);
+  CRect r;
+  c.GetWindowRect(&r);
+  fake.Click(POINT{r.left + 40, r.top + 12}, MK_RBUTTON);
+  const auto triggers = Posted(QVComboCtrl::kSymbolTrigger);
+  ASSERT_EQ(triggers.size(), 1u);
+  EXPECT_EQ(std::get<2>(triggers[0]), reinterpret_cast<LPARAM>(box));
+
+  // The symbol edit tells the control of its lost focus with a posted WM_KILLFOCUS: while
+  // the edit is hidden that enters nothing, while it shows an Enter follows.
+  MSG lost{c.GetSafeHwnd(), WM_KILLFOCUS, 0, 0};
+  EXPECT_FALSE(c.PreTranslateMessage(&lost));
+  EXPECT_TRUE(Posted(QVComboCtrl::kMsgEntered).empty());
+  Press(c, POINT{40, 12});
+  ASSERT_TRUE(box->IsWindowVisible());
+  box->SetWindowText("IBM");
+  EXPECT_FALSE(c.PreTranslateMessage(&lost));
+  const auto entered = Posted(QVComboCtrl::kMsgEntered);
+  ASSERT_EQ(entered.size(), 1u);
+  EXPECT_EQ(QVComboCtrl::TakeEnteredText(std::get<2>(entered[0])), "IBM");
+  EXPECT_FALSE(box->IsWindowVisible());
   c.DestroyWindow();
 }
 

@@ -1,6 +1,7 @@
 // UI style, point sizes, text helpers, coloured regions and pixel view compositing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,13 @@ TEST(BitsViewTest, CopyFromClipsToBothViews) {
   };
   for (const auto& c : cases) {
     Views v;
-    EXPECT_EQ(v.dst.CopyFrom(c.x, c.y, v.src, c.srcRect), c.want) << c.x << "," << c.y;
+    RECT given = c.srcRect;
+    EXPECT_EQ(v.dst.CopyFrom(c.x, c.y, v.src, given), c.want) << c.x << "," << c.y;
+    // The caller's rectangle is left normalised, copied or not.
+    EXPECT_EQ(given.left, std::min(c.srcRect.left, c.srcRect.right));
+    EXPECT_EQ(given.right, std::max(c.srcRect.left, c.srcRect.right));
+    EXPECT_EQ(given.top, std::min(c.srcRect.top, c.srcRect.bottom));
+    EXPECT_EQ(given.bottom, std::max(c.srcRect.top, c.srcRect.bottom));
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 7; ++x) {
         const bool inside = x >= c.wantDst.left && x < c.wantDst.right && y >= c.wantDst.top && y < c.wantDst.bottom;

@@ -20,11 +20,13 @@ TEST(FrameCaptionBarTest, CaptionColourMixesAndTheLogoTextColour) {
   EXPECT_EQ(c.band, 0x40408Cu);
   EXPECT_EQ(c.highlight, 0xFF1919u);  // mix(0.9, accent, text): 255 x (1 - 0.9) just below 25.5
 
+  // The luminance 0.3 red + 0.59 green + 0.11 blue above 127 gives dark letters.
   const struct {
     COLORREF frame;
     uint32_t expected;
   } logos[] = {{0xFFFFFF, 0xFF20184B}, {0x000000, 0xFFE6E6E6}, {0x808080, 0xFF20184B}, {0x7F7F7F, 0xFFE6E6E6},
-               {0x00FF00, 0xFFE6E6E6}, {0xFF00FF, 0xFF20184B}};
+               {0x0000FF, 0xFFE6E6E6} /* pure red: 76.5 */, {0x00FF00, 0xFF20184B} /* pure green: 150.45 */,
+               {0xFF00FF, 0xFFE6E6E6} /* red and blue: 104.55 */, {0xFFD800, 0xFF20184B} /* 155.3 */};
   for (const auto& l : logos) EXPECT_EQ(LogoTextColour(l.frame), l.expected) << std::hex << l.frame;
 }
 

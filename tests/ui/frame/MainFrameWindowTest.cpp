@@ -410,6 +410,36 @@ TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) 
   EXPECT_EQ(QVWnd::CountWindowsOfKind(std::make_shared<LayoutTestWnd2>()->windowKind), 0);
 }
 
+// A reload of the frame's appearance (the design page's rebuild) reaches every open frame:
+// its settings-bearing window applies its settings again.
+int g_applies = 0;
+struct ApplyCountingWnd : PlaceholderWnd {
+  void OnEmbedApply() override {
+    ++g_applies;
+    PlaceholderWnd::OnEmbedApply();
+  }
+};
+
+TEST_F(MainFrameWindowTest, AReloadedAppearanceReachesTheWindowsOfTheOpenFrames) {
+  Make();
+  auto l = std::make_shared<LayoutTestWnd2>();
+  l->windowTypeName = "Test-Base2";
+  l->creator = [] { return static_cast<QVWnd*>(new ApplyCountingWnd); };
+  l->rect = RECT{0, 0, 192, 172};
+  DetachedFrameArgs args;
+  args.x = 100;
+  args.y = 300;
+  args.width = 200;
+  args.height = 200;
+  ASSERT_NE(frame->CreateDetachedFrame(l, 0, args), nullptr);
+  fake.Pump();  // the window's creation step
+  fake.Advance(50);
+  const int before = g_applies;
+  frame->RebuildFrame();
+  fake.Advance(25);
+  EXPECT_GT(g_applies, before);
+}
+
 TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoMonitor) {
   // A second monitor far to the right, where a rectangle at 8100 points lies.
   plat::MonitorRecord a, b;

@@ -265,8 +265,13 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   port.Drain();
   EXPECT_EQ(a->GetGroup(), g7);
 
-  choose(0);  // the details line does nothing
-  port.Drain();
+  // The details line schedules the groups' deferred activation and moves nobody.
+  nbtest::PumpPending();
+  ASSERT_TRUE(GroupManager::Instance().ScheduleActivation()) << "idle before";
+  nbtest::PumpPending();  // it ran: idle again
+  choose(0);
+  EXPECT_FALSE(GroupManager::Instance().ScheduleActivation()) << "scheduled by the details line";
+  nbtest::PumpPending();
   EXPECT_EQ(a->GetGroup(), g7);
   popup.ResetItems();
   a->SetLinkMenuItems(popup);

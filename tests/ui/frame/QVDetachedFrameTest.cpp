@@ -368,6 +368,22 @@ TEST_F(FrameTest, RenamingTheHostedWindowRepaintsTheCaptionUnlessItHasACaptionOf
   EXPECT_EQ(peer->invalidations, before);
 }
 
+// An apply of the hosted window's settings repaints the whole frame, whose caption and
+// border show them.
+TEST_F(FrameTest, AnApplyOfTheHostedWindowsSettingsRepaintsTheFrame) {
+  QVDetachedFrame* f = Open();
+  ASSERT_NE(f, nullptr);
+  HostedWnd* w = Hosted(f);
+  fake.Pump();  // the window's creation step: its settings are live from here
+  fake.Advance(50);
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*f);
+  ASSERT_NE(peer, nullptr);
+  const int before = peer->invalidations;
+  w->ScheduleSettingsApply();
+  fake.Advance(25);
+  EXPECT_GT(peer->invalidations, before);
+}
+
 TEST_F(FrameTest, AFrameWhoseCreationFailsIsDroppedAndDeleted) {
   DetachedFrameArgs args;
   args.width = 100;

@@ -235,9 +235,14 @@ TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlacehold
   const auto* testing = dynamic_cast<nbui::pictures::TestingPic*>(pictureOf(pic->cells[61]).get());
   ASSERT_NE(testing, nullptr);
   EXPECT_FALSE(testing->variant);
-  const auto* moon = dynamic_cast<nbui::pictures::NightTradingPic*>(pictureOf(pic->cells[64]).get());
-  ASSERT_NE(moon, nullptr);
-  EXPECT_FALSE(moon->filled);
+  // The overnight marks take the style's theme colour 0x1000007 and the factor 0.4.
+  for (size_t i : {63u, 64u}) {
+    const auto* moon = dynamic_cast<nbui::pictures::NightTradingPic*>(pictureOf(pic->cells[i]).get());
+    ASSERT_NE(moon, nullptr) << i;
+    EXPECT_EQ(moon->filled, i == 63u);
+    EXPECT_EQ(moon->factor, 0.4);
+    EXPECT_EQ(moon->colour, nbui::draw::GraphicsUnits::ToArgb(Style(0x010203)->style.GetColor(0x1000007) & 0xFFFFFF));
+  }
   EXPECT_NE(dynamic_cast<nbui::pictures::QZWPic*>(pictureOf(pic->cells[46]).get()), nullptr);
   // Every picture of the gallery is drawn: no named stand-in is left, the logo included.
   for (size_t i = 0; i < pic->cells.size(); ++i)

@@ -19,6 +19,10 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "config/QVConfig.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/GroupFrameHost.h"
@@ -227,7 +231,42 @@ TEST_F(ControlTest, AnotherConfiguredHostStillListensOnLoopbackOnly) {
   ASSERT_TRUE(PumpUntil([&] { return g4->GetSymbol() == "IBM"; }));
 }
 
-TEST_F(ControlTest, SerializesItsThreeMessages) {
+// Another program hands the main frame a symbol at the control port, as the data of the
+// frame's own message: kind 1, a symbol for group 0 or "group;symbol"; a group that is no
+// number is group 0, a negative one names none, and other kinds are not the frame's.
+TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
+  plat::WindowLayerFakeBackend fake;
+  UseOneFullHdMonitor(fake);
+  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig::current = &config;
+  {
+    nbui::frame::QVFrameWnd frame(nbui::frame::QVFrameWnd::Environment{});  // the window manager now
+    ASSERT_TRUE(frame.CreateMainWindow());
+    auto g3 = manager.GetGroup(3), g5 = manager.GetGroup(5);
+    auto g0 = manager.GetGroupZero();
+    GroupMemberWindow::SetControlPort(-1);
+    service->ConfigureListener("", 0);
+    service->Start();
+    ASSERT_TRUE(PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0; }));
+    asio::io_context io;
+    asio::ip::tcp::socket client(io);
+    client.connect({asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(GroupMemberWindow::ControlPort())});
+    asio::write(client, asio::buffer(std::string("CD|1|3;IBM@CD|1|MSFT@")));
+    ASSERT_TRUE(PumpUntil([&] { return g3->GetSymbol() == "IBM" && g0->GetSymbol() == "MSFT"; }));
+    asio::write(client, asio::buffer(std::string("CD|2|5;GE@CD|1|-1;T@CD|1|x;AAPL@")));
+    ASSERT_TRUE(PumpUntil([&] { return g0->GetSymbol() == "AAPL"; }));
+    EXPECT_EQ(g5->GetSymbol(), "");
+    EXPECT_EQ(g3->GetSymbol(), "IBM");
+    client.close();
+    service->Stop();
+    PumpPending();
+  }
+  GroupMemberWindow::SetControlPort(-1);
+  GroupFrameHost::Install(&host);
+  nbconfig::QVConfig::current = nullptr;
+}
+
+TEST_F(ControlTest, SerializesItsMessages) {
   ServiceControlDetails details(service.get());
   std::string out;
   Control::MsgReqSymbolChange change;
@@ -235,12 +274,16 @@ TEST_F(ControlTest, SerializesItsThreeMessages) {
   change.groupReference = "3,1";
   Control::MsgRspPing ping(Control::kReqPing), answer;
   ping.text = "x";
+  Control::MsgReqCopyData data;
+  data.data = 1;
+  data.text = "3;IBM";
   Message other(4711);
   EXPECT_TRUE(details.Serialize(&change, out));
   EXPECT_TRUE(details.Serialize(&ping, out));
   EXPECT_TRUE(details.Serialize(&answer, out));
+  EXPECT_TRUE(details.Serialize(&data, out));
   EXPECT_FALSE(details.Serialize(&other, out));
-  EXPECT_EQ(out, "CS|IBM|3,1@PI|x@PO|@");
+  EXPECT_EQ(out, "CS|IBM|3,1@PI|x@PO|@CD|1|3;IBM@");
 }
 
 }  // namespace

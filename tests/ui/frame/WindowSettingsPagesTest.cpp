@@ -149,7 +149,10 @@ TEST_F(Pages, WindowPageShowsTheCurrentGroupAndSavesTheMend) {
 
   QVFormWindowsBase page(w);
   ASSERT_TRUE(page.Create(QVFormWindowsBase::kTemplate, &host));
-  EXPECT_EQ(page.linkCombo.GetCurSel(), 2);  // group 2 shown as the selection
+  EXPECT_EQ(page.linkCombo.GetCount(), 3);
+  EXPECT_EQ(page.linkCombo.GetCurSel(), -1);  // the items, no current selection
+  page.SavePage();  // nothing chosen: the link stays
+  EXPECT_EQ(w.Base().LI.value, 1);
   EXPECT_EQ(page.chooser.Windows(), std::vector<QVBaseWnd2*>{&sibling});
   EXPECT_TRUE(page.copyButton.IsWindowEnabled());
   EXPECT_EQ(page.nameEdit.GetWindowTextString(), "Tester 2");

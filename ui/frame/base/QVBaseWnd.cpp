@@ -347,9 +347,8 @@ bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
 
 void QVBaseWnd::SetLinkMenuItems(NBPopupMenu& menu) {
   for (const auto& e : CollectLinkMenuEntries(true)) {
-    NBPopupMenu::Callback callback;
-    // The details line's callback would run the groups' deferred activation, which the
-    // groups do not have yet.
+    // The details line schedules the groups' deferred activation.
+    NBPopupMenu::Callback callback = [](std::string_view, unsigned) { GroupManager::Instance().ScheduleActivation(); };
     if (e.command != 0) {
       const UINT id = e.command;
       // Posted to the window's thread; dropped once the window (and its service) is gone.

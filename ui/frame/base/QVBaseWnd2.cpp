@@ -232,6 +232,8 @@ bool QVBaseWnd2::Create(std::shared_ptr<Layout> layout) {
 }
 
 LRESULT QVBaseWnd2::OnCreationStep(WPARAM, LPARAM) {
+  // Subscribed again: a window built before the application core follows it from now on.
+  if (Application* app = Application::Get(); app && Observer::Queue()) applicationAttachment_ = app->Subscribe(this);
   Account* old = std::exchange(account, CurrentAccount());
   OnAccountChanged(account, old);
   OnInitialized();
@@ -256,6 +258,8 @@ void QVBaseWnd2::OnTimer(UINT_PTR id) {
 void QVBaseWnd2::OnEmbedApply() {
   impl_->SyncGroupSetting();
   QVBaseWnd::InvalidateClient();
+  // The hosting frame's whole client area: it draws the caption and border from the settings.
+  InvalidateFrameCaption();
 }
 
 void QVBaseWnd2::InvalidateClient() {

@@ -199,11 +199,8 @@ BOOL QVFormWindowsBase::OnInitDialog() {
   bool enabled = true;
   linkItems = LinkItems(window, enabled);
   linkCombo.ResetContent();
-  const int32_t current = window.Base().LI.value + 1;
-  for (size_t i = 0; i < linkItems.size(); ++i) {
-    linkCombo.AddString(linkItems[i].label.c_str());
-    if (linkItems[i].group == current && linkCombo.GetCurSel() < 0) linkCombo.SetCurSel(static_cast<int>(i));
-  }
+  // The items only: the combo shows no current selection.
+  for (const LinkComboItem& item : linkItems) linkCombo.AddString(item.label.c_str());
   linkCombo.EnableWindow(enabled ? TRUE : FALSE);
   copyButton.EnableWindow(chooser.GetCurSel() >= 0 ? TRUE : FALSE);
   return TRUE;

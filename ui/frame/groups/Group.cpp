@@ -15,6 +15,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "platform/gui/Wnd.h"
 #include "net/InternalMessages.h"
+#include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/ServiceControl.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -505,7 +506,7 @@ void GroupManager::SetControlService(std::shared_ptr<ServiceControl> service) {
   impl->controlService = std::move(service);
   if (impl->controlService)
     impl->controlAttachment =
-        impl->controlService->AttachReturningAttachment(impl.get(), {Control::kReqSymbolChange});
+        impl->controlService->AttachReturningAttachment(impl.get(), {Control::kReqSymbolChange, Control::kReqCopyData});
 }
 
 bool GroupManager::NotificationsEnabled() { return g_notifications; }
@@ -676,6 +677,11 @@ void GroupManager::Reset() {
 GroupManagerImpl::GroupManagerImpl(GroupManager* owner) : owner(owner) {}
 
 void GroupManagerImpl::HandleMessage(const Message* message) {
+  if (message && message->type == Control::kReqCopyData) {
+    const auto& data = static_cast<const Control::MsgReqCopyData&>(*message);
+    IControlPortHost::Current().CopyData(data.data, data.text);
+    return;
+  }
   if (!message || message->type != Control::kReqSymbolChange) return;
   const auto& request = static_cast<const Control::MsgReqSymbolChange&>(*message);
   std::string_view ref = request.groupReference;

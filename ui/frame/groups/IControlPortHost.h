@@ -2,7 +2,9 @@
 // What the local control service asks of the frame that publishes the application: keep the
 // bound control port and publish the application's record. The window manager in use
 // installs itself; without one a stand-in does both for the group members.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace nbui::frame {
 
@@ -14,6 +16,9 @@ class IControlPortHost {
   // The groups' part: the control port the main frame keeps and its application record.
   virtual void SetControlPort(int port) = 0;
   virtual void PublishApplication() = 0;
+  // Data another program handed over at the control port, given to the frame as that
+  // program's window message would be; nothing without a frame.
+  virtual void CopyData(uint64_t data, const std::string& text) {}
 
   static IControlPortHost& Current();
   static void Install(IControlPortHost* host);

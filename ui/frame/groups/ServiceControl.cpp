@@ -1,5 +1,7 @@
 #include "ui/frame/groups/ServiceControl.h"
 
+#include <cstdlib>
+
 #include "Business/Application.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigServers.h"
@@ -74,6 +76,22 @@ NBPtr::buffer_ptr ServiceControlDetails::parseMessage(const char* data, size_t l
       }
       return message;
     }
+    case Control::kReqCopyData: {
+      std::string kind, text;
+      if (!reader.ExpectSeparator() || (reader.ReadString(kind), reader.Errors()) || !reader.ExpectSeparator() ||
+          (reader.ReadString(text), reader.Errors()))
+        return failed();
+      char* end = nullptr;
+      const unsigned long long data = std::strtoull(kind.c_str(), &end, 10);
+      if (kind.empty() || *end != '\0') return failed();
+      auto message = MakeMessage<Control::MsgReqCopyData>();
+      if (auto* m = const_cast<Control::MsgReqCopyData*>(
+              static_cast<const Control::MsgReqCopyData*>(MessageOf(message)))) {
+        m->data = data;
+        m->text = std::move(text);
+      }
+      return message;
+    }
     case Control::kReqPing: {
       std::string text;
       if (!reader.ExpectSeparator() || (reader.ReadString(text), reader.Errors())) return failed();
@@ -106,6 +124,12 @@ bool ServiceControlDetails::Serialize(const Message* message, std::string& out) 
       out += "CS|" + m->symbol + "|" + m->groupReference;
       break;
     }
+    case Control::kReqCopyData: {
+      auto* m = dynamic_cast<const Control::MsgReqCopyData*>(message);
+      if (!m) return false;
+      out += "CD|" + std::to_string(m->data) + "|" + m->text;
+      break;
+    }
     case Control::kReqPing:
     case Control::kRspPing: {
       auto* m = dynamic_cast<const Control::MsgRspPing*>(message);
@@ -123,7 +147,10 @@ bool ServiceControlDetails::Serialize(const Message* message, std::string& out) 
 // ---- ServiceControl ----
 
 ServiceControl::ServiceControl(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {
-  tags_ = {{"CS", Control::kReqSymbolChange}, {"PI", Control::kReqPing}, {"PO", Control::kRspPing}};
+  tags_ = {{"CS", Control::kReqSymbolChange},
+           {"PI", Control::kReqPing},
+           {"PO", Control::kRspPing},
+           {"CD", Control::kReqCopyData}};
   log = [](const std::string& category, const std::string& text) { AppLog(category, text); };
 }
 

@@ -29,11 +29,20 @@ namespace Control {
 constexpr uint32_t kReqSymbolChange = 7300;
 constexpr uint32_t kReqPing = 7301;
 constexpr uint32_t kRspPing = 7302;
+// Data another program hands to the frame (tag "CD": the data kind, then its text; kind 1
+// is a symbol, optionally preceded by a group number and ';').
+constexpr uint32_t kReqCopyData = 7303;
 
 struct MsgReqSymbolChange : nbrt::Message {
   MsgReqSymbolChange() : nbrt::Message(kReqSymbolChange) {}
   std::string symbol;
   std::string groupReference;
+};
+
+struct MsgReqCopyData : nbrt::Message {
+  MsgReqCopyData() : nbrt::Message(kReqCopyData) {}
+  uint64_t data = 0;
+  std::string text;
 };
 
 // Ping and ping answer (the request has no class of its own; this one carries either id).

@@ -44,8 +44,9 @@ CaptionColours ComputeCaptionColours(const StyleColours& s) {
 }
 
 GraphicsUnits::argb_color LogoTextColour(COLORREF frame) {
-  // Dark letters on a caption whose red is bright, light ones otherwise.
-  return (frame & 0xFF) > 127 ? 0xFF20184Bu : 0xFFE6E6E6u;
+  // Dark letters on a light caption, light ones on a dark one.
+  const double luminance = 0.3 * (frame & 0xFF) + 0.59 * ((frame >> 8) & 0xFF) + 0.11 * ((frame >> 16) & 0xFF);
+  return luminance > 127 ? 0xFF20184Bu : 0xFFE6E6E6u;
 }
 
 COLORREF GradientRow(COLORREF b, COLORREF c, int32_t i, int32_t h) {

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "Business/Application.h"
@@ -477,15 +479,25 @@ void QVFrameWnd::SaveLayoutToFile() {
   Notice(SavedLayouts::CannotOpenText("Save to File", path));
 }
 
+void QVFrameWnd::HideFramesForLoad(bool keepTrace) {
+  for (QVDetachedFrame* f : frames_)
+    if (f && f->GetSafeHwnd() && !(keepTrace && HostsTraceWindow(f))) f->ShowWindow(SW_HIDE);
+  if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+}
+
 bool QVFrameWnd::LoadLayout(bool revert, int id) {
   QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
   if (!config) return true;
+  const int32_t styleBefore = UiStyle();
   if (revert) {
+    HideFramesForLoad(true);
+    CloseAllDetachedFrames(true);
     SavedLayouts::Revert(*config);
   } else {
     std::filesystem::path path;
     std::string what;
-    if (id >= kPredefinedLayoutBase) {
+    const bool predefined = id >= kPredefinedLayoutBase;
+    if (predefined) {
       size_t i = static_cast<size_t>(id - kPredefinedLayoutBase);
       if (i >= predefinedLayoutNames.size()) return true;
       path = SavedLayouts::PredefinedPath(env_.predefinedLayoutsFolder, predefinedLayoutNames[i]);
@@ -496,10 +508,19 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
       if (path.empty()) return true;
       what = "Import from File";
     }
+    // A file that cannot be opened leaves the frames as they are.
+    if (!std::ifstream(path).is_open()) {
+      Notice(SavedLayouts::CannotOpenText(what, path));
+      return true;
+    }
+    if (predefined)
+      HideFramesForLoad(false);
+    else
+      CloseAllDetachedFrames(true);
     switch (SavedLayouts::Read(*config, path)) {
       case SavedLayouts::ReadResult::kCannotOpen:
         Notice(SavedLayouts::CannotOpenText(what, path));
-        return true;
+        break;
       case SavedLayouts::ReadResult::kRejected:
         Notice(SavedLayouts::RejectedText(path));
         break;
@@ -507,19 +528,43 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
         break;
     }
   }
-  // The frame is rebuilt from the configuration.
+  // The frame is rebuilt from the configuration: appearance, caption, strip, pages and, for
+  // the loaded style, its height and menu bar or caption colours.
   config->SetupBeneficial(true);
   config->MigrateSettings();
-  if (GetSafeHwnd()) {
-    // The loaded layout replaces every frame; a new LayoutFrame brings the caption back.
-    currentPage_ = -1;
-    CloseAllDetachedFrames();
-    Create(std::make_shared<LayoutFrame>());
-    ProcessLayout(true);
-    ShowWindow(SW_SHOW);
-    SetForegroundWindow();
-    CWnd::Invalidate();
-  }
+  if (!GetSafeHwnd()) return true;
+  currentPage_ = -1;
+  if (layoutFrame_) layoutFrame_->children.clear();
+  fieldTypeIndex.clear();
+  const int32_t style = UiStyle();
+  // The frame's own elements go with the new LayoutFrame (Create clears them).
+  if (style != 0 || styleBefore != 0) CloseAllDetachedFrames(true);
+  LoadAppearance();
+  DestroyIndexFields(false);
+  DestroyIndexFields(true);
+  auto layout = std::make_shared<LayoutFrame>();
+  SetLayoutFrame(layout, true);
+  frameHeight_ = ChooseFrameHeight();
+  layoutWidth_ = layout->frameWidth;
+  CRect r;
+  GetWindowRect(&r);
+  SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, r.Width(), frameHeight_,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  BuildCaptionBar();
+  BuildStatusFields(layout);
+  Create(layout);
+  LayoutIndexFields();
+  RefreshFields();
+  BuildCaptionButtons();
+  ProcessLayout(true);
+  // The menu bar as at start-up, for the loaded style (a switch of style moves it).
+  if (buildMenuBar) buildMenuBar();
+  if (style != 0) ApplyCaptionColors();
+  for (QVDetachedFrame* f : frames_)
+    if (f && f->GetSafeHwnd()) f->CWnd::Invalidate(FALSE);
+  SetForegroundWindow();
+  ShowWindow(SW_SHOW);
+  CWnd::Invalidate();
   return true;
 }
 
@@ -546,7 +591,32 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
   return counts;
 }
 
+void QVFrameWnd::CopyData(uint64_t data, const std::string& text) {
+  if (!GetSafeHwnd()) return;
+  plat::COPYDATASTRUCT cds;
+  cds.dwData = static_cast<uintptr_t>(data);
+  cds.cbData = static_cast<DWORD>(text.size());
+  cds.lpData = const_cast<char*>(text.data());
+  SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+}
+
+BOOL QVFrameWnd::OnCopyData(CWnd*, plat::COPYDATASTRUCT* data) {
+  if (!data || data->dwData != 1) return FALSE;
+  const std::string text = data->lpData ? std::string(static_cast<const char*>(data->lpData), data->cbData) : std::string();
+  // "group;symbol": the group is the number before the first ';' (0 without one).
+  const size_t semicolon = text.find(';');
+  const long group = semicolon == std::string::npos ? 0 : std::strtol(text.substr(0, semicolon).c_str(), nullptr, 10);
+  const std::string symbol = semicolon == std::string::npos ? text : text.substr(semicolon + 1);
+  // A negative number names no group.
+  if (group >= 0 && group <= INT32_MAX)
+    if (auto g = GroupManager::Instance().GetGroup(static_cast<int>(group))) g->SetSymbol(symbol, 0, {}, nullptr);
+  return TRUE;
+}
+
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA && OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)),
+                                           reinterpret_cast<plat::COPYDATASTRUCT*>(lParam)))
+    return TRUE;
   // Caption area: hover over the message line, clicks to 1824, the leave notice.
   // The menu bar follows the pointer.
   if (message == WM_MOUSEMOVE && menuBarElement_) MenuBarHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

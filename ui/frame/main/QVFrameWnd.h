@@ -206,6 +206,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   // predefined layout i. Always true.
   void SaveLayoutToFile();
   bool LoadLayout(bool revert, int id);
+  // Hides the detached frames (but the trace window's when keepTrace) and then the frame.
+  void HideFramesForLoad(bool keepTrace);
   static constexpr int kPredefinedLayoutBase = 16250;
   std::vector<std::string> predefinedLayoutNames;
   // The saved-layouts folder, made once; false (logged) when it cannot be, and the frame
@@ -262,6 +264,11 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   plat::CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
   void SetControlPort(int port) override;
   void PublishApplication() override;
+  // Sends WM_COPYDATA with the data to the frame.
+  void CopyData(uint64_t data, const std::string& text) override;
+  // WM_COPYDATA from another program: kind 1 is a symbol, optionally "group;symbol", that
+  // moves the group to the symbol. TRUE when handled.
+  BOOL OnCopyData(plat::CWnd* from, plat::COPYDATASTRUCT* data);
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
   // Destroys every detached frame; keepTrace spares those hosting the trace window.

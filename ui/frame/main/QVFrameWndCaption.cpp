@@ -22,6 +22,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/NBMessagesDropdown.h"
@@ -82,6 +83,13 @@ void QVFrameWnd::LoadAppearance() {
   // The detached frames' borders and captions take their colours from the same appearance,
   // from their first paint on.
   CaptionColors::ReloadFromTheme([this](COLORREF id) { return GetColor(id); }, UiStyle());
+  // The open frames take the reloaded colours: their windows apply their settings again and
+  // every frame repaints (its buttons are made again at its next relayout).
+  for (QVDetachedFrame* f : frames_) {
+    if (!f || !f->GetSafeHwnd()) continue;
+    if (auto* w = dynamic_cast<QVBaseWnd2*>(f->Hosted())) w->ScheduleSettingsApply();
+    f->CWnd::Invalidate(FALSE);
+  }
   ApplyCaptionButtonPictures();
 }
 
@@ -253,7 +261,18 @@ void QVFrameWnd::SelectAccount(const std::string& text) {
     const int32_t v = std::max(0, MeasureDropdownText(caption_.accountText, dd->font, CaptionUnit(1)) - dd->width);
     dd->width += v;
     dd->valueText = caption_.accountText;
-    if (messageLine_) messageLine_->x += v;
+    if (messageLine_ && v > 0) {
+      // Moved right, the line is cut again to end by 1020 units.
+      messageLine_->x += v;
+      messageLine_->width = std::max(0, messageLine_->width - v);
+      nbui::draw::TextMeasurer measurer(RECT{});
+      const nbui::draw::TextFont* font = messageLine_->font;
+      const std::string cut = FrameMessages::FitText(
+          messageLine_->text, CaptionUnit(1020) - messageLine_->Rect().left,
+          [&](const std::string& t) { return static_cast<int32_t>(measurer.GetTextExtent(t, font).cx); });
+      if (standingMessage_ == messageLine_->text) standingMessage_ = cut;
+      messageLine_->text = cut;
+    }
   }
   // The account tiles show "-" until the new account's first change.
   for (const auto& [number, w] : fieldWindows)

@@ -12,6 +12,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/MinimizePic.h"
+#include "ui/pictures/NightTradingPic.h"
 #include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/RoundRect.h"
 #include "ui/pictures/SunglassesPic.h"
@@ -147,8 +148,9 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
       std::make_shared<nbui::draw::RoundRect>(255, 10.0, theme(0x100001B), theme(0x1000007), 0.875));
   add(First::frame, 0, named("TestingPic(0)"));
   add(First::frame, 0, named("TestingPic(1)"));
-  add(First::frame, 0, named("NightTradingPic(true)"));
-  add(First::frame, 0, named("NightTradingPic(false)"));
+  // The overnight marks in the style's own colour.
+  add(First::frame, 0, std::make_shared<nbui::pictures::NightTradingPic>(Opaque(theme(0x1000007)), 0.4, true));
+  add(First::frame, 0, std::make_shared<nbui::pictures::NightTradingPic>(Opaque(theme(0x1000007)), 0.4, false));
   add(First::background, c2C, named("VerolithPic"));
   add(First::background, theme(0x100002C), named("AIChatPic"));
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Business/extensions/ApiHost.h"
+#include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "Business/extensions/NBExtension.h"
 #include "tests/Business/extensions/sample/SampleCounters.h"
@@ -84,8 +85,12 @@ class TempFolder {
 // observer of the loader on the test thread.
 class Runner {
  public:
-  explicit Runner(const std::string& path, nbextensions::ExtensionSettings settings = {}) : path_(path) {
-    extension = nbextensions::NBExtension::Create(path, nbextensions::ExtensionNameFromPath(path), logs_.Path().string(), std::move(settings));
+  // With a file, the library opened and checked before, as the runner window hands it over.
+  explicit Runner(const std::string& path, nbextensions::ExtensionSettings settings = {},
+                  std::shared_ptr<const nbextensions::ExtensionFile> file = nullptr)
+      : path_(path) {
+    extension = nbextensions::NBExtension::Create(path, nbextensions::ExtensionNameFromPath(path), logs_.Path().string(),
+                                                  std::move(settings), std::move(file));
     window = std::make_unique<nbtest::MessageRecorder>("Window");
     extension->Attach(window.get(), {-1});
   }

@@ -18,6 +18,7 @@
 #include "Business/extensions/NBExtension.h"
 #include "tests/Business/extensions/sample/SampleCounters.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/GiveUpWaits.h"
 #include "tests/support/MessageRecorder.h"
 
 namespace exttest {
@@ -101,13 +102,22 @@ class Runner {
   void Start() { lifetime = extension->Start(); }
   // Waits for the load's end: started, or refused.
   bool WaitForLoad() {
+    OwnWait own(*this);
     return rt_test::PumpUntil([&] { return Saw(nbextensions::ExtensionMessages::kExtensionInit) || Saw(nbextensions::ExtensionMessages::kStopExtension); });
   }
   // Ends the lifetime as the window does and waits for the unload.
   bool Stop() {
+    OwnWait own(*this);
     if (lifetime) lifetime->End();
     lifetime.reset();
     return rt_test::PumpUntil([&] { return Saw(nbextensions::ExtensionMessages::kExtStopped); });
+  }
+  // The loader's refusal of the library ("Unable to load <path> : <why>"), or empty.
+  std::string Refusal() const {
+    if (window)
+      for (const std::string& line : Lines())
+        if (line.rfind("Unable to load ", 0) == 0) return line;
+    return {};
   }
   bool Saw(uint32_t type) const { return window->Count(type) > 0; }
   // The host's lines (category "NBAPIHost"), or every line.
@@ -130,8 +140,18 @@ class Runner {
   std::unique_ptr<nbtest::MessageRecorder> window;
 
  private:
+  // The runner's own waits end with the load and the unload, refused or not.
+  struct OwnWait {
+    explicit OwnWait(Runner& r) : runner(r), was(r.ownWait_) { r.ownWait_ = true; }
+    ~OwnWait() { runner.ownWait_ = was; }
+    Runner& runner;
+    bool was;
+  };
   std::string path_;
   TempFolder logs_;
+  bool ownWait_ = false;
+  // Any other wait is for what only a loaded library does: a refusal ends it at once.
+  nbtest::GiveUpWaitsWhen refused_{[this] { return ownWait_ ? std::string() : Refusal(); }};
 };
 
 class ExtensionFixture : public ::testing::Test {

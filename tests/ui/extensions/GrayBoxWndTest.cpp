@@ -40,6 +40,7 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/Files.h"
+#include "tests/support/GiveUpWaits.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/PressKey.h"
@@ -107,6 +108,8 @@ struct GrayBoxWindow : testing::Test {
   Account account{0};
   CWnd host;
   nbtest::ParentWindowHost::Parent parent;
+  std::string refused_;  // a refusal no wait asked for
+  nbtest::GiveUpWaitsWhen refusedEarlier_{[this] { return refused_; }};
 
   GrayBoxWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
@@ -195,7 +198,24 @@ struct GrayBoxWindow : testing::Test {
   static void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
     htmltest::Type(form, id, text);
   }
+  // The window's refusals to start a library, oldest first.
+  static std::vector<std::string> Refusals(NBGrayBoxWnd& wnd) {
+    std::vector<std::string> out;
+    for (const auto& [category, rows] : wnd.Impl().rowsByCategory)
+      for (const auto& row : rows)
+        if (row->Text().rfind("Unable to load ", 0) == 0 || row->Text().rfind("Not started at logon: ", 0) == 0)
+          out.push_back(row->Text());
+    return out;
+  }
+  // Waits until the window shows the line. A refusal shown meanwhile ends the wait at once,
+  // and every later wait of the test: what they wait for needed the library running.
   bool Until(NBGrayBoxWnd& wnd, const std::string& text) {
+    const size_t before = Refusals(wnd).size();
+    nbtest::GiveUpWaitsWhen refused([&] {
+      const std::vector<std::string> now = Refusals(wnd);
+      if (now.size() > before) refused_ = now.back();
+      return refused_;
+    });
     return rt_test::PumpUntil([&] {
       fake.Advance(10);
       return Shows(wnd, text);

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,45 @@
 
 namespace exttest {
 
-inline std::string SamplePath(const std::string& variant) { return std::string(NB_SAMPLE_DIR) + "/" + variant + ".so"; }
+// Where the test's libraries lie: the build tree, or with NB_SAMPLES_IN_TEMP set a new private
+// folder (mode 0700) in the system's temporary folder, sticky and writable by all, where a
+// clone there has them; the built samples are copied into its "sample" folder, and it is
+// removed when the process ends.
+inline const std::filesystem::path& LibraryRoot() {
+  struct Root {
+    std::filesystem::path path;
+    bool temporary = false;
+    ~Root() {
+      std::error_code ec;
+      if (temporary) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Root root = [] {
+    Root r;
+    const char* inTemp = std::getenv("NB_SAMPLES_IN_TEMP");
+    if (!inTemp || !*inTemp || std::string(inTemp) == "0") {
+      r.path = std::filesystem::path(NB_SAMPLE_DIR).parent_path();
+      return r;
+    }
+    std::string t = (std::filesystem::temp_directory_path() / "nbext-XXXXXX").string();
+    if (!::mkdtemp(t.data())) throw std::runtime_error("no folder in the temporary folder: " + t);
+    r.path = t;
+    r.temporary = true;
+    const std::filesystem::path samples = r.path / "sample";
+    std::filesystem::create_directory(samples);
+    ::chmod(samples.c_str(), 0755);
+    for (const auto& e : std::filesystem::directory_iterator(NB_SAMPLE_DIR))
+      if (e.path().extension() == ".so") {
+        const std::filesystem::path to = samples / e.path().filename();
+        std::filesystem::copy_file(e.path(), to);
+        ::chmod(to.c_str(), 0644);
+      }
+    return r;
+  }();
+  return root.path;
+}
+
+inline std::string SamplePath(const std::string& variant) { return (LibraryRoot() / "sample" / (variant + ".so")).string(); }
 
 // The counters of the sample loaded from that path, or null when it is not loaded.
 inline const SampleCounters* CountersOf(const std::string& path) {
@@ -49,10 +89,9 @@ inline bool IsLoaded(const std::string& path) {
   return handle != nullptr;
 }
 
-// A new private folder (mode 0700) where a library may be loaded from: in the build tree,
-// not in the system's temporary folder, which every user may write.
+// A new private folder (mode 0700) where a library may be loaded from, beside the samples.
 inline std::filesystem::path MakeLibraryFolder(const std::string& prefix) {
-  const std::filesystem::path scratch = std::filesystem::path(NB_SAMPLE_DIR).parent_path() / "scratch";
+  const std::filesystem::path scratch = LibraryRoot() / "scratch";
   std::error_code ec;
   std::filesystem::create_directories(scratch, ec);
   ::chmod(scratch.c_str(), 0711);  // others may pass through (a second user's test files), not look or write

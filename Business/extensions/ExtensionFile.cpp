@@ -58,17 +58,27 @@ std::optional<std::string> Sha256Of(int fd) {
   return hex;
 }
 
-}  // namespace
+// A folder others may write still keeps an entry of this user's (or root's) that no one else
+// may write in its place when its sticky bit is set: only the entry's owner, the folder's and
+// root may then rename or remove it (as /tmp keeps its users' folders).
+bool KeepsItsEntry(const struct stat& folder, const struct stat& entry) {
+  return (folder.st_mode & S_ISVTX) != 0 && OwnedByUserOrRoot(entry) && !WritableByOthers(entry);
+}
 
-std::optional<std::string> UnsafeFolderChain(const std::string& folder) {
+// Why the folders from `folder` up to the root are no safe place for `entry`, the file or
+// folder in `folder` on the way to the library, or nothing.
+std::optional<std::string> UnsafeFolderChain(const std::string& folder, struct stat entry) {
   for (std::filesystem::path at(folder);; at = at.parent_path()) {
     struct stat s {};
     if (::lstat(at.c_str(), &s) != 0 || !S_ISDIR(s.st_mode)) return "in a folder that is not there: " + at.string();
     if (!OwnedByUserOrRoot(s)) return "in a folder owned by another user: " + at.string();
-    if (WritableByOthers(s)) return "in a folder writable by other users: " + at.string();
+    if (WritableByOthers(s) && !KeepsItsEntry(s, entry)) return "in a folder writable by other users: " + at.string();
     if (at == at.root_path() || at.parent_path() == at) return std::nullopt;
+    entry = s;
   }
 }
+
+}  // namespace
 
 std::shared_ptr<const ExtensionFile> ExtensionFile::Open(const std::string& path, std::string& why) {
   if (path.empty() || !std::filesystem::path(path).is_absolute()) {
@@ -97,7 +107,7 @@ std::shared_ptr<const ExtensionFile> ExtensionFile::Open(const std::string& path
   if (!S_ISREG(file.st_mode)) return refuse("not a regular file");
   if (!OwnedByUserOrRoot(file)) return refuse("owned by another user");
   if (WritableByOthers(file)) return refuse("writable by other users");
-  if (std::optional<std::string> unsafe = UnsafeFolderChain(std::filesystem::path(resolved).parent_path().string()))
+  if (std::optional<std::string> unsafe = UnsafeFolderChain(std::filesystem::path(resolved).parent_path().string(), file))
     return refuse(*unsafe);
   // The checked folders lead to the open file: nothing was put in its place meanwhile.
   struct stat named {};

@@ -2,8 +2,9 @@
 // A library opened to be run as an extension. Its path is resolved once (every link
 // followed), the file opened once, and what lies there judged on the open file and on every
 // folder from the file's own up to the root: each must belong to this user or to root and be
-// writable by nobody else (a sticky folder that everyone may write, as /tmp, is no safe place
-// either: another user may put a file there under any name first). The file's SHA-256 is read
+// writable by nobody else, but for a sticky folder (as /tmp) whose entry on the way belongs to
+// this user or root and is writable by nobody else: no one else may rename, remove or replace
+// that entry there. The file's SHA-256 is read
 // from the open file, and the loader loads that same file (plat::Module::LoadFile), so a
 // library renamed over the path after the check is not the one that runs.
 #include <memory>
@@ -36,8 +37,5 @@ class ExtensionFile {
   int fd_;
   std::string sha256_;
 };
-
-// Why the folders from `folder` up to the root are no safe place for a library, or nothing.
-std::optional<std::string> UnsafeFolderChain(const std::string& folder);
 
 }  // namespace nbextensions

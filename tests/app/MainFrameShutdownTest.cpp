@@ -37,6 +37,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/WindowThread.h"
 #include "sim/ConfigServer.h"
+#include "tests/support/ChildWait.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/main/FramePages.h"
@@ -295,9 +296,10 @@ TEST_F(MainFrameShutdownTest, TheRestartedProgramLogsInAgain) {
   const bool framed = PumpUntil([&] { return ReadFile(childLog).find("Displaying Page") != std::string::npos; });
   EXPECT_TRUE(framed) << ReadFile(childLog);
   EXPECT_GT(server_.Logins(), logins);
-  ::kill(pid, SIGTERM);
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(nbtest::WaitForChild(pid, std::chrono::seconds(120), status))
+      << "the program did not end on SIGTERM: " << nbtest::EndChild(pid, 0, std::chrono::milliseconds(0), "it");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   const std::string second = ReadFile(childLog);
   EXPECT_NE(second.find("Shutdown Terminating"), std::string::npos) << second;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildWait.h"
 #include "tests/support/Files.h"
 
 extern char** environ;
@@ -103,26 +104,25 @@ class Child {
   // Reads standard output (or error) until it holds text (bounded: a hang becomes a failure).
   bool WaitForOutput(const std::string& text) { return WaitFor(out_, out, text); }
   bool WaitForError(const std::string& text) { return WaitFor(err_, err, text); }
-  int Wait() {
+  // Waits for the exit and reads what is left of its output. Bounded: a child still running
+  // after the limit is killed and -1 returned (the kill told in err), so a test of an end
+  // that never comes fails instead of hanging.
+  int Wait() { return WaitAtMost(std::chrono::seconds(120)); }
+  int WaitAtMost(std::chrono::seconds limit) {
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const bool ended = pid_ <= 0 || nbtest::WaitForChild(pid_, limit, status);
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      nbtest::WaitForChild(pid_, std::chrono::seconds(10), status);
+    }
     exited_ = true;
     Drain(out_, out);
     Drain(err_, err);
+    if (!ended) {
+      err += "\n(killed: it did not end within " + std::to_string(limit.count()) + " s)\n";
+      return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  // Wait, bounded: a child still running after the limit is killed and -1 returned, so a test
-  // of an end that never comes fails instead of hanging.
-  int WaitAtMost(std::chrono::seconds limit) {
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-    if (pidfd < 0) return Wait();
-    pollfd p{pidfd, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(std::chrono::milliseconds(limit).count()));
-    close(pidfd);
-    if (ready > 0) return Wait();
-    kill(pid_, SIGKILL);
-    Wait();
-    return -1;
   }
   std::string out, err;
 
@@ -141,10 +141,20 @@ class Child {
     }
     return true;
   }
+  // What is left, up to the end of the stream; bounded, as a process the child started may
+  // hold the stream open.
   static void Drain(int fd, std::string& into) {
+    if (fd < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) into.append(buf, static_cast<size_t>(n));
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fd, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return;
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) return;
+      into.append(buf, static_cast<size_t>(n));
+    }
   }
   pid_t pid_ = -1;
   bool exited_ = false;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -47,15 +49,18 @@ class PressCounter {
     }
     if (data_) XCloseDisplay(data_);
   }
-  // Blocks on the record connection until `count` presses of keycode were seen.
+  // Blocks on the record connection until `count` presses of keycode were seen (the bound
+  // only turns a hang into a failure).
   bool WaitForPresses(unsigned keycode, int count) {
-    for (int rounds = 0; rounds < 100000; ++rounds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
       XRecordProcessReplies(data_);
       if (presses_[keycode] >= count) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
       pollfd p{ConnectionNumber(data_), POLLIN, 0};
-      if (::poll(&p, 1, 20000) <= 0) return false;
+      if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
     }
-    return false;
   }
 
  private:
@@ -74,7 +79,7 @@ class X11HotKey : public ::testing::Test {
  protected:
   void SetUp() override {
     NB_NEED(XvfbServer::Available(), "no Xvfb");
-    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(server_.Start()) << server_.Why();
     if (const char* d = std::getenv("DISPLAY")) savedDisplay_ = d, hadDisplay_ = true;
     ::setenv("DISPLAY", server_.Name().c_str(), 1);
     keyboard_ = XOpenDisplay(nullptr);

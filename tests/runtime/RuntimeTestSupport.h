@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "platform/core/Event.h"
 #include "platform/core/ThreadQueue.h"
@@ -16,6 +17,7 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/GiveUpWaits.h"
 
 namespace rt_test {
 
@@ -75,6 +77,11 @@ inline bool PumpUntil(const std::function<bool()>& pred) {
   constexpr auto kBound = std::chrono::seconds(60);
   const auto deadline = std::chrono::steady_clock::now() + kBound;
   while (!pred()) {
+    // What the test has seen may already say the condition can no longer come.
+    if (const std::string why = nbtest::GiveUpWaitsWhen::Reason(); !why.empty()) {
+      ADD_FAILURE() << "gave up waiting: " << why;
+      return false;
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       ADD_FAILURE() << "waited " << kBound.count() << " s for a condition that never came true";
       return false;

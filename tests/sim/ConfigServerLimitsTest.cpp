@@ -243,34 +243,20 @@ TEST_F(Limited, ReconnectingIdleSocketsLockNoLoginOut) {
 
 TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
   for (int sig : {SIGTERM, SIGINT}) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execl(NB_SIM_BINARY, NB_SIM_BINARY, "--still", "--config-port", "0", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* f = ::fdopen(out[0], "r");
-    std::string text;
-    char line[256];
-    while (text.find("ready") == std::string::npos && std::fgets(line, sizeof line, f)) text += line;
-    ASSERT_NE(text.find("nimbrel-sim: ready"), std::string::npos) << text;
-    unsigned port = 0;
-    ASSERT_EQ(std::sscanf(text.c_str(), "config %u", &port), 1);
+    simtest::SimChild sim({"--still", "--config-port", "0"});  // every read of it bounded
+    ASSERT_GT(sim.pid, 0);
+    const uint16_t port = sim.Port("config");
+    ASSERT_NE(port, 0);
     WireClient c;  // a session is open when the signal comes
-    ASSERT_TRUE(c.Connect(static_cast<uint16_t>(port)));
+    ASSERT_TRUE(c.Connect(port));
     ASSERT_TRUE(c.LogIn("demo", "demo"));
     ASSERT_TRUE(c.ReadUntil(kEnd));
-    ::kill(pid, sig);
-    while (std::fgets(line, sizeof line, f)) text += line;
-    std::fclose(f);
+    ::kill(sim.pid, sig);
+    std::string text;
+    for (std::string line; !(line = sim.Line()).empty();) text += line + "\n";
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(nbtest::WaitForChild(sim.pid, std::chrono::seconds(60), status)) << "not ended on " << sig;
+    sim.pid = -1;
     ASSERT_TRUE(WIFEXITED(status)) << sig;
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     EXPECT_NE(text.find(sig == SIGINT ? "stopped (SIGINT)" : "stopped (SIGTERM)"), std::string::npos) << text;

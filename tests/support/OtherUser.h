@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildWait.h"
 
 extern char** environ;
 
@@ -37,7 +40,10 @@ inline int64_t FirstSubordinateId(const char* file) {
   return -1;
 }
 
-// Runs a program and waits for it; true when it exited 0.
+// The bound of each wait for a program run here.
+constexpr std::chrono::seconds kOtherUserLimit{60};
+
+// Runs a program and waits for it, bounded; true when it exited 0.
 inline bool RunProgram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -45,7 +51,9 @@ inline bool RunProgram(const std::vector<std::string>& args) {
   pid_t pid = 0;
   if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!WaitForChild(pid, kOtherUserLimit, status)) {
+    EndChild(pid, 0, std::chrono::milliseconds(0), args[0]);
+    return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -94,9 +102,11 @@ inline bool RunAsOtherUser(const std::string& command, std::string& why, const s
   ::close(ready[0]);
   ::close(go[1]);
   int status = 0;
-  if (child > 0)
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+  if (child > 0 && !WaitForChild(child, kOtherUserLimit, status)) {
+    EndChild(child, 0, std::chrono::milliseconds(0), command);
+    why = "the command did not end within " + std::to_string(kOtherUserLimit.count()) + " s as the other user: " + command;
+    return false;
+  }
   if (!mapped) {
     why = child < 0 ? "fork failed" : !started ? "no user namespace" : "newuidmap or newgidmap could not map another id";
     return false;

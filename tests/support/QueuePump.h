@@ -3,9 +3,12 @@
 // loop with it once the test binary made the GUI application.
 #include <chrono>
 #include <functional>
+#include <iostream>
+#include <string>
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
+#include "tests/support/GiveUpWaits.h"
 
 namespace nbtest {
 
@@ -14,6 +17,11 @@ namespace nbtest {
 inline bool PumpUntil(const std::function<bool()>& pred) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!pred() && std::chrono::steady_clock::now() < deadline) {
+    // What the test has seen may already say the condition can no longer come.
+    if (const std::string why = GiveUpWaitsWhen::Reason(); !why.empty()) {
+      std::cerr << "gave up waiting: " << why << "\n";
+      return false;
+    }
     plat::MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);

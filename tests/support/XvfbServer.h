@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <string>
-#include <thread>
+
+#include "tests/support/ChildWait.h"
 
 namespace nbtest {
 
@@ -22,8 +25,13 @@ class XvfbServer {
   // Starts the server with a screen of width x height x depth and waits until it accepts
   // clients (it writes its display number to the pipe when ready). False on failure.
   bool Start(int width = 320, int height = 240, int depth = 24) {
+    // Held by this server alone (no other child the test starts keeps the pipe open): its end
+    // closes the pipe.
     int fds[2];
-    if (::pipe(fds) != 0) return false;
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+      why_ = "no pipe";
+      return false;
+    }
     std::string fdText = std::to_string(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
@@ -31,7 +39,7 @@ class XvfbServer {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the test
-      ::close(fds[0]);
+      ::fcntl(fds[1], F_SETFD, 0);
       int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(null, 1);
@@ -42,39 +50,59 @@ class XvfbServer {
     ::close(fds[1]);
     if (pid_ < 0) {
       ::close(fds[0]);
+      why_ = "fork failed";
       return false;
     }
-    // A server that never gets ready fails the start instead of hanging the test.
+    // A server that never gets ready fails the start, within the bound, instead of hanging
+    // the test; one that ended first closed the pipe.
     std::string number;
-    char c;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (::poll(&ready, 1, kStartLimitMs) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    bool ended = false, complete = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
+    while (!complete && !ended) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready{fds[0], POLLIN, 0};
+      if (left.count() <= 0) break;
+      const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled <= 0) break;
+      char c;
+      const ssize_t n = ::read(fds[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1) ended = true;
+      else if (c == '\n') complete = true;
+      else number += c;
+    }
     ::close(fds[0]);
-    if (number.empty()) {
-      Stop();
+    if (!complete || number.empty()) {
+      int status = 0;
+      std::string reason = "Xvfb was not ready within " + std::to_string(kStartLimitMs / 1000) + " s";
+      if (ended && WaitForChild(pid_, std::chrono::seconds(10), status)) {
+        reason = "Xvfb " + ExitText(status) + " before it was ready";
+        pid_ = -1;
+      }
+      Stop();  // what is left of it
+      why_ = reason;
       return false;
     }
     display_ = ":" + number;
     return true;
   }
 
+  // Why the last start or stop failed.
+  const std::string& Why() const { return why_; }
+
   ~XvfbServer() { Stop(); }
 
-  // Asks the server to end; one that does not end is killed, so a stop never hangs.
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status;
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopLimitMs);
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > limit) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  // Asks the server to end; one that does not end is killed, so a stop never hangs. False,
+  // with the reason told on the error stream and kept in Why(), when it had to be killed.
+  bool Stop() {
+    if (pid_ <= 0) return true;
+    const std::string failed = EndChild(pid_, SIGTERM, std::chrono::milliseconds(kStopLimitMs), "Xvfb " + display_);
     pid_ = -1;
+    if (failed.empty()) return true;
+    why_ = failed;
+    std::cerr << failed << "\n";
+    return false;
   }
 
   const std::string& Name() const { return display_; }
@@ -88,7 +116,11 @@ class XvfbServer {
       if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return true;
       // Left to end with the process, and held where the leak checker sees it kept.
       static XvfbServer* server = new XvfbServer;
-      if (!Available() || !server->Start(width, height, 24)) return false;
+      if (!Available()) return false;
+      if (!server->Start(width, height, 24)) {
+        std::cerr << server->Why() << "\n";
+        return false;
+      }
       return ::setenv("DISPLAY", server->Name().c_str(), 1) == 0;
     }();
     return ok;
@@ -99,6 +131,7 @@ class XvfbServer {
   static constexpr int kStopLimitMs = 10000;
   pid_t pid_ = -1;
   std::string display_;
+  std::string why_;
 };
 
 }  // namespace nbtest

@@ -241,6 +241,9 @@ void NBGrayBoxWndImpl::OpenLogFile() {
 
 void NBGrayBoxWndImpl::Log(const std::string& text) {
   AddRow(plat::UtcNowTicks(), "NBAPIHost", text, kHostColour);
+  // In the program's log too, as the loader's own lines are: a refusal is kept there.
+  const std::string extension = dllName.value.empty() ? std::string() : ExtensionNameFromPath(GetDllPath());
+  nbbusiness::AppLog("NBAPIHost " + extension + ":", text);
 }
 
 void NBGrayBoxWndImpl::StartExtension(bool byHand) {

@@ -95,6 +95,7 @@ class AccountObjectSimTest : public OrderRoadFixture {
     auto runner = std::make_unique<exttest::Runner>(exttest::SamplePath("sample_trader"), settings);
     runner->Start();
     EXPECT_TRUE(runner->WaitForLoad());
+    EXPECT_EQ(runner->Refusal(), "");
     return runner;
   }
 };
@@ -128,6 +129,7 @@ TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyIsFilledAndItsOrderAndPositionA
   EXPECT_DOUBLE_EQ(orders[0].price, 10.00);
 
   // The mirror as the extension's thread keeps it.
+  ASSERT_NE(runner->extension->Application(), nullptr) << "not loaded";
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   ASSERT_NE(mirror, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return OnExtension(*runner, [&] { return mirror->N_GetLongPositionCount(); }) == 1; }));
@@ -185,6 +187,7 @@ TEST_F(AccountObjectSimTest, ShortLimitsReachTheMirrorAndOnlyChangesReachTheExte
       EXPECT_EQ(c->lastLocate, k.seen);
     }
   }
+  ASSERT_NE(runner->extension->Application(), nullptr) << "not loaded";
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   const auto locate = [&](const char* symbol) {
     return OnExtension(*runner, [&] { return mirror->N_GetLocateShares(symbol); });
@@ -245,6 +248,7 @@ TEST_F(AccountObjectSimTest, SendOrderCountsBuyToCoverAndFAsBuys) {
   Account& a = Ready();
   Priced(a, "XSD");
   auto runner = Load(a);
+  ASSERT_NE(runner->extension->Application(), nullptr) << "not loaded";
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   ASSERT_NE(mirror, nullptr);
   Summary summary("XSD");  // bound to this thread, the caller's
@@ -293,6 +297,7 @@ TEST_F(AccountObjectSimTest, FiguresAndFillListsFollowTheAccountsOwn) {
   sim_.AddLiquidity("XFG", 'S', 10.00, 100);
   sim_.AddLiquidity("XFG", 'B', 10.50, 40);
   auto runner = Load(a);
+  ASSERT_NE(runner->extension->Application(), nullptr) << "not loaded";
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   ASSERT_NE(mirror, nullptr);
   Summary summary("XFG");

@@ -50,7 +50,7 @@ struct ExtensionMarketDataTest : ExtensionFixture {
     runner->Start();
     ASSERT_TRUE(runner->WaitForLoad());
     app = runner->extension->Application();
-    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app, nullptr) << runner->Refusal();
   }
   void TearDown() override {
     if (runner) EXPECT_TRUE(runner->Stop());
@@ -73,7 +73,7 @@ struct ExtensionMarketDataTest : ExtensionFixture {
 
 // Handed out twice, counted twice; given back twice, parked; asked again, the same summary.
 TEST_F(ExtensionMarketDataTest, SummariesAreCountedParkedAndReusedOnTheirThread) {
-  Load(-1, -1, false);
+  ASSERT_NO_FATAL_FAILURE(Load(-1, -1, false));
   NimbrelTrader::N_Summary* first = app->N_CreateSummary("ABC");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(app->N_CreateSummary("ABC"), first);
@@ -97,7 +97,7 @@ TEST_F(ExtensionMarketDataTest, TheLimitsRefuseWithOneLineUntilReArmed) {
   const char* wanText = "L1 subscription failed, exceeding WAN subscription limit";
   {
     SCOPED_TRACE("plain");
-    Load(2, -1, false);
+    ASSERT_NO_FATAL_FAILURE(Load(2, -1, false));
     auto* a = app->N_CreateSummary("A");
     EXPECT_FALSE(Refused(a));
     EXPECT_FALSE(Refused(app->N_CreateSummary("B")));
@@ -114,7 +114,7 @@ TEST_F(ExtensionMarketDataTest, TheLimitsRefuseWithOneLineUntilReArmed) {
   }
   {
     SCOPED_TRACE("wan");
-    Load(1000, 2, true);
+    ASSERT_NO_FATAL_FAILURE(Load(1000, 2, true));
     auto* a = app->N_CreateSummary("A");
     app->N_CreateSummary("B");
     EXPECT_TRUE(Refused(app->N_CreateSummary("C")));
@@ -143,7 +143,7 @@ TEST_F(ExtensionMarketDataTest, FullQuotesBooksAndTradesShareTheLevel2Limits) {
   settings.level2Limit = 1000;
   settings.level2WanLimit = 2;
   settings.wan = true;
-  Load(settings);
+  ASSERT_NO_FATAL_FAILURE(Load(settings));
   NimbrelTrader::N_FullQuote* a = app->N_CreateFullQuote("A");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(app->N_FindFullQuote("A"), a);
@@ -179,7 +179,7 @@ TEST_F(ExtensionMarketDataTest, FullQuotesBooksAndTradesShareTheLevel2Limits) {
 // A summary that follows another on a strand takes the source's data there, is not counted
 // against the limits nor refused with its source, and goes without touching the source's count.
 TEST_F(ExtensionMarketDataTest, AFollowerSummaryTakesItsSourcesDataOnItsStrandUncounted) {
-  Load(1, 1, false);
+  ASSERT_NO_FATAL_FAILURE(Load(1, 1, false));
   NimbrelTrader::N_Summary* source = app->N_CreateSummary("ABC");
   ASSERT_NE(source, nullptr);
   EXPECT_FALSE(Refused(source));

@@ -5,23 +5,65 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Business/extensions/ApiHost.h"
+#include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "Business/extensions/NBExtension.h"
 #include "tests/Business/extensions/sample/SampleCounters.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/GiveUpWaits.h"
 #include "tests/support/MessageRecorder.h"
 
 namespace exttest {
 
-inline std::string SamplePath(const std::string& variant) { return std::string(NB_SAMPLE_DIR) + "/" + variant + ".so"; }
+// Where the test's libraries lie: the build tree, or with NB_SAMPLES_IN_TEMP set a new private
+// folder (mode 0700) in the system's temporary folder, sticky and writable by all, where a
+// clone there has them; the built samples are copied into its "sample" folder, and it is
+// removed when the process ends.
+inline const std::filesystem::path& LibraryRoot() {
+  struct Root {
+    std::filesystem::path path;
+    bool temporary = false;
+    ~Root() {
+      std::error_code ec;
+      if (temporary) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Root root = [] {
+    Root r;
+    const char* inTemp = std::getenv("NB_SAMPLES_IN_TEMP");
+    if (!inTemp || !*inTemp || std::string(inTemp) == "0") {
+      r.path = std::filesystem::path(NB_SAMPLE_DIR).parent_path();
+      return r;
+    }
+    std::string t = (std::filesystem::temp_directory_path() / "nbext-XXXXXX").string();
+    if (!::mkdtemp(t.data())) throw std::runtime_error("no folder in the temporary folder: " + t);
+    r.path = t;
+    r.temporary = true;
+    const std::filesystem::path samples = r.path / "sample";
+    std::filesystem::create_directory(samples);
+    ::chmod(samples.c_str(), 0755);
+    for (const auto& e : std::filesystem::directory_iterator(NB_SAMPLE_DIR))
+      if (e.path().extension() == ".so") {
+        const std::filesystem::path to = samples / e.path().filename();
+        std::filesystem::copy_file(e.path(), to);
+        ::chmod(to.c_str(), 0644);
+      }
+    return r;
+  }();
+  return root.path;
+}
+
+inline std::string SamplePath(const std::string& variant) { return (LibraryRoot() / "sample" / (variant + ".so")).string(); }
 
 // The counters of the sample loaded from that path, or null when it is not loaded.
 inline const SampleCounters* CountersOf(const std::string& path) {
@@ -47,10 +89,9 @@ inline bool IsLoaded(const std::string& path) {
   return handle != nullptr;
 }
 
-// A new private folder (mode 0700) where a library may be loaded from: in the build tree,
-// not in the system's temporary folder, which every user may write.
+// A new private folder (mode 0700) where a library may be loaded from, beside the samples.
 inline std::filesystem::path MakeLibraryFolder(const std::string& prefix) {
-  const std::filesystem::path scratch = std::filesystem::path(NB_SAMPLE_DIR).parent_path() / "scratch";
+  const std::filesystem::path scratch = LibraryRoot() / "scratch";
   std::error_code ec;
   std::filesystem::create_directories(scratch, ec);
   ::chmod(scratch.c_str(), 0711);  // others may pass through (a second user's test files), not look or write
@@ -84,8 +125,12 @@ class TempFolder {
 // observer of the loader on the test thread.
 class Runner {
  public:
-  explicit Runner(const std::string& path, nbextensions::ExtensionSettings settings = {}) : path_(path) {
-    extension = nbextensions::NBExtension::Create(path, nbextensions::ExtensionNameFromPath(path), logs_.Path().string(), std::move(settings));
+  // With a file, the library opened and checked before, as the runner window hands it over.
+  explicit Runner(const std::string& path, nbextensions::ExtensionSettings settings = {},
+                  std::shared_ptr<const nbextensions::ExtensionFile> file = nullptr)
+      : path_(path) {
+    extension = nbextensions::NBExtension::Create(path, nbextensions::ExtensionNameFromPath(path), logs_.Path().string(),
+                                                  std::move(settings), std::move(file));
     window = std::make_unique<nbtest::MessageRecorder>("Window");
     extension->Attach(window.get(), {-1});
   }
@@ -96,13 +141,22 @@ class Runner {
   void Start() { lifetime = extension->Start(); }
   // Waits for the load's end: started, or refused.
   bool WaitForLoad() {
+    OwnWait own(*this);
     return rt_test::PumpUntil([&] { return Saw(nbextensions::ExtensionMessages::kExtensionInit) || Saw(nbextensions::ExtensionMessages::kStopExtension); });
   }
   // Ends the lifetime as the window does and waits for the unload.
   bool Stop() {
+    OwnWait own(*this);
     if (lifetime) lifetime->End();
     lifetime.reset();
     return rt_test::PumpUntil([&] { return Saw(nbextensions::ExtensionMessages::kExtStopped); });
+  }
+  // The loader's refusal of the library ("Unable to load <path> : <why>"), or empty.
+  std::string Refusal() const {
+    if (window)
+      for (const std::string& line : Lines())
+        if (line.rfind("Unable to load ", 0) == 0) return line;
+    return {};
   }
   bool Saw(uint32_t type) const { return window->Count(type) > 0; }
   // The host's lines (category "NBAPIHost"), or every line.
@@ -125,8 +179,18 @@ class Runner {
   std::unique_ptr<nbtest::MessageRecorder> window;
 
  private:
+  // The runner's own waits end with the load and the unload, refused or not.
+  struct OwnWait {
+    explicit OwnWait(Runner& r) : runner(r), was(r.ownWait_) { r.ownWait_ = true; }
+    ~OwnWait() { runner.ownWait_ = was; }
+    Runner& runner;
+    bool was;
+  };
   std::string path_;
   TempFolder logs_;
+  bool ownWait_ = false;
+  // Any other wait is for what only a loaded library does: a refusal ends it at once.
+  nbtest::GiveUpWaitsWhen refused_{[this] { return ownWait_ ? std::string() : Refusal(); }};
 };
 
 class ExtensionFixture : public ::testing::Test {

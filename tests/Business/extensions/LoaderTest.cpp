@@ -191,8 +191,9 @@ TEST_F(LoaderTest, AStopWithinTheDelayLoadsNothing) {
 }
 
 // Where a library lies decides whether it runs: only a file of this user (or root) that no one
-// else may write, in folders of this user (or root) up to the root that no one else may write,
-// reached by its resolved path. Placements another user makes need a second user.
+// else may write, in folders of this user (or root) up to the root that no one else may write
+// (or that are sticky above such an entry), reached by its resolved path. Placements another
+// user makes need a second user.
 TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
   TempFolder folder;
   const std::filesystem::path base = folder.Path();
@@ -219,6 +220,14 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
   const std::string inWorld = folder.Copy(SamplePath("sample"), "world/inner/inworld.so");
   const std::string sticky = dir("sticky", 01777);
   const std::string inSticky = folder.Copy(SamplePath("sample"), "sticky/insticky.so");
+  dir("sticky/own", 0755);
+  const std::string inOwnInSticky = folder.Copy(SamplePath("sample"), "sticky/own/inown.so");
+  dir("sticky/open", 0777);
+  const std::string inOpenInSticky = folder.Copy(SamplePath("sample"), "sticky/open/inopen.so");
+  // A link checked while it led to an own file, then pointed at another library.
+  const std::string checkedTarget = folder.Copy(SamplePath("sample"), "checked.so");
+  const std::string swapTarget = folder.Copy(SamplePath("sample_v16"), "world/swapped.so");
+  const std::string swappedLink = link("swapped.so", checkedTarget);
   const std::string worldTarget = folder.Copy(SamplePath("sample"), "world/target.so");
   const std::string linkToWorld = link("linked.so", worldTarget);
   const std::string linkToOwn = link("linkedown.so", own);
@@ -232,13 +241,17 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
   // The other user works inside the staging folder, entered for it: the build tree may lie in a
   // folder only this user can pass.
   folder.Copy(SamplePath("sample"), "staging/source.so");
+  // A sticky folder everyone may write, and the other user's folder in it.
+  const std::string stickyStaging = dir("staging/sticky", 01777), theirInSticky = stickyStaging + "/theirs";
   bool otherUser = nbtest::RunAsOtherUser(
-      "cp source.so theirs.so && chmod 0644 theirs.so && mkdir -m 0777 theirfolder", why, staging);
-  const std::string inTheirFolder = theirFolder + "/intheirs.so";
+      "cp source.so theirs.so && chmod 0644 theirs.so && mkdir -m 0777 theirfolder sticky/theirs", why, staging);
+  const std::string inTheirFolder = theirFolder + "/intheirs.so", inTheirsInSticky = theirInSticky + "/intheirs.so";
   if (otherUser) {
-    std::filesystem::copy_file(SamplePath("sample"), inTheirFolder);
-    ::chmod(inTheirFolder.c_str(), 0644);
-    otherUser = nbtest::RunAsOtherUser("chmod 0755 theirfolder", why, staging);
+    for (const std::string& mine : {inTheirFolder, inTheirsInSticky}) {
+      std::filesystem::copy_file(SamplePath("sample"), mine);
+      ::chmod(mine.c_str(), 0644);
+    }
+    otherUser = nbtest::RunAsOtherUser("chmod 0755 theirfolder sticky/theirs", why, staging);
   }
   ::chmod(staging.c_str(), 0700);
 
@@ -247,6 +260,7 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
     std::string path;
     std::string why;  // "started": it runs; empty: the loader's own error text
     bool needsOtherUser = false;
+    std::string swapTo;  // the link is pointed here after the check, before the load
   } cases[] = {
       {"own file in a private folder", own, "started"},
       {"a link to an own file in a private folder", linkToOwn, "started"},
@@ -259,14 +273,32 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
       {"a folder of another user", inTheirFolder, "in a folder owned by another user: " + theirFolder, true},
       {"a folder the group may write", inGroupDir, "in a folder writable by other users: " + groupDir},
       {"a folder inside a folder everyone may write", inWorld, "in a folder writable by other users: " + world},
-      {"a sticky folder everyone may write", inSticky, "in a folder writable by other users: " + sticky},
+      // No one else may rename, remove or replace what this user keeps in a sticky folder.
+      {"own file in a sticky folder everyone may write", inSticky, "started"},
+      {"own folder in a sticky folder everyone may write", inOwnInSticky, "started"},
+      {"a folder everyone may write in a sticky folder", inOpenInSticky,
+       "in a folder writable by other users: " + sticky + "/open"},
+      {"a folder of another user in a sticky folder everyone may write", inTheirsInSticky,
+       "in a folder owned by another user: " + theirInSticky, true},
       {"a link in a private folder to a file in a folder everyone may write", linkToWorld,
        "in a folder writable by other users: " + world},
+      // The checked file is the one loaded: the link's new target does not run.
+      {"a link pointed at another library between the check and the load", swappedLink, "started", false, swapTarget},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.placement);
     if (c.needsOtherUser && !otherUser) continue;
-    Runner runner(c.path);
+    std::shared_ptr<const ExtensionFile> checked;
+    if (!c.swapTo.empty()) {
+      std::string refused;
+      checked = ExtensionFile::Open(c.path, refused);
+      ASSERT_TRUE(checked) << refused;
+      const std::string next = c.path + ".next";
+      std::filesystem::create_symlink(c.swapTo, next);
+      ASSERT_EQ(::rename(next.c_str(), c.path.c_str()), 0);
+    }
+    Runner runner(c.path, {}, checked);
+    checked.reset();
     runner.Start();
     ASSERT_TRUE(runner.WaitForLoad());
     std::vector<std::string> lines = runner.Lines();

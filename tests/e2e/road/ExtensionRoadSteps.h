@@ -23,17 +23,40 @@ class RunnerRoad : public RoadTest {
     StartSimAndSetInts(false, {"--config-data", ConfigWithGrayBox(root_, library).string()});
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StartDemoProgram());
-    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 500 && w.height == 300; }, runner_))
+    ASSERT_TRUE(WaitForWindow(
+        [&](const XWin& w) { return (w.width == 500 && w.height == 300) || !Hopeless().empty(); }, runner_))
         << x_.Describe() << AppErr() << Logs();
+    ASSERT_EQ(Hopeless(), "");
     ASSERT_TRUE(WaitUntilStill(runner_));
+  }
+  // Why the runner's lines can no longer come: the library's refusal as the log has it, or the
+  // program's end. Empty while they still may.
+  std::string Hopeless() {
+    const std::string logs = Logs();
+    if (const size_t at = logs.find("Unable to load "); at != std::string::npos) {
+      const size_t newline = logs.rfind('\n', at), begin = newline == std::string::npos ? 0 : newline + 1;
+      const size_t end = logs.find('\n', at);
+      return logs.substr(begin, end == std::string::npos ? end : end - begin);
+    }
+    if (!app_.Running()) return "the program ended (" + std::to_string(app_.Code()) + "): " + AppErr();
+    return {};
+  }
+  // Waits until the log shows the line, or fails at once with why it no longer can.
+  bool UntilLogged(const std::string& line, std::chrono::seconds bound) {
+    std::string hopeless;
+    const bool seen = XDriver::PollUntil(
+        [&] { return Logs().find(line) != std::string::npos || !(hopeless = Hopeless()).empty(); }, bound);
+    const bool logged = seen && Logs().find(line) != std::string::npos;
+    if (!logged && !hopeless.empty()) ADD_FAILURE() << "no \"" << line << "\": " << hopeless;
+    return logged;
   }
   // Clicks at dx from the window's right end, under the caption, until the log shows the line
   // (the choice's halves: Start at the left, Stop at the right).
   bool ChooseUntilLogged(int from, int to, const std::string& line) {
     bool seen = false;
-    for (int dx = from; dx >= to && !seen; dx -= 5) {
+    for (int dx = from; dx >= to && !seen && Hopeless().empty(); dx -= 5) {
       x_.Click(runner_.x + runner_.width - dx, runner_.y + 23);
-      seen = XDriver::PollUntil([&] { return Logs().find(line) != std::string::npos; }, 3s);
+      seen = UntilLogged(line, 3s);
     }
     return seen;
   }
@@ -49,8 +72,7 @@ TEST_F(RunnerRoad, TheRunnerWindowStartsTheSampleExtensionWhichSeesTheGroupsSymb
   Snap("graybox-start-chosen", &runner);
   ASSERT_TRUE(running) << Logs() << AppErr();
   // The sample is told the group's symbol and logs it; its own line shows in the window.
-  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("linked AAPL") != std::string::npos; }, kDeadline))
-      << Logs();
+  ASSERT_TRUE(UntilLogged("linked AAPL", kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(runner));
   Snap("graybox-started", &runner);
   // Stop: the library is unloaded.
@@ -65,8 +87,7 @@ TEST_F(RunnerRoad, TheTradingSampleBuysTheGroupsSymbolAndSeesItsOrderWork) {
       << Logs() << AppErr();
   // Told AAPL, it buys 100 at 10.00 through its account; the executor acknowledges the order
   // and the extension's mirror shows it working.
-  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("order working AAPL 100") != std::string::npos; }, kDeadline))
-      << Logs();
+  ASSERT_TRUE(UntilLogged("order working AAPL 100", kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(runner_));
   Snap("graybox-trader-working", &runner_);
 }

@@ -9,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildWait.h"
 
 extern char** environ;
 
@@ -109,11 +113,21 @@ class RoadProcess {
     }
     return true;
   }
-  // Waits for the exit (the caller bounds the wait by what it asked of the process).
-  int Wait() {
+  // Waits for the exit, bounded: a process still running then is killed (its group too), and
+  // -1 returned with the kill told on the error stream.
+  int Wait(std::chrono::seconds bound = std::chrono::seconds(120)) {
     if (pid_ > 0) {
       int status = 0;
-      ::waitpid(pid_, &status, 0);
+      if (!nbtest::WaitForChild(pid_, bound, status)) {
+        std::cerr << "process " << pid_ << " did not end within " << bound.count() << " s: killed\n";
+        if (group_ > 0) ::kill(-group_, SIGKILL);
+        group_ = -1;
+        if (const std::string failed = nbtest::EndChild(pid_, 0, std::chrono::milliseconds(0), "process"); !failed.empty())
+          std::cerr << failed << "\n";
+        pid_ = -1;
+        code_ = -1;
+        return code_;
+      }
       pid_ = -1;
       code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }

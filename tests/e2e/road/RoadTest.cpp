@@ -90,7 +90,7 @@ class RoadTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24));
+    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24)) << xvfb_.Why();
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.
     env_ = {"DISPLAY=" + xvfb_.Name(),

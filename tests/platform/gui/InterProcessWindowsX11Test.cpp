@@ -15,7 +15,7 @@ namespace {
 TEST(X11OutsideWindows, FindsTypesIntoAndChecksTheWholeIdentity) {
   nbtest::XvfbServer server;
   NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
-  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  ASSERT_TRUE(server.Start()) << server.Why();
   plat::X11InterProcessWindows layer(server.Name());
   ASSERT_TRUE(layer.Available(nullptr));
   XlibTestClient client(server.Name(), 100, 100, "probe", "Probe");

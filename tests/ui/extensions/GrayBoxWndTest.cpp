@@ -16,6 +16,7 @@
 #include <fstream>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "Business/LogSession.h"
@@ -40,6 +41,7 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/Files.h"
+#include "tests/support/GiveUpWaits.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/PressKey.h"
@@ -107,6 +109,9 @@ struct GrayBoxWindow : testing::Test {
   Account account{0};
   CWnd host;
   nbtest::ParentWindowHost::Parent parent;
+  std::set<std::string> awaitedRefusals_;
+  std::string refused_;  // a refusal no wait asked for
+  nbtest::GiveUpWaitsWhen refusedEarlier_{[this] { return refused_; }};
 
   GrayBoxWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
@@ -170,12 +175,14 @@ struct GrayBoxWindow : testing::Test {
         if (row->Text() == text) return true;
     return false;
   }
-  // A window on the sample, started by hand and running.
+  // A window on the sample, started by hand and running, or null (the test failed).
   NBGrayBoxWnd* OpenStarted() {
     NBGrayBoxWnd* wnd = Open(SamplePath(), false);
     wnd->Impl().startStop->Impl().onSelect(0);
-    EXPECT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
-    return wnd;
+    if (Until(*wnd, "sample API version 1.6.2.3 started")) return wnd;
+    ADD_FAILURE() << "the sample did not start";
+    wnd->DestroyWindow();
+    return nullptr;
   }
   // The window's "Extension" page, made as the settings dialog makes it, once loaded.
   std::shared_ptr<GrayBoxSettingsPage> Page(NBGrayBoxWnd& wnd) {
@@ -195,7 +202,20 @@ struct GrayBoxWindow : testing::Test {
   static void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
     htmltest::Type(form, id, text);
   }
+  static bool IsRefusal(const std::string& text) {
+    return text.rfind("Unable to load ", 0) == 0 || text.rfind("Not started at logon: ", 0) == 0;
+  }
+  // Waits until the window shows the line. A refusal to start a library that no wait of the
+  // test asked for ends the wait at once, and every later wait of the test: what they wait
+  // for needed the library running.
   bool Until(NBGrayBoxWnd& wnd, const std::string& text) {
+    if (IsRefusal(text)) awaitedRefusals_.insert(text);
+    nbtest::GiveUpWaitsWhen refused([&] {
+      for (const auto& [category, rows] : wnd.Impl().rowsByCategory)
+        for (const auto& row : rows)
+          if (refused_.empty() && IsRefusal(row->Text()) && !awaitedRefusals_.count(row->Text())) refused_ = row->Text();
+      return refused_;
+    });
     return rt_test::PumpUntil([&] {
       fake.Advance(10);
       return Shows(wnd, text);
@@ -411,6 +431,7 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(HtmlText::WideToUtf8(c.button) + (c.otherCase ? " other case" : c.yes ? " yes" : " no"));
     NBGrayBoxWnd* wnd = OpenStarted();
+    ASSERT_NE(wnd, nullptr);
     NBGrayBoxWndImpl& d = wnd->Impl();
     auto page = Page(*wnd);
     ASSERT_TRUE(page);
@@ -496,6 +517,7 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndAfterEveryAcceptedPage) {
 
 TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {
   NBGrayBoxWnd* wnd = OpenStarted();
+  ASSERT_NE(wnd, nullptr);
   NBGrayBoxWndImpl& d = wnd->Impl();
   auto page = Page(*wnd);
   ASSERT_TRUE(page);
@@ -524,6 +546,7 @@ TEST_F(GrayBoxWindow, ShortLimitsReachTheExtensionsAccountAtTheStartAndOnEachCha
     return s;
   };
   NBGrayBoxWnd* wnd = OpenStarted();
+  ASSERT_NE(wnd, nullptr);
   NBGrayBoxWndImpl& d = wnd->Impl();
   ASSERT_NE(d.extension->Application()->AccountObject(), nullptr);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return LocateOnExtension(d, "BBB") == 200; }));

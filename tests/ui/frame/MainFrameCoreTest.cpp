@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "Business/accounts/OrderSupervisor.h"
+#include "tests/support/ChildWait.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "ui/frame/groups/FrameAdminCommands.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -201,7 +203,8 @@ TEST(FrameRestartTest, TheChildReadsTheLoginThenEndOfFileAndHoldsNoOtherPipe) {
   pid_t pid = StartRestartedProgram(script, "trader7", "pw-secret");
   ASSERT_GT(pid, 0);
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);  // ends only at end of file on its input
+  ASSERT_TRUE(nbtest::WaitForChild(pid, std::chrono::seconds(120), status))  // ends only at end of file on its input
+      << "the restarted program did not end: " << nbtest::EndChild(pid, 0, std::chrono::milliseconds(0), "it");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   auto read = [](const std::filesystem::path& p) {

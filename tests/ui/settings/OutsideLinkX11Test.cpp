@@ -32,7 +32,7 @@ namespace {
 TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
   nbtest::XvfbServer server;
   NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
-  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  ASSERT_TRUE(server.Start()) << server.Why();
   rt_test::AttachMain();
   GroupManager::Instance().Reset();
   ExternalWindowTable::Instance().Clear();

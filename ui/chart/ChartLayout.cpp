@@ -177,7 +177,9 @@ RECT ChartLayout::PlotRect() const {
 
 namespace {
 
-double Round4(double v) { return std::round(v * 10000) / 10000; }
+// A pane's top rounded up and its bottom rounded down to a multiple of 0.0001.
+double Up4(double v) { return std::ceil(v * 10000 - 1e-6) / 10000; }
+double Down4(double v) { return std::floor(v * 10000 + 1e-6) / 10000; }
 
 }  // namespace
 
@@ -386,17 +388,18 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     int32_t kind;
     double top, bottom;
   };
-  std::vector<Bounds> bounds{{1, Round4(mid + half), Round4(mid - half)}};
+  std::vector<Bounds> bounds{{1, Up4(mid + half), Down4(mid - half)}};
   for (int32_t k : kLower) {
     if (!ranges[k].present) continue;
     if (k == 3) {
       const double v = std::max(vol, ranges[3].present && ranges[3].max > -1e300 ? ranges[3].max : 0.0);
-      bounds.push_back({k, v > 0 ? v * 1.05 : 1, 0});
+      // From 0: 2.5 % above the highest bar.
+      bounds.push_back({k, v > 0 ? Up4(v * 1.025) : 1, 0});
     } else {
       // 5 % padding; a flat range keeps at least 0.01.
       const double r = ranges[k].max - ranges[k].min;
-      double top = std::ceil(((ranges[k].min + ranges[k].max + 1.05 * r) / 2) * 10000 - 1e-6) / 10000;
-      double bottom = std::floor(((ranges[k].min + ranges[k].max - 1.05 * r) / 2) * 10000 + 1e-6) / 10000;
+      double top = Up4((ranges[k].min + ranges[k].max + 1.05 * r) / 2);
+      double bottom = Down4((ranges[k].min + ranges[k].max - 1.05 * r) / 2);
       if (top - bottom < 0.01) {
         top += 0.005;
         bottom -= 0.005;

@@ -1,6 +1,7 @@
 #include "ui/options/OMAFilterPage.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/ReplaceAll.h"
 #include "config/QVConfigLayout.h"
@@ -16,6 +17,7 @@ using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using plat::CWnd;
+using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
@@ -38,8 +40,11 @@ ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {
 }  // namespace
 
 void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard) {
-  for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",; \n\r\t"))
-    if (!piece.empty() && std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(std::move(piece));
+  // The list and the pasted pieces as one set, in byte order.
+  std::set<std::string> items(list.begin(), list.end());
+  for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",.; \n\r\t"))
+    if (!piece.empty()) items.insert(std::move(piece));
+  list.assign(items.begin(), items.end());
 }
 
 QVFormWindowsOMA::QVFormWindowsOMA(NBOptionsMostActive& w, CWnd* parent)
@@ -67,6 +72,9 @@ void QVFormWindowsOMA::OnReady() {
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteExcludes").shared(), this, &QVFormWindowsOMA::OnPasteExcludes);
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteHighlights").shared(), this,
                             &QVFormWindowsOMA::OnPasteHighlights);
+    // A ticked box or an edited list reaches the window at once.
+    for (const char* id : {"indices", "equities", "usesymbollist", kListIds[0], kListIds[1], kListIds[2]})
+      AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
   }
   QVFormWindowsHtml::OnReady();
 }

@@ -404,8 +404,9 @@ TEST(StudySeries, VolumeListsVlAndThePreviousCloseKeepsToACentAroundTheNewestClo
   EXPECT_EQ(volume->LegendValueText(0), "900");
   EXPECT_FALSE(volume->HitTest(0, 1e9, 0, 3));  // never picked by a click
 
-  // The previous close on a minute chart: the day before's last regular close (10); its
-  // range is a cent about the newest close, so a pane of 10.05 to 10.1 stays where it is.
+  // The previous close on a minute chart is the level 1's, whatever the bars of the day
+  // before closed at (5.1); its range is a cent about the newest close, so a pane of 10.05
+  // to 10.1 stays where it is.
   Chart days("AAPL");
   days.periodCode = 1;
   const int64_t day = 864'000'000'000;
@@ -418,10 +419,13 @@ TEST(StudySeries, VolumeListsVlAndThePreviousCloseKeepsToACentAroundTheNewestClo
   EXPECT_TRUE(previous->RangeValid());
   EXPECT_NEAR(previous->RangeMax(), 10.09, 1e-12);
   EXPECT_NEAR(previous->RangeMin(), 10.07, 1e-12);
-  EXPECT_DOUBLE_EQ(previous->CurrentValue(0), 5.1);
-  EXPECT_EQ(previous->LegendValueText(0), "5.10");
+  EXPECT_EQ(previous->FirstValueIndex(), previous->Size());  // nothing until the level 1's comes
+  EXPECT_TRUE(previous->LegendValueText(0).empty());
+  EXPECT_TRUE(previous->FillPreviousClose(9.9));
+  EXPECT_DOUBLE_EQ(previous->CurrentValue(0), 9.9);
+  EXPECT_EQ(previous->LegendValueText(0), "9.90");
   EXPECT_TRUE(previous->DataWindowItems(0).empty());
-  EXPECT_FALSE(previous->FillPreviousClose(9.9));  // the bars' own stays
+  EXPECT_FALSE(previous->FillPreviousClose(7.5));  // the first one stays until computed again
   // Today's bars alone: the level 1's previous close fills the line.
   const PlotablePtr today = Computed(pc, ChartOf({10, 10.1}), 0);
   EXPECT_EQ(today->FirstValueIndex(), today->Size());

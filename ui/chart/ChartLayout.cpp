@@ -383,12 +383,18 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   // The offset is a share of the range: a Ctrl drag over the pane's height moves the bars
   // with the pointer whatever their price.
   const double mid = (hi + lo) / 2 + (hi - lo) * param.priceOffset;
-  const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
+  const double half = (hi - lo) / 2 * param.priceScale;
   struct Bounds {
     int32_t kind;
     double top, bottom;
   };
-  std::vector<Bounds> bounds{{1, Up4(mid + half), Down4(mid - half)}};
+  // Rounded outward; a pane narrower than 0.01 is widened by 0.005 each way.
+  double priceTop = Up4(mid + half), priceBottom = Down4(mid - half);
+  if (priceTop - priceBottom < 0.01 - 1e-9) {
+    priceTop += 0.005;
+    priceBottom -= 0.005;
+  }
+  std::vector<Bounds> bounds{{1, priceTop, priceBottom}};
   for (int32_t k : kLower) {
     if (!ranges[k].present) continue;
     if (k == 3) {

@@ -127,7 +127,8 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
       const double half = width / 2.0 / length;
       piece(std::max(0.0, f0 - half), f0 + half - 1.0 / length);
     } else {
-      piece(f0, static_cast<double>(i + 1) * step / length);
+      // The dash's last pixel is the one before the next step.
+      piece(f0, std::max(f0, (static_cast<double>(i + 1) * step - 1) / length));
     }
   }
 }

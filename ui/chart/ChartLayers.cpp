@@ -415,15 +415,33 @@ void Gridlines::Draw(nbui::draw::Canvas& canvas) {
       view.BlendRect(r, l.colour);
       continue;
     }
-    // Dashes: the lit first half of each tile from the line's origin.
+    // Dashes: the lit first half of each tile from the line's origin, blended pixel by pixel
+    // (a run of one colour underneath blends once).
     const int32_t from = l.dash == 1 ? r.left : r.top, to = l.dash == 1 ? r.right : r.bottom;
-    int32_t phase = (from - l.origin) % tile.length;
-    if (phase < 0) phase += tile.length;
-    int32_t at = from - phase;
-    for (; at < to; at += tile.length) {
-      const int32_t a = std::max(at, from), b = std::min(at + tile.on, to);
-      if (a >= b) continue;
-      view.BlendRect(l.dash == 1 ? RECT{a, r.top, b, r.bottom} : RECT{r.left, a, r.right, b}, l.colour);
+    int32_t start = (from - l.origin) % tile.length;
+    if (start < 0) start += tile.length;
+    uint32_t under = view.At(r.left, r.top), blended = AlphaBlendARGB(l.colour, under);
+    auto blend = [&](uint32_t& pixel) {
+      if (pixel != under) {
+        under = pixel;
+        blended = AlphaBlendARGB(l.colour, under);
+      }
+      pixel = blended;
+    };
+    int32_t rowPhase = start;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = view.Row(y);
+      if (l.dash == 1) {
+        int32_t phase = start;
+        for (int32_t x = r.left; x < r.right; ++x) {
+          if (phase < tile.on) blend(row[x]);
+          if (++phase == tile.length) phase = 0;
+        }
+      } else {
+        if (rowPhase < tile.on)
+          for (int32_t x = r.left; x < r.right; ++x) blend(row[x]);
+        if (++rowPhase == tile.length) rowPhase = 0;
+      }
     }
   }
 }

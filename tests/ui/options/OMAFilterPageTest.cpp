@@ -110,7 +110,15 @@ TEST_F(OMAFilterPageTest, ChangesReachTheWindowAtOnceAndCancelPutsBackWhatThePag
   // A ticked box and a list edited on the page reach the window with no Apply.
   Doc().SetChecked("equities", false);
   EXPECT_EQ(wnd->state->filterText.value, "0,1,0");
-  Doc().FillTextList("ExcludedSymbols", {"XYZ"}, "sellistitem", "li");
+  {
+    // As the page's Add button does: a new item with its text joins the list.
+    auto list = Doc().GetElement("ExcludedSymbols");
+    ASSERT_TRUE(list && list->Document());
+    auto item = list->Document()->CreateElement("li");
+    item->SetClassName(u"sellistitem");
+    item->SetInnerText(u"XYZ");
+    list->AppendChild(item);
+  }
   EXPECT_EQ(p.List(1), std::vector<std::string>{"XYZ"});
 
   EXPECT_TRUE(p.OKToCancel());

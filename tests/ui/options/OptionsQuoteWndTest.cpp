@@ -628,6 +628,26 @@ TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
   EXPECT_EQ(w->viewSettingsValue.value, "+1+0+1+1+0");
 }
 
+// Showing the ticket again empties its price and keeps everything else the trader chose.
+TEST_F(OptionsQuoteWndTest, ShowingTheTicketAgainEmptiesOnlyItsPrice) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  ASSERT_TRUE(w->ticketVisible);
+  m.ticket.SetPrice("1.25");
+  m.ticket.SetQuantity("7");
+  if (m.ticket.tifNames.size() > 1) m.ticket.tifIndex = static_cast<int>(m.ticket.tifNames.size()) - 1;
+  const std::string tif = m.ticket.TifText(), type = m.ticket.OrderTypeText();
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
+  ASSERT_FALSE(w->ticketVisible);
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
+  ASSERT_TRUE(w->ticketVisible);
+  EXPECT_EQ(m.ticket.priceText, "");
+  EXPECT_EQ(m.ticket.quantity, 7);
+  EXPECT_EQ(m.ticket.TifText(), tif);
+  EXPECT_EQ(m.ticket.OrderTypeText(), type);
+}
+
 TEST_F(OptionsQuoteWndTest, SettingsMakeTheHotButtonBarAndSetTheFontColoursOnce) {
   QVConfigOptionDefaults& o = *config.OptionDefaults();
   config.QuoteSettings().fonts["Q2L1SYMBOL"] = "Arial,18,B,N,N,65535";

@@ -21,6 +21,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandOptions.h"
+#include "commands/QVConfigCommands.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -1352,6 +1353,42 @@ TEST(OptionsQuoteCancelMark, TheCrossSpansTheCentredHalfOfTheLine) {
         if (d < half - 0.75) EXPECT_EQ(p, 0xFFFF0000u) << h << ": " << x << "," << y;
       }
   }
+}
+
+// With the trader's own "Cancel Order" command configured, an own order's mark runs that
+// command (from the orders window) on the order.
+TEST_F(OptionsQuoteWndTest, AnOwnOrdersMarkRunsTheTradersCancelOrderCommand) {
+  nbcommands::QVConfigCommands commands(&config);
+  auto configured = std::make_shared<CommandCancel>("Cancel Order");
+  configured->SetDescription("Cancel Mine");
+  commands.UserCommands.Set({{"Cancel Order", configured}}, true);
+  const nbcommands::CommandOutput saved = nbcommands::CommandOutput::Instance();
+  std::vector<std::string> traced;
+  nbcommands::CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
+    if (category == "COMMAND") traced.push_back(text);
+  };
+  bool ownCancel = false;
+  QVQuoteWnd::CancelRunner() = [&](const std::string&, const std::shared_ptr<CommandCancel>&) { ownCancel = true; };
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  OrderArgs args;
+  args.symbol = "!XYZ 250117C00050000";
+  args.side = 'S';
+  args.price = 1.30;
+  args.shares = 2;
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 2;
+  w->bookArea = RECT{0, 100, 400, 200};
+  w->rowHeight = 10;
+  w->bidLines = optionsquote::BuildBookLines({{1.10, 20, "CBOE"}}, {}, true);
+  w->askLines = optionsquote::BuildBookLines({{1.20, 40, "PHLX"}, {1.35, 10, "ISE"}}, {order}, false);
+  ASSERT_EQ(w->askLines[1].order, order);
+  w->OnBookClick(POINT{205, 115});
+  EXPECT_FALSE(ownCancel);
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].rfind("Orders Window Cancel Order/Cancel Mine", 0), 0u) << traced[0];
+  QVQuoteWnd::CancelRunner() = nullptr;
+  nbcommands::CommandOutput::Instance() = saved;
 }
 
 // An own order's line in the book cancels the order from its mark at the line's left edge

@@ -549,6 +549,44 @@ TEST_F(OptionsQuoteWndTest, TheShownBidAndAskFollowTheOptionsLevelOneUpdates) {
   EXPECT_DOUBLE_EQ(m.GetOptionAsk(), 0.41);
 }
 
+// An option command that filled the ticket leaves the window following its group's symbol:
+// an option the window moved to on its own gives way to the group's again.
+TEST_F(OptionsQuoteWndTest, AfterAnOptionCommandFillsTheTicketTheWindowFollowsItsGroupAgain) {
+  nbcommands::QVConfigCommands commands(&config);
+  nbcommands::OL2CommandDef fill;
+  fill.name = "Fill Ticket";
+  fill.side = 'B';
+  fill.route = "CBOE";
+  fill.orderType = "Limit";
+  fill.priceBase = 1;
+  fill.openingAmount = 3;
+  fill.action = 'T';
+  commands.UserOptCommandStrings.Set({{"Fill Ticket", fill}}, true);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  auto chain = Chain("XYZ");
+  const std::string grouped = chain->options[0]->symbol, own = chain->options[2]->symbol;
+  ASSERT_NE(w->GetGroup(), nullptr);
+  w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), grouped, {});
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return m.underlierSymbol == "XYZ" && m.optionSymbol == grouped; }));
+  m.OnChainReceived(chain);
+  const std::shared_ptr<const SymData> ownData =
+      SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("XYZ"), 1.0);
+  ASSERT_TRUE(ownData);
+  m.SetOptionSymbol(own);
+  ASSERT_EQ(m.optionSymbol, own);
+  std::shared_ptr<Quote> q = Quote::Get(own, true);
+  q->symData = ownData;
+  q->l1Valid = true;
+  q->bid = 1.10;
+  q->ask = 1.30;
+  w->pendingCommand = std::make_shared<CommandOptions>("Fill Ticket");
+  w->OnRunOptionCommand();
+  EXPECT_EQ(w->pendingCommand, nullptr) << "the command ran";
+  EXPECT_EQ(m.optionSymbol, grouped);
+}
+
 // A hot button's command is posted again by each change of the option's data until it runs:
 // the post that comes after it filled the ticket finds nothing pending, and Enter still sends
 // the side the command chose.
@@ -1528,6 +1566,30 @@ TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) 
   EXPECT_TRUE(scaled(at96.levelOneRow, at144.levelOneRow));
   EXPECT_GT(at96.picker, 0);
   EXPECT_GT(at96.bookRow, 0);
+}
+
+// The book's header row is a white bar with black rules along its top and bottom and at the
+// right edge of each caption cell.
+TEST_F(OptionsQuoteWndTest, TheBookHeaderHasBlackRulesAroundItsCaptions) {
+  config.QuoteSettings().level2Flags[0] = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->RecalcLayout();
+  ASSERT_TRUE(w->bookHeaderRow);
+  CRect client;
+  w->CWnd::GetClientRect(&client);
+  nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+  w->PaintContent(canvas);
+  const nbui::draw::BitsView v = canvas.GetView();
+  const uint32_t black = GraphicsUnits::ToArgb(0), white = GraphicsUnits::ToArgb(0xFFFFFF);
+  const int pt = nbui::controls::PointsToPixels(1);
+  const RECT cell = w->bidColumnRects[0];
+  const int top = w->bookArea.top - nbrt::DpiPoints::ToPixels(6) - w->roleFonts[QVOptionsQuote::kTicketLabels].pixels;
+  const int x = w->bookArea.left + 1;
+  EXPECT_EQ(v.At(x, top), black) << "the top rule";
+  EXPECT_EQ(v.At(x, w->bookArea.top - 1), black) << "the bottom rule";
+  EXPECT_EQ(v.At(cell.right - pt, top + pt + 1), black) << "the cell's right edge";
+  EXPECT_EQ(v.At(cell.right - pt - 1, top + pt + 1), white);
 }
 
 // A price differential draws a rule over the line whose price jumps by more than the setting

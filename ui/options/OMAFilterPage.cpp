@@ -40,6 +40,11 @@ ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {
 }  // namespace
 
 void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard) {
+  for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",; \n\r\t"))
+    if (!piece.empty() && std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(std::move(piece));
+}
+
+void PasteSortedSymbolsInto(std::vector<std::string>& list, std::string_view clipboard) {
   // The list and the pasted pieces as one set, in byte order.
   std::set<std::string> items(list.begin(), list.end());
   for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",.; \n\r\t"))
@@ -121,7 +126,7 @@ void QVFormWindowsOMA::PasteInto(std::string_view listId) {
   const HtmlDoc doc(all);
   std::vector<std::string> items;
   doc.GetChildTexts(listId, items);
-  PasteSymbolsInto(items, clipboardText ? clipboardText() : plat::GetClipboardText());
+  PasteSortedSymbolsInto(items, clipboardText ? clipboardText() : plat::GetClipboardText());
   {
     Suppress quiet(*this);
     doc.FillTextList(listId, items, kItemClass, "li");

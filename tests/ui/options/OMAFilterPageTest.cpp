@@ -23,7 +23,7 @@ using plat::RECT;
 using nbui::html::HtmlDoc;
 using nbui::options::LayoutOptionsMostActive;
 using nbui::options::NBOptionsMostActive;
-using nbui::options::PasteSymbolsInto;
+using nbui::options::PasteSortedSymbolsInto;
 using nbui::options::QVFormWindowsOMA;
 
 using nbrt::SetScreenDpiProvider;
@@ -48,7 +48,7 @@ TEST(OMAFilterPaste, SplitsAtEverySeparatorAndSortsWithoutDuplicates) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.clipboard);
-    PasteSymbolsInto(c.list, c.clipboard);
+    PasteSortedSymbolsInto(c.list, c.clipboard);
     EXPECT_EQ(c.list, c.expected);
   }
 }

@@ -72,13 +72,18 @@ AChartStyle AChartStyle::FromColors(uint32_t background, uint32_t foreground, ui
 }
 
 std::string AChartStyle::GetStudiesString() const {
-  size_t channels = 0;
-  for (const auto& s : studies) channels += KindKey(s) == "lrc";
-  size_t skip = channels > 20 ? channels - 20 : 0;
+  // The 20 newest trend lines and regression channels together are kept.
+  auto capped = [](const std::string& s) {
+    const auto key = KindKey(s);
+    return key == "tl" || key == "lrc";
+  };
+  size_t lines = 0;
+  for (const auto& s : studies) lines += capped(s);
+  size_t skip = lines > 20 ? lines - 20 : 0;
   std::string out;
   DelimitedWriter w(out, U';', cfgtext::InvalidUtf8::kKeep);
   for (const auto& s : studies) {
-    if (KindKey(s) == "lrc" && skip) {
+    if (capped(s) && skip) {
       --skip;
       continue;
     }

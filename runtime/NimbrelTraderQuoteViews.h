@@ -157,7 +157,8 @@ class N_ChartPoint {
   virtual double GetLow() const = 0;
   virtual double GetClose() const = 0;
   virtual int64_t GetVolume() const = 0;
-  virtual int64_t GetTimeSeconds() const = 0;
+  // The bar's start in whole seconds.
+  virtual int64_t GetTime() const = 0;
 
  protected:
   ~N_ChartPoint() = default;
@@ -167,9 +168,9 @@ class N_ChartPoint {
 class N_Chart {
  public:
   // The finished bars and the current bar.
-  virtual int32_t GetBarCount() const = 0;
+  virtual uint64_t GetSize() const = 0;
   // A finished bar for an index below their number, else the current bar.
-  virtual const N_ChartPoint& GetBar(int32_t index) const = 0;
+  virtual const N_ChartPoint& GetPoint(uint64_t index) const = 0;
 
  protected:
   ~N_Chart() = default;

@@ -43,7 +43,7 @@ struct ChartPoint final : nbrt::NimbrelTrader::N_ChartPoint {
   double GetLow() const override { return low; }
   double GetClose() const override { return close; }
   int64_t GetVolume() const override { return volume; }
-  int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
+  int64_t GetTime() const override { return time / plat::kTicksPerSecond; }
 
   // Folds a trade into this bar; never starts a new bar (a trade of a later period is folded
   // in all the same). Nothing when the time is 0 or its bar start comes out 0.
@@ -81,10 +81,10 @@ class MsgHistChart final : public nbrt::Message, public nbrt::NimbrelTrader::N_C
   bool historyExhausted = false;
 
   // Finished bars and the current bar, as the extension interface sees them.
-  int32_t GetBarCount() const override { return static_cast<int32_t>(bars.size()) + 1; }
-  // A finished bar below their number, else the current bar (also for a negative index).
-  const nbrt::NimbrelTrader::N_ChartPoint& GetBar(int32_t index) const override {
-    return index >= 0 && static_cast<size_t>(index) < bars.size() ? bars[static_cast<size_t>(index)] : currentBar;
+  uint64_t GetSize() const override { return static_cast<uint64_t>(bars.size()) + 1; }
+  // A finished bar below their number, else the current bar (also for any larger index).
+  const nbrt::NimbrelTrader::N_ChartPoint& GetPoint(uint64_t index) const override {
+    return index < bars.size() ? bars[static_cast<size_t>(index)] : currentBar;
   }
   // The elements: the finished bars, then the current bar.
   size_t ElementCount() const { return bars.size() + 1; }

@@ -2,6 +2,7 @@
 // copy and the colour scheme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 #include <vector>
@@ -167,6 +168,25 @@ TEST(StyleText, StudyListKeepsTheLast20Channels) {
   EXPECT_EQ(back.studies.back(), "sma_1");
   back.SetStudiesFromString("or_1_2;sma_3");
   EXPECT_EQ(back.studies, (std::vector<std::string>{"sma_3"}));
+}
+
+TEST(StyleText, TrendLinesAndChannelsShareTheCapOf20AndFibonacciLinesAreAllKept) {
+  // 25 trend lines, 3 channels and 30 Fibonacci lines interleaved: the first 8 of the 28
+  // trend lines and channels in list order are dropped.
+  AChartStyle s;
+  s.studies.clear();
+  std::vector<std::string> capped;
+  for (int i = 0; i < 30; ++i) {
+    if (i < 25) s.studies.push_back("tl_" + std::to_string(i)), capped.push_back(s.studies.back());
+    if (i == 5 || i == 15 || i == 24) s.studies.push_back("lrc_" + std::to_string(i)), capped.push_back(s.studies.back());
+    s.studies.push_back("fl_" + std::to_string(i));
+  }
+  const AChartStyle back = AChartStyle::Parse(AChartStyle::ToText(s));
+  std::vector<std::string> expected;
+  for (const std::string& study : s.studies)
+    if (std::find(capped.begin(), capped.begin() + 8, study) == capped.begin() + 8) expected.push_back(study);
+  EXPECT_EQ(back.studies, expected);
+  EXPECT_EQ(back.studies.size(), 50u);
 }
 
 TEST(StyleColours, DefaultStyleScheme) {

@@ -149,14 +149,16 @@ std::string FormatVolumeValue(double value) { return chartstudies::FormatVolume(
 // ---- grid lines --------------------------------------------------------------------------
 
 Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-                     bool intraday, int32_t session, OscillatorGuides guides)
+                     bool intraday, int32_t session, OscillatorGuides guides, int32_t periodCode, bool labelsRight)
     : DisplayElement(pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left, pane.rect.bottom - pane.rect.top),
       pane_(std::move(pane)),
       colours_(colours),
       horizontal_(horizontal),
       vertical_(vertical),
       intraday_(intraday),
-      session_(session) {
+      session_(session),
+      periodCode_(periodCode >= 0 ? periodCode : intraday ? 1 : 8),
+      labelsRight_(labelsRight) {
   if (pane_.kind == 5) {
     if (guides.rsi) guides_.push_back({70, 50, 30});
     if (guides.stochastics) guides_.push_back({80, 50, 20});
@@ -193,65 +195,200 @@ bool Gridlines::IsGuide(double v) const {
 void Gridlines::DrawGuides(const BitsView& view) const {
   const RECT& r = pane_.rect;
   const int32_t right = r.left + pane_.plotWidth;
-  const auto band = ToPremultipliedARGB(colours_.foreground, 13), line = ToPremultipliedARGB(colours_.foreground, 120);
+  const auto band = ToPremultipliedARGB(colours_.foreground, 13);
+  const int32_t one = std::max(1, PointsToPixels(0.75));
   for (const auto& [high, middle, low] : guides_) {
-    const int32_t yh = pane_.ValueToY(high), ym = pane_.ValueToY(middle), yl = pane_.ValueToY(low);
-    if (yh >= r.top) view.BlendRect(RECT{r.left, r.top, right, std::min(yh + 1, r.bottom)}, band);
+    const int32_t yh = pane_.ValueToY(high), yl = pane_.ValueToY(low);
+    if (yh >= r.top) view.BlendRect(RECT{r.left, r.top, right, std::min(yh + one, r.bottom)}, band);
     if (yl < r.bottom) view.BlendRect(RECT{r.left, std::max(yl, r.top), right, r.bottom}, band);
-    for (int32_t y : {yh, yl})
-      if (y >= r.top && y < r.bottom) view.BlendRect(RECT{r.left, y, right, y + 1}, line);
-    if (ym >= r.top && ym < r.bottom)
-      for (int32_t x = r.left; x < right; x += 7) view.BlendRect(RECT{x, ym, std::min(x + 3, right), ym + 1}, line);
   }
 }
 
-void Gridlines::DrawSessionMarks(const BitsView& view) const {
-  if (pane_.count < 2) return;
-  EasternHours eastern;
-  const int32_t slot = pane_.SlotWidth();
-  const auto open = ToPremultipliedARGB(colours_.up, 200), close = ToPremultipliedARGB(colours_.Grid(), 200);
-  bool inSession = false, closed = false;
-  int32_t day = -1;
-  for (int32_t i = pane_.first; i < pane_.first + pane_.count - 1; ++i) {
-    const ChartPoint* b = ElementAt(pane_, i);
-    if (!b || b->time == 0) continue;
-    const DateTimeParts& p = eastern.Parts(b->time);
-    const int32_t minute = p.time.hours * 60 + p.time.minutes;
-    if (p.day != day) inSession = closed = false, day = p.day;
-    const int32_t x = pane_.BarToX(i) - slot / 2;
-    if (!inSession && !closed && minute >= 570 && minute < 960) {
-      view.BlendRect(RECT{x, pane_.rect.top, x + 1, pane_.rect.bottom}, open);
-      inSession = true;
-    } else if (inSession && minute >= 960) {
-      view.BlendRect(RECT{x, pane_.rect.top, x + 1, pane_.rect.bottom}, close);
-      inSession = false;
-      closed = true;
+namespace {
+
+// Dash tiles: 7 scaled pixels long, the first half lit, 0.875 scaled pixels thick.
+struct DashTile {
+  int32_t length, on, thickness;
+};
+DashTile TheDashTile() {
+  const int32_t length = std::max(2, PointsToPixels(7 * 0.75));
+  return {length, length / 2, std::max(1, PointsToPixels(0.875 * 0.75))};
+}
+
+// a less b, as up to four rectangles.
+template <typename Out>
+void CutOut(const Gridlines::Line& a, RECT b, Out&& out) {
+  const RECT& r = a.rect;
+  if (b.left >= r.right || b.right <= r.left || b.top >= r.bottom || b.bottom <= r.top) {
+    out(a);
+    return;
+  }
+  auto piece = [&](RECT p) {
+    if (p.left < p.right && p.top < p.bottom) {
+      Gridlines::Line l = a;
+      l.rect = p;
+      out(l);
+    }
+  };
+  const int32_t top = std::max(r.top, b.top), bottom = std::min(r.bottom, b.bottom);
+  piece(RECT{r.left, r.top, r.right, top});
+  piece(RECT{r.left, bottom, r.right, r.bottom});
+  piece(RECT{r.left, top, std::max(r.left, b.left), bottom});
+  piece(RECT{std::min(r.right, b.right), top, r.right, bottom});
+}
+
+}  // namespace
+
+const std::vector<Gridlines::Line>& Gridlines::Lines() const {
+  if (!haveLines_) {
+    lines_ = MakeLines();
+    haveLines_ = true;
+  }
+  return lines_;
+}
+
+std::vector<Gridlines::Line> Gridlines::MakeLines() const {
+  std::vector<Line> lines;
+  const RECT& r = pane_.rect;
+  const DashTile tile = TheDashTile();
+  const uint32_t grid = colours_.foreground;
+  const uint32_t minor = ToPremultipliedARGB(grid, 80), major = ToPremultipliedARGB(grid, 120);
+  const uint32_t border = ToPremultipliedARGB(grid, 80), separator = ToPremultipliedARGB(grid, 220);
+  const uint32_t sessionOpen = ToPremultipliedARGB(colours_.up, 200), sessionClose = ToPremultipliedARGB(grid, 200);
+  const int32_t spacing = PointsToPixels(12 * 0.75), one = std::max(1, PointsToPixels(0.75));
+  // A line that replaces what is drawn cuts its rectangle out of the earlier ones.
+  auto add = [&](RECT rect, uint32_t colour, uint8_t dash, bool replaces) {
+    if (rect.left >= rect.right || rect.top >= rect.bottom) return;
+    if (replaces) {
+      std::vector<Line> kept;
+      kept.reserve(lines.size() + 4);
+      for (const Line& l : lines) CutOut(l, rect, [&](const Line& piece) { kept.push_back(piece); });
+      lines.swap(kept);
+    }
+    lines.push_back(Line{rect, colour, dash, dash == 1 ? rect.left : rect.top});
+  };
+  const int32_t right = r.left + pane_.plotWidth;
+  auto horizontalDash = [&](int32_t y, uint32_t colour, bool replaces) {
+    add(RECT{r.left, y, right, y + tile.thickness}, colour, 1, replaces);
+  };
+  auto verticalDash = [&](int32_t x, uint32_t colour, bool replaces) {
+    add(RECT{x, r.top, x + tile.thickness, r.bottom}, colour, 2, replaces);
+  };
+  auto solidColumn = [&](int32_t x, uint32_t colour) { add(RECT{x, r.top, x + 1, r.bottom}, colour, 0, true); };
+
+  // The oscillators' guides: solid at the outer values, dashed at the middle.
+  for (const auto& [high, middle, low] : guides_) {
+    const int32_t yh = pane_.ValueToY(high), ym = pane_.ValueToY(middle), yl = pane_.ValueToY(low);
+    const uint32_t guide = ToPremultipliedARGB(grid, 120);
+    if (yh >= r.top && yh < r.bottom) add(RECT{r.left, yh, right, yh + 1}, guide, 0, false);
+    if (ym >= r.top && ym < r.bottom) horizontalDash(ym, major, false);
+    if (yl >= r.top && yl < r.bottom) add(RECT{r.left, yl, right, yl + 1}, guide, 0, false);
+  }
+
+  // Bars from the first shown: bar i at the pane's left + c x i, c the pixels per bar.
+  const int32_t n = pane_.series ? std::max(0, std::min(pane_.count, ElementCount(*pane_.series) - pane_.first)) : 0;
+  const double c = n > 0 ? static_cast<double>(pane_.plotWidth) / n : 0;
+  auto barX = [&](int32_t i) { return r.left + static_cast<int32_t>(std::lround(c * i)); };
+  auto timeOf = [&](int32_t i) { return pane_.series->Element(static_cast<size_t>(pane_.first + i)).time; };
+
+  if (vertical_ && n > 0) {
+    // A minor line at every bar when the bars are wide apart.
+    if (c > spacing)
+      for (int32_t i = 0; i < n; ++i) verticalDash(barX(i), minor, false);
+    // Major lines at the bars that open an hour, a day, a month or a year.
+    const int32_t p = periodCode_;
+    const int32_t level = p >= 1 && p <= 4 ? 7 : p >= 5 && p <= 7 ? 8 : p == 8 ? 10 : 11;
+    int32_t lastX = 0;
+    int64_t previousLevel = 0;
+    for (int32_t i = 0; i + 1 < n; ++i) {
+      const int64_t t = timeOf(i);
+      const int64_t atLevel = FloorToBarPeriod(level, t);
+      const bool boundary = FloorToBarPeriod(p, t) == atLevel || (i > 0 && previousLevel != atLevel);
+      previousLevel = atLevel;
+      if (!boundary) continue;
+      const int32_t x = barX(i) - r.left;
+      if (lastX != 0 && x <= lastX + spacing) continue;
+      verticalDash(r.left + x, major, true);
+      lastX = x;
     }
   }
+
+  // Horizontal lines at the grid's values (the guides' rows have theirs).
+  if (horizontal_)
+    for (double v : values) {
+      if (IsGuide(v)) continue;
+      const int32_t y = pane_.ValueToY(v);
+      if (y >= r.top && y < r.bottom) horizontalDash(y, minor, false);
+    }
+
+  if (intraday_ && n >= 2) {
+    EasternHours eastern;
+    // The regular session's open, its close and the next morning, on a chart of the
+    // extended hours.
+    if (session_ == 1 || session_ == 2) {
+      int32_t stage = 0;
+      for (int32_t i = 0; i + 1 < n; ++i) {
+        const int64_t t = timeOf(i);
+        if (t == 0) continue;
+        const DateTimeParts& parts = eastern.Parts(t);
+        const int32_t hour = parts.time.hours;
+        if (stage == 2 && hour < 12) {
+          solidColumn(barX(i), sessionClose);
+          stage = 0;
+        }
+        if (stage == 0 && (hour >= 10 || (hour == 9 && parts.time.minutes >= 30))) {
+          solidColumn(barX(i), sessionOpen);
+          stage = 1;
+        } else if (stage == 1 && hour >= 16) {
+          solidColumn(barX(i), sessionClose);
+          stage = 2;
+        }
+      }
+    }
+    // A separator at each bar of a later day.
+    auto dayKey = [&](int64_t t) {
+      const DateTimeParts& parts = eastern.Parts(t);
+      return (static_cast<int32_t>(parts.year) * 16 + parts.month) * 32 + parts.day;
+    };
+    int32_t lastDay = dayKey(timeOf(0));
+    for (int32_t i = 1; i < n; ++i) {
+      const int64_t t = timeOf(i);
+      if (t == 0) continue;
+      const int32_t day = dayKey(t);
+      if (day <= lastDay) continue;
+      solidColumn(barX(i), separator);
+      lastDay = day;
+    }
+  }
+
+  // The borders: the bottom and the side of the value labels.
+  add(RECT{r.left, r.bottom - one, r.right, r.bottom}, border, 0, true);
+  if (labelsRight_)
+    add(RECT{r.right - one, r.top, r.right, r.bottom}, border, 0, true);
+  else
+    add(RECT{r.left, r.top, r.left + one, r.bottom}, border, 0, true);
+  return lines;
 }
 
 void Gridlines::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
-  const auto grid = ToArgb(colours_.Grid());
-  if (intraday_ && pane_.series) {
+  if (intraday_ && pane_.series && session_ != 0) {
     // Extended hours shaded (before 9:30 in the up colour, from 16:00 in the foreground), in
-    // runs of bars; days separated by a line. The grid is drawn first over the plain
-    // background, so a shade is filled in its colour over the background, not blended.
+    // runs of bars. The grid is drawn first over the plain background, so a shade is filled
+    // in its colour over the background, not blended.
     EasternHours eastern;
     const int32_t slot = pane_.SlotWidth();
     const uint32_t background = ToArgb(colours_.background);
     const uint32_t shades[] = {AlphaBlendARGB(ToPremultipliedARGB(colours_.up, 40), background),
                                AlphaBlendARGB(ToPremultipliedARGB(colours_.foreground, 40), background)};
-    std::vector<int32_t> separators;
     int32_t runKind = 0, runLeft = 0, runRight = 0;
     auto flush = [&] {
-      if (runKind != 0 && session_ != 0)
+      if (runKind != 0)
         view.FillRect(RECT{runLeft, pane_.rect.top, runRight, pane_.rect.bottom}, shades[runKind - 1]);
       runKind = 0;
     };
-    int32_t lastDay = -1;
     for (int32_t i = pane_.first; i < pane_.first + pane_.count; ++i) {
       const ChartPoint* b = ElementAt(pane_, i);
       if (!b || b->time == 0) continue;
@@ -265,44 +402,48 @@ void Gridlines::Draw(nbui::draw::Canvas& canvas) {
         runLeft = x - slot / 2;
       }
       runRight = x - slot / 2 + std::max(1, slot);
-      if (lastDay != -1 && p.day != lastDay) separators.push_back((pane_.BarToX(i - 1) + x) / 2);
-      lastDay = p.day;
     }
     flush();
-    for (int32_t xl : separators)
-      view.BlendRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, ToPremultipliedARGB(colours_.Grid(), 220));
-    if (session_ == 1 || session_ == 2) DrawSessionMarks(view);
   }
   DrawGuides(view);
-  if (horizontal_)
-    for (double v : values) {
-      if (IsGuide(v)) continue;
-      const int32_t y = pane_.ValueToY(v);
-      view.FillRect(RECT{pane_.rect.left, y, pane_.rect.left + pane_.plotWidth, y + 1}, grid);
+  const RECT bounds = view.GetBounds();
+  const DashTile tile = TheDashTile();
+  for (const Line& l : Lines()) {
+    const RECT r = IntersectRect(l.rect, bounds);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    if (l.dash == 0) {
+      view.BlendRect(r, l.colour);
+      continue;
     }
-  if (vertical_) {
-    // Time boundaries at least 12 pixels apart.
-    EasternHours eastern;
-    const int32_t spacing = 12;
-    int32_t lastX = INT32_MIN;
-    DateTimeParts pa;
-    bool havePrevious = false;
-    for (int32_t i = pane_.first; i < pane_.first + pane_.count; ++i) {
-      const ChartPoint* b = ElementAt(pane_, i);
-      if (!b || b->time == 0) continue;
-      const DateTimeParts pb = eastern.Parts(b->time);
-      const bool boundary = havePrevious && (intraday_ ? pa.day != pb.day || pa.time.hours != pb.time.hours
-                                                       : pa.month != pb.month || pa.year != pb.year);
-      pa = pb;
-      havePrevious = true;
-      if (!boundary) continue;
-      const int32_t xl = (pane_.BarToX(i - 1) + pane_.BarToX(i)) / 2;
-      if (lastX != INT32_MIN && xl <= lastX + spacing) continue;
-      lastX = xl;
-      view.FillRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, grid);
+    // Dashes: the lit first half of each tile from the line's origin, blended pixel by pixel
+    // (a run of one colour underneath blends once).
+    const int32_t from = l.dash == 1 ? r.left : r.top, to = l.dash == 1 ? r.right : r.bottom;
+    int32_t start = (from - l.origin) % tile.length;
+    if (start < 0) start += tile.length;
+    uint32_t under = view.At(r.left, r.top), blended = AlphaBlendARGB(l.colour, under);
+    auto blend = [&](uint32_t& pixel) {
+      if (pixel != under) {
+        under = pixel;
+        blended = AlphaBlendARGB(l.colour, under);
+      }
+      pixel = blended;
+    };
+    int32_t rowPhase = start;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = view.Row(y);
+      if (l.dash == 1) {
+        int32_t phase = start;
+        for (int32_t x = r.left; x < r.right; ++x) {
+          if (phase < tile.on) blend(row[x]);
+          if (++phase == tile.length) phase = 0;
+        }
+      } else {
+        if (rowPhase < tile.on)
+          for (int32_t x = r.left; x < r.right; ++x) blend(row[x]);
+        if (++rowPhase == tile.length) rowPhase = 0;
+      }
     }
   }
-  view.FillRect(RECT{pane_.rect.left, pane_.rect.bottom - 1, pane_.rect.right, pane_.rect.bottom}, grid);
 }
 
 // ---- series ------------------------------------------------------------------------------

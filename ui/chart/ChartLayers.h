@@ -55,9 +55,22 @@ class Gridlines : public nbui::draw::DisplayElement {
  public:
   // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart and
   // mark the regular session's open and close).
+  // periodCode: the chart's bar period (its time boundaries; -1: 1 minute when intraday, else
+  // a day); labelsRight: the value labels' side, where the pane's border runs.
   Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-            bool intraday, int32_t session = 0, OscillatorGuides guides = {});
+            bool intraday, int32_t session = 0, OscillatorGuides guides = {}, int32_t periodCode = -1,
+            bool labelsRight = true);
   void Draw(nbui::draw::Canvas& canvas) override;
+  // One line of the grid: solid, or dashed along x (1) or y (2) from `origin`.
+  struct Line {
+    plat::RECT rect{};
+    uint32_t colour = 0;  // premultiplied
+    uint8_t dash = 0;
+    int32_t origin = 0;
+  };
+  // The lines over the shading, in drawing order, each cut where a later one replaces it
+  // (made at the first drawing, then kept).
+  const std::vector<Line>& Lines() const;
   // The values the horizontal lines and the guides are drawn at (the value labels take them);
   // a grid value on a guide's row gives way to the guide.
   std::vector<double> values;
@@ -68,13 +81,17 @@ class Gridlines : public nbui::draw::DisplayElement {
   bool IsGuide(double v) const;
   // Tinted bands beyond the outer guides, solid lines at them and a dashed one at the middle.
   void DrawGuides(const nbui::draw::BitsView& view) const;
-  // A line at the first bar of every regular session and at the first after its close.
-  void DrawSessionMarks(const nbui::draw::BitsView& view) const;
+  // The lines of the grid, the guides, the session marks, the day separators and the borders.
+  std::vector<Line> MakeLines() const;
 
   OffDrawParamPaneRange pane_;
   ChartColours colours_;
   bool horizontal_, vertical_, intraday_;
   int32_t session_;
+  int32_t periodCode_;
+  bool labelsRight_;
+  mutable std::vector<Line> lines_;
+  mutable bool haveLines_ = false;
   std::vector<std::array<double, 3>> guides_;  // high, middle, low
 };
 

@@ -177,7 +177,9 @@ RECT ChartLayout::PlotRect() const {
 
 namespace {
 
-double Round4(double v) { return std::round(v * 10000) / 10000; }
+// A pane's top rounded up and its bottom rounded down to a multiple of 0.0001.
+double Up4(double v) { return std::ceil(v * 10000 - 1e-6) / 10000; }
+double Down4(double v) { return std::floor(v * 10000 + 1e-6) / 10000; }
 
 }  // namespace
 
@@ -381,22 +383,29 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   // The offset is a share of the range: a Ctrl drag over the pane's height moves the bars
   // with the pointer whatever their price.
   const double mid = (hi + lo) / 2 + (hi - lo) * param.priceOffset;
-  const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
+  const double half = (hi - lo) / 2 * param.priceScale;
   struct Bounds {
     int32_t kind;
     double top, bottom;
   };
-  std::vector<Bounds> bounds{{1, Round4(mid + half), Round4(mid - half)}};
+  // Rounded outward; a pane narrower than 0.01 is widened by 0.005 each way.
+  double priceTop = Up4(mid + half), priceBottom = Down4(mid - half);
+  if (priceTop - priceBottom < 0.01 - 1e-9) {
+    priceTop += 0.005;
+    priceBottom -= 0.005;
+  }
+  std::vector<Bounds> bounds{{1, priceTop, priceBottom}};
   for (int32_t k : kLower) {
     if (!ranges[k].present) continue;
     if (k == 3) {
       const double v = std::max(vol, ranges[3].present && ranges[3].max > -1e300 ? ranges[3].max : 0.0);
-      bounds.push_back({k, v > 0 ? v * 1.05 : 1, 0});
+      // From 0: 2.5 % above the highest bar.
+      bounds.push_back({k, v > 0 ? Up4(v * 1.025) : 1, 0});
     } else {
       // 5 % padding; a flat range keeps at least 0.01.
       const double r = ranges[k].max - ranges[k].min;
-      double top = std::ceil(((ranges[k].min + ranges[k].max + 1.05 * r) / 2) * 10000 - 1e-6) / 10000;
-      double bottom = std::floor(((ranges[k].min + ranges[k].max - 1.05 * r) / 2) * 10000 + 1e-6) / 10000;
+      double top = Up4((ranges[k].min + ranges[k].max + 1.05 * r) / 2);
+      double bottom = Down4((ranges[k].min + ranges[k].max - 1.05 * r) / 2);
       if (top - bottom < 0.01) {
         top += 0.005;
         bottom -= 0.005;

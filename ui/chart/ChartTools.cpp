@@ -92,18 +92,13 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
   double t0, t1;
   if (!ClipSegment(s, bounds, t0, t1)) return;
   const double x0 = s.x0, y0 = s.y0, dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
-  const double length = std::hypot(bx - ax, by - ay);
-  // Stroke 0 solid, 1 dots, 2 dashes: drawn as pieces along the segment.
-  const double on = stroke == 2 ? 6 : stroke == 1 ? 2 : length + 1, off = stroke == 2 ? 4 : stroke == 1 ? 3 : 0;
-  for (double from = 0; from < length || (length == 0 && from == 0); from += on + off) {
-    const double to = std::min(length, from + on);
-    const double f0 = length > 0 ? from / length : 0, f1 = length > 0 ? to / length : 0;
-    const int32_t px0 = static_cast<int32_t>(std::lround(ax + (bx - ax) * f0)) - origin.left;
-    const int32_t py0 = static_cast<int32_t>(std::lround(ay + (by - ay) * f0)) - origin.top;
-    const int32_t px1 = static_cast<int32_t>(std::lround(ax + (bx - ax) * f1)) - origin.left;
-    const int32_t py1 = static_cast<int32_t>(std::lround(ay + (by - ay) * f1)) - origin.top;
-    const bool steep = std::abs(by - ay) > std::abs(bx - ax);
+  const bool steep = std::abs(dy) > std::abs(dx);
+  // A piece from fraction f0 to f1 of the whole segment, `width` pixels across.
+  auto piece = [&](double f0, double f1) {
+    const int32_t px0 = static_cast<int32_t>(std::lround(x0 + dx * f0)) - origin.left;
+    const int32_t py0 = static_cast<int32_t>(std::lround(y0 + dy * f0)) - origin.top;
+    const int32_t px1 = static_cast<int32_t>(std::lround(x0 + dx * f1)) - origin.left;
+    const int32_t py1 = static_cast<int32_t>(std::lround(y0 + dy * f1)) - origin.top;
     for (int32_t w = 0; w < width; ++w) {
       const int32_t o = w - width / 2;
       if (steep)
@@ -111,7 +106,30 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
       else
         DrawChartLine(view, px0, py0 + o, px1, py1 + o, colour, true);
     }
-    if (length == 0) break;
+  };
+  if (stroke != 1 && stroke != 2) {
+    piece(t0, t1);
+    return;
+  }
+  // Dotted and dashed in steps of 4 x the width from the segment's start: a dot of the pen
+  // at every other step, or a dash over every other step.
+  const double length = std::hypot(dx, dy), step = 4.0 * width;
+  if (!(length > 1e-8) || !(step > 1e-8)) return;
+  const int64_t n = std::min<int64_t>(static_cast<int64_t>(length / step), (int64_t{1} << 30) - 1);
+  const int64_t last = std::max<int64_t>(n, 1);
+  int64_t i = static_cast<int64_t>(std::floor(t0 * length / step));
+  i -= i % 2;
+  const int64_t end = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(t1 * length / step)) + 1);
+  for (i = std::max<int64_t>(i, 0); i < end; i += 2) {
+    const double f0 = static_cast<double>(i) * step / length;
+    if (stroke == 1) {
+      // The dot: as long as the pen is wide.
+      const double half = width / 2.0 / length;
+      piece(std::max(0.0, f0 - half), f0 + half - 1.0 / length);
+    } else {
+      // The dash's last pixel is the one before the next step.
+      piece(f0, std::max(f0, (static_cast<double>(i + 1) * step - 1) / length));
+    }
   }
 }
 
@@ -392,20 +410,29 @@ PlotParam::Ptr MovedDrawingTool(const PlotParam& tool, const MouseLoc& press, co
   return tool.Clone();
 }
 
-std::shared_ptr<FibonacciLinesPlotParam> FibonacciFromPoints(const TrendlinePlotParam::Spec& points) {
+std::shared_ptr<FibonacciLinesPlotParam> FibonacciFromPoints(const TrendlinePlotParam::Spec& points,
+                                                             const FibonacciLinesPlotParam* tool) {
   FibonacciLinesPlotParam::Spec spec;
+  if (tool) {
+    spec = tool->Read();
+  } else {
+    spec.colour = points.colour;
+  }
   spec.startPrice = points.firstPrice;
   spec.endPrice = points.secondPrice;
-  spec.colour = points.colour;
   spec.symbol = points.symbol;
   return FibonacciLinesPlotParam::Make(spec);
 }
 
-std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& points) {
+std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& points, const LRCPlotParam* tool) {
   LRCPlotParam::Spec spec;
+  if (tool) {
+    spec = tool->Read();
+  } else {
+    spec.colour = points.colour;
+  }
   spec.firstTime = points.firstTime;
   spec.secondTime = points.secondTime;
-  spec.colour = points.colour;
   spec.symbol = points.symbol;
   return LRCPlotParam::Make(spec);
 }
@@ -441,16 +468,33 @@ void ToolLinesLayer::DrawFibonacci(nbui::draw::Canvas& canvas, const OffDrawPara
   const auto lines = chartstudies::PlaceFibonacciLines(FibonacciPaneOf(pane), spec.startPrice, spec.endPrice,
                                                        LevelStyles(spec), offset, c, h);
   const GraphicsUnits::argb_color colour = ToPremultipliedARGB(spec.colour, alpha);
-  const int32_t width = spec.width + (selected ? 1 : 0);
+  // The pen: the line width x 0.875 scaled pixels, one such unit wider while selected.
+  const double unit = DpiPoints::ToPixelsExact(0.875);
+  const double pen = spec.width * unit, shownPen = pen + (selected ? unit : 0);
   const COLORREF text = GraphicsUnits::BlendRgb(0.25, spec.colour, colours_.text) & 0xFFFFFF;
   for (const chartstudies::FibonacciLine& line : lines) {
-    // Dotted 2 on 3 off, dashed 6 on 4 off, from the labels' end to the pane's right.
-    const int32_t on = line.stroke == 1 ? 2 : line.stroke == 2 ? 6 : 1 << 30, off = line.stroke == 1 ? 3 : 4;
-    const int32_t from = pane.rect.left + 7 * c + (offset != 0 ? 7 * c : 0);
-    for (int32_t x = from; x < pane.rect.right; x += on + off) {
-      const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(pane.rect.right, int64_t{x} + on));
-      const int32_t top = line.y - width / 2;
-      view.BlendRect(RECT{x - clip.left, top - clip.top, x1 - clip.left, top + width - clip.top}, colour);
+    // From the pane's right to the labels' end; dotted and dashed in steps of 4 x the pen, a
+    // dotted line's dots twice as wide as the pen.
+    const int32_t width = std::max(1, static_cast<int32_t>(std::lround(line.stroke == 1 ? 2 * shownPen : shownPen)));
+    const int32_t from = pane.rect.left + 7 * c + (offset != 0 ? 7 * c : 0), right = pane.rect.right;
+    const int32_t top = line.y - width / 2;
+    auto span = [&](double x0, double x1) {
+      const int32_t a = static_cast<int32_t>(std::lround(std::max<double>(x0, from)));
+      const int32_t b = static_cast<int32_t>(std::lround(std::min<double>(x1, right)));
+      if (a < b) view.BlendRect(RECT{a - clip.left, top - clip.top, b - clip.left, top + width - clip.top}, colour);
+    };
+    const double length = right - from, step = 4 * pen;
+    if (line.stroke != 1 && line.stroke != 2) {
+      span(from, right);
+    } else if (length > 1e-8 && step > 1e-8) {
+      const int64_t n = std::min<int64_t>(static_cast<int64_t>(length / step), (int64_t{1} << 30) - 1);
+      for (int64_t i = 0; i < std::max<int64_t>(n, 1); i += 2) {
+        const double at = right - static_cast<double>(i) * step;
+        if (line.stroke == 1)
+          span(at - width / 2.0, at + width / 2.0);
+        else
+          span(at - step, at);
+      }
     }
     if (line.labelled)
       canvas.DrawTextInRect(chartstudies::FibonacciLabel(line.level), &font, text,
@@ -613,9 +657,9 @@ void ToolLinesLayer::Draw(nbui::draw::Canvas& canvas) {
     // The tool being placed: Fibonacci lines and channels from the two points of the preview.
     const uint32_t f = mouse ? mouse->flags : 0;
     if (price && price->series && (f & (MouseLoc::kFibFirst | MouseLoc::kFibSecond)))
-      DrawFibonacci(canvas, *price, FibonacciFromPoints(preview->Read())->Read(), 0, 220, true);
+      DrawFibonacci(canvas, *price, FibonacciFromPoints(preview->Read(), host_.GetFibParam().get())->Read(), 0, 220, true);
     else if (price && price->series && (f & (MouseLoc::kChannelFirst | MouseLoc::kChannelSecond)))
-      DrawChannel(canvas, *price, *ChannelFromPoints(preview->Read()), true, 0);
+      DrawChannel(canvas, *price, *ChannelFromPoints(preview->Read(), host_.GetChannelParam().get()), true, 0);
     else
       draw(preview->Read(), true, 0, 0);
   }

@@ -75,9 +75,12 @@ std::vector<ToolSegment> ChannelSegments(const chartstudies::ChannelFit& fit, co
 chartstudies::FibonacciPane FibonacciPaneOf(const OffDrawParamPaneRange& pane);
 
 // The tools placed by two points (the preview's): Fibonacci lines from the first price (100 %)
-// to the second (0 %), a channel over the bars between the two times.
-std::shared_ptr<FibonacciLinesPlotParam> FibonacciFromPoints(const TrendlinePlotParam::Spec& points);
-std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& points);
+// to the second (0 %), a channel over the bars between the two times; every other field from
+// the tool's template when one is given.
+std::shared_ptr<FibonacciLinesPlotParam> FibonacciFromPoints(const TrendlinePlotParam::Spec& points,
+                                                             const FibonacciLinesPlotParam* tool = nullptr);
+std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& points,
+                                                const LRCPlotParam* tool = nullptr);
 
 // True when a list holds a study with the same text form.
 bool ListHolds(const PlotParam::List* list, const PlotParam& study);

@@ -404,6 +404,22 @@ bool MouseInputLayer::OnLButtonDblClk(uint32_t keys, POINT pt) {
 
 bool MouseInputLayer::OnMouseWheel(uint32_t keys, int16_t delta, POINT pt) {
   if (closed_) return false;
+  // While a channel is being placed the wheel widens or narrows it.
+  if (host_.GetMouseLocation()->flags & MouseLoc::kChannelSecond) {
+    if (!host_.GetChannelParam()) return false;
+    std::weak_ptr<MouseInputLayer> weak = weak_from_this();
+    host_.PostToWindow([this, weak, keys, delta] {
+      const std::shared_ptr<MouseInputLayer> self = weak.lock();
+      if (!self || closed_) return;
+      const NBAChartDraw::ChannelPtr channel = host_.GetChannelParam();
+      if (!channel) return;
+      if (auto wider = std::dynamic_pointer_cast<const LRCPlotParam>(channel->WheelClone(keys, delta))) {
+        host_.SetChannelParam(std::move(wider));
+        QueueOffInputUpdate();
+      }
+    });
+    return true;
+  }
   // A selection takes the wheel; without one it scrolls and zooms the chart (the window's).
   NBAChartDraw::StudyList selected = host_.GetSelectedTools();
   if (selected->empty()) return false;

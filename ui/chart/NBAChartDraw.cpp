@@ -43,9 +43,12 @@ NBAChartDraw::NBAChartDraw(nbui::draw::WindowService* host, const StrandPtr& dra
 
 NBAChartDraw::~NBAChartDraw() = default;
 
-void NBAChartDraw::SetLevel1(std::shared_ptr<const Level1Data> record) {
+bool NBAChartDraw::SetLevel1(std::shared_ptr<const Level1Data> record) {
   std::lock_guard<std::mutex> lock(mutex_);
-  level1_ = record ? std::move(record) : std::make_shared<const Level1Data>();
+  if (!record) record = std::make_shared<const Level1Data>();
+  if (level1_ && *level1_ == *record) return false;
+  level1_ = std::move(record);
+  return true;
 }
 
 std::shared_ptr<const Level1Data> NBAChartDraw::GetLevel1() const {
@@ -159,6 +162,26 @@ void NBAChartDraw::SetTrendlinePreview(ToolPtr preview) {
 NBAChartDraw::ToolPtr NBAChartDraw::GetTrendlinePreview() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return trendlinePreview_;
+}
+
+void NBAChartDraw::SetFibParam(FibPtr param) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fibParam_ = std::move(param);
+}
+
+NBAChartDraw::FibPtr NBAChartDraw::GetFibParam() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fibParam_;
+}
+
+void NBAChartDraw::SetChannelParam(ChannelPtr param) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  channelParam_ = std::move(param);
+}
+
+NBAChartDraw::ChannelPtr NBAChartDraw::GetChannelParam() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return channelParam_;
 }
 
 void NBAChartDraw::SetZoomParams(std::shared_ptr<const ToolList> params) {

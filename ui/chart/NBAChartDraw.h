@@ -33,6 +33,7 @@ struct Level1Data {
   double bid = 0, ask = 0;
   int32_t kind = 0;  // 2: quoted by its last value only (an index)
   double vwap = 0;
+  bool operator==(const Level1Data&) const = default;
 };
 
 // The pointer in chart terms, one immutable record per change; the flag word's bits are
@@ -161,7 +162,8 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   ~NBAChartDraw() override;
 
   // Any thread: the header's record, replaced whole.
-  void SetLevel1(std::shared_ptr<const Level1Data> record);
+  // Stores the record when none is held or it differs from the held one; true when stored.
+  bool SetLevel1(std::shared_ptr<const Level1Data> record);
   std::shared_ptr<const Level1Data> GetLevel1() const;
   // The pointer's location (publishing it schedules the cursor's update).
   void SetMouseLocation(std::shared_ptr<const MouseLoc> location);
@@ -190,6 +192,14 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   ToolPtr GetTrendlineParam() const;
   void SetTrendlinePreview(ToolPtr preview);
   ToolPtr GetTrendlinePreview() const;
+  // The templates of the Fibonacci lines and the regression channel being drawn: the points
+  // come from the trend line's preview, everything else from these.
+  using FibPtr = std::shared_ptr<const FibonacciLinesPlotParam>;
+  using ChannelPtr = std::shared_ptr<const LRCPlotParam>;
+  void SetFibParam(FibPtr param);
+  FibPtr GetFibParam() const;
+  void SetChannelParam(ChannelPtr param);
+  ChannelPtr GetChannelParam() const;
   void SetZoomParams(std::shared_ptr<const ToolList> params);
   std::shared_ptr<const ToolList> GetZoomParams() const;
   void SetZoomPreview(std::shared_ptr<const ToolList> preview);
@@ -251,6 +261,8 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   std::shared_ptr<ChartMouseTools> mouseLayer_;
   OffDrawParamCrossHairs crossHairs_;
   ToolPtr trendlineParam_, trendlinePreview_;
+  FibPtr fibParam_ = FibonacciLinesPlotParam::Make({});
+  ChannelPtr channelParam_ = LRCPlotParam::Make({});
   std::shared_ptr<const ToolList> zoomParams_, zoomPreview_;
   StudyList hoveredTools_, selectedTools_, dragTools_;
   std::vector<ChartOrder> shownOrders_;

@@ -516,8 +516,20 @@ void NBAChartWnd::OnCommandRange(UINT id) {
       break;
     case kConfigure: Configure(); break;
     case kDeleteTool: DeleteTool(); break;
-    case kFibonacci: StartPointsTool(MouseLoc::kFibFirst, 0); break;
-    case kRegressionChannel: StartPointsTool(MouseLoc::kChannelFirst, 0); break;
+    case kFibonacci:
+      if (m.drawHost) {
+        FibonacciLinesPlotParam::Spec spec = m.drawHost->GetFibParam()->Read();
+        spec.colour = LayoutForeground();
+        StartFibonacciTool(*FibonacciLinesPlotParam::Make(spec));
+      }
+      break;
+    case kRegressionChannel:
+      if (m.drawHost) {
+        LRCPlotParam::Spec spec = m.drawHost->GetChannelParam()->Read();
+        spec.colour = LayoutForeground();
+        StartRegressionChannelTool(*LRCPlotParam::Make(spec));
+      }
+      break;
     case kRay: StartTrendlineKind(1); break;
     case kExtended: StartTrendlineKind(2); break;
     case kSegment: StartTrendlineKind(0); break;
@@ -701,10 +713,26 @@ void NBAChartWnd::StartPointsTool(uint32_t first, uint32_t colour) {
 }
 
 void NBAChartWnd::StartFibonacciTool(const FibonacciLinesPlotParam& tool) {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  // One set of Fibonacci lines per symbol: the new one replaces the symbol's old ones.
+  const std::string symbol = impl_->Symbol();
+  AChartStyle style = impl_->chartStyle.Get();
+  std::erase_if(style.studies, [&](const std::string& text) {
+    const PlotParam::Ptr study = PlotParam::FromString(text);
+    const auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(study.get());
+    return fib && fib->Read().symbol == symbol;
+  });
+  StoreStyle(style);
+  RefreshSequence();
+  host->SetFibParam(FibonacciLinesPlotParam::Make(tool.Read()));
   StartPointsTool(MouseLoc::kFibFirst, tool.Read().colour);
 }
 
 void NBAChartWnd::StartRegressionChannelTool(const LRCPlotParam& tool) {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  host->SetChannelParam(LRCPlotParam::Make(tool.Read()));
   StartPointsTool(MouseLoc::kChannelFirst, tool.Read().colour);
 }
 
@@ -777,9 +805,9 @@ void NBAChartWnd::CommitTrendline(uint32_t first) {
   if (!tool) return;
   AChartStyle style = impl_->chartStyle.Get();
   if (first == MouseLoc::kFibFirst)
-    style.studies.push_back(FibonacciFromPoints(tool->Read())->Text());
+    style.studies.push_back(FibonacciFromPoints(tool->Read(), host->GetFibParam().get())->Text());
   else if (first == MouseLoc::kChannelFirst)
-    style.studies.push_back(ChannelFromPoints(tool->Read())->Text());
+    style.studies.push_back(ChannelFromPoints(tool->Read(), host->GetChannelParam().get())->Text());
   else
     style.studies.push_back(tool->Text());
   StoreStyle(style);

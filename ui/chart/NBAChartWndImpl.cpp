@@ -7,6 +7,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/charts/ServiceHistChart.h"
+#include "Business/orders/Execution.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/MarketData.h"
@@ -430,8 +431,14 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
       const std::shared_ptr<const ToolParam> made = ToolParam::MakeChartTool(text);
       if (!made) continue;
       const std::string caption = made->GetCaption();
+      // Its picture as tall as the toolbar's text, checked while its study or switch is on.
+      ClickText::Picture picture = ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()),
+                                               ToolCheckColour(*made, style), std::max(8, toolbarFont->height),
+                                               toolColours);
+      // A button with a picture shows the picture alone; its caption is its tip.
+      const std::string label = picture ? std::string() : caption;
       toolButtons.push_back(make(
-          "tool " + text, caption, toolbarFont.get(),
+          "tool " + text, label, toolbarFont.get(),
           [this, invalidate, made](ClickText* b) {
             invalidate(b);
             PostToFrame([this, made] {
@@ -452,9 +459,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           Faces{std::make_shared<nbui::draw::NullButton>(),
                 std::make_shared<nbui::pictures::HighlightPic>(style.foreground),
                 std::make_shared<nbui::pictures::HighlightPic>(style.text)},
-          // Its picture as tall as the toolbar's text, checked while its study or switch is on.
-          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), ToolCheckColour(*made, style),
-                      std::max(8, toolbarFont->height), toolColours)));
+          std::move(picture)));
       // A picture's button tells its caption in a tip.
       ClickText& button = *toolButtons.back();
       if (button.image) {
@@ -954,9 +959,18 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   // only the header is drawn again.
   std::shared_ptr<const Level1Data> before = drawHost->GetLevel1();
   const bool relayout = !before || before->previousClose != record->previousClose || before->symbol != record->symbol;
-  drawHost->SetLevel1(std::move(record));
+  const bool changed = drawHost->SetLevel1(std::move(record));
   const OffDrawParamCrossHairs cross = drawHost->GetCrossHairs();
-  if (relayout || !cross.layout) {
+  if (!cross.layout) {
+    layersTask->Schedule();
+    return;
+  }
+  // Nothing to draw again when the summary is unchanged, unless the crosshair or the
+  // summaries' box shows the newest bar.
+  const std::shared_ptr<const AChartODParam> shown = DrawParam();
+  const bool crosshair = (drawHost->GetMouseLocation()->flags & MouseLoc::kCrosshair) != 0;
+  if (!((changed && (!shown || shown->showHeader)) || crosshair || (shown && shown->showSummary))) return;
+  if (relayout) {
     layersTask->Schedule();
     return;
   }
@@ -1179,7 +1193,12 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
   // The previous close line takes the level 1's when the bars have no day before.
   const std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->valid && l1->symbol == param.symbol ? l1->previousClose : 0;
+  const double spikeMultiple = param.shared.spikeCorrection ? param.shared.spikeStdDev : 0;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
+    if (!p->Params().symbol.empty()) {
+      std::shared_ptr<StockChartRawData> other = RawData(p->Params().symbol);
+      p->SetSpikeCorrection(spikeMultiple, other ? &other->liveBand : nullptr);
+    }
     if (!same || !p->Follow(*series, from, to)) {
       if (!filled) studyColumns_.Fill(*series, columnsFrom, to), filled = true;
       p->Compute(*series, from, to, &comparisons, &studyColumns_);
@@ -1244,12 +1263,14 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     NBPtr::local_ptr<Gridlines> held;
     MakeGridlines(held, new Gridlines(pane, colours, ChartLabelSpacing(), style.showhgridlines,
-                                      style.showvgridlines, intradayChart, param->params.session, guides), queue);
+                                      style.showvgridlines, intradayChart, param->params.session, guides,
+                                      param->params.period, style.showylabelsright), queue);
     std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);
     majorGridValues.push_back(grid->majorValues);
     layers.push_back(grid);
   }
+  const size_t afterGrid = layers.size();
   // The price and volume bars, then the studies' series, each over its pane by its painter.
   const NBAChartDraw::StudyList selectedStudies = drawHost->GetSelectedTools();
   const chartstudies::BarFrame frame{style.foreground, style.framebars};
@@ -1307,7 +1328,12 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);
-      layers.push_back(std::move(legend));
+      // Under the bars while no tool is selected; above everything the tools are moved over
+      // while some are.
+      if (selected->empty())
+        layers.insert(layers.begin() + static_cast<std::ptrdiff_t>(afterGrid), std::move(legend));
+      else
+        layers.push_back(std::move(legend));
     }
   }
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
@@ -1457,15 +1483,18 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
     }
     case AccountMessages::kOrderChange: {
       const auto& c = *static_cast<const AccountMessages::MsgOrderChange*>(m);
-      if (!c.order || c.order->symbol != symbol) break;
-      if (c.isFill && c.fillShares != 0) {
-        ExecutionMarker marker{plat::UtcNowTicks(), c.order->price, c.fillShares, c.order->side, false};
+      // A fill notice carries its execution: the marker stands at the execution's own price
+      // and time; the hidden legs of a complex order are not marked.
+      const auto* e = c.isFill ? static_cast<const nborders::Execution*>(c.extra.get()) : nullptr;
+      if (e && !e->fromHiddenLeg && e->Symbol() == symbol) {
+        ExecutionMarker marker{e->time, e->GetPrice(), e->shares, e->side, e->isOvernight};
         PositionSnapshot snapshot;
         if (c.position)
           snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true,
                       !c.position->activeOrders.empty()};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
+      if (!c.order || c.order->symbol != symbol) break;
       ChartOrder marker = ChartOrder::FromOrder(c.order);
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;

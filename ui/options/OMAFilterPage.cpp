@@ -1,6 +1,7 @@
 #include "ui/options/OMAFilterPage.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/ReplaceAll.h"
 #include "config/QVConfigLayout.h"
@@ -16,6 +17,7 @@ using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using plat::CWnd;
+using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
@@ -40,6 +42,14 @@ ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {
 void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard) {
   for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",; \n\r\t"))
     if (!piece.empty() && std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(std::move(piece));
+}
+
+void PasteSortedSymbolsInto(std::vector<std::string>& list, std::string_view clipboard) {
+  // The list and the pasted pieces as one set, in byte order.
+  std::set<std::string> items(list.begin(), list.end());
+  for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",.; \n\r\t"))
+    if (!piece.empty()) items.insert(std::move(piece));
+  list.assign(items.begin(), items.end());
 }
 
 QVFormWindowsOMA::QVFormWindowsOMA(NBOptionsMostActive& w, CWnd* parent)
@@ -67,6 +77,9 @@ void QVFormWindowsOMA::OnReady() {
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteExcludes").shared(), this, &QVFormWindowsOMA::OnPasteExcludes);
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteHighlights").shared(), this,
                             &QVFormWindowsOMA::OnPasteHighlights);
+    // A ticked box or an edited list reaches the window at once.
+    for (const char* id : {"indices", "equities", "usesymbollist", kListIds[0], kListIds[1], kListIds[2]})
+      AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
   }
   QVFormWindowsHtml::OnReady();
 }
@@ -113,7 +126,7 @@ void QVFormWindowsOMA::PasteInto(std::string_view listId) {
   const HtmlDoc doc(all);
   std::vector<std::string> items;
   doc.GetChildTexts(listId, items);
-  PasteSymbolsInto(items, clipboardText ? clipboardText() : plat::GetClipboardText());
+  PasteSortedSymbolsInto(items, clipboardText ? clipboardText() : plat::GetClipboardText());
   {
     Suppress quiet(*this);
     doc.FillTextList(listId, items, kItemClass, "li");

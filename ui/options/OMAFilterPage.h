@@ -18,6 +18,9 @@ namespace nbui::options {
 // Symbols pasted into a list, in order: split at ",", ";", blanks, tabs and line ends, but
 // not at "." (".SPX", "BRK.A"); empty pieces and symbols already listed are dropped.
 void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard);
+// The most active options page's paste: split at ",", ".", ";", blanks, tabs and line ends,
+// empty pieces dropped; the list comes out sorted in byte order and free of duplicates.
+void PasteSortedSymbolsInto(std::vector<std::string>& list, std::string_view clipboard);
 
 class QVFormWindowsOMA : public nbui::html::QVFormWindowsHtml {
  public:

@@ -1130,21 +1130,31 @@ void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<
   if (!name.empty()) {
     std::shared_ptr<Command> found = QVConfigCommands::current ? QVConfigCommands::current->FindCommand(name) : nullptr;
     auto command = std::dynamic_pointer_cast<CommandOptions>(found);
-    if (!command) return;
+    if (!command) {
+      row->OnDoubleClick();  // not an options command: the row's own double-click
+      return;
+    }
     const OL2CommandDef d = command->GetDefinition();
     if (d.action == 'M') {
+      row->OnDoubleClick();
       RunSendCommand(*chain, d);
       return;
     }
-    // A ticket command: the option goes to the linked windows, the command to the focused option window.
-    chain->SetSymHere(chain->symbol, [found, name](GroupMember* member) {
+    // A ticket command: the option goes to the linked windows, the command to the focused
+    // option window alone.
+    auto probe = std::static_pointer_cast<CommandOptions>(command->Clone());
+    probe->GetFocusedOptionSymbol();
+    OptionCommandWindow* focused = probe->Window();
+    if (!focused) return;
+    chain->SetSymHere(chain->symbol, [found, name, focused](GroupMember* member) {
       auto* target = dynamic_cast<OptionCommandWindow*>(member);
-      if (!target) return;
+      if (!target || target != focused) return;
       CommandOptions::SetPendingTarget(target);
       CommandManager::Instance().ExecuteForWindow("Option Chain:" + name, found, target->GetGroup(), member, true);
     });
     return;
   }
+  row->OnDoubleClick();
   if (c->OptionDefaults()->COEChainAddDblClick.value) {
     if (ChainPaneBase* pane = impl->PaneOf(paneId)) pane->SelectRow(row, false);
     OnSelectOptionsToCOE();
@@ -1235,6 +1245,9 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
   const int top = I.headerHeight + Units(0.875);
   const int th = I.termPane ? I.termPane->HeaderHeight() : 0;
   const int Wc = I.callsPane ? I.callsPane->ColumnsWidth() : 0, Wt = I.termPane ? I.termPane->ColumnsWidth() : 0;
+  // The panes' columns scroll with the horizontal bar: the point is taken into column
+  // coordinates by the scroll position, so a scrolled window still finds the column under
+  // the click (the areas without it would be those of the unscrolled window).
   const int x = point.x + I.hPosition;
   const bool inChainColumns = I.created && (x < Wc || x >= Wc + Wt);
   const bool inChainPane = inChainColumns && point.y >= top + th;

@@ -25,6 +25,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -906,6 +907,13 @@ void QVOptionsQuoteImpl::SetWindowTitle(const OptionInfo* o) {
 
 // ---- the ticket
 
+void QVOptionsQuoteImpl::EmptyTicketPrice() {
+  ticket.SetPrice("");
+  priceFillPending = false;
+  RequestDefaultPriceFill();
+  priceSpin->SetText(ticket.priceText);
+}
+
 void QVOptionsQuoteImpl::ResetOrderTicket() {
   if (!window->ticketVisible) return;
   const bool hadSecondPrice = ticket.orderTypeIndex == 3;
@@ -1266,7 +1274,7 @@ void QVOptionsQuote::OnBookClick(POINT p) {
     // An own order's line: its cancel mark at the line's left edge cancels it.
     const bool inMark = bid ? p.x < bookArea.left + rowHeight : p.x > askLeft && p.x < askLeft + rowHeight;
     if (inMark && line.order->activeShares != 0) {
-      QVQuoteWnd::CancelPendingOrder(line.order, option_l2_showown);
+      CancelOwnOrder(line.order);
       InvalidateWhole();
     }
     return;
@@ -1948,11 +1956,18 @@ void QVOptionsQuote::PaintBookHeading(PaintScene& s) {
   if (bookHeaderRow) {
     const int top = bookArea.top - Dpi(6) - roleFonts[kTicketLabels].pixels;
     s.view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
+    // Black rules along the bar's top and bottom (short of the greeks' column when shown)
+    // and at each caption cell's right edge.
+    const int ruleRight = bookArea.right - (impl->greeksVisible ? 10 * s.pt : 0);
+    s.view.FillRectColorRef(RECT{bookArea.left, top, ruleRight, top + s.pt}, 0);
+    s.view.FillRectColorRef(RECT{bookArea.left, bookArea.top - s.pt, ruleRight, bookArea.top}, 0);
     static const char* captions[] = {"MM", "Price", "Qty"};
     for (const RECT* cells : {bidColumnRects, askColumnRects})
-      for (int i = 0; i < 3; ++i)
+      for (int i = 0; i < 3; ++i) {
         s.canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
                                 RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
+        s.view.FillRectColorRef(RECT{cells[i].right - s.pt, top, cells[i].right, bookArea.top}, 0);
+      }
   } else if (bookGridLines) {
     s.HLine(bookArea.top - s.pt, bookArea.left, bookArea.right, s.dim);
   }
@@ -2191,7 +2206,7 @@ void QVOptionsQuote::OnToggle(UINT id) {
   const int flag = id == kCmdToggleHotButtons ? 4 : static_cast<int>(id - kCmdToggleTicket);
   viewSettingsValue.Set(optionsquote::ToggleViewSetting(viewSettingsValue.value, flag), true);
   ApplyViewSettings();
-  if (id == kCmdToggleTicket && ticketVisible) impl->ResetOrderTicket();
+  if (id == kCmdToggleTicket && ticketVisible) impl->EmptyTicketPrice();
 }
 
 void QVOptionsQuote::OnAddToComplexOrder() {
@@ -2252,7 +2267,28 @@ void QVOptionsQuote::OnRunOptionCommand() {
   if (!impl->ticket.routes.empty()) impl->routeBox->Select(impl->ticket.RouteText());
   RecalcLayout();
   InvalidateWhole();
+  // The window follows its group's symbol again.
+  OnGroupSymbol();
   SetFocus();
+}
+
+// The trader's "Cancel Order" command run for the order of an own-order line; without a
+// cancel command of that name, a cancel of the order alone.
+void QVOptionsQuote::CancelOwnOrder(const std::shared_ptr<Order>& order) {
+  std::shared_ptr<Command> found = CommandManager::Instance().FindByName("Cancel Order");
+  auto* configured = dynamic_cast<nbcommands::CommandCancel*>(found.get());
+  if (!configured) {
+    QVQuoteWnd::CancelPendingOrder(order, option_l2_showown);
+    return;
+  }
+  auto command = std::static_pointer_cast<nbcommands::CommandCancel>(configured->Clone());
+  // The environment's order: the command's one target.
+  command->SetExplicitTargets({order}, {});
+  if (command->Mode() != 3 && command->Mode() != 7) command->SetMode(7);
+  nbcommands::CommandEnvironment env;
+  env.SetQuoteAndAccount(nullptr, account);
+  env.SetConfig(Config());
+  CommandManager::Instance().Execute("Orders Window", command, env);
 }
 
 // Letters (and, without Shift, the comma and period) type into the underlier box.

@@ -129,6 +129,8 @@ class QVOptionsQuoteImpl : public nbrt::Observer {
 
   // ---- the ticket
   void ResetOrderTicket();
+  // The ticket shown again: its price emptied and a default one asked from the bid or ask.
+  void EmptyTicketPrice();
   void ShowTicket();
   void OnListEntry(int list, int index);
   void RequestDefaultPriceFill();
@@ -296,6 +298,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
   void RecalcLayout();
   void ApplyViewSettings();
   void OnRunOptionCommand();
+  void CancelOwnOrder(const std::shared_ptr<nborders::Order>& order);
   void OnToggle(UINT id);
   void OnSettingsPage(UINT id);
   // The prints list on the prints background; an edit on the controls colour mixed into the

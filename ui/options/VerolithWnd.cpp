@@ -12,6 +12,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -372,8 +373,9 @@ void verolith::FillStrategyValues(const ComplexOrderLauncher& l, const EngineVal
   for (size_t i = 0; i < legs->size(); ++i) {
     const auto& md = l.legs[i].marketData;
     if (!md || md->GetSymbol().empty() || !AsDict((*legs)[i])) continue;
-    // The market data model carries no open interest yet.
-    Set((*legs)[i], "OpenInterest", Num(0));
+    // The open interest the option's quote keeps from its trade statistics.
+    const std::shared_ptr<nbmarketdata::Quote> quote = nbmarketdata::Quote::Get(md->GetSymbol(), false);
+    Set((*legs)[i], "OpenInterest", Num(quote ? static_cast<double>(quote->optionPrintFigure1) : 0.0));
     Set((*legs)[i], "Volume", Num(static_cast<double>(md->impl->volume)));
     Set((*legs)[i], "IV", Num(md->impl->greeks[0]));
   }

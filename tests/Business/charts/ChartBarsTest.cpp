@@ -340,4 +340,24 @@ TEST_F(ChartBarsTest, BarsAsTextAreEasternLinesOfPricesAndVolume) {
   EXPECT_EQ(empty.str(), "");
 }
 
+// What an extension sees of a chart: the finished bars and always the pending one.
+TEST_F(ChartBarsTest, TheExtensionViewCountsThePendingBarAndEndsInIt) {
+  MsgHistChart chart("IBM");
+  const nbrt::NimbrelTrader::N_Chart& fresh = chart;
+  EXPECT_EQ(fresh.GetSize(), 1u);
+  EXPECT_EQ(fresh.GetPoint(0).GetClose(), 0);
+  EXPECT_EQ(fresh.GetPoint(0).GetTime(), 0);
+  chart.bars = {Bar(5 * kSecond, 10), Bar(7 * kSecond - 1, 11)};
+  chart.currentBar = Bar(9 * kSecond, 12, 300);
+  const nbrt::NimbrelTrader::N_Chart& view = chart;
+  EXPECT_EQ(view.GetSize(), 3u);
+  EXPECT_EQ(view.GetPoint(0).GetClose(), 10);
+  EXPECT_EQ(view.GetPoint(0).GetTime(), 5);
+  EXPECT_EQ(view.GetPoint(1).GetTime(), 6);  // one tick short of a second: the second before
+  EXPECT_EQ(view.GetPoint(2).GetVolume(), 300);
+  // Any index past the finished bars is the pending bar.
+  EXPECT_EQ(&view.GetPoint(2), &view.GetPoint(1'000'000'000'000ull));
+  EXPECT_EQ(view.GetPoint(~0ull).GetClose(), 12);
+}
+
 }  // namespace

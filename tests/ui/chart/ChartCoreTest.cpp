@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Business/accounts/AccountMessages.h"
 #include "Business/charts/ChartBars.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
 
@@ -360,6 +364,62 @@ TEST_F(ChartCoreTest, ADaysBackChartShowsItsDaysOfTheSimulatorsHistory) {
     // Every session from there: 78 five-minute bars each, then today's.
     EXPECT_EQ(pane.count, static_cast<int32_t>(78 * days) + today);
   }
+}
+
+// A fill notice of the chart's symbol marks the execution where it happened: at its own
+// price (a price-improved limit order fills below its limit) and its own time; a hidden leg
+// of a complex order gets no marker.
+TEST_F(ChartCoreTest, AFillIsMarkedAtItsExecutionsOwnPriceAndTimeAndAHiddenLegIsNot) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  auto ibm = std::make_shared<nborders::SymData>();
+  ibm->symbol = "IBM";
+  nborders::OrderArgs args;
+  args.symbol = "IBM";
+  args.symData = ibm;
+  args.side = 'B';
+  args.price = 150;  // the limit
+  args.shares = 100;
+  auto order = std::make_shared<nborders::Order>(args);
+  const int64_t at = plat::UtcNowTicks() - 90 * kTicksPerMinute;
+  auto fill = [&](double price, int64_t time, char hiddenLeg) {
+    auto e = std::make_shared<nborders::Execution>(ibm, nullptr);
+    e->shares = 100;
+    e->amount = e->costAmount = 100 * price;
+    e->time = time;
+    e->side = 'B';
+    e->fromHiddenLeg = hiddenLeg;
+    nbaccounts::AccountMessages::MsgOrderChange change(3, order, nullptr);
+    change.isFill = true;
+    change.fillShares = 100;
+    change.extra = e;
+    m.HandleMessage(&change);
+    Settle();
+  };
+  const size_t before = m.executions.size();
+  fill(149.37, at, 0);
+  ASSERT_EQ(m.executions.size(), before + 1);
+  EXPECT_EQ(m.executions.back().time, at);
+  EXPECT_DOUBLE_EQ(m.executions.back().price, 149.37);
+  EXPECT_EQ(m.executions.back().shares, 100);
+  EXPECT_EQ(m.executions.back().side, 'B');
+  fill(148.5, at + kTicksPerMinute, 1);
+  EXPECT_EQ(m.executions.size(), before + 1) << "a hidden leg is not marked";
+}
+
+// The drawing host keeps a summary equal to the one it holds and tells that nothing changed;
+// a different one replaces it.
+TEST_F(ChartCoreTest, TheSummaryIsReplacedOnlyByADifferentOne) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const std::shared_ptr<const nbui::chart::Level1Data> held = m.drawHost->GetLevel1();
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(m.drawHost->SetLevel1(std::make_shared<const nbui::chart::Level1Data>(*held)));
+  EXPECT_EQ(m.drawHost->GetLevel1(), held);
+  auto changed = std::make_shared<nbui::chart::Level1Data>(*held);
+  changed->bid += 0.01;
+  EXPECT_TRUE(m.drawHost->SetLevel1(changed));
+  EXPECT_EQ(m.drawHost->GetLevel1(), changed);
 }
 
 }  // namespace chartcoretest

@@ -136,7 +136,8 @@ TEST(ChartLayout, PanesRangesAndStrips) {
       {"shifted down by a fifth of a range of 100", false, 1.05, -0.2, {{400, 500}}, 482.5, 377.5},
       {"a flat series shows at least 0.01", true, 1.05, 0, {{5, 5}, {5, 5}}, 5.005, 4.995},
       {"rounded to 0.0001", false, 1.0, 0, {{1.00001, 1.02049}}, 1.0205, 1.0},
-      {"a narrow range widened to 0.01", false, 1.0, 0, {{1.00001, 1.00049}}, 1.0053, 0.9953},
+      {"rounded outward: the top up, the bottom down", false, 1.0, 0, {{1.00006, 1.02044}}, 1.0205, 1.0},
+      {"a narrow range widened to 0.01", false, 1.0, 0, {{1.00001, 1.00049}}, 1.0055, 0.995},
       {"no bars: 0 to 1", false, 1.0, 0, {}, 1, 0},
   };
   for (const Case& c : cases) {
@@ -147,7 +148,7 @@ TEST(ChartLayout, PanesRangesAndStrips) {
     EXPECT_EQ(l.Pane(3) != nullptr, c.volume) << c.what;
     if (c.volume) {
       EXPECT_EQ(l.Pane(3)->bottom, 0) << c.what;
-      EXPECT_DOUBLE_EQ(l.Pane(3)->top, 500 * 1.05) << c.what;
+      EXPECT_DOUBLE_EQ(l.Pane(3)->top, 500 * 1.025) << c.what;  // 2.5 % above the highest volume
     }
   }
   // With a volume pane of H pixels between the strips (less half a gap of 10 below the time
@@ -547,6 +548,98 @@ TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   EXPECT_EQ(at(*plain, 0), 0xFF000000u);
   // The line between the two days, in both.
   for (const auto* c : {shaded.get(), plain.get()}) EXPECT_NE(c->GetView().At(199, 50) | c->GetView().At(200, 50), 0xFF000000u);
+}
+
+// The grid's lines are dash tiles, 3 pixels lit and 4 not at 96 dots per inch, minor ones in
+// the foreground at alpha 80 and major ones at 120: a minor line at every bar wider than 12
+// pixels, a major one at the bars that open the period of the chart's time boundary (a month
+// on a daily chart, a year on a weekly one), minor horizontal lines at the grid's values, and
+// a border along the bottom and the value labels' side.
+TEST(ChartLayout, GridLinesAreDashTilesAtTheBarsAndTheTimeBoundariesOfThePeriod) {
+  LoadSeededTimeZones();
+  nbrt::SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  const uint32_t black = 0xFF000000u;
+  ChartColours colours;
+  colours.background = 0;
+  colours.foreground = 0xFFFFFF;
+  const uint32_t minor = AlphaBlendARGB(ToPremultipliedARGB(0xFFFFFF, 80), black);
+  const uint32_t major = AlphaBlendARGB(ToPremultipliedARGB(0xFFFFFF, 120), black);
+  auto bars = [](int32_t period, int64_t firstDay, int32_t stepDays, int32_t n) {
+    auto chart = std::make_shared<MsgHistChart>();
+    chart->periodCode = period;
+    for (int32_t i = 0; i + 1 < n; ++i)
+      chart->bars.emplace_back(EasternMidnightOfDay(firstDay + i * stepDays), 100, 10, 11, 9, 10.5, 10);
+    chart->currentBar = ChartPoint(EasternMidnightOfDay(firstDay + (n - 1) * stepDays), 100, 10, 11, 9, 10.5, 10);
+    return chart;
+  };
+  struct Case {
+    const char* what;
+    int32_t period;
+    int64_t firstDay;
+    int32_t stepDays, n;
+    std::vector<int32_t> majorAt, minorAt;  // x of bars
+  } cases[] = {
+      // 20 days from 20 February 2024: 1 March is bar 10; bars 20 pixels apart.
+      {"daily: month lines", 8, nbrt::DaysFromCivil(2024, 2, 20), 1, 20, {200}, {0, 20, 180, 220, 380}},
+      // 10 weeks from 20 November 2023: 4 December (bar 2) opens a month, 1 January 2024
+      // (bar 6) a year; bars 40 pixels apart.
+      {"weekly: year lines only", 9, nbrt::DaysFromCivil(2023, 11, 20), 7, 10, {240}, {0, 40, 80, 120, 280}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OffDrawParamPaneRange pane;
+    pane.rect = RECT{0, 0, 400, 100};
+    pane.top = 12;
+    pane.bottom = 8;
+    pane.first = 0;
+    pane.count = c.n;
+    pane.plotWidth = 400;
+    pane.series = bars(c.period, c.firstDay, c.stepDays, c.n);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 400, 100});
+    canvas->GetView().FillRect(RECT{0, 0, 400, 100}, black);
+    Gridlines(pane, colours, 40, false, true, false, 0, {}, c.period, true).Draw(*canvas);
+    const BitsView v = canvas->GetView();
+    for (int32_t x : c.majorAt) {
+      SCOPED_TRACE(x);
+      for (int32_t y : {0, 1, 2, 7, 8, 9}) EXPECT_EQ(v.At(x, y), major) << y;
+      for (int32_t y : {3, 4, 5, 6}) EXPECT_EQ(v.At(x, y), black) << y;
+    }
+    for (int32_t x : c.minorAt) {
+      SCOPED_TRACE(x);
+      for (int32_t y : {0, 1, 2, 7}) EXPECT_EQ(v.At(x, y), minor) << y;
+      for (int32_t y : {3, 6}) EXPECT_EQ(v.At(x, y), black) << y;
+    }
+    EXPECT_EQ(v.At(c.minorAt[0] + 5, 1), black);  // between the bars
+  }
+  // Bars 10 pixels apart (not wider than 12) have no line of their own; the horizontal lines
+  // are dashes from the pane's left; the border runs along the bottom and on the labels' side.
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 400, 100};
+  pane.top = 12;
+  pane.bottom = 8;
+  pane.count = 40;
+  pane.plotWidth = 400;
+  pane.series = bars(8, nbrt::DaysFromCivil(2024, 2, 5), 1, 40);  // 1 March is bar 25
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 400, 100});
+    canvas->GetView().FillRect(RECT{0, 0, 400, 100}, black);
+    Gridlines grid(pane, colours, 40, true, true, false, 0, {}, 8, right);
+    grid.Draw(*canvas);
+    const BitsView v = canvas->GetView();
+    EXPECT_EQ(v.At(100, 30), black);  // bar 10, a plain day
+    ASSERT_FALSE(grid.values.empty());
+    int32_t row = -1;
+    for (double value : grid.values)
+      if (pane.ValueToY(value) > 5 && pane.ValueToY(value) < 95) row = pane.ValueToY(value);
+    ASSERT_GE(row, 0);
+    for (int32_t x : {14, 15, 16, 21, 22}) EXPECT_EQ(v.At(x, row), minor) << x;
+    for (int32_t x : {17, 18, 19, 20}) EXPECT_EQ(v.At(x, row), black) << x;
+    EXPECT_EQ(v.At(150, 99), minor);  // the bottom border
+    EXPECT_EQ(v.At(right ? 399 : 0, row + 1), minor);
+    EXPECT_EQ(v.At(right ? 0 : 399, row + 1), black);
+  }
+  nbrt::SetScreenDpiProvider(nullptr);
 }
 
 TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/chart/PricePaneFixture.h"
 #include "tests/ui/draw/PngFile.h"
@@ -23,6 +24,7 @@ using nbui::chart::ChartColours;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartXMapping;
 using nbui::chart::EllipsePoints;
+using nbui::chart::FibonacciLinesPlotParam;
 using nbui::chart::GradientFill;
 using nbui::chart::MouseLoc;
 using nbui::chart::NBAChartDraw;
@@ -148,6 +150,76 @@ TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) 
     litCopy += dragged.At(press.x, y) != 0xFF000000u ? 1 : 0;
   }
   EXPECT_GT(litCopy, lit);  // the column through the line's middle crosses the copy too
+}
+
+// Dotted and dashed lines step by 4 x their width from the line's start: a dash over every
+// other step, a dot of the pen's width at every other step.
+TEST(ChartToolLines, DotsAndDashesStepByFourTimesTheWidth) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  const std::shared_ptr<const ChartLayout> layout = PriceLayout();
+  const ChartXMapping mapping(layout->panes[0], 1);
+  auto row = [&](int32_t stroke, int32_t width) {
+    TrendlinePlotParam::Spec spec;
+    spec.kind = 0;
+    spec.firstTime = kStart + 2 * kMinute;
+    spec.secondTime = kStart + 27 * kMinute;
+    spec.firstPrice = spec.secondPrice = 10;  // row 50
+    spec.stroke = stroke;
+    spec.width = width;
+    spec.colour = 0x00FFFF;
+    ToolLinesLayer layer(layout, host, {TrendlinePlotParam::Make(spec)}, 1, ChartColours{});
+    nbui::draw::Canvas canvas(layout->client);
+    canvas.GetView().FillRect(layout->client, 0xFF000000u);
+    layer.Draw(canvas);
+    std::string lit;
+    const int32_t x0 = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.firstTime)));
+    for (int32_t x = x0; x < x0 + 32; ++x) lit += canvas.GetView().At(x, 50) != 0xFF000000u ? '#' : '.';
+    return lit;
+  };
+  EXPECT_EQ(row(2, 1), "####....####....####....####....");
+  EXPECT_EQ(row(1, 1), "#.......#.......#.......#.......");
+  EXPECT_EQ(row(2, 2), "########........########........");
+  EXPECT_EQ(row(1, 2), "#..............##..............#");  // dots centred on every other step
+}
+
+// A Fibonacci level's pen is the line width x 0.875 scaled pixels (one such unit wider while
+// selected), a dotted level's twice that, its dots 4 pens apart from the pane's right.
+TEST(ChartToolLines, FibonacciLevelsArePensOfTheScreensScale) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  nbrt::SetScreenDpiProvider([] { return std::make_pair(192, 192); });
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  const std::shared_ptr<const ChartLayout> layout = PriceLayout();
+  FibonacciLinesPlotParam::Spec spec;
+  spec.startPrice = 10.5;  // 100 % at row 25
+  spec.endPrice = 9.5;     // 0 % at row 75
+  spec.colour = 0x00FFFF;
+  const PlotParam::Ptr fib = FibonacciLinesPlotParam::Make(spec);
+  auto draw = [&] {
+    ToolLinesLayer layer(layout, host, {fib}, 1, ChartColours{});
+    auto canvas = std::make_unique<nbui::draw::Canvas>(layout->client);
+    canvas->GetView().FillRect(layout->client, 0xFF000000u);
+    layer.Draw(*canvas);
+    return canvas;
+  };
+  auto litRows = [](const nbui::draw::Canvas& c, int32_t x, int32_t from, int32_t to) {
+    int32_t n = 0;
+    for (int32_t y = from; y < to; ++y) n += c.GetView().At(x, y) != 0xFF000000u ? 1 : 0;
+    return n;
+  };
+  const auto resting = draw();
+  EXPECT_EQ(litRows(*resting, 250, 20, 31), 2);  // 1.75 pixels at 192 dots per inch
+  // 78.6 % (dotted): 3.5-pixel dots, 7 pixels a step, every other step from the right.
+  const int32_t dotted = 75 - static_cast<int32_t>(std::lround(0.786 * 50));
+  std::string run;
+  for (int32_t x = 272; x < 300; ++x) run += resting->GetView().At(x, dotted) != 0xFF000000u ? '#' : '.';
+  EXPECT_EQ(run, "##..........####..........##");
+  host.SetSelectedTools(std::make_shared<const PlotParam::List>(PlotParam::List{fib}));
+  const auto selected = draw();
+  EXPECT_EQ(litRows(*selected, 250, 20, 31), 4);  // 3.5 pixels
+  nbrt::SetScreenDpiProvider(nullptr);
 }
 
 }  // namespace charttoolshadingtest

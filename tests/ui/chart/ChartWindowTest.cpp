@@ -91,6 +91,9 @@ namespace chartwindowtest {
 
 using namespace charttest;
 
+// A toolbar button's tool caption: the tip of a button with a picture, else its text.
+std::string CaptionOf(ClickText& b) { return b.image ? b.ToolTipIdentiy::text : b.Label(); }
+
 class ChartWindowTest : public ChartWindowFixture {
  protected:
   AChartParam View(NBAChartWnd& w) { return w.Impl().chartParam.Get(); }
@@ -491,6 +494,84 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   EXPECT_EQ(LRCPlotParam(studies("lrc_")[0]).Read().secondTime, BarTime(w, 75));
 }
 
+// A tool keeps everything of its own template but the points: a toolbar tool's channel of 3
+// deviations places one of 3, widened by the wheel while it is being placed, and Fibonacci
+// lines keep their tool's levels. A new set of Fibonacci lines first takes the symbol's old
+// ones away (not another symbol's).
+TEST_F(ChartWindowTest, ToolsKeepTheirTemplatesTheWheelWidensAChannelBeingPlacedAndFibonacciLinesReplaceTheSymbols) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  auto studies = [&](const char* key) {
+    std::vector<std::string> out;
+    for (const std::string& s : m.chartStyle.Get().studies)
+      if (s.rfind(key, 0) == 0) out.push_back(s);
+    return out;
+  };
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const double high = p.bottom + (p.top - p.bottom) * 0.8, low = p.bottom + (p.top - p.bottom) * 0.3;
+
+  LRCPlotParam::Spec channel;
+  channel.deviations = 3;
+  channel.colour = 0x2040F0;
+  channel.width = 2;
+  w.StartRegressionChannelTool(*LRCPlotParam::Make(channel));
+  ClickAt(BarPoint(w, 50, low));
+  ASSERT_TRUE(Flags(w) & MouseLoc::kChannelSecond);
+  MoveTo(BarPoint(w, 80, low));
+  fake_.ScrollWheel(120);
+  Settle();
+  ClickAt(BarPoint(w, 80, low));
+  Settle();
+  ASSERT_EQ(studies("lrc_").size(), 1u);
+  const LRCPlotParam::Spec placed = LRCPlotParam(studies("lrc_")[0]).Read();
+  EXPECT_DOUBLE_EQ(placed.deviations, 3.1);
+  EXPECT_EQ(placed.colour, 0x2040F0u);
+  EXPECT_EQ(placed.width, 2);
+
+  FibonacciLinesPlotParam::Spec old;
+  old.startPrice = high;
+  old.endPrice = low;
+  old.symbol = "IBM";
+  FibonacciLinesPlotParam::Spec other = old;
+  other.symbol = "MSFT";
+  AChartStyle style = m.chartStyle.Get();
+  style.studies.push_back(FibonacciLinesPlotParam::Make(old)->Text());
+  style.studies.push_back(FibonacciLinesPlotParam::Make(other)->Text());
+  m.chartStyle.Set(style, true);
+  Settle();
+  const std::string otherText = FibonacciLinesPlotParam::Make(other)->Text();
+  FibonacciLinesPlotParam::Spec tool;
+  tool.colour = 0x10E0E0;
+  tool.levels[0] = {2, true};
+  tool.levels[1] = {2, true};
+  w.StartFibonacciTool(*FibonacciLinesPlotParam::Make(tool));
+  Settle();
+  EXPECT_EQ(studies("fl_"), std::vector<std::string>{otherText}) << "the symbol's old lines go at once";
+  ClickAt(BarPoint(w, 20, high));
+  ClickAt(BarPoint(w, 40, low));
+  Settle();
+  ASSERT_EQ(studies("fl_").size(), 2u);
+  EXPECT_EQ(studies("fl_")[0], otherText);
+  const FibonacciLinesPlotParam::Spec fib = FibonacciLinesPlotParam(studies("fl_")[1]).Read();
+  EXPECT_EQ(fib.symbol, "IBM");
+  EXPECT_EQ(fib.levels, tool.levels);
+  EXPECT_EQ(fib.colour, 0x10E0E0u);
+  EXPECT_GT(fib.startPrice, fib.endPrice);
+
+  // The menu's command starts from the last tool's template in the layout's foreground
+  // colour, and replaces those lines too.
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kFibonacci, 0);
+  Settle();
+  EXPECT_EQ(studies("fl_"), std::vector<std::string>{otherText});
+  ClickAt(BarPoint(w, 20, high));
+  ClickAt(BarPoint(w, 40, low));
+  Settle();
+  ASSERT_EQ(studies("fl_").size(), 2u);
+  const FibonacciLinesPlotParam::Spec again = FibonacciLinesPlotParam(studies("fl_")[1]).Read();
+  EXPECT_EQ(again.levels, tool.levels);
+  EXPECT_EQ(again.colour, m.chartStyle.Get().foreground);
+}
+
 TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsCommand) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
@@ -499,11 +580,11 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   Settle();
   auto button = [&](const std::string& caption) -> std::shared_ptr<ClickText> {
     for (const auto& b : m.DrawParam()->toolButtons)
-      if (b->Label() == caption) return b;
+      if (CaptionOf(*b) == caption) return b;
     return nullptr;
   };
   std::vector<std::string> captions;
-  for (const auto& b : m.DrawParam()->toolButtons) captions.push_back(b->Label());
+  for (const auto& b : m.DrawParam()->toolButtons) captions.push_back(CaptionOf(*b));
   EXPECT_EQ(captions, (std::vector<std::string>{"Solid ray", "Dashed segment", "Dotted extended",
                                                 "Delete Selected Lines", "SMA 30", "Show Volume", "Show Summaries"}));
   auto press = [&](const std::string& caption) {
@@ -525,16 +606,20 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_toolbar.png", CopyView(canvas.GetView()));
   }
-  // A button with a picture tells its caption in a tip while the pointer rests on it; one
-  // without shows its caption and has none.
+  // A button with a picture shows the picture alone and tells its caption in a tip while
+  // the pointer rests on it; one without shows its caption and has none.
   {
     const nbui::draw::ToolTipServiceImpl* tips = m.ToolTips();
     ASSERT_TRUE(tips);
+    int pictured = 0;
     for (const auto& b : m.DrawParam()->toolButtons) {
-      SCOPED_TRACE(b->Label());
+      SCOPED_TRACE(CaptionOf(*b));
       EXPECT_EQ(b->tooltipService == tips, b->image != nullptr);
-      if (b->image) EXPECT_EQ(b->ToolTipIdentiy::text, b->Label());
+      if (b->image) EXPECT_EQ(b->Label(), "");
+      if (b->image) EXPECT_FALSE(b->ToolTipIdentiy::text.empty());
+      pictured += b->image ? 1 : 0;
     }
+    EXPECT_GT(pictured, 0);
     std::shared_ptr<ClickText> volume = button("Show Volume");
     ASSERT_TRUE(volume && volume->image);
     const RECT r = volume->Rect();
@@ -555,8 +640,8 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   EXPECT_TRUE(has("sma_30_"));
   press("SMA 30");
   EXPECT_FALSE(has("sma_30_"));
-  // At 626 pixels the buttons wrap into a second row: each lies inside the strip, none over
-  // another, and the panes start below the strip.
+  // At 626 pixels each button lies inside the strip, none over another, and the panes start
+  // below the strip.
   {
     const ChartLayout& g = Geometry(w);
     const auto& buttons = m.DrawParam()->toolButtons;
@@ -564,17 +649,16 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
       const RECT r = buttons[i]->Rect();
       EXPECT_TRUE(r.left >= g.toolStrip.left && r.right <= g.toolStrip.right && r.top >= g.toolStrip.top &&
                   r.bottom <= g.toolStrip.bottom)
-          << buttons[i]->Label();
+          << CaptionOf(*buttons[i]);
       for (size_t k = 0; k < i; ++k) {
         const RECT o = buttons[k]->Rect();
         const bool over = r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom;
-        EXPECT_FALSE(over) << buttons[i]->Label() << " over " << buttons[k]->Label();
+        EXPECT_FALSE(over) << CaptionOf(*buttons[i]) << " over " << CaptionOf(*buttons[k]);
       }
     }
-    EXPECT_GT(buttons.back()->Rect().top, buttons.front()->Rect().bottom);
     EXPECT_GE(g.PlotRect().top, g.toolStrip.bottom);
   }
-  // The summaries button, on the second row, inverts the summary switch.
+  // The summaries button inverts the summary switch.
   // While shown, the header lists the price bar's values and every study's in place of the
   // level-1 figures.
   const bool summary = m.showSummary.Get();
@@ -689,7 +773,7 @@ TEST_F(ChartWindowTest, AToolbarClickAroundARefreshStillStartsItsTool) {
   w.RefreshSequence();
   Settle();
   const auto ray = std::find_if(m.DrawParam()->toolButtons.begin(), m.DrawParam()->toolButtons.end(),
-                                [](const auto& b) { return b->Label() == "Solid ray"; });
+                                [](const auto& b) { return CaptionOf(*b) == "Solid ray"; });
   ASSERT_NE(ray, m.DrawParam()->toolButtons.end());
   const RECT r = (*ray)->Rect();
   const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -811,6 +895,39 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   EXPECT_TRUE(m.drawHost->GetSelectedTools()->empty());
   EXPECT_TRUE(Until([&] { return Geometry(w).legendButtons.empty() && m.LegendButtons().empty(); }));
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+// The legend is drawn under the bars while no tool is selected, and above them (with what is
+// dragged over it) while one is.
+TEST_F(ChartWindowTest, TheLegendLiesUnderTheBarsUntilSomethingIsSelected) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  AChartStyle style = m.chartStyle.Get();
+  style.showlegend = true;
+  m.chartStyle.Set(style, true);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  // The places of the legend and of the first bar series in the drawing order.
+  auto places = [&] {
+    std::pair<int, int> at{-1, -1};
+    const auto& layers = m.drawHost->Layers();
+    for (size_t i = 0; i < layers.size(); ++i) {
+      if (at.first < 0 && dynamic_cast<const nbui::chart::LegendLayer*>(layers[i].get())) at.first = static_cast<int>(i);
+      if (at.second < 0 && dynamic_cast<const nbui::chart::SimplePlotLayer*>(layers[i].get())) at.second = static_cast<int>(i);
+    }
+    return at;
+  };
+  auto [legend, bars] = places();
+  ASSERT_GE(legend, 0);
+  ASSERT_GE(bars, 0);
+  EXPECT_LT(legend, bars);
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
+  ClickAt(POINT{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))});
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  ASSERT_TRUE(Until([&] { return places().first > places().second; }));
 }
 
 TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesNot) {
@@ -1620,7 +1737,7 @@ TEST_F(ChartWindowTest, TheDeleteStudiesButtonLightsUpWhileAStudyIsGrabbed) {
   Settle();
   auto cross = [&]() -> uint32_t {
     for (const auto& b : m.DrawParam()->toolButtons)
-      if (b->Label() == "Delete Selected Studies" && b->image)
+      if (CaptionOf(*b) == "Delete Selected Studies" && b->image)
         return dynamic_cast<const nbui::pictures::DeleteToolPic&>(*b->image).crossColour;
     ADD_FAILURE() << "no Delete Selected Studies button";
     return 0;

@@ -23,7 +23,7 @@ using plat::RECT;
 using nbui::html::HtmlDoc;
 using nbui::options::LayoutOptionsMostActive;
 using nbui::options::NBOptionsMostActive;
-using nbui::options::PasteSymbolsInto;
+using nbui::options::PasteSortedSymbolsInto;
 using nbui::options::QVFormWindowsOMA;
 
 using nbrt::SetScreenDpiProvider;
@@ -33,10 +33,24 @@ namespace {
 
 using Host = nbtest::HostFrameWnd;
 
-TEST(OMAFilterPaste, SplitsAtSeparatorsButNotAtDots) {
-  std::vector<std::string> list{"IBM"};
-  PasteSymbolsInto(list, ".SPX, BRK.A;IBM\r\nMSFT\t\t AAPL");
-  EXPECT_EQ(list, (std::vector<std::string>{"IBM", ".SPX", "BRK.A", "MSFT", "AAPL"}));
+TEST(OMAFilterPaste, SplitsAtEverySeparatorAndSortsWithoutDuplicates) {
+  struct Case {
+    std::vector<std::string> list;
+    const char* clipboard;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // Capital letters sort before small ones.
+      {{"ZZ"}, "XX, yy;AB", {"AB", "XX", "ZZ", "yy"}},
+      // A full stop splits a symbol.
+      {{}, "AB.C", {"AB", "C"}},
+      {{"IBM"}, "IBM\r\nMSFT\t\t AAPL", {"AAPL", "IBM", "MSFT"}},
+      {{"B", "A"}, "", {"A", "B"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    PasteSortedSymbolsInto(c.list, c.clipboard);
+    EXPECT_EQ(c.list, c.expected);
+  }
 }
 
 struct OMAFilterPageTest : testing::Test {
@@ -88,14 +102,24 @@ TEST_F(OMAFilterPageTest, ChangesReachTheWindowAtOnceAndCancelPutsBackWhatThePag
   EXPECT_EQ(Items("IncludedSymbols"), std::vector<std::string>{"IBM"});
   EXPECT_EQ(p.List(0), std::vector<std::string>{"IBM"});
 
-  p.clipboardText = [] { return std::string(".SPX BRK.A"); };
+  p.clipboardText = [] { return std::string("MSFT AAPL"); };
   p.OnPasteHighlights(nullptr, nullptr);
-  EXPECT_EQ(Items("HighlightedSymbols"), (std::vector<std::string>{".SPX", "BRK.A"}));
-  EXPECT_EQ(p.List(2), (std::vector<std::string>{".SPX", "BRK.A"}));
-  EXPECT_EQ(wnd->state->highlight.count("BRK.A"), 1u);
+  EXPECT_EQ(Items("HighlightedSymbols"), (std::vector<std::string>{"AAPL", "MSFT"}));
+  EXPECT_EQ(p.List(2), (std::vector<std::string>{"AAPL", "MSFT"}));
+  EXPECT_EQ(wnd->state->highlight.count("MSFT"), 1u);
+  // A ticked box and a list edited on the page reach the window with no Apply.
   Doc().SetChecked("equities", false);
-  p.UpdateConfigFromHTML();
   EXPECT_EQ(wnd->state->filterText.value, "0,1,0");
+  {
+    // As the page's Add button does: a new item with its text joins the list.
+    auto list = Doc().GetElement("ExcludedSymbols");
+    ASSERT_TRUE(list && list->Document());
+    auto item = list->Document()->CreateElement("li");
+    item->SetClassName(u"sellistitem");
+    item->SetInnerText(u"XYZ");
+    list->AppendChild(item);
+  }
+  EXPECT_EQ(p.List(1), std::vector<std::string>{"XYZ"});
 
   EXPECT_TRUE(p.OKToCancel());
   EXPECT_EQ(wnd->state->filterText.value, "1,1,0");

@@ -655,8 +655,9 @@ TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptio
 
 
 // A double-click on an ask whose configured option command fills a ticket hands the option
-// to the group and the command to the group's options quote window, whose ticket takes the
-// command's terms at the option's ask.
+// to the group and the command to the group's focused options quote window alone, whose
+// ticket takes the command's terms at the option's ask; the group's other options quote
+// window only follows the option.
 TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOptionsQuoteTicket) {
   QVConfigCommands commands(&config);
   commands.UserOptCommandStrings.Set({{"Chain Ticket", BuyAtTheAsk("Chain Ticket", 4, 'T')}}, true);
@@ -669,7 +670,12 @@ TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOpt
   auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
   ASSERT_NE(quote, nullptr);
   quote->SetGroup(group);
+  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2"), POINT{0, 0});
+  auto* other = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(other, nullptr);
+  other->SetGroup(group);
   Settle();
+  const int32_t otherQuantity = other->impl->ticket.quantity;
 
   const int32_t line = FirstLine(*w);
   const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
@@ -684,11 +690,17 @@ TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOpt
   Settle();
   EXPECT_EQ(w->sideHint, 1) << "an ask";
   EXPECT_EQ(group->GetAttribute(0), call->symbol);
+  // Both follow the option; the one the command targets takes its terms, the other not.
   EXPECT_EQ(quote->impl->optionSymbol, call->symbol);
-  EXPECT_EQ(quote->pendingCommand, nullptr) << "the command ran";
-  EXPECT_EQ(quote->impl->ticket.quantity, 4);
-  EXPECT_EQ(quote->impl->ticket.priceText, "1.30");
-  EXPECT_TRUE(quote->impl->ticket.pickSideBuy);
+  EXPECT_EQ(other->impl->optionSymbol, call->symbol);
+  QVOptionsQuote* filled = quote->impl->ticket.quantity == 4 ? quote : other;
+  QVOptionsQuote* left = filled == quote ? other : quote;
+  EXPECT_EQ(filled->pendingCommand, nullptr) << "the command ran";
+  EXPECT_EQ(filled->impl->ticket.quantity, 4);
+  EXPECT_EQ(filled->impl->ticket.priceText, "1.30");
+  EXPECT_TRUE(filled->impl->ticket.pickSideBuy);
+  EXPECT_EQ(left->impl->ticket.quantity, otherQuantity) << "the command ran in the focused window alone";
+  EXPECT_NE(left->impl->ticket.priceText, "1.30");
 }
 
 TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAnUnlinkedOptionsQuoteWindow) {

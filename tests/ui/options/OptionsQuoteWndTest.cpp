@@ -21,6 +21,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandOptions.h"
+#include "commands/QVConfigCommands.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -548,6 +549,44 @@ TEST_F(OptionsQuoteWndTest, TheShownBidAndAskFollowTheOptionsLevelOneUpdates) {
   EXPECT_DOUBLE_EQ(m.GetOptionAsk(), 0.41);
 }
 
+// An option command that filled the ticket leaves the window following its group's symbol:
+// an option the window moved to on its own gives way to the group's again.
+TEST_F(OptionsQuoteWndTest, AfterAnOptionCommandFillsTheTicketTheWindowFollowsItsGroupAgain) {
+  nbcommands::QVConfigCommands commands(&config);
+  nbcommands::OL2CommandDef fill;
+  fill.name = "Fill Ticket";
+  fill.side = 'B';
+  fill.route = "CBOE";
+  fill.orderType = "Limit";
+  fill.priceBase = 1;
+  fill.openingAmount = 3;
+  fill.action = 'T';
+  commands.UserOptCommandStrings.Set({{"Fill Ticket", fill}}, true);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  auto chain = Chain("XYZ");
+  const std::string grouped = chain->options[0]->symbol, own = chain->options[2]->symbol;
+  ASSERT_NE(w->GetGroup(), nullptr);
+  w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), grouped, {});
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return m.underlierSymbol == "XYZ" && m.optionSymbol == grouped; }));
+  m.OnChainReceived(chain);
+  const std::shared_ptr<const SymData> ownData =
+      SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("XYZ"), 1.0);
+  ASSERT_TRUE(ownData);
+  m.SetOptionSymbol(own);
+  ASSERT_EQ(m.optionSymbol, own);
+  std::shared_ptr<Quote> q = Quote::Get(own, true);
+  q->symData = ownData;
+  q->l1Valid = true;
+  q->bid = 1.10;
+  q->ask = 1.30;
+  w->pendingCommand = std::make_shared<CommandOptions>("Fill Ticket");
+  w->OnRunOptionCommand();
+  EXPECT_EQ(w->pendingCommand, nullptr) << "the command ran";
+  EXPECT_EQ(m.optionSymbol, grouped);
+}
+
 // A hot button's command is posted again by each change of the option's data until it runs:
 // the post that comes after it filled the ticket finds nothing pending, and Enter still sends
 // the side the command chose.
@@ -626,6 +665,26 @@ TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
   w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
   EXPECT_TRUE(w->ticketVisible);
   EXPECT_EQ(w->viewSettingsValue.value, "+1+0+1+1+0");
+}
+
+// Showing the ticket again empties its price and keeps everything else the trader chose.
+TEST_F(OptionsQuoteWndTest, ShowingTheTicketAgainEmptiesOnlyItsPrice) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  ASSERT_TRUE(w->ticketVisible);
+  m.ticket.SetPrice("1.25");
+  m.ticket.SetQuantity("7");
+  if (m.ticket.tifNames.size() > 1) m.ticket.tifIndex = static_cast<int>(m.ticket.tifNames.size()) - 1;
+  const std::string tif = m.ticket.TifText(), type = m.ticket.OrderTypeText();
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
+  ASSERT_FALSE(w->ticketVisible);
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
+  ASSERT_TRUE(w->ticketVisible);
+  EXPECT_EQ(m.ticket.priceText, "");
+  EXPECT_EQ(m.ticket.quantity, 7);
+  EXPECT_EQ(m.ticket.TifText(), tif);
+  EXPECT_EQ(m.ticket.OrderTypeText(), type);
 }
 
 TEST_F(OptionsQuoteWndTest, SettingsMakeTheHotButtonBarAndSetTheFontColoursOnce) {
@@ -1334,6 +1393,42 @@ TEST(OptionsQuoteCancelMark, TheCrossSpansTheCentredHalfOfTheLine) {
   }
 }
 
+// With the trader's own "Cancel Order" command configured, an own order's mark runs that
+// command (from the orders window) on the order.
+TEST_F(OptionsQuoteWndTest, AnOwnOrdersMarkRunsTheTradersCancelOrderCommand) {
+  nbcommands::QVConfigCommands commands(&config);
+  auto configured = std::make_shared<CommandCancel>("Cancel Order");
+  configured->SetDescription("Cancel Mine");
+  commands.UserCommands.Set({{"Cancel Order", configured}}, true);
+  const nbcommands::CommandOutput saved = nbcommands::CommandOutput::Instance();
+  std::vector<std::string> traced;
+  nbcommands::CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
+    if (category == "COMMAND") traced.push_back(text);
+  };
+  bool ownCancel = false;
+  QVQuoteWnd::CancelRunner() = [&](const std::string&, const std::shared_ptr<CommandCancel>&) { ownCancel = true; };
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  OrderArgs args;
+  args.symbol = "!XYZ 250117C00050000";
+  args.side = 'S';
+  args.price = 1.30;
+  args.shares = 2;
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 2;
+  w->bookArea = RECT{0, 100, 400, 200};
+  w->rowHeight = 10;
+  w->bidLines = optionsquote::BuildBookLines({{1.10, 20, "CBOE"}}, {}, true);
+  w->askLines = optionsquote::BuildBookLines({{1.20, 40, "PHLX"}, {1.35, 10, "ISE"}}, {order}, false);
+  ASSERT_EQ(w->askLines[1].order, order);
+  w->OnBookClick(POINT{205, 115});
+  EXPECT_FALSE(ownCancel);
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].rfind("Orders Window Cancel Order/Cancel Mine", 0), 0u) << traced[0];
+  QVQuoteWnd::CancelRunner() = nullptr;
+  nbcommands::CommandOutput::Instance() = saved;
+}
+
 // An own order's line in the book cancels the order from its mark at the line's left edge
 // only; a quote line at its price is highlighted; the position cell puts the position's size
 // into the ticket.
@@ -1471,6 +1566,30 @@ TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) 
   EXPECT_TRUE(scaled(at96.levelOneRow, at144.levelOneRow));
   EXPECT_GT(at96.picker, 0);
   EXPECT_GT(at96.bookRow, 0);
+}
+
+// The book's header row is a white bar with black rules along its top and bottom and at the
+// right edge of each caption cell.
+TEST_F(OptionsQuoteWndTest, TheBookHeaderHasBlackRulesAroundItsCaptions) {
+  config.QuoteSettings().level2Flags[0] = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->RecalcLayout();
+  ASSERT_TRUE(w->bookHeaderRow);
+  CRect client;
+  w->CWnd::GetClientRect(&client);
+  nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+  w->PaintContent(canvas);
+  const nbui::draw::BitsView v = canvas.GetView();
+  const uint32_t black = GraphicsUnits::ToArgb(0), white = GraphicsUnits::ToArgb(0xFFFFFF);
+  const int pt = nbui::controls::PointsToPixels(1);
+  const RECT cell = w->bidColumnRects[0];
+  const int top = w->bookArea.top - nbrt::DpiPoints::ToPixels(6) - w->roleFonts[QVOptionsQuote::kTicketLabels].pixels;
+  const int x = w->bookArea.left + 1;
+  EXPECT_EQ(v.At(x, top), black) << "the top rule";
+  EXPECT_EQ(v.At(x, w->bookArea.top - 1), black) << "the bottom rule";
+  EXPECT_EQ(v.At(cell.right - pt, top + pt + 1), black) << "the cell's right edge";
+  EXPECT_EQ(v.At(cell.right - pt - 1, top + pt + 1), white);
 }
 
 // A price differential draws a rule over the line whose price jumps by more than the setting

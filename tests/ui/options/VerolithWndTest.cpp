@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Business/accounts/AccountMessages.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
@@ -379,6 +380,23 @@ TEST(VerolithStrategyValues, BidAskAndMidByTheSignOfTheNaturalPrice) {
     EXPECT_NEAR(value("Mid"), c.mid, 1e-9) << json;
     EXPECT_NE(json.find("\"IV\""), std::string::npos) << json;  // one leg each side: per-leg values
   }
+}
+
+// A leg's open interest is the one its option's quote keeps; a leg with no quote has none.
+TEST(VerolithStrategyValues, ALegsOpenInterestComesFromItsOptionsQuote) {
+  nbcomplexorders::ComplexOrderLauncher l(3, "VLOI", nullptr, nullptr);
+  l.legs.push_back(ComplexOrderLeg("!VLOI 250117C00050000", 'B', 1, 0));
+  l.legs.push_back(ComplexOrderLeg("!VLOI 250117P00050000", 'B', 1, 0));
+  ASSERT_EQ(l.legs[0].marketData->GetSymbol(), "!VLOI 250117C00050000");
+  std::shared_ptr<nbmarketdata::Quote> quote = nbmarketdata::Quote::Get("!VLOI 250117C00050000", true);
+  quote->optionPrintFigure1 = 1234;
+  auto payload = EngineListFromJson(R"([{"Legs":[{},{}]}])");
+  verolith::FillStrategyValues(l, (*payload)[0]);
+  const std::string json = EngineListToJson(payload);
+  std::vector<double> interests;
+  for (size_t at = json.find("\"OpenInterest\":"); at != std::string::npos; at = json.find("\"OpenInterest\":", at + 1))
+    interests.push_back(std::stod(json.substr(at + std::strlen("\"OpenInterest\":"))));
+  EXPECT_EQ(interests, (std::vector<double>{1234, 0})) << json;
 }
 
 TEST_F(VerolithTest, SubscriptionUpdatesAreThrottled) {

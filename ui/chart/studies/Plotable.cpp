@@ -719,7 +719,7 @@ class VolumeSeries final : public Plotable {
   void Step(const ChartPoint& bar, bool, double* out) override { out[0] = static_cast<double>(bar.volume); }
 };
 
-// The previous regular session's last close, on intraday charts; daily and longer charts
+// The symbol's previous close from its level 1, on intraday charts; daily and longer charts
 // show none. Its range is a cent either side of the newest close, so that the line never
 // widens the price axis: it is drawn where it falls inside the pane.
 class PrevCloseSeries final : public Plotable {
@@ -746,17 +746,8 @@ class PrevCloseSeries final : public Plotable {
     close_ = 0;
     anchor_ = 0;
   }
-  void Prepare(const Chart& chart, size_t, size_t end) override {
-    anchor_ = chart.currentBar.close;
-    if (params_.periodCode >= 8 || end == 0) return;
-    const int64_t day = FloorToBarPeriod(8, chart.Element(end - 1).time);
-    for (size_t e = end; e-- > 0;) {
-      const ChartPoint& b = chart.Element(e);
-      if (b.close == 0 || b.time == 0 || FloorToBarPeriod(8, b.time) >= day || !InSession(b.time, 0)) continue;
-      close_ = b.close;
-      break;
-    }
-  }
+  // The value itself is the level 1's previous close, filled in by the chart afterwards.
+  void Prepare(const Chart& chart, size_t, size_t) override { anchor_ = chart.currentBar.close; }
   void Step(const ChartPoint&, bool, double* out) override {
     if (close_ != 0) out[0] = close_;
   }
@@ -832,6 +823,43 @@ class ComparisonSeries final : public Plotable {
   std::string Label() const override { return "CC_" + params_.symbol; }
   // The compared symbol's bars change apart from the chart's: computed again each time.
   bool Follow(const Chart&, size_t, size_t) override { return false; }
+  void SetSpikeCorrection(double multiple, const RollingBand* liveBand) override {
+    multiple_ = multiple > 0 ? multiple : 0;
+    haveLive_ = liveBand && liveBand->Upper() > liveBand->Lower();
+    if (haveLive_) liveUpper_ = liveBand->Upper(), liveLower_ = liveBand->Lower();
+  }
+  // With spike correction the compared closes widen the range only within the band of their
+  // mean and deviation over the aligned bars; a newest value also within the band of the
+  // last live prices.
+  bool UpdateRange() override {
+    if (aligned_.empty()) return false;
+    const bool spike = multiple_ > 0 && deviation_ > 0;
+    const double upper = spike ? (mean_ + deviation_ * multiple_) * scale_ + offset_ : DBL_MAX;
+    const double lower = spike ? (mean_ - deviation_ * multiple_) * scale_ + offset_ : -DBL_MAX;
+    const size_t gap = FirstValueIndex();
+    if (gap >= Size()) return false;
+    if (RangeValid()) {
+      const double v = ValueAt(Size() - 1);
+      const double liveUpper = haveLive_ ? std::max(upper, liveUpper_ * scale_ + offset_) : upper;
+      const double liveLower = haveLive_ ? std::min(lower, liveLower_ * scale_ + offset_) : lower;
+      if (v > RangeMax()) {
+        const double max = std::min(v, liveUpper);
+        if (max > RangeMax()) return SetRange(max, RangeMin()), true;
+      } else if (v < RangeMin()) {
+        const double min = std::max(v, liveLower);
+        if (min < RangeMin()) return SetRange(RangeMax(), min), true;
+      }
+      return false;
+    }
+    double max = -DBL_MAX, min = DBL_MAX;
+    for (size_t i = gap; i < Size(); ++i) {
+      const double v = ValueAt(i);
+      max = std::max(max, std::min(v, upper));
+      min = std::min(min, std::max(v, lower));
+    }
+    SetRange(max, min);
+    return true;
+  }
   // The legend and the summaries show the compared symbol's own close, unscaled, with the
   // range taken back to its prices.
   std::string LegendValueText(int32_t) const override {
@@ -853,6 +881,7 @@ class ComparisonSeries final : public Plotable {
     aligned_.clear();
     scale_ = 1;
     offset_ = 0;
+    mean_ = deviation_ = 0;
   }
   void Prepare(const Chart& chart, size_t base, size_t end) override {
     if (!comparisons_) return;
@@ -861,6 +890,19 @@ class ComparisonSeries final : public Plotable {
     size_t gap = 0;
     aligned_ = AlignComparison(chart, base, end, *it->second, gap);
     if (gap >= aligned_.size()) return;
+    // The spike band: the mean and population deviation of the aligned closes.
+    if (multiple_ > 0) {
+      double sum = 0, squares = 0;
+      size_t n = 0;
+      for (size_t i = gap; i < aligned_.size(); ++i)
+        if (Has(aligned_[i])) sum += aligned_[i], ++n;
+      if (n > 0) {
+        mean_ = sum / static_cast<double>(n);
+        for (size_t i = gap; i < aligned_.size(); ++i)
+          if (Has(aligned_[i])) squares += (aligned_[i] - mean_) * (aligned_[i] - mean_);
+        deviation_ = std::sqrt(squares / static_cast<double>(n));
+      }
+    }
     const double f0 = aligned_[gap];
     if (f0 <= 0) return;
     if (params_.mode == 1) {
@@ -896,6 +938,9 @@ class ComparisonSeries final : public Plotable {
 
   std::vector<double> aligned_;
   double scale_ = 1, offset_ = 0;
+  double multiple_ = 0, mean_ = 0, deviation_ = 0;
+  bool haveLive_ = false;
+  double liveUpper_ = 0, liveLower_ = 0;
 };
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace nbui::chart {
 
 namespace chartstudies {
 
+class RollingBand;
+
 // The numbers of a study record that its series computes and draws with.
 struct SeriesParams {
   int32_t kind = 2;        // the kind's row in the kind table (2 "sma" ... 21 "vwap")
@@ -120,6 +122,10 @@ class Plotable {
   // The previous close the chart knows from its level 1, for a series that found none in the
   // bars (the previous close line of a chart of today's bars); true when it took it.
   virtual bool FillPreviousClose(double) { return false; }
+  // Spike correction for the kinds that keep a bad print from widening their range: the
+  // band's multiple (0: off) and the band of the last live prices (none: no live prices),
+  // for the computation and the range that follow.
+  virtual void SetSpikeCorrection(double /*multiple*/, const RollingBand* /*liveBand*/) {}
 
  protected:
   explicit Plotable(SeriesParams params, int32_t lines);

@@ -322,6 +322,47 @@ TEST(StudySeries, VwapVwmaPivotsAndComparison) {
   EXPECT_EQ(items[0].colour, perf->LineColor(0));
 }
 
+// With spike correction a bad print of the compared symbol widens the range only up to the
+// band of the compared closes' mean and population deviation by the multiple, scaled as the
+// series; a newest value may also reach the band of the symbol's last live prices.
+TEST(StudySeries, AComparisonsBadPrintStretchesItsRangeOnlyToItsSpikeBand) {
+  std::vector<double> mainCloses(30, 10), otherCloses(30, 20);
+  otherCloses[15] = 200;  // the bad print
+  const Chart main = ChartOf(mainCloses);
+  const Chart other = ChartOf(otherCloses, "MSFT");
+  chartstudies::ComparisonCharts map{{"MSFT", std::make_shared<Chart>(other)}};
+  SeriesParams cc = Params(9, 0);
+  cc.symbol = "MSFT";
+  const double scale = 10.0 / 20.0;  // performance: scaled to the chart's close where it starts
+  double mean = 0, squares = 0;
+  for (double c : otherCloses) mean += c / 30;
+  for (double c : otherCloses) squares += (c - mean) * (c - mean);
+  const double deviation = std::sqrt(squares / 30);
+  for (const double multiple : {0.0, 2.0, 4.0}) {
+    SCOPED_TRACE(multiple);
+    PlotablePtr s = MakeSeries(cc);
+    s->SetSpikeCorrection(multiple, nullptr);
+    s->Compute(main, 0, main.ElementCount(), &map);
+    s->UpdateRange();
+    ASSERT_TRUE(s->RangeValid());
+    const double upper = multiple > 0 ? (mean + deviation * multiple) * scale : 200 * scale;
+    EXPECT_NEAR(s->RangeMax(), std::min(upper, 200 * scale), 1e-9);
+    EXPECT_NEAR(s->RangeMin(), 20 * scale, 1e-9);
+  }
+  // A live print beyond the band: the newest value reaches no further than the wider of the
+  // band and the live prices' band.
+  Chart live = other;
+  live.currentBar.close = 300;
+  chartstudies::ComparisonCharts liveMap{{"MSFT", std::make_shared<Chart>(live)}};
+  chartstudies::RollingBand prices(2);
+  for (double p : {20.0, 21.0, 19.0, 20.0}) prices.Add(p);
+  PlotablePtr s = MakeSeries(cc);
+  s->SetSpikeCorrection(2, &prices);
+  s->Compute(main, 0, main.ElementCount(), &liveMap);
+  s->UpdateRange();
+  EXPECT_LT(s->RangeMax(), 300 * scale);
+}
+
 // A random walk extended bar by bar and trade by trade equals a fresh computation.
 TEST(StudySeries, DataWindowItemsLabelEachValueInItsLinesColour) {
   // Closes 10, 11, ... 29: an SMA(5)'s value at point 10 is 10 + 8 = 18 (range above 0.1: two decimals).
@@ -404,8 +445,9 @@ TEST(StudySeries, VolumeListsVlAndThePreviousCloseKeepsToACentAroundTheNewestClo
   EXPECT_EQ(volume->LegendValueText(0), "900");
   EXPECT_FALSE(volume->HitTest(0, 1e9, 0, 3));  // never picked by a click
 
-  // The previous close on a minute chart: the day before's last regular close (10); its
-  // range is a cent about the newest close, so a pane of 10.05 to 10.1 stays where it is.
+  // The previous close on a minute chart is the level 1's, whatever the bars of the day
+  // before closed at (5.1); its range is a cent about the newest close, so a pane of 10.05
+  // to 10.1 stays where it is.
   Chart days("AAPL");
   days.periodCode = 1;
   const int64_t day = 864'000'000'000;
@@ -418,10 +460,13 @@ TEST(StudySeries, VolumeListsVlAndThePreviousCloseKeepsToACentAroundTheNewestClo
   EXPECT_TRUE(previous->RangeValid());
   EXPECT_NEAR(previous->RangeMax(), 10.09, 1e-12);
   EXPECT_NEAR(previous->RangeMin(), 10.07, 1e-12);
-  EXPECT_DOUBLE_EQ(previous->CurrentValue(0), 5.1);
-  EXPECT_EQ(previous->LegendValueText(0), "5.10");
+  EXPECT_EQ(previous->FirstValueIndex(), previous->Size());  // nothing until the level 1's comes
+  EXPECT_TRUE(previous->LegendValueText(0).empty());
+  EXPECT_TRUE(previous->FillPreviousClose(9.9));
+  EXPECT_DOUBLE_EQ(previous->CurrentValue(0), 9.9);
+  EXPECT_EQ(previous->LegendValueText(0), "9.90");
   EXPECT_TRUE(previous->DataWindowItems(0).empty());
-  EXPECT_FALSE(previous->FillPreviousClose(9.9));  // the bars' own stays
+  EXPECT_FALSE(previous->FillPreviousClose(7.5));  // the first one stays until computed again
   // Today's bars alone: the level 1's previous close fills the line.
   const PlotablePtr today = Computed(pc, ChartOf({10, 10.1}), 0);
   EXPECT_EQ(today->FirstValueIndex(), today->Size());

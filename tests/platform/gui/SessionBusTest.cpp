@@ -57,6 +57,7 @@ TEST(GuiApplicationStart, ShowsItsFirstWindowWithoutStartingASessionBus) {
   ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
   const fs::path root = tmpl;
   fs::create_directories(root / "runtime");  // a runtime folder without a bus in it
+  fs::permissions(root / "runtime", fs::perms::owner_all);
 
   // A fresh start of this binary, not a fork: it runs the test again to here, with a server
   // and folder of its own. Exit code 3: the program forked, to start a session bus.

@@ -32,6 +32,14 @@ if(NB_SANITIZE)
   add_compile_options(-fsanitize=${NB_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${NB_SANITIZE})
 endif()
+# C++20 instantiates std::string's members (and the containers' templates) in every program,
+# which exports those that the shared libraries it loads also use: the web engine's threads
+# then ran our instrumented copies on the engine's own strings, and ThreadSanitizer read the
+# engine's hand-offs between them as races. Kept to ourselves, the engine's calls stay in code
+# the suppressions ignore, and our own code it calls is checked.
+if(NB_SANITIZE MATCHES "thread")
+  add_link_options(-Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/sanitize-exports.map)
+endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

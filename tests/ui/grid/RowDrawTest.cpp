@@ -13,6 +13,15 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+#if defined(__SANITIZE_THREAD__)
+// Qt's raster pool frees, on its own thread, blocks Qt made on ours, through the operators
+// HeapAllocationCounter.h puts in this binary. The pool's hand-off is inside Qt, which is not
+// instrumented: only the free is seen, and reads as a race with the allocation. Suppressed in
+// this binary alone (the suppressions file is every binary's), the one that draws through the
+// pool with the counting operators in place.
+extern "C" const char* __tsan_default_suppressions() { return "race:tests/support/HeapAllocationCounter.h\n"; }
+#endif
+
 using nbaccounts::Position;
 using nbui::grid::CellPtr;
 using nbui::grid::CellTicks;

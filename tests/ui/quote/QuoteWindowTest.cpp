@@ -69,23 +69,26 @@ namespace {
 using quotetest::PinGeometry;
 using quotetest::PinLevel1Fields;
 
-// Delayed calls of the quote windows on a clock the test moves.
+// Delayed calls of the quote windows on a clock the test moves. A window's calls die with it,
+// as the window's own observer posts do: a closed window's queued relayout never runs.
 struct ManualPoster {
   struct Call {
     int64_t due;
+    std::weak_ptr<int> alive;
     std::function<void()> fn;
   };
   int64_t now = 0;
   std::vector<Call> calls;
   void Install() {
-    QVQuoteWnd::SetPoster([this](QVQuoteWnd&, std::function<void()> fn, int64_t delayMs) {
-      calls.push_back({now + delayMs, std::move(fn)});
+    QVQuoteWnd::SetPoster([this](QVQuoteWnd& window, std::function<void()> fn, int64_t delayMs) {
+      calls.push_back({now + delayMs, window.AliveToken(), std::move(fn)});
     });
   }
   // Runs every call due by the time, in order of their due times.
   void AdvanceTo(int64_t t) {
     now = t;
     for (;;) {
+      DropClosed();
       auto it = std::min_element(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
       if (it == calls.end() || it->due > now) return;
       auto fn = std::move(it->fn);
@@ -93,7 +96,15 @@ struct ManualPoster {
       fn();
     }
   }
-  size_t Pending() const { return calls.size(); }
+  size_t Pending() {
+    DropClosed();
+    return calls.size();
+  }
+
+ private:
+  void DropClosed() {
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const Call& c) { return c.alive.expired(); }), calls.end());
+  }
 };
 
 using Host = nbtest::HostFrameWnd;

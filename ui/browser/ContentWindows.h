@@ -20,8 +20,6 @@ struct ContentWindowHooks {
   std::function<void(const std::string& category, const std::string& text)> log;
   std::function<void(const std::string& text, int category, uint32_t colour)> postText;
   std::function<void(const std::string& url)> openAddress;
-  // The main frame's message line (unset: the frame's own).
-  std::function<void(const std::string& text)> frameMessage;
   static ContentWindowHooks& Instance();
   static void Reset();
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The content windows on the HTML window bases: fundamentals and the three rankings types
 // (a symbol page with a tab), the short request form, the analytics widget windows and the
-// HTML test windows. What comes from the page is checked before it reaches an address, a
-// symbol or the shell. User-interface thread only.
+// HTML test windows. What comes from the page is checked before it reaches the shell or (on
+// the symbol pages and the short request) a symbol, and is percent-encoded in any address;
+// the earnings watcher's tickers reach the group as the page gives them. User-interface
+// thread only.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -175,7 +175,6 @@ TEST_F(AdminMessagesTest, TraceListsNewestFirstWithinItsCountAndFilterAndStopLea
     EXPECT_EQ(Lines(tab).size(), f.listed + 1) << f.kind;
   }
 
-
   // Trace on a second connection ends the first watch; Stop Trace ends the last one. Both
   // connections' raw-text switches stay on.
   Choose(tab, tab.serverCombo, "Config");

@@ -194,6 +194,8 @@ class RoadTest : public ::testing::Test {
         << x_.Describe() << AppErr();
   }
 
+  // The executor's log lines are labelled with the account of the link that logged on last:
+  // "demo", then "DEMO1" once the second account's link is on; the steps accept either.
   // The demo ticket's buy of 100 AAPL, Go pressed until the order goes out (a ticket that has
   // not taken its group's symbol yet sends nothing); the orders the log shows then.
   long DemoTicketBuys(const XWin& ticket) {

@@ -14,7 +14,8 @@ struct CalendarDate {
 // The following day (31 December 2023 becomes 1 January 2024).
 void NextDay(CalendarDate& date);
 
-// One price level of a side of an ECN book.
+// One price level of a side of an ECN book. Not what the direct books keep: their raw level
+// is price, size and extra (DirectBookRawLevel), the book itself holding its market.
 struct EcnBookLevel {
   double price = 0;
   int32_t size = 0;

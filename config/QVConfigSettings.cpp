@@ -308,6 +308,8 @@ void QVConfigSettings::Register(QVConfig& root, bool isCurrent) {
   if (isCurrent) root.Register(&BaskslashToCancel);
   if (isCurrent) root.Register(&spaceToCancel);
   root.Register(&TradedStockMap);
+  // Waits for the update path (sent later): the configuration root's own construction keeps
+  // its rows pending.
   TradedStockMap.SetSendMode(ConfigSend::kLater);
   root.Register(&PhantomStockMap);
   root.Register(&PhantomLogoffSave);

@@ -581,7 +581,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonAccepted(std::string_view li
     if (!v.empty()) m->logonValue = W::Number(line, c::kLogonValue);
   }
   m->service = executor_;
-  accountText = m->account.empty() ? m->linkAccount : m->account;
+  accountText = m->linkAccount;
   SetIsRemotelyLoggedOffDrv(false);
   executor_->MarkRemotelyLoggedOff();
   return p;

@@ -137,6 +137,7 @@ std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts
 AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
   AdminAboutFacts f;
   f.version = Application::GetVersionText();
+  // The real machine and system name ("x86_64-Linux") in place of a fixed platform text.
   f.architecture = plat::ProcessInfo::Architecture();
   f.machine = HostName();
   f.addresses = Application::GetLocalAddresses();

@@ -190,6 +190,7 @@ void QVFormAdminMessages::OnTrace() {
   if (service == nullptr) return;
   OnStopTrace();
   if (lines.GetSafeHwnd()) lines.ResetContent();
+  // The switch stays on after the watch ends (Stop Trace leaves it).
   service->WatchRawMessages();
   service->Attach(this, {ObserverSet::kAll});
   tracedService = service;
@@ -197,9 +198,8 @@ void QVFormAdminMessages::OnTrace() {
 
 void QVFormAdminMessages::OnStopTrace() {
   if (tracedService == nullptr) return;
+  // The connection's raw-text switch stays on: only the tab stops listening.
   tracedService->Set()->RemoveAll(Slot());
-  // The last watcher to stop turns the notices off.
-  tracedService->StopWatchingRawMessages();
   tracedService = nullptr;
 }
 

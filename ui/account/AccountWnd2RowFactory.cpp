@@ -110,13 +110,23 @@ BPAmount EquityKind(double v) {
   return b;
 }
 
-// Night maintenance: in use (the running model seeded at the start of the day), at the start
-// of the day, and the previous night's.
+// The account's night figures: 0 night maintenance, 1 the previous night's, 2-5 night position
+// value and cost, then their previous values.
+double NightFigure(const Account& a, int index) { return a.impl ? a.impl->overnightFigures[index] : 0; }
+
+// Night maintenance of the running model (seeded at the start of the day): at the start of the
+// day, and in use now (not the model's total requirement). Without a model, the start figure.
+double StartNightMaintenance(const Account& a) {
+  if (!a.impl) return 0;
+  return a.impl->bpModel ? a.impl->bpModel->NightMaintenanceStart() : a.impl->overnightFigures[0];
+}
 double NightMaintenance(const Account& a) {
   if (!a.impl) return 0;
-  return a.impl->bpModel ? a.impl->bpModel->RequirementInUse() : a.impl->overnightFigures[0];
+  return a.impl->bpModel ? a.impl->bpModel->NightMaintenanceInUse() : StartNightMaintenance(a);
 }
-double NightFigure(const Account& a, int index) { return a.impl ? a.impl->overnightFigures[index] : 0; }
+double NightMaintenanceModification(const Account& a) {
+  return std::max(NightMaintenance(a) - StartNightMaintenance(a), 0.0);
+}
 
 }  // namespace
 
@@ -283,12 +293,12 @@ BPCount QuantityTraded(const Account& a) { return Counter(a, 0); }
 
 double OvernightBPInUse(const Account& a) {
   const double base = 0;  // the account keeps no overnight base of its own
-  return (std::max(NightMaintenance(a) - NightFigure(a, 0), 0.0) + base) * a.overnightLeverage;
+  return (NightMaintenanceModification(a) + base) * a.overnightLeverage;
 }
 
 double OvernightBPModification(const Account& a) {
   return ((NightFigure(a, 2) - NightFigure(a, 4)) - (NightFigure(a, 3) - NightFigure(a, 5)) -
-          (NightMaintenance(a) - NightFigure(a, 1)) + a.overnightLossSum) *
+          (NightFigure(a, 0) - NightFigure(a, 1)) + a.overnightLossSum) *
          a.leverage;
 }
 
@@ -412,9 +422,8 @@ void RegisterAll() {
               On<double>(&OvernightBPInUse));
   One<double>(ROW_REMAINING_OVERNIGHTBP, On<double>([](const Account& a) { return a.GetNightBP() - OvernightBPInUse(a); }));
   One<double>(ROW_NIGHT_MAINTENANCE, On<double>(&NightMaintenance));
-  One<double>(ROW_SOD_NIGHT_MAINTENANCE, On<double>([](const Account& a) { return NightFigure(a, 0); }));
-  One<double>(ROW_NIGHT_MAINTENANCE_MODIFICATION,
-              On<double>([](const Account& a) { return std::max(NightMaintenance(a) - NightFigure(a, 0), 0.0); }));
+  One<double>(ROW_SOD_NIGHT_MAINTENANCE, On<double>(&StartNightMaintenance));
+  One<double>(ROW_NIGHT_MAINTENANCE_MODIFICATION, On<double>(&NightMaintenanceModification));
   One<double>(ROW_OVERNIGHTPL, On<double>([](const Account& a) { return a.overnightPLSum; }));
   One<double>(ROW_OVERNIGHTLOSS, On<double>([](const Account& a) { return a.overnightLossSum; }));
   One<double>(ROW_DELTA, On<double>([](const Account& a) { return Totals(a).delta; }));

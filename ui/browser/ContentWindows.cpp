@@ -15,7 +15,6 @@
 #include "platform/gui/Shell.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
-#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
@@ -31,7 +30,6 @@ using nbui::frame::LayoutHtmlTestLoggedIn;
 using nbui::frame::LayoutRankings;
 using nbui::frame::LayoutShortRequest;
 using nbui::frame::QVBaseWnd2;
-using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageList;
 
@@ -75,10 +73,14 @@ void PostMessageLine(const std::string& text, int category, uint32_t colour) {
   else MessagesCache::PostText(text, category, colour);
 }
 
-// Shown on the main frame's message line too: the Messages window may not be open.
-void ShowOnFrame(const std::string& text) {
-  if (auto& show = ContentWindowHooks::Instance().frameMessage) show(text);
-  else if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(text);
+// A page's text as a log line takes it, cut at 4 KiB (at a character's start): a page
+// cannot flood the log with one event.
+std::string LogData(const std::string& data) {
+  constexpr size_t kMost = 4096;
+  if (data.size() <= kMost) return data;
+  size_t end = kMost;
+  while (end > 0 && (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80) --end;
+  return data.substr(0, end);
 }
 
 void OpenAddress(const std::string& url) {
@@ -235,7 +237,7 @@ void NBSymbolPageWnd::OnSymbolChanged() {
 }
 
 void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& data) {
-  if (TestMode(Config())) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (TestMode(Config())) Log("docupdatehandler", type + ", " + LogData(data));
   if (type == kind_.launchEvent) {
     if (auto url = ValidLaunchUrl(data)) {
       Log(kind_.name + " Launch Url:", PercentEncode(*url));
@@ -247,7 +249,7 @@ void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& da
     auto group = GroupOrZero(*this);
     if (!group || data == group->GetSymbol()) return;
     if (auto word = ValidTicker(data)) {
-      Log(kind_.name + " Set Symbol:", *word);
+      Log(kind_.name + " Set Symbol:", LogData(data));
       group->SetSymbol(*word, 0, "", nullptr);
     } else {
       Log(kind_.name + "SymbolValidationFail", PercentEncode(data));
@@ -295,12 +297,12 @@ void NBShortRequestWnd::OnReady() {
 }
 
 void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& data) {
-  if (TestMode(Config())) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (TestMode(Config())) Log("docupdatehandler", type + ", " + LogData(data));
   if (type == "vel_symbol_change") {
     auto group = GroupOrZero(*this);
     if (!group || data == group->GetSymbol()) return;
     if (auto word = ValidTicker(data)) {
-      Log("Short Requester Set Symbol:", *word);
+      Log("Short Requester Set Symbol:", LogData(data));
       group->SetSymbol(*word, 0, "", nullptr);
     } else {
       Log("ShortRequesterSymbolValidationFail", PercentEncode(data));
@@ -312,11 +314,7 @@ void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& 
   const std::string text = std::string(error ? "Short Request Error: " : "Short Request: ") +
                            EscapeChars(data, U"'@|:;,\t\n\r");
   PostMessageLine(text, 1, kMessageColour);
-  // The line as the page wrote it, its breaks and tabs as blanks.
-  std::string plain = std::string(error ? "Short Request Error: " : "Short Request: ") + data;
-  std::replace_if(plain.begin(), plain.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-  ShowOnFrame(plain);
-  Log(error ? "ShortRequestError:" : "ShortRequest:", text);
+  Log(error ? "ShortRequestError:" : "ShortRequest:", LogData(text));
 }
 
 // ---- analytics widgets
@@ -386,11 +384,9 @@ void NBCAEarningsWatcher::RegisterSymClicks() {
     if (tag != "LI") continue;
     auto attr = e->GetAttribute("ticker");
     if (!attr) continue;
+    // Any ticker the page gives (BRK.B too): the group takes it as it stands, and the
+    // widget addresses carry it percent-encoded.
     const std::string ticker = HtmlText::WideToUtf8(*attr);
-    if (!ValidTicker(ticker)) {
-      Log("EarningsWatcherSymbolValidationFail", PercentEncode(ticker));
-      continue;
-    }
     e->SetEventProperty("onclick", HtmlDispatchRef(new ElementEventHandler([this, alive, ticker] {
                           if (auto a = alive.lock(); a && *a) OnTickerClick(ticker);
                         })));
@@ -401,7 +397,7 @@ void NBCAEarningsWatcher::OnTickerClick(const std::string& ticker) {
   auto group = GetGroup();
   if (!group) group = GroupManager::Instance().GetFocusGroup();
   if (!group) return;
-  if (auto word = ValidTicker(ticker)) group->SetSymbol(*word, 0, "", nullptr);
+  group->SetSymbol(ticker, 0, "", nullptr);
 }
 
 // ---- test windows

@@ -1,8 +1,10 @@
 #pragma once
 // The content windows on the HTML window bases: fundamentals and the three rankings types
 // (a symbol page with a tab), the short request form, the analytics widget windows and the
-// HTML test windows. What comes from the page is checked before it reaches an address, a
-// symbol or the shell. User-interface thread only.
+// HTML test windows. What comes from the page is checked before it reaches the shell or (on
+// the symbol pages and the short request) a symbol, and is percent-encoded in any address;
+// the earnings watcher's tickers reach the group as the page gives them. User-interface
+// thread only.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,8 +22,6 @@ struct ContentWindowHooks {
   std::function<void(const std::string& category, const std::string& text)> log;
   std::function<void(const std::string& text, int category, uint32_t colour)> postText;
   std::function<void(const std::string& url)> openAddress;
-  // The main frame's message line (unset: the frame's own).
-  std::function<void(const std::string& text)> frameMessage;
   static ContentWindowHooks& Instance();
   static void Reset();
 };

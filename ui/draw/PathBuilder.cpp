@@ -131,6 +131,16 @@ PathBuilder& PathBuilder::LinesRelative(const std::vector<PointD>& relative) {
   return *this;
 }
 
+PathBuilder& PathBuilder::QuadraticBy(const std::vector<QuadGroup>& relative) {
+  const PointD start = Current().current;
+  std::vector<QuadGroup> absolute;
+  absolute.reserve(relative.size());
+  for (const QuadGroup& g : relative)
+    absolute.push_back({{start.x + g.c.x, start.y + g.c.y}, {start.x + g.end.x, start.y + g.end.y}});
+  QuadTo(absolute);
+  return *this;
+}
+
 PathBuilder& PathBuilder::HorizontalBy(double dx) {
   HorizontalTo(Current().current.x + dx);
   return *this;

@@ -67,7 +67,11 @@ class PathBuilder {
   PathBuilder& AddPolyline(const std::vector<PointD>& points) { AddSubpath(points); return *this; }
   PathBuilder& AddPolylineFrom(const std::vector<PointD>& relative);
   PathBuilder& AddLines(const std::vector<PointD>& points) { AddSegments(points); return *this; }
+  // Each step from the previous point: the steps chain.
   PathBuilder& LinesRelative(const std::vector<PointD>& relative);
+  // Quadratic pieces whose control and end points are all offsets from the current point at
+  // the call's start (not from each other's ends).
+  PathBuilder& QuadraticBy(const std::vector<QuadGroup>& relative);
   PathBuilder& HorizontalBy(double dx);
   PathBuilder& VerticalBy(double dy);
   PathBuilder& ArcBy(double rx, double ry, double rotationDegrees, bool largeArc, bool sweep, double dx, double dy);

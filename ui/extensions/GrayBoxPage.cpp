@@ -151,10 +151,10 @@ void QVFormGrayBox::SaveHtml() {
   if (doc.GetChecked("auto_start", on) && on != d.autoStart.value) d.autoStart.Set(on, true);
 }
 
-bool QVFormGrayBox::MayReplace(const std::string& chosen, const std::string& current) {
+bool QVFormGrayBox::MayReplace(const std::string& chosen, const std::string& current, const std::string& name) {
   NBGrayBoxWndImpl& d = window.Impl();
   if (ToLowerUtf8(chosen) == ToLowerUtf8(current) || d.GetState() != 1) return true;
-  if (!ConfirmStopExtension(UnescapeChars(d.dllName.value))) return false;
+  if (!ConfirmStopExtension(name)) return false;
   d.StopExtension();
   return true;
 }
@@ -169,7 +169,8 @@ void QVFormGrayBox::OnBrowseDll(HtmlElement*, HtmlEvent*) {
                                    kOpenFlags);
   if (!dialog || !dialog->Show(false)) return;
   const std::string chosen = dialog->chosenPath;
-  if (!MayReplace(chosen, current) || !GetAllElements(all)) return;
+  // The question names the library as the page shows it, typed or not yet saved.
+  if (!MayReplace(chosen, current, current) || !GetAllElements(all)) return;
   Suppress quiet(*this);
   HtmlDoc(all).SetValue("dll_name", chosen);
 }
@@ -181,7 +182,7 @@ void QVFormGrayBox::OnBrowsePath(HtmlElement*, HtmlEvent*) {
   if (chosen.empty() || !GetAllElements(all)) return;
   std::string current;
   HtmlDoc(all).GetValue("log_path", current);
-  if (!MayReplace(chosen, current) || !GetAllElements(all)) return;
+  if (!MayReplace(chosen, current, UnescapeChars(window.Impl().dllName.value)) || !GetAllElements(all)) return;
   Suppress quiet(*this);
   HtmlDoc(all).SetValue("log_path", chosen);
 }
@@ -189,11 +190,12 @@ void QVFormGrayBox::OnBrowsePath(HtmlElement*, HtmlEvent*) {
 void QVFormGrayBox::PassValues(QVConfig* c) {
   if (!PassValuesFromPage(c)) return;
   NBGrayBoxWndImpl& d = window.Impl();
+  // Another library than the one held: stopped, and the log file taken again under its name.
   if (d.extension && !SamePath(d.extension->DllPath(), d.GetDllPath())) {
     if (d.GetState() == 1) d.StopExtension();
     d.ShowState();
+    d.OpenLogFile();
   }
-  d.OpenLogFile();
   window.ScheduleSettingsApply();
 }
 

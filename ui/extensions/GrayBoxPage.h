@@ -47,7 +47,7 @@ class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public nbrt::Observer
  private:
   // Whether the page may replace what the running extension uses (asks when it runs and
   // the choice differs from current in more than letter case).
-  bool MayReplace(const std::string& chosen, const std::string& current);
+  bool MayReplace(const std::string& chosen, const std::string& current, const std::string& name);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -266,6 +266,8 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
     ShowState();
     return;
   }
+  // A start that is not by hand (a layout's auto start) runs only a library the trader
+  // started by hand before and that is unchanged since: a saved layout cannot run new code.
   TrustedStarts trusted(Store());
   if (byHand) {
     trusted.Remember(path, file->Sha256());

@@ -112,7 +112,8 @@ void PasswordDialogImpl::PlaceControls() {
   move(oldEdit.get(), oldRect);
   move(newEdit.get(), newRect);
   move(confirmEdit.get(), confirmRect);
-  POINT cursor{-1, -1};
+  // The hover state follows where the mouse last was over the dialog.
+  const POINT cursor = owner_.Service().LastPoint();
   if (changeButton) changeButton->SetRect(changeRect, cursor);
   if (cancelButton) cancelButton->SetRect(cancelRect, cursor);
   if (owner_.GetSafeHwnd()) owner_.Invalidate(FALSE);

@@ -263,15 +263,10 @@ void QVFormWindowsMessages2Ticks::InitValues(QVConfig* c) {
 void QVFormWindowsMessages2Ticks::PassValues(QVConfig* c) {
   QVWindowsTabForm::PassValues(c);
   bool changed = window.TFSL.Set(symbolMap, true);
-  // Names the list does not offer stay excluded as they were.
-  std::set<std::string> excluded = excludedSet;
+  // The excluded set is the checked lines, nothing else.
+  std::set<std::string> excluded;
   for (int i = 0; i < ecnList.GetCount(); ++i)
-    if (CheckItem* item = ecnList.ItemAt(i)) {
-      if (item->checked)
-        excluded.insert(item->Text());
-      else
-        excluded.erase(item->Text());
-    }
+    if (CheckItem* item = ecnList.ItemAt(i); item && item->checked) excluded.insert(item->Text());
   excludedSet = excluded;
   changed |= window.TFMM.Set(std::move(excluded), true);
   changed |= window.TFP.Set(static_cast<int32_t>(positions.value), true);

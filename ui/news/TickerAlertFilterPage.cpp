@@ -83,7 +83,7 @@ TAFilter TickerAlertFilterWork::Build(const TAFilter& current) const {
 }
 
 void PasteSymbols(std::set<std::string>& into, std::string_view clipboard) {
-  for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",; \n\r\t"))
+  for (std::string& piece : StringUtil::SplitTextAtAny(clipboard, ",.; \n\r\t"))
     if (!piece.empty()) into.insert(std::move(piece));
 }
 

@@ -266,9 +266,13 @@ void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
     const bool listed = std::find(tifValues.begin(), tifValues.end(), stored) != tifValues.end();
     const int32_t tif = listed || tifValues.empty() ? stored : tifValues.front();
     Ol2FillAndSelect(doc, "tif", tifCaptions, tifValues, tif, Ol2TifCaption(tif));
+    // The four types only: a stored type none of them is shows the first, "Limit".
     orderTypes = {"Limit", "Market", "Stop", "Stop Limit"};
+    const std::string& storedType = o.OOEDefltOrderType.value;
+    const bool typeListed = std::find(orderTypes.begin(), orderTypes.end(), storedType) != orderTypes.end();
     std::vector<std::string> typeValues = orderTypes;
-    Ol2FillAndSelect(doc, "order_type", orderTypes, typeValues, o.OOEDefltOrderType.value, o.OOEDefltOrderType.value);
+    Ol2FillAndSelect(doc, "order_type", orderTypes, typeValues, typeListed ? storedType : orderTypes.front(),
+                     orderTypes.front());
     const uint32_t bits = o.OpLvl2SetOnClick.value;
     doc.SetChecked("price", (bits & 1) != 0);
     doc.SetChecked("mkt", (bits & 2) != 0);

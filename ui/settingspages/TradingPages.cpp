@@ -432,9 +432,10 @@ std::vector<std::string> TifMarkets(const std::vector<std::string>& quoteMarkets
     for (const std::string& code : quoteMarkets)
       if (std::find(std::begin(kNoTifRows), std::end(kNoTifRows), code) == std::end(kNoTifRows))
         markets.push_back(code);
-    // Two rows of one code would make two inputs of one id.
-    for (const char* listed : {"AMEX", "NYSE"})
-      if (std::find(markets.begin(), markets.end(), listed) == markets.end()) markets.push_back(listed);
+    // Always after the quote data's codes, even when those hold them: the two inputs of one
+    // id then show the same stored value, and a save reads the one the document finds.
+    markets.push_back("AMEX");
+    markets.push_back("NYSE");
   }
   if (nbpt) markets.push_back("NBPT");
   if (nbpd) markets.push_back("NBPD");
@@ -501,6 +502,8 @@ void QVFormTradingTifHTML::UpdateConfigFromHTML() {
         std::string text;
         const std::string id = prefix + market;
         if (!doc.GetValue<std::string>(id, text)) continue;
+        // Unreadable text keeps what the trader had rather than storing the parse's 0: a
+        // typo must not wipe a stored time.
         if (!IsDurationText(text)) {
           QVOptionsDlg::DebugLog("Settings", "TIF " + std::string(prefix) + market + ": \"" + text +
                                                  "\" is no time; the stored value is kept");

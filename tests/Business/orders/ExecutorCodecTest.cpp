@@ -512,8 +512,9 @@ TEST_F(ExecutorCodecTest, LogonAcceptedAndMultiLinkColumns) {
     EXPECT_EQ(m->key, AccountKey(c.linkAccount));
     EXPECT_EQ(m->writeLinkId, c.writeLinkId);
     EXPECT_EQ(m->service, service_.get());
-    // The log label is the trader's (the primary account), whichever of its accounts logged on.
-    EXPECT_EQ(details_->accountText, "PRIME");
+    // The log label is the account of the link that logged on (the primary one when the reply
+    // names none).
+    EXPECT_EQ(details_->accountText, c.linkAccount);
     EXPECT_FALSE(details_->IsRemotelyLoggedOff());
   }
   // The link and sequence columns are read in multi-link mode only.

@@ -87,6 +87,36 @@ class ServiceExecutorTest : public ExecutorFixture {
   int32_t reference_ = 0;
 };
 
+// A second account logged on over the trader's link: the reply names the trader's account and
+// the link's own; from then on the codec's log lines carry the link's account.
+TEST_F(ServiceExecutorTest, LogLinesCarryTheLinkAccountOfTheLastLogonReply) {
+  sim_.AddAccount("SWING", "pw2");
+  uint16_t port = sim_.Start(0);
+  ASSERT_NE(port, 0);
+  Connect(*service_, port);
+  Logon(*service_, "ACCT1", "s3cr|t");
+  auto p = MakeMessage<MsgReqLogon>(std::string("SWING"));
+  auto* m = Edit<MsgReqLogon>(p);
+  m->account = "SWING";
+  m->primaryAccount = "ACCT1";
+  m->password = "pw2";
+  m->deviceId = "DESK";
+  m->linkId = 2;
+  SendVia(*service_, p);
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kLogonAccepted) == 2; }));
+  auto* second = recorder_->Nth<MsgRspLogonAccepted>(kLogonAccepted, 1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->account, "ACCT1");
+  EXPECT_EQ(second->linkAccount, "SWING");
+
+  SendVia(*service_, NewOrder("SWING", "IBM", 'B', 100, 10.00, 99999, 2));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kOrderExecuted) == 1; }));
+  EXPECT_EQ(log_.Count("Received(Executor ACCT1):|"), 1);  // the first logon reply only
+  EXPECT_EQ(log_.Count("Received(Executor SWING):|"), 3);  // its own logon reply, sent, the fill
+  EXPECT_EQ(log_.Count("CreateOrder(SWING):|R"), 1);
+  EXPECT_EQ(log_.Count("CreateOrder(ACCT1):"), 0);
+}
+
 TEST_F(ServiceExecutorTest, LogsOnSendsOrdersAndReadsFills) {
   uint16_t port = sim_.Start(0);
   ASSERT_NE(port, 0);

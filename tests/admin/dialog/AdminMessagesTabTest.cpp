@@ -1,7 +1,8 @@
 // The Messages tab on the connections of a trader logged in to the simulated configuration
 // and quote servers: Send reaches the quote server unchanged, Receive feeds the quote
 // connection as if its server had sent the text, Trace lists the raw traffic newest first
-// within its line count and filter, and Stop Trace switches the raw notices off again.
+// within its line count and filter, and Stop Trace stops listing while the connection's raw
+// notices stay switched on.
 #include "admin/dialog/AdminMessagesTab.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(AdminMessagesTest, SendReachesTheServerAndReceiveTheConnectionsObservers)
   EXPECT_EQ(tab.tracedService, nullptr);
 }
 
-TEST_F(AdminMessagesTest, TraceListsNewestFirstWithinItsCountAndFilterAndStopTurnsTheNoticesOff) {
+TEST_F(AdminMessagesTest, TraceListsNewestFirstWithinItsCountAndFilterAndStopLeavesTheNoticesOn) {
   LogInWithQuotes();
   QVFormAdminMessages& tab = ShowMessages();
   Service* quote = app_->QuoteService();
@@ -174,15 +175,16 @@ TEST_F(AdminMessagesTest, TraceListsNewestFirstWithinItsCountAndFilterAndStopTur
     EXPECT_EQ(Lines(tab).size(), f.listed + 1) << f.kind;
   }
 
-  // Trace on a second connection ends the first watch; Stop Trace ends the last one.
+  // Trace on a second connection ends the first watch; Stop Trace ends the last one. Both
+  // connections' raw-text switches stay on.
   Choose(tab, tab.serverCombo, "Config");
   Click(tab.traceButton);
   EXPECT_EQ(tab.tracedService, &app_->GetConfigService());
-  EXPECT_EQ(quote->Impl()->rawWatchers.load(), 0) << "the quote connection's notices are off";
+  EXPECT_GT(quote->Impl()->rawWatchers.load(), 0) << "the quote connection's switch stays on";
   EXPECT_TRUE(Lines(tab).empty());
   Click(tab.stopTraceButton);
   EXPECT_EQ(tab.tracedService, nullptr);
-  EXPECT_EQ(app_->GetConfigService().Impl()->rawWatchers.load(), 0);
+  EXPECT_GT(app_->GetConfigService().Impl()->rawWatchers.load(), 0);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   x_.Click(chart.x + 153, chart.y + 310);
 
   // F3 over the montage: the resting buy, to NSDQ as the command names it.
-  const std::regex placed("CreateOrder\\(demo\\): R +0 +[0-9]+demo +AAPL +100B +([0-9]+\\.[0-9]+)NSDQNSDQ");
+  const std::regex placed("CreateOrder\\((?:demo|DEMO1)\\): R +0 +[0-9]+demo +AAPL +100B +([0-9]+\\.[0-9]+)NSDQNSDQ");
   std::string first;
   for (int attempt = 0; attempt < 3 && first.empty(); ++attempt) {
     x_.MoveTo(montage.x + montage.width / 2, montage.y + montage.height / 2);
@@ -65,7 +65,7 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   ASSERT_FALSE(first.empty()) << Logs();
   const double placedAt = std::stod(first);
   ASSERT_TRUE(XDriver::PollUntil(
-      [&] { return std::regex_search(Logs(), std::regex("Received\\(Executor demo\\): .*AAPL .*SENT +100B")); },
+      [&] { return std::regex_search(Logs(), std::regex("Received\\(Executor (?:demo|DEMO1)\\): .*AAPL .*SENT +100B")); },
       kDeadline))
       << Logs();
 
@@ -132,9 +132,9 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
 
   // The cancel, then the replacement: the same route and shares, a lower price, at the executor.
-  EXPECT_TRUE(XDriver::PollUntil([&] { return Logs().find("CancelOrder(demo):") != std::string::npos; }, kDeadline))
+  EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), std::regex("CancelOrder\\((?:demo|DEMO1)\\):")); }, kDeadline))
       << Logs();
-  const std::regex replaced("CreateOrder\\(demo\\): R +0 +[0-9]+demo +AAPL +100B +([0-9]+\\.[0-9]+)NSDQNSDQ");
+  const std::regex replaced("CreateOrder\\((?:demo|DEMO1)\\): R +0 +[0-9]+demo +AAPL +100B +([0-9]+\\.[0-9]+)NSDQNSDQ");
   double replacedAt = 0;
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
@@ -149,10 +149,10 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   char sent[64];
   std::snprintf(sent, sizeof sent, "SENT +100B +%.4f", replacedAt);
   EXPECT_TRUE(XDriver::PollUntil(
-      [&] { return std::regex_search(Logs(), std::regex(std::string("Received\\(Executor demo\\): .*AAPL .*") + sent)); },
+      [&] { return std::regex_search(Logs(), std::regex(std::string("Received\\(Executor (?:demo|DEMO1)\\): .*AAPL .*") + sent)); },
       kDeadline))
       << Logs();
-  EXPECT_FALSE(std::regex_search(Logs(), std::regex("CreateOrder\\(demo\\):[^\n]*SOES"))) << Logs();
+  EXPECT_FALSE(std::regex_search(Logs(), std::regex("CreateOrder\\((?:demo|DEMO1)\\):[^\n]*SOES"))) << Logs();
   Snap("chart-order-replaced", &chart);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

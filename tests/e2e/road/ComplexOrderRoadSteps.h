@@ -84,10 +84,10 @@ TEST_F(RoadTest, AComplexOrderGoesOutAtTheNetPriceTyped) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(confirmation); }, kDeadline));
 
   // The order's line on the wire and the executor's acknowledgement: the typed price.
-  const std::regex sent("CreateOrder\\(demo\\): C +0 +[0-9]+demo +1B +0\\.3700000000");
+  const std::regex sent("CreateOrder\\((?:demo|DEMO1)\\): C +0 +[0-9]+demo +1B +0\\.3700000000");
   EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), sent); }, kDeadline)) << Logs();
   EXPECT_TRUE(XDriver::PollUntil(
-      [&] { return std::regex_search(Logs(), std::regex("Received\\(Executor demo\\): .*SENT +1B +0\\.3700000000")); },
+      [&] { return std::regex_search(Logs(), std::regex("Received\\(Executor (?:demo|DEMO1)\\): .*SENT +1B +0\\.3700000000")); },
       kDeadline))
       << Logs();
   Snap("complex-order-sent", &window);

@@ -62,7 +62,7 @@ TEST_F(RoadTest, AnOrderOnACustomRouteGoesWithItsMarketAndRouteType) {
   Snap("ticket-on-custom-route", &ticket);
 
   // Go, until the ticket has its group's symbol and the order goes out: ARCA, contra DARK.
-  const std::regex routed("CreateOrder\\(demo\\):[^\n]* AAPL +100B +[0-9.]+ARCADARK "), any("CreateOrder\\(demo\\):");
+  const std::regex routed("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +100B +[0-9.]+ARCADARK "), any("CreateOrder\\((?:demo|DEMO1)\\):");
   bool sent = false;
   for (auto until = road::Clock::now() + kDeadline; !sent && road::Clock::now() < until;) {
     x_.Click(ticket.x + 333, ticket.y + 198);  // Go
@@ -71,7 +71,7 @@ TEST_F(RoadTest, AnOrderOnACustomRouteGoesWithItsMarketAndRouteType) {
   EXPECT_TRUE(sent) << Logs() << AppErr();
   EXPECT_TRUE(std::regex_search(Logs(), routed)) << Logs();
   // The executor takes it.
-  const std::regex taken("Received\\(Executor demo\\):[^\n]* AAPL [^\n]*SENT +100B");
+  const std::regex taken("Received\\(Executor (?:demo|DEMO1)\\):[^\n]* AAPL [^\n]*SENT +100B");
   EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), taken); }, kDeadline)) << Logs();
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

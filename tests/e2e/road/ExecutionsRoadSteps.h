@@ -39,7 +39,7 @@ TEST_F(RoadTest, TheExecutionsWindowsShowTheDaysFillAndItsLeg) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return FindBlueFace(x_.GrabWindow(bar), x, y); }, kDeadline))
       << "no button on the bar";
   x_.Click(bar.x + x, bar.y + y);
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):.*AAPL +100B +22\\.26.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
       << Logs() << AppErr();
   // The fill's line, and the lot's leg once the model has taken it (50 ms later).

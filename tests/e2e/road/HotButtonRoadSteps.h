@@ -50,7 +50,7 @@ TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
   x_.Click(bar.x + x, bar.y + y);
   // A tier's worth (the demo default, 100) at the offer; the simulated executor fills it.
   const std::regex ran("COMMAND HotButton:ARCABuyFull .* AAPL\r?\n");
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):.*AAPL +100B +22\\.26.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::string logs = Logs();

@@ -74,7 +74,7 @@ TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
   ASSERT_TRUE(worked) << Logs();
   // A tier's worth bought through ARCA goes out.
   EXPECT_TRUE(XDriver::PollUntil(
-      [&] { return std::regex_search(Logs(), std::regex("CreateOrder\\(demo\\):[^\n]* AAPL +100B")); }, kDeadline))
+      [&] { return std::regex_search(Logs(), std::regex("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +100B")); }, kDeadline))
       << Logs();
 }
 
@@ -110,7 +110,7 @@ TEST_F(RoadTest, AConfirmedKeyOpensTheKeyboardPopupAndReturnSends) {
   ASSERT_TRUE(WaitUntilStill(popup));
   Snap("keyboard-popup", &popup);
   // Nothing went out before the popup was answered.
-  const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+  const std::regex sent("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +100B");
   EXPECT_FALSE(std::regex_search(Logs(), sent)) << Logs();
   x_.Key("Return");
   EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), sent); }, kDeadline)) << Logs();

@@ -101,7 +101,7 @@ TEST_F(RoadTest, UnderTheLostExecutorWarningTheAccountLogsOnAgainBooksAFillAndSt
   ASSERT_TRUE(sim_.Tell("order demo AAPL B 100 22.27"));
   ASSERT_TRUE(XDriver::PollUntil([&] { return SimOut().find("order entered") != std::string::npos; }, kDeadline))
       << SimOut();
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B.*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):.*AAPL +100B.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline)) << Logs();
   Snap("executor-back-box-standing");
   EXPECT_FALSE(Gone(box)) << x_.Describe();

@@ -22,7 +22,7 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   ASSERT_TRUE(WaitUntilStill(loe));
   Snap("list-order-entry", &loe);
   // Go is the panel's last button, where the program's debug log says it is.
-  const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*MSFT .*SENT +100B");
+  const std::regex sent("Received\\(Executor (?:demo|DEMO1)\\): +([0-9]+) .*MSFT .*SENT +100B");
   const std::string place = "LOE Wnd: Go at ";
   ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find(place) != std::string::npos; }, kDeadline)) << Logs();
   int x = 0, y = 0, w = 0, h = 0;

@@ -60,7 +60,7 @@ TEST_F(RoadTest, TheMarketMovesByItself) {
   ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
   x_.Click(ticket.x + 357, ticket.y + 51);
   Snap("resting-buy-ticket");
-  const std::regex created("CreateOrder\\(demo\\):[^\n]* AAPL +([0-9]+)B +([0-9]+\\.[0-9]+)");
+  const std::regex created("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +([0-9]+)B +([0-9]+\\.[0-9]+)");
   std::smatch order;
   std::string logs;
   bool went = false;
@@ -72,7 +72,7 @@ TEST_F(RoadTest, TheMarketMovesByItself) {
   const std::string shares = order[1], price = order[2];
   // Filled at its limit or better: a market that moved on before the order arrived fills it at
   // once, below the price the ticket showed.
-  const std::regex executed("Received\\(Executor demo\\):[^\n]*AAPL +" + shares + "B +([0-9]+\\.[0-9]+)[^\n]*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):[^\n]*AAPL +" + shares + "B +([0-9]+\\.[0-9]+)[^\n]*EXECUTED");
   const auto filledAtOrBelow = [&](const std::string& text) {
     for (std::sregex_iterator m(text.begin(), text.end(), executed), end; m != end; ++m)
       if (std::stod((*m)[1].str()) <= std::stod(price) + 1e-9) return true;

@@ -74,7 +74,7 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   x_.Key("Return");
   // The executor's line carries the symbol's first six characters.
   auto sent = [&](const std::string& at) {
-    return std::regex("Received\\(Executor demo\\): .*!AAPL/ .*SENT +1B +" +
+    return std::regex("Received\\(Executor (?:demo|DEMO1)\\): .*!AAPL/ .*SENT +1B +" +
                       std::regex_replace(at, std::regex("[.]"), "\\.") + "0*\\b");
   };
   const std::regex sentLine = sent(price);

@@ -66,7 +66,7 @@ TEST_F(RoadTest, TheGridTicketShowsItsTicketAndGoSends) {
   Snap("grid-ticket", &ticket);
   // Its fields are drawn: bright text in the rows above Go.
   EXPECT_GT(BrightCount(x_.Grab(ticket.x + 20, ticket.y + 30, ticket.width - 40, ticket.height / 2)), 100);
-  const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+  const std::regex sent("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +100B");
   bool went = false;
   for (auto until = road::Clock::now() + kDeadline; !went && road::Clock::now() < until;) {
     x_.Click(ticket.x + x, ticket.y + y);

@@ -43,7 +43,7 @@ TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
   // F3 over the montage: 100 at the bid less 50 cents, resting at the executor.
   x_.Click(montage.x + montage.width / 2, montage.y + montage.height - 40);
   x_.Key("F3");
-  const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.74");
+  const std::regex sent("Received\\(Executor (?:demo|DEMO1)\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.74");
   std::string firstId;  // copied out: a match points into the log text it was found in
   std::string logs;
   ASSERT_TRUE(XDriver::PollUntil(
@@ -66,7 +66,7 @@ TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
   x_.Click(orders.x + 300, rowsTop + rowHeight / 2);
   x_.Key("F4");
   const std::regex stepped("source: order_row_inc");
-  const std::regex replaced("Received\\(Executor demo\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.75");
+  const std::regex replaced("Received\\(Executor (?:demo|DEMO1)\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.75");
   std::smatch second;
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {

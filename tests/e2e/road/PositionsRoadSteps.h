@@ -31,7 +31,7 @@ TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {
   // F3 over the montage: 100 at the ask plus a cent, filled at the simulated executor.
   x_.Click(montage.x + montage.width / 2, montage.y + montage.height - 40);
   x_.Key("F3");
-  const std::regex bought("Received\\(Executor demo\\): .*AAPL .*SENT +100B");
+  const std::regex bought("Received\\(Executor (?:demo|DEMO1)\\): .*AAPL .*SENT +100B");
   std::string logs;
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
@@ -64,7 +64,7 @@ TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {
       << x_.Describe() << Logs();
   Snap("positions-closeout-question");
   x_.Key("Return");
-  const std::regex closing("Received\\(Executor demo\\): .*AAPL .*SENT +100S");
+  const std::regex closing("Received\\(Executor (?:demo|DEMO1)\\): .*AAPL .*SENT +100S");
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         logs = Logs();

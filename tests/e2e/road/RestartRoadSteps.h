@@ -35,7 +35,7 @@ TEST_F(RoadTest, ARestartKeepsTheMontagesSymbolAndTheTimesOfTheDaysOrders) {
   // A click on the ask side's first line fills the ticket; Go sends it and it fills.
   ASSERT_TRUE(ClickUntilChanged(ticket, montage.x + montage.width * 280 / 460, montage.y + 118));
   x_.Click(ticket.x + 333, ticket.y + 198);
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +[0-9.]+.*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):.*AAPL +100B +[0-9.]+.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
       << Logs() << AppErr();
 

@@ -194,10 +194,12 @@ class RoadTest : public ::testing::Test {
         << x_.Describe() << AppErr();
   }
 
+  // The executor's log lines are labelled with the account of the link that logged on last:
+  // "demo", then "DEMO1" once the second account's link is on; the steps accept either.
   // The demo ticket's buy of 100 AAPL, Go pressed until the order goes out (a ticket that has
   // not taken its group's symbol yet sends nothing); the orders the log shows then.
   long DemoTicketBuys(const XWin& ticket) {
-    const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+    const std::regex sent("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +100B");
     auto orders = [&] {
       const std::string logs = Logs();
       return std::distance(std::sregex_iterator(logs.begin(), logs.end(), sent), std::sregex_iterator());
@@ -662,7 +664,7 @@ class RoadTest : public ::testing::Test {
         << x_.Describe();
     ASSERT_TRUE(WaitUntilStill(ticket));
     Snap("ticket-after-laptop-mode");
-    const std::regex created("CreateOrder\\(demo\\):[^\n]* AAPL +[0-9]+[BS] +[0-9.]+([A-Za-z0-9]*)");
+    const std::regex created("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +[0-9]+[BS] +[0-9.]+([A-Za-z0-9]*)");
     auto orders = [&] {
       std::string logs = Logs();
       return std::vector<std::smatch>(std::sregex_iterator(logs.begin(), logs.end(), created), std::sregex_iterator())
@@ -1076,7 +1078,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   Snap("ticket-filled");
   // Go sends it; the simulated executor fills it against the offer.
   x_.Click(ticket.x + 333, ticket.y + 198);
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):.*AAPL +100B +22\\.26.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
       << Logs() << AppErr();
   // The executor took the password that logged in.

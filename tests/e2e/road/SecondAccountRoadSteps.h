@@ -12,7 +12,7 @@ TEST_F(RoadTest, TheSecondAccountChosenInTheDropDownTradesFromTheTicket) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe() << AppErr();
   // Both accounts log on; the second over its own link (2) on the trader's connection.
-  const std::regex secondOn("Received\\(Executor demo\\):[^\n]* DEMO1 +2 [^\n]*LOGON\\+");
+  const std::regex secondOn("Received\\(Executor DEMO1\\):[^\n]* DEMO1 +2 [^\n]*LOGON\\+");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), secondOn); }, kDeadline)) << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
   ASSERT_TRUE(WaitUntilStill(frame));
@@ -47,14 +47,14 @@ TEST_F(RoadTest, TheSecondAccountChosenInTheDropDownTradesFromTheTicket) {
   const Shot ticketBefore = x_.GrabWindow(ticket);
   x_.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
   ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
-  const std::regex second("CreateOrder\\(demo\\):[^\n]*DEMO1 AAPL +100B"), own("CreateOrder\\(demo\\):[^\n]*demo  AAPL");
+  const std::regex second("CreateOrder\\(DEMO1\\):[^\n]*DEMO1 AAPL +100B"), own("CreateOrder\\(DEMO1\\):[^\n]*demo  AAPL");
   bool sent = false;
   for (auto until = road::Clock::now() + kDeadline; !sent && road::Clock::now() < until;) {
     x_.Click(ticket.x + 333, ticket.y + 198);  // Go
     sent = XDriver::PollUntil([&] { return std::regex_search(Logs(), second); }, 10s);
   }
   ASSERT_TRUE(sent) << Logs() << AppErr();
-  const std::regex executed("Received\\(Executor demo\\):[^\n]*DEMO1 AAPL +100B[^\n]*EXECUTED");
+  const std::regex executed("Received\\(Executor (?:demo|DEMO1)\\):[^\n]*DEMO1 AAPL +100B[^\n]*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline)) << Logs();
   EXPECT_FALSE(std::regex_search(Logs(), own)) << "the trader's own account sent an order";
   const bool filled = XDriver::PollUntil(

@@ -349,6 +349,52 @@ TEST_F(AccountRowKindsTest, BuyingPowerRowsSubtractTheBaseBuyingPower) {
   EXPECT_EQ(Text(ROW_ACCOUNT_NUMBER), "  7781-2204");
 }
 
+// The night rows read the running model's night maintenance (start of day 1,000, in use the
+// carried 100 IBM at 50 x 25 % = 1,250), not its total requirement, which also holds the day's
+// MSFT fill and the model's leverage of 3. Overnight BP in use is the growth (250) plus the
+// overnight base (none) times the overnight leverage of 4.
+TEST_F(AccountRowKindsTest, NightRowsShowTheNightMaintenanceInUse) {
+  auto params = std::make_shared<nbconfig::BPCalcParameters>();
+  params->leverage = 3;
+  params->marginAccount = params->marginTrading = true;
+  auto stock = [](const char* symbol) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->marginPercent = 30;
+    return d;
+  };
+  // The night figures as the start of the day leaves them: night maintenance, the previous
+  // night's, night position value, night cost, their previous values. The model starts from
+  // the night maintenance.
+  const double figures[6] = {1000, 800, 6000, 5000, 5500, 4800};
+  for (int i = 0; i < 6; ++i) account->impl->overnightFigures[i] = figures[i];
+  auto model = nbaccounts::BPModel::Make(account.get(), params, account->impl->overnightFigures[0]);
+  auto carried = nborders::Execution::FromValues(0, 100, 50, false, stock("IBM"), account.get(),
+                                                 nborders::Execution::NextSequence());
+  carried->isOvernight = true;
+  carried->closedBy = -1;
+  model->AddFill(carried);
+  model->AddFill(nborders::Execution::FromValues(0, 10, 30, false, stock("MSFT"), account.get(),
+                                                 nborders::Execution::NextSequence()));
+  account->impl->bpModel = model;
+  ASSERT_GT(model->Requirement(), 0);  // the total requirement is not the night maintenance
+  account->overnightLeverage = 4;
+  account->leverage = 2;
+  account->overnightLossSum = -50;
+  accttest::HandedUserConfig config;
+  config.Trading().OvernightBP.Set(50000, false);
+
+  EXPECT_EQ(Text(ROW_NIGHT_MAINTENANCE), "  1,250.00");
+  EXPECT_EQ(Text(ROW_SOD_NIGHT_MAINTENANCE), "  1,000.00");
+  EXPECT_EQ(Text(ROW_NIGHT_MAINTENANCE_MODIFICATION), "  250.00");
+  EXPECT_EQ(Text(ROW_OVERNIGHTBP), "  50,000.00 - 1,000.00");
+  EXPECT_EQ(Text(ROW_REMAINING_OVERNIGHTBP), "  49,000.00");
+  // ((6,000 - 5,500) - (5,000 - 4,800) - (1,000 - 800) - 50) x the intraday leverage of 2.
+  EXPECT_EQ(Text(ROW_BP_ESTIMATION_MOD), "  100.00");
+  EXPECT_EQ(Text(ROW_ESTIMODRAW), "  100.00");
+}
+
 TEST_F(AccountRowKindsTest, NetFiguresAndPortfolioMargin) {
   BPAmount p;
   p.c = {100, 10, 0, 30};

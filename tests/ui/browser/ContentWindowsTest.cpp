@@ -3,6 +3,7 @@
 // scripts and Messages lines, and the earnings watcher's clickable tickers.
 #include <gtest/gtest.h>
 
+#include "config/QVConfigTest.h"
 #include "tests/support/FreshGroupsEachTest.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "ui/browser/ContentWindows.h"
@@ -88,7 +89,6 @@ struct ContentWindowTest : WindowFixture {
   std::vector<std::pair<std::string, std::string>> lines;
   std::vector<std::string> opened;
   std::vector<std::tuple<std::string, int, uint32_t>> posted;
-  std::vector<std::string> frameLines;
   std::vector<std::unique_ptr<HTMLBaseWnd>> windows;
 
   ContentWindowTest() {
@@ -96,7 +96,6 @@ struct ContentWindowTest : WindowFixture {
     hooks.log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
     hooks.openAddress = [this](const std::string& url) { opened.push_back(url); };
     hooks.postText = [this](const std::string& t, int c, uint32_t colour) { posted.emplace_back(t, c, colour); };
-    hooks.frameMessage = [this](const std::string& t) { frameLines.push_back(t); };
     config->Windows()->WebLoginUrl.Set("https://login.example.test/go.php");
     config->Windows()->FundamentalsUrl.Set("https://api.example.test/fundamentals/res.php");
     config->Windows()->ShortRequestUrl.Set("https://secure.example.test/vel/res_exec.php");
@@ -146,6 +145,13 @@ struct ContentWindowTest : WindowFixture {
       if (c == category) return true;
     return false;
   }
+  // The texts logged under a category, in order.
+  std::vector<std::string> LoggedTexts(const std::string& category) const {
+    std::vector<std::string> out;
+    for (const auto& [c, t] : lines)
+      if (c == category) out.push_back(t);
+    return out;
+  }
 };
 
 TEST_F(ContentWindowTest, FundamentalsLoadsAfterLoginAndKeepsItsTab) {
@@ -185,7 +191,23 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
   EXPECT_NE(group0->GetSymbol(), "BRK.B");
   PageEvent(w, "link_ticker", " MSFT ");
   EXPECT_EQ(group0->GetSymbol(), "MSFT");
-  EXPECT_TRUE(Logged("Fundamentals Set Symbol:"));
+  EXPECT_EQ(LoggedTexts("Fundamentals Set Symbol:"), std::vector<std::string>{" MSFT "}) << "the data as sent";
+}
+
+// In test mode every page event is logged as type, ", " and the data as sent; a long text is
+// cut at 4 KiB in the log. Launch addresses are logged percent-encoded.
+TEST_F(ContentWindowTest, PageEventsAreLoggedWithTheirDataInTestMode) {
+  config->Test().TestMode.Set(true);
+  auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
+  PageEvent(w, "link_ticker", "A B");
+  PageEvent(w, "link_url_launch", "https://n.example.test/a b");
+  const std::string longText(10000, 'x');
+  PageEvent(w, "tab_select_ev", longText);
+  EXPECT_EQ(LoggedTexts("docupdatehandler"),
+            (std::vector<std::string>{"link_ticker, A B", "link_url_launch, https://n.example.test/a b",
+                                      "tab_select_ev, " + longText.substr(0, 4096)}));
+  EXPECT_EQ(LoggedTexts("Fundamentals Launch Url:"), std::vector<std::string>{"https%3A%2F%2Fn.example.test%2Fa%20b"});
+  EXPECT_EQ(LoggedTexts("FundamentalsSymbolValidationFail"), std::vector<std::string>{"A%20B"});
 }
 
 TEST_F(ContentWindowTest, RankingsUseTheirOwnEventNames) {
@@ -237,17 +259,18 @@ TEST_F(ContentWindowTest, ShortRequestScriptsAndMessages) {
   EXPECT_EQ(std::get<1>(posted[0]), 1);
   EXPECT_EQ(std::get<2>(posted[0]), 0x100000Fu);
   EXPECT_EQ(std::get<0>(posted[1]), "Short Request: ok");
-  // The main frame's message line shows each as the page wrote it, with no Messages window open.
-  EXPECT_EQ(frameLines, (std::vector<std::string>{"Short Request Error: no shares: IBM, 100", "Short Request: ok"}));
-  EXPECT_TRUE(Logged("ShortRequestError:"));
-  EXPECT_TRUE(Logged("ShortRequest:"));
+  EXPECT_EQ(LoggedTexts("ShortRequestError:"), std::vector<std::string>{"Short Request Error: no shares\\3A IBM\\2C 100"});
+  EXPECT_EQ(LoggedTexts("ShortRequest:"), std::vector<std::string>{"Short Request: ok"});
+  PageEvent(w, "vel_symbol_change", " MSFT ");
+  EXPECT_EQ(LoggedTexts("Short Requester Set Symbol:"), std::vector<std::string>{" MSFT "}) << "the data as sent";
 }
 
 TEST_F(ContentWindowTest, WidgetsLoadTheirAddressesAndTheEarningsWatcherTickersClick) {
   config->Windows()->SMASentimentOdometerUrl.Set("https://w.example.test/odo?subject={SYMBOL}");
   config->Windows()->CAEarningsWatcherUrl.Set("https://w.example.test/earn");
   HeadlessWebPages::Set("https://w.example.test/earn",
-                        "<html><body><ul><li ticker=IBM id=i>IBM</li><li ticker='X&quot;)' id=bad>bad</li></ul></body></html>");
+                        "<html><body><ul><li ticker=IBM id=i>IBM</li><li ticker='BRK.B' id=dot>BRK.B</li>"
+                        "<li ticker='X&quot;)' id=odd>odd</li></ul></body></html>");
   auto odo = Kind<LayoutCASentimentOdometer>();
   odo->linkMode = 1;
   std::unique_ptr<HTMLBaseWnd> o(dynamic_cast<HTMLBaseWnd*>(NewNBCASentimentOdometer()));
@@ -261,8 +284,18 @@ TEST_F(ContentWindowTest, WidgetsLoadTheirAddressesAndTheEarningsWatcherTickersC
   e.SetGroup(group);
   e.Document()->Click(e.Document()->FindByIdOrName(u"i"));
   EXPECT_EQ(group->GetSymbol(), "IBM");
-  e.Document()->Click(e.Document()->FindByIdOrName(u"bad"));
-  EXPECT_EQ(group->GetSymbol(), "IBM");
+  // The ticker as the page gives it, no pattern check.
+  e.Document()->Click(e.Document()->FindByIdOrName(u"dot"));
+  EXPECT_EQ(group->GetSymbol(), "BRK.B");
+  e.Document()->Click(e.Document()->FindByIdOrName(u"odd"));
+  EXPECT_EQ(group->GetSymbol(), "X\")");
+  // A widget that follows the group carries it percent-encoded in its address.
+  auto odoFollowing = dynamic_cast<HTMLBaseWnd*>(windows.front().get());
+  ASSERT_NE(odoFollowing, nullptr);
+  odoFollowing->SetGroup(group);
+  Settle();
+  EXPECT_EQ(PageLoads("odo").back(), "https://w.example.test/odo?subject=X%22%29");
+  odoFollowing->SetGroup(nullptr);
   // Items the page adds later become clickable after its nbevent.
   auto li = e.Document()->CreateElement("LI");
   li->SetAttribute("ticker", u"NEW");

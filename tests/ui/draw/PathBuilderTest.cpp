@@ -109,6 +109,29 @@ TEST(PathBuilderTest, RelativeForms) {
   EXPECT_EQ(q.subpaths[0].edges.size(), 4u);
 }
 
+// Every control and end point of the relative quadratic steps is taken from the current point
+// at the call's start: the same pieces as the absolute form with the start added.
+TEST(PathBuilderTest, QuadraticByTakesEveryPointFromTheStart) {
+  PathBuilder rel;
+  rel.AddSubpath({{5, 5}});
+  rel.QuadraticBy({{{0, 10}, {10, 0}}, {{15, -10}, {20, 0}}});
+  PathBuilder ref;
+  ref.AddSubpath({{5, 5}});
+  ref.QuadTo({{{5, 15}, {15, 5}}, {{20, -5}, {25, 5}}});
+  EXPECT_EQ(rel.Current().current, (PointD{25, 5}));
+  EXPECT_EQ(rel.Current().control, (PointD{20, -5}));
+  const auto& a = rel.subpaths[0].edges;
+  const auto& b = ref.subpaths[0].edges;
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 2u) << "flattened into several edges";
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].x0, b[i].x0) << i;
+    EXPECT_EQ(a[i].y0, b[i].y0) << i;
+    EXPECT_EQ(a[i].x1, b[i].x1) << i;
+    EXPECT_EQ(a[i].y1, b[i].y1) << i;
+  }
+}
+
 TEST(PathBuilderTest, ArcToUsesDegreesAndEndsAtTarget) {
   PathBuilder p;
   p.AddSubpath({{0, 0}});

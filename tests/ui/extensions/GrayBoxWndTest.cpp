@@ -421,22 +421,36 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
     bool otherCase;  // the current text in other letters
     bool yes;
     bool asked, stops;
+    bool typed = false;  // the library first browsed to in other letters: the page's text, not "DN"
   } cases[] = {
       {u"browse_dll", u"dll_name", true, false, false, false},
       {u"browse_dll", u"dll_name", false, false, true, false},
       {u"browse_dll", u"dll_name", false, true, true, true},
+      {u"browse_dll", u"dll_name", false, false, true, false, true},
       {u"browse_path", u"log_path", true, false, false, false},
       {u"browse_path", u"log_path", false, true, true, true},
+      {u"browse_path", u"log_path", false, false, true, false, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(HtmlText::WideToUtf8(c.button) + (c.otherCase ? " other case" : c.yes ? " yes" : " no"));
+    SCOPED_TRACE(HtmlText::WideToUtf8(c.button) + (c.otherCase ? " other case" : c.yes ? " yes" : " no") +
+                 (c.typed ? " typed" : ""));
     NBGrayBoxWnd* wnd = OpenStarted();
     ASSERT_NE(wnd, nullptr);
     NBGrayBoxWndImpl& d = wnd->Impl();
     auto page = Page(*wnd);
     ASSERT_TRUE(page);
     QVFormGrayBox& form = *page->form;
+    std::string typed = SamplePath();
+    std::transform(typed.begin(), typed.end(), typed.begin(), ::toupper);
+    if (c.typed) {
+      plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {typed}; });
+      form.control.Document()->Click(Input(form, u"browse_dll"));
+      ASSERT_EQ(Value(form, u"dll_name"), typed);
+      ASSERT_EQ(d.GetDllPath(), SamplePath()) << "set without a save";
+    }
     const std::string before = Value(form, c.input);
+    // The library question names the page's text; the folder one the window's library.
+    const std::string named = c.typed && c.button == std::u16string_view(u"browse_dll") ? typed : SamplePath();
     std::string chosen = c.otherCase ? before : folder.string() + "/other.so";
     if (c.otherCase) std::transform(chosen.begin(), chosen.end(), chosen.begin(), ::toupper);
     plat::FileDialogRequest seen;
@@ -451,11 +465,11 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
       nbtest::PressKey(f, c.yes ? 'Y' : VK_ESCAPE);
     });
     form.control.Document()->Click(Input(form, c.button));
-    EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"Stop " + SamplePath() + "?"} : std::vector<std::string>{});
+    EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"Stop " + named + "?"} : std::vector<std::string>{});
     EXPECT_EQ(Value(form, c.input), c.asked && !c.yes ? before : chosen);
     if (c.button == std::u16string_view(u"browse_dll")) {
-      EXPECT_EQ(seen.fileName, "sample.so");
-      EXPECT_EQ(seen.initialDir, std::filesystem::path(SamplePath()).parent_path().string());
+      EXPECT_EQ(seen.fileName, std::filesystem::path(c.typed ? typed : SamplePath()).filename().string());
+      EXPECT_EQ(seen.initialDir, std::filesystem::path(c.typed ? typed : SamplePath()).parent_path().string());
     } else {
       EXPECT_EQ(seen.kind, plat::FileDialogRequest::Kind::Folder);
       EXPECT_EQ(seen.title, "Select Log File Folder");
@@ -478,8 +492,9 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
 // OK with another library typed in while the extension runs stops it and starts nothing.
 // The window opens its extension's log file (the extension's name, then the trader's) when it
 // is made, the file the extension's application object then takes over, and again under the
-// new name and folder when its settings page is accepted.
-TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndAfterEveryAcceptedPage) {
+// new name and folder when its settings page is accepted with another library than the one
+// held; an accept that keeps the library keeps the file.
+TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndWhenAnAcceptedPageChangesTheLibrary) {
   LogSession session(Strand::Create(AppRuntime::DefaultPort()));
   GrayBoxWndHooks::Instance().settings = [&session] {
     ExtensionSettings s;
@@ -495,14 +510,22 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndAfterEveryAcceptedPage) {
   session.Drain();
   EXPECT_TRUE(std::filesystem::exists(folder / "sampletrader.log"));
 
+  d.startStop->Impl().onSelect(0);
+  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
   auto page = Page(*wnd);
   ASSERT_TRUE(page);
   std::filesystem::create_directories(folder / "logs");
+  std::filesystem::create_directories(folder / "kept");
+  Type(*page->form, u"log_path", (folder / "kept").string());
+  page->SavePage();
+  ASSERT_TRUE(d.logFile);
+  EXPECT_EQ(d.logFile->Path(), folder / "sampletrader.log") << "the same library keeps its file";
   Type(*page->form, u"dll_name", (folder / "other.so").string());
   Type(*page->form, u"log_path", (folder / "logs").string());
   page->SavePage();
   ASSERT_TRUE(d.logFile);
   EXPECT_EQ(d.logFile->Path(), folder / "logs" / "othertrader.log");
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !d.started; }));
   session.Drain();
   EXPECT_TRUE(std::filesystem::exists(folder / "logs" / "othertrader.log"));
   page.reset();

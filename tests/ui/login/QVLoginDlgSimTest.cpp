@@ -372,6 +372,35 @@ TEST_F(QVLoginDlgSimTest, PasswordDialogLabelsEndTenPointsLeftOfTheEditsInShared
   EXPECT_EQ(dlg.Impl().cancelRect.right, DpiPoints::ToPixels(380));
 }
 
+// Placing the buttons again gives each the hover state of the dialog's last mouse position.
+TEST_F(QVLoginDlgSimTest, PasswordDialogPlacesItsButtonsWithTheLastMousePosition) {
+  app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  AccountRequests requests(*app_);
+  PasswordDialog dlg(requests);
+  ASSERT_TRUE(dlg.Create(PasswordDialog::kTemplate));
+  auto& change = *dlg.Impl().changeButton;
+  const RECT r = dlg.Impl().changeRect;
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  auto moveTo = [&](POINT p) {
+    plat::MSG m{};
+    m.hwnd = dlg.GetSafeHwnd();
+    m.message = WM_MOUSEMOVE;
+    m.lParam = MAKELPARAM(p.x, p.y);
+    dlg.Service().HandleMessage(m);
+  };
+  moveTo(centre);
+  // The message is in client coordinates, the elements in the window's.
+  const POINT seen = dlg.Service().LastPoint();
+  moveTo(POINT{2 * centre.x - seen.x, 2 * centre.y - seen.y});
+  ASSERT_TRUE(change.HitTest(dlg.Service().LastPoint()));
+  change.ResetState();
+  ASSERT_FALSE(change.hover);
+  dlg.Impl().PlaceControls();
+  EXPECT_TRUE(change.hover);
+  EXPECT_FALSE(dlg.Impl().cancelButton->hover);
+  dlg.DestroyWindow();
+}
+
 TEST_F(QVLoginDlgSimTest, PasswordDialogChangesThePasswordOnlyWhenTheServerAccepts) {
   nbsim::ConfigServer server;
   server.AddUser("demo7", "First-Pw-1184");

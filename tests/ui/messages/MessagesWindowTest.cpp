@@ -10,6 +10,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
@@ -34,6 +35,7 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbaccounts::Account;
 using nbaccounts::Position;
+using nbmarketdata::GlobalQuoteData;
 using nborders::SymData;
 using nbui::grid::CellPtr;
 using nbui::grid::ColumnID;
@@ -223,13 +225,26 @@ TEST_F(MessagesWindow, TheRowsPageShowsAndWritesTheCounts) {
 TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCannotChoose) {
   config.Rights().UserRightsPhantom.Set(false, true);
   config.Settings().PM_FilterLevel.Put("KEEP", 4);  // "All Ticks (No Filter)" from the configuration
+  const auto savedQuotes = GlobalQuoteData::Current();
+  auto quotes = std::make_shared<GlobalQuoteData>();
+  quotes->directBookNames = {"ARCA", "NSDQ"};
+  GlobalQuoteData::SetCurrent(quotes);
+  struct Restore {
+    std::shared_ptr<const GlobalQuoteData> q;
+    ~Restore() { GlobalQuoteData::SetCurrent(q); }
+  } restore{savedQuotes};
   QVMessagesWnd2& w = Open();
-  w.TFMM.Set({"GONE"}, true);  // a name the list does not offer stays excluded
+  w.TFMM.Set({"ARCA", "GONE"}, true);  // a name the list does not offer: gone with the next save
   w.TFPH.Set(3, true);
   QVFormWindowsMessages2Ticks page(w, &host);
   ASSERT_TRUE(page.Create(QVFormWindowsMessages2Ticks::kTemplate, &host));
   page.InitValues(&config);
   EXPECT_FALSE(page.phantomsCombo.IsWindowVisible()) << "no phantom control without the right";
+  ASSERT_EQ(page.ecnList.GetCount(), 2);
+  ASSERT_EQ(page.ecnList.ItemAt(1)->Text(), "NSDQ");
+  EXPECT_TRUE(page.ecnList.ItemAt(0)->checked) << "ARCA";
+  EXPECT_FALSE(page.ecnList.ItemAt(1)->checked);
+  page.ecnList.ItemAt(1)->checked = true;
   ASSERT_EQ(page.symbolList.GetCount(), 1);
   std::string line;
   page.symbolList.GetText(0, line);
@@ -251,7 +266,7 @@ TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCann
   EXPECT_TRUE(page.deleteButton.IsWindowEnabled());
   page.PassValues(&config);
   EXPECT_EQ(w.TFSL.value, (std::map<std::string, int32_t>{{"ABCD", 3}, {"KEEP", 4}}));
-  EXPECT_EQ(w.TFMM.value, (std::set<std::string>{"GONE"}));
+  EXPECT_EQ(w.TFMM.value, (std::set<std::string>{"ARCA", "NSDQ"})) << "rebuilt from the checked lines";
   EXPECT_EQ(w.TFPH.value, 3) << "kept without the right";
   EXPECT_EQ(config.Settings().PM_FilterLevel.Find("ABCD")->value, 3u) << "written back to the configuration";
   page.OnDelete();  // removes KEEP, the selected second line

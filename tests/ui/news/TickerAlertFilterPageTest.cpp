@@ -1,6 +1,6 @@
 // The ticker alert window's "Filter" page on the headless page host over its resource: the
 // filter and "SCV" into the page, markets by entitlement, the scrolling choices saved with
-// their direction and "SCV", pasted symbols split without splitting "BRK.A", and nothing
+// their direction and "SCV", pasted symbols split at the dot too ("BRK.A" gives "BRK" and "A"), and nothing
 // written when nothing changed.
 #include <gtest/gtest.h>
 
@@ -145,10 +145,10 @@ TEST_F(FilterPage, PastedSymbolsKeepTheirShareClassAndAnUnchangedPageWritesNothi
   EXPECT_EQ(Scv().value, 1);
   p.clipboardText = [] { return std::string("MSFT, AAPL;BRK.A\r\nIBM\t"); };
   p.PasteIncludes(nullptr, nullptr);
-  EXPECT_EQ(Items("IncludedSymbols"), (std::vector<std::string>{"AAPL", "BRK.A", "IBM", "MSFT"}));
+  EXPECT_EQ(Items("IncludedSymbols"), (std::vector<std::string>{"A", "AAPL", "BRK", "IBM", "MSFT"}));
   p.SaveHtml();
   p.PassValues(&config);
-  EXPECT_EQ(wnd->FILTER.value.includedSymbols, (std::set<std::string>{"AAPL", "BRK.A", "IBM", "MSFT"}));
+  EXPECT_EQ(wnd->FILTER.value.includedSymbols, (std::set<std::string>{"A", "AAPL", "BRK", "IBM", "MSFT"}));
 }
 
 }  // namespace

@@ -378,14 +378,14 @@ TEST(TickerAlertFilterPage, TheWorkingCopyComesFromTheFilterAndGoesBackWithTheHi
   EXPECT_EQ(work.ScrollMode(), 3);
 }
 
-TEST(TickerAlertFilterPage, PastedSymbolsSplitAtSeparatorsButNotAtThePoint) {
+TEST(TickerAlertFilterPage, PastedSymbolsSplitAtSeparatorsAndAtThePoint) {
   const struct {
     const char* clipboard;
     std::set<std::string> added;
   } cases[] = {
       {"IBM, MSFT;AAPL\n", {"AAPL", "IBM", "MSFT"}},
-      {"BRK.A", {"BRK.A"}},
-      {"\t\r\n ,;", {}},
+      {"BRK.A", {"A", "BRK"}},
+      {"\t\r\n ,;.", {}},
       {"", {}},
       {"GE\r\nGE", {"GE"}},
   };

@@ -161,7 +161,7 @@ TEST_F(OL2SettingsPageTest, ThePageIsTheWindowsSettingsTab) {
 
 // A stored market no option carries is kept selectable (and kept by an untouched accept); a
 // stored time in force that is not a choice (GTC without the right) shows "IOC" and is stored
-// as 0.
+// as 0; a stored order type not among the four shows "Limit" and is stored as such.
 TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketAndShowIocForAnUnlistedTif) {
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
@@ -172,25 +172,34 @@ TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketAndShowIocForAnUnliste
     uint32_t tif;
     std::vector<std::string> marketOptions, tifOptions;
     uint32_t shownTif;
+    const char* orderType;
+    const char* shownType;
   } cases[] = {
-      {"CITI", "SMRT", false, 99996, {"CITI", "SMRT"}, {"0", "180", "3600", "99997", "99999"}, 0},
-      {"CBOE,SMRT", "SMRT", true, 99996, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999", "99996"}, 99996},
-      {"CBOE,SMRT", "CBOE", false, 99999, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999"}, 99999},
-      {"CBOE", "CBOE", false, 42, {"CBOE"}, {"0", "180", "3600", "99997", "99999"}, 0},
+      {"CITI", "SMRT", false, 99996, {"CITI", "SMRT"}, {"0", "180", "3600", "99997", "99999"}, 0, "Limit", "Limit"},
+      {"CBOE,SMRT", "SMRT", true, 99996, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999", "99996"}, 99996,
+       "Stop Limit", "Stop Limit"},
+      {"CBOE,SMRT", "CBOE", false, 99999, {"CBOE", "SMRT"}, {"0", "180", "3600", "99997", "99999"}, 99999,
+       "Trailing Stop", "Limit"},
+      {"CBOE", "CBOE", false, 42, {"CBOE"}, {"0", "180", "3600", "99997", "99999"}, 0, "", "Limit"},
   };
+  const std::vector<std::string> types = {"Limit", "Market", "Stop", "Stop Limit"};
   for (const Case& c : cases) {
     config.Trading().OptionMarkets.value = c.markets;
     O().OOEDefltMkt.value = c.market;
     O().OOEDefltTIF.value = c.tif;
     config.Rights().UserRightsAllowGTCOrders.value = c.gtcRight;
+    O().OOEDefltOrderType.value = c.orderType;
     auto& p = Open<QVFormWindowsOL2OESettingsHTML>(*w);
     EXPECT_EQ(OptionValues("options_market"), c.marketOptions) << c.markets;
+    EXPECT_EQ(OptionValues("order_type"), types) << c.orderType;
+    EXPECT_EQ(Selected("order_type"), c.shownType);
     EXPECT_EQ(OptionValues("tif"), c.tifOptions) << c.tif;
     EXPECT_EQ(Selected("options_market"), c.market);
     EXPECT_EQ(Selected("tif"), std::to_string(c.shownTif));
     p.PassValues(&config);
     EXPECT_EQ(O().OOEDefltMkt.value, c.market) << "an untouched accept keeps it";
     EXPECT_EQ(O().OOEDefltTIF.value, c.shownTif);
+    EXPECT_EQ(O().OOEDefltOrderType.value, c.shownType);
     EXPECT_TRUE(O().OpLvl2AddToCOECurrentPage.value);
     page.reset();
   }

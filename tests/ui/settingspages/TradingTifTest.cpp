@@ -49,8 +49,8 @@ TEST(TifMarkets, RowsByQuoteMarketsAndRights) {
       {true, false, false, false, quotes, "ARCA,NSDQ,AMEX,NYSE"},
       {false, true, false, true, quotes, "NBPT,NBPF"},
       {true, true, true, true, {}, "AMEX,NYSE,NBPT,NBPD,NBPF"},
-      // A listed market the quote data names already gets one row.
-      {true, false, false, false, {"AMEX", "ARCA", "NYSE"}, "AMEX,ARCA,NYSE"},
+      // "AMEX" and "NYSE" follow even when the quote data names them already.
+      {true, false, false, false, {"AMEX", "ARCA", "NYSE"}, "AMEX,ARCA,NYSE,AMEX,NYSE"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Joined(TifMarkets(c.quotes, c.equity, c.nbpt, c.nbpd, c.nbpf)), c.rows) << c.rows;

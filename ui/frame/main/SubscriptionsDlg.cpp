@@ -123,11 +123,9 @@ BOOL SubscriptionsDlg::OnInitDialog() {
   if (!Application::IsShuttingDown() && sources_.subscribeInternal) internal_ = sources_.subscribeInternal(this);
   for (Service* executor : sources_.executors)
     if (executor) executor->Set()->AddSlot(Slot(), {ObserverSet::kAll});
-  // Each button starts from its connection's present state.
-  bool executorUp = false;
-  for (Service* executor : sources_.executors) executorUp = executorUp || (executor && executor->IsConnected());
-  disconnectQuote_.EnableWindow(sources_.quote && sources_.quote->IsConnected());
-  disconnectExecutor_.EnableWindow(executorUp);
+  // Both buttons start enabled; the connection messages move them from then on.
+  disconnectQuote_.EnableWindow(TRUE);
+  disconnectExecutor_.EnableWindow(TRUE);
   tree_.SetBkColor(0x000000);
   tree_.SetTextColor(0xFFFFFF);
 
@@ -142,9 +140,9 @@ BOOL SubscriptionsDlg::OnInitDialog() {
     DescribeSet(o->Set(), item);
   }
 
-  // Subscriptions: an absent service lists nothing, the next ones are still listed.
+  // Subscriptions: an absent service ends the section, the ones after it are not listed.
   for (const SubscriptionSources::MapGroup& group : sources_.mapGroups) {
-    if (!group.present) continue;
+    if (!group.present) break;
     for (const auto& map : group.maps) {
       if (!map) continue;
       HTREEITEM item = tree_.InsertItem(group.prefix + map->GetMapName());

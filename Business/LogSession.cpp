@@ -60,11 +60,7 @@ std::string LogFile::FormatLine(int64_t utcTicks, const std::string& category, c
   return std::string(stamp) + "   " + category + " " + text;
 }
 
-bool IsDayMarkerLine(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line == kDayMarker;
-}
+bool IsDayMarkerLine(std::string_view line) { return line.find(kDayMarker) != std::string_view::npos; }
 
 bool CompactLogFile(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -72,8 +68,8 @@ bool CompactLogFile(const std::filesystem::path& path) {
   std::string content;
   char buffer[65536];
   for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<size_t>(n));
-  // Everything up to and including the first marker line goes; each later line is kept with
-  // its own CR and one LF.
+  // Everything up to and including the first line holding the marker goes; each later line is
+  // kept with its own CR and one LF (a last line without one gets it).
   size_t at = 0;
   bool found = false;
   while (at < content.size()) {
@@ -95,6 +91,14 @@ bool CompactLogFile(const std::filesystem::path& path) {
       kept.append(content, at, stop - at);
       kept += '\n';
       at = end == std::string::npos ? content.size() : end + 1;
+      // The copy is written over the file it is read from: writing past what was read would
+      // overwrite lines not yet read, so copying stops there with a note.
+      if (kept.size() > at) {
+        kept += "\n";
+        kept += kTruncatedNote;
+        kept += "\n";
+        break;
+      }
     }
     ok = ::pwrite(fd, kept.data(), kept.size(), 0) == static_cast<ssize_t>(kept.size()) &&
          ::ftruncate(fd, static_cast<off_t>(kept.size())) == 0;

@@ -20,8 +20,10 @@
 
 namespace nbbusiness {
 
-// The line that starts a day section; only a line that is exactly this (a CR allowed) counts.
+// The day marker; any line that holds it anywhere counts as the start of a day section.
 constexpr std::string_view kDayMarker = "@NBDATE";
+// Written where a compacted copy would overrun the part of the file still to be read.
+constexpr std::string_view kTruncatedNote = "error parsing log file--truncated.";
 constexpr const char* kLineEnd = "\r\n";
 bool IsDayMarkerLine(std::string_view line);
 // Drops every line up to and including the first day marker; false when the file could not

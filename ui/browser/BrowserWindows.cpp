@@ -166,7 +166,7 @@ SettingsPageList NBAIChatWnd::CreateSettingsForm() {
   SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
   QVConfig* c = Config();
   if (c && c->Test().TestMode.value)
-    pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormAIChatWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+    pages.emplace(pages.begin(), "Testing", std::make_shared<HtmlFormPage<FormAIChatWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
                          return std::make_unique<FormAIChatWnd>(*this, parent);
                        }));
   return pages;
@@ -187,7 +187,7 @@ void NBBrowserTestWnd::OnInitialized() {
 
 SettingsPageList NBBrowserTestWnd::CreateSettingsForm() {
   SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
-  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormBrowserTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+  pages.emplace(pages.begin(), "Extension", std::make_shared<HtmlFormPage<FormBrowserTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
                        return std::make_unique<FormBrowserTestWnd>(*this, parent, address_, [this](const std::string& url) {
                          DisabledLoadURLAndOnReady(url);
                        });

@@ -416,7 +416,7 @@ void NBHtmlTestWnd::OnInitialized() {
 
 SettingsPageList NBHtmlTestWnd::CreateSettingsForm() {
   SettingsPageList pages = HTMLBaseWnd::CreateSettingsForm();
-  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormHtmlTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+  pages.emplace(pages.begin(), "Extension", std::make_shared<HtmlFormPage<FormHtmlTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
                        return std::make_unique<FormHtmlTestWnd>(*this, parent, address_, [this](const std::string& url) {
                          DisabledLoadURLAndOnReady(url);
                        });
@@ -435,7 +435,7 @@ bool NBHtmlTestLoggedInWnd::Create(std::shared_ptr<Layout> layout) {
 
 SettingsPageList NBHtmlTestLoggedInWnd::CreateSettingsForm() {
   SettingsPageList pages = HTMLLoggedInWnd::CreateSettingsForm();
-  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormHtmlTestLoggedInWnd>>(
+  pages.emplace(pages.begin(), "Extension", std::make_shared<HtmlFormPage<FormHtmlTestLoggedInWnd>>(
                                       *this, [this](QVBaseWnd2&, CWnd* parent) {
                                         return std::make_unique<FormHtmlTestLoggedInWnd>(
                                             *this, parent, address_, FallbackAddress(),

@@ -489,7 +489,7 @@ void NBGrayBoxWnd::HandleMessage(const Message* message) {
 
 void NBGrayBoxWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Extension", std::make_shared<GrayBoxSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Extension", std::make_shared<GrayBoxSettingsPage>(*this));
 }
 
 }  // namespace nbui::extensions

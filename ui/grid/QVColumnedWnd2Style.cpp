@@ -155,8 +155,8 @@ void QVColumnedWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   for (auto& page : QVBaseWnd2::CreateSettingsForm()) pages.push_back(std::move(page));
   if (!ColumnsChangeable()) return;
   const auto& makers = GridSettingsPageMakers::Instance();
-  if (makers.style) pages.emplace_back("Style", makers.style(*this, parent));
-  if (makers.columns) pages.emplace_back("Columns", makers.columns(*this, parent));
+  if (makers.style) pages.emplace(pages.begin(), "Style", makers.style(*this, parent));
+  if (makers.columns) pages.emplace(pages.begin(), "Columns", makers.columns(*this, parent));
 }
 
 ColumnedBackground& QVColumnedWnd2::Background() { return *grid_->background; }

@@ -450,8 +450,8 @@ void QVHotButtonsWnd::WriteStyle(const void* style) {
 SettingsPageList QVHotButtonsWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
   auto& hooks = HotButtonsHooks::Instance();
-  if (hooks.stylePage) pages.emplace_back("Style", hooks.stylePage(*this));
-  if (hooks.buttonsPage) pages.emplace_back("Buttons", hooks.buttonsPage(*this));
+  if (hooks.stylePage) pages.emplace(pages.begin(), "Style", hooks.stylePage(*this));
+  if (hooks.buttonsPage) pages.emplace(pages.begin(), "Buttons", hooks.buttonsPage(*this));
   return pages;
 }
 

@@ -486,8 +486,8 @@ BOOL QVMessagesWnd2::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void QVMessagesWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Ticks", std::make_shared<MessagesTicksPage>(*this));
-  pages.emplace_back("Rows", std::make_shared<MessagesRowsPage>(*this));
+  pages.emplace(pages.begin(), "Ticks", std::make_shared<MessagesTicksPage>(*this));
+  pages.emplace(pages.begin(), "Rows", std::make_shared<MessagesRowsPage>(*this));
 }
 
 }  // namespace nbui::messages

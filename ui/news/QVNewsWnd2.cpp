@@ -276,7 +276,7 @@ void QVNewsWnd2::ToggleGroup() {
 
 void QVNewsWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("News", std::make_shared<NewsSettingsPage>(*this));
+  pages.emplace(pages.begin(), "News", std::make_shared<NewsSettingsPage>(*this));
 }
 
 }  // namespace nbui::news

@@ -212,9 +212,9 @@ BOOL QVTickerAlertWnd2::OnCommand(WPARAM wParam, LPARAM lParam) {
 void QVTickerAlertWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
   wrapPending_ = false;
-  pages.emplace_back("Filter", std::make_shared<TickerAlertFilterPage>(*this));
+  pages.emplace(pages.begin(), "Filter", std::make_shared<TickerAlertFilterPage>(*this));
   if (auto& maker = CommandKeyPageMaker(); maker && !TSYM.value.empty())
-    pages.emplace_back("TopSymbol Key", maker(*this, TSYM.value));
+    pages.emplace(pages.begin(), "TopSymbol Key", maker(*this, TSYM.value));
 }
 
 std::string QVTickerAlertWnd2::GetDetailName() { return IsWindowVisible() ? "Ticker Alert" : std::string(); }

@@ -393,7 +393,7 @@ void NBOptionsMostActive::AddSettingsPages(SettingsPageList& pages, CWnd* parent
     layout->columnSets["Default"] = layout->DefaultColumns(m);
   }
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Filter", std::make_shared<OMAFilterPage>(*this));
+  pages.emplace(pages.begin(), "Filter", std::make_shared<OMAFilterPage>(*this));
 }
 
 void NBOptionsMostActive::ApplyLists() {

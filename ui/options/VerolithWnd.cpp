@@ -1071,7 +1071,7 @@ void FormVerolithWnd::SaveHtml() {
 SettingsPageList NBVerolithWnd::CreateSettingsForm() {
   SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
   if (TestMode(Config()))
-    pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormVerolithWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+    pages.emplace(pages.begin(), "Testing", std::make_shared<HtmlFormPage<FormVerolithWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
                          return std::make_unique<FormVerolithWnd>(*this, parent);
                        }));
   return pages;

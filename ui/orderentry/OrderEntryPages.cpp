@@ -36,13 +36,13 @@ class TicketPage : public FormHostPage<Form> {
 void AddOrderEntryPages(QVOrderEntryWnd2& window, SettingsPageList& pages) {
   // The design page only for the kinds that carry the design values.
   if (window.FindValue("FNN") != nullptr)
-    pages.emplace_back("Style", std::make_shared<TicketPage<QVFormWindowsOE4Design>>(window));
-  pages.emplace_back("Quotes", std::make_shared<TicketPage<QVFormWindowsOrderEntryQuotes>>(window));
-  pages.emplace_back("Mouse", std::make_shared<TicketPage<QVFormWindowsOrderEntryMouse>>(window));
-  pages.emplace_back("Login", std::make_shared<TicketPage<QVFormWindowsOrderEntryLogin>>(window));
-  pages.emplace_back("Command", std::make_shared<TicketPage<QVFormWindowsOrderEntryCommand>>(window));
-  pages.emplace_back("Markets", std::make_shared<TicketPage<QVFormWindowsOrderEntryMarkets>>(window));
-  pages.emplace_back("Routes", std::make_shared<TicketPage<QVFormWindowsOrderEntryRoutes>>(window));
+    pages.emplace(pages.begin(), "Style", std::make_shared<TicketPage<QVFormWindowsOE4Design>>(window));
+  pages.emplace(pages.begin(), "Quotes", std::make_shared<TicketPage<QVFormWindowsOrderEntryQuotes>>(window));
+  pages.emplace(pages.begin(), "Mouse", std::make_shared<TicketPage<QVFormWindowsOrderEntryMouse>>(window));
+  pages.emplace(pages.begin(), "Login", std::make_shared<TicketPage<QVFormWindowsOrderEntryLogin>>(window));
+  pages.emplace(pages.begin(), "Command", std::make_shared<TicketPage<QVFormWindowsOrderEntryCommand>>(window));
+  pages.emplace(pages.begin(), "Markets", std::make_shared<TicketPage<QVFormWindowsOrderEntryMarkets>>(window));
+  pages.emplace(pages.begin(), "Routes", std::make_shared<TicketPage<QVFormWindowsOrderEntryRoutes>>(window));
 }
 
 std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,

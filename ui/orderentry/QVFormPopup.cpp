@@ -14,6 +14,7 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OrderPopupPages.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
@@ -86,9 +87,11 @@ void QVFormPopup::RefreshPage(QVConfig* c) {
     }
     AddTicketPages();
   }
-  // The sub-page shown is refreshed, and the sub-tabs told where they sit now that the page
-  // is placed (before, they were told at the page's template place, over the dialog's tabs).
-  QVTabFormWithTabs2::RefreshPage(c);
+  // Showing the page again leaves its current sub-page as it is (not re-activated); the
+  // sub-tabs are told where they sit now that the page is placed (before, they were told at
+  // the page's template place, over the dialog's tabs).
+  LogSubTabPlaces();
+  if (currentPage && currentTabButton) nbui::settings::pageparts::LogShown(*currentPage, currentTabButton->caption);
 }
 
 void QVFormPopup::AddTicketPages() {

@@ -186,7 +186,7 @@ RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& scree
 
 void QVOrderWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Display", std::make_shared<OrderSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Display", std::make_shared<OrderSettingsPage>(*this));
 }
 
 void InstallOrderWindows() {

@@ -846,7 +846,7 @@ void QVPositionsWnd2::RefreshLinkSymbols() {
 
 void QVPositionsWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Display", std::make_shared<PositionsSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Display", std::make_shared<PositionsSettingsPage>(*this));
 }
 
 std::shared_ptr<ColumnImpl> QVPositionsWnd2::CreateColumnImpl(const ColumnIDPtr& id) {

@@ -453,7 +453,7 @@ class EcpBookSettingsPage : public FormHostPage<QVFormWindowsBook> {
 
 SettingsPageList QVEcpBookWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
-  pages.emplace_back("Design", std::make_shared<EcpBookSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Design", std::make_shared<EcpBookSettingsPage>(*this));
   return pages;
 }
 

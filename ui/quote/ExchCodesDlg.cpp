@@ -5,13 +5,13 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/Shell.h"
+#include "ui/controls/QVMessageBox.h"
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 
-using plat::AfxMessageBox;
 using plat::BS_OWNERDRAW;
 using plat::CBrush;
 using plat::CDC;
@@ -196,7 +196,7 @@ void ExchCodesDlg::SelectAll(int editId) {
 }
 
 void ExchCodesDlg::Refuse(const char* text, int focusId) {
-  AfxMessageBox(text, MB_OK);
+  nbui::controls::QVMessageBox(text, 0);
   SelectAll(focusId);
 }
 

@@ -7,13 +7,13 @@
 #include "config/QVConfigSettings.h"
 #include "net/NetLog.h"
 #include "platform/gui/KeyState.h"
+#include "ui/controls/QVMessageBox.h"
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 
-using plat::AfxMessageBox;
 using plat::BS_DEFPUSHBUTTON;
 using plat::BS_OWNERDRAW;
 using plat::CDC;
@@ -253,7 +253,7 @@ void L2SkinNameDlg::OnNameChanged() {
 void L2SkinNameDlg::OnOK() {
   if (!config_ || !AcceptableName(name_)) return;
   if (config_->GetSkinText(name_) != ".") {
-    AfxMessageBox("Invalid Request - This name is already used", MB_OK);
+    nbui::controls::QVMessageBox("Invalid Request - This name is already used", 0);
     return;
   }
   config_->StoreSkin(-1, name_, config_->BuildSkinText());

@@ -311,7 +311,7 @@ void QVTimeAndSalesWnd::AddWindowMenuItems(CMenu& menu) {
 void QVTimeAndSalesWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
   const auto& maker = TimeAndSalesPageMaker::Instance().filters;
-  if (FiltersOffered() && maker) pages.emplace_back("Filters", maker(*this, parent));
+  if (FiltersOffered() && maker) pages.emplace(pages.begin(), "Filters", maker(*this, parent));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -835,9 +835,9 @@ BOOL NBVexscanWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void NBVexscanWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Filter", std::make_shared<VexscanFilterPage>(*this));
+  pages.emplace(pages.begin(), "Filter", std::make_shared<VexscanFilterPage>(*this));
   if (auto& maker = CommandKeyPageMaker(); maker && !impl->CMD.value.empty())
-    pages.emplace_back("TopSymbol Key", maker(*this, impl->CMD.value));
+    pages.emplace(pages.begin(), "TopSymbol Key", maker(*this, impl->CMD.value));
 }
 
 void NBVexscanWnd::OnExcludeSymbol() {

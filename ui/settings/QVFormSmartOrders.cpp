@@ -104,9 +104,6 @@ std::shared_ptr<CommandSmart> CopyOf(const std::shared_ptr<CommandSmart>& stored
   return std::dynamic_pointer_cast<CommandSmart>(stored->Clone());
 }
 
-// The text of a stored definition; none stands for a new one.
-std::string TextOf(const std::shared_ptr<CommandSmart>& d) { return d ? d->ToText() : CommandSmart().ToText(); }
-
 std::string Hundredths(int hundredths) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", hundredths / 100.0);
@@ -338,17 +335,14 @@ void QVFormSmartOrders::AfterTabChange() {
 }
 
 void QVFormSmartOrders::PassValues(QVConfig* c) {
-  if (!GetSafeHwnd()) return;
-  BeforeTabChange();
+  // Before the page has its controls the definitions are still the copies taken at construction.
+  if (GetSafeHwnd()) BeforeTabChange();
   QVConfigCommands* commands = CommandsSectionOf(c ? c : Config());
   if (commands == nullptr) return;
   ConfigValueCommandSmart* stored[] = {&commands->SmartOrder1_New2, &commands->SmartOrder2_New2,
                                        &commands->SmartOrder3_New2};
-  for (int i = 0; i < 3; ++i) {
-    // A new object always counts as a change: write only a definition whose text differs.
-    if (TextOf(definitions[i]) == TextOf(stored[i]->value)) continue;
-    stored[i]->Set(CopyOf(definitions[i]), true);
-  }
+  // Every save writes a fresh copy of each definition (a new object always counts as a change).
+  for (int i = 0; i < 3; ++i) stored[i]->Set(CopyOf(definitions[i]), true);
 }
 
 void QVFormSmartOrders::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {

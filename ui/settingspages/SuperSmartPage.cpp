@@ -73,12 +73,6 @@ std::shared_ptr<CommandSmart07> CopyOf(const std::shared_ptr<CommandSmart07>& st
   return std::dynamic_pointer_cast<CommandSmart07>(stored->Clone());
 }
 
-// A stored definition's text form; none stored reads as a fresh one.
-std::string TextOf(const std::shared_ptr<CommandSmart07>& d) {
-  static const std::string fresh = CommandSmart07().ToText();
-  return d ? d->ToText() : fresh;
-}
-
 std::string TwoDecimals(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", v);
@@ -234,11 +228,8 @@ void QVFormSmart07Orders::PassValues(QVConfig* config) {
   QVConfigCommands* commands = CommandsSectionOf(config);
   if (commands == nullptr) return;
   ConfigValueCommandSmart07* stored[] = {&commands->SuperSmartOrder1, &commands->SuperSmartOrder2};
-  for (int i = 0; i < 2; ++i) {
-    // A new object would always count as a change: write only a definition that differs.
-    if (impl->definitions[i]->ToText() == TextOf(stored[i]->value)) continue;
-    stored[i]->Set(CopyOf(impl->definitions[i]), true);
-  }
+  // Every save writes a fresh copy of both definitions (a new object always counts as a change).
+  for (int i = 0; i < 2; ++i) stored[i]->Set(CopyOf(impl->definitions[i]), true);
 }
 
 }  // namespace nbui::settingspages

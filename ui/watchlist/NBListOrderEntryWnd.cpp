@@ -1175,7 +1175,7 @@ void NBListOrderEntryWnd::SetEmbedString(int version, const std::string& text) {
 
 void NBListOrderEntryWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVWatchlistWndCommon::AddSettingsPages(pages, parent);
-  pages.emplace_back("Commands", std::make_shared<LOECommandsPage>(*this));
+  pages.emplace(pages.begin(), "Commands", std::make_shared<LOECommandsPage>(*this));
 }
 
 void NBListOrderEntryWnd::OnSelectionChanged() {

@@ -253,8 +253,8 @@ GroupMemberSupporting* QVWatchlistWndCommon::GetSymbolSource() {
 
 void QVWatchlistWndCommon::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Options", std::make_shared<WatchlistOptionsPage>(*this));
-  pages.emplace_back("Watchlist", std::make_shared<WatchlistListPage>(*this));
+  pages.emplace(pages.begin(), "Options", std::make_shared<WatchlistOptionsPage>(*this));
+  pages.emplace(pages.begin(), "Watchlist", std::make_shared<WatchlistListPage>(*this));
 }
 
 void QVWatchlistWndCommon::LoadColumns() {

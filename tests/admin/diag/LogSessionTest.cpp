@@ -74,10 +74,11 @@ TEST_F(LogSessionTest, DayRollKeepsTheLastSectionOnly) {
       {"none", "a\r\nb\r\n", UtcTicks(2026, 3, 9), "a\r\nb\r\n@NBDATE\r\n"},
       {"one", "a\r\n@NBDATE\r\nb\r\n", UtcTicks(2026, 3, 9), "b\r\n@NBDATE\r\n"},
       {"two", "a\r\n@NBDATE\r\nb\r\n@NBDATE\r\nc\r\n", UtcTicks(2026, 3, 1), "b\r\n@NBDATE\r\nc\r\n@NBDATE\r\n"},
-      // A logged text that merely holds the marker is no marker.
+      // A line that holds the marker anywhere, a logged text too, is a marker.
       {"text", "a\r\n260309_09:00:00.000   C says @NBDATE\r\n@NBDATE\r\nb\r\n", UtcTicks(2026, 3, 9),
-       "b\r\n@NBDATE\r\n"},
-      {"textonly", "a\r\nx @NBDATE\r\n", UtcTicks(2026, 3, 9), "a\r\nx @NBDATE\r\n@NBDATE\r\n"},
+       "@NBDATE\r\nb\r\n@NBDATE\r\n"},
+      {"inside", "a\r\nxx@NBDATEyy\r\nb\r\n", UtcTicks(2026, 3, 9), "b\r\n@NBDATE\r\n"},
+      {"textonly", "a\r\nx @NBDATE\r\n", UtcTicks(2026, 3, 9), "@NBDATE\r\n"},
       // A later date also counts as another day; a last line without its end gets one.
       {"later", "@NBDATE\r\nb", UtcTicks(2026, 3, 11), "b\n@NBDATE\r\n"},
       // The same Eastern day: nothing cut, no marker.

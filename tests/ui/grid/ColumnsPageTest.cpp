@@ -304,10 +304,10 @@ TEST_F(ColumnsPageTest, SavingWritesTheColumnsAndTheSortMode) {
   SettingsPageList pages;
   wnd->AddSettingsPages(pages, &host);
   ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages.back().first, "Columns");
+  EXPECT_EQ(pages.front().first, "Columns");
   GridSettingsPageMakers::Instance().columns = nullptr;
   // The dialog's page hosts the form, filled from the window, and saves it with the dialog.
-  auto* hosted = dynamic_cast<ColumnsSettingsPage*>(pages.back().second.get());
+  auto* hosted = dynamic_cast<ColumnsSettingsPage*>(pages.front().second.get());
   ASSERT_NE(hosted, nullptr);
   ASSERT_TRUE(hosted->Create(ColumnsSettingsPage::kTemplate, &host));
   ASSERT_TRUE(hosted->form && hosted->form->GetSafeHwnd());

@@ -195,9 +195,9 @@ TEST_F(GridStyleKeysTest, StyleAndColumnsPagesOnlyWhenTheKindAllows) {
   const auto base = SettingsPageNames(MakeWindowSettingsPages(w));
   SettingsPageList pages;
   w.AddSettingsPages(pages, &host);
-  auto want = base;
-  want.push_back("Style");
-  want.push_back("Columns");
+  // The grid's own pages first, then the base pages.
+  std::vector<std::string> want{"Columns", "Style"};
+  want.insert(want.end(), base.begin(), base.end());
   EXPECT_EQ(SettingsPageNames(pages), want);
   EXPECT_EQ(parents, (std::vector<CWnd*>{&host, &host}));
 

@@ -207,16 +207,16 @@ TEST_F(StylePageTest, AWindowThatIsNotAGrid) {
   plain.DestroyWindow();
 }
 
-TEST_F(StylePageTest, GridSettingsDialogOffersStyleThenColumns) {
+TEST_F(StylePageTest, GridSettingsDialogOffersColumnsThenStyle) {
   Open(400, 200);
   InstallGridSettingsPages();
   SettingsPageList pages;
   wnd->AddSettingsPages(pages, &host);
   ASSERT_GE(pages.size(), 2u);
-  EXPECT_EQ(pages[pages.size() - 2].first, "Style");
-  EXPECT_EQ(pages.back().first, "Columns");
+  EXPECT_EQ(pages[1].first, "Style");
+  EXPECT_EQ(pages.front().first, "Columns");
   // Hosted in the dialog: saving and cancelling reach the page.
-  auto& hosted = static_cast<ColumnedStyleSettingsPage&>(*pages[pages.size() - 2].second);
+  auto& hosted = static_cast<ColumnedStyleSettingsPage&>(*pages[1].second);
   ASSERT_TRUE(hosted.Create(ColumnedStyleSettingsPage::kTemplate, &host));
   for (int i = 0; i < 20 && !(hosted.form && hosted.form->loaded); ++i) {
     Settle();

@@ -147,16 +147,12 @@ TEST_F(HotButtonStylePage, NothingIsReadBeforeThePageIsReady) {
   EXPECT_FALSE(page->ready);
 }
 
-TEST_F(HotButtonStylePage, TheBarsSettingsBookOffersStyleBeforeButtons) {
+TEST_F(HotButtonStylePage, TheBarsSettingsBookOffersButtonsThenStyleBeforeTheBasePages) {
   const SettingsPageList pages = bar->CreateSettingsForm();
-  std::vector<std::string> names;
-  for (const auto& [name, p] : pages) names.push_back(name);
-  const auto style = std::find(names.begin(), names.end(), "Style");
-  const auto buttons = std::find(names.begin(), names.end(), "Buttons");
-  ASSERT_NE(style, names.end());
-  ASSERT_NE(buttons, names.end());
-  EXPECT_LT(style, buttons);
-  EXPECT_NE(dynamic_cast<HotButtonStyleSettingsPage*>(pages[style - names.begin()].second.get()), nullptr);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[0].first, "Buttons");
+  EXPECT_EQ(pages[1].first, "Style");
+  EXPECT_NE(dynamic_cast<HotButtonStyleSettingsPage*>(pages[1].second.get()), nullptr);
 }
 
 }  // namespace

@@ -870,7 +870,8 @@ TEST_F(OptionChainWndTest, TheChainsColumnsPageEditsTheWindowsListAndMirrorsTheP
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
   EXPECT_EQ(opened, (std::vector<std::string>{"Columns", "Style"}));
   ASSERT_GE(names.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"Columns", "Style"}));
+  // The chain's own pages come first, before the base pages.
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2), (std::vector<std::string>{"Style", "Columns"}));
 
   QVFormWindowsChainColumns page(*w, w);
   page.Activate(0);

@@ -1133,9 +1133,9 @@ TEST_F(OptionsQuoteWndTest, TheSettingsDialogListsTheBasePagesThenTheWindowsOwnA
     for (const auto& [name, p] : pages) names.push_back(name);
     opened = page;
   };
-  std::vector<std::string> expected;
+  // The window's own pages first, then the base pages.
+  std::vector<std::string> expected{"Settings", "OE Settings", "Style", "Layout", "Hot Buttons", "Commands"};
   for (const auto& [name, p] : w->QVBaseWnd2::CreateSettingsForm()) expected.push_back(name);
-  expected.insert(expected.end(), {"Commands", "Hot Buttons", "Layout", "Style", "OE Settings", "Settings"});
   const std::pair<UINT, const char*> commands[] = {{QVOptionsQuote::kCmdOrderEntryPage, "OE Settings"},
                                                    {QVOptionsQuote::kCmdStylePage, "Style"},
                                                    {QVOptionsQuote::kCmdLayoutPage, "Layout"},

@@ -952,8 +952,8 @@ namespace {
 
 using oewtest::TicketFixture;
 
-// The settings book offers the ticket pages after the window's own, "Style" only for the drawn
-// kinds; every open window takes the custom routes, its style and its layout when a page
+// The settings book offers the ticket pages first, before the base pages, "Style" only for the
+// drawn kinds; every open window takes the custom routes, its style and its layout when a page
 // pushes them.
 TEST_F(TicketFixture, TheSettingsBookOffersTheTicketPagesAndPushedSettingsReachEveryWindow) {
   auto names = [](QVOrderEntryWnd2& w) {
@@ -964,12 +964,14 @@ TEST_F(TicketFixture, TheSettingsBookOffersTheTicketPagesAndPushedSettingsReachE
   auto grid = Open("Order Entry 4");
   auto classic = Open("Order Entry 2", RECT{0, 0, 200, 200});
   ASSERT_TRUE(grid && classic);
-  const std::vector<std::string> ticket = {"Quotes", "Mouse", "Login", "Command", "Markets", "Routes"};
-  auto tail = [](std::vector<std::string> v, size_t n) { return std::vector<std::string>(v.end() - n, v.end()); };
-  EXPECT_EQ(tail(names(*grid), 7), (std::vector<std::string>{"Style", "Quotes", "Mouse", "Login", "Command", "Markets",
-                                                             "Routes"}));
+  const std::vector<std::string> ticket = {"Routes", "Markets", "Command", "Login", "Mouse", "Quotes"};
+  auto head = [](std::vector<std::string> v, size_t n) {
+    return std::vector<std::string>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+  };
+  EXPECT_EQ(head(names(*grid), 7), (std::vector<std::string>{"Routes", "Markets", "Command", "Login", "Mouse", "Quotes",
+                                                             "Style"}));
   const std::vector<std::string> classicPages = names(*classic);
-  EXPECT_EQ(tail(classicPages, 6), ticket);
+  EXPECT_EQ(head(classicPages, 6), ticket);
   EXPECT_EQ(std::count(classicPages.begin(), classicPages.end(), std::string("Style")), 0);
 
   config.Trading().OEWRoute.Set({"ARCA,XYZ", "NSDQ,ABC"}, false);

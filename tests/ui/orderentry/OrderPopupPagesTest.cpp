@@ -193,6 +193,16 @@ TEST_F(PopupPages, TheSubTabsAreToldWhereThePlacedTabShowsThem) {
                           [](const std::string& l) { return l.rfind("Page faults Increments: ", 0) == 0; }));
 }
 
+// Showing the tab again leaves its current sub-page as it is: it is not activated again.
+TEST_F(PopupPages, ShowingTheTabAgainDoesNotReactivateItsSubPage) {
+  LogIn();
+  auto& page = OpenPage<QVFormOrderPopupIncrements>(0);
+  ASSERT_NE(page.GetStyle() & WS_VISIBLE, 0u);
+  page.ShowWindow(SW_HIDE);
+  tab->RefreshPage(nullptr);
+  EXPECT_EQ(page.GetStyle() & WS_VISIBLE, 0u) << "the sub-page was activated (and shown) again";
+}
+
 TEST_F(PopupPages, IncrementsOriginalLayoutByStyleAndWhereItsSharesComeFrom) {
   struct Case {
     int style;

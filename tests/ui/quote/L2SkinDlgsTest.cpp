@@ -4,6 +4,7 @@
 // to the quote and options quote windows, Cancel bringing back the look at open, Delete.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
 #include "config/QVConfig.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/DrawnBoxRecorder.h"
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -28,19 +30,16 @@ namespace {
 struct L2SkinDlgsTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  std::vector<std::string> messages;
+  std::unique_ptr<nbtest::DrawnBoxRecorder> boxes;
 
   L2SkinDlgsTest() {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
-    plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
-      messages.push_back(text);
-      return IDOK;
-    });
+    boxes = std::make_unique<nbtest::DrawnBoxRecorder>();
   }
   ~L2SkinDlgsTest() override {
-    plat::SetMessageBoxHandler(nullptr);
+    boxes.reset();
     QVConfig::current = nullptr;
   }
 };
@@ -76,17 +75,20 @@ TEST_F(L2SkinDlgsTest, ANewSkinTakesTheLowestFreeSlotAndBecomesCurrentWhileAUsed
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
     dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Day");
     dlg.OnOK();
-    EXPECT_EQ(messages, (std::vector<std::string>{"Invalid Request - This name is already used"}));
+    // The program's own box, without a title.
+    EXPECT_EQ(boxes->Texts(), (std::vector<std::string>{"Invalid Request - This name is already used"}));
+    if (!boxes->drawn.empty()) EXPECT_EQ(boxes->drawn.front().title, "");
+    EXPECT_EQ(boxes->plain, std::vector<std::string>{});
     EXPECT_FALSE(dlg.ModalEnded()) << "the dialog stays open";
     EXPECT_EQ(config.GetSkinText("Day"), "d-text");
     EXPECT_EQ(config.Settings().Q2CurrentSkin.value, ".");
   }
-  messages.clear();
+  boxes->Clear();
   L2SkinNameDlg dlg;
   ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
   dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Dusk");
   dlg.OnOK();
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(boxes->drawn.empty() && boxes->plain.empty());
   EXPECT_TRUE(dlg.ModalEnded());
   EXPECT_EQ(config.SkinNameAt(1), "Dusk") << "the lowest free slot, not the end";
   EXPECT_EQ(config.GetSkinText("Dusk"), config.BuildSkinText());

@@ -1,10 +1,12 @@
 // The Smart Orders tab against the simulated configuration server: three definitions under
 // three sub-tabs, values the lists do not offer kept, the time picker's DAY and IOC steps, and
-// saves that send only the definitions the trader changed.
+// saves that write every definition.
 #include "config/QVConfig.h"
 #include "ui/settings/QVFormSmartOrders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/CommandSmart.h"
@@ -86,6 +88,18 @@ class SmartOrders : public SettingsPageFixture {
       out += (out.empty() ? "" : ",") + std::string(list.ItemAt(i)->checked ? "+" : "") + list.ItemAt(i)->Text();
     return out;
   }
+  // The setting names of the sent requests ("pages|<name>|..."), sorted.
+  static std::string Names(const std::vector<std::string>& sent) {
+    std::vector<std::string> names;
+    for (const std::string& r : sent) {
+      const size_t at = r.find('|') + 1;
+      names.push_back(r.substr(at, r.find('|', at) - at));
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
+    return out;
+  }
   static std::string Selected(CComboBox& combo) {
     std::string text;
     combo.GetLBText(combo.GetCurSel(), text);
@@ -105,7 +119,7 @@ class SmartOrders : public SettingsPageFixture {
   std::shared_ptr<const GlobalQuoteData> savedQuotes_;
 };
 
-TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveSendsNothing) {
+TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveWritesAllThree) {
   Start([](CommandSmart& d) {
     d.SetEcns({"ARCA", "GONE"});
     d.SetNyseMarketMakers({"SPEC"});
@@ -136,8 +150,12 @@ TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveSendsNothing) {
   page.SelectTab(2);
   page.SelectTab(0);
   EXPECT_EQ(Selected(page.remainderCombo), "XYZW");
+  const auto stored = Section().SmartOrder1_New2.value;
   PressOK();
-  EXPECT_EQ(SettledRequests(), std::vector<std::string>{}) << "no definition changed";
+  // Every save writes a fresh copy of each definition, the untouched ones too.
+  ASSERT_NE(Section().SmartOrder1_New2.value, stored);
+  EXPECT_EQ(Section().SmartOrder1_New2.value->ToText(), stored->ToText());
+  EXPECT_EQ(Names(SettledRequests()), "SmartOrder2_New2,SmartOrder3_New2") << "none stored before: new ones written";
   const auto& d = *Section().SmartOrder1_New2.value;
   EXPECT_EQ(d.MinimumSize(), 0);
   EXPECT_EQ(d.PostRoute(), "XYZW");
@@ -145,7 +163,7 @@ TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveSendsNothing) {
   EXPECT_DOUBLE_EQ(d.Allowance(), 0.29);
 }
 
-TEST_F(SmartOrders, EditsReachTheServerForTheChangedDefinitionOnly) {
+TEST_F(SmartOrders, EditsReachTheServerWithEverySave) {
   Start([](CommandSmart& d) {
     d.SetEcns({"ARCA", "GONE"});
     d.SetMinimumSize(2500);
@@ -168,15 +186,15 @@ TEST_F(SmartOrders, EditsReachTheServerForTheChangedDefinitionOnly) {
   page.SelectTab(0);
   PressOK();
   const std::vector<std::string> sent = SettledRequests();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].rfind("pages|SmartOrder1_New2|", 0), 0u) << sent[0];
+  EXPECT_EQ(Names(sent), "SmartOrder1_New2,SmartOrder2_New2,SmartOrder3_New2");
   const auto& d = *Section().SmartOrder1_New2.value;
   EXPECT_EQ(d.Ecns(), (std::set<std::string>{"BATS", "GONE"})) << "a name no longer listed stays";
   EXPECT_EQ(d.MinimumSize(), 15000);
   EXPECT_EQ(d.PostRoute(), "NSDQ");
   EXPECT_FALSE(d.Confirm());
   EXPECT_DOUBLE_EQ(d.Through(), 0.01);
-  EXPECT_EQ(Section().SmartOrder2_New2.value, nullptr) << "untouched definitions are not written";
+  ASSERT_NE(Section().SmartOrder2_New2.value, nullptr) << "an untouched definition is written as it stands";
+  EXPECT_EQ(Section().SmartOrder2_New2.value->ToText(), CommandSmart().ToText());
 }
 
 TEST_F(SmartOrders, ThePickerStepsIntoDayAndPastItIntoIoc) {

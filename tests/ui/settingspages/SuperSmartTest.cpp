@@ -1,10 +1,12 @@
 // The Super Smart tab against the simulated configuration server: both definitions filled
 // and stored through their sub-tabs, the time-in-force texts and notes, the relative target,
-// the remainder routes, and saves that write only a definition whose text form changed.
+// the remainder routes, and saves that write both definitions.
 #include "config/QVConfig.h"
 #include "ui/settingspages/SuperSmartPage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart07.h"
@@ -48,6 +50,18 @@ TEST(SuperSmartRemainders, TheStoredRouteIsOfferedWhenItIsNoUsualCode) {
 
 class SuperSmart : public SettingsPageFixture {
  protected:
+  // The setting names of the sent requests ("pages|<name>|..."), sorted.
+  static std::string Names(const std::vector<std::string>& sent) {
+    std::vector<std::string> names;
+    for (const std::string& r : sent) {
+      const size_t at = r.find('|') + 1;
+      names.push_back(r.substr(at, r.find('|', at) - at));
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
+    return out;
+  }
   void SetUp() override {
     SettingsPageFixture::SetUp();
     RegisterCommandsLibrary();
@@ -105,7 +119,7 @@ class SuperSmart : public SettingsPageFixture {
   }
 };
 
-TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKSendsNothing) {
+TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKWritesBoth) {
   LogInWithRight();
   Store(&QVConfigCommands::SuperSmartOrder1, [](CommandSmart07& d) {
     d.SetTargetKind(3);
@@ -133,15 +147,19 @@ TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKSendsNothing) {
   EXPECT_EQ(Note(page, "TIFInd"), "dayonly");
   EXPECT_EQ(Value(page, "TIF"), "08:00:00");
   EXPECT_EQ(Note(page, "TIF"), "day");
+  const auto stored = Commands().SuperSmartOrder1.value;
   PressOK();
-  const std::vector<std::string> sent = SettledRequests();
-  EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
+  // Every save writes a fresh copy of both definitions, the untouched ones too.
+  ASSERT_NE(Commands().SuperSmartOrder1.value, stored);
+  EXPECT_EQ(Commands().SuperSmartOrder1.value->ToText(), stored->ToText());
+  EXPECT_EQ(Names(SettledRequests()), "SuperSmartOrder2") << "none stored before: a new one written";
   EXPECT_EQ(Commands().SuperSmartOrder1.value->PostRoute(), "ISLD");
   EXPECT_DOUBLE_EQ(Commands().SuperSmartOrder1.value->MarketableLimit(), 0.125) << "not the text's rounding";
 }
 
 TEST_F(SuperSmart, TimesInForceBothWays) {
   LogInWithRight();
+  Store(&QVConfigCommands::SuperSmartOrder1, [](CommandSmart07&) {});  // so that only the second is in play
   struct Case {
     int32_t stored;
     const char* text;
@@ -194,10 +212,7 @@ TEST_F(SuperSmart, EditsOnBothSubTabsReachTheServer) {
   EXPECT_EQ(one.Through(), 0) << "a stored sub-tab has no through";
   EXPECT_EQ(two.Overspray(), 500);
   EXPECT_TRUE(two.Confirm());
-  const std::vector<std::string> sent = SettledRequests();
-  ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
-  EXPECT_EQ(sent[0].rfind("pages|SuperSmartOrder1|", 0), 0u) << sent[0];
-  EXPECT_EQ(sent[1].rfind("pages|SuperSmartOrder2|", 0), 0u) << sent[1];
+  EXPECT_EQ(Names(SettledRequests()), "SuperSmartOrder1,SuperSmartOrder2");
 }
 
 TEST_F(SuperSmart, AnyTargetButThreeShowsAndIsStoredAsTheOpposite) {
@@ -227,8 +242,10 @@ TEST_F(SuperSmart, OKBeforeThePageIsReadyKeepsBothDefinitions) {
   QVFormSmart07Orders& page = Open(false);
   ASSERT_FALSE(page.impl->loaded);
   PressOK();
-  EXPECT_EQ(Commands().SuperSmartOrder1.value, before);
-  EXPECT_TRUE(SettledRequests().empty());
+  ASSERT_NE(Commands().SuperSmartOrder1.value, before) << "a fresh copy";
+  EXPECT_EQ(Commands().SuperSmartOrder1.value->ToText(), before->ToText());
+  EXPECT_DOUBLE_EQ(Commands().SuperSmartOrder1.value->Through(), 0.25);
+  EXPECT_EQ(Names(SettledRequests()), "SuperSmartOrder2");
 }
 
 }  // namespace

@@ -45,7 +45,10 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/grid/GridSettingsPages.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
@@ -500,6 +503,20 @@ TEST_F(WatchlistWindowTest, WithASumLineTheSettingsApplyOnce) {
   counting->UpdateWnd();
   Advance(300);
   EXPECT_EQ(counting->applies, 1) << "asked for, they apply once";
+}
+
+// The settings book lists the window's own pages first, then the base pages, and opens on
+// "Watchlist" when no page is named.
+TEST_F(WatchlistWindowTest, ItsSettingsBookListsItsOwnPagesFirstAndOpensOnWatchlist) {
+  nbui::grid::InstallGridSettingsPages();
+  QVWatchlistWndCommon& w = Open();
+  std::vector<std::string> want{"Watchlist", "Options", "Columns", "Style"};
+  for (const auto& [name, p] : nbui::frame::MakeWindowSettingsPages(w)) want.push_back(name);
+  std::vector<std::string> names;
+  for (const auto& [name, p] : w.CreateSettingsForm()) names.push_back(name);
+  EXPECT_EQ(names, want);
+  EXPECT_EQ(w.GetMainSettingsPage(), "Watchlist");
+  nbui::grid::GridSettingsPageMakers::Instance() = {};
 }
 
 TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {

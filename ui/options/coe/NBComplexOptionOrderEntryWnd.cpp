@@ -445,8 +445,8 @@ void NBComplexOptionOrderEntryWnd::AppendSettingsMenu(CMenu& menu, UINT flags, P
 
 SettingsPageList NBComplexOptionOrderEntryWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
-  pages.emplace_back("Style", std::make_shared<COEStyleSettingsPage>(*this));
-  pages.emplace_back("Defaults", std::make_shared<COEDefaultsSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Style", std::make_shared<COEStyleSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Defaults", std::make_shared<COEDefaultsSettingsPage>(*this));
   return pages;
 }
 

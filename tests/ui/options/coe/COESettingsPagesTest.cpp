@@ -268,16 +268,13 @@ TEST_F(COEPages, SavingWritesTheElevenSettingsAndAChainDoubleClickEmptiesItsComm
   }
 }
 
-TEST_F(COEPages, TheSettingsBookOffersStyleThenDefaults) {
+TEST_F(COEPages, TheSettingsBookOffersDefaultsThenStyleBeforeTheBasePages) {
   const SettingsPageList pages = window->CreateSettingsForm();
-  std::vector<std::string> names;
-  for (const auto& [name, p] : pages) names.push_back(name);
-  const auto style = std::find(names.begin(), names.end(), "Style");
-  ASSERT_NE(style, names.end());
-  ASSERT_NE(style + 1, names.end());
-  EXPECT_EQ(*(style + 1), "Defaults");
-  EXPECT_NE(dynamic_cast<COEStyleSettingsPage*>(pages[style - names.begin()].second.get()), nullptr);
-  EXPECT_NE(dynamic_cast<COEDefaultsSettingsPage*>(pages[style - names.begin() + 1].second.get()), nullptr);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[0].first, "Defaults");
+  EXPECT_EQ(pages[1].first, "Style");
+  EXPECT_NE(dynamic_cast<COEDefaultsSettingsPage*>(pages[0].second.get()), nullptr);
+  EXPECT_NE(dynamic_cast<COEStyleSettingsPage*>(pages[1].second.get()), nullptr);
 }
 
 // The Defaults page as the settings dialog holds it (its Windows tab): the dialog's OK asks the

@@ -6,6 +6,7 @@
 #include "ui/quote/ExchCodesDlg.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "config/QVConfigMMBoxes.h"
 #include "platform/gui/Shell.h"
+#include "tests/support/DrawnBoxRecorder.h"
 #include "tests/support/SettingsPageFixture.h"
 
 using nbconfig::QVConfig;
@@ -38,14 +40,11 @@ class ExchCodes : public SettingsPageFixture {
     SettingsPageFixture::SetUp();
     plat::SetBeepHandler([](UINT) { ++g_exchBeeps; });
     g_exchBeeps = 0;
-    plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
-      messages.push_back(text);
-      return IDOK;
-    });
+    boxes = std::make_unique<nbtest::DrawnBoxRecorder>();
   }
   void TearDown() override {
     dlg.reset();
-    plat::SetMessageBoxHandler(nullptr);
+    boxes.reset();
     plat::SetBeepHandler(nullptr);
     SettingsPageFixture::TearDown();
   }
@@ -88,7 +87,7 @@ class ExchCodes : public SettingsPageFixture {
   }
 
   std::unique_ptr<ExchCodesDlg> dlg;
-  std::vector<std::string> messages;
+  std::unique_ptr<nbtest::DrawnBoxRecorder> boxes;
 };
 
 TEST_F(ExchCodes, OpensWithTheStoredListAndAnUntouchedOkWritesTheSameTextAndSendsNothing) {
@@ -147,10 +146,13 @@ TEST_F(ExchCodes, AddChangeDeleteAndTheDefaultCodeWithTheirRefusals) {
        {"XAMEX", "NNSDQ", "QEDGX"}, ""},
   };
   for (const Step& s : steps) {
-    messages.clear();
+    boxes->Clear();
     s.act();
     EXPECT_EQ(Items(), s.items) << s.what;
-    EXPECT_EQ(messages.empty() ? std::string() : messages.front(), s.message) << s.what;
+    // A refusal shows in the program's own box, without a title.
+    EXPECT_EQ(boxes->drawn.empty() ? std::string() : boxes->drawn.front().text, s.message) << s.what;
+    if (!boxes->drawn.empty()) EXPECT_EQ(boxes->drawn.front().title, "") << s.what;
+    EXPECT_EQ(boxes->plain, std::vector<std::string>{}) << s.what;
   }
   EXPECT_TRUE(Enabled(ExchCodesDlg::kChange)) << "Change and Delete stay enabled";
   EXPECT_EQ(Text(ExchCodesDlg::kSelectedId), "");
@@ -216,10 +218,10 @@ TEST_F(ExchCodes, EmptyCodesAndColonsAreRefusedWithABeepAndChangeNothing) {
   };
   for (const Case& c : cases) {
     g_exchBeeps = 0;
-    messages.clear();
+    boxes->Clear();
     c.act();
     EXPECT_EQ(g_exchBeeps, 1) << c.what;
-    EXPECT_TRUE(messages.empty()) << c.what;
+    EXPECT_TRUE(boxes->drawn.empty() && boxes->plain.empty()) << c.what;
     EXPECT_EQ(Items(), (std::vector<std::string>{"XAMEX", "QNSDQ"})) << c.what;
     EXPECT_EQ(dlg->DefaultCode(), "Z") << c.what;
   }

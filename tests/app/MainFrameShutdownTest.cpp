@@ -478,6 +478,14 @@ class SeededLayoutTest : public MainFrameShutdownTest {
     if (!text) return std::nullopt;
     return DetachedWindowState::FromText(*text);
   }
+  // Every window type opens a placeholder window of one size.
+  static std::shared_ptr<Layout> PlaceholderLayout(const std::string& type) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return l;
+  }
   plat::WindowLayerFakeBackend fake_;
 };
 
@@ -486,13 +494,7 @@ class SeededLayoutTest : public MainFrameShutdownTest {
 // frame of the trace window stays open through the load.
 TEST_F(SeededLayoutTest, ALoadedLayoutRebuildsTheFrameForItsStylesAndKeepsTheTraceWindow) {
   QVFrameWnd& frame = MakeFrame();
-  frame.layoutForType = [](const std::string& type) {
-    auto l = std::make_shared<LayoutTestWnd2>();
-    l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
-    l->rect = RECT{0, 0, 192, 172};
-    return std::shared_ptr<Layout>(l);
-  };
+  frame.layoutForType = PlaceholderLayout;
   ASSERT_TRUE(frame.CreateMainWindow());
   frame.ProcessLayout(true);
   nbui::frame::DetachedFrameArgs args;
@@ -535,13 +537,7 @@ TEST_F(SeededLayoutTest, ALoadedLayoutRebuildsTheFrameForItsStylesAndKeepsTheTra
 
 TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit) {
   QVFrameWnd& frame = MakeFrame();
-  frame.layoutForType = [](const std::string& type) {
-    auto l = std::make_shared<LayoutTestWnd2>();
-    l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
-    l->rect = RECT{0, 0, 192, 172};
-    return std::shared_ptr<Layout>(l);
-  };
+  frame.layoutForType = PlaceholderLayout;
   ASSERT_TRUE(frame.CreateMainWindow());
   frame.ProcessLayout(true);
   // The normal pages' frames are made; page 0 is in view.

@@ -164,12 +164,14 @@ void SubscriptionMapDynamic::HandleMessage(const Message* message) {
   }
 }
 
-// Every key is subscribed again once, with the scope it was first subscribed with; a
-// dynamic subscription brings its own snapshot and a static map's subscribe is its
-// snapshot request.
+// Every key is subscribed again, a waiting key after asking for its snapshot. The scope
+// a key was first subscribed with is not kept: resubscription uses 0.
 void SubscriptionMapDynamic::Resubscribe() {
-  for (auto& [key, entry] : active_) SendSubscribe(key, entry.scope);
-  for (auto& [key, entry] : pending_) SendSubscribe(key, entry.scope);
+  for (auto& [key, entry] : active_) SendSubscribe(key, 0);
+  for (auto& [key, entry] : pending_) {
+    PostSnapshotRequest(key, 0);
+    SendSubscribe(key, 0);
+  }
   OnResubscribed();
 }
 
@@ -211,12 +213,12 @@ void SubscriptionMapDynamic::AddSubscriber(const std::string& key, int32_t scope
     return;
   }
   auto active = active_.find(key);
-  auto it = pending_.emplace(key, NewEntry(Queue(), active == active_.end() ? scope : active->second.scope)).first;
+  auto it = pending_.emplace(key, NewEntry(Queue(), scope)).first;
   it->second.observers->AttachHandle(observer, {ObserverSet::kAll});
   if (active == active_.end()) {
     SendSubscribe(key, scope);
   } else {
-    PostSnapshotRequest(key, it->second.scope);
+    PostSnapshotRequest(key, scope);
   }
 }
 

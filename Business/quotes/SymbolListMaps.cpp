@@ -44,13 +44,6 @@ void SymbolListSubscriptionMap::OnConnected(const Message*) {
   if (!cache_) cache_ = std::make_unique<SymbolListSubscriptionMapImpl>();
 }
 
-// The login reply has subscribed every name once; a waiting name also asks for its
-// snapshot, which is the same list request, so each such name is asked for twice.
-void SymbolListSubscriptionMap::OnResubscribed() {
-  for (const auto& [key, entry] : Pending())
-    if (NBPtr::buffer_ptr req = MakeSnapshotRequest(key, 0)) PostRequest(std::move(req));
-}
-
 NBPtr::buffer_ptr SymbolListSubscriptionMap::TransformReply(const std::string& key, const Message* message) {
   if (!cache_) return {};
   if (message->type != kRspSymbolListUpdate) return {};

@@ -27,7 +27,6 @@ class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
   nbrt::NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
   bool IsSnapshotReply(const nbrt::Message* message) const override;
   nbrt::NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
-  void OnResubscribed() override;
   void OnConnected(const nbrt::Message* message) override;
   void OnConnectionLost() override { cache_.reset(); }
   nbrt::NBPtr::buffer_ptr TransformReply(const std::string& key, const nbrt::Message* message) override;

@@ -144,7 +144,8 @@ TEST_F(ServiceQuoteMapsTest, EachKeyedMapAsksAnswersAndCancelsByItsRow) {
       {"Trades", "IBM", 0, {"TDIBM"}, kRspTRADE, {"TSIBM"},
        [&](const std::string& k) { return enc.EncodeTradeUpdate({k, 10.5, 100, 0, 1'700'000'000, "NSDQ"}); },
        kRspTRADEUpdate, {"TXIBM"}},
-      {"Trades", kOption, 3, {"TD" + kOption + "|50"}, kRspTRADE, {"TS" + kOption + "|50"},
+      // a newcomer's snapshot carries its own scope, here 0
+      {"Trades", kOption, 3, {"TD" + kOption + "|50"}, kRspTRADE, {"TS" + kOption},
        [](const std::string& k) { return q::OptionTradeUpdate(k, 1.5, 10, 1'700'000'000, 5, "CBOE", 'A', 1); },
        kRspOptionTradeUpdate, {"TX" + kOption}},
       {"TradesStatic", "IBM", 0, {"TSIBM"}, kRspTRADE, {"TSIBM"}, nullptr, 0, {}},
@@ -192,6 +193,39 @@ TEST_F(ServiceQuoteMapsTest, EachKeyedMapAsksAnswersAndCancelsByItsRow) {
     map->Unsubscribe(c.key, &b, 0);
     EXPECT_EQ(Settled(), c.last);
     EXPECT_EQ(map->IsAttached(), c.keepsListening);
+  }
+}
+
+// After a reconnection each waiting key asks for its snapshot and then subscribes again,
+// with scope 0 whatever it was subscribed with; a static map therefore asks twice.
+TEST_F(ServiceQuoteMapsTest, AfterTheLoginReplyEachKeyAsksForItsSnapshotThenSubscribes) {
+  server_.AnswerSubscriptionsWithSnapshots(true);
+  auto s = Connect("Quote", server_);
+  struct Case {
+    const char* map;
+    std::string key;
+    int32_t scope;
+    uint32_t snapshot;
+    Strs again;  // requests at the next login reply
+  } cases[] = {
+      {"Level1", "IBM", 0, kRspL1, {"1SIBM|N|", "1DIBM|N|"}},
+      {"Level1Static", "IBM", 0, kRspL1, {"1SIBM|N|", "1SIBM|N|"}},
+      {"Trades", kOption, 3, kRspTRADE, {"TS" + kOption, "TD" + kOption}},
+      {"Level2_Q", "IBM", 0, kRspL2, {"2SIBM|200|Q", "2DIBM|200|Q"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + " " + c.key);
+    std::shared_ptr<SubscriptionMap> map = Named(*s, c.map);
+    ASSERT_TRUE(map);
+    nettest::Recorder a(strand_->Queue());
+    AddWithScope(map, c.key, c.scope, &a);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(c.snapshot) == 1; }));
+    NewRequests();
+    LoseAndLogInAgain(*s);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(c.snapshot) >= 2; }));
+    EXPECT_EQ(Settled(), c.again);
+    map->Unsubscribe(c.key, &a, 0);
+    Settled();
   }
 }
 
@@ -332,9 +366,10 @@ TEST_F(ServiceQuoteMapsTest, OptionInformationReachesItsSubscriber) {
     s->Start();
     ASSERT_TRUE(nettest::PumpUntil([&] { return s->IsLoginAccepted(); }));
     if (!early) held = s->OptionInfoSubscription(kOption, &a);
-    ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspOptionInfo) == 1; }));
-    EXPECT_EQ(Of(a, kRspOptionInfo, kOption), 1);
-    EXPECT_EQ(Count("MQ", &server), 1);
+    // Asked at the login reply, a waiting key's snapshot is asked for twice.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspOptionInfo) >= 1; }));
+    EXPECT_GE(Of(a, kRspOptionInfo, kOption), 1);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Count("MQ", &server) == (early ? 2 : 1); }));
     if (early) s->UnsubscribeSymbol(kOption, &a);
     held = attachment();
     s->Disconnect();

@@ -404,9 +404,9 @@ TEST_F(ServiceQuoteSessionTest, ScannerTakesItsOwnReceiveBufferOnlyOverAWideArea
   }
 }
 
-// After a new login every key is subscribed again once, with the scope it was first
-// subscribed with; keys given to the service go through its routing.
-TEST_F(ServiceQuoteSessionTest, ReconnectResubscribesEveryKeyOnceWithItsScope) {
+// After a new login every waiting key asks for its snapshot and is subscribed again once,
+// with scope 0: an option's trades are asked again without their count.
+TEST_F(ServiceQuoteSessionTest, ReconnectAsksEveryKeyForItsSnapshotAndSubscribesItOnce) {
   auto s = Connect("Quote", server_);
   auto trades = std::make_shared<TradesMap>(s.get());
   s->Impl().mapsByField["trades"] = trades;
@@ -427,20 +427,21 @@ TEST_F(ServiceQuoteSessionTest, ReconnectResubscribesEveryKeyOnceWithItsScope) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
   size_t before = server_.Requests().size();
   s->Reconnect();
-  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TD") == 2000; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TD") == 2000 && Count("TS") == 1000; }));
   ASSERT_TRUE(Barrier(13));
   std::vector<std::string> all = server_.Requests();
   std::vector<std::string> after(all.begin() + static_cast<long>(before), all.end());
   std::map<std::string, int> byKey;
-  int snapshots = 0;
+  std::map<std::string, int> snapshots;
   for (const std::string& r : after) {
     if (r.rfind("TD", 0) == 0) ++byKey[r];
-    snapshots += r.rfind("TS", 0) == 0;
+    if (r.rfind("TS", 0) == 0) ++snapshots[r];
   }
   EXPECT_EQ(byKey.size(), 1000u);
   for (const auto& [request, n] : byKey) EXPECT_EQ(n, 1) << request;
-  EXPECT_EQ(byKey.count("TD!SPX/261218C4909.0000|50"), 1u);
-  EXPECT_EQ(snapshots, 0);
+  EXPECT_EQ(byKey.count("TD!SPX/261218C4909.0000"), 1u);
+  EXPECT_EQ(snapshots.size(), 1000u);
+  EXPECT_EQ(snapshots.count("TS!SPX/261218C4909.0000"), 1u);
   for (const std::string& k : known) s->UnsubscribeSymbol(k, &watcher);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TX") == 990; }));
 }
@@ -479,10 +480,11 @@ TEST_F(ServiceQuoteSessionTest, LevelTwoUpdatesAndPositionEventsReachMapsOfThePl
   ASSERT_TRUE(nettest::PumpUntil([&] { return Has("2XIBM|Q"); }));
 }
 
-// After a reconnection every key of the service's maps comes back with one request each
-// (option trades with their count of 50), the imbalances N before P, the ECN list again,
-// and key-less subscribers keep receiving without subscribing again.
-TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithOneRequestEachAfterAReconnection) {
+// After a reconnection every waiting key of the service's maps asks for its snapshot and
+// subscribes again (scope 0, so option trades come without their count; a static map asks
+// twice), the imbalances N before P, the ECN list again, and key-less subscribers keep
+// receiving without subscribing again.
+TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithASnapshotAndASubscriptionEachAfterAReconnection) {
   auto s = Connect("Quote", server_);
   nettest::Recorder a(strand_->Queue()), keyless(strand_->Queue());
   s->SetImbalanceMarkets(true, false, true);
@@ -504,8 +506,13 @@ TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithOneRequestEachAfterARec
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
   size_t before = server_.Requests().size();
   s->Reconnect();
-  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DS") == 800 && Count("TD!O") == 600 && Count("TIP") == 2; }));
-  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("MI!G") == 400 && Count("TST") == 200 && Count("LQ") == 2; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    return Count("1DS") == 800 && Count("1SS") == 400 && Count("TD!O") == 600 && Count("TS!O") == 300 &&
+           Count("TIP") == 2;
+  }));
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    return Count("MI!G") == 400 && Count("MH!G") == 200 && Count("TST") == 300 && Count("LQ") == 2;
+  }));
   ASSERT_TRUE(Barrier(51));
   std::vector<std::string> all = server_.Requests(), got;
   for (size_t i = before; i < all.size(); ++i)
@@ -513,10 +520,22 @@ TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithOneRequestEachAfterARec
   auto n = std::find(got.begin(), got.end(), "TIN"), p = std::find(got.begin(), got.end(), "TIP");
   EXPECT_LT(n, p);
   std::vector<std::string> want = {"LQ", "TIN", "TIP", "TA0"};
-  for (int i = 0; i < 400; ++i) want.push_back("1DS" + std::to_string(i) + "|N|");
-  for (int i = 0; i < 300; ++i) want.push_back("TD!O" + std::to_string(i) + "|50");
-  for (int i = 0; i < 200; ++i) want.push_back("MI!G" + std::to_string(i) + "|");
-  for (int i = 0; i < 100; ++i) want.push_back("TST" + std::to_string(i));
+  for (int i = 0; i < 400; ++i) {
+    want.push_back("1SS" + std::to_string(i) + "|N|");
+    want.push_back("1DS" + std::to_string(i) + "|N|");
+  }
+  for (int i = 0; i < 300; ++i) {
+    want.push_back("TS!O" + std::to_string(i));
+    want.push_back("TD!O" + std::to_string(i));
+  }
+  for (int i = 0; i < 200; ++i) {
+    want.push_back("MH!G" + std::to_string(i) + "|");
+    want.push_back("MI!G" + std::to_string(i) + "|");
+  }
+  for (int i = 0; i < 100; ++i) {
+    want.push_back("TST" + std::to_string(i));
+    want.push_back("TST" + std::to_string(i));
+  }
   std::sort(got.begin(), got.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);

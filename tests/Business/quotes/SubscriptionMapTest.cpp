@@ -177,12 +177,14 @@ TEST_F(SubscriptionMapTest, LastUnsubscriptionCancelsOnceAndEmptyKeysDoNothing) 
   }
 }
 
-TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
+TEST_F(SubscriptionMapTest, AfterLoginEachKeyAsksForItsSnapshotThenSubscribesWithScopeZero) {
   struct Case {
     const char* name;
     bool isStatic;
     const char* tag;
-  } cases[] = {{"streaming", false, "TD"}, {"static", true, "TS"}};
+    std::vector<std::string> again;  // requests at the next login reply, sorted
+  } cases[] = {{"streaming", false, "TD", {"TD" + kSubscribedOption, "TDIBM", "TS" + kSubscribedOption, "TSIBM"}},
+               {"static", true, "TS", {"TS" + kSubscribedOption, "TS" + kSubscribedOption, "TSIBM", "TSIBM"}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     NewSessionEncoder();
@@ -209,21 +211,27 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
 
     size_t before = server.Requests().size();
     s->Reconnect();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return Count(tag, &server) == 4; }));
-    std::vector<std::string> all = server.Requests();
     std::vector<std::string> after;
-    for (size_t i = before; i < all.size(); ++i)
-      if (all[i].rfind("T", 0) == 0 && all[i] != "TA0") after.push_back(all[i]);  // not the indications request
+    ASSERT_TRUE(nettest::PumpUntil([&] {
+      std::vector<std::string> all = server.Requests();
+      after.clear();
+      for (size_t i = before; i < all.size(); ++i)
+        if (all[i].rfind("T", 0) == 0 && all[i] != "TA0") after.push_back(all[i]);  // not the indications request
+      return after.size() >= 4;
+    }));
     std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, (std::vector<std::string>{tag + kSubscribedOption + "|50", tag + "IBM"}));  // nothing is cancelled
+    EXPECT_EQ(after, k.again);  // nothing is cancelled
     if (!k.isStatic) {
       ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
     }
     ASSERT_TRUE(server.Send(enc.EncodeTradeUpdate({"IBM", 10.6, 200, 0, 1'700'000'001, "NSDQ", 0, "", ""})));
-    std::vector<std::string> got = Take(k.isStatic ? 3 : 2);
-    got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& g) { return g.rfind("b:", 0) == 0; }),
-              got.end());  // the option's snapshot (static) is b's
-    EXPECT_EQ(got, (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM"}));
+    // The snapshot request's reply and the subscription's both reach the waiting
+    // observer; then the updates.
+    EXPECT_TRUE(nettest::PumpUntil([&] { return std::count(log.begin(), log.end(), "a:upd:IBM") == 1; }));
+    std::vector<std::string> got;
+    for (const std::string& g : std::exchange(log, {}))
+      if (g.rfind("a:", 0) == 0) got.push_back(g);
+    EXPECT_EQ(got, (std::vector<std::string>{"a:snap:IBM", "a:snap:IBM", "a:upd:IBM"}));
   }
 }
 

@@ -43,10 +43,6 @@ int64_t TierKey(double price, double scale, double nudge) { return static_cast<i
 
 }  // namespace
 
-bool IsEcnLine(const MMQuote& entry, char marketStatus) {
-  return entry.inSetB || (entry.inSetA && marketStatus == 'G');
-}
-
 char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, bool bidSide,
                     const SideLineSettings& s, std::vector<Level2Line>& lines) {
   char mark = ' ';
@@ -107,7 +103,7 @@ char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, boo
     line.price = e.price;
     line.mark = e.condition;
     line.priceMoved = std::fabs(e.previousPrice - e.price) > kPriceTolerance;
-    line.firstEcn = firstEcnArmed && IsEcnLine(e, s.quoteMarketStatus);
+    line.firstEcn = firstEcnArmed && ecn;
     line.firstInside = firstInsideArmed && (bidSide ? e.price <= s.nasdaqInside + kPriceTolerance
                                                     : e.price >= s.nasdaqInside - kPriceTolerance);
     if (line.firstEcn) firstEcnArmed = false;

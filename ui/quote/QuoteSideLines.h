@@ -66,10 +66,6 @@ struct SideLineSettings {
 char BuildSideLines(const nbmarketdata::MMQuoteList& entries, const nbmarketdata::MMQuote* lastInserted, bool bidSide,
                     const SideLineSettings& settings, std::vector<Level2Line>& lines);
 
-// An entry is listed as an ECN line when it is one, or an extended-session entry while the
-// quote's session is open (G).
-bool IsEcnLine(const nbmarketdata::MMQuote& entry, char marketStatus);
-
 // Column percents of the three book columns brought to a total of 100; zeros keep them.
 struct Level2Column {
   int32_t kind = 0;  // 1 market maker, 2 price, 3 size, 4 the fourth column, 0 none

@@ -212,6 +212,23 @@ TEST(QuoteSideLines, MarkersSideMarkAndLotSizes) {
   EXPECT_TRUE(askLines[1].firstInside);
 }
 
+// The first-ECN marker takes the first ECN entry only: an extended-session entry listed
+// while the session is open is not an ECN.
+TEST(QuoteSideLines, TheFirstEcnMarkerSkipsExtendedSessionEntries) {
+  MMQuote extended = Entry("NITE", 10.00, 1);
+  extended.inSetA = true;
+  MMQuote arca = Entry("ARCA", 9.99, 1);
+  arca.inSetB = true;
+  MMQuoteList book{extended, arca};
+  SideLineSettings s = Montage();
+  s.hiliteFirstEcn = true;
+  s.quoteMarketStatus = 'G';
+  std::vector<Level2Line> lines(2);
+  BuildSideLines(book, nullptr, true, s, lines);
+  EXPECT_FALSE(lines[0].firstEcn);
+  EXPECT_TRUE(lines[1].firstEcn);
+}
+
 TEST(QuoteSideLines, LevelOneWindowStepsThroughItsLayoutColours) {
   MMQuoteList book{Entry("A", 10.00, 1), Entry("B", 9.99, 1), Entry("C", 9.98, 1), Entry("D", 9.97, 1)};
   SideLineSettings s;

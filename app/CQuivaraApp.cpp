@@ -54,6 +54,7 @@
 #include "ui/frame/main/FrameRestart.h"
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/groups/SavedLayouts.h"
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/login/NewVersionDialogDialog.h"
 #include "ui/login/QVLoginDlg.h"
@@ -65,6 +66,7 @@ using nbui::frame::InstallLinkedWindowFinder;
 using nbui::frame::ProgramPathAtStart;
 using nbui::frame::PublishedRecords;
 using nbui::frame::QVFrameWnd;
+namespace SavedLayouts = nbui::frame::SavedLayouts;
 using nbui::frame::ServiceControl;
 
 using nbaccounts::SupervisorRegistry;
@@ -180,6 +182,10 @@ void CQuivaraApp::StartMainFrame() {
   env.store = &store_;
   env.settings = &settings_;
   env.confirmPageMode = ConfirmPageModeSwitch;
+  // Saved layouts and the login snapshot beside the application's own files; the predefined
+  // layouts are the ".nbp" files of its "layouts" folder.
+  env.dataFolder = app_->DataFolder();
+  env.predefinedLayoutsFolder = app_->DataFolder() / "layouts";
   env.settingsCommand = [](UINT id) {
     // Price steps and inside reprices go to the selected orders window row.
     if (OrderCache::IsForwardedCommand(id)) {
@@ -233,7 +239,9 @@ void CQuivaraApp::StartMainFrame() {
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
+  const std::filesystem::path predefinedFolder = env.predefinedLayoutsFolder;
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  frame->predefinedLayoutNames = SavedLayouts::PredefinedNames(predefinedFolder);
   // The frame's questions, its keys for every window and the key maps' closeout layer.
   if (showMainFrame) InstallFrameQuestions(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup

@@ -297,6 +297,25 @@ TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
   EXPECT_EQ(frameMap, mainMap);
 }
 
+// The "Load Predefined Layout" list is the ".nbp" files of the data folder's "layouts"
+// folder at start-up, in name order; other files and folders are not layouts.
+TEST_F(CQuivaraAppTest, ThePredefinedLayoutsAreTheLayoutFilesFoundAtStartUp) {
+  const std::filesystem::path folder = DataFolder() / "layouts";
+  std::filesystem::create_directories(folder / "Folder.nbp");
+  for (const char* name : {"Swing.nbp", "Day.nbp", "notes.txt"}) std::ofstream(folder / name) << "x\r\n";
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<std::string> names;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) names = frame->predefinedLayoutNames;
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(names, (std::vector<std::string>{"Day", "Swing"}));
+  std::filesystem::remove_all(folder);
+}
+
 // The user's configuration is joined to the windows: the ids its stored window states hold
 // are reserved, and, with "CancelOnCloseEvents" on, the close after a trading session runs
 // "CancelAll-NonGTC" through the command manager under the source "Trading Events", once.

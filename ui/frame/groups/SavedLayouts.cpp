@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,20 @@ std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder,
 
 std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name) {
   return folder / (plat::SafeFileName(name) + ".nbp");
+}
+
+std::vector<std::string> PredefinedNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    std::error_code typeEc;
+    if (path.extension() != ".nbp" || !it->is_regular_file(typeEc)) continue;
+    std::string name = path.stem().string();
+    if (!name.empty() && plat::SafeFileName(name) == name) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool EnsureFolder(const std::filesystem::path& folder, std::string& why) {

@@ -4,6 +4,7 @@
 // name stay one file name inside the data folder.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace nbconfig { class QVConfig; }
 
@@ -18,6 +19,10 @@ std::string ProposedFileName(const std::string& owner);
 std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder, const std::string& owner);
 // <folder>/<name>.nbp, the name reduced as the owner's.
 std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name);
+// The predefined layouts found in the folder: the names of its regular ".nbp" files, in
+// name order (none when the folder is missing). A name the owner reduction would change
+// is left out, since its file could not be found again.
+std::vector<std::string> PredefinedNames(const std::filesystem::path& folder);
 
 // Creates the saved-layouts folder when missing (0700, as an existing one becomes); false
 // (and the reason) when it cannot be tested or made, a name too long among them. Never throws.

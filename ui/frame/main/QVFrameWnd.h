@@ -111,7 +111,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     // The saved-layout file dialogs: the chosen path, or empty when cancelled.
     std::function<std::filesystem::path(bool save, const std::filesystem::path& folder, const std::string& proposed)>
         chooseLayoutFile;
-    // <prefix>/share/Nimbrel/layouts: the predefined layouts.
+    // Where the predefined layouts (<name>.nbp) are looked up.
     std::filesystem::path predefinedLayoutsFolder;
     // The data folder (saved layouts, the login snapshot); empty: the user's.
     std::filesystem::path dataFolder;

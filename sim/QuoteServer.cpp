@@ -336,7 +336,7 @@ std::string QuoteServer::Answer(const std::string& text) {
     bool option = symbol.rfind("!SPX/", 0) == 0 || symbol.rfind("!SPXW/", 0) == 0 || (options_ && options_->Find(symbol));
     if ((dynamic || snapshot) && keyed && !known_.count(symbol) && !option)
       return quote::Error(symbol, "Unknown symbol");
-    if (snapshot) return Snapshot(tag, f);
+    if (snapshot) return snapshotsUnanswered_ ? std::string() : Snapshot(tag, f);
     if (dynamic && snapshotOnSubscribe_ && *k.snapshot) return Snapshot(k.snapshot, f);
     return {};
   }
@@ -366,6 +366,11 @@ void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
 void QuoteServer::AnswerSubscriptionsWithSnapshots(bool on) {
   std::lock_guard<std::mutex> lock(Mutex());
   snapshotOnSubscribe_ = on;
+}
+
+void QuoteServer::LeaveSnapshotRequestsUnanswered(bool on) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  snapshotsUnanswered_ = on;
 }
 
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {

@@ -74,6 +74,8 @@ class QuoteServer : public LineSessions {
   // While set, a dynamic request of a kind with a snapshot form is answered with the
   // snapshot, as the live server does; off, the test sends what it needs.
   void AnswerSubscriptionsWithSnapshots(bool on);
+  // While set, keyed snapshot requests get no answer: the test sends the snapshots itself.
+  void LeaveSnapshotRequestsUnanswered(bool on);
   // The second text of an index snapshot (the index's source); empty unless set.
   void SetIndexSource(const std::string& symbol, std::string source);
 
@@ -163,6 +165,7 @@ class QuoteServer : public LineSessions {
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::set<std::string> known_;
   bool snapshotOnSubscribe_ = false;
+  bool snapshotsUnanswered_ = false;
   std::map<std::string, std::string> indexSources_;
   // The venue book shown.
   std::shared_ptr<ScenarioBook> book_;

@@ -278,7 +278,9 @@ TEST_F(QuoteLoopbackTest, FiftySymbolsStreamThroughBurstsAndAReconnect) {
   ASSERT_TRUE(Barrier(++stamp_));
   nettest::PumpPending();
 
-  // One reconnect: the subscriptions are asked for again and the stream goes on.
+  // One reconnect: the subscriptions are asked for again (each with a snapshot request,
+  // which the test answers itself) and the stream goes on.
+  server_.LeaveSnapshotRequestsUnanswered(true);
   const int before = Count("2D");
   server_.Disconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) >= 1; }));

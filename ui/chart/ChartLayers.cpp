@@ -768,15 +768,15 @@ XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, 
 
 namespace {
 
-bool SameRect(const RECT& a, const RECT& b) {
+bool SameStripRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool Overlap(const RECT& a, const RECT& b) { return !IsRectEmpty(IntersectRect(a, b)); }
+bool LabelBoxesOverlap(const RECT& a, const RECT& b) { return !IsRectEmpty(IntersectRect(a, b)); }
 
 // The columns [left, right) that some label boxes cover, merged, in x order. The boxes share
 // their top, so a box of some height overlaps one of them where their columns meet.
-class Columns {
+class LabelColumns {
  public:
   void Add(const RECT& r) {
     if (!IsRectEmpty(r)) spans_.emplace_back(r.left, r.right);
@@ -821,7 +821,7 @@ void XLabelLayer::LayoutLabels(Cache* cache) {
     const ChartPoint* b = ElementAt(axis_, axis_.first + i);
     times[static_cast<size_t>(i)] = b ? b->time : 0;
   }
-  if (cache && cache->valid && cache->period == period && SameRect(cache->rect, RECT{r.left, top, r.right, r.bottom}) &&
+  if (cache && cache->valid && cache->period == period && SameStripRect(cache->rect, RECT{r.left, top, r.right, r.bottom}) &&
       cache->plotWidth == axis_.plotWidth && cache->font == font_ && cache->labelPoints == labelPoints_ &&
       cache->times == times) {
     shown_ = cache->shown;
@@ -923,7 +923,7 @@ void XLabelLayer::LayoutLabels(Cache* cache) {
     finer = finer || !coarser[k].empty();
   }
   // above[k]: the columns of the levels coarser than level k (0 the bars' own).
-  std::vector<Columns> above(m + 1);
+  std::vector<LabelColumns> above(m + 1);
   for (size_t k = 0; k <= m; ++k) {
     for (size_t j = k; j < m; ++j)
       for (const TimeLabel& label : coarser[j]) above[k].Add(label.rect);
@@ -956,7 +956,7 @@ void XLabelLayer::LayoutLabels(Cache* cache) {
     const int32_t width = size.cx + 2 * average;
     const int32_t left = std::max<int32_t>(r.left, centre - width / 2);
     const RECT box{left, top, left + width, top + size.cy};
-    if (haveLast && Overlap(box, last)) continue;
+    if (haveLast && LabelBoxesOverlap(box, last)) continue;
     if (!IsRectEmpty(box) && above[0].Meets(box.left, box.right)) continue;
     haveLast = true;
     last = box;
@@ -965,7 +965,7 @@ void XLabelLayer::LayoutLabels(Cache* cache) {
   for (size_t k = 0; k < m; ++k) {
     const TimeLabel* previous = nullptr;
     for (const TimeLabel& label : coarser[k]) {
-      if (previous && (Overlap(label.rect, previous->rect) || previous->rect.right > r.right)) continue;
+      if (previous && (LabelBoxesOverlap(label.rect, previous->rect) || previous->rect.right > r.right)) continue;
       if (!IsRectEmpty(label.rect) && above[k + 1].Meets(label.rect.left, label.rect.right)) continue;
       previous = &label;
       show(label);

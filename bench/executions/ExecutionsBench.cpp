@@ -121,12 +121,13 @@ struct Scene {
 };
 
 // One scene at a time, of 400 underliers unless told.
+// The last lives for the process.
 Scene& TheScene(int underliers = 400) {
-  static std::unique_ptr<Scene> scene;
+  static Scene* scene = nullptr;
   static int made = 0;
   if (!scene || made != underliers) {
-    scene.reset();
-    scene = std::make_unique<Scene>(underliers);
+    delete scene;
+    scene = new Scene(underliers);
     made = underliers;
   }
   return *scene;

@@ -1300,7 +1300,8 @@ std::string LabelsText(const std::vector<XLabelLayer::TimeLabel>& labels) {
 
 // The axis shows the same texts, sizes, boxes and ticks as the plain reading above, over
 // ranges that make every level stand or give way: minutes round the clock over weeks, a
-// session's five minutes, hours across both changes of daylight time, ticks with repeated
+// session's five minutes, hours and minutes across both changes of daylight time (the
+// 2022-03-13 and 2022-11-06 of the bars below), ticks with repeated
 // and missing times, days over decades, weeks and months; each in a wide and a narrow strip,
 // from a window kept between layouts and from none.
 TEST(ChartLayout, TheTimeAxisTextsAreThoseOfEveryBarsPlainReading) {
@@ -1332,9 +1333,10 @@ TEST(ChartLayout, TheTimeAxisTextsAreThoseOfEveryBarsPlainReading) {
     for (int64_t h = 0; h < 24 * 250; ++h) c.times.push_back(EasternMidnightOfDay(19'050) + h * 60 * kMinute);
     cases.push_back(std::move(c));
   }
-  {
-    Case c{"minutes across the spring change", 1, {}};
-    for (int k = 0; k < 3'000; ++k) c.times.push_back(EasternMidnightOfDay(19'064) + k * kMinute);
+  for (const auto& [name, day] : {std::pair{"minutes across the spring change", 19'064},
+                                   std::pair{"minutes across the autumn change", 19'302}}) {
+    Case c{name, 1, {}};
+    for (int k = 0; k < 3'000; ++k) c.times.push_back(EasternMidnightOfDay(day) + k * kMinute);
     cases.push_back(std::move(c));
   }
   {

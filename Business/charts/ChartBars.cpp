@@ -87,6 +87,11 @@ int64_t WeekStart(int64_t dayNumber) {
 
 }  // namespace
 
+EasternDaySpan EasternDayOf(int64_t utc) {
+  const EasternDay& d = DayOf(utc);
+  return EasternDaySpan{d.number, d.start, d.next};
+}
+
 int64_t EasternMidnightOfDay(int64_t dayNumber) { return nbnet::EasternToUtc(dayNumber * kTicksPerDay); }
 
 int64_t EasternTimeOfDay(int64_t time) {

@@ -116,6 +116,14 @@ class MsgHistChart final : public nbrt::Message, public nbrt::NimbrelTrader::N_C
 // and 60 minutes (floored toward minus infinity), 8 the day, 9 the week from Sunday, 10 the
 // month and 11 the year, each from Eastern midnight; other codes return the time unchanged.
 int64_t FloorToBarPeriod(int32_t code, int64_t time);
+// The Eastern day that holds a UTC time: its number (days since 1970) and the UTC times of its
+// midnight and of the next one; FloorToBarPeriod's codes 8 to 11 are functions of the number.
+struct EasternDaySpan {
+  int64_t number = 0;
+  int64_t start = 0;
+  int64_t next = 0;
+};
+EasternDaySpan EasternDayOf(int64_t utc);
 // The start of the bar after the one starting at `time`.
 int64_t NextBarStart(int64_t time, int32_t code);
 // 0: 9:30 to before 16:00; 1: 8:00 to before 18:00; 2: always; other: never (Eastern time).

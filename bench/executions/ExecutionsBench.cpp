@@ -67,7 +67,7 @@ struct Scene {
   std::vector<std::shared_ptr<const SymData>> symbols;
   size_t legs = 0;
 
-  Scene() {
+  explicit Scene(int underliers = 400) {
     QVConfig::current = &config;
     config.Trading().bpHedgeChangeConfirm.Set(false, false);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1400, 1000}, nullptr, 0);
@@ -81,7 +81,7 @@ struct Scene {
     p->marginAccount = p->marginTrading = true;
     auto model = BPModel::Make(account.get(), p, 0);
     // 400 underliers: a stock lot and 12 option lots (every other underlier 11), 5,000 in all.
-    for (int u = 0; u < 400; ++u) {
+    for (int u = 0; u < underliers; ++u) {
       auto stock = Stock("S" + std::to_string(u));
       symbols.push_back(stock);
       model->AddFill(Execution::FromValues(0, 1000, 50, false, stock, account.get(), Execution::NextSequence()));
@@ -120,8 +120,16 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
-  static Scene* scene = new Scene;
+// One scene at a time, of 400 underliers unless told.
+// The last lives for the process.
+Scene& TheScene(int underliers = 400) {
+  static Scene* scene = nullptr;
+  static int made = 0;
+  if (!scene || made != underliers) {
+    delete scene;
+    scene = new Scene(underliers);
+    made = underliers;
+  }
   return *scene;
 }
 
@@ -134,6 +142,20 @@ void BM_StrategyRebuildOf5000Legs(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(s.wnd->GetShownRows().size());
 }
 BENCHMARK(BM_StrategyRebuildOf5000Legs)->Unit(benchmark::kMillisecond);
+
+// The same rebuild over 1,000 / 10,000 / 100,000 legs (80 / 800 / 8,000 underliers): the
+// time per leg should stay the same.
+void BM_StrategyRebuildOfLegs(benchmark::State& state) {
+  Scene& s = TheScene(static_cast<int>(state.range(0)) / 25 * 2);
+  s.wnd->impl->SetMode(NBExecutionsWndImpl::kStrategy);
+  s.Rebuild();
+  for (auto _ : state) s.Rebuild();
+  state.counters["legs"] = static_cast<double>(s.legs);
+  state.counters["per_leg_us"] = benchmark::Counter(static_cast<double>(s.legs) * 1e-6,
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StrategyRebuildOfLegs)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // Peer: the same grid replacing 5,000 plain rows of 23 number cells each (what any window
 // whose rows are made anew pays the grid and the allocator).

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -370,20 +371,34 @@ void NBExecutionsWndImpl::InitLines() {
           // changed); lines of fills no longer there go, new fills get new lines. A kept line
           // that comes after a new one in the model's order takes a new arrival number, so
           // the view orders as it would made anew.
-          std::unordered_map<const Execution*, std::vector<size_t>> byFill;
-          for (size_t i = kept.size(); i-- > 0;) byFill[kept[i]->execution.get()].push_back(i);
+          // A leg takes the first kept line of its fill not yet taken. The kept lines are in
+          // the model's order of the last build, so that line is nearly always the first not
+          // yet taken of all; the lines by fill are gathered only when it is not.
           std::vector<bool> used(kept.size(), false);
+          size_t next = 0;  // the first kept line not taken
+          std::unordered_map<const Execution*, std::vector<size_t>> byFill;  // each from the last back
+          bool gathered = false;
+          auto firstOfFill = [&](const Execution* fill) -> std::optional<size_t> {
+            if (next < kept.size() && kept[next]->execution.get() == fill) return next;
+            if (!gathered) {
+              for (size_t i = kept.size(); i-- > next;)
+                if (!used[i]) byFill[kept[i]->execution.get()].push_back(i);
+              gathered = true;
+            }
+            auto it = byFill.find(fill);
+            if (it == byFill.end()) return std::nullopt;
+            while (!it->second.empty() && used[it->second.back()]) it->second.pop_back();
+            if (it->second.empty()) return std::nullopt;
+            return it->second.back();
+          };
           int32_t last = std::numeric_limits<int32_t>::min();
           auto addLeg = [&](const bpm::ModelExec& g) {
             sumRow->AddModelExec(g);
             std::shared_ptr<ExecutionRow> line;
-            if (auto it = byFill.find(g.execution.get()); it != byFill.end() && !it->second.empty()) {
-              const size_t i = it->second.back();
-              if (kept[i]->fullInstrument == full) {
-                it->second.pop_back();
-                used[i] = true;
-                line = kept[i];
-              }
+            if (const std::optional<size_t> i = firstOfFill(g.execution.get()); i && kept[*i]->fullInstrument == full) {
+              used[*i] = true;
+              line = kept[*i];
+              while (next < kept.size() && used[next]) ++next;
             }
             if (!line) {
               line = std::make_shared<ExecutionRow>(g, full);

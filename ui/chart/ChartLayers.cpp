@@ -752,7 +752,7 @@ void DrawAxisTag(nbui::draw::Canvas& canvas, RECT box, const nbui::draw::TextFon
 }
 
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, ChartColours colours,
-                         double labelPoints, AxisMarks marks, std::vector<AxisTag> toolTimes)
+                         double labelPoints, AxisMarks marks, std::vector<AxisTag> toolTimes, Cache* cache)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       font_(std::move(font)),
@@ -763,67 +763,225 @@ XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, 
       highlight_(AxisHighlightColour(colours_)) {
   highlight_.Make(font_.height, font_.height);
   MakeAxisTick(tick_, colours_.foreground, 0.875, 3.5);
-  LayoutLabels();
+  LayoutLabels(cache);
 }
 
-void XLabelLayer::LayoutLabels() {
+namespace {
+
+bool SameStripRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool LabelBoxesOverlap(const RECT& a, const RECT& b) { return !IsRectEmpty(IntersectRect(a, b)); }
+
+// The columns [left, right) that some label boxes cover, merged, in x order. The boxes share
+// their top, so a box of some height overlaps one of them where their columns meet.
+class LabelColumns {
+ public:
+  void Add(const RECT& r) {
+    if (!IsRectEmpty(r)) spans_.emplace_back(r.left, r.right);
+  }
+  void Finish() {
+    std::sort(spans_.begin(), spans_.end());
+    size_t kept = 0;
+    for (const auto& s : spans_) {
+      if (kept > 0 && s.first <= spans_[kept - 1].second)
+        spans_[kept - 1].second = std::max(spans_[kept - 1].second, s.second);
+      else
+        spans_[kept++] = s;
+    }
+    spans_.resize(kept);
+  }
+  bool Meets(int32_t left, int32_t right) const {
+    if (left >= right) return false;
+    auto it = std::lower_bound(spans_.begin(), spans_.end(), right,
+                               [](const std::pair<int32_t, int32_t>& s, int32_t x) { return s.first < x; });
+    return it != spans_.begin() && std::prev(it)->second > left;
+  }
+
+ private:
+  std::vector<std::pair<int32_t, int32_t>> spans_;
+};
+
+}  // namespace
+
+// Which texts stand: at each level, from the finest, a text shows unless it overlaps the last
+// shown of its level (or that one ran past the strip's end) or any text of a coarser level.
+// The coarser levels' texts are few (one where a period opens); the bars' own texts are made
+// only where such a box could stand: a box is at least two average characters wide, so a bar
+// whose narrowest box already meets the last shown or a coarser text is passed by unmade.
+void XLabelLayer::LayoutLabels(Cache* cache) {
   const RECT& r = axis_.rect;
   const int32_t n = axis_.count;
   if (!axis_.series || n <= 0) return;
   const int32_t period = axis_.series->periodCode;
+  const int32_t top = r.top + DpiPoints::ToPixels(3);
+  std::vector<int64_t> times(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const ChartPoint* b = ElementAt(axis_, axis_.first + i);
+    times[static_cast<size_t>(i)] = b ? b->time : 0;
+  }
+  if (cache && cache->valid && cache->period == period && SameStripRect(cache->rect, RECT{r.left, top, r.right, r.bottom}) &&
+      cache->plotWidth == axis_.plotWidth && cache->font == font_ && cache->labelPoints == labelPoints_ &&
+      cache->times == times) {
+    shown_ = cache->shown;
+    ticks_ = cache->ticks;
+    return;
+  }
+
   nbui::draw::TextMeasurer measurer(RECT{});
   const int32_t average = std::max<int32_t>(1, measurer.GetTextMetrics(&font_).tmAveCharWidth);
-  const int32_t top = r.top + DpiPoints::ToPixels(3);
-  auto edge = [&](int32_t i) { return r.left + static_cast<int32_t>(int64_t{i} * axis_.plotWidth / n); };
-  auto timeOf = [&](int32_t i) {
-    const ChartPoint* b = ElementAt(axis_, axis_.first + i);
-    return b ? b->time : 0;
+  std::unordered_map<std::string, SIZE> ownExtents;
+  std::unordered_map<std::string, SIZE>* extents = &ownExtents;
+  if (cache) {
+    if (!(cache->extentsFont == font_) || cache->extents.size() > 4096) {
+      cache->extents.clear();
+      cache->extentsFont = font_;
+    }
+    extents = &cache->extents;
+  }
+  auto extent = [&](const std::string& text) {
+    auto it = extents->find(text);
+    if (it == extents->end()) it = extents->emplace(text, measurer.GetTextExtent(std::string_view(text), &font_)).first;
+    return it->second;
   };
-  std::map<int32_t, std::map<int64_t, TimeLabel>> levels;
+  auto edge = [&](int32_t i) { return r.left + static_cast<int32_t>(int64_t{i} * axis_.plotWidth / n); };
+
+  // The calendar periods' starts are functions of the Eastern day: worked out once a day.
+  struct DayFloors {
+    int64_t start = 0, next = 0;  // start == next: none yet
+    int64_t of[4] = {};
+  } day;
+  auto floorOf = [&](int32_t code, int64_t t) {
+    if (code < 8 || code > 11) return FloorToBarPeriod(code, t);
+    if (t < day.start || t >= day.next) {
+      const nbcharts::EasternDaySpan span = nbcharts::EasternDayOf(t);
+      day.start = span.start;
+      day.next = span.next;
+      for (int32_t c = 8; c <= 11; ++c) day.of[c - 8] = FloorToBarPeriod(c, t);
+    }
+    return day.of[code - 8];
+  };
+
+  // The bars with a time, by time; of bars with the same time the last counts.
+  bool ordered = true;
+  std::vector<int32_t> dated;
+  dated.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t t = timeOf(i);
+    const int64_t t = times[static_cast<size_t>(i)];
     if (t == 0) continue;
-    std::string text = chartstudies::AxisTimeLabel(period, t, false);
-    const SIZE size = measurer.GetTextExtent(std::string_view(text), &font_);
-    const int32_t width = size.cx + 2 * average;
-    const int32_t left = std::max<int32_t>(r.left, (edge(i) + edge(i + 1)) / 2 - width / 2);
-    levels[period][t] = TimeLabel{edge(i), std::move(text), labelPoints_ * 0.8, RECT{left, top, left + width, top + size.cy}};
+    if (!dated.empty() && t <= times[static_cast<size_t>(dated.back())]) ordered = false;
+    dated.push_back(i);
   }
-  bool finer = false;
-  for (int32_t level = std::max(period, 6) + 1; level <= 11; ++level) {
-    if (level == 9) continue;  // weeks give way to months
-    finer = finer || (!levels.empty() && levels.begin()->first < level);
-    for (int32_t i = 0; i < n; ++i) {
-      const int64_t t = timeOf(i);
-      if (t == 0) continue;
-      const int64_t start = FloorToBarPeriod(level, t);
-      const bool opens = FloorToBarPeriod(period, t) == start ||
-                         (i > 0 && FloorToBarPeriod(level, timeOf(i - 1)) != start);
-      if (!opens) continue;
-      std::string text = chartstudies::AxisTimeLabel(level, t, true);
-      const SIZE size = measurer.GetTextExtent(std::string_view(text), &font_);
+  auto byTime = [&](std::vector<int32_t>& bars) {
+    if (ordered) return;
+    std::stable_sort(bars.begin(), bars.end(), [&](int32_t a, int32_t b) {
+      return times[static_cast<size_t>(a)] < times[static_cast<size_t>(b)];
+    });
+    size_t kept = 0;
+    for (size_t k = 0; k < bars.size(); ++k) {
+      if (k + 1 < bars.size() && times[static_cast<size_t>(bars[k + 1])] == times[static_cast<size_t>(bars[k])]) continue;
+      bars[kept++] = bars[k];
+    }
+    bars.resize(kept);
+  };
+  byTime(dated);
+
+  // The coarser levels' texts, where a bar opens the level's period: its own period starts
+  // with the level's, or the bar before is of another of the level's periods.
+  std::vector<int32_t> levels;
+  for (int32_t level = std::max(period, 6) + 1; level <= 11; ++level)
+    if (level != 9) levels.push_back(level);  // weeks give way to months
+  const size_t m = levels.size();
+  std::vector<std::vector<int32_t>> opens(m);
+  std::vector<int64_t> before(m), zero(m);
+  for (size_t k = 0; k < m; ++k) zero[k] = FloorToBarPeriod(levels[k], 0);
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t t = times[static_cast<size_t>(i)];
+    if (t == 0) {
+      before = zero;
+      continue;
+    }
+    const int64_t own = floorOf(period, t);
+    for (size_t k = 0; k < m; ++k) {
+      const int64_t start = floorOf(levels[k], t);
+      if (own == start || (i > 0 && before[k] != start)) opens[k].push_back(i);
+      before[k] = start;
+    }
+  }
+  std::vector<std::vector<TimeLabel>> coarser(m);
+  bool finer = !dated.empty();  // a coarser text over finer ones is at the full size
+  for (size_t k = 0; k < m; ++k) {
+    byTime(opens[k]);
+    for (int32_t i : opens[k]) {
+      std::string text = chartstudies::AxisTimeLabel(levels[k], times[static_cast<size_t>(i)], true);
+      const SIZE size = extent(text);
       const int32_t left = std::max<int32_t>(r.left, edge(i) - size.cx / 2);
-      levels[level][t] = TimeLabel{edge(i), std::move(text), labelPoints_ * (finer ? 1.0 : 0.9),
-                                   RECT{left, top, left + size.cx, top + size.cy}};
+      coarser[k].push_back(TimeLabel{edge(i), std::move(text), labelPoints_ * (finer ? 1.0 : 0.9),
+                                     RECT{left, top, left + size.cx, top + size.cy}});
+    }
+    finer = finer || !coarser[k].empty();
+  }
+  // above[k]: the columns of the levels coarser than level k (0 the bars' own).
+  std::vector<LabelColumns> above(m + 1);
+  for (size_t k = 0; k <= m; ++k) {
+    for (size_t j = k; j < m; ++j)
+      for (const TimeLabel& label : coarser[j]) above[k].Add(label.rect);
+    above[k].Finish();
+  }
+  auto show = [&](const TimeLabel& label) {
+    ticks_.push_back(label.barX);
+    shown_.push_back(label);
+  };
+
+  // The bars' own texts, in the small size, each centred on its bar and two average
+  // characters wider than its text. Every one has some height (a text is never empty for the
+  // calendar periods), so the narrowest box can stand for it.
+  const bool boxesHaveHeight = period >= 0 && period <= 11 && !dated.empty() &&
+                               extent(chartstudies::AxisTimeLabel(period, times[static_cast<size_t>(dated[0])], false)).cy > 0;
+  const int32_t narrowest = 2 * average;
+  bool haveLast = false;
+  RECT last{};
+  for (int32_t i : dated) {
+    if (haveLast && last.right > r.right) break;
+    const int32_t centre = (edge(i) + edge(i + 1)) / 2;
+    if (boxesHaveHeight) {
+      // Every box of this bar covers these columns.
+      const int32_t from = std::max<int32_t>(r.left, centre - narrowest / 2), to = centre + (narrowest - narrowest / 2);
+      if (haveLast && !IsRectEmpty(last) && from < last.right && to > last.left) continue;
+      if (above[0].Meets(from, to)) continue;
+    }
+    std::string text = chartstudies::AxisTimeLabel(period, times[static_cast<size_t>(i)], false);
+    const SIZE size = extent(text);
+    const int32_t width = size.cx + 2 * average;
+    const int32_t left = std::max<int32_t>(r.left, centre - width / 2);
+    const RECT box{left, top, left + width, top + size.cy};
+    if (haveLast && LabelBoxesOverlap(box, last)) continue;
+    if (!IsRectEmpty(box) && above[0].Meets(box.left, box.right)) continue;
+    haveLast = true;
+    last = box;
+    show(TimeLabel{edge(i), std::move(text), labelPoints_ * 0.8, box});
+  }
+  for (size_t k = 0; k < m; ++k) {
+    const TimeLabel* previous = nullptr;
+    for (const TimeLabel& label : coarser[k]) {
+      if (previous && (LabelBoxesOverlap(label.rect, previous->rect) || previous->rect.right > r.right)) continue;
+      if (!IsRectEmpty(label.rect) && above[k + 1].Meets(label.rect.left, label.rect.right)) continue;
+      previous = &label;
+      show(label);
     }
   }
-  auto overlap = [](const RECT& a, const RECT& b) { return !IsRectEmpty(IntersectRect(a, b)); };
-  for (auto level = levels.begin(); level != levels.end(); ++level) {
-    const TimeLabel* last = nullptr;
-    for (const auto& [time, label] : level->second) {
-      if (last && (overlap(label.rect, last->rect) || last->rect.right > r.right)) continue;
-      bool hidden = false;
-      for (auto coarser = std::next(level); coarser != levels.end() && !hidden; ++coarser)
-        for (const auto& [t, other] : coarser->second)
-          if (overlap(label.rect, other.rect)) {
-            hidden = true;
-            break;
-          }
-      if (hidden) continue;
-      last = &label;
-      ticks_.push_back(label.barX);
-      shown_.push_back(label);
-    }
+
+  if (cache) {
+    cache->period = period;
+    cache->rect = RECT{r.left, top, r.right, r.bottom};
+    cache->plotWidth = axis_.plotWidth;
+    cache->font = font_;
+    cache->labelPoints = labelPoints_;
+    cache->times = std::move(times);
+    cache->shown = shown_;
+    cache->ticks = ticks_;
+    cache->valid = true;
   }
 }
 

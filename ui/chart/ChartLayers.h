@@ -211,16 +211,34 @@ class XLabelLayer : public nbui::draw::DisplayElement {
  public:
   // labelPoints: the label font's size in points; the time texts are drawn at 0.8 (a bar's),
   // 0.9 and 1.0 (a coarser period's, the latter over finer texts) of it.
-  XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, ChartColours colours, double labelPoints,
-              AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {});
-  void Draw(nbui::draw::Canvas& canvas) override;
-
   struct TimeLabel {
     int32_t barX = 0;  // the left edge of its bar, where its tick goes
     std::string text;
     double points = 0;
     plat::RECT rect{};
   };
+  // The labels of the last range laid out, kept by the window between its layouts: a range of
+  // the same bar times, strip, font and size takes them as they are. Also the texts' measured
+  // sizes in that font. Used on one strand.
+  struct Cache {
+    int32_t period = 0;
+    plat::RECT rect{};
+    int32_t plotWidth = 0;
+    nbui::draw::TextFont font;
+    double labelPoints = 0;
+    std::vector<int64_t> times;  // the bars' in view, 0 where none
+    bool valid = false;
+    std::vector<TimeLabel> shown;
+    std::vector<int32_t> ticks;
+    nbui::draw::TextFont extentsFont;
+    std::unordered_map<std::string, plat::SIZE> extents;
+  };
+
+  // cache: null lays the labels out anew.
+  XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, ChartColours colours, double labelPoints,
+              AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {}, Cache* cache = nullptr);
+  void Draw(nbui::draw::Canvas& canvas) override;
+
   // The texts shown, from the finest period to the coarsest, each by time; and their ticks.
   const std::vector<TimeLabel>& ShownLabels() const { return shown_; }
   const std::vector<int32_t>& Ticks() const { return ticks_; }
@@ -228,7 +246,7 @@ class XLabelLayer : public nbui::draw::DisplayElement {
  private:
   // Texts at the bars' period and at each coarser calendar period up to the year; a coarser
   // text hides the finer ones it overlaps, and no two of a period overlap.
-  void LayoutLabels();
+  void LayoutLabels(Cache* cache);
 
   // A box of the time's full text centred on x, kept inside the strip.
   plat::RECT TimeBox(nbui::draw::Canvas& canvas, double x, const std::string& text, int32_t pad) const;

@@ -1387,7 +1387,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       }
     }
     layers.push_back(chartholders::Share(MakeXLabelLayer(
-        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, style.axisSize, marks, std::move(toolTimes)),
+        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, style.axisSize, marks, std::move(toolTimes),
+                        &timeLabels_),
         queue)));
   }
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();

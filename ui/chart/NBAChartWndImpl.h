@@ -288,6 +288,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHa
   // The legend's edit buttons, each with its study's text form.
   std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> legendButtons_;
   chartstudies::BarColumns studyColumns_;  // drawing strand: the columns of the last full computation
+  XLabelLayer::Cache timeLabels_;  // drawing strand: the time axis's texts of the last layout
   // The legend buttons' face and picture (window thread).
   std::shared_ptr<nbui::draw::BitmapBits> legendFace_, legendPicture_;
   uint32_t legendPictureColour_ = 0;

@@ -721,10 +721,23 @@ TEST_F(ExecutionsWindowTest, AStrategyRebuildKeepsTheLinesOfUnchangedLegsAndShow
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
+    const auto before = Rows();
     step.change();
     rebuild();
     const auto rows = Rows();
     EXPECT_NE(std::find(rows.begin(), rows.end(), msft[0]), rows.end());
+    // Each fill with one line before and after keeps its line, wherever its leg now comes.
+    auto ofFill = [](const std::vector<std::shared_ptr<ExecutionRow>>& lines, const ExecutionRow& like) {
+      std::vector<std::shared_ptr<ExecutionRow>> out;
+      for (const auto& l : lines)
+        if (l->execution == like.execution) out.push_back(l);
+      return out;
+    };
+    for (const auto& row : rows) {
+      const auto was = ofFill(before, *row);
+      if (was.size() == 1 && ofFill(rows, *row).size() == 1)
+        EXPECT_EQ(row.get(), was[0].get()) << row->GetCell(COL_INSTRUMENT)->GetText();
+    }
     EXPECT_EQ(LineTexts(rows), madeAnew());
     msft = RowsOf("MSFT");
     ASSERT_EQ(msft.size(), 1u);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
@@ -1219,6 +1221,223 @@ TEST(ChartLayout, TheTimeAxisShowsCalendarTextsWhereTheCoarserWin) {
     // Bar texts in the small size between them.
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const XLabelLayer::TimeLabel& l) { return l.points == 8.0; }));
   }
+}
+
+// The time axis's texts as first written: every bar's own text made and measured, each
+// calendar level's opening bars found by flooring every bar, and each text checked against
+// the last shown of its level and every text of the coarser levels.
+std::vector<XLabelLayer::TimeLabel> PlainTimeLabels(const OffDrawParamPaneRange& axis,
+                                                    const nbui::draw::TextFont& font, double labelPoints) {
+  using TimeLabel = XLabelLayer::TimeLabel;
+  std::vector<TimeLabel> shown;
+  const RECT& r = axis.rect;
+  const int32_t n = axis.count;
+  if (!axis.series || n <= 0) return shown;
+  const int32_t period = axis.series->periodCode;
+  nbui::draw::TextMeasurer measurer(RECT{});
+  const int32_t average = std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
+  const int32_t top = r.top + DpiPoints::ToPixels(3);
+  auto edge = [&](int32_t i) { return r.left + static_cast<int32_t>(int64_t{i} * axis.plotWidth / n); };
+  auto timeOf = [&](int32_t i) -> int64_t {
+    const int64_t at = int64_t{axis.first} + i;
+    if (at < 0 || at >= static_cast<int64_t>(axis.series->ElementCount())) return 0;
+    return axis.series->Element(static_cast<size_t>(at)).time;
+  };
+  std::map<int32_t, std::map<int64_t, TimeLabel>> levels;
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t t = timeOf(i);
+    if (t == 0) continue;
+    std::string text = chartstudies::AxisTimeLabel(period, t, false);
+    const SIZE size = measurer.GetTextExtent(std::string_view(text), &font);
+    const int32_t width = size.cx + 2 * average;
+    const int32_t left = std::max<int32_t>(r.left, (edge(i) + edge(i + 1)) / 2 - width / 2);
+    levels[period][t] = TimeLabel{edge(i), std::move(text), labelPoints * 0.8, RECT{left, top, left + width, top + size.cy}};
+  }
+  bool finer = false;
+  for (int32_t level = std::max(period, 6) + 1; level <= 11; ++level) {
+    if (level == 9) continue;
+    finer = finer || (!levels.empty() && levels.begin()->first < level);
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t t = timeOf(i);
+      if (t == 0) continue;
+      const int64_t start = FloorToBarPeriod(level, t);
+      const bool opens = FloorToBarPeriod(period, t) == start || (i > 0 && FloorToBarPeriod(level, timeOf(i - 1)) != start);
+      if (!opens) continue;
+      std::string text = chartstudies::AxisTimeLabel(level, t, true);
+      const SIZE size = measurer.GetTextExtent(std::string_view(text), &font);
+      const int32_t left = std::max<int32_t>(r.left, edge(i) - size.cx / 2);
+      levels[level][t] = TimeLabel{edge(i), std::move(text), labelPoints * (finer ? 1.0 : 0.9),
+                                   RECT{left, top, left + size.cx, top + size.cy}};
+    }
+  }
+  auto overlap = [](const RECT& a, const RECT& b) { return !IsRectEmpty(IntersectRect(a, b)); };
+  for (auto level = levels.begin(); level != levels.end(); ++level) {
+    const TimeLabel* last = nullptr;
+    for (const auto& [time, label] : level->second) {
+      if (last && (overlap(label.rect, last->rect) || last->rect.right > r.right)) continue;
+      bool hidden = false;
+      for (auto coarser = std::next(level); coarser != levels.end() && !hidden; ++coarser)
+        for (const auto& [t, other] : coarser->second)
+          if (overlap(label.rect, other.rect)) {
+            hidden = true;
+            break;
+          }
+      if (hidden) continue;
+      last = &label;
+      shown.push_back(label);
+    }
+  }
+  return shown;
+}
+
+std::string LabelsText(const std::vector<XLabelLayer::TimeLabel>& labels) {
+  std::string out;
+  for (const XLabelLayer::TimeLabel& l : labels)
+    out += l.text + "@" + std::to_string(l.barX) + "/" + std::to_string(l.points) + "[" + std::to_string(l.rect.left) +
+           "," + std::to_string(l.rect.top) + "," + std::to_string(l.rect.right) + "," + std::to_string(l.rect.bottom) + "] ";
+  return out;
+}
+
+// The axis shows the same texts, sizes, boxes and ticks as the plain reading above, over
+// ranges that make every level stand or give way: minutes round the clock over weeks, a
+// session's five minutes, hours and minutes across both changes of daylight time (the
+// 2022-03-13 and 2022-11-06 of the bars below), ticks with repeated
+// and missing times, days over decades, weeks and months; each in a wide and a narrow strip,
+// from a window kept between layouts and from none.
+TEST(ChartLayout, TheTimeAxisTextsAreThoseOfEveryBarsPlainReading) {
+  LoadSeededTimeZones();
+  rt_test::AttachMain();
+  const nbui::draw::TextFont font{"Arial", 13};
+  constexpr int64_t kMinute = 600'000'000LL;
+  const int64_t jan2022 = EasternMidnightOfDay(18'995);  // 2022-01-03
+  struct Case {
+    const char* name;
+    int32_t period;
+    std::vector<int64_t> times;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"minutes round the clock", 1, {}};
+    for (int k = 0; k < 20'000; ++k) c.times.push_back(jan2022 + k * kMinute);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"a session's five minutes", 3, {}};
+    for (int64_t day = 18'995; day < 19'060; ++day)
+      for (int k = 0; k < 78; ++k) c.times.push_back(EasternMidnightOfDay(day) + (570 + 5 * k) * kMinute);
+    cases.push_back(std::move(c));
+  }
+  {
+    // 2022-03-13 and 2022-11-06: the clocks go forward and back at 2:00.
+    Case c{"hours across the daylight changes", 7, {}};
+    for (int64_t h = 0; h < 24 * 250; ++h) c.times.push_back(EasternMidnightOfDay(19'050) + h * 60 * kMinute);
+    cases.push_back(std::move(c));
+  }
+  for (const auto& [name, day] : {std::pair{"minutes across the spring change", 19'064},
+                                   std::pair{"minutes across the autumn change", 19'302}}) {
+    Case c{name, 1, {}};
+    for (int k = 0; k < 3'000; ++k) c.times.push_back(EasternMidnightOfDay(day) + k * kMinute);
+    cases.push_back(std::move(c));
+  }
+  {
+    // Several trades a minute, some bars without a time, some times twice, one out of order.
+    Case c{"ticks", 0, {}};
+    for (int k = 0; k < 6'000; ++k) {
+      int64_t t = jan2022 + 570 * kMinute + (k / 7) * kMinute + (k % 7) * kMinute / 8;
+      if (k % 97 == 5) t = 0;
+      if (k % 131 == 7) t = c.times.empty() ? t : c.times.back();
+      c.times.push_back(t);
+    }
+    std::swap(c.times[400], c.times[900]);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"days over decades", 8, {}};
+    for (int64_t day = 7'000; day < 20'000; ++day)
+      if ((day + 4) % 7 != 0 && (day + 4) % 7 != 6) c.times.push_back(EasternMidnightOfDay(day));
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"a year of days", 8, {}};
+    for (int64_t day = 18'995; day < 19'360; ++day) c.times.push_back(EasternMidnightOfDay(day));
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"weeks", 9, {}};
+    for (int64_t day = 12'000; day < 20'000; day += 7) c.times.push_back(FloorToBarPeriod(9, EasternMidnightOfDay(day)));
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"months", 10, {}};
+    for (int64_t day = 3'000; day < 20'000; day += 30) c.times.push_back(FloorToBarPeriod(10, EasternMidnightOfDay(day)));
+    cases.push_back(std::move(c));
+  }
+  XLabelLayer::Cache cache;
+  for (const Case& c : cases) {
+    auto bars = std::make_shared<MsgHistChart>();
+    bars->periodCode = c.period;
+    for (int64_t t : c.times) bars->bars.emplace_back(t, 100, 10, 11, 9, 10.5, 10);
+    for (const auto& [right, plot] : {std::pair{1920, 1850}, std::pair{400, 360}}) {
+      for (const auto& [first, count] : {std::pair<int32_t, int32_t>{0, static_cast<int32_t>(c.times.size()) + 1},
+                                         std::pair<int32_t, int32_t>{static_cast<int32_t>(c.times.size()) / 3, 500}}) {
+        SCOPED_TRACE(std::string(c.name) + ", strip " + std::to_string(right) + ", from bar " + std::to_string(first));
+        OffDrawParamPaneRange time;
+        time.rect = RECT{10, 900, right, 930};
+        time.kind = 0;
+        time.series = bars;
+        time.first = first;
+        time.count = count;
+        time.plotWidth = plot;
+        const std::string expected = LabelsText(PlainTimeLabels(time, font, 10));
+        ASSERT_FALSE(expected.empty());
+        for (XLabelLayer::Cache* kept : {static_cast<XLabelLayer::Cache*>(nullptr), &cache, &cache}) {
+          const XLabelLayer layer(time, font, ChartColours{}, 10, {}, {}, kept);
+          EXPECT_EQ(LabelsText(layer.ShownLabels()), expected);
+          std::vector<int32_t> ticks;
+          for (const XLabelLayer::TimeLabel& l : layer.ShownLabels()) ticks.push_back(l.barX);
+          EXPECT_EQ(layer.Ticks(), ticks);
+        }
+      }
+    }
+  }
+}
+
+// A window keeps its axis's texts between layouts only while the bars in view keep their
+// times: a bar in view that changes its time, a range moved by a bar and a narrower plot each
+// lay them out again.
+TEST(ChartLayout, TheTimeAxisKeepsItsTextsOnlyWhileTheBarsInViewKeepTheirTimes) {
+  LoadSeededTimeZones();
+  rt_test::AttachMain();
+  const nbui::draw::TextFont font{"Arial", 13};
+  constexpr int64_t kMinute = 600'000'000LL;
+  auto bars = std::make_shared<MsgHistChart>();
+  bars->periodCode = 3;
+  for (int64_t day = 18'995; day < 19'000; ++day)
+    for (int k = 0; k < 78; ++k) bars->bars.emplace_back(EasternMidnightOfDay(day) + (570 + 5 * k) * kMinute, 100, 10, 11, 9, 10.5, 10);
+  OffDrawParamPaneRange time;
+  time.rect = RECT{0, 160, 800, 190};
+  time.kind = 0;
+  time.series = bars;
+  time.count = 200;
+  time.plotWidth = 780;
+  XLabelLayer::Cache cache;
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const XLabelLayer layer(time, font, ChartColours{}, 10, {}, {}, &cache);
+    EXPECT_EQ(LabelsText(layer.ShownLabels()), LabelsText(PlainTimeLabels(time, font, 10)));
+  };
+  check("first");
+  check("again");
+  // The same series object, a bar in view an hour later (a day's bars moved).
+  for (int k = 100; k < 200; ++k) bars->bars[static_cast<size_t>(k)].time += 60 * kMinute;
+  check("times changed in place");
+  time.first = 1;
+  check("moved by a bar");
+  time.plotWidth = 500;
+  check("narrower plot");
+  time.rect.top = 100;
+  time.rect.bottom = 130;
+  check("strip moved up");
 }
 
 }  // namespace chartlayouttest

@@ -161,3 +161,51 @@ TEST_F(RoadTest, AModificationTicketClosedByItsCloseBoxLeavesTheOrderToItsRow) {
   Snap("modification-after-cancel");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// The executor link breaks and its warning box stands: a hot key pressed then (F3, a buy) is
+// not dropped without a word: the trader is told on the message line and in the log that no
+// order was sent, and none goes out.
+TEST_F(RoadTest, AHotKeyUnderTheLostExecutorBoxIsRefusedNotDropped) {
+  StartSim(true, {"--config-data", ConfigWithRestingKey(root_).string()});
+  if (HasFatalFailure()) return;
+  road::TcpRelay relay;
+  ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
+  executorPort_ = std::to_string(relay.Port());
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin frame, montage, orders;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
+      << x_.Describe() << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return relay.Accepted() > 0 && Logs().find("Received(Executor demo)") != std::string::npos; }, kDeadline))
+      << Logs() << AppErr();
+  const std::vector<Window> known = KnownWindows();
+  relay.Cut();
+  const std::string lost = "Warning: Connection to executor server has been lost";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return AppErr().find(lost) != std::string::npos; }, kDeadline)) << AppErr();
+  XWin box;
+  ASSERT_TRUE(WaitForWindow(
+      [&](const XWin& w) { return !Among(known, w) && w.width > 100 && w.height > 40 && w.width < frame.width; }, box))
+      << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(box)) << x_.Describe();
+
+  const std::string refused = "ERROR: No order sent. Executor not connected.";
+  bool told = false;
+  for (auto until = road::Clock::now() + kDeadline; !told && road::Clock::now() < until;) {
+    x_.Key("F3");
+    told = XDriver::PollUntil([&] { return Logs().find(refused) != std::string::npos; }, 10s);
+  }
+  Snap("hot-key-under-the-box");
+  EXPECT_TRUE(told) << "the key pressed under the box was dropped without a word\n" << Logs();
+  EXPECT_FALSE(Gone(box)) << "the key closed the box";
+  EXPECT_FALSE(std::regex_search(Logs(), std::regex("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +100B")))
+      << "an order went out under the box";
+  x_.Key("Return");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline)) << x_.Describe();
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

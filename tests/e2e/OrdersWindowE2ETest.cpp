@@ -32,6 +32,7 @@ using nborders::Order;
 
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::RowData;
+using plat::POINT;
 using plat::RECT;
 using nbui::draw::ClickText;
 using nbui::orders::LayoutOrder;

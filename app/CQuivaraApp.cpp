@@ -164,12 +164,26 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
   });
 }
 
+// A hot key refused while the executor's lost-connection box stands.
+constexpr const char* kHotKeyRefusedNotConnected = "ERROR: No order sent. Executor not connected.";
+
 void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed) {
   err << "Nimbrel: " << warning << std::endl;
   // Modal, but a box opened inside the posted call would hold the interface thread's strand
   // (the accounts' fills, the executor's logon, the stop) until the trader's OK.
   const bool posted = !Application::IsShuttingDown() && plat::PostToMessageLoop([warning, closed] {
-    if (!Application::IsShuttingDown()) ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
+    if (!Application::IsShuttingDown()) {
+      // While the executor's box stands it takes the keys: a hot key pressed then sends
+      // nothing, and the trader is told so rather than meeting silence.
+      const bool executor = warning.find("executor") != std::string::npos;
+      if (executor)
+        plat::SetInputWatcher("executor lost box", [](const plat::MSG& m) {
+          if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->GetSafeHwnd())
+            frame->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
+        });
+      ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
+      if (executor) plat::SetInputWatcher("executor lost box", nullptr);
+    }
     closed();
   });
   if (!posted) closed();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
@@ -50,10 +51,41 @@ class LoopCalls final : public MessageTarget {
   std::deque<std::function<void()>> calls_;
 };
 thread_local std::unique_ptr<LoopCalls> t_loopCalls;
+
+std::vector<HWND>& KeyboardOwners() {
+  static std::vector<HWND> owners;
+  return owners;
+}
+
+bool IsKeyMessage(UINT m) {
+  return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP || m == WM_CHAR ||
+         m == WM_SYSCHAR;
+}
 }  // namespace
+
+void TakeKeyboard(HWND hwnd) {
+  if (!hwnd) return;
+  auto& owners = KeyboardOwners();
+  std::erase(owners, hwnd);
+  owners.push_back(hwnd);
+}
+
+void ReleaseKeyboard(HWND hwnd) { std::erase(KeyboardOwners(), hwnd); }
+
+HWND KeyboardOwner() {
+  auto& owners = KeyboardOwners();
+  while (!owners.empty() && !IsWindow(owners.back())) owners.pop_back();
+  return owners.empty() ? nullptr : owners.back();
+}
 
 bool PreTranslateInput(MSG& msg) {
   for (auto& [name, watch] : Watchers()) watch(msg);
+  if (IsKeyMessage(msg.message)) {
+    if (HWND owner = KeyboardOwner()) {
+      if (owner != msg.hwnd) ::SendMessage(owner, msg.message, msg.wParam, msg.lParam);
+      return owner != msg.hwnd;  // its own keys are dispatched to it as they are
+    }
+  }
   for (CWnd* w = CWnd::FromHandle(msg.hwnd); w;) {
     HWND h = w->m_hWnd;
     CWnd* parent = w->IsTopLevel() ? nullptr : w->GetParent();

@@ -13,6 +13,14 @@ namespace plat {
 bool PreTranslateInput(MSG& msg);
 // The application level of pre-translation (null removes it).
 void SetAppPreTranslate(std::function<bool(MSG*)> fn);
+// A window that takes every key while it is up (a popup menu, which never takes the focus):
+// key messages meant for any other window are sent to the newest such window instead and
+// reach no other window's pre-translation (no hot key runs behind an open menu). Released by
+// the window, and no longer counted once it is destroyed.
+void TakeKeyboard(HWND hwnd);
+void ReleaseKeyboard(HWND hwnd);
+// The newest live window that took the keyboard, or null.
+HWND KeyboardOwner();
 // Watches every input message before pre-translation without consuming it (the held
 // modifiers, say). One watcher per name; null removes it.
 void SetInputWatcher(const char* name, std::function<void(const MSG&)> fn);

@@ -1,6 +1,8 @@
 // The orders window over the order road against the simulated executor: resting orders get
 // their rows, a partial fill moves quantity, state and colour, a price step replaces an order a
 // cent higher, the row's cancel button and "Cancel All" send exactly the cancels expected.
+// A modification ticket opened from a row and closed by its close box leaves the modification:
+// the order's later changes reach the row alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,11 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/draw/ClickText.h"
 #include "ui/orders/OrderColumns.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
 
 using nbaccounts::Account;
@@ -25,6 +32,7 @@ using nborders::Order;
 
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::RowData;
+using plat::POINT;
 using plat::RECT;
 using nbui::draw::ClickText;
 using nbui::orders::LayoutOrder;
@@ -34,6 +42,11 @@ using nbui::orders::QVOrderWnd;
 namespace ordercols = nbui::orders::ordercols;
 
 using nbrt::order_color;
+using nbaccounts::OrderModifier;
+using nbui::frame::IWindowManager;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::QVDetachedFrame;
+using nbui::orderentry::QVOrderEntryWnd2;
 
 namespace nb_adt = nbcommon::nb_adt;
 
@@ -158,6 +171,65 @@ TEST_F(OrdersWindowE2E, RowsFollowTheExecutorAndTheCommandsSendWhatTheySay) {
   Settle();
   EXPECT_EQ(SimReceived("CANCEL"), 3);
   EXPECT_EQ(wnd->RowTextColor(RowOf(first)), 6618980u) << "done with something executed";
+}
+
+// The ticket opened by the row's "Modify", closed by its frame's close box instead of Modify or
+// Cancel Order: it leaves the modification's list as it goes, and the order's next fill and
+// cancel refresh the row without calling the ticket that is gone.
+TEST_F(OrdersWindowE2E, AModificationTicketClosedByItsCloseBoxIsNotCalledAgain) {
+  Open();
+  if (HasFatalFailure()) return;
+  nbui::orders::InstallOrderWindows();
+  nbui::orderentry::InstallOrderEntryWndCreator();
+  auto working = Send(40.00);
+  ASSERT_TRUE(working);
+  ASSERT_TRUE(Wait([&] { return working->isAcknowledged && Text(working, COL_STATE) == "A"; }));
+  auto* row = dynamic_cast<OrderRow*>(RowOf(working).get());
+  ASSERT_NE(row, nullptr);
+  row->Modify("");
+  Settle();
+  QVOrderEntryWnd2* ticket = QVOrderEntryWnd2::CurrentModification();
+  ASSERT_NE(ticket, nullptr) << "Modify opened no modification ticket";
+  ticket->showMessageBoxes = false;
+  ASSERT_TRUE(ticket->layout && ticket->layout->windowKind == nbui::frame::LayoutOrderModificationWndKind());
+  auto layout = std::static_pointer_cast<LayoutOrderModification>(ticket->layout);
+  ASSERT_TRUE(layout->modifier);
+  const std::shared_ptr<OrderModifier> modifier = layout->modifier;
+  const void* gone = static_cast<nbaccounts::OrderModifierCallback*>(ticket);
+  const auto listed = [&](const void* who) {
+    for (auto* c : modifier->Callbacks())
+      if (static_cast<const void*>(c) == who) return true;
+    return false;
+  };
+  ASSERT_TRUE(listed(gone)) << "the ticket takes part in the modification";
+  ASSERT_TRUE(listed(static_cast<nbaccounts::OrderModifierCallback*>(row)));
+
+  // The ticket's detached frame, and the point of its caption where the close box answers.
+  QVDetachedFrame* frame = nullptr;
+  for (QVDetachedFrame* f : IWindowManager::Current().Frames())
+    if (f && f->Hosted() == static_cast<nbui::frame::QVBaseWnd*>(ticket)) frame = f;
+  ASSERT_NE(frame, nullptr);
+  plat::CRect r;
+  frame->GetWindowRect(&r);
+  POINT box{};
+  bool found = false;
+  for (int y = r.top; y < r.top + 40 && !found; ++y)
+    for (int x = r.right - 1; x > r.right - 80 && !found; --x)
+      if (frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) box = POINT{x, y}, found = true;
+  ASSERT_TRUE(found) << "no close box on the ticket's frame";
+  fake.Click(box);
+  Settle();
+  EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), nullptr);
+  ASSERT_FALSE(QVOrderEntryWnd2::All().count(ticket)) << "the close box left the ticket open";
+  // The registry the row calls: the row alone is left in it.
+  ASSERT_FALSE(listed(gone)) << "the destroyed ticket is still called by the order's row";
+  EXPECT_TRUE(listed(static_cast<nbaccounts::OrderModifierCallback*>(row)));
+
+  // The order changes: a partial fill and then a cancel reach the row, which tells the rest.
+  ASSERT_EQ(sim_.MarketTrade("MSFT", false, 40.00, 30), 30);
+  ASSERT_TRUE(Wait([&] { return Text(working, COL_QUANTITY) == "30/100"; })) << Text(working, COL_QUANTITY);
+  ASSERT_TRUE(account->CancelOrder(working, nborders::equity_l2, 0));
+  ASSERT_TRUE(Wait([&] { return Text(working, COL_STATE) == "E"; })) << Text(working, COL_STATE);
 }
 
 }  // namespace

@@ -234,6 +234,8 @@ void EditDropImpl::OnCaptionPress() {
     edit->ShowWindow(SW_SHOW);
     edit->SetFocus();
     editing = true;
+    // The edit takes the list's keys from here on (it steps and commits through them).
+    list->SetTakesKeyboard(false);
     if (hasSelection) {
       edit->SetWindowText(current.caption);
       edit->SetSelectionWithCaret(0, -1);
@@ -254,6 +256,8 @@ void EditDropImpl::OpenList() {
   if (items.empty() && pinnedItems.empty()) return;
   RebuildList();
   const POINT p = ListPoint();
+  // A list without a typing edit takes the keys itself; while editing, the edit has them.
+  list->SetTakesKeyboard(!editing);
   list->Open(p.x, p.y, parentWindow, false, service);
   listClosed = false;
   list->SelectByText(current.key, hasSelection);
@@ -310,6 +314,7 @@ void EditDropImpl::FilterList(const std::string& text) {
 void EditDropImpl::ShowList() {
   if (list->GetItemCount() == 0) return;
   const POINT p = ListPoint();
+  list->SetTakesKeyboard(!editing);
   list->ShowAt(p.x, p.y, parentWindow, service);
   listClosed = false;
 }

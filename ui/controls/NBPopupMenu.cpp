@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/DC.h"
+#include "platform/gui/MessagePump.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/ControlSupport.h"
@@ -232,6 +233,84 @@ void NBPopupMenuImpl::ScrollTo(int32_t pos) {
   if (menu->GetSafeHwnd()) menu->Invalidate(FALSE);
 }
 
+int32_t NBPopupMenuImpl::StepHighlight(int32_t step) const {
+  const int32_t n = static_cast<int32_t>(items.size());
+  if (n == 0) return -1;
+  int32_t at = highlight >= 0 && highlight < n ? highlight : (step > 0 ? -1 : n);
+  for (int32_t tried = 0; tried < n; ++tried) {
+    at = ((at + step) % n + n) % n;
+    if (!(items[static_cast<size_t>(at)].flags & (NBPopupMenu::kSeparator | NBPopupMenu::kLabel))) return at;
+  }
+  return -1;
+}
+
+void NBPopupMenuImpl::HighlightItem(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(items.size())) return;
+  if (highlight >= 0 && highlight < static_cast<int32_t>(items.size()) && highlight != index) {
+    const auto& old = items[static_cast<size_t>(highlight)];
+    if (old.subMenu && old.subMenu->GetSafeHwnd()) old.subMenu->DestroyWindow();
+  }
+  highlight = index;
+  highlightId = items[static_cast<size_t>(index)].id;
+  highlightText = items[static_cast<size_t>(index)].valueText;
+  if (menu->GetSafeHwnd() && needsScroll) {
+    RECT client{};
+    menu->GetClientRect(&client);
+    const auto& item = items[static_cast<size_t>(index)];
+    int32_t first = std::min(firstVisible, index);
+    while (first < index && item.top + item.height - (items[static_cast<size_t>(first)].top - spacing) > client.bottom)
+      ++first;
+    ScrollTo(first);
+  }
+  if (menu->GetSafeHwnd()) menu->Invalidate(FALSE);
+}
+
+void NBPopupMenuImpl::OnKey(UINT vk) {
+  const bool valid = highlight >= 0 && highlight < static_cast<int32_t>(items.size());
+  const NBPopupMenu::Item* item = valid ? &items[static_cast<size_t>(highlight)] : nullptr;
+  const auto openSub = [&] {
+    if (!item || !item->subMenu || item->subMenu->GetItemCount() == 0) return false;
+    if (!item->subMenu->GetSafeHwnd()) menu->OpenHoveredSubMenu();
+    auto& sub = item->subMenu->Impl();
+    sub.HighlightItem(sub.StepHighlight(1));
+    return true;
+  };
+  switch (vk) {
+    case VK_ESCAPE:
+      // A sub-menu closes alone, back to its parent; the outermost closes choosing nothing.
+      result = 0;
+      if (isSubMenu && parent && parent->GetSafeHwnd()) {
+        highlight = -1;
+        menu->DestroyWindow();
+      } else {
+        menu->Dismiss();
+      }
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      HighlightItem(StepHighlight(vk == VK_DOWN ? 1 : -1));
+      return;
+    case VK_RIGHT:
+      openSub();
+      return;
+    case VK_LEFT:
+      if (isSubMenu && parent && parent->GetSafeHwnd()) {
+        highlight = -1;
+        menu->DestroyWindow();
+      }
+      return;
+    case VK_RETURN:
+      if (!item || (item->flags & (NBPopupMenu::kSeparator | NBPopupMenu::kLabel)) || openSub()) return;
+      result = 1;
+      highlightId = item->id;
+      highlightText = item->valueText;
+      menu->Dismiss();
+      return;
+    default:
+      return;  // every other key stays with the open popup
+  }
+}
+
 void NBPopupMenuImpl::OnVScroll(UINT code, int32_t pos) {
   const int32_t maximum = static_cast<int32_t>(items.size()) - 1;
   switch (code) {
@@ -420,6 +499,8 @@ int NBPopupMenu::Open(int x, int y, CWnd* owner, bool asSubMenu, nbui::draw::Win
   }
   s.UpdateScrollBar();
   ShowWindow(SW_SHOWNOACTIVATE);
+  // It never takes the focus, so it takes the keys: none of them runs a hot key behind it.
+  if (s.takesKeyboard) plat::TakeKeyboard(m_hWnd);
   s.openState = asSubMenu ? 1 : 2;
   s.mouseEntered = false;
   return 0;
@@ -470,6 +551,15 @@ void NBPopupMenu::SelectByText(std::string_view text, bool keepHighlight) {
   if (!keepHighlight) s.highlight = -1;
   Invalidate(FALSE);
 }
+
+void NBPopupMenu::SetTakesKeyboard(bool on) {
+  impl_->takesKeyboard = on;
+  if (!GetSafeHwnd()) return;
+  if (on) plat::TakeKeyboard(m_hWnd);
+  else plat::ReleaseKeyboard(m_hWnd);
+}
+
+bool NBPopupMenu::TakesKeyboard() const { return impl_->takesKeyboard; }
 
 void NBPopupMenu::Dismiss() {
   NBPopupMenu* outer = this;
@@ -610,6 +700,15 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Dismiss();
       return 0;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      s.OnKey(static_cast<UINT>(wParam));
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      return 0;
     case WM_MOUSEWHEEL:
       s.OnMouseWheel(0, GET_WHEEL_DELTA_WPARAM(wParam), ctl::PointOf(lParam));
       return 0;
@@ -630,6 +729,7 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OpenHoveredSubMenu();
       return 0;
     case WM_DESTROY: {
+      plat::ReleaseKeyboard(m_hWnd);
       if (s.registered && s.service) s.service->UnindexMouseHandler(&s);
       s.registered = false;
       s.owner = nullptr;

@@ -83,6 +83,12 @@ class NBPopupMenu : public plat::CWnd {
   std::shared_ptr<nbui::draw::BitmapBits> MakeCheckmark() const;
   // Opens the highlighted item's sub-menu next to it.
   void OpenHoveredSubMenu();
+  // Whether the open popup takes the keyboard (on unless switched off): while it does, every
+  // key goes to it and none reaches the window behind it (Escape closes it, Up and Down move
+  // the highlight, Return chooses, Right and Left open and close a sub-menu). A drop-down
+  // list whose edit keeps typing into itself switches it off. Takes effect at once.
+  void SetTakesKeyboard(bool on);
+  bool TakesKeyboard() const;
   // Where each item of the open popup sits on the screen, " text=x,y,w,h;" each (separators
   // left out), for whoever drives the program from outside; empty while closed.
   std::string ItemPlaces() const;
@@ -120,6 +126,12 @@ class NBPopupMenuImpl : public nbui::draw::IMouseHandler {
   void OnVScroll(UINT code, int32_t pos);
   int32_t ScrollOffset() const;
   const nbui::draw::TextFont* FontOf(const NBPopupMenu::Item& item) const;
+  // A key pressed while the popup has the keyboard (WM_KEYDOWN or WM_SYSKEYDOWN).
+  void OnKey(UINT vk);
+  // The next (step 1) or previous (-1) item that can be chosen, wrapping; -1 when none.
+  int32_t StepHighlight(int32_t step) const;
+  // Makes the item the highlight, scrolled into view, closing the sub-menu of the old one.
+  void HighlightItem(int32_t index);
 
   NBPopupMenu* menu;
   std::vector<NBPopupMenu::Item> items;
@@ -157,6 +169,7 @@ class NBPopupMenuImpl : public nbui::draw::IMouseHandler {
   bool registered = false;
   int32_t fullHeight = 0;  // y of the layout: the whole list
   bool upward = false;
+  bool takesKeyboard = true;
 };
 
 inline void NBPopupMenu::AppendItem(int32_t flags, std::string valueText, int32_t id,

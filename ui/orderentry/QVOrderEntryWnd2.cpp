@@ -115,6 +115,8 @@ nbui::draw::TextFont& QVOrderEntryWnd2::SharedFont() {
 
 QVOrderEntryWnd2::~QVOrderEntryWnd2() {
   if (CurrentModification() == this) CurrentModification() = nullptr;
+  // However the ticket closes (its close box included), the order's row must not call it again.
+  if (const auto modifier = Modifier()) modifier->RemoveCallback(this);
   LiveTickets().erase(this);
   for (auto& [id, drop] : impl->dropsById) drop->Detach();
   for (auto& [id, spin] : impl->spinsById) spin->Detach();

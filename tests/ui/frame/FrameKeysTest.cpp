@@ -247,6 +247,61 @@ TEST_F(FrameKeysTest, SystemKeysNeverReachTheSystemMenuAndF10PassesOnlyWhenMappe
   frame->keyMapping = nullptr;
 }
 
+// A box standing over the windows takes the keys; a hot key pressed then is refused on the
+// message line and in the log, as the key map's refusals are, and sends nothing. The box's
+// own keys and unbound keys are left to it.
+TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
+  Make();
+  struct Refusals : nbconfig::KeyCommandServices {
+    mutable std::vector<std::string> texts;
+    int32_t Listener(const Command&) const override { return 9999; }
+    std::shared_ptr<Command> CloseoutFullVariant(const Command&) const override { return nullptr; }
+    std::shared_ptr<Command> FromLegacyCommand(const std::string&, uint16_t, int32_t) const override { return nullptr; }
+    std::string Name(const Command&) const override { return {}; }
+    std::string Type(const Command&) const override { return {}; }
+    std::string Text(const Command&) const override { return {}; }
+    void PostRefusal(const std::string& text) const override { texts.push_back(text); }
+  } refusals;
+  nbconfig::KeyboardMapping::SetServices(&refusals);
+  int executed = 0;
+  int token = 0;
+  auto& keys = QVWnd::Environment();
+  keys.execute = [&](const std::string&, const std::shared_ptr<Command>&, Group*, GroupMember*) { ++executed; };
+  keys.commandFor = [&](const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
+    if (m.wParam == 'Q') return nullptr;  // unbound
+    return std::shared_ptr<Command>(reinterpret_cast<Command*>(&token), [](Command*) {});
+  };
+  const std::string text = "ERROR: No order sent. Executor not connected.";
+  const auto key = [](UINT message, WPARAM vk) {
+    MSG m{};
+    m.message = message;
+    m.wParam = vk;
+    m.lParam = 1;
+    return m;
+  };
+  // Without a key map nothing is bound: nothing to refuse.
+  EXPECT_FALSE(frame->RefuseHotKeyUnderBox(key(WM_KEYDOWN, VK_F3), text));
+  frame->keyMapping = reinterpret_cast<KeyboardMapping*>(&token);  // only handed to commandFor
+  const struct {
+    UINT message;
+    WPARAM vk;
+    bool refused;
+  } cases[] = {{WM_KEYDOWN, VK_F3, true},      {WM_SYSKEYDOWN, 'B', true},  {WM_KEYDOWN, VK_ESCAPE, false},
+               {WM_KEYDOWN, VK_RETURN, false}, {WM_KEYDOWN, VK_SPACE, false}, {WM_KEYDOWN, VK_TAB, false},
+               {WM_KEYDOWN, VK_DOWN, false},   {WM_KEYDOWN, VK_SHIFT, false}, {WM_KEYDOWN, 'Q', false},
+               {WM_KEYUP, VK_F3, false}};
+  size_t expected = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(frame->RefuseHotKeyUnderBox(key(c.message, c.vk), text), c.refused) << c.vk;
+    expected += c.refused;
+    EXPECT_EQ(refusals.texts.size(), expected) << c.vk;
+  }
+  EXPECT_EQ(refusals.texts, std::vector<std::string>(2, text));
+  EXPECT_EQ(executed, 0) << "a refused key ran its command";
+  frame->keyMapping = nullptr;
+  nbconfig::KeyboardMapping::SetServices(nullptr);
+}
+
 TEST_F(FrameKeysTest, PageNamePromptsTakePlainTypingAndStoreTheirNames) {
   Make();
   int lookups = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
@@ -527,6 +528,88 @@ TEST_F(FrameMenusTest, TheDrawnPopupShowsTheItemsAndItsChoiceReachesTheFrame) {
   Send1824(POINT{600, 20});
   EXPECT_FALSE(frame->OpenFrameMenu());
   EXPECT_EQ(frame->frameMenuOpen, 0);
+}
+
+// An open menu has the keyboard: Escape closes it and reaches no hot key behind it (the key
+// map binds Escape here, as the default map's "CancelAll-Esc" does), Up and Down move through
+// the items, Right and Left open and close a sub-menu, Escape in a sub-menu closes that one
+// alone, and Return chooses. Without a menu the same Escape runs its command.
+TEST_F(FrameMenusTest, AnOpenMenuTakesEveryKeyAndNoneRunsAHotKey) {
+  Make(false);
+  InstallFrameMenuPopups(*frame);
+  frame->predefinedLayoutNames = {"Day", "Swing"};
+  std::vector<std::pair<bool, int>> loads;
+  frame->confirmedLoad = [&](bool revert, int id) { loads.emplace_back(revert, id); };
+  frame->keyServices.askYesNo = [](const std::string&, const std::string&) { return true; };
+  std::vector<UINT> ran;
+  int token = 0;
+  frame->keyMapping = reinterpret_cast<nbconfig::KeyboardMapping*>(&token);  // only handed to commandFor
+  auto& keys = QVWnd::Environment();
+  keys.commandFor = [&](const nbconfig::KeyboardMapping&, const plat::MSG& m) -> std::shared_ptr<nbcommands::Command> {
+    return std::shared_ptr<nbcommands::Command>(reinterpret_cast<nbcommands::Command*>(&token), [](nbcommands::Command*) {});
+  };
+  UINT last = 0;
+  const auto press = [&](UINT vk) {
+    last = vk;
+    fake.KeyDown(vk);
+    fake.KeyUp(vk);
+    plat::DrainThreadQueue(1000);
+  };
+  keys.execute = [&](const std::string&, const std::shared_ptr<nbcommands::Command>&, nbui::frame::Group*,
+                     nbui::frame::GroupMember*) { ran.push_back(last); };
+  press(VK_ESCAPE);
+  ASSERT_EQ(ran, std::vector<UINT>{VK_ESCAPE}) << "the key map is not live without a menu";
+  ran.clear();
+
+  const auto menu = [&]() -> NBPopupMenu* {
+    auto open = frame->OpenFrameMenu();
+    return open && open->IsOpen() ? dynamic_cast<NBPopupMenu*>(open->Window()) : nullptr;
+  };
+  Send1824(Centre(kMenuLayout));
+  ASSERT_NE(menu(), nullptr);
+  press(VK_ESCAPE);
+  EXPECT_EQ(menu(), nullptr) << "Escape left the menu open";
+  EXPECT_TRUE(ran.empty()) << "Escape reached the key map behind the menu";
+
+  Send1824(Centre(kMenuLayout));
+  NBPopupMenu* open = menu();
+  ASSERT_NE(open, nullptr);
+  ASSERT_EQ(open->Items()[1].valueText, "Load Predefined Layout");
+  NBPopupMenu* sub = open->Items()[1].subMenu.get();
+  ASSERT_NE(sub, nullptr);
+  press(VK_DOWN);
+  EXPECT_EQ(open->Impl().highlight, 0);
+  press(VK_UP);
+  EXPECT_EQ(open->Impl().highlight, 3) << "Up from the first item wraps to the last";
+  press(VK_DOWN);
+  press(VK_DOWN);
+  EXPECT_EQ(open->Impl().highlight, 1);
+  press(VK_RIGHT);
+  ASSERT_TRUE(sub->GetSafeHwnd()) << "Right opened no sub-menu";
+  EXPECT_EQ(sub->Impl().highlight, 0);
+  press(VK_DOWN);
+  EXPECT_EQ(sub->Impl().highlight, 1);
+  EXPECT_EQ(open->Impl().highlight, 1) << "the keys went to the outer menu, not the sub-menu";
+  press(VK_ESCAPE);
+  EXPECT_FALSE(sub->GetSafeHwnd());
+  ASSERT_EQ(menu(), open) << "Escape in the sub-menu closed the outer menu too";
+  press(VK_LEFT);  // in the outer menu: nothing
+  EXPECT_EQ(menu(), open);
+  press(VK_RETURN);  // on an item with a sub-menu: opens it
+  ASSERT_TRUE(sub->GetSafeHwnd());
+  press(VK_DOWN);
+  press(VK_LEFT);
+  EXPECT_FALSE(sub->GetSafeHwnd()) << "Left closes the sub-menu";
+  press(VK_RIGHT);
+  press(VK_DOWN);
+  press(VK_RETURN);
+  EXPECT_EQ(menu(), nullptr);
+  EXPECT_EQ(loads, (std::vector<std::pair<bool, int>>{{false, 16251}})) << "Return chose no layout";
+  EXPECT_TRUE(ran.empty()) << ran.size() << " keys reached the key map behind the menu";
+  // Closed, the keys are the key map's again.
+  press(VK_ESCAPE);
+  EXPECT_EQ(ran, std::vector<UINT>{VK_ESCAPE});
+  frame->keyMapping = nullptr;
 }
 
 // The item under the pointer is drawn in the caption's highlight colour, as the hot menu-bar

@@ -7,6 +7,7 @@
 
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
@@ -457,6 +458,28 @@ void InstallFrameThreadKeys() {
     QVFrameWnd* frame = QVFrameWnd::Get();
     return frame && frame->GetSafeHwnd() && frame->PreTranslateForThread(msg);
   });
+}
+
+bool QVFrameWnd::RefuseHotKeyUnderBox(const MSG& msg, const std::string& refusal) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  switch (msg.wParam) {
+    case VK_RETURN: case VK_ESCAPE: case VK_SPACE: case VK_TAB:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU:
+      return false;
+    default:
+      break;
+  }
+  auto& env = QVWnd::Environment();
+  if (!env.commandFor) return false;
+  // The key map of the window that has the focus under the box, else the frame's.
+  bool bound = keyMapping && env.commandFor(*keyMapping, msg);
+  ToolWindowKeys tool;
+  if (CWnd* focus = CWnd::GetFocus(); !bound && focus && env.toolWindowOf && env.toolWindowOf(focus, tool))
+    bound = tool.keyMapping && env.commandFor(*tool.keyMapping, msg);
+  if (!bound) return false;
+  if (const auto* services = nbconfig::KeyboardMapping::Services()) services->PostRefusal(refusal);
+  return true;
 }
 
 bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {

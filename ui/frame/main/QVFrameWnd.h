@@ -585,6 +585,11 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The same for the thread's other windows: the double taps, system keys, menu commands.
   bool PreTranslateForThread(plat::MSG* msg);
+  // A key pressed while a box of the program stands over the windows (the box takes it): when
+  // the box does not use it and the frame's key map binds it, the trader is told it was
+  // refused with the text, as the key map's own refusals are; true then. The box's own keys
+  // (Return, Escape, Space, Tab, the arrows) and the modifiers alone are left alone.
+  bool RefuseHotKeyUnderBox(const plat::MSG& msg, const std::string& refusal);
   // Raises and activates the frame once (the window manager may refuse).
   void BringToForeground();
   FrameKeyServices keyServices;

@@ -123,8 +123,9 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
       applyingStrategy = false;
       break;
     case coentry::kEquitySideKey: {
-      equitySideDrop->Select(c);
-      equitySideText = c;
+      const std::string caption = c.empty() ? coentry::EquitySideCaption(i) : c;
+      equitySideDrop->Select(caption);
+      equitySideText = caption;
       const int32_t before = equitySide;
       equitySide = i;
       if (before != i) {

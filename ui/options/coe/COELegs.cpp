@@ -682,8 +682,11 @@ void NBComplexOptionOrderEntryImpl::ApplyLegChoice(const std::string& c, int32_t
       break;
     }
     case coentry::kLegSideId: {
-      legSideDrops[r]->Select(c);
-      legSideTexts[r] = c;
+      // A side chosen by its number alone (a modified order's legs, a populated set) shows
+      // its caption as a choice from the list would.
+      const std::string caption = c.empty() ? coentry::SideCaption(i, plainSides) : c;
+      legSideDrops[r]->Select(caption);
+      legSideTexts[r] = caption;
       const int32_t before = legSides[r];
       legSides[r] = i;
       if (before != i) {

@@ -400,6 +400,36 @@ TEST_F(ComplexOrderWindowTest, TheRefreshFillsALegPriceOnceItsQuoteIsThere) {
   m.legCount = 0;
 }
 
+// A side chosen by its number alone, as a modified order's legs and a populated set choose
+// them, shows its caption in the leg's side box, as a choice from the list does.
+TEST_F(ComplexOrderWindowTest, ASideChosenByItsNumberShowsItsCaption) {
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.legCount = 1;
+  const struct {
+    bool plain;
+    int32_t side;
+    const char* caption;
+  } cases[] = {{false, coentry::kBuyOpen, "Buy - Open"},   {false, coentry::kBuyClose, "Buy - Close"},
+               {false, coentry::kSellClose, "Sell - Close"}, {false, coentry::kSellOpen, "Sell - Open"},
+               {true, coentry::kSellClose, "Sell"},          {true, coentry::kBuyOpen, "Buy"}};
+  for (const auto& c : cases) {
+    m.plainSides = c.plain;
+    m.OnMenuCommand(std::string(), 900000 + c.side);
+    EXPECT_EQ(m.legSides[0], c.side);
+    EXPECT_EQ(m.legSideTexts[0], c.caption);
+    EXPECT_EQ(m.legSideDrops[0]->Impl().current.caption, c.caption) << "the side box shows no side";
+  }
+  m.plainSides = false;
+  // The equity leg's side likewise.
+  m.OnMenuCommand(std::string(), 1200 + coentry::kEquityShort);
+  EXPECT_EQ(m.equitySide, coentry::kEquityShort);
+  EXPECT_EQ(m.equitySideText, "Short");
+  EXPECT_EQ(m.equitySideDrop->Impl().current.caption, "Short");
+  m.legCount = 0;
+}
+
 TEST_F(ComplexOrderWindowTest, AQuoteCellClickPicksItsPriceCtrlTheMarketableSideAndADoubleClickFollowsIt) {
   struct Case {
     int row;  // 4: the equity row

@@ -1,9 +1,8 @@
 #include "platform/gui/DateTimeCtrl.h"
 
-#include <ctime>
-
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"

@@ -37,6 +37,7 @@ using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminFeatures;
 using nbadmin::QVFormAdminRights;
+using nbadmin::QVFormAdminTrading;
 
 namespace {
 

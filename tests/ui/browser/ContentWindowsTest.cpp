@@ -3,6 +3,8 @@
 // scripts and Messages lines, and the earnings watcher's clickable tickers.
 #include <gtest/gtest.h>
 
+#include "config/QVConfigSettings.h"
+
 #include "config/QVConfigTest.h"
 #include "tests/support/FreshGroupsEachTest.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
@@ -200,8 +202,10 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
 
 // A launch that no browser can take says so on the message line instead of doing nothing.
 TEST_F(ContentWindowTest, ALaunchNoBrowserTakesSaysSoOnTheMessageLine) {
+  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
   nbui::frame::QVFrameWnd frame{nbui::frame::QVFrameWnd::Environment{}};
-  ASSERT_TRUE(frame.CreateFrame(plat::RECT{0, 0, 800, 96}, true));
+  ASSERT_TRUE(frame.CreateMainWindow());
+  ASSERT_NE(frame.MessageLine(), nullptr);
   ContentWindowHooks::Instance().openAddress = nullptr;
   static std::vector<std::string> tried;
   tried.clear();

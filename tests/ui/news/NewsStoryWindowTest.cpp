@@ -5,6 +5,8 @@
 // loads its configured page.
 #include <gtest/gtest.h>
 
+#include "config/QVConfigSettings.h"
+
 #include "commands/QVConfigCommands.h"
 #include "platform/gui/KeyState.h"
 #include "platform/core/WinMessages.h"
@@ -279,8 +281,10 @@ TEST_F(NewsStoryWindow, NewOffersTheNewsCastUnderACommandThatOpensIt) {
 TEST_F(NewsStoryWindow, TheNewsCastWindowWithoutAnAddressSaysSo) {
   InstallNewsCastWnd();
   config->Windows()->NewsCastUrl.Set("", false);
+  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
   nbui::frame::QVFrameWnd mainFrame{nbui::frame::QVFrameWnd::Environment{}};
-  ASSERT_TRUE(mainFrame.CreateFrame(RECT{0, 0, 800, 96}, true));
+  ASSERT_TRUE(mainFrame.CreateMainWindow());
+  ASSERT_NE(mainFrame.MessageLine(), nullptr);
   auto layout = CreateLayoutForType("News Cast");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;

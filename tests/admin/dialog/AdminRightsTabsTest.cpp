@@ -135,6 +135,13 @@ TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
       const std::vector<PagePart> parts = pageparts::Of(*tab);
       if (tab != &trading) EXPECT_GT(parts.size(), 29u);
       EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
+      // A push button draws its caption inside its bevel: the trading tab's Set and Clear
+      // buttons keep a few pixels beside the caption (on a screen with wider letters "Clear"
+      // showed as "Clea").
+      if (tab == &trading)
+        for (const PagePart& p : parts)
+          if (p.name.ends_with(":Set") || p.name.ends_with(":Clear"))
+            EXPECT_GE(p.room.cx - p.need.cx, 6) << p.name << " " << pageparts::Describe(parts, size);
       tab->ShowWindow(SW_HIDE);
     }
     rights.DestroyWindow();

@@ -17,13 +17,14 @@ TEST_F(RoadTest, NewsCastOpensFromNew) {
   StartLoggedIn(frame, montage);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
-  const std::string created = "WINDOWS: News Cast window created";
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "News Cast", [&] { return Count(Logs(), created) > 0; }))
-      << x_.Describe() << Logs();
-  // The window, not the "Unrecognized Window Type!" notice.
+  // The window, not the "Unrecognized Window Type!" notice (which opens no window of a type).
   XWin cast;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "News Cast"; }, cast)) << x_.Describe();
-  Snap("news-cast");
+  OpenNew(frame, "News Cast", [](const XWin& w) { return w.width > 150 && w.height > 80; }, cast);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: News Cast window created") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(cast));
+  Snap("news-cast", &cast);
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
 

@@ -32,9 +32,9 @@ TEST_F(RoadTest, NewsCastOpensFromNew) {
 // expiration box drops a list of the chain's expirations.
 TEST_F(RoadTest, OptionTimeAndSalesOffersTheChainsExpirations) {
   XWin frame, montage;
-  StartLoggedIn(frame, montage);
+  // The moving market lists AAPL's options.
+  StartLoggedIn(frame, montage, false);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitUntilStill(frame));
   XWin window;
   OpenNew(frame, "Option Time & Sales", [](const XWin& w) { return w.width > 300 && w.height > 150; }, window);
   if (HasFatalFailure()) return;
@@ -45,7 +45,7 @@ TEST_F(RoadTest, OptionTimeAndSalesOffersTheChainsExpirations) {
   XWin list;
   const auto dropped = [&](const XWin& w) { return !Among(known, w) && w.height > 40; };
   for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
-    x_.Click(window.x + 150, window.y + 44);
+    x_.Click(window.x + 155, window.y + 27);
     if (WaitForWindow(dropped, list, 5s)) break;
   }
   ASSERT_TRUE(WaitForWindow(dropped, list, 1s)) << x_.Describe() << Logs();
@@ -60,7 +60,7 @@ TEST_F(RoadTest, BooksShowsEveryTickedBook) {
   XWin frame, montage;
   StartLoggedIn(frame, montage, false);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitUntilStill(frame));
+  // The market moves: the frame's index strip never stands still.
   XWin books;
   OpenNew(frame, "Books", [](const XWin& w) { return w.width > 250 && w.height > 150; }, books);
   if (HasFatalFailure()) return;

@@ -21,6 +21,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/DEBackground.h"
+#include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
@@ -278,6 +279,8 @@ void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool 
   strikes.clear();
   roots.clear();
   rootList.clear();
+  chainMissing = false;
+  window->ShowChainNote();
   if (SecurityMaster* master = SecurityMaster::Current())
     master->RequestOptionData(
         symbol,
@@ -300,6 +303,9 @@ void NBOptionTimeAndSalesWndImpl::OnChainLoaded(const std::shared_ptr<const Full
   rootList.clear();
   for (const auto& [root, type] : roots) rootList.push_back(root);
   FillChoiceLists();
+  // A chain without options leaves the lists empty: the window says so.
+  chainMissing = options.empty();
+  window->ShowChainNote();
   window->SymbolSet();
 }
 
@@ -617,6 +623,31 @@ void NBOptionTimeAndSalesWnd::LayOutStrip() {
   d.separator = std::make_shared<DEBackground>(RECT{0, d.stripHeight, client.right, d.stripHeight + LinePx()},
                                                GetColor(0x100001B));
   AddElement(d.separator);
+  if (d.chainMissing) ShowChainNote();
+}
+
+std::string NBOptionTimeAndSalesWnd::ChainNoteText(const std::string& underlier) {
+  return "No options are listed for " + underlier + ".";
+}
+
+void NBOptionTimeAndSalesWnd::ShowChainNote() {
+  NBOptionTimeAndSalesWndImpl& d = *impl;
+  if (d.chainNote) RemoveElement(d.chainNote);
+  d.chainNote.reset();
+  if (!d.chainMissing || !GetSafeHwnd()) {
+    if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+    return;
+  }
+  CRect client;
+  CWnd::GetClientRect(&client);
+  // Below the column headings, across the rows.
+  const int top = d.stripHeight + 3 * LinePx() + DpiPoints::ToPixels(24);
+  CFont* font = QVResources::Get().GetFont("Arial", PointsToPixelsDirect(9), true, false, false, false, true);
+  d.chainNote = std::make_shared<nbui::draw::DETextInRect>(
+      ChainNoteText(d.underlier), RECT{DpiPoints::ToPixels(8), top, client.right - DpiPoints::ToPixels(8), top + DpiPoints::ToPixels(18)},
+      QVResources::TextFontOf(font), GetColor(0x1000018), 0);
+  AddElement(d.chainNote);
+  CWnd::Invalidate(FALSE);
 }
 
 RECT NBOptionTimeAndSalesWnd::GetContentSize() {

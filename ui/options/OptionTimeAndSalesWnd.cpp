@@ -25,6 +25,7 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
+#include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OptionChoices.h"
@@ -632,22 +633,27 @@ std::string NBOptionTimeAndSalesWnd::ChainNoteText(const std::string& underlier)
 
 void NBOptionTimeAndSalesWnd::ShowChainNote() {
   NBOptionTimeAndSalesWndImpl& d = *impl;
-  if (d.chainNote) RemoveElement(d.chainNote);
+  // The rows are the list's: the note is drawn by the list, over its first lines.
+  nbui::grid::ColumnedListBox* list = ListBox();
+  if (d.chainNote && d.chainNoteHost) d.chainNoteHost->RemoveElement(d.chainNote);
   d.chainNote.reset();
-  if (!d.chainMissing || !GetSafeHwnd()) {
-    if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  d.chainNoteHost = nullptr;
+  if (!d.chainMissing || !list || !list->GetSafeHwnd()) {
+    if (list && list->GetSafeHwnd()) list->plat::CListBox::Invalidate(FALSE);
     return;
   }
   CRect client;
-  CWnd::GetClientRect(&client);
-  // Below the column headings, across the rows.
-  const int top = d.stripHeight + 3 * LinePx() + DpiPoints::ToPixels(24);
+  list->plat::CListBox::GetClientRect(&client);
+  const int top = DpiPoints::ToPixels(6);
   CFont* font = QVResources::Get().GetFont("Arial", PointsToPixelsDirect(9), true, false, false, false, true);
   d.chainNote = std::make_shared<nbui::draw::DETextInRect>(
-      ChainNoteText(d.underlier), RECT{DpiPoints::ToPixels(8), top, client.right - DpiPoints::ToPixels(8), top + DpiPoints::ToPixels(18)},
+      ChainNoteText(d.underlier),
+      RECT{DpiPoints::ToPixels(8), top, std::max<LONG>(client.right - DpiPoints::ToPixels(8), DpiPoints::ToPixels(200)),
+           top + DpiPoints::ToPixels(18)},
       QVResources::TextFontOf(font), GetColor(0x1000018), 0);
-  AddElement(d.chainNote);
-  CWnd::Invalidate(FALSE);
+  list->AddElement(d.chainNote);
+  d.chainNoteHost = list;
+  list->plat::CListBox::Invalidate(FALSE);
 }
 
 RECT NBOptionTimeAndSalesWnd::GetContentSize() {

@@ -23,6 +23,7 @@
 namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
+class WindowService;
 }  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
@@ -107,6 +108,7 @@ class NBOptionTimeAndSalesWndImpl : public nbrt::Observer {
   std::shared_ptr<nbui::draw::DEBackground> separator;
   // Shown over the rows while the underlier's chain came without options.
   std::shared_ptr<nbui::draw::DETextInRect> chainNote;
+  nbui::draw::WindowService* chainNoteHost = nullptr;  // the list the note was added to
   bool chainMissing = false;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;

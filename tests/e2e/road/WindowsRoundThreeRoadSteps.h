@@ -54,6 +54,26 @@ TEST_F(RoadTest, OptionTimeAndSalesOffersTheChainsExpirations) {
   x_.Key("Escape");
 }
 
+// The still market lists no options: the window says so over its empty rows.
+TEST_F(RoadTest, OptionTimeAndSalesSaysWhenTheUnderlierHasNoOptions) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  XWin window;
+  OpenNew(frame, "Option Time & Sales", [](const XWin& w) { return w.width > 300 && w.height > 150; }, window);
+  if (HasFatalFailure()) return;
+  // The rows area below the strip and the column headings: text drawn there once the empty
+  // chain is in.
+  const auto rowsText = [&] {
+    const Shot rows = x_.Grab(window.x + 4, window.y + 64, window.width - 8, 40);
+    return WhiteCount(rows);
+  };
+  EXPECT_TRUE(XDriver::PollUntil([&] { return rowsText() > 20; }, kDeadline)) << rowsText();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("option-time-and-sales-no-options", &window);
+}
+
 // The demo trader's Books window with ARCA, BATS, EDGX and ISLD ticked: lines in BATS's and
 // EDGX's colours beside ARCA's, not ARCA's alone.
 TEST_F(RoadTest, BooksShowsEveryTickedBook) {

@@ -20,6 +20,7 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/DEText.h"
+#include "ui/grid/ColumnedListBox.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -300,7 +301,8 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
   ASSERT_NE(w->impl->chainNote, nullptr);
   EXPECT_EQ(w->impl->chainNote->text, NBOptionTimeAndSalesWnd::ChainNoteText("XYZ"));
   EXPECT_NE(w->impl->chainNote->text.find("XYZ"), std::string::npos);
-  EXPECT_GE(w->impl->chainNote->Rect().top, w->impl->stripHeight) << "over the rows, below the strip";
+  ASSERT_NE(w->ListBox(), nullptr);
+  EXPECT_EQ(w->impl->chainNoteHost, static_cast<nbui::draw::WindowService*>(w->ListBox())) << "drawn over the rows";
   EXPECT_TRUE(w->impl->expirationBox->Impl().itemOrder.empty());
 
   auto chain = std::make_shared<nbsecmaster::FullOptionChain>();

@@ -192,7 +192,14 @@ char LiveMarket::Phase() const {
 void LiveMarket::FoldMinute(const std::string& symbol, std::vector<MinuteBar>& bars, double price, int64_t shares) {
   if (!clock_) return;
   const int32_t minute = static_cast<int32_t>((now_ - clockMidnight_) / kTicksPerMinute);
-  if (bars.empty() || bars.back().minute < minute) bars.push_back({minute, price, price, price, price, 0});
+  if (bars.empty() || bars.back().minute < minute) {
+    // The bar before is finished: it goes out once, as the quote server's update of that minute.
+    if (auto it = changed_.find(symbol); it != changed_.end()) {
+      closed_.emplace_back(symbol, it->second);
+      changed_.erase(it);
+    }
+    bars.push_back({minute, price, price, price, price, 0});
+  }
   MinuteBar& b = bars.back();
   b.high = std::max(b.high, price);
   b.low = std::min(b.low, price);
@@ -220,8 +227,17 @@ int32_t LiveMarket::FirstMinute() const {
 
 std::vector<std::pair<std::string, LiveMarket::MinuteBar>> LiveMarket::TakeChangedMinutes() {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::pair<std::string, MinuteBar>> out(changed_.begin(), changed_.end());
-  changed_.clear();
+  std::vector<std::pair<std::string, MinuteBar>> out = std::move(closed_);
+  closed_.clear();
+  // A minute without a later print is finished all the same once the clock has passed it.
+  const int32_t minute = clock_ ? static_cast<int32_t>((now_ - clockMidnight_) / kTicksPerMinute) : 0;
+  for (auto it = changed_.begin(); it != changed_.end();)
+    if (it->second.minute < minute) {
+      out.emplace_back(it->first, it->second);
+      it = changed_.erase(it);
+    } else {
+      ++it;
+    }
   return out;
 }
 

@@ -202,7 +202,9 @@ class LiveMarket {
   // The session's time of day in seconds, and its phase letter ('F' without a clock).
   int32_t SecondOfDay() const;
   char Phase() const;
-  // The symbols whose current minute bar changed since the last call, with that bar.
+  // The minute bars finished since the last call (the clock has passed their minute), each
+  // once, with their symbols: the quote server's bar updates. The bar still forming is not
+  // among them; the prints carry it.
   std::vector<std::pair<std::string, MinuteBar>> TakeChangedMinutes();
 
  private:
@@ -290,7 +292,8 @@ class LiveMarket {
   int64_t now_ = 0;              // the clock read at the current step
   int32_t firstMinute_ = 0;
   bool open_ = true;             // the walk trades (not in the closed hours)
-  std::map<std::string, MinuteBar> changed_;
+  std::map<std::string, MinuteBar> changed_;  // the forming bar of each symbol that printed
+  std::vector<std::pair<std::string, MinuteBar>> closed_;
 };
 
 }  // namespace nbsim

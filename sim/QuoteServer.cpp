@@ -1004,7 +1004,7 @@ void QuoteServer::StreamWake::SendIndexes(Out& o) {
   }
 }
 
-// The current minute bar of every chart that changed, to the sessions that watch it.
+// Every minute bar finished since the last wake, to the sessions that watch its chart.
 void QuoteServer::StreamWake::AddChangedMinutes() {
   for (const auto& [symbol, bar] : server.market_->TakeChangedMinutes()) {
     const double p[4] = {bar.open, bar.high, bar.low, bar.close};

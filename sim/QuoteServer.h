@@ -96,7 +96,8 @@ class QuoteServer : public LineSessions {
   void ListOptions(std::shared_ptr<class OptionSeries> options);
   // Chart snapshots ("HS", and "HD" with snapshots on) of the moving market's symbols come
   // from today's bars (the history's lead, then the walk's minutes), and every session that
-  // subscribed to a symbol's chart hears its current minute bar ("HU") as it changes. After Stream.
+  // subscribed to a symbol's chart hears each minute bar ("HU") once, when its minute is over.
+  // After Stream.
   void ShowHistory(std::shared_ptr<class ChartHistory> history);
   // Runs the trading day along with the stream (after Stream): its phases become the market
   // status ("VD" is answered with it and the halts in force, and every session that asked

@@ -154,15 +154,16 @@ UINT RegisterTradingTemplate() {
       // "Symbols" needs a little more than 24 units on one line.
       label(group.caption, x, y, 26);
       t.items.push_back({group.keyClass, "", static_cast<int>(group.key), edit, static_cast<short>(x + 26), y, 50, 12});
-      t.items.push_back({"COMBOBOX", "", static_cast<int>(group.level), combo, x, static_cast<short>(y + 13), 40, 12});
+      // The level needs little room: the buttons beside it take what their captions need.
+      t.items.push_back({"COMBOBOX", "", static_cast<int>(group.level), combo, x, static_cast<short>(y + 13), 32, 12});
       if (group.clear == 0) {
-        t.items.push_back({"BUTTON", "Set", static_cast<int>(group.set), button, static_cast<short>(x + 42),
-                           static_cast<short>(y + 13), 34, 12});
+        t.items.push_back({"BUTTON", "Set", static_cast<int>(group.set), button, static_cast<short>(x + 34),
+                           static_cast<short>(y + 13), 42, 12});
       } else {
-        t.items.push_back({"BUTTON", "Set", static_cast<int>(group.set), button, static_cast<short>(x + 42),
-                           static_cast<short>(y + 13), 16, 12});
-        t.items.push_back({"BUTTON", "Clear", static_cast<int>(group.clear), button, static_cast<short>(x + 59),
+        t.items.push_back({"BUTTON", "Set", static_cast<int>(group.set), button, static_cast<short>(x + 34),
                            static_cast<short>(y + 13), 17, 12});
+        t.items.push_back({"BUTTON", "Clear", static_cast<int>(group.clear), button, static_cast<short>(x + 52),
+                           static_cast<short>(y + 13), 24, 12});
       }
       t.items.push_back({"LISTBOX", "", static_cast<int>(group.lines), group.listStyle, x, static_cast<short>(y + 26), 76, 17});
     }

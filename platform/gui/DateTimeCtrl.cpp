@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
@@ -268,9 +269,13 @@ DWORD CDateTimeCtrl::GetTime(SYSTEMTIME& time) const {
 BOOL CDateTimeCtrl::SetFormat(const char* format) {
   dateMode_ = format != nullptr && std::string_view(format) == "MMMM d, yyyy";
   if (dateMode_ && !ValidDate(time_)) {
-    time_.wYear = 1970;
-    time_.wMonth = 1;
-    time_.wDay = 1;
+    // A picker not yet given a date shows today's, as the system's picker starts.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    time_.wYear = static_cast<uint16_t>(local.tm_year + 1900);
+    time_.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
+    time_.wDay = static_cast<uint16_t>(local.tm_mday);
   }
   if (GetSafeHwnd()) Invalidate(FALSE);
   return TRUE;

@@ -457,5 +457,56 @@ TEST(OneMarketTest, TheNewsCarriesTheSessionsDateAndKeepsABoundedList) {
   EXPECT_EQ(news.Headlines().size(), nbsim::NewsServer::kMostHeadlines);
 }
 
+// A chart hears each minute bar once, when its minute is over: the bar of the minute still
+// running travels with the prints, so an update never names a minute before the chart's
+// current one.
+TEST(OneMarketTest, AChartHearsEachMinuteBarOnceWhenItsMinuteIsOver) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(9, SmallUniverse(), book);
+  TestClock clock;
+  const int32_t firstMinute = 10 * 60;
+  clock.At(firstMinute * 60 + 5);
+  market->SetClock(clock.Reader());
+  nbsim::QuoteServer server;
+  nbsim::QuoteServer::Login login;
+  login.flags = 0;
+  server.SetLogin(login);
+  server.ShowBook(book);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@HDAAA@TDAAA@"));
+  ASSERT_TRUE(server.WaitForSubscription("H", "AAA", true));
+  ASSERT_TRUE(server.WaitForSubscription("T", "AAA", true));
+  server.SetMarketRate(20'000);
+  std::vector<std::string> heard;  // the bar updates' times, as they came
+  auto clockText = [](int32_t minute) {
+    char t[8];
+    std::snprintf(t, sizeof t, "%02d:%02d", minute / 60, minute % 60);
+    return std::string(t);
+  };
+  // Three minutes of prints; then the clock passes the third.
+  for (int32_t minute = firstMinute; minute <= firstMinute + 3; ++minute) {
+    clock.At(minute * 60 + 5);
+    const size_t before = heard.size();
+    int prints = 0;
+    // Some prints of this minute; past the first minute, also the update of the one before.
+    while (prints < 20 || (minute > firstMinute && heard.size() == before)) {
+      const std::optional<std::string> m = c.Next();
+      ASSERT_TRUE(m) << "the stream stopped in minute " << minute;
+      if (m->rfind("TUAAA|", 0) == 0) ++prints;
+      if (m->rfind("HUAAA|", 0) != 0) continue;
+      const std::string time = Fields(*m, 2)[1];
+      ASSERT_LT(time, clockText(minute)) << "the bar of the running minute went out: " << *m;
+      heard.push_back(time);
+    }
+  }
+  server.SetMarketRate(0);
+  EXPECT_EQ(heard, (std::vector<std::string>{clockText(firstMinute), clockText(firstMinute + 1),
+                                             clockText(firstMinute + 2)}));
+}
+
 }  // namespace
 }  // namespace onemarket

@@ -15,6 +15,7 @@
 #include "platform/gui/Shell.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
@@ -31,6 +32,7 @@ using nbui::frame::LayoutRankings;
 using nbui::frame::LayoutShortRequest;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVWnd;
+using nbui::frame::QVFrameWnd;
 using nbui::frame::SettingsPageList;
 
 using nbconfig::ConfigValueString;
@@ -83,9 +85,16 @@ std::string LogData(const std::string& data) {
   return data.substr(0, end);
 }
 
+// Opens the address in the user's browser; when none can be started the message line says so
+// (the click would otherwise do nothing on screen).
 void OpenAddress(const std::string& url) {
-  if (auto& open = ContentWindowHooks::Instance().openAddress) open(url);
-  else ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW);
+  if (auto& open = ContentWindowHooks::Instance().openAddress) {
+    open(url);
+    return;
+  }
+  const auto result = reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW));
+  if (result > 32) return;
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(NoBrowserText(url));
 }
 
 bool TestMode(QVConfig* c) {

@@ -1,9 +1,11 @@
 #include "ui/news/NBNewsCastWnd.h"
 
 #include <new>
+#include <string>
 
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
@@ -11,6 +13,7 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::WindowsAddress;
+using nbui::frame::QVFrameWnd;
 
 namespace nbui::news {
 
@@ -21,6 +24,10 @@ NB_WINDOW_KIND(NBNewsCastWnd)
 LayoutNewsCast::LayoutNewsCast() {
   windowKind = NBNewsCastWndKind();
   creator = NewNBNewsCastWnd;
+  // The browser windows' colours; the picture id is also the "New" menu's command, which
+  // the frame answers by opening this kind (the base's default command is the unknown type).
+  colorScheme = 13;
+  menuCommandId = kPictureId;
   SetRectPoints(0, 0, 230, 130);
 }
 
@@ -37,7 +44,13 @@ bool NBNewsCastWnd::Create(std::shared_ptr<Layout> layout) {
 
 void NBNewsCastWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
-  DisabledLoadURLAndOnReady(WindowsAddress("NewsCastUrl"));
+  const std::string address = WindowsAddress("NewsCastUrl");
+  if (address.empty()) {
+    // Nothing to load: said on the message line rather than an empty window.
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(kNoAddressText);
+    return;
+  }
+  DisabledLoadURLAndOnReady(address);
 }
 
 }  // namespace nbui::news

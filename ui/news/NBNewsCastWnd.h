@@ -9,11 +9,14 @@ namespace nbui::news {
 
 class LayoutNewsCast : public frame::Layout2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNewsCast> {
  public:
+  static constexpr int32_t kPictureId = 3123;
   LayoutNewsCast();
 };
 
 class NBNewsCastWnd : public nbui::browser::BrowserBaseWnd {
  public:
+  // On the message line when the windows section holds no news cast address.
+  static constexpr const char* kNoAddressText = "News Cast: no address is set for the news cast page.";
   bool Create(std::shared_ptr<frame::Layout> layout) override;
 
  protected:

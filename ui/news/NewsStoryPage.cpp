@@ -219,7 +219,11 @@ std::string BuildPage(const std::string& headline, std::string_view story, const
       "\t</head>\n\t<body>\n\t\t<div id=\"storydiv\" style=\"height:100vh; width:100vw; overflow:auto;\">\n"
       "\t\t\t<div style=\"padding:5%;\">\n";
   page += "<h2>" + HtmlText::EscapeMarkup(headline) + "</h2>";
-  page += InertStory(story);
+  // A story that came without text says so rather than showing a bare headline.
+  if (story.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    page += std::string("<p>") + kNoStoryText + "</p>";
+  else
+    page += InertStory(story);
   page += "\n\t\t\t</div>\n\t\t</div>\n\t</body>\n</html>\n";
   return page;
 }

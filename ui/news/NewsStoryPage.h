@@ -37,7 +37,10 @@ constexpr size_t kStoryLimit = 1 << 20;
 // loads from elsewhere or inline style with more than plain declarations. The result parses
 // as it was written.
 std::string InertStory(std::string_view story);
-// The whole page: head, the headline as text in "<h2>", the inert story, tail.
+// What the page says of a story that came without text.
+constexpr const char* kNoStoryText = "This story came without text.";
+// The whole page: head, the headline as text in "<h2>", the inert story (or kNoStoryText for
+// a story without text), tail.
 std::string BuildPage(const std::string& headline, std::string_view story, const PageLook& look);
 // The symbol of a ticker link's address ("/stock/SYMBOL#"), when it is a valid symbol.
 std::optional<std::string> TickerSymbol(std::string_view href);

@@ -2,6 +2,7 @@
 // changes reaches the server once, when the tab is left; boxes clicked back and drop-downs
 // showing a value none of their entries carries write nothing.
 #include "admin/dialog/AdminRightsTabs.h"
+#include "admin/dialog/AdminTradingTab.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminFeatures;
 using nbadmin::QVFormAdminRights;
+using nbadmin::QVFormAdminTrading;
 
 namespace {
 
@@ -104,7 +106,7 @@ TEST_F(AdminRightsTest, ATabMadeReadOnlyDisablesItsBoundControls) {
 }
 
 // Both tabs shown on the window system at 96 DPI: every box's caption fits its column in the
-// page's face, and no box lies over another or past the tab.
+// page's face, and no box lies over another or past the tab; so do the trading tab's parts.
 TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
   plat::GuiApplication::EnsureCreated();
   ASSERT_NE(plat::CurrentBackend(), nullptr);
@@ -117,10 +119,13 @@ TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
     host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 1200, 400), nullptr, 0);
     QVFormAdminRights rights(&host, true);
     QVFormAdminFeatures features(&host, true);
+    // The trading tab's Set and Clear buttons beside the level lists, too.
+    QVFormAdminTrading trading(&host, true);
     ASSERT_TRUE(rights.Create(QVFormAdminRights::kTemplate, &host));
     ASSERT_TRUE(features.Create(QVFormAdminFeatures::kTemplate, &host));
+    ASSERT_TRUE(trading.Create(QVFormAdminTrading::kTemplate, &host));
     host.ShowWindow(SW_SHOW);
-    for (CWnd* tab : {static_cast<CWnd*>(&rights), static_cast<CWnd*>(&features)}) {
+    for (CWnd* tab : {static_cast<CWnd*>(&rights), static_cast<CWnd*>(&features), static_cast<CWnd*>(&trading)}) {
       // At the size the administration page shows its tabs in (its sub-page area).
       tab->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 729, 203, SWP_NOZORDER | SWP_NOACTIVATE);
       tab->ShowWindow(SW_SHOW);
@@ -128,12 +133,20 @@ TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
       tab->GetClientRect(&client);
       const SIZE size{client.right, client.bottom};
       const std::vector<PagePart> parts = pageparts::Of(*tab);
-      EXPECT_GT(parts.size(), 29u);
+      if (tab != &trading) EXPECT_GT(parts.size(), 29u);
       EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
+      // A push button draws its caption inside its bevel: the trading tab's Set and Clear
+      // buttons keep a few pixels beside the caption (on a screen with wider letters "Clear"
+      // showed as "Clea").
+      if (tab == &trading)
+        for (const PagePart& p : parts)
+          if (p.name.ends_with(":Set") || p.name.ends_with(":Clear"))
+            EXPECT_GE(p.room.cx - p.need.cx, 6) << p.name << " " << pageparts::Describe(parts, size);
       tab->ShowWindow(SW_HIDE);
     }
     rights.DestroyWindow();
     features.DestroyWindow();
+    trading.DestroyWindow();
     host.DestroyWindow();
   }
   QVConfig::current = nullptr;

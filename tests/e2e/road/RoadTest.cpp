@@ -1177,5 +1177,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/SecondAccountRoadSteps.h"
 #include "tests/e2e/road/QuickStartRoadSteps.h"
 #include "tests/e2e/road/MenuKeysRoadSteps.h"
+#include "tests/e2e/road/WindowsRoundThreeRoadSteps.h"
 
 }  // namespace

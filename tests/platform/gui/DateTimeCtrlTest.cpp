@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,31 @@ LPARAM At(const CRect& r) { return MAKELPARAM(r.left + r.Width() / 2, r.top + r.
 // on the picker's month under the picker, in the colours given, its arrows and keys move the
 // month and the day, and a day clicked or taken with Return becomes the date (told once) and
 // closes it; Escape, a second press on the button and the loss of focus close it unchanged.
+// A date picker given no date shows today's (not the first day of 1970).
+TEST(DateTimeCtrl, ADatePickerGivenNoDateShowsToday) {
+  EnsureGuiTestApp();
+  plat::WindowLayerFakeBackend fake;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 140, 20), &parent, 7));
+  const auto today = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+  };
+  const std::tm before = today();
+  picker.SetFormat("MMMM d, yyyy");
+  SYSTEMTIME shown{};
+  picker.GetTime(shown);
+  const std::tm after = today();
+  const auto same = [&](const std::tm& d) {
+    return shown.wYear == d.tm_year + 1900 && shown.wMonth == d.tm_mon + 1 && shown.wDay == d.tm_mday;
+  };
+  EXPECT_TRUE(same(before) || same(after)) << picker.Text();
+}
+
 TEST(DateTimeCtrl, TheDatePickerDropsAMonthCalendarToChooseTheDay) {
   EnsureGuiTestApp();
   plat::WindowLayerFakeBackend fake;

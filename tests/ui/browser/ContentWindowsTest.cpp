@@ -3,12 +3,17 @@
 // scripts and Messages lines, and the earnings watcher's clickable tickers.
 #include <gtest/gtest.h>
 
+#include "config/QVConfigSettings.h"
+
 #include "config/QVConfigTest.h"
 #include "tests/support/FreshGroupsEachTest.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/groups/Group.h"
+#include "platform/gui/Shell.h"
+#include "ui/draw/DEText.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutCAEarningsWatcher;
@@ -28,6 +33,7 @@ using nbui::browser::NBFundamentalsWnd;
 using nbui::browser::NBRankingsWnd;
 using nbui::browser::NBShortRequestWnd;
 using nbui::browser::NewNBCASentimentOdometer;
+using nbui::browser::NoBrowserText;
 using nbui::browser::PercentEncode;
 using nbui::browser::SymbolPageAddress;
 using nbui::browser::ValidLaunchUrl;
@@ -192,6 +198,27 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
   PageEvent(w, "link_ticker", " MSFT ");
   EXPECT_EQ(group0->GetSymbol(), "MSFT");
   EXPECT_EQ(LoggedTexts("Fundamentals Set Symbol:"), std::vector<std::string>{" MSFT "}) << "the data as sent";
+}
+
+// A launch that no browser can take says so on the message line instead of doing nothing.
+TEST_F(ContentWindowTest, ALaunchNoBrowserTakesSaysSoOnTheMessageLine) {
+  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
+  nbui::frame::QVFrameWnd frame{nbui::frame::QVFrameWnd::Environment{}};
+  ASSERT_TRUE(frame.CreateMainWindow());
+  ASSERT_NE(frame.MessageLine(), nullptr);
+  ContentWindowHooks::Instance().openAddress = nullptr;
+  static std::vector<std::string> tried;
+  tried.clear();
+  plat::SetAddressOpener([](const std::string& address) {
+    tried.push_back(address);
+    return false;
+  });
+  auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
+  PageEvent(w, "link_url_launch", "https://n.example.test/r/");
+  plat::SetAddressOpener(nullptr);
+  EXPECT_EQ(tried, std::vector<std::string>{"https://n.example.test/r/"});
+  EXPECT_NE(frame.MessageLine()->text.find(NoBrowserText("https://n.example.test/r/")), std::string::npos)
+      << frame.MessageLine()->text;
 }
 
 // In test mode every page event is logged as type, ", " and the data as sent; a long text is

@@ -120,6 +120,14 @@ TEST(NewsStoryPage, OnlyAllowedElementsAndAttributesSurvive) {
   }
 }
 
+// A story without text (empty, or blanks and line ends only) says so; one with text does not.
+TEST(NewsStoryPage, AStoryWithoutTextSaysSo) {
+  for (const char* empty : {"", " \r\n\t "})
+    EXPECT_NE(StoryPart(newsstory::BuildPage("Headline", empty, {})).find(newsstory::kNoStoryText), std::string::npos)
+        << "[" << empty << "]";
+  EXPECT_EQ(StoryPart(newsstory::BuildPage("Headline", "Text", {})).find(newsstory::kNoStoryText), std::string::npos);
+}
+
 // A story nested 30,000 deep (150 KB) once overflowed the stack; one larger than the limit is
 // cut. Both come back with their text, the page's frame whole around them.
 TEST(NewsStoryPage, DeepAndLongStoriesAreBounded) {

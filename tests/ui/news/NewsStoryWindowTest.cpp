@@ -5,6 +5,8 @@
 // loads its configured page.
 #include <gtest/gtest.h>
 
+#include "config/QVConfigSettings.h"
+
 #include "commands/QVConfigCommands.h"
 #include "platform/gui/KeyState.h"
 #include "platform/core/WinMessages.h"
@@ -16,8 +18,12 @@
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/main/FrameMenus.h"
+#include "ui/frame/main/FramePages.h"
 #include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/news/NBNewsCastWnd.h"
 #include "ui/news/NBNewsStoryWnd.h"
@@ -27,6 +33,9 @@
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;
+using nbui::frame::LayoutPalette;
+using nbui::frame::NewMenuItems;
+namespace FramePages = nbui::frame::FramePages;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
@@ -244,6 +253,51 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
   const std::string address = "https://cast.example.test/radio";
   ASSERT_NE(HeadlessBrowserPage::Newest(), nullptr);
   EXPECT_EQ(HeadlessBrowserPage::Newest()->loads, std::vector<std::string>{address});
+  cast->DestroyWindow();
+  SetLayoutTypeMaker("News Cast", nullptr);
+}
+
+// "New" offers the news cast under a command the frame opens the kind for: the catalogue's
+// entry with that command is the news cast, not the unknown-type notice.
+TEST_F(NewsStoryWindow, NewOffersTheNewsCastUnderACommandThatOpensIt) {
+  InstallNewsCastWnd();
+  LayoutPalette catalogue;
+  ASSERT_NE(catalogue.RegisterWindowType("News Cast"), nullptr);
+  const auto items = NewMenuItems(catalogue.created);
+  auto item = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.text == "News Cast"; });
+  ASSERT_NE(item, items.end());
+  const unsigned command = static_cast<unsigned>(item->id);
+  EXPECT_NE(command, FramePages::kMsgUnknownWindowType);
+  EXPECT_TRUE(FramePages::IsWindowTypeMessage(command)) << command;
+  auto opened = std::find_if(catalogue.created.begin(), catalogue.created.end(),
+                             [&](const auto& l) { return l && l->menuCommandId == item->id; });
+  ASSERT_NE(opened, catalogue.created.end());
+  std::unique_ptr<QVWnd> wnd((*opened)->creator());
+  EXPECT_NE(dynamic_cast<NBNewsCastWnd*>(wnd.get()), nullptr);
+  SetLayoutTypeMaker("News Cast", nullptr);
+}
+
+// Without an address the window loads nothing and says so on the message line.
+TEST_F(NewsStoryWindow, TheNewsCastWindowWithoutAnAddressSaysSo) {
+  InstallNewsCastWnd();
+  config->Windows()->NewsCastUrl.Set("", false);
+  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
+  nbui::frame::QVFrameWnd mainFrame{nbui::frame::QVFrameWnd::Environment{}};
+  ASSERT_TRUE(mainFrame.CreateMainWindow());
+  ASSERT_NE(mainFrame.MessageLine(), nullptr);
+  auto layout = CreateLayoutForType("News Cast");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, 230, 130};
+  const auto* before = HeadlessBrowserPage::Newest();
+  std::unique_ptr<QVWnd> wnd(layout->creator());
+  auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
+  ASSERT_NE(cast, nullptr);
+  ASSERT_TRUE(cast->Create(layout));
+  Settle();
+  EXPECT_EQ(HeadlessBrowserPage::Newest(), before) << "no page for an empty address";
+  EXPECT_NE(mainFrame.MessageLine()->text.find(NBNewsCastWnd::kNoAddressText), std::string::npos)
+      << mainFrame.MessageLine()->text;
   cast->DestroyWindow();
   SetLayoutTypeMaker("News Cast", nullptr);
 }

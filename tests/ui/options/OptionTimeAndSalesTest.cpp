@@ -19,6 +19,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/draw/DEText.h"
+#include "ui/grid/ColumnedListBox.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -272,6 +274,54 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   w->impl->HandleMessage(&other);
   EXPECT_EQ(w->impl->rows.Rows().size(), static_cast<size_t>(NBOptionTimeAndSalesWndImpl::kRows));
   EXPECT_EQ(w->impl->rows.Rows().back().get(), newest);
+}
+
+// A chain that comes without options is said over the rows; a chain with options fills the
+// expiration and strike lists and the note goes.
+TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  ASSERT_FALSE(manager.windows.empty());
+  auto* w = dynamic_cast<NBOptionTimeAndSalesWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  std::shared_ptr<Group> group = w->GetGroup();
+  if (!group) {
+    group = GroupManager::Instance().GetGroup(0);
+    w->SetGroup(group);
+  }
+  group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
+  Settle();
+  ASSERT_EQ(w->impl->underlier, "XYZ");
+  EXPECT_EQ(w->impl->chainNote, nullptr) << "nothing said before the chain is in";
+  auto empty = std::make_shared<nbsecmaster::FullOptionChain>();
+  empty->underlier = "XYZ";
+  w->impl->OnChainLoaded(empty);
+  Settle();
+  ASSERT_NE(w->impl->chainNote, nullptr);
+  EXPECT_EQ(w->impl->chainNote->text, NBOptionTimeAndSalesWnd::ChainNoteText("XYZ"));
+  EXPECT_NE(w->impl->chainNote->text.find("XYZ"), std::string::npos);
+  ASSERT_NE(w->ListBox(), nullptr);
+  EXPECT_EQ(w->impl->chainNoteHost, static_cast<nbui::draw::WindowService*>(w->ListBox())) << "drawn over the rows";
+  EXPECT_TRUE(w->impl->expirationBox->Impl().itemOrder.empty());
+
+  auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
+  chain->underlier = "XYZ";
+  auto root = std::make_shared<nborders::RootInfo>();
+  root->root = "XYZ";
+  root->underlying = "XYZ";
+  auto option = std::make_shared<nborders::OptionInfo>();
+  option->symbol = "!XYZ/261218C25";
+  option->root = root;
+  option->expiry = 20'805LL * 864'000'000'000LL;  // 2026-12-18
+  option->strike = 25;
+  option->putCall = 'C';
+  chain->options = {option};
+  w->impl->OnChainLoaded(chain);
+  Settle();
+  EXPECT_EQ(w->impl->chainNote, nullptr);
+  EXPECT_EQ(w->impl->expirationBox->Impl().itemOrder.size(), 1u);
+  EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
 }
 
 // The symbol box takes symbols as the program's symbol entries do: typed into the window, a

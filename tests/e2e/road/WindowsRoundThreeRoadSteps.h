@@ -1,0 +1,101 @@
+// Windows of "New" as a trader opens them: the news cast window opens (it is no unknown
+// window type), the option time and sales window offers its underlier's expirations and
+// strikes, and the Books window shows the levels of every ticked book in price order.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+// Pixels of a colour in the part of a shot left of x.
+inline int ColourCountLeftOf(const Shot& s, uint32_t rgb, int x) {
+  int n = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int i = 0; i < std::min(x, s.width); ++i)
+      if (s.At(i, y) == rgb) ++n;
+  return n;
+}
+
+TEST_F(RoadTest, NewsCastOpensFromNew) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  // The window, not the "Unrecognized Window Type!" notice (which opens no window of a type).
+  XWin cast;
+  OpenNew(frame, "News Cast", [](const XWin& w) { return w.width > 150 && w.height > 80; }, cast);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: News Cast window created") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(cast));
+  Snap("news-cast", &cast);
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}
+
+// The window opened from "New" follows the focus group's AAPL: once the chain is in, the
+// expiration box drops a list of the chain's expirations.
+TEST_F(RoadTest, OptionTimeAndSalesOffersTheChainsExpirations) {
+  XWin frame, montage;
+  // The moving market lists AAPL's options.
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  XWin window;
+  OpenNew(frame, "Option Time & Sales", [](const XWin& w) { return w.width > 300 && w.height > 150; }, window);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("option-time-and-sales-opened", &window);
+  // The expiration box: right of the symbol box, in the strip at the window's top.
+  const std::vector<Window> known = KnownWindows();
+  XWin list;
+  const auto dropped = [&](const XWin& w) { return !Among(known, w) && w.height > 40; };
+  for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+    x_.Click(window.x + 155, window.y + 27);
+    if (WaitForWindow(dropped, list, 5s)) break;
+  }
+  ASSERT_TRUE(WaitForWindow(dropped, list, 1s)) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(list));
+  Snap("option-time-and-sales-expirations", &list);
+  x_.Key("Escape");
+}
+
+// The still market lists no options: the window says so over its empty rows.
+TEST_F(RoadTest, OptionTimeAndSalesSaysWhenTheUnderlierHasNoOptions) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  XWin window;
+  OpenNew(frame, "Option Time & Sales", [](const XWin& w) { return w.width > 300 && w.height > 150; }, window);
+  if (HasFatalFailure()) return;
+  // The rows area below the strip and the column headings: text drawn there once the empty
+  // chain is in.
+  const auto rowsText = [&] {
+    const Shot rows = x_.Grab(window.x + 4, window.y + 64, window.width - 8, 40);
+    return WhiteCount(rows);
+  };
+  EXPECT_TRUE(XDriver::PollUntil([&] { return rowsText() > 20; }, kDeadline)) << rowsText();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("option-time-and-sales-no-options", &window);
+}
+
+// The demo trader's Books window with ARCA, BATS, EDGX and ISLD ticked: lines in BATS's and
+// EDGX's colours beside ARCA's, not ARCA's alone.
+TEST_F(RoadTest, BooksShowsEveryTickedBook) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  // The market moves: the frame's index strip never stands still.
+  XWin books;
+  OpenNew(frame, "Books", [](const XWin& w) { return w.width > 250 && w.height > 150; }, books);
+  if (HasFatalFailure()) return;
+  // The book colours of the demo configuration: ARCA yellow, BATS green, EDGX cyan; the venue
+  // boxes at the right carry them too, so only the rows left of them count.
+  const int rows = books.width - 70;
+  Shot shot;
+  const bool all = XDriver::PollUntil(
+      [&] {
+        shot = x_.GrabWindow(books);
+        return ColourCountLeftOf(shot, 0xFFFF00, rows) > 100 && ColourCountLeftOf(shot, 0x00FF00, rows) > 100 &&
+               ColourCountLeftOf(shot, 0x00FFFF, rows) > 100;
+      },
+      kDeadline);
+  Snap("books", &books);
+  EXPECT_TRUE(all) << "ARCA " << ColourCountLeftOf(shot, 0xFFFF00, rows) << ", BATS "
+                   << ColourCountLeftOf(shot, 0x00FF00, rows) << ", EDGX " << ColourCountLeftOf(shot, 0x00FFFF, rows);
+}

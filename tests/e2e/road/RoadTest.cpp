@@ -1176,5 +1176,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/SettingsRoadSteps.h"
 #include "tests/e2e/road/SecondAccountRoadSteps.h"
 #include "tests/e2e/road/QuickStartRoadSteps.h"
+#include "tests/e2e/road/PopupRoadSteps.h"
 
 }  // namespace

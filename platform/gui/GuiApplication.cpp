@@ -204,6 +204,14 @@ void GuiApplication::ApplyProgramColourScheme() {
   for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, rgb(c.disabledText));
   app->setPalette(p);
+  // The pop-ups Qt draws (menus, a drop-down's list) paint their panels from the base colour,
+  // which is the lists' and edits' black: they came up as black boxes beside the program's
+  // own menus. They take the menu face (COLOR_MENU below), as the drawn menus do.
+  QPalette popup = p;
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    popup.setColor(group, QPalette::Base, rgb(c.window));
+  app->setPalette(popup, "QMenu");
+  app->setPalette(popup, "QComboBoxPrivateContainer");
   // Controls the layer draws itself (lists, edits, dialog backgrounds, Windows-style menus)
   // take the same colours where their owner gives none.
   const auto ref = [](unsigned v) { return static_cast<COLORREF>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16)); };

@@ -128,6 +128,13 @@ class LiveHtmlBackend final : public HtmlBackend {
     view_->RunBridge("nb.snapshot()", [this, load](const std::string& text) {
       if (load == loads_ && ready_) BuildMirror(text, true);
     });
+    view_->RunBridge("nb.extent()", [this, load, alive = alive_](const std::string& text) {
+      if (!*alive || load != loads_) return;
+      try {
+        TakeExtent(json::parse(text));
+      } catch (const std::exception&) {
+      }
+    });
   }
 
   // The snapshot's markup parsed into the model, the page's form state over it, the model's
@@ -231,6 +238,14 @@ class LiveHtmlBackend final : public HtmlBackend {
     view_->RunBridge(script);
   }
 
+  // What the page lays out: [content width, content height, view width, view height].
+  void TakeExtent(const json::value& x) {
+    if (!x.is_array() || x.as_array().size() < 2) return;
+    const auto& a = x.as_array();
+    if (!a[0].is_number() || !a[1].is_number()) return;
+    host_.SetLaidOutSize(plat::SIZE{static_cast<LONG>(a[0].to_number<double>()), static_cast<LONG>(a[1].to_number<double>())});
+  }
+
   // Changes first, then the event, then the sync mark.
   void OnMessage(const std::string& text) {
     json::value msg;
@@ -242,6 +257,10 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (!msg.is_object()) return;
     const auto& o = msg.as_object();
     if (restoring_) return;  // the page shown again speaks once keyed
+    if (const auto* x = o.if_contains("x")) {
+      TakeExtent(*x);
+      return;
+    }
     // The page's pageshow comes about when its load ends, before or after the snapshot: it
     // reaches the document once the host has run its ready work, which listens for it.
     const auto* event = o.if_contains("e");

@@ -244,11 +244,32 @@ const char* const kHtmlBridgeScript = R"js(
     });
     observer.takeRecords();  // what C++ wrote does not come back
   }
+  // What the page lays out against what its view shows: [content width, content height,
+  // view width, view height], told whenever it changes (the view grown, a part shown).
+  function extent() {
+    const d = document.documentElement, b = document.body;
+    return [Math.max(d.scrollWidth, b ? b.scrollWidth : 0), Math.max(d.scrollHeight, b ? b.scrollHeight : 0),
+            d.clientWidth, d.clientHeight];
+  }
+  let lastExtent = '';
+  function tellExtent() {
+    const x = extent(), text = JSON.stringify(x);
+    if (text === lastExtent) return;
+    lastExtent = text;
+    post({ x: x });
+  }
   function start() {
     observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    if (typeof ResizeObserver === 'function') {
+      const sizes = new ResizeObserver(function () { tellExtent(); });
+      sizes.observe(document.documentElement);
+      if (document.body) sizes.observe(document.body);
+    }
+    window.addEventListener('load', tellExtent, true);
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, true); else start();
-  window.nb = { snapshot: snapshot, apply: apply, sync: function (n) { sync(n, 5); } };
+  window.nb = { snapshot: snapshot, apply: apply, sync: function (n) { sync(n, 5); },
+                extent: function () { return JSON.stringify(extent()); } };
   connect();
 })();
 )js";

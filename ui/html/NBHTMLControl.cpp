@@ -8,6 +8,8 @@
 #include "platform/gui/KeyState.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/settings/PageParts.h"
 
 using plat::CF_UNICODETEXT;
 using plat::CWnd;
@@ -186,6 +188,16 @@ void NBHTMLControlImpl::OnSize() {
   RECT client{};
   host_->GetClientRect(&client);
   backend_->Resize(client);
+}
+
+void NBHTMLControlImpl::SetLaidOutSize(plat::SIZE size) {
+  if (size.cx == laidOut_.cx && size.cy == laidOut_.cy) return;
+  laidOut_ = size;
+  if (!host_ || !host_->GetSafeHwnd()) return;
+  if (auto* page = dynamic_cast<QVFormWindowsHtml*>(host_->GetParent()))
+    page->HoldLaidOutPage();
+  else
+    nbui::settings::pageparts::RetellAround(*host_);
 }
 
 void NBHTMLControlImpl::InvokeScript(std::string_view name, std::vector<ComVariant> args) {

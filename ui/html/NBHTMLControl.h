@@ -13,6 +13,7 @@
 
 #include "platform/gui/Wnd.h"
 #include "ui/html/HtmlDoc.h"
+#include "ui/settings/PageParts.h"
 
 namespace nbui::html {
 
@@ -70,12 +71,17 @@ class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl>
   // run and nothing remote loads (headless pages run no script anyway).
   void SetInertPages(bool on) { inertPages_ = on; }
   bool InertPages() const { return inertPages_; }
+  // What the shown page lays out (the live backend tells it as it changes; zero until then):
+  // the page it lies on holds it, and its layout is told again.
+  void SetLaidOutSize(plat::SIZE size);
+  plat::SIZE LaidOutSize() const { return laidOut_; }
 
  private:
   void StartLoad(std::function<void(std::function<void(std::shared_ptr<HtmlDocument>)>)> load);
   plat::CWnd* host_;
   bool active_ = false;
   bool inertPages_ = false;
+  plat::SIZE laidOut_{};
   int readyState_ = 0;
   uint64_t load_ = 0;
   std::shared_ptr<HtmlDocument> document_, pending_;
@@ -112,7 +118,7 @@ class NBHTMLControlBase {
 };
 
 // A child window hosting one page (control 1213 of the HTML page templates).
-class NBHTMLControl : public NBHTMLControlBase, public plat::CWnd {
+class NBHTMLControl : public NBHTMLControlBase, public plat::CWnd, public nbui::settings::LaidOutContent {
  public:
   static constexpr const char* kClassName = "NBHTMLControl";
   static constexpr int kControlId = 1213;
@@ -120,6 +126,7 @@ class NBHTMLControl : public NBHTMLControlBase, public plat::CWnd {
   ~NBHTMLControl() override;
   // Ctrl+C in a text input puts its selected text on the clipboard (the key goes on).
   BOOL PreTranslateMessage(plat::MSG* msg) override;
+  plat::SIZE LaidOutSize() const override { return Impl()->LaidOutSize(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -10,6 +10,7 @@
 #include "ui/controls/Units.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
+#include "ui/settings/PageParts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ConfigEmbed;
@@ -98,6 +99,36 @@ void QVFormWindowsHtml::PlaceControl() {
     height = std::min<int>(height, client.bottom - y);
   }
   control.SetWindowPos(static_cast<const CWnd*>(nullptr), x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+double Points(int pixels) {
+  double points = 0;
+  DpiPoints::FromPixels(pixels, points);
+  return points;
+}
+}  // namespace
+
+void QVFormWindowsHtml::HoldLaidOutPage() {
+  if (!GetSafeHwnd() || !control.GetSafeHwnd()) return;
+  const plat::SIZE content = control.LaidOutSize();
+  RECT view{}, client{};
+  control.GetWindowRect(&view);
+  ScreenToClient(&view);
+  GetClientRect(&client);
+  // The views show no scroll bars: what the page lays out below its view's edge is not seen.
+  const int bottom = view.top + content.cy;
+  if (content.cy > view.bottom - view.top && bottom > client.bottom) {
+    pageRect.bottom = std::max(pageRect.bottom, Points(bottom));
+    SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right, bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceControl();
+    if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(GetParent())) holder->HoldPage(*this);
+  } else if (content.cy > view.bottom - view.top) {
+    pageRect.bottom = std::max(pageRect.bottom, Points(bottom));
+    PlaceControl();
+  }
+  nbui::settings::pageparts::RetellAround(control);
 }
 
 void QVFormWindowsHtml::OnSize(UINT type, int cx, int cy) {

@@ -42,6 +42,9 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   static constexpr int kSyncMs = 250;
 
   virtual void OnReady();
+  // The page laid out taller than its view: the view and this page grow to hold it (the
+  // holders grow with them), and the page's layout is told again.
+  void HoldLaidOutPage();
   virtual void UpdateHTMLFromConfig() {}
   virtual void UpdateConfigFromHTML() {}
 

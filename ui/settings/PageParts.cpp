@@ -1,9 +1,12 @@
 #include "ui/settings/PageParts.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string_view>
 
+#include "platform/core/WindowRegistry.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/WindowBackend.h"
@@ -168,6 +171,18 @@ void AddControls(CWnd& page, std::vector<PagePart>& out) {
     part.name = Named(tab ? 'T' : 'c', std::to_string(child->GetDlgCtrlID()) + (text.empty() ? "" : ":" + text));
     // A row of tabs lays itself out, each tab a little over its neighbours.
     if (!group && !tab) MeasureCaption(*child, part);
+    // What lays its content out itself (a web page) needs the room that content takes: a page
+    // past its view's edge is cut (the views show no scroll bars).
+    if (const auto* laid = dynamic_cast<const LaidOutContent*>(child)) {
+      const SIZE content = laid->LaidOutSize();
+      RECT client{};
+      child->GetClientRect(&client);
+      if (content.cx > 0 && content.cy > 0) {
+        part.name = Named('h', std::to_string(child->GetDlgCtrlID()));
+        part.room = SIZE{client.right - client.left, client.bottom - client.top};
+        part.need = content;
+      }
+    }
     out.push_back(std::move(part));
   }
 }
@@ -330,8 +345,29 @@ std::vector<std::string> PlaceFaults(CWnd& page) {
   return faults;
 }
 
+namespace {
+// The name each page was last told under, by window.
+std::map<HWND, std::string>& ToldNames() {
+  static auto* names = new std::map<HWND, std::string>();
+  return *names;
+}
+}  // namespace
+
+void RetellAround(CWnd& part) {
+  for (CWnd* w = part.GetParent(); w != nullptr; w = w->GetParent()) {
+    const auto it = ToldNames().find(w->GetSafeHwnd());
+    if (it == ToldNames().end()) continue;
+    if (Shown(*w)) LogShown(*w, std::string(it->second));
+    return;
+  }
+}
+
 void LogShown(CWnd& page, const std::string& name) {
   if (!page.GetSafeHwnd()) return;
+  // A window gone leaves its handle to the next: the names of gone ones are dropped.
+  for (auto it = ToldNames().begin(); it != ToldNames().end();)
+    it = ::IsWindow(it->first) ? std::next(it) : ToldNames().erase(it);
+  ToldNames()[page.GetSafeHwnd()] = name;
   RECT client{};
   page.GetClientRect(&client);
   const SIZE size{client.right - client.left, client.bottom - client.top};

@@ -23,6 +23,14 @@ struct PagePart {
   plat::SIZE need{};  // what its text needs (0: nothing measured)
 };
 
+// A part that lays its own content out (a web page): the size that content takes, against
+// the part's own client area; zero until it has been laid out.
+class LaidOutContent {
+ public:
+  virtual ~LaidOutContent() = default;
+  virtual plat::SIZE LaidOutSize() const = 0;
+};
+
 namespace pageparts {
 
 // The parts of a page window: the child controls shown (its sub-pages aside), and the drawn
@@ -37,6 +45,9 @@ std::vector<std::string> Faults(const std::vector<PagePart>& parts, plat::SIZE p
 std::vector<std::string> PlaceFaults(plat::CWnd& page);
 // Both log lines for a page shown under a name.
 void LogShown(plat::CWnd& page, const std::string& name);
+// A part laid out anew (its page lays out after the page was shown): the nearest page around
+// it that was told already is told again under its name.
+void RetellAround(plat::CWnd& part);
 
 }  // namespace pageparts
 

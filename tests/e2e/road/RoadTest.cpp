@@ -1178,5 +1178,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/QuickStartRoadSteps.h"
 #include "tests/e2e/road/MenuKeysRoadSteps.h"
 #include "tests/e2e/road/WindowsRoundThreeRoadSteps.h"
+#include "tests/e2e/road/PopupRoadSteps.h"
 
 }  // namespace

@@ -4,12 +4,18 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QComboBox>
+#include <QImage>
 #include <QMenu>
+#include <QPalette>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/ComboBox.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 using plat::CMenu;
@@ -132,6 +138,60 @@ TEST_F(MenuTest, TrackPopupMenuPostsTheCommandWithoutReturnCmd) {
   EXPECT_TRUE(owner_.commands.empty());  // posted, not sent
   plat::DrainThreadQueue(10);
   EXPECT_EQ(owner_.commands, std::vector<UINT>{103});
+}
+
+// The share of pure black pixels in a picture of a widget.
+double BlackShare(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  long black = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) black += (image.pixel(x, y) & 0xFFFFFF) == 0;
+  return image.isNull() ? 1.0 : static_cast<double>(black) / (image.width() * image.height());
+}
+
+// Under the program's colour scheme the pop-ups Qt draws, a tracked menu and a drop-down's
+// list, show the menu face behind their white text, as the program's own menus do, not the
+// lists' black (they came up as black boxes).
+TEST_F(MenuTest, QtDrawnPopupsWearTheMenuFaceOfTheProgramsColourScheme) {
+  QApplication* app = EnsureGuiTestApp();
+  const QPalette before = QApplication::palette(), menus = QApplication::palette("QMenu"),
+                 lists = QApplication::palette("QComboBoxPrivateContainer");
+  plat::GuiApplication::EnsureCreated().ApplyProgramColourScheme();
+  double menuBlack = 1.0;
+  QTimer::singleShot(0, [&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    menuBlack = BlackShare(popup);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(popup, &escape);
+  });
+  menu_.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner_);
+  EXPECT_LT(menuBlack, 0.2) << "the menu's panel is black";
+
+  // The window layer's drop-down list (its items drawn by a delegate of its own).
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    plat::CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | plat::CBS_DROPDOWNLIST, CRect(5, 5, 150, 30), &parent, 21));
+    parent.ShowWindow(SW_SHOW);
+    for (const char* item : {"Tier Size Orders", "Closeout Orders", "Access Keys"}) combo.AddString(item);
+    auto* box = plat::QtWindowBackend::WidgetOf(combo)->findChild<QComboBox*>();
+    if (!box) box = qobject_cast<QComboBox*>(plat::QtWindowBackend::WidgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    box->showPopup();
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(BlackShare(list), 0.2) << "the drop-down's list is black";
+    box->hidePopup();
+    parent.DestroyWindow();
+  }
+  plat::SetBackend(saved);
+  app->setPalette(before);
+  app->setPalette(menus, "QMenu");
+  app->setPalette(lists, "QComboBoxPrivateContainer");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // closing on a page, and the saved page sets written at a store.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
@@ -108,6 +111,44 @@ TEST_F(MainFramePagesTest, AStoreRewritesTheSetsOfThePagesInViewTopmostFirst) {
   frame->StoreLayoutToConfig();
   EXPECT_TRUE(layout.GetDetachedState(10)->value.empty());
   EXPECT_EQ(layout.GetDetachedState(2)->value.size(), 3u);
+}
+
+// To laptop mode and back: the page's windows come back, shown, stacked as they were, both in
+// the layer's order and on the screen (each window shown goes on top of the screen's stack).
+TEST_F(MainFramePagesTest, ALaptopRoundTripBringsThePagesWindowsBackInTheirStackingOrder) {
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    return l;
+  };
+  // Five windows along the screen, stacked in an order of neither their making nor their place.
+  const int xs[] = {10, 160, 310, 460, 610};
+  std::map<int, QVDetachedFrame*> byX;
+  for (int x : xs) byX[x] = Open(0, x);
+  for (int x : {310, 10, 610, 160, 460}) byX[x]->BringWindowToTop();
+  const std::vector<int> topDown{460, 160, 610, 10, 310};
+  frame->ShowPage(0);
+  // The windows of page 0 by their left edge, as one stack or the other lists them.
+  const auto order = [&](const std::vector<HWND>& stack) {
+    std::vector<int> out;
+    for (HWND h : stack)
+      for (QVDetachedFrame* f : frame->Frames())
+        if (f->GetSafeHwnd() == h) {
+          RECT r{};
+          f->GetWindowRect(&r);
+          out.push_back(r.left);
+        }
+    return out;
+  };
+  ASSERT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown);
+  frame->ShowPage(10);
+  ASSERT_TRUE(frame->Frames().empty());
+  frame->ShowPage(0);
+  ASSERT_EQ(frame->Frames().size(), 5u);
+  for (QVDetachedFrame* f : frame->Frames()) EXPECT_TRUE(f->IsWindowVisible());
+  EXPECT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown) << "the layer's stacking";
+  EXPECT_EQ(order(fake.NativeStack()), topDown) << "the screen's stacking";
 }
 
 TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShown) {

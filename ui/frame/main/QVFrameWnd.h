@@ -222,6 +222,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   void ShowPage(int page, bool force = false);
   // A frame other than an all-pages one has a placement on the page.
   bool PageHasFrames(int page) const;
+  // The frames from the lowest in the stacking order up.
+  std::vector<QVDetachedFrame*> FramesBottomUp() const;
   // True for a normal page without such a frame and for every other number.
   bool PageIsEmpty(int page) const;
   // The page and page-stepping commands; false for any other command.

@@ -2,6 +2,7 @@
 // view, and the saved page sets of the layout.
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "Business/Application.h"
 #include "config/QVConfigLayout.h"
@@ -95,7 +96,10 @@ void QVFrameWnd::ShowPage(int page, bool force) {
   if (page > 9) SetLaptopLabel(true);
   std::shared_ptr<QVScreen> screen = QVScreen::Instance();
   if (GetSafeHwnd()) screen->WatchWindow(GetSafeHwnd());
-  for (QVDetachedFrame* f : frames_) {
+  // Shown from the lowest up: a window system puts each window it maps on top, so the page's
+  // windows come up in the stacking order the layer keeps (the frame set's own order is by
+  // address).
+  for (QVDetachedFrame* f : FramesBottomUp()) {
     if (!f->GetSafeHwnd()) continue;
     const bool allPages = f->Impl().allPages;
     // An all-pages frame shows on every normal page.
@@ -167,6 +171,17 @@ void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
       layout->userPageNamesChanged();
     }
   }
+}
+
+std::vector<QVDetachedFrame*> QVFrameWnd::FramesBottomUp() const {
+  std::vector<QVDetachedFrame*> out(frames_.begin(), frames_.end());
+  const std::vector<HWND> z = plat::TopLevelWindowsInZOrder();  // uppermost first
+  const auto depth = [&z](QVDetachedFrame* f) {
+    const HWND h = f->GetSafeHwnd();
+    return static_cast<size_t>(std::find(z.begin(), z.end(), h) - z.begin());
+  };
+  std::stable_sort(out.begin(), out.end(), [&](QVDetachedFrame* a, QVDetachedFrame* b) { return depth(a) > depth(b); });
+  return out;
 }
 
 bool QVFrameWnd::PageHasFrames(int page) const {
@@ -282,13 +297,21 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
       auto* saved = layout->GetDetachedState(set);
       if (!saved) continue;
       bool allPagesHere = false;
+      std::vector<QVDetachedFrame*> made;  // in the set's order: topmost first
       for (const auto& [key, state] : saved->value) {
         if (state.allPages && allPagesMade) continue;
         allPagesHere = allPagesHere || state.allPages;
-        if (!RestoreDetachedFrame(state, set))
-          if (env_.app) env_.app->Log("Layout", "A saved frame of type " + state.window.identity + " could not be made");
+        QVDetachedFrame* f = RestoreDetachedFrame(state, set);
+        if (f)
+          made.push_back(f);
+        else if (env_.app)
+          env_.app->Log("Layout", "A saved frame of type " + state.window.identity + " could not be made");
       }
       allPagesMade = allPagesMade || allPagesHere;
+      // Each new window went on top as it was made: stacked again as the set was stored.
+      for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if ((*it)->GetSafeHwnd())
+          (*it)->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
   // The windows of the layout are made: the quote windows take their order, their groups

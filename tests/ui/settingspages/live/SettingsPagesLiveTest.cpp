@@ -27,6 +27,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlText.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/scanner/RisersAndFallersPage.h"
 #include "ui/settingspages/DesignPage.h"
@@ -179,6 +180,57 @@ TEST_F(SettingsPagesLive, TheSettingsDialogShowsTheTradingTabAndItsCancelsSubTab
     ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return cancels.loaded; }, 60000));
     EXPECT_TRUE(cancels.control.Sync(10000));
     Shot(dialog, "settings-trading-cancels.png");
+    dialog.DestroyWindow();
+  }
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
+}
+
+// The Confirms page lays out taller than a tab's page area: the page and the dialog grow to
+// show it whole ("Quote Server", "Config Server" and "Play Sound on Executions" were cut off
+// below the edge), and the page check measures what the page lays out, so a view smaller
+// than its page reads as cut.
+TEST_F(SettingsPagesLive, TheConfirmsPageShowsWholeAndTheCheckMeasuresWhatItLaysOut) {
+  namespace pageparts = nbui::settings::pageparts;
+  QVResources::Get();
+  QVFormTrading::Register();
+  {
+    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent);
+    ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
+    dialog.ShowWindow(SW_SHOW);
+    auto& tab = dynamic_cast<QVFormTrading&>(*dialog.currentPage);
+    QVFormTradingConfirmsHTML& confirms = tab.Confirms();
+    const auto viewHeight = [&] {
+      plat::RECT r{};
+      confirms.control.GetClientRect(&r);
+      return r.bottom - r.top;
+    };
+    // Laid out, and held: the view as tall as what the page lays out.
+    ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+        [&] { return confirms.loaded && confirms.control.LaidOutSize().cy > 0; }, 60000));
+    EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+        [&] { return viewHeight() >= confirms.control.LaidOutSize().cy; }, 60000))
+        << "the page lays out " << confirms.control.LaidOutSize().cy << " pixels, its view shows " << viewHeight();
+    const auto faults = [&](plat::CWnd& page) {
+      plat::RECT r{};
+      page.GetClientRect(&r);
+      std::vector<std::string> all = pageparts::PlaceFaults(page);
+      for (std::string& f : pageparts::Faults(pageparts::Of(page), plat::SIZE{r.right, r.bottom})) all.push_back(f);
+      std::string text;
+      for (const std::string& f : all) text += f + "; ";
+      return text;
+    };
+    // (Its width depends on the fonts at hand: a test's may make it wider than the dialog.)
+    EXPECT_EQ(pageparts::PlaceFaults(confirms), std::vector<std::string>{}) << "the Trading page holds its grown sub-page";
+    EXPECT_EQ(pageparts::PlaceFaults(tab), std::vector<std::string>{}) << "the dialog holds the grown page";
+    Shot(dialog, "settings-trading-confirms-whole.png");
+    // A view made shorter than what its page lays out is told as cut.
+    plat::RECT view{};
+    confirms.control.GetWindowRect(&view);
+    confirms.ScreenToClient(&view);
+    confirms.control.SetWindowPos(static_cast<const CWnd*>(nullptr), view.left, view.top, view.right - view.left,
+                                  confirms.control.LaidOutSize().cy - 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::string cut = faults(confirms);
+    EXPECT_NE(cut.find("h1213 is cut"), std::string::npos) << cut;
     dialog.DestroyWindow();
   }
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);

@@ -1,0 +1,198 @@
+// Pop-ups over a busy program: with the market moving fast and a chart following it, every
+// kind of pop-up the trader opens comes up drawn: the chart's menu and its "Style" and
+// "Lines" submenus, a window's caption menu, the Keyboard page's category list, a message
+// box, the laptop-mode question and a newly opened tool window. Each is looked at once it is
+// on the screen and still; a pop-up the program leaves black (or Qt paints in the lists' black)
+// fails. The rounds repeat the same work a few times, so a pop-up that goes black only after
+// others were opened is caught too.
+// Included by RoadTest.cpp inside its namespace, after the fixture (and the chart's steps).
+
+// The share of a picture that is not near black (any channel above 24).
+double LitShare(const Shot& s) {
+  if (s.width <= 0 || s.height <= 0) return 0;
+  long lit = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t c = s.At(x, y);
+      lit += (c >> 16) > 24 || ((c >> 8) & 0xFF) > 24 || (c & 0xFF) > 24;
+    }
+  return static_cast<double>(lit) / (static_cast<double>(s.width) * s.height);
+}
+
+// How a pop-up must look: a menu or list Qt draws shows the menu face behind its items (most
+// of it lit); a box the program draws on its black face shows its frame and text at least.
+enum class Face { kMenu, kDrawn };
+
+class PopupRoadTest : public RoadTest {
+ protected:
+// The pop-up, once still, is looked at and kept; what says it is drawn is checked.
+void ExpectDrawn(XWin& popup, Face face, const std::string& what) {
+  ASSERT_TRUE(WaitUntilStill(popup)) << what;
+  const Shot s = Snap("popup-" + what, &popup);
+  const double lit = LitShare(s);
+  if (face == Face::kMenu)
+    EXPECT_GT(lit, 0.5) << what << " is black: " << lit << " of it lit";
+  else
+    EXPECT_GT(lit, 0.02) << what << " is black: " << lit << " of it lit";
+}
+
+// Opens a pop-up by the action until a new window that matches comes up (an action the busy
+// program missed is made again); the window is kept in popup.
+// Escape takes back what a missed action opened instead (unless the window below would take
+// it as its own).
+bool OpenPopup(const std::function<void()>& act, const std::function<bool(const XWin&)>& matches, XWin& popup,
+               bool escapeOnMiss = true) {
+  for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+    const std::vector<Window> known = KnownWindows();
+    act();
+    if (WaitForWindow([&](const XWin& w) { return !Among(known, w) && matches(w); }, popup, 10s)) return true;
+    if (escapeOnMiss) x_.Key("Escape");
+  }
+  return false;
+}
+};
+
+TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
+  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_).string(), "--market-rate", "5000"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin frame, montage, chart;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  Snap("busy-program");
+
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The chart's menu, then its submenus: the pointer on an item with a submenu opens it.
+    XWin menu;
+    ASSERT_TRUE(OpenPopup([&] { x_.Click(chart.x + chart.width * 3 / 4, chart.y + chart.height / 2, 3); },
+                          [](const XWin& w) { return w.height > 400; }, menu))
+        << x_.Describe();
+    ExpectDrawn(menu, Face::kMenu, "chart-menu");
+    if (HasFatalFailure()) return;
+    // "Lines" and "Style" open submenus when the pointer rests on them: their rows lie about
+    // 188 and 300 pixels below the menu's top (looked for a row either side too).
+    int submenus = 0;
+    for (int row : {188, 300}) {
+      for (int y : {row, row - 11, row + 11}) {
+        const std::vector<Window> known = KnownWindows();
+        x_.MoveTo(menu.x + menu.width / 3, menu.y + y);
+        XWin sub;
+        if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height < menu.height; }, sub, 3s))
+          continue;
+        ++submenus;
+        ExpectDrawn(sub, Face::kMenu, "chart-submenu-" + std::to_string(row));
+        if (HasFatalFailure()) return;
+        break;
+      }
+    }
+    EXPECT_EQ(submenus, 2) << "the chart's menu opened no Lines and Style submenus";
+    x_.Key("Escape");
+    x_.Key("Escape");
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
+
+    // The montage's caption menu.
+    XWin caption;
+    ASSERT_TRUE(OpenPopup([&] { x_.Click(montage.x + montage.width / 2, montage.y + 8, 3); },
+                          [](const XWin& w) { return w.height > 150 && w.width > 100; }, caption))
+        << x_.Describe();
+    ExpectDrawn(caption, Face::kMenu, "caption-menu");
+    if (HasFatalFailure()) return;
+    x_.Key("Escape");
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(caption); }, kDeadline));
+
+    // A message box: Help › Help Manual says the manual cannot be opened here.
+    const std::vector<Window> beforeBox = KnownWindows();
+    const auto isBox = [&](const XWin& w) { return !Among(beforeBox, w) && w.width > 300 && w.height > 60; };
+    ASSERT_TRUE(MenuItemNamed(frame, 227, "Help Manual", [&] {
+      for (auto& w : x_.Windows())
+        if (isBox(w)) return true;
+      return false;
+    })) << x_.Describe();
+    XWin box;
+    ASSERT_TRUE(WaitForWindow(isBox, box));
+    ExpectDrawn(box, Face::kDrawn, "message-box");
+    if (HasFatalFailure()) return;
+    x_.Key("Return");
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline));
+
+    // The laptop-mode question; No (Escape) leaves the pages as they are.
+    const std::vector<Window> beforeQuestion = KnownWindows();
+    const auto isQuestion = [&](const XWin& w) {
+      return !Among(beforeQuestion, w) && w.width > 300 && w.height > 60 && w.height < 250;
+    };
+    ASSERT_TRUE(MenuItemNamed(frame, 18, "Switch to Laptop Mode", [&] {
+      for (auto& w : x_.Windows())
+        if (isQuestion(w)) return true;
+      return false;
+    })) << x_.Describe();
+    XWin question;
+    ASSERT_TRUE(WaitForWindow(isQuestion, question));
+    ExpectDrawn(question, Face::kDrawn, "laptop-question");
+    if (HasFatalFailure()) return;
+    x_.Key("Escape");
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
+
+    // A newly opened tool window, looked at where it opened (not moved), then closed.
+    XWin hot;
+    const size_t made = Count(Logs(), " window created");
+    OpenNew(frame, "Hot Buttons",
+            [&](const XWin& w) {
+              return Count(Logs(), " window created") > made && w.width > 150 && w.height > 60 && w.height < 600;
+            },
+            hot);
+    if (HasFatalFailure()) return;
+    ExpectDrawn(hot, Face::kDrawn, "new-window");
+    if (HasFatalFailure()) return;
+    x_.Click(hot.x + hot.width - 12, hot.y + 8);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(hot); }, kDeadline)) << x_.Describe();
+  }
+
+  // The Keyboard page's category list, in the settings dialog from the gear.
+  const std::string places = "CONFIG DLG: Tab Places:";
+  XWin dialog;
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Click(frame.x + frame.width - 44, frame.y + 11);
+    shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
+            XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  {
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(places);
+    const std::string line = logs.substr(at, logs.find('\n', at) - at);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex(" Keyboard Mapping=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
+        << line;
+    const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
+    bool opened = false;
+    for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+      x_.Click(dialog.x + x, dialog.y + y);
+      opened = XDriver::PollUntil([&] { return Logs().find("Keyboard Mapping Tab Opened") != std::string::npos; }, 10s);
+    }
+    ASSERT_TRUE(opened) << Logs();
+  }
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const double down = PageDown(dialog);
+  XWin list;
+  // The category selector lies right of the key list's top, over the command list.
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(dialog.x + px(420), dialog.y + px(44 + down)); },
+                        [&](const XWin& w) { return w.width > 100 && w.height > 40 && w.id != dialog.id; }, list,
+                        false))
+      << x_.Describe();
+  ExpectDrawn(list, Face::kMenu, "category-list");
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
+  CancelDialog(dialog);
+  ASSERT_TRUE(app_.Running()) << AppErr();
+}

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <istream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "config/ConfigText.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
+#include "platform/core/KeptFile.h"
 #include "runtime/PriceTolerance.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
@@ -198,11 +199,14 @@ bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, co
 
 bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
                     size_t* inserted) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The whole file first: a file refused leaves the page's list as it was.
+  std::string text, why;
+  if (plat::ReadKeptFile(path, text, &why, kAlertCsvMaxFileBytes) != plat::KeptFileRead::kRead) {
+    if (host.log) host.log("Alerts import: " + path.string() + ": " + why);
     if (host.messageBox) host.messageBox("Could not open file:" + path.string());
     return false;
   }
+  std::istringstream in(std::move(text));
   list.DeleteAllRows();
   size_t count = 0;
   std::string line;

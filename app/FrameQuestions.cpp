@@ -3,6 +3,8 @@
 #include "Business/Application.h"
 #include "commands/KeyCommands.h"
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/MessagePump.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/QVMessageBox.h"
@@ -43,6 +45,7 @@ using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
 using nbcommands::GetKeyCommandHooks;
 using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
@@ -114,6 +117,17 @@ bool AskMoveOntoScreen(const std::string& text, bool& dontAsk) {
   return box.DoModal() == 1;
 }
 
+void RunOutsideModalLoops(std::function<void()> stop) {
+  if (!plat::ModalLoopRunning()) {
+    stop();
+    return;
+  }
+  // A stop run inside a question's loop would open the exit's wait box in it and never end.
+  plat::EndModalDialogs();
+  auto again = [stop]() mutable { RunOutsideModalLoops(std::move(stop)); };
+  if (!plat::PostToMessageLoop(again)) stop();  // no message loop to come back from: now
+}
+
 void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = &frame;
@@ -125,7 +139,10 @@ void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   screen.postToUI = [](std::function<void()> call) {
     if (QVFrameWnd* main = QVFrameWnd::Get()) main->PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
   };
-  screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) { return AskMoveOntoScreen(text, dontAsk); };
+  // A question queued before a stop is not asked once the stop began: it would hold the stop.
+  screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) {
+    return !Application::IsShuttingDown() && AskMoveOntoScreen(text, dontAsk);
+  };
   screen.log = [](const std::string& category, const std::string& text) { AppLog(category, text); };
 }
 

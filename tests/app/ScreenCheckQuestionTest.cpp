@@ -56,7 +56,7 @@ TEST(ScreenCheckQuestion, TheBoxCarriesTheDontAskLineAndAnswersWithIt) {
   SetFormShownHook(nullptr);
 }
 
-// A stop (the signal's call, from the message loop) while the question is open: the question
+// A stop (the signal's call, run by the question's loop) while the question is open: the question
 // ends unanswered and the stop, whose wait box runs a loop of its own until the program's
 // work is done, runs after the question's loop has unwound, never inside it, where the work
 // it waits for could not go on.
@@ -65,18 +65,19 @@ TEST(ScreenCheckQuestion, AStopWhileTheQuestionIsOpenEndsItAndRunsOutsideItsLoop
   plat::WindowLayerFakeBackend fake;
   bool questionReturned = false, stopped = false, stopInsideALoop = false, gaveUp = false;
   int shown = 0;
+  // A stop that never comes, or one run inside the question's loop, would wait for ever: the
+  // give-up ends every loop, for a failure instead of a hang.
+  QTimer::singleShot(std::chrono::seconds(30), [&] {
+    gaveUp = true;
+    plat::EndModalDialogs();
+    plat::WakeModalLoops();
+  });
   SetFormShownHook([&](QVForm&) {
     if (++shown > 1) return;
-    plat::PostToMessageLoop([&] {
+    QTimer::singleShot(0, [&] {
       RunOutsideModalLoops([&] {
         stopInsideALoop = plat::ModalLoopRunning();
-        // The wait box: done once the question's caller went on. Run inside the question's
-        // loop it would wait for ever: the give-up ends both, for a failure instead of a hang.
-        QTimer::singleShot(std::chrono::seconds(30), [&] {
-          gaveUp = true;
-          plat::EndModalDialogs();
-          plat::WakeModalLoops();
-        });
+        // The wait box: done once the question's caller went on.
         plat::RunModalLoop([&] { return questionReturned || gaveUp; });
         stopped = true;
       });

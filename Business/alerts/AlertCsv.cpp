@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/ConfigText.h"
+#include "config/Utf8.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/KeptFile.h"
@@ -129,10 +130,17 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
   DelimitedReader r(line, U',');
   std::string f;
   if (!r.NextField(f) || f.empty()) return AlertEntry{};
+  // Bytes that are not UTF-8 would be lost on writing: the symbol read is not the one kept.
+  if (!cfgtext::IsValidUtf8(f)) {
+    if (refusal) *refusal = "symbol is not UTF-8 text";
+    return AlertEntry{};
+  }
   if (std::all_of(f.begin(), f.end(), [](unsigned char c) { return c >= 'a' && c <= 'z'; }))
     for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   e.desc.symbol = f;
   if (r.NextField(f)) e.desc.price = cfgtext::ParseDoubleText(WithoutQuotes(f));
+  // The price as it is written back (four decimals at most): one written as 0.00 is zero.
+  if (std::fabs(e.desc.price) < 0.00005) e.desc.price = 0;
   // Any non-zero price is an alert's (an index alert's may be negative); one that is not a
   // number at all cannot be compared or written back.
   if (!std::isfinite(e.desc.price)) {

@@ -18,6 +18,7 @@
 
 #include "tests/support/CorpusReplay.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MutationRun.h"
 
 using nbconfig::AlertParams;
 
@@ -338,6 +339,22 @@ TEST(AlertCsvLine, FuzzCorpusReplays) {
   EXPECT_EQ(big.params.expiryYear, 32767);
   EXPECT_EQ(big.params.expiryMonth, 255);
   EXPECT_EQ(big.params.expiryDay, 1);
+}
+
+// Bounded mutations of the line corpus, and of whole files through the import (quoted line
+// breaks joined, the limit kept).
+TEST(AlertCsvLine, MutatedCorpusRunsClean) {
+  nbtest::RunMutations("alert-line", NB_ALERT_CSV_CORPUS, 20000, 151,
+                       [](const uint8_t* d, size_t n) { LLVMFuzzerTestOneInput(d, n); });
+}
+
+TEST_F(CsvFile, MutatedFilesImportWithinTheLimit) {
+  nbtest::RunMutations("alert-file", NB_ALERT_FILE_CORPUS, 800, 151, [&](const uint8_t* d, size_t n) {
+    Write(std::string(reinterpret_cast<const char*>(d), n));
+    ListModel list;
+    ASSERT_TRUE(ImportAlertCsv(path, list, 3, host));
+    EXPECT_LE(list.rows.size(), 3u);
+  });
 }
 
 }  // namespace

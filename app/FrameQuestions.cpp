@@ -5,7 +5,10 @@
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/core/Clock.h"
+#include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/WindowThread.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
@@ -117,16 +120,33 @@ bool AskMoveOntoScreen(const std::string& text, bool& dontAsk) {
   return box.DoModal() == 1;
 }
 
-void RunOutsideModalLoops(std::function<void()> stop) {
-  if (!plat::ModalLoopRunning()) {
+namespace {
+
+// A loop that no cancel ends (a wait of its own) is waited for, ten times a second, for five
+// seconds at most; then the stop runs all the same rather than never.
+constexpr int kOutsideLoopTries = 50;
+constexpr int64_t kOutsideLoopRetry = plat::kTicksPerSecond / 10;
+
+void RunOutsideModalLoops(std::function<void()> stop, int tries) {
+  if (!plat::ModalLoopRunning() || tries >= kOutsideLoopTries) {
     stop();
     return;
   }
   // A stop run inside a question's loop would open the exit's wait box in it and never end.
   plat::EndModalDialogs();
-  auto again = [stop]() mutable { RunOutsideModalLoops(std::move(stop)); };
-  if (!plat::PostToMessageLoop(again)) stop();  // no message loop to come back from: now
+  auto again = [stop, tries]() mutable { RunOutsideModalLoops(std::move(stop), tries + 1); };
+  // First from the message loop, once the ended loops have unwound; then after a while.
+  if (tries == 0 && plat::PostToMessageLoop(again)) return;
+  if (nbrt::WindowThread* main = nbrt::AppRuntime::MainThread()) {
+    main->OwnStrand()->Post(std::move(again), kOutsideLoopRetry);
+    return;
+  }
+  stop();
 }
+
+}  // namespace
+
+void RunOutsideModalLoops(std::function<void()> stop) { RunOutsideModalLoops(std::move(stop), 0); }
 
 void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();

@@ -25,7 +25,8 @@ void InstallScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
 // Runs the stop on the user-interface thread once no dialog runs modally there: every open
 // question and dialog is ended first (cancelled), and the stop goes on from the message loop
-// after their loops have unwound, never nested inside one of them.
+// after their loops have unwound, never nested inside one of them (a loop no cancel ends is
+// waited for five seconds at most).
 void RunOutsideModalLoops(std::function<void()> stop);
 
 }  // namespace nbapp

@@ -211,7 +211,19 @@ LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
 
 LogFile::~LogFile() = default;
 
+std::string LogFile::Capped(std::string text, size_t max) {
+  if (text.size() <= max) return text;
+  size_t cut = max;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  const size_t rest = text.size() - cut;
+  text.resize(cut);
+  text += "... (" + std::to_string(rest) + " more bytes)";
+  return text;
+}
+
 void LogFile::OnLogMessage(std::string category, std::string text) {
+  category = Capped(std::move(category), kMaxCategoryBytes);
+  text = Capped(std::move(text), kMaxQuotedBytes);
   const int64_t now = plat::UtcNowTicks();
   // A crash report shows the newest lines, those still queued here too.
   plat::CrashReporter::NoteLogLine(now, impl_->Name(), category, text);

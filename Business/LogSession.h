@@ -2,6 +2,7 @@
 // The writer of the program's text logs. Callers on any thread hand entries to a LogFile;
 // each entry is stamped at once and written later, in order, as a message to the file's
 // observer on the session's strand.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -94,8 +95,14 @@ class LogFile {
   LogFile(nbrt::StrandPtr strand, std::string name, std::filesystem::path path);
   ~LogFile();
 
-  // Any thread: stamps the entry now and queues it for writing.
+  // Any thread: stamps the entry now and queues it for writing. A line quotes at most
+  // kMaxQuotedBytes of its text and kMaxCategoryBytes of its category, then the length of the
+  // rest: a page, a server or a file can hand a log line megabytes.
   void OnLogMessage(std::string category, std::string text);
+  static constexpr size_t kMaxQuotedBytes = 4096;
+  static constexpr size_t kMaxCategoryBytes = 256;
+  // The text cut to max bytes (never inside a UTF-8 sequence) and "... (N more bytes)".
+  static std::string Capped(std::string text, size_t max);
   // Queues the closing of the file; later entries are dropped.
   void Close();
 

@@ -250,6 +250,8 @@ void LoginSequence::HandleMessage(const Message* message) {
       // The executor links of the login's accounts; the accounts open them once set up.
       if (state_ != State::Receiving) return;
       auto* m = static_cast<const MsgRspAccountLink*>(message);
+      const std::string named[] = {m->account, m->linkName, m->primaryAccount};
+      if (!CountRow(named)) return;
       app_.Links().AddLink(m->account, {m->linkName, m->linkId, m->linkValue, m->primaryAccount});
       return;
     }
@@ -262,6 +264,7 @@ void LoginSequence::HandleMessage(const Message* message) {
         app_.Log("Login", "A row for unknown link " + std::to_string(m->linkId) + " dropped");
         return;
       }
+      if (!CountRow(m->fields)) return;
       if (RowIsUtf8(m->fields)) link->AddRow(m->fields);
       return;
     }
@@ -297,6 +300,7 @@ void LoginSequence::HandleMessage(const Message* message) {
 void LoginSequence::TakeRow(QVConfig& config, const Message* message) {
   auto* m = dynamic_cast<const MsgRspUpdate*>(message);
   if (!m || m->fields.empty()) return;
+  if (!CountRow(m->fields)) return;
   const std::string& key = m->fields.front();
   // A key that already waits in the buffer keeps its later rows there too, in order.
   if ((!config.FindValueForRow(key) || buffered_->Has(key)) && RowIsUtf8(m->fields)) {
@@ -310,6 +314,8 @@ void LoginSequence::TakeRows(QVConfig& config, const MsgRspRows& rows) {
   // Row by row, as if each had come alone: a row applied may register what the next finds.
   for (size_t i = 0, n = rows.RowCount(); i < n; ++i) {
     RowFields row = rows.Row(i);
+    if (row.empty()) continue;
+    if (!CountRow(row)) return;
     const std::string& key = row.front();
     if ((!config.FindValueForRow(key) || buffered_->Has(key)) && RowIsUtf8(row)) {
       buffered_->AddRow(ConfigRow(row.begin(), row.end()));
@@ -318,6 +324,16 @@ void LoginSequence::TakeRows(QVConfig& config, const MsgRspRows& rows) {
     const MsgRspRows one(rows, i, 1);
     config.HandleMessage(&one);
   }
+}
+
+bool LoginSequence::CountRow(RowFields row) {
+  // A tree that never ends would otherwise grow the buffers until memory runs out.
+  ++rows_;
+  for (const std::string& field : row) rowBytes_ += field.size() + 1;
+  if (rows_ <= kMaxRows && rowBytes_ <= kMaxRowBytes) return true;
+  Fail("The configuration server sent more than " + std::to_string(kMaxRows) + " rows or " +
+       std::to_string(kMaxRowBytes >> 20) + " MiB during login");
+  return false;
 }
 
 void LoginSequence::HandBufferedRows(QVConfig& config) {

@@ -3,6 +3,7 @@
 // log in with the user name and password, take the configuration tree row by row and, at
 // its end, run the completion sequence and create the services. Runs on the
 // user-interface thread; the outcome is reported once through the done callback.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigValue.h"
 #include "config/QVConfigData.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
@@ -41,10 +43,14 @@ class LoginSequence : public nbrt::Observer {
   void Cancel();
   static constexpr const char* kCanceledText = "Login canceled";
 
-  // The login fails when it has not completed this long after Start (0: no limit): the
-  // login time-out, StartupSettings::loginTimeout.
-  void SetTimeout(int64_t ticks) { timeout_ = ticks; }
+  // The login fails when it has not completed StartupSettings::loginTimeout after Start (0:
+  // no limit). The timer runs the time-out (by default on the user-interface thread).
   void SetTimer(Timer timer) { timer_ = std::move(timer); }
+
+  // What a login takes from the tree and the links' rows before the completion: a server that
+  // sends more fails the login (the demo login sends 114 rows, 4.6 KB).
+  static constexpr size_t kMaxRows = 200'000;
+  static constexpr size_t kMaxRowBytes = size_t{32} << 20;
 
   // The password goes to the configuration (for re-login) and the login request only.
   void Start(const std::string& host, uint16_t port, bool secure, const std::string& user, std::string password);
@@ -69,6 +75,8 @@ class LoginSequence : public nbrt::Observer {
   void HandBufferedRows(nbconfig::QVConfig& config);
   // The rows buffered per account link go to the three values that take them.
   void HandLinkRows(nbconfig::QVConfig& config);
+  // Counts a row the login takes; false (and the login failed) past kMaxRows or kMaxRowBytes.
+  bool CountRow(nbconfig::RowFields row);
   void Fail(const std::string& text);
   void Finish(bool ok, const std::string& text);
   void ArmTimeout();
@@ -85,6 +93,7 @@ class LoginSequence : public nbrt::Observer {
   std::string text_;
   std::vector<std::string> steps_;
   std::unique_ptr<nbconfig::QVConfigData> buffered_ = nbconfig::QVConfigData::Create();
+  size_t rows_ = 0, rowBytes_ = 0;
   int64_t timeout_ = 0;
   Timer timer_;
   StepNotice notice_;

@@ -1,9 +1,8 @@
 #include "Business/StartupSettings.h"
 
-#include <fstream>
-
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
+#include "platform/core/KeptFile.h"
 #include "platform/core/RegistryStore.h"
 
 namespace nbbusiness {
@@ -19,6 +18,8 @@ std::string ReadText(const plat::RegistryStore& store, const char* name, const s
   auto v = store.GetString(StartupSettings::kKey, name);
   return v ? *v : def;
 }
+
+constexpr size_t kLaptopFileMaxBytes = 4096;
 
 std::filesystem::path LaptopFile() { return plat::UserDataFolder() / "laptop.mode"; }
 
@@ -52,9 +53,11 @@ void StartupSettings::Load(const plat::RegistryStore& store) {
   deviceName = ReadText(store, "DeviceName", "");
   noUpgradeDialog = ReadText(store, "No Upgrade Dialog", "");
   usageFtpAllowPlain = ReadInt(store, "UsageFtpAllowPlain", 0) != 0;
-  std::ifstream laptop(LaptopFile());
+  // The flag file holds "1" or "0"; anything else there (a FIFO, a device, a large file) is
+  // not read and leaves the mode off.
   std::string flag;
-  laptopMode = laptop && std::getline(laptop, flag) && !flag.empty() && flag[0] == '1';
+  laptopMode = plat::ReadKeptFile(LaptopFile(), flag, nullptr, kLaptopFileMaxBytes) == plat::KeptFileRead::kRead &&
+               !flag.empty() && flag[0] == '1';
 }
 
 bool StartupSettings::SetNoUpgradeDialog(plat::RegistryStore& store, const std::string& text) {

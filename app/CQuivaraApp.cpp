@@ -153,14 +153,17 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
     RequestExit(0, reason);
     return;
   }
-  // The frame is looked at on its own thread only.
+  // The frame is looked at on its own thread only, and the stop never runs inside an open
+  // question's loop: the questions are ended first.
   main->OwnStrand()->Post([this, reason] {
-    if (frame_ && !exitRequested_.load()) {
-      if (app_) app_->Log("Signal", reason);
-      frame_->TerminateNB(QVFrameWnd::kTerminating);
-    }
-    else
-      RequestExit(0, reason);
+    nbapp::RunOutsideModalLoops([this, reason] {
+      if (frame_ && !exitRequested_.load()) {
+        if (app_) app_->Log("Signal", reason);
+        frame_->TerminateNB(QVFrameWnd::kTerminating);
+      } else {
+        RequestExit(0, reason);
+      }
+    });
   });
 }
 

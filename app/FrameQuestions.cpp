@@ -3,7 +3,12 @@
 #include "Business/Application.h"
 #include "commands/KeyCommands.h"
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/core/Clock.h"
+#include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/WindowThread.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
@@ -43,6 +48,7 @@ using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
 using nbcommands::GetKeyCommandHooks;
 using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
@@ -114,6 +120,34 @@ bool AskMoveOntoScreen(const std::string& text, bool& dontAsk) {
   return box.DoModal() == 1;
 }
 
+namespace {
+
+// A loop that no cancel ends (a wait of its own) is waited for, ten times a second, for five
+// seconds at most; then the stop runs all the same rather than never.
+constexpr int kOutsideLoopTries = 50;
+constexpr int64_t kOutsideLoopRetry = plat::kTicksPerSecond / 10;
+
+void RunOutsideModalLoops(std::function<void()> stop, int tries) {
+  if (!plat::ModalLoopRunning() || tries >= kOutsideLoopTries) {
+    stop();
+    return;
+  }
+  // A stop run inside a question's loop would open the exit's wait box in it and never end.
+  plat::EndModalDialogs();
+  auto again = [stop, tries]() mutable { RunOutsideModalLoops(std::move(stop), tries + 1); };
+  // First from the message loop, once the ended loops have unwound; then after a while.
+  if (tries == 0 && plat::PostToMessageLoop(again)) return;
+  if (nbrt::WindowThread* main = nbrt::AppRuntime::MainThread()) {
+    main->OwnStrand()->Post(std::move(again), kOutsideLoopRetry);
+    return;
+  }
+  stop();
+}
+
+}  // namespace
+
+void RunOutsideModalLoops(std::function<void()> stop) { RunOutsideModalLoops(std::move(stop), 0); }
+
 void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = &frame;
@@ -125,7 +159,10 @@ void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   screen.postToUI = [](std::function<void()> call) {
     if (QVFrameWnd* main = QVFrameWnd::Get()) main->PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
   };
-  screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) { return AskMoveOntoScreen(text, dontAsk); };
+  // A question queued before a stop is not asked once the stop began: it would hold the stop.
+  screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) {
+    return !Application::IsShuttingDown() && AskMoveOntoScreen(text, dontAsk);
+  };
   screen.log = [](const std::string& category, const std::string& text) { AppLog(category, text); };
 }
 

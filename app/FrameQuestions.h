@@ -3,6 +3,7 @@
 // loads, the page-name prompts with their edit, the short notices, the saved-layout file
 // dialogs; and the frame's keys for the whole thread with the key maps' closeout layer.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,10 @@ void InstallFrameQuestions(nbui::frame::QVFrameWnd& frame);
 // monitor lines go to the application log.
 void InstallScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
+// Runs the stop on the user-interface thread once no dialog runs modally there: every open
+// question and dialog is ended first (cancelled), and the stop goes on from the message loop
+// after their loops have unwound, never nested inside one of them (a loop no cancel ends is
+// waited for five seconds at most).
+void RunOutsideModalLoops(std::function<void()> stop);
 
 }  // namespace nbapp

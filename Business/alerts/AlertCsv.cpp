@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <istream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/ConfigText.h"
+#include "config/Utf8.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
+#include "platform/core/KeptFile.h"
 #include "runtime/PriceTolerance.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
@@ -128,10 +130,17 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
   DelimitedReader r(line, U',');
   std::string f;
   if (!r.NextField(f) || f.empty()) return AlertEntry{};
+  // Bytes that are not UTF-8 would be lost on writing: the symbol read is not the one kept.
+  if (!cfgtext::IsValidUtf8(f)) {
+    if (refusal) *refusal = "symbol is not UTF-8 text";
+    return AlertEntry{};
+  }
   if (std::all_of(f.begin(), f.end(), [](unsigned char c) { return c >= 'a' && c <= 'z'; }))
     for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   e.desc.symbol = f;
   if (r.NextField(f)) e.desc.price = cfgtext::ParseDoubleText(WithoutQuotes(f));
+  // The price as it is written back (four decimals at most): one written as 0.00 is zero.
+  if (std::fabs(e.desc.price) < 0.00005) e.desc.price = 0;
   // Any non-zero price is an alert's (an index alert's may be negative); one that is not a
   // number at all cannot be compared or written back.
   if (!std::isfinite(e.desc.price)) {
@@ -198,11 +207,14 @@ bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, co
 
 bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
                     size_t* inserted) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The whole file first: a file refused leaves the page's list as it was.
+  std::string text, why;
+  if (plat::ReadKeptFile(path, text, &why, kAlertCsvMaxFileBytes) != plat::KeptFileRead::kRead) {
+    if (host.log) host.log("Alerts import: " + path.string() + ": " + why);
     if (host.messageBox) host.messageBox("Could not open file:" + path.string());
     return false;
   }
+  std::istringstream in(std::move(text));
   list.DeleteAllRows();
   size_t count = 0;
   std::string line;

@@ -54,7 +54,11 @@ std::string DefaultAlertCsvName(const std::string& user);
 // The file is replaced whole, never cut. False (after a log line with the reason and
 // "Could not open file:" and the path) when it cannot be written.
 bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host);
-// False (the list untouched) when the file cannot be read; else the number of rows inserted.
+// An alerts file larger than this (16 MiB, thousands of lists at the longest lines) is refused.
+inline constexpr size_t kAlertCsvMaxFileBytes = size_t{16} << 20;
+// False (the list untouched, "Could not open file:" and the path shown, a log line with the
+// reason) when the file cannot be read, is not a regular file (a FIFO, a device) or is past
+// kAlertCsvMaxFileBytes; it is read whole before the list changes. Else the number of rows inserted.
 // A price that is not a number, a volume past 64 bits or a line past kAlertCsvMaxLine refuses
 // its line with a log line; the refused lines are shown in one message box at the end. A line break inside a field that begins with '"' (as a
 // spreadsheet writes a note's) is part of the field: the record goes on with the next line.

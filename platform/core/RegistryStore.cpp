@@ -1,6 +1,7 @@
 #include "platform/core/RegistryStore.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/KeptFile.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -278,28 +279,6 @@ struct RegistryStore::Data {
 
 namespace {
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& out, int& err) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 // An advisory lock on "<file>.lock", held while a store reads, changes and writes the file.
 class FileLock {
  public:
@@ -360,22 +339,25 @@ void RegistryStore::Load() const {
       st.st_size == data_->stamp.st_size && st.st_mtim.tv_sec == data_->stamp.st_mtim.tv_sec &&
       st.st_mtim.tv_nsec == data_->stamp.st_mtim.tv_nsec)
     return;
-  std::string text;
-  int err = 0;
-  if (!ReadWholeFile(file_, text, err)) {
-    if (err == ENOENT) return;
+  std::string text, why;
+  // A FIFO, a device or a file past the bound is set aside as a damaged one is: opening it
+  // never blocks and reading it never runs away.
+  const plat::KeptFileRead read = plat::ReadKeptFile(file_, text, &why, kMaxFileBytes);
+  if (read == plat::KeptFileRead::kMissing) return;
+  if (read == plat::KeptFileRead::kFailed) {
     // Never replace a file we cannot read.
-    data_->loadError = "cannot read " + file_.string() + ": " + std::strerror(err);
+    data_->loadError = "cannot read " + file_.string() + ": " + why;
     readOnly_ = true;
     Report();
     return;
   }
-  std::string why;
-  if (data_->Parse(text, why)) {
+  if (read == plat::KeptFileRead::kRead && data_->Parse(text, why)) {
     data_->stamp = st;
     data_->seen = true;
     return;
   }
+  text.clear();
+  text.shrink_to_fit();
   // Keep the damaged file for inspection; the next write starts a fresh store.
   std::string stem = file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(::time(nullptr)));
   std::string aside = stem;

@@ -5,6 +5,7 @@
 // compared without regard to ASCII case, as on Windows. Thread-safe; stores of several
 // processes on one file see each other's writes (a changed file is read again, and writers
 // take turns through a lock file beside it).
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,8 @@ class RegistryStore {
   static RegistryStore& User();
   // A store kept in the given file (tests, or a non-default location).
   explicit RegistryStore(std::filesystem::path file);
+  // A file larger than this (16 MiB, thousands of times what the program writes) is damaged.
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;

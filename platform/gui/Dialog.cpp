@@ -171,6 +171,13 @@ void EndModalDialogs() {
     if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
 }
 
+bool ModalLoopRunning() {
+  if (!Loops().empty() || !ModalDialogs().empty()) return true;
+  for (const QPointer<QDialog>& d : NativeDialogs())
+    if (d) return true;
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+}
+
 void WakeModalLoops() {
   for (QEventLoop* l : Loops()) l->exit(kWakeCode);
   // Without Qt the loop waits in GetMessage: a null message wakes it.

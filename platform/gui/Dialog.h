@@ -57,6 +57,9 @@ void WakeModalLoops();
 // toolkit's own modal boxes and dialogs are rejected. For the program's stop, which no open
 // dialog may hold up.
 void EndModalDialogs();
+// Whether a dialog, a modal loop or a toolkit box runs modally on this thread: a call from
+// the message loop then runs nested inside it.
+bool ModalLoopRunning();
 
 // Runs one of the layer's own Qt dialogs (print, font, file) modally for an owner: the
 // dialog is a window of its own kept above the owner's top level, never a child of it (which

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -261,6 +264,81 @@ TEST_F(LoginSequenceTest, ALoginThatIsNeverAnsweredTimesOut) {
   EXPECT_FALSE(ended_);
   login_.reset();
   timers[0].first();
+}
+
+// A server that accepts the login and then keeps sending rows no value takes: the login fails
+// at its bound on rows and bytes instead of holding every row until memory runs out.
+TEST_F(LoginSequenceTest, ATreeThatNeverEndsFailsTheLoginAtItsRowBound) {
+  const std::string bound = "The configuration server sent more than 200000 rows or 32 MiB during login";
+  struct Case {
+    const char* name;
+    size_t fieldBytes;
+    size_t rows;  // a little past the bound; then the server goes quiet, the tree unended
+  } cases[] = {
+      {"many small rows", 8, LoginSequence::kMaxRows + 2000},
+      {"large rows", 64 * 1024, LoginSequence::kMaxRowBytes / (64 * 1024) + 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended_ = false;
+    nbsim::LoopbackServer server;
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+      ended_ = true;
+      ok_ = ok;
+      text_ = text;
+    });
+    login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw");
+    ASSERT_TRUE(server.WaitForConnections(1));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().find("LI|trader7|") != std::string::npos; }));
+    ASSERT_TRUE(server.Send(configwire::Encode(configwire::kLoginReply, {"A", ""})));
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+      const std::string value(c.fieldBytes, 'x');
+      std::string batch;
+      for (size_t sent = 0; sent < c.rows && !stop;) {
+        batch.clear();
+        for (int k = 0; k < 500 && sent < c.rows; ++k, ++sent)
+          configwire::AppendEncoded(batch, configwire::kRow, {"Unplaced" + std::to_string(sent), value});
+        if (!server.Send(batch)) return;  // the client closed the connection
+      }
+    });
+    const bool ended = PumpUntil([&] { return ended_; });
+    stop = true;
+    feeder.join();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ok_);
+    EXPECT_EQ(text_, bound);
+    EXPECT_NE(AllLogs().find("Failed: " + bound), std::string::npos);
+    EXPECT_FALSE(app_->IsLoggedIn());
+    EXPECT_TRUE(server.WaitForClientClose());
+    login_.reset();
+    PumpPending();
+  }
+}
+
+// The running program's own timer ends a login whose tree stops short of its end.
+TEST_F(LoginSequenceTest, ATreeThatStopsShortFailsAtTheLoginTimeOutOfTheSettings) {
+  app_->GetLogSession().Drain();
+  app_.reset();
+  nbbusiness::StartupSettings settings;
+  settings.loginTimeout = 1500;
+  app_ = std::make_unique<Application>(settings, DataFolder());
+  nbsim::LoopbackServer server;
+  login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+    ended_ = true;
+    ok_ = ok;
+    text_ = text;
+  });
+  login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw");
+  ASSERT_TRUE(server.WaitForConnections(1));
+  ASSERT_TRUE(PumpUntil([&] { return server.Received().find("LI|trader7|") != std::string::npos; }));
+  ASSERT_TRUE(server.Send(configwire::Encode(configwire::kLoginReply, {"A", ""}) +
+                          configwire::Encode(configwire::kRow, {"DefaultSymbol", "IBM"})));
+  ASSERT_TRUE(PumpUntil([&] { return ended_; }));
+  EXPECT_FALSE(ok_);
+  EXPECT_EQ(text_, "Login timed out after 1500 ms waiting for the configuration tree from 127.0.0.1:" +
+                       std::to_string(server.Port()));
+  EXPECT_TRUE(server.WaitForClientClose());
 }
 
 TEST_F(LoginSequenceTest, LoginCarriesTheExecutorLinksWhenThereAreAny) {

@@ -2,12 +2,18 @@
 // "Don't ask again" line.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <chrono>
 #include <string>
 
 #include "app/FrameQuestions.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/PressKey.h"
+#include "tests/support/QueuePump.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVForm.h"
 #include "ui/controls/YesNoDialog.h"
@@ -17,6 +23,7 @@ using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 
 using nbapp::AskMoveOntoScreen;
+using nbapp::RunOutsideModalLoops;
 
 namespace {
 
@@ -47,6 +54,45 @@ TEST(ScreenCheckQuestion, TheBoxCarriesTheDontAskLineAndAnswersWithIt) {
     EXPECT_EQ(line, " Don't ask again");
   }
   SetFormShownHook(nullptr);
+}
+
+// A stop (the signal's call, run by the question's loop) while the question is open: the question
+// ends unanswered and the stop, whose wait box runs a loop of its own until the program's
+// work is done, runs after the question's loop has unwound, never inside it, where the work
+// it waits for could not go on.
+TEST(ScreenCheckQuestion, AStopWhileTheQuestionIsOpenEndsItAndRunsOutsideItsLoop) {
+  EnsureGuiTestApp();
+  plat::WindowLayerFakeBackend fake;
+  bool questionReturned = false, stopped = false, stopInsideALoop = false, gaveUp = false;
+  int shown = 0;
+  // A stop that never comes, or one run inside the question's loop, would wait for ever: the
+  // give-up ends every loop, for a failure instead of a hang.
+  QTimer::singleShot(std::chrono::seconds(30), [&] {
+    gaveUp = true;
+    plat::EndModalDialogs();
+    plat::WakeModalLoops();
+  });
+  SetFormShownHook([&](QVForm&) {
+    if (++shown > 1) return;
+    QTimer::singleShot(0, [&] {
+      RunOutsideModalLoops([&] {
+        stopInsideALoop = plat::ModalLoopRunning();
+        // The wait box: done once the question's caller went on.
+        plat::RunModalLoop([&] { return questionReturned || gaveUp; });
+        stopped = true;
+      });
+    });
+  });
+  bool dontAsk = false;
+  EXPECT_FALSE(AskMoveOntoScreen("One (or more) windows will not be visible on the screen.", dontAsk));
+  questionReturned = true;
+  plat::WakeModalLoops();
+  EXPECT_FALSE(dontAsk);
+  SetFormShownHook(nullptr);
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return stopped; }));
+  EXPECT_FALSE(stopInsideALoop);
+  EXPECT_FALSE(gaveUp);
+  EXPECT_EQ(shown, 1);
 }
 
 }  // namespace

@@ -1,6 +1,15 @@
 #include "Business/StartupSettings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "AppTestSupport.h"
 
@@ -86,6 +95,40 @@ TEST_F(StartupSettingsTest, UpgradeNoticeAndLaptopModeAreWrittenBack) {
   s.SetLaptopMode(false);
   again.Load(*store_);
   EXPECT_FALSE(again.laptopMode);
+}
+
+// Only a small regular file holding "1" turns the mode on; a FIFO, a device or a large file
+// there neither holds the start nor is read.
+TEST_F(StartupSettingsTest, ALaptopFlagThatIsNotASmallFileLeavesTheModeOff) {
+  const std::filesystem::path flag = DataFolder() / "laptop.mode";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(flag.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", flag); }},
+      {"large", [&] { nbtest::WriteFile(flag, "1" + std::string(1 << 20, '1')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(DataFolder());
+    std::filesystem::remove(flag);
+    c.make();
+    StartupSettings s;
+    s.laptopMode = true;
+    std::promise<void> loaded;
+    std::thread t([&] {
+      s.Load(*store_);
+      loaded.set_value();
+    });
+    if (loaded.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "the settings are still loading after 60 s";
+      const int fd = ::open(flag.c_str(), O_WRONLY | O_NONBLOCK);  // lets the reader go
+      if (fd >= 0) ::close(fd);
+    }
+    t.join();
+    EXPECT_FALSE(s.laptopMode);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,10 @@
 #include "fuzz/FramingFuzzBody.h"
 #include "tests/support/CorpusReplay.h"
+#include "tests/support/MutationRun.h"
 
 TEST(FuzzCorpusReplayTest, EveryCorpusFileRunsClean) { nbtest::ReplayCorpus(NB_NET_CORPUS_DIR, FuzzFramingOnce); }
+
+// Bounded mutations of the corpus in every build (the fuzzing build runs the libFuzzer target).
+TEST(FuzzCorpusReplayTest, MutatedCorpusFilesRunClean) {
+  nbtest::RunMutations("framing", NB_NET_CORPUS_DIR, 20000, 151, FuzzFramingOnce);
+}

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -94,6 +95,10 @@ std::unique_ptr<BrowserProfile> BrowserProfile::Open(const fs::path& browserRoot
   std::unique_ptr<BrowserProfile> profile(new BrowserProfile);
   profile->folder_ = browserRoot / (plat::SafeFileName(account) + "_" + std::to_string(pid));
   fs::create_directories(profile->folder_);
+  // The web engine makes its folders with the process's mask: the profile's folder, and the
+  // folder of the profiles, are the owner's alone, whatever is made inside them.
+  ::chmod(browserRoot.c_str(), 0700);
+  ::chmod(profile->folder_.c_str(), 0700);
   const int fd = OpenLockFile(profile->folder_, true);
   if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     profile->lockFd_ = fd;

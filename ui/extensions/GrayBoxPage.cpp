@@ -190,11 +190,12 @@ void QVFormGrayBox::OnBrowsePath(HtmlElement*, HtmlEvent*) {
 void QVFormGrayBox::PassValues(QVConfig* c) {
   if (!PassValuesFromPage(c)) return;
   NBGrayBoxWndImpl& d = window.Impl();
-  // Another library than the one held: stopped, and the log file taken again under its name.
+  // Another library than the one held: stopped, and its log let go; the new library's log
+  // opens once it is accepted at its start.
   if (d.extension && !SamePath(d.extension->DllPath(), d.GetDllPath())) {
     if (d.GetState() == 1) d.StopExtension();
     d.ShowState();
-    d.OpenLogFile();
+    d.logFile.reset();
   }
   window.ScheduleSettingsApply();
 }

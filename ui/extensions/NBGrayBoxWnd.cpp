@@ -221,8 +221,18 @@ void NBGrayBoxWndImpl::ShowState() {
 std::string NBGrayBoxWndImpl::GetDllPath() const { return ExpandEnvironment(UnescapeChars(dllName.value)); }
 
 std::string NBGrayBoxWndImpl::GetLogFolder() const {
-  if (logPath.value.empty()) return plat::UserDataFolder().string();
-  return ExpandEnvironment(UnescapeChars(logPath.value));
+  const std::filesystem::path data = plat::UserDataFolder();
+  if (logPath.value.empty()) return data.string();
+  // The folder comes with the configuration (a server's row): logs stay in the data folder,
+  // in a folder below it or in the data folder itself.
+  const std::filesystem::path named = ExpandEnvironment(UnescapeChars(logPath.value));
+  std::error_code namedError, dataError;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(named, namedError);
+  const std::filesystem::path home = std::filesystem::weakly_canonical(data, dataError);
+  if (named.is_absolute() && !namedError && !dataError &&
+      std::mismatch(home.begin(), home.end(), real.begin(), real.end()).first == home.end())
+    return real.string();
+  return data.string();
 }
 
 void NBGrayBoxWndImpl::OpenLogFile() {
@@ -277,6 +287,8 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
     return;
   }
   started = true;
+  // The library is accepted: its log opens now (a refused one opens none).
+  OpenLogFile();
   ExtensionSettings settings =
       GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
   if (wnd->GetSafeHwnd()) settings.mainWnd = wnd->GetSafeHwnd();
@@ -385,7 +397,6 @@ void NBGrayBoxWnd::LoadColumns() {
   } else if (!d.extension && !d.started) {
     d.StartExtension(false);
   }
-  d.OpenLogFile();
 }
 
 RECT NBGrayBoxWnd::GetContentSize() {

@@ -90,11 +90,13 @@ class NBGrayBoxWndImpl {
   // byHand: the user chose Start (a layout's automatic start is not).
   void StartExtension(bool byHand);
   void StopExtension();
-  // The DLL name and log path as used: unescaped, environment variables expanded.
+  // The DLL name and log path as used: unescaped, environment variables expanded; a log
+  // path outside the data folder gives the data folder.
   std::string GetDllPath() const;
   std::string GetLogFolder() const;
   // Opens or takes over the extension's log file in the log folder: the extension's name
-  // followed by the trader's, ".log" (the file its application object writes to).
+  // followed by the trader's, ".log" (the file its application object writes to). Called
+  // once a start accepted the library.
   void OpenLogFile();
   void AddRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
   // 2: no library named; 1: an extension is held or not yet unloaded; 0: stopped.

@@ -807,6 +807,11 @@ void NBVerolithWndImpl::StockInput(const EngineValuePtr& p) {
   if (!Has(p, "symbol")) return;
   const std::string symbol = EngineText(EngineMember(p, "symbol"));
   if (symbol == window.GetSymbol()) return;
+  // The page is outside input: what is not a symbol never reaches the link group.
+  if (!symbol.empty() && !nbmarketdata::IsValidSymbol(symbol)) {
+    Log("Verolith", "Not a symbol: " + symbol.substr(0, 64) + (symbol.size() > 64 ? "..." : ""));
+    return;
+  }
   auto group = window.GetGroup();
   if (!symbol.empty() && group) group->SetSymbol(symbol, 0, "", nullptr);
   if (group) Group::GetPrimaryState(group).Clear();

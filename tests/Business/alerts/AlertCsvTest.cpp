@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/CorpusReplay.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MutationRun.h"
 
 using nbconfig::AlertParams;
 
@@ -161,6 +169,44 @@ TEST_F(CsvFile, ExportThenImportReversesTheRows) {
   EXPECT_EQ(Read(), std::string(kAlertCsvHeader) + "\r\n");
 }
 
+// A file that is no alerts file at all is refused before the page's list changes, without
+// blocking on a FIFO or reading a device or a huge file whole.
+TEST_F(CsvFile, AFifoADeviceOrAHugeFileIsRefusedAndTheListKept) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"past the bound",
+       [&] {
+         Write(std::string(kAlertCsvHeader) + "\r\nNEW,1,0\r\n");
+         std::filesystem::resize_file(path, nbalerts::kAlertCsvMaxFileBytes + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    c.make();
+    boxes.clear();
+    ListModel list;
+    list.rows = {Entry("OLD", 1, 0)};
+    std::promise<bool> imported;
+    std::thread reader([&] { imported.set_value(ImportAlertCsv(path, list, 100, host)); });
+    auto got = imported.get_future();
+    if (got.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "still reading after 60 s";
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);  // lets the reader go
+      if (fd >= 0) ::close(fd);
+    }
+    reader.join();
+    EXPECT_FALSE(got.get());
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].desc.symbol, "OLD");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Could not open file:" + path.string()});
+  }
+}
+
 TEST_F(CsvFile, ImportSkipsBadDuplicateAndOverlongLinesAndStopsAtTheLimit) {
   std::string text = "whatever header\r\n\r\nA,1,0\r\nA,1,0,,,,Yellow,Yes,other note\r\nABC,0,0\r\n";
   text += "LONG,1,0,,,,Yellow,Yes," + std::string(4000, 'n') + "\r\n";
@@ -293,6 +339,22 @@ TEST(AlertCsvLine, FuzzCorpusReplays) {
   EXPECT_EQ(big.params.expiryYear, 32767);
   EXPECT_EQ(big.params.expiryMonth, 255);
   EXPECT_EQ(big.params.expiryDay, 1);
+}
+
+// Bounded mutations of the line corpus, and of whole files through the import (quoted line
+// breaks joined, the limit kept).
+TEST(AlertCsvLine, MutatedCorpusRunsClean) {
+  nbtest::RunMutations("alert-line", NB_ALERT_CSV_CORPUS, 20000, 151,
+                       [](const uint8_t* d, size_t n) { LLVMFuzzerTestOneInput(d, n); });
+}
+
+TEST_F(CsvFile, MutatedFilesImportWithinTheLimit) {
+  nbtest::RunMutations("alert-file", NB_ALERT_FILE_CORPUS, 800, 151, [&](const uint8_t* d, size_t n) {
+    Write(std::string(reinterpret_cast<const char*>(d), n));
+    ListModel list;
+    ASSERT_TRUE(ImportAlertCsv(path, list, 3, host));
+    EXPECT_LE(list.rows.size(), 3u);
+  });
 }
 
 }  // namespace

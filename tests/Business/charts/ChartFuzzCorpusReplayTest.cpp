@@ -5,6 +5,7 @@
 #include "fuzz/ChartFuzzBody.h"
 #include "sim/HistChartServer.h"
 #include "tests/support/CorpusReplay.h"
+#include "tests/support/MutationRun.h"
 
 TEST(ChartFuzzCorpusReplayTest, EveryCorpusFileRunsClean) {
   nbtest::ReplayCorpus(NB_CHART_CORPUS_DIR, [](const uint8_t* d, size_t n) { FuzzChartCodecOnce(d, n); });
@@ -15,4 +16,10 @@ TEST(ChartFuzzCorpusReplayTest, EveryCorpusFileRunsClean) {
                            nbsim::HistChartServer::CompressedFrame(8, 2, "ABC", nbsim::HistChartServer::Payload(8, "2", "ABC", bars, 0, 1)) +
                            nbsim::HistChartServer::CompressedFrame(8, 1, "ABC", nbsim::HistChartServer::Payload(8, "1", "ABC", bars, 1, 2));
   EXPECT_EQ(FuzzChartCodecOnce(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 5);
+}
+
+// Bounded mutations of the corpus in every build (the fuzzing build runs the libFuzzer target).
+TEST(ChartFuzzCorpusReplayTest, MutatedCorpusFilesRunClean) {
+  nbtest::RunMutations("charts", NB_CHART_CORPUS_DIR, 10000, 151,
+                       [](const uint8_t* d, size_t n) { FuzzChartCodecOnce(d, n); });
 }

@@ -1,5 +1,6 @@
 #include "fuzz/NewsFuzzBody.h"
 #include "tests/support/CorpusReplay.h"
+#include "tests/support/MutationRun.h"
 
 TEST(NewsFuzzCorpusReplayTest, EveryNewsCorpusFileRunsClean) {
   nbtest::ReplayCorpus(NB_NEWS_CORPUS_DIR "/news", [](const uint8_t* d, size_t n) { FuzzNewsParserOnce(d, n); });
@@ -12,4 +13,12 @@ TEST(NewsFuzzCorpusReplayTest, EveryTickerAlertCorpusFileRunsClean) {
   nbtest::ReplayCorpus(NB_NEWS_CORPUS_DIR "/talert", [](const uint8_t* d, size_t n) { FuzzTickerAlertParserOnce(d, n); });
   const std::string seed = "x|1|AAPL|25.5|0.35|0|0|Q|F|120.5|36000|@\nx|306|.DKIDX|1|2|\nhalf|1|";
   EXPECT_EQ(FuzzTickerAlertParserOnce(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 2);
+}
+
+// Bounded mutations of the corpora in every build (the fuzzing build runs the libFuzzer targets).
+TEST(NewsFuzzCorpusReplayTest, MutatedCorpusFilesRunClean) {
+  nbtest::RunMutations("news", NB_NEWS_CORPUS_DIR "/news", 20000, 151,
+                       [](const uint8_t* d, size_t n) { FuzzNewsParserOnce(d, n); });
+  nbtest::RunMutations("talert", NB_NEWS_CORPUS_DIR "/talert", 10000, 151,
+                       [](const uint8_t* d, size_t n) { FuzzTickerAlertParserOnce(d, n); });
 }

@@ -171,4 +171,30 @@ TEST_F(LogSessionTest, EntriesKeepTheirLoggingTimeAndAreWrittenBeforeAClose) {
   EXPECT_EQ(ReadFile(dir_ / "held.log"), "260310_10:00:00.000   C first\r\n260310_10:01:30.000   C second\r\n");
 }
 
+// A line quotes a few KiB of what it was handed and says how much it left out: a page, a
+// server or a file can hand a log line megabytes.
+TEST_F(LogSessionTest, ALineQuotesAtMostAFewKiBAndTheLengthOfTheRest) {
+  const std::string eAcute = "\xC3\xA9";
+  struct Case {
+    const char* name;
+    std::string category, text;
+    std::string writtenCategory, writtenText;
+  } cases[] = {
+      {"short", "C", "as it stands", "C", "as it stands"},
+      {"at the bound", "C", std::string(4096, 'a'), "C", std::string(4096, 'a')},
+      {"5 MiB", "C", std::string(5u << 20, 'p'), "C", std::string(4096, 'p') + "... (5238784 more bytes)"},
+      {"a character across the bound", "C", std::string(4095, 'a') + eAcute + std::string(10, 'b'), "C",
+       std::string(4095, 'a') + "... (12 more bytes)"},
+      {"long category", std::string(300, 'K'), "t", std::string(256, 'K') + "... (44 more bytes)", "t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / (std::string(c.name) + ".log");
+    auto file = session_->GetLogFile(c.name, path);
+    file->OnLogMessage(c.category, c.text);
+    session_->Drain();
+    EXPECT_EQ(ReadFile(path), LogFile::FormatLine(clock_.NowTicks(), c.writtenCategory, c.writtenText) + "\r\n");
+  }
+}
+
 }  // namespace

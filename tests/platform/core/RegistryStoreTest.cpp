@@ -2,7 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -231,4 +236,56 @@ TEST(RegistryStore, AProblemThatPersistsIsPrintedOnce) {
   size_t lines = 0;
   for (char c : printed) lines += c == '\n';
   EXPECT_EQ(lines, 1u) << printed;
+}
+
+// What someone with write access to the folder puts where the store should be: start never
+// waits on it nor reads without end; it is set aside as a damaged file is, and the next
+// write starts a fresh store.
+TEST(RegistryStore, AFifoADeviceOrAHugeFileIsSetAsideAsDamaged) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file: a FIFO"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file: a device"},
+      {"past the bound",
+       [](const fs::path& p) {
+         WriteFile(p, "NimbrelRegistry 1\n");
+         fs::resize_file(p, RegistryStore::kMaxFileBytes + 1);
+       },
+       "larger than 16777216 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.path / "r";
+    c.make(file);
+    // Made on another thread: a store that blocks on the FIFO is released by a writer.
+    std::string error;
+    std::optional<bool> wrote;
+    std::promise<void> done;
+    std::thread t([&] {
+      RegistryStore s(file);
+      error = s.LoadError();
+      wrote = s.SetDword("A", "v", 5);
+      done.set_value();
+    });
+    if (done.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "the store is still reading after 60 s";
+      int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    t.join();
+    EXPECT_NE(error.find("is damaged (" + std::string(c.why) + "); kept as " + file.string() + ".corrupt-"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(wrote, true);
+    EXPECT_EQ(RegistryStore(file).GetDword("A", "v"), 5u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir.path)) aside += e.path().filename().string().rfind("r.corrupt-", 0) == 0;
+    EXPECT_EQ(aside, 1);
+  }
 }

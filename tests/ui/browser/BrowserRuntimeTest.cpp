@@ -1,6 +1,7 @@
 // The engine runtime: the profile folder, its lock and the removal of profiles nobody holds,
 // with another process holding a lock; the user agent.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -108,6 +109,21 @@ TEST(BrowserProfile, RemovesOnlyTheFoldersNobodyHolds) {
   EXPECT_FALSE(fs::exists(first));
   EXPECT_TRUE(fs::exists(second->Folder()));
   EXPECT_TRUE(fs::exists(live));
+}
+
+// The profile holds the pages' cookies and storage: its folder and the folder of the profiles
+// are the owner's alone, made so under a lax mask too.
+TEST(BrowserProfile, TheFoldersAreTheOwnersAlone) {
+  TempRoot root;
+  const fs::path browser = root.path / "browser";
+  const mode_t mask = ::umask(022);
+  auto profile = BrowserProfile::Open(browser, "trader", 77);
+  ::umask(mask);
+  for (const fs::path& folder : {browser, profile->Folder()}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
 }
 
 TEST(BrowserProfile, AFolderHeldElsewhereIsUsedButCleansNothing) {

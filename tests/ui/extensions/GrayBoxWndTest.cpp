@@ -4,6 +4,9 @@
 // the "Extension" settings page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "tests/ui/html/HtmlTestSupport.h"
 
 #include <stdlib.h>
@@ -113,7 +116,11 @@ struct GrayBoxWindow : testing::Test {
   std::string refused_;  // a refusal no wait asked for
   nbtest::GiveUpWaitsWhen refusedEarlier_{[this] { return refused_; }};
 
+  std::optional<std::string> dataDir_;
   GrayBoxWindow() {
+    // The window's log folder (LP) is the data folder: logs stay inside it.
+    if (const char* d = std::getenv("NB_DATA_DIR")) dataDir_ = d;
+    ::setenv("NB_DATA_DIR", folder.c_str(), 1);
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080});
     QVConfig::current = &config;
@@ -137,6 +144,10 @@ struct GrayBoxWindow : testing::Test {
     SetScreenDpiProvider(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    if (dataDir_)
+      ::setenv("NB_DATA_DIR", dataDir_->c_str(), 1);
+    else
+      ::unsetenv("NB_DATA_DIR");
   }
   // A window made from a layout whose embedded settings are the text ("DN:...,AS:1").
   NBGrayBoxWnd* Open(const std::string& dll, bool autoStart) {
@@ -490,11 +501,10 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
 }
 
 // OK with another library typed in while the extension runs stops it and starts nothing.
-// The window opens its extension's log file (the extension's name, then the trader's) when it
-// is made, the file the extension's application object then takes over, and again under the
-// new name and folder when its settings page is accepted with another library than the one
-// held; an accept that keeps the library keeps the file.
-TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndWhenAnAcceptedPageChangesTheLibrary) {
+// The window opens its extension's log file (the extension's name, then the trader's) once a
+// start accepted the library, the file the extension's application object then takes over;
+// an accept that keeps the library keeps the file, one with another library lets it go.
+TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenTheLibraryIsAcceptedAndLetGoWithIt) {
   LogSession session(Strand::Create(AppRuntime::DefaultPort()));
   GrayBoxWndHooks::Instance().settings = [&session] {
     ExtensionSettings s;
@@ -504,14 +514,14 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndWhenAnAcceptedPageChangesTheL
   };
   NBGrayBoxWnd* wnd = Open(SamplePath(), false);
   NBGrayBoxWndImpl& d = wnd->Impl();
+  EXPECT_FALSE(d.logFile) << "not before a start accepted the library";
+  d.startStop->Impl().onSelect(0);
+  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
   ASSERT_TRUE(d.logFile);
   EXPECT_EQ(d.logFile->Path(), folder / "sampletrader.log");
   EXPECT_EQ(session.GetLogFile("sampletrader", folder / "sampletrader.log"), d.logFile) << "one file, taken over";
   session.Drain();
   EXPECT_TRUE(std::filesystem::exists(folder / "sampletrader.log"));
-
-  d.startStop->Impl().onSelect(0);
-  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
   auto page = Page(*wnd);
   ASSERT_TRUE(page);
   std::filesystem::create_directories(folder / "logs");
@@ -523,11 +533,10 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndWhenAnAcceptedPageChangesTheL
   Type(*page->form, u"dll_name", (folder / "other.so").string());
   Type(*page->form, u"log_path", (folder / "logs").string());
   page->SavePage();
-  ASSERT_TRUE(d.logFile);
-  EXPECT_EQ(d.logFile->Path(), folder / "logs" / "othertrader.log");
+  EXPECT_FALSE(d.logFile) << "the new library is not accepted yet";
   ASSERT_TRUE(rt_test::PumpUntil([&] { return !d.started; }));
   session.Drain();
-  EXPECT_TRUE(std::filesystem::exists(folder / "logs" / "othertrader.log"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "logs" / "othertrader.log"));
   page.reset();
   wnd->DestroyWindow();
   // A window without a library opens none: the trader's name alone names the program's log.
@@ -536,6 +545,59 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndWhenAnAcceptedPageChangesTheL
   empty->DestroyWindow();
   session.Drain();
   EXPECT_FALSE(std::filesystem::exists(folder / "trader.log"));
+}
+
+// The log folder comes with the configuration, a server's row: a folder outside the data
+// folder gives the data folder, and a library that is refused opens no log at all.
+TEST_F(GrayBoxWindow, ExtensionLogsStayInTheDataFolderAndOpenOnlyForAnAcceptedLibrary) {
+  LogSession session(Strand::Create(AppRuntime::DefaultPort()));
+  GrayBoxWndHooks::Instance().settings = [&session] {
+    ExtensionSettings s;
+    s.logSession = &session;
+    s.traderName = "trader";
+    return s;
+  };
+  const std::filesystem::path outside = folder.parent_path() / (folder.filename().string() + "-outside");
+  std::filesystem::create_directories(folder / "logs");
+  const struct {
+    const char* name;
+    std::string logPath;
+    std::filesystem::path used;
+  } cases[] = {
+      {"outside", outside.string(), folder},
+      {"the root", "/", folder},
+      {"climbing out", (folder / "logs" / ".." / ".." / "elsewhere").string(), folder},
+      {"relative", "logs", folder},
+      {"below", (folder / "logs").string(), folder / "logs"},
+      {"the data folder", folder.string(), folder},
+  };
+  NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  NBGrayBoxWndImpl& d = wnd->Impl();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.logPath.value = c.logPath;
+    EXPECT_EQ(d.GetLogFolder(), c.used.string());
+  }
+  d.logPath.value = outside.string();
+  d.startStop->Impl().onSelect(0);
+  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
+  ASSERT_TRUE(d.logFile);
+  EXPECT_EQ(d.logFile->Path(), folder / "sampletrader.log");
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  wnd->DestroyWindow();
+
+  const std::filesystem::path world = folder / "world";
+  std::filesystem::create_directories(world);
+  ::chmod(world.c_str(), 0777);
+  const std::string library = (world / "placed.so").string();
+  std::filesystem::copy_file(SamplePath(), library);
+  NBGrayBoxWnd* refused = Open(library, false);
+  refused->Impl().startStop->Impl().onSelect(0);
+  EXPECT_TRUE(Until(*refused, "Unable to load " + library + " : in a folder writable by other users: " + world.string()));
+  EXPECT_FALSE(refused->Impl().logFile);
+  refused->DestroyWindow();
+  session.Drain();
+  EXPECT_FALSE(std::filesystem::exists(folder / "placedtrader.log"));
 }
 
 TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {

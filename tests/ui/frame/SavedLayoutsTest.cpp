@@ -6,8 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
@@ -133,6 +139,42 @@ TEST_F(SavedLayoutsTest, RejectedAndMissingFilesChangeNothing) {
   std::string why;
   EXPECT_FALSE(SavedLayouts::Write(t.config, dir / "afile" / "below.nbc", &why));
   EXPECT_FALSE(why.empty());
+}
+
+// What is not a layout file at all is rejected unread, without blocking on a FIFO or
+// reading a device or a huge file whole; the settings stay.
+TEST_F(SavedLayoutsTest, AFifoADeviceOrAHugeFileIsRejectedUnread) {
+  LayoutTree t;
+  t.text.Set("kept", false);
+  const std::filesystem::path file = dir / "odd.nbc";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+      {"past the bound",
+       [&] {
+         std::ofstream(file, std::ios::binary) << "Version 1\r\nText|huge\r\n";
+         std::filesystem::resize_file(file, SavedLayouts::kMaxFileBytes + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    c.make();
+    std::promise<SavedLayouts::ReadResult> result;
+    std::thread reader([&] { result.set_value(SavedLayouts::Read(t.config, file)); });
+    auto got = result.get_future();
+    if (got.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "still reading after 60 s";
+      const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);  // lets the reader go
+      if (fd >= 0) ::close(fd);
+    }
+    reader.join();
+    EXPECT_EQ(got.get(), SavedLayouts::ReadResult::kRejected);
+    EXPECT_EQ(t.text.value, "kept");
+  }
 }
 
 TEST_F(SavedLayoutsTest, RevertPutsBackLayoutValuesOnly) {

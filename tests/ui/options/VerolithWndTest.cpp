@@ -186,6 +186,33 @@ TEST_F(VerolithTest, MessageShapesAndTheTestHook) {
   EXPECT_EQ(dialogs, (std::vector<std::string>{"42"}));
 }
 
+// The page names the link group's symbol; what is not a symbol (too long, not beginning as
+// one) is refused with a line and the group keeps its symbol.
+TEST_F(VerolithTest, StockInputTakesOnlySymbols) {
+  Ready();
+  const struct {
+    const char* name;
+    std::string symbol;
+    bool taken;
+  } cases[] = {
+      {"a symbol", "MSFT", true},
+      {"an index", ".DJI", true},
+      {"5 MiB", std::string(5u << 20, 'A'), false},
+      {"36 characters", std::string(36, 'Q'), false},
+      {"markup", "<img src=x>", false},
+      {"a digit first", "1234", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    group->SetSymbol("IBM", 0, "", nullptr);
+    Settle();
+    lines.clear();
+    Page(R"(["event","nb-trader-verolith-stock-input",{"symbol":")" + c.symbol + R"("}])");
+    EXPECT_EQ(group->GetSymbol(), c.taken ? c.symbol : "IBM");
+    EXPECT_EQ(Logged("Verolith").size(), c.taken ? 0u : 1u);
+  }
+}
+
 TEST_F(VerolithTest, ParseLegs) {
   const struct {
     std::string legs;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "config/QVConfig.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
+#include "platform/core/KeptFile.h"
 #include "ui/frame/groups/FrameAdminCommands.h"
 
 namespace nbui::frame {
@@ -86,15 +86,29 @@ bool Write(const QVConfig& config, const std::filesystem::path& path, std::strin
   return false;
 }
 
-ReadResult Read(QVConfig& config, const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::kCannotOpen;
-  std::stringstream whole;
-  whole << in.rdbuf();
-  if (in.bad()) return ReadResult::kCannotOpen;
-  whole.clear();
-  whole.seekg(0);
+ReadResult ReadText(const std::filesystem::path& path, std::string& text) {
+  switch (plat::ReadKeptFile(path, text, nullptr, kMaxFileBytes)) {
+    case plat::KeptFileRead::kRead:
+      return ReadResult::kLoaded;
+    case plat::KeptFileRead::kNotRegular:
+    case plat::KeptFileRead::kTooLarge:
+      return ReadResult::kRejected;
+    case plat::KeptFileRead::kMissing:
+    case plat::KeptFileRead::kFailed:
+      break;
+  }
+  return ReadResult::kCannotOpen;
+}
+
+ReadResult Apply(QVConfig& config, const std::string& text) {
+  std::istringstream whole(text);
   return config.ReadLayoutText(whole) ? ReadResult::kLoaded : ReadResult::kRejected;
+}
+
+ReadResult Read(QVConfig& config, const std::filesystem::path& path) {
+  std::string text;
+  const ReadResult read = ReadText(path, text);
+  return read == ReadResult::kLoaded ? Apply(config, text) : read;
 }
 
 void Revert(QVConfig& config) {

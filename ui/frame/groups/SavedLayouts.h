@@ -2,6 +2,7 @@
 // Layout files: the user's saved layouts, the predefined ones and the login snapshot, all
 // holding the configuration's layout text with CR LF line ends. Names made from the owner
 // name stay one file name inside the data folder.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,7 +35,14 @@ bool EnsureFolder(const std::filesystem::path& folder, std::string& why);
 bool Write(const nbconfig::QVConfig& config, const std::filesystem::path& path, std::string* why = nullptr);
 
 enum class ReadResult { kLoaded, kCannotOpen, kRejected };
-// Reads the whole file first, then applies it; a rejected text changes nothing.
+// A layout file larger than this (64 MiB, far past any layout written) is rejected unread.
+inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
+// The file's whole text, read without blocking: kRejected for what is not a regular file
+// (a FIFO, a device) or is larger than kMaxFileBytes, kCannotOpen when it cannot be read.
+ReadResult ReadText(const std::filesystem::path& path, std::string& text);
+// Applies a layout text; a rejected text changes nothing.
+ReadResult Apply(nbconfig::QVConfig& config, const std::string& text);
+// ReadText, then Apply.
 ReadResult Read(nbconfig::QVConfig& config, const std::filesystem::path& path);
 
 // Puts the layout values (category 4) back to what they were at login.

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "Business/Application.h"
@@ -508,25 +507,25 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
       if (path.empty()) return true;
       what = "Import from File";
     }
-    // A file that cannot be opened leaves the frames as they are.
-    if (!std::ifstream(path).is_open()) {
-      Notice(SavedLayouts::CannotOpenText(what, path));
-      return true;
+    // A file that cannot be opened, or that is no layout file at all (a FIFO, a device, a
+    // file past the bound), leaves the frames as they are; it is read once, whole, first.
+    std::string text;
+    switch (SavedLayouts::ReadText(path, text)) {
+      case SavedLayouts::ReadResult::kCannotOpen:
+        Notice(SavedLayouts::CannotOpenText(what, path));
+        return true;
+      case SavedLayouts::ReadResult::kRejected:
+        Notice(SavedLayouts::RejectedText(path));
+        return true;
+      case SavedLayouts::ReadResult::kLoaded:
+        break;
     }
     if (predefined)
       HideFramesForLoad(false);
     else
       CloseAllDetachedFrames(true);
-    switch (SavedLayouts::Read(*config, path)) {
-      case SavedLayouts::ReadResult::kCannotOpen:
-        Notice(SavedLayouts::CannotOpenText(what, path));
-        break;
-      case SavedLayouts::ReadResult::kRejected:
-        Notice(SavedLayouts::RejectedText(path));
-        break;
-      case SavedLayouts::ReadResult::kLoaded:
-        break;
-    }
+    if (SavedLayouts::Apply(*config, text) == SavedLayouts::ReadResult::kRejected)
+      Notice(SavedLayouts::RejectedText(path));
   }
   // The frame is rebuilt from the configuration: appearance, caption, strip, pages and, for
   // the loaded style, its height and menu bar or caption colours.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/QVConfig.h"
+#include "platform/core/DataPaths.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/extensions/GrayBoxPage.h"
@@ -95,7 +96,9 @@ TEST_F(GrayBoxPageLive, ShowsTheSettingsAndReadsATypedFolder) {
   EvalScript(page->control, "document.getElementById('log_path').value = '/var/log/ext';");
   ASSERT_TRUE(MirrorShows([&] { return Doc().GetValue("log_path", folder) && folder == "/var/log/ext"; })) << folder;
   page->SaveHtml();
-  EXPECT_EQ(wnd.Impl().GetLogFolder(), "/var/log/ext");
+  EXPECT_NE(wnd.Impl().logPath.value.find("/var/log/ext"), std::string::npos) << wnd.Impl().logPath.value;
+  // A folder outside the data folder is read, and the logs stay in the data folder.
+  EXPECT_EQ(wnd.Impl().GetLogFolder(), plat::UserDataFolder().string());
 }
 
 // The page puts the focus on the library field: keys typed then reach that field, not the

@@ -692,8 +692,8 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   });
   // The security master's contract type names are the trader's "OptContractTypes", kept in
   // step with every change (the option texts are also made off the windows' thread).
-  const auto contractTypes = [config] {
-    if (QVConfig::current == config && config->Quotes())
+  const auto contractTypes = [this, config] {
+    if (config == CurrentConfig() && config->Quotes())
       nbsecmaster::SetOptionContractTypes(config->Quotes()->OptContractTypes.value);
   };
   if (config->Quotes()) config->Handlers().Impl().AddCallback(&config->Quotes()->OptContractTypes, contractTypes);

@@ -690,6 +690,13 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   config->Handlers().Impl().AddCallback(&config->Test().QuoteDrops, [config] {
     if (QVConfig::current == config) SetQuoteDrops(config->Test().QuoteDrops.value);
   });
+  // The security master's contract type names are the trader's "OptContractTypes", kept in
+  // step with every change (the option texts are also made off the windows' thread).
+  const auto contractTypes = [this, config] {
+    if (config == CurrentConfig() && config->Quotes())
+      nbsecmaster::SetOptionContractTypes(config->Quotes()->OptContractTypes.value);
+  };
+  if (config->Quotes()) config->Handlers().Impl().AddCallback(&config->Quotes()->OptContractTypes, contractTypes);
   QVConfig::Hooks& hooks = config->NeighbourHooks();
   hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
@@ -705,7 +712,8 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.updateQuoteData = [](bool ecnsOnly) { GlobalQuoteData::Update(ecnsOnly); };
   hooks.quoteGeneralOp = [](int op) { QuoteDataConfig::GeneralOp(op); };
   config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
-  config->AddAfterLoad([this, config] {
+  config->AddAfterLoad([this, config, contractTypes] {
+    contractTypes();
     if (config == CurrentConfig()) QuoteDataConfig::Load(*config, impl_->MarketStatus());
     if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config);
   });

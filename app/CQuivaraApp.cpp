@@ -232,7 +232,7 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame)
     env.versionNotice = [this](const std::string& program, bool& dontShowAgain) {
       std::vector<std::string> notes;
-      if (frame_ && frame_->releaseNotes) notes = frame_->releaseNotes();
+      if (frame_) notes = frame_->ReleaseNotes();
       return RunNewVersionNotice(program, notes, dontShowAgain);
     };
   // The frame's own moves snap to the monitors, and to the detached frames while Ctrl keeps

@@ -220,12 +220,16 @@ const ProgramSlot kSlots[] = {
 
 std::vector<std::string> CheckProgramHooks(Application& app, bool frameShown) {
   std::vector<std::string> missing;
+  size_t checked = 0;
   for (const ProgramSlot& slot : kSlots) {
     if (slot.when == When::kFrameShown && !frameShown) continue;
+    ++checked;
     if (slot.filled(app)) continue;
     missing.emplace_back(slot.name);
     app.Log("Startup", std::string("Program hook not filled: ") + slot.name);
   }
+  app.Log("Startup", "Program hooks checked: " + std::to_string(checked) + ", not filled: " +
+                         std::to_string(missing.size()));
   return missing;
 }
 

@@ -467,7 +467,7 @@ bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse) {
 }
 
 double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, double price, double* outPrice,
-                        int32_t* outScale, std::string_view securityClass) {
+                        int32_t* outScale) {
   int32_t scale = 1000000;
   if (!exact) {
     if (price < kPriceTolerance) {
@@ -475,7 +475,7 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
       if (outScale) *outScale = 0;
       return 0;
     }
-    scale = PriceGrid::TicksPerDollar(securityClass, price);
+    scale = PriceGrid::TicksPerDollar(symData.securityType, price);
   }
   double rounded = RoundToFraction(price, scale, roundDown ? 1 : 2);
   if (outPrice) *outPrice = rounded;

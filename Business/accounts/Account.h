@@ -563,9 +563,10 @@ auto FindSharedByKey(const Key& key, const Map& map) -> typename Map::mapped_typ
 // Whether an order may go to SOES instead of its route.
 bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse);
 
-// A price rounded to the symbol's scale: 1000000 exact, else 10000 for OTC ("O") or a price
-// below 1.01, else 100; down or up. A price below 1e-8 (not exact) gives 0.
+// A price rounded to the symbol's scale: 1000000 exact, else 10000 when the symbol's
+// one-letter security class is "O" (OTC) or the price is below 1.01, else 100; down or up.
+// A price below 1e-8 (not exact) gives 0.
 double RoundSymbolPrice(const nborders::SymData& symData, bool exact, bool roundDown, double price, double* outPrice,
-                        int32_t* outScale, std::string_view securityClass = {});
+                        int32_t* outScale);
 
 }  // namespace nbaccounts

@@ -72,6 +72,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using plat::CRect;
+using plat::IDCANCEL;
 using plat::IDOK;
 using plat::RECT;
 using nbbusiness::Application;
@@ -120,7 +121,8 @@ class MainFrameShutdownTest : public AppWithLogin {
   // Rows the server holds for the user before the login.
   virtual void Seed() {}
   virtual std::string User() const { return "trader7"; }
-  QVFrameWnd& MakeFrame(std::filesystem::path program = {}) {
+  QVFrameWnd& MakeFrame(std::filesystem::path program = {},
+                        const std::function<void(QVFrameWnd::Environment&)>& more = nullptr) {
     QVFrameWnd::Environment env;
     env.app = app_.get();
     env.endProgram = [this](int32_t code) { ends_.push_back(code); };
@@ -131,6 +133,7 @@ class MainFrameShutdownTest : public AppWithLogin {
       chooserCalls_.push_back((save ? "save " : "open ") + folder.filename().string() + " " + proposed);
       return chosen_;
     };
+    if (more) more(env);
     frame_ = std::make_unique<QVFrameWnd>(std::move(env));
     frame_->InitializeNB();
     return *frame_;
@@ -234,6 +237,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, LogoutPingTest,
                                            PingCase{"NoConnection", Answer::Echo, false, false, 3},
                                            PingCase{"SecondPing", Answer::Echo, true, true, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Once the login's layout is written, the new-version notice is offered when the
+// configuration's release notes ("ProdVersionMac", the current version first) name a version
+// newer than the program's, and not when they name the program's own.
+TEST_F(MainFrameShutdownTest, TheNewVersionNoticeFollowsTheConfigurationsReleaseNotes) {
+  QVConfig* config = app_->CurrentConfig();
+  ASSERT_NE(config, nullptr);
+  StartupSettings settings;
+  std::vector<std::string> offered;
+  QVFrameWnd& frame = MakeFrame({}, [&](QVFrameWnd::Environment& env) {
+    env.settings = &settings;
+    env.versionNotice = [&](const std::string& program, bool&) {
+      offered.push_back(program);
+      return IDCANCEL;
+    };
+  });
+  config->Settings().ProdVersionMac.value = {Application::GetVersionText()};
+  frame.WriteLoginSnapshot();
+  PumpPending();
+  EXPECT_TRUE(offered.empty()) << "the program is current";
+  config->Settings().ProdVersionMac.value = {"999.0.0", "Faster fills"};
+  EXPECT_EQ(frame.ReleaseNotes(), (std::vector<std::string>{"999.0.0", "Faster fills"}));
+  frame.WriteLoginSnapshot();
+  EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); }));
+  EXPECT_EQ(offered, std::vector<std::string>{Application::GetVersionText()});
+}
 
 TEST_F(MainFrameShutdownTest, ARestartHandsTheLoginToOneNewProcess) {
   std::filesystem::path script = DataFolder() / "restart.sh";

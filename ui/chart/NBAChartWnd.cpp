@@ -647,8 +647,7 @@ void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   item(kTrading, "Trading");
   AppendSeparator(menu);
   item(kSpikes, "Correct For Spikes", true, m.DrawParam()->shared.spikeCorrection);
-  const auto& env = ToolWindowEnvironment::Instance();
-  if (env.debugMode && env.debugMode()) {
+  if (DebugSwitchOn()) {
     AppendSeparator(menu);
     item(kSaveToFile, "Save to File");
   }

@@ -8,6 +8,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/GdiObjects.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/BuiltInLayouts.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/QVResources.h"
@@ -114,20 +115,6 @@ void MoveDown(CWnd& form, int id, int dy) {
 
 }  // namespace
 
-std::shared_ptr<FormLayout> MakeLOEOrderConfirmLayout() {
-  auto layout = MakeFormLayout(
-      std::make_shared<DEBackground>(DpiRect::ToPixels(0, 0, 272, 145), Classic(kListFill)));
-  const COLORREF white = Classic(kListText);
-  const auto text = [&](const char* s, int x, int y, int units, bool bold) {
-    const auto* font = QVResources::TextFontOf(GetStyleFont(LoePx(units), bold));
-    layout->Add(std::make_shared<DEText>(s, POINT{LoePx(x), LoePx(y)}, font, white));
-  };
-  text("", 40, 5, 14, true);
-  text("Confirm List Orders", 80, 12, 12, true);
-  text("Please confirm submission of these orders:", 7, 31, 12, false);
-  return layout;
-}
-
 BEGIN_MESSAGE_MAP(LOEOrderConfirm, QVForm)
   ON_WM_CTLCOLOR()
   ON_WM_MEASUREITEM()
@@ -135,7 +122,7 @@ BEGIN_MESSAGE_MAP(LOEOrderConfirm, QVForm)
 END_MESSAGE_MAP()
 
 LOEOrderConfirm::LOEOrderConfirm(CWnd* parent)
-    : QVForm((RegisterLOETemplate(), kLOEOrderConfirmTemplate), MakeLOEOrderConfirmLayout(), parent) {}
+    : QVForm((RegisterLOETemplate(), kLOEOrderConfirmTemplate), nbui::controls::MakeConfirmDialogLayout(), parent) {}
 
 LOEOrderConfirm::~LOEOrderConfirm() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();

@@ -29,9 +29,6 @@ constexpr int kLOEOrderList = 11239;
 constexpr int kLOETotalLabel = 11320;
 constexpr int kLOETotal = 11321;
 
-// The form face: 272 by 145 layout units with the title and the request line.
-std::shared_ptr<nbui::controls::FormLayout> MakeLOEOrderConfirmLayout();
-
 class LOEOrderConfirm : public nbui::controls::QVForm {
  public:
   explicit LOEOrderConfirm(plat::CWnd* parent);

@@ -310,6 +310,9 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
     applicationAttachment_ = app->Subscribe(observer_.get());
   if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
+  // The level 1 window's size classes start at its layout's widths.
+  if (windowKind == kKindLevel1 && layout && metrics.widthBreakpoints.empty())
+    metrics.widthBreakpoints = static_cast<const LayoutQuote*>(layout.get())->level1.widthBreakpoints;
   if (windowKind == kKindMontage) {
     look_.SetSeparatorColor(Luminance(BgColor(Config(), 1)) >= 0.5 ? 0 : 0xFFFFFF);
     divider_.UseCursor(LoadCursor(nullptr, IDC_NB_SPLIT));

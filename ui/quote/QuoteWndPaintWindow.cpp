@@ -553,14 +553,20 @@ void QVQuoteWnd::PaintLevel1Window(nbui::draw::Canvas& canvas, const RECT& paint
                                                       : cell.left + (cell.right - cell.left) / 3;
       canvas.DrawTextInRect(std::to_string(fig.size), &look_.Fonts().lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
       if (l1_.visibleFieldCount != 0) {
-        // The integer part up to the split, then exactly three fraction digits.
+        // The integer part up to the split, then exactly three fraction digits; with the
+        // layout's split the parts move apart by s = 5 x (size class + 1): the integer part
+        // ends s / 2 right of the split, the fraction starts s + s / 2 right of it.
         const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
-        const int split = offsets.priceSplit >= 0
-                              ? cell.right - offsets.priceSplit
-                              : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &look_.Fonts().fractionFont).cx) - 2;
+        const int s = 5 * (l1_.visibleFieldCount + 1);
+        const bool laidOut = offsets.priceSplit >= 0;
+        const int split = laidOut ? cell.right - offsets.priceSplit
+                                  : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &look_.Fonts().fractionFont).cx) - 2;
         canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &look_.Fonts().priceFont, valueColour,
-                              RECT{sizeEdge, cell.top, split, cell.bottom}, 2, 1);
-        canvas.DrawTextInRect(fraction, &look_.Fonts().fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
+                              RECT{sizeEdge, cell.top, laidOut ? split + s / 2 : split, cell.bottom}, 2, 1);
+        canvas.DrawTextInRect(fraction, &look_.Fonts().fractionFont, valueColour,
+                              laidOut ? RECT{split + s + s / 2, cell.top, cell.right - offsets.priceMargin, cell.bottom}
+                                      : RECT{split, cell.top, cell.right, cell.bottom},
+                              0, 1);
       } else {
         canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &look_.Fonts().priceFont, valueColour,
                               RECT{sizeEdge, cell.top, cell.right - offsets.priceMargin, cell.bottom}, 2, 1);

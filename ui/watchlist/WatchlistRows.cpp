@@ -9,6 +9,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
+#include "config/QVConfigTest.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
@@ -21,7 +22,6 @@
 #include "runtime/TextHelpers.h"
 
 using nbui::frame::Group;
-using nbui::frame::ToolWindowEnvironment;
 
 using nborders::IsTestSymbol;
 using nbui::grid::COL_INSIDE;
@@ -345,9 +345,10 @@ std::shared_ptr<WatchlistRow> MakeWatchlistRow(const WatchlistItem& item) {
 }
 
 std::function<bool()>& WatchlistSumsTestSymbols() {
+  // The logged-in trader's "TestMode".
   static std::function<bool()> testSymbols = [] {
-    const auto& testMode = ToolWindowEnvironment::Instance().testMode;
-    return testMode && testMode();
+    const nbconfig::ConfigValueBool* testMode = nbconfig::QVConfigTest::GlobalSwitches().testMode;
+    return testMode && testMode->value;
   };
   return testSymbols;
 }

@@ -424,7 +424,8 @@ TEST(AccountPrices, RoundSymbolPrice) {
   for (const auto& c : cases) {
     double out = -1;
     int32_t scale = -1;
-    double r = RoundSymbolPrice(d, c.exact, c.down, c.price, &out, &scale, c.securityClass);
+    d.securityType = c.securityClass;  // the symbol's own class
+    double r = RoundSymbolPrice(d, c.exact, c.down, c.price, &out, &scale);
     EXPECT_NEAR(r, c.result, 1e-9) << c.price;
     EXPECT_NEAR(out, c.result, 1e-9) << c.price;
     EXPECT_EQ(scale, c.scale) << c.price;

@@ -14,6 +14,7 @@
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigStyle.h"
@@ -238,8 +239,7 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   auto g7 = GroupManager::Instance().GetGroup(7);
   b->SetGroup(g7);
   a->RunCommand(QVBaseWnd::kCmdUnlink);
-  auto& env = ToolWindowEnvironment::Instance();
-  env.testMode = [] { return true; };
+  config.Test().TestMode.value = true;  // the details lines of the test switch
 
   NBPopupMenu popup;
   a->SetLinkMenuItems(popup);
@@ -280,7 +280,6 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   windows.clear();
   choose(2);  // the window is gone: dropped
   port.Drain();
-  env.testMode = nullptr;
   strand.reset();
   port.Drain();
 }

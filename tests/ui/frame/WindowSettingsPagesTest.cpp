@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/HostFrameWnd.h"
@@ -225,11 +226,12 @@ TEST_F(Pages, PagesOfAWindow) {
   auto pages = w.CreateSettingsForm();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].first, "Window");
-  ToolWindowEnvironment::Instance().debugMode = [] { return true; };
+  // The configuration's test switch adds the "Debug" page after "Window".
+  config.Test().TestMode.value = true;
   pages = w.CreateSettingsForm();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].first, "Debug");
-  ToolWindowEnvironment::Instance().debugMode = nullptr;
+  config.Test().TestMode.value = false;
   // The settings command reaches the dialog with the window's pages.
   std::vector<std::string> shown;
   SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList& list, const std::string&) {

@@ -8,6 +8,9 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/DEText.h"
+#include "ui/controls/FormLayout.h"
 
 using plat::CRect;
 using plat::IDOK;
@@ -35,6 +38,32 @@ class LOEOrderConfirmForm : public ::testing::Test {
     SetScreenDpiProvider(nullptr);
   }
 };
+
+// The form's face is the built-in confirmation layout: a black background of 272 by 145 units
+// under any style, then the empty caption, the title and the request line, all white.
+TEST_F(LOEOrderConfirmForm, ItsFaceIsTheConfirmationLayout) {
+  LOEOrderConfirm form(nullptr);
+  ASSERT_NE(form.Layout(), nullptr);
+  auto* background = dynamic_cast<nbui::draw::DEBackground*>(form.Layout()->background.get());
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->colour, 0x000000u);
+  EXPECT_EQ(background->width, nbrt::DpiPoints::ToPixels(272));
+  EXPECT_EQ(background->height, nbrt::DpiPoints::ToPixels(145));
+  const struct {
+    const char* text;
+    int x, y;
+  } texts[] = {{"", 40, 5}, {"Confirm List Orders", 80, 12}, {"Please confirm submission of these orders:", 7, 31}};
+  ASSERT_EQ(form.Layout()->elements.size(), std::size(texts));
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    auto* text = dynamic_cast<nbui::draw::DEText*>(form.Layout()->elements[i].get());
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_EQ(text->text, texts[i].text);
+    EXPECT_EQ(text->colour, 0xFFFFFFu) << texts[i].text;
+    EXPECT_EQ(text->x, nbrt::DpiPoints::ToPixels(texts[i].x)) << texts[i].text;
+    EXPECT_EQ(text->y, nbrt::DpiPoints::ToPixels(texts[i].y)) << texts[i].text;
+  }
+  EXPECT_EQ(form.Layout()->titleText, nullptr);  // the empty caption is a plain element
+}
 
 TEST_F(LOEOrderConfirmForm, GrowsWithItsLinesUpToTwelveAndEndsByItsButtons) {
   const struct {

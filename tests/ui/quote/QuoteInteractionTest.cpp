@@ -38,6 +38,9 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/controls/NBEditInput.h"
 #include "ui/controls/QVResources.h"
+#include "platform/gui/GdiObjects.h"
+#include "res/NimbrelRes.h"
+#include "ui/draw/ResourceBitmaps.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/groups/Group.h"
@@ -114,6 +117,21 @@ using nbmarketdata::SetGroupNotifier;
 using nbmarketdata::Trade;
 
 namespace {
+
+// The program's resource bitmaps while it lives, as the program's start makes them reachable
+// (the resource library's finder and the resources' loader); nothing loads before or after.
+struct ProgramBitmaps {
+  nbui::controls::QVResources res;
+  ProgramBitmaps() {
+    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+    nbui::draw::ResourceBitmaps::SetLoader([this](int id) { return res.GetBitmapBits(id); });
+  }
+  ~ProgramBitmaps() {
+    nbui::draw::ResourceBitmaps::SetLoader({});
+    plat::SetBitmapResourceFinder(nullptr);
+  }
+};
+
 
 using quotetest::PinGeometry;
 using quotetest::PinLevel1Fields;
@@ -582,7 +600,11 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
 }
 
 TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
-  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  QVQuoteWnd* w = nullptr;
+  {
+    const ProgramBitmaps bitmaps;  // the level 1 layout's pictures
+    w = Make(false, RECT{0, 0, 220, 160});
+  }
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   w->Look().SetBackColor(RGB(0, 0, 96));
@@ -592,7 +614,8 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   {
     nbui::draw::Canvas canvas(client);
     w->PaintContent(canvas);
-    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->Look().BackColor()) & 0xFFFFFF);
+    // The background inside the layout's frame.
+    EXPECT_EQ(canvas.GetView().At(8, client.bottom - 8) & 0xFFFFFF, GraphicsUnits::ToArgb(w->Look().BackColor()) & 0xFFFFFF);
     EXPECT_EQ(CompareWithGolden("quote_level1_window", CopyView(canvas.GetView()), 8), "");
   }
   // A halted montage shows its halted mark in the header band.
@@ -741,6 +764,7 @@ TEST_F(QuoteInteractionTest, TheCaptionStripDragsTheWindowAndPassesSystemCommand
     w->ClientToScreen(&pt);
     return w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
   };
+  layout->captionStrip = false;
   EXPECT_EQ(hitAt(5), HTCLIENT);
   layout->captionStrip = true;
   layout->captionStripHeight = 18;
@@ -749,6 +773,51 @@ TEST_F(QuoteInteractionTest, TheCaptionStripDragsTheWindowAndPassesSystemCommand
   EXPECT_EQ(hitAt(18), HTCLIENT);
   w->SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(40, 5));
   EXPECT_EQ(host.sysCommands, std::vector<WPARAM>{SC_MOVE | HTCAPTION});
+}
+
+// The level 1 window as the program makes it: its layout's caption strip drags it by the
+// 26-pixel symbol strip, its size classes follow its width, its frame is drawn along the
+// client's edges and the market status picture beside the symbol area follows the letter.
+TEST_F(QuoteInteractionTest, TheProgramsLevel1LayoutGivesItsWindowStripFramesAndStatusPictures) {
+  struct Width {
+    int width;
+    int sizeClass;
+  } widths[] = {{220, 0}, {300, 1}, {330, 2}, {420, 3}};
+  const ProgramBitmaps bitmaps;
+  for (const Width& c : widths) {
+    QVQuoteWnd* sized = Make(false, RECT{0, 0, c.width, 200});
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->Level1Fields().visibleFieldCount, c.sizeClass) << c.width;
+  }
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 330, 200});
+  ASSERT_NE(w, nullptr);
+  const auto hitAt = [w](int y) {
+    POINT pt{40, y};
+    w->ClientToScreen(&pt);
+    return w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+  };
+  EXPECT_EQ(hitAt(3), HTCAPTION);
+  EXPECT_EQ(hitAt(25), HTCAPTION);
+  EXPECT_EQ(hitAt(26), HTCLIENT);
+
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+  w->Look().SetBackColor(RGB(0, 0, 96));
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const RECT status{100, 0, 126, 26};
+  const auto paint = [&](char letter) {
+    MakeValid(w, letter);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(client);
+    w->PaintContent(*canvas);
+    return canvas;
+  };
+  auto halted = paint('H');
+  EXPECT_TRUE(HasColour(*halted, status, RGB(255, 0, 0))) << "the halted picture's red line";
+  // The frame covers the client's edges: the back colour shows only inside it.
+  EXPECT_FALSE(HasColour(*halted, RECT{0, 100, 1, 101}, RGB(0, 0, 96)));
+  EXPECT_FALSE(HasColour(*halted, RECT{client.right - 1, 100, client.right, 101}, RGB(0, 0, 96)));
+  auto open = paint('U');
+  EXPECT_FALSE(HasColour(*open, status, RGB(255, 0, 0))) << "the button, not the halted picture";
 }
 
 TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) {

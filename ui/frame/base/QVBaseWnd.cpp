@@ -5,6 +5,7 @@
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
@@ -108,6 +109,11 @@ QVBaseWnd::~QVBaseWnd() {
 QVConfig* QVBaseWnd::Config() const {
   QVConfig* handed = config_.Get();
   return handed ? handed : QVConfig::current;
+}
+
+bool QVBaseWnd::DebugSwitchOn() const {
+  QVConfig* config = Config();
+  return config && config->Test().TestMode.value;
 }
 
 QVBaseWnd* QVBaseWnd::FromDragId(uint64_t id) {
@@ -276,8 +282,7 @@ void QVBaseWnd::AppendSeparator(CMenu& menu) {
 
 std::vector<QVBaseWnd::LinkMenuEntry> QVBaseWnd::CollectLinkMenuEntries(bool withGroupEntries) {
   std::vector<LinkMenuEntry> entries;
-  const auto& env = ToolWindowEnvironment::Instance();
-  if (withGroupEntries && env.testMode && env.testMode()) {
+  if (withGroupEntries && DebugSwitchOn()) {
     auto group = GetGroup();
     entries.push_back({GroupDetailsText(group), 0, true});
     if (!group || group->GetNumber() != 0)

@@ -45,10 +45,6 @@ struct ToolWindowEnvironment {
   std::function<void(QVDetachedFrame* frame, bool shown)> setBanner;  // sets and re-lays out
   std::function<void(QVDetachedFrame* frame)> closeFrame;             // SC_CLOSE
   std::function<void(class QVBaseWnd& wnd, unsigned tabId)> openSettings;
-  std::function<bool()> testMode;   // the test section's "TestMode"
-  std::function<bool()> debugMode;  // the test section's debug switch
-  // The main frame forgets its remembered tool window when that window goes.
-  std::function<void(QVBaseWnd& wnd)> windowGone;
   static ToolWindowEnvironment& Instance();
 };
 
@@ -156,6 +152,9 @@ class QVBaseWnd : public plat::CWnd,
   void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   // What the window was handed, for what it opens (none: they read the global as it does).
   const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
+  // The debug switch of the configuration's test section ("TestMode"): the group details
+  // lines of the link menu, the "Debug" settings page and the developers' menu items.
+  bool DebugSwitchOn() const;
 
   // The window's record.
   nbconfig::WindowState state;

@@ -212,7 +212,6 @@ QVBaseWnd2::~QVBaseWnd2() {
     for (const auto& [key, watcher] : watchers)
       if (watcher) watcher(this);
   }
-  if (const auto& gone = ToolWindowEnvironment::Instance().windowGone) gone(*this);
   if (GetSafeHwnd()) DestroyWindow();
   SetGroup(nullptr);
 }
@@ -455,8 +454,7 @@ void QVBaseWnd2::InitWithoutState() {
 
 void QVBaseWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   QVBaseWnd::AppendSettingsMenu(menu, flags, point);
-  const auto& env = ToolWindowEnvironment::Instance();
-  if (OffDraw* renderer = GetOffDraw(); renderer && env.debugMode && env.debugMode())
+  if (OffDraw* renderer = GetOffDraw(); renderer && DebugSwitchOn())
     menu.AppendMenu(MF_STRING | (renderer->IsLogging() ? MF_CHECKED : MF_UNCHECKED), kCmdOffDrawLogging,
                     "OffDraw Logging");
   AppendLinkMenuItems(menu, false);

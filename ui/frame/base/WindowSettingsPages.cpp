@@ -293,8 +293,7 @@ SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window) {
     if (auto& maker = CommandKeyPageMaker()) pages.emplace_back("FocusWnd Key", maker(window, name));
   }
   if (window.HasWindowSettingsPage()) pages.emplace_back("Window", std::make_shared<QVFormWindowsBase>(window));
-  const auto& env = ToolWindowEnvironment::Instance();
-  if (env.debugMode && env.debugMode())
+  if (window.DebugSwitchOn())
     pages.emplace_back("Debug", std::make_shared<QVFormWindowsDebugBase>(window));
   return pages;
 }

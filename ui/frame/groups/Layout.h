@@ -62,16 +62,17 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   bool singleInstance = false;  // one window of the type at a time
   int32_t colorScheme = 0;
   int32_t linkMode = 0;  // 0..5; 0 joins no group at creation
-  bool publishGroup = true;
+  // No window type sets these four: they keep their one value.
+  static constexpr bool publishGroup = true;
   int32_t groupNumber = 0;
   bool linkItems = false;
   bool unlinkAll = false;
   bool noDrag = true;
-  int64_t symbolDelay = 0;  // milliseconds
+  static constexpr int64_t symbolDelay = 0;  // milliseconds
   int32_t linkOrder = -1;
-  bool extraFlag2 = true;
+  static constexpr bool extraFlag2 = true;
   bool linkable = true;
-  COLORREF colorA = 0x60FFFF;
+  static constexpr COLORREF colorA = 0x60FFFF;
   COLORREF colorB = 0x73846B;
   int32_t menuCommandId = 3024;
   int32_t orderNumber = INT_MAX;

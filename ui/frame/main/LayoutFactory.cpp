@@ -14,6 +14,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
+#include "ui/pictures/HaltedSymbolsPic.h"
 
 namespace nbui::frame {
 
@@ -536,6 +537,55 @@ std::shared_ptr<Layout> CreateLayoutForType(const std::string& name) {
   return nullptr;
 }
 
+namespace {
+
+// The level 1 window's look: the montage's pictures placed on its top strip (the symbol area,
+// 26 pixels high, by which the window is dragged), the frames of the active and the other
+// quote windows, the inside markers and the offsets of each size class. In the side headers a
+// size class k moves the two price parts apart by s = 5 x (k + 1), which the painter applies.
+void BuildLevel1Look(LayoutQuote& q) {
+  using nbui::draw::DEBorder;
+  using nbui::draw::DEODBitmap;
+  QuoteLevel1Look& look = q.level1;
+  const int strip = LayoutPx(26);
+  q.captionStrip = true;
+  q.captionStripHeight = strip;
+  look.topStripHeight = strip;
+  const RECT none{0, 0, 0, 0};
+  // Active: the montage's wide border; the others: its narrow one.
+  look.framePictures[0] = DEBorder::DEBorderPieces(none, {1296, 0, 1297, 1298, 0, 1299, 1300, 1301, 0, 1302, 1303, 0});
+  look.framePictures[1] = DEBorder::DEBorderPieces(none, {1304, 0, 1305, 1307, 0, 1308, 1309, 1310, 0, 1311, 1312, 0});
+  // Bid up, ask down; with tier fill the halted face under the arrow's mask.
+  look.insideMarkers[0] = DEBitmap::DEBitmapSized(POINT{0, 0}, 1337, 1338);
+  look.insideMarkers[1] = DEBitmap::DEBitmapSized(POINT{0, 0}, 1343, 1338);
+  look.insideMarkers[2] = DEBitmap::DEBitmapSized(POINT{0, 0}, 1339, 1340);
+  look.insideMarkers[3] = DEBitmap::DEBitmapSized(POINT{0, 0}, 1343, 1340);
+  // The market status beside the symbol area: "U" and any other letter the raised button,
+  // "H" the halted picture, "N" the pressed button.
+  const POINT status{LayoutPx(100), 0};
+  look.statusPictures[0] = DEBitmap::DEBitmapSized(status, 1353, 1354);
+  look.statusPictures[1] = std::make_shared<DEODBitmap>(
+      RECT{status.x, status.y, status.x + strip, status.y + strip},
+      std::make_shared<nbui::pictures::HaltedSymbolsPic>(0x0000FF, 0x000000, 1));
+  look.statusPictures[2] = DEBitmap::DEBitmapSized(status, 1355, 1354);
+  look.statusPictures[3] = DEBitmap::DEBitmapSized(status, 1344, 1354);
+  look.openOrderPicture = DEBitmap::DEBitmapSized(POINT{status.x + strip + LayoutPx(2), (strip - LayoutPx(13)) / 2}, 1345, 1346);
+  look.widthBreakpoints = {LayoutPx(240), LayoutPx(300), LayoutPx(360)};
+  for (int k = 0; k <= 3; ++k) {
+    QuoteLevel1Look::Offsets o;
+    o.sizeEdge = LayoutPx(36 + 4 * k);
+    o.nameStart = LayoutPx(40 + 4 * k);
+    o.priceSplit = LayoutPx(24);
+    o.priceMargin = LayoutPx(2);
+    o.headerSizeEdge = LayoutPx(34 + 4 * k);
+    o.symbolX = LayoutPx(4);
+    o.nameX = status.x + strip + LayoutPx(18);
+    look.bySizeClass.push_back(o);
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
   auto q = std::make_shared<LayoutQuote>();
   q->windowTypeName = second ? "Quote2" : "Quotes";
@@ -578,6 +628,7 @@ std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
     entry->fontSize = LayoutPx(13);
   }
   q->symbolEntry = entry;
+  if (!second) BuildLevel1Look(*q);
   q->menuCommandId = 3081;
   q->picture = MakeNamedPic("L2Pic");
   q->windowCountLimit = Limit(&QVConfigSettings::MaxLimitLevel2s);

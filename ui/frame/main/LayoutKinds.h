@@ -113,6 +113,8 @@ struct QuoteLevel1Look {
   };
   std::vector<Offsets> bySizeClass;  // the last one serves the larger classes
   int topStripHeight = 0;            // 0: the header's own height
+  // Client widths (less the right margin) from which the next size class starts; ascending.
+  std::vector<int> widthBreakpoints;
   // Pictures; a missing one is not drawn.
   std::shared_ptr<nbui::draw::DisplayElement> framePictures[2];   // active, inactive: sized to the client
   std::shared_ptr<nbui::draw::DisplayElement> insideMarkers[4];   // bid without tier fill, bid with, ask without, ask with

@@ -376,13 +376,17 @@ bool QVFrameWnd::Restart() {
   return pid > 0;
 }
 
+std::vector<std::string> QVFrameWnd::ReleaseNotes() const {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  return config ? config->Settings().ProdVersionMac.value : std::vector<std::string>();
+}
+
 int QVFrameWnd::DoStartupVersionCheck() {
   if (offScreenQuestionOpen) {
     impl_->Post([this] { DoStartupVersionCheck(); }, plat::kTicksPerSecond);
     return -1;
   }
-  if (!releaseNotes) return 0;
-  std::vector<std::string> notes = releaseNotes();
+  std::vector<std::string> notes = ReleaseNotes();
   if (notes.empty() || !env_.settings) return 0;
   const std::string& current = notes.front();
   VersionNotice d = DecideVersionNotice(Application::GetVersionText(), current, env_.settings->noUpgradeDialog);

@@ -184,8 +184,9 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   int DoStartupVersionCheck();
   // Set while the screen check asks about windows off the monitors.
   bool offScreenQuestionOpen = false;
-  // The configuration's release notes: the current version first, then its change lines.
-  std::function<std::vector<std::string>()> releaseNotes;
+  // The configuration's release notes ("ProdVersionMac"): the current version first, then its
+  // change lines; none before a configuration.
+  std::vector<std::string> ReleaseNotes() const;
   // The exit dialog's flags: a bit per save choice left unticked (4: keep the layout).
   uint16_t exitFlags = 0;
 

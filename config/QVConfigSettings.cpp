@@ -178,8 +178,10 @@ QVConfigSettings::QVConfigSettings(QVConfig* root)
       BL_OrderDetails{root_, kCatUser, "BL_OrderDetails", false, true, true, true},
       PM_DisplayTriggeredOrders{root_, kCatUser, "PM_DisplayTriggeredOrders", false, true, true, true},
       RnF_Refresh{root_, kCatUser, "RnF_Refresh", 0, true, true, true},
-      ProdVersionMac{root_, "ProdVersionMac", {"8.2.513.0"}},
-      ProductionVersionMac{root_, kCatInstall, "ProductionVersionMac", "8.2.513.0", false, false, false},
+      // Built in as this program's own version: a fixed other number would announce a new
+      // version at every login until the server names the current one.
+      ProdVersionMac{root_, "ProdVersionMac", {NB_VERSION_TEXT}},
+      ProductionVersionMac{root_, kCatInstall, "ProductionVersionMac", NB_VERSION_TEXT, false, false, false},
       ManualUrlNimbrel{root_, kCatInstall, "ManualUrlNimbrel", "https://download.nimbrel.example/NB_Manual.pdf", false, false, false},
       UpgradeUrlNimbrelMac{root_, kCatInstall, "UpgradeUrlNimbrelMac", "https://download.nimbrel.example/LatestNimbrelVersion.msi", false, false, false},
       UsageFtpServer{root_, kCatInstall, "UsageFtpServer", "usage.nimbrel.example", false, false, false},

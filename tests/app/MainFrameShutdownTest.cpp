@@ -253,7 +253,8 @@ TEST_F(MainFrameShutdownTest, TheNewVersionNoticeFollowsTheConfigurationsRelease
       return IDCANCEL;
     };
   });
-  config->Settings().ProdVersionMac.value = {Application::GetVersionText()};
+  // Nothing from the server: the built-in current version is the program's own.
+  EXPECT_EQ(frame.ReleaseNotes(), std::vector<std::string>{Application::GetVersionText()});
   frame.WriteLoginSnapshot();
   PumpPending();
   EXPECT_TRUE(offered.empty()) << "the program is current";

@@ -90,12 +90,6 @@ class RoadTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    // The trader has switched the new-version notice off for the configuration's current
-    // version ("ProdVersionMac", newer than this build's): the modal notice would otherwise
-    // greet every login of the road. The notice itself is the frame tests' business.
-    fs::create_directories(root_ / "config" / "Nimbrel");
-    std::ofstream(root_ / "config" / "Nimbrel" / "registry")
-        << "NimbrelRegistry 1\nK Software\\Nimbrel\\Nimbrel\nS No%20Upgrade%20Dialog 8.2.513.0\n";
     ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24)) << xvfb_.Why();
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.

@@ -131,6 +131,10 @@ double PositionPrice(const PositionSnapshot& p) { return p.shares != 0 ? std::ab
 
 }  // namespace
 
+bool ChartOrder::OnChartOf(const Order& order, const std::string& symbol) {
+  return !symbol.empty() && order.symbol == symbol && order.legs.empty() && !order.isHiddenLeg;
+}
+
 ChartOrder ChartOrder::FromOrder(const std::shared_ptr<Order>& order) {
   ChartOrder o;
   if (!order) return o;

@@ -122,6 +122,10 @@ struct ChartOrder {
   bool picked = false;  // under the last price pick: its labels show
   // From an order: its fills, times and shares (the end a filled order's last fill).
   static ChartOrder FromOrder(const std::shared_ptr<nborders::Order>& order);
+  // Whether a chart of the symbol shows the order: a single-leg order of that very symbol. A
+  // complex order carries its underlier's symbol and a price of its legs' net, and a hidden
+  // leg belongs to its complex order: neither is the stock's.
+  static bool OnChartOf(const nborders::Order& order, const std::string& symbol);
 };
 // What the last price picks marked: the picked orders, the fills labelled (order and fill
 // time; kept over later picks) and whether the position was under the pick.

@@ -746,9 +746,9 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     if (position)
       snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true,
                   !position->activeOrders.empty()};
-    // Every order of the symbol: working, filled and cancelled ones, in entry order.
+    // Every single-leg order of the symbol: working, filled and cancelled ones, in entry order.
     for (const auto& [key, o] : accountLink->ordersByKey)
-      if (o && o->symbol == symbol) markers.push_back(ChartOrder::FromOrder(o));
+      if (o && ChartOrder::OnChartOf(*o, symbol)) markers.push_back(ChartOrder::FromOrder(o));
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
       orders = std::move(markers);
@@ -1494,7 +1494,7 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
                       !c.position->activeOrders.empty()};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
-      if (!c.order || c.order->symbol != symbol) break;
+      if (!c.order || !ChartOrder::OnChartOf(*c.order, symbol)) break;
       ChartOrder marker = ChartOrder::FromOrder(c.order);
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;

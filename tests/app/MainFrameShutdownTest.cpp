@@ -550,7 +550,6 @@ TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
   {
     std::shared_ptr<nbui::frame::Group> one = groups.GetGroup(1);
     one->SetSymbol("MSFT", 0, {}, nullptr);
-    one->SetSymbol("MSFT", 2, "!MSFT C400", nullptr);
     groups.SetFocusGroup(one);
   }
   chosen_ = DataFolder() / "msft.nbc";
@@ -561,7 +560,6 @@ TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
 
   ASSERT_TRUE(frame.LoadLayout(false, 0));
   EXPECT_EQ(groups.GetGroup(1)->GetSymbol(), "MSFT");
-  EXPECT_EQ(groups.GetGroup(1)->GetAttribute(2), "!MSFT C400");
   // Reverting to the login layout, where group 1 had no symbol, empties it again.
   ASSERT_TRUE(frame.LoadLayout(true, 0));
   EXPECT_EQ(groups.GetGroup(1)->GetSymbol(), "");

@@ -296,8 +296,8 @@ double OrdersPlotLayer::DragDelta() const {
   if (!host_) return 0;
   const std::shared_ptr<const MouseLoc> mouse = host_->GetMouseLocation();
   const std::shared_ptr<const MouseLoc> press = host_->GetPressLocation(), drag = host_->GetDragLocation();
-  if (!mouse || !press || !drag || !(mouse->flags & MouseLoc::kDragging) || !(press->flags & MouseLoc::kHoverOrders))
-    return 0;
+  // Any grab that moves (orders, or tools with chosen orders): a box drag never is one.
+  if (!mouse || !press || !drag || !(mouse->flags & MouseLoc::kDragging)) return 0;
   return drag->y - press->y;
 }
 

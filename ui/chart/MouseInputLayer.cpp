@@ -209,7 +209,6 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     picks.positionSelected = onPosition;
     host_.SetOrderPicks(std::move(picks));
   }
-  std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
   if (picked.empty()) {
     // A press elsewhere drops the order selection (Ctrl keeps it).
     if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
@@ -219,9 +218,10 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     if (positionChanged && layersTask_) layersTask_();
     return false;
   }
-  for (const ChartOrder& o : picked) selected.insert(o.orderNumber);
-  host_.SetSelectedOrders(std::move(selected));
-  loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders;
+  // The grab leaves the selection as it is: the click or the drag that follows decides
+  // (SelectAndDrag), so a press on one of several chosen orders drags them all.
+  loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders |
+              ((keys & MK_CONTROL) ? MouseLoc::kCtrlHeld : 0u);
   auto shared = std::make_shared<const MouseLoc>(loc);
   host_.SetMouseLocation(shared);
   host_.SetPressLocation(shared);
@@ -355,8 +355,13 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
   const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
   if ((was & MouseLoc::kHoverOrders) && (was & MouseLoc::kLeftDown)) {
     // Order lines dropped: the orders move by the drag's price distance.
-    if ((was & MouseLoc::kDragging) && press && drag && press->pane == 1 && drag->pane == 1)
+    if ((was & MouseLoc::kDragging) && press && drag && press->pane == 1 && drag->pane == 1) {
       PostGesture([press, drag](ChartGestures& g) { g.MoveGrabbedOrders(press, drag); });
+      // The chosen tools dragged with them move too.
+      NBAChartDraw::StudyList tools = host_.GetDragTools();
+      if (tools && !tools->empty())
+        PostGesture([press, drag, tools](ChartGestures& g) { g.MoveGrabbedTools(press, drag, tools); });
+    }
     host_.SetPressLocation(nullptr);
     host_.SetDragLocation(nullptr);
     Publish(MakeMouseLoc(flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders, pt, current->pane, 1, cross));
@@ -367,6 +372,9 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
   }
   if (!DisableSelection(cross) && (was & MouseLoc::kLeftDown)) {
     if (was & MouseLoc::kDragging) {
+      // The chosen orders dragged with the tools move too.
+      if (press && drag && press->pane == 1 && drag->pane == 1 && !host_.GetDragOrders().empty())
+        PostGesture([press, drag](ChartGestures& g) { g.MoveGrabbedOrders(press, drag); });
       NBAChartDraw::StudyList tools = host_.GetDragTools();
       PostGesture([press, drag, tools](ChartGestures& g) { g.MoveGrabbedTools(press, drag, tools); });
       handled = true;

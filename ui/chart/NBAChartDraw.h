@@ -223,6 +223,11 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   std::vector<ChartOrder> GetShownOrders() const;
   void SetSelectedOrders(std::set<int32_t> orderNumbers);
   std::set<int32_t> GetSelectedOrders() const;
+  // The order under the pointer (at most one, filled by SelectAndDrag), the orders a drag
+  // moves, and the orders drawn as selected: the selection and what a box touches.
+  std::set<int32_t> GetHoveredOrders() const;
+  std::set<int32_t> GetDragOrders() const;
+  std::set<int32_t> GetMarkedOrders() const;
   // The mouse's thread writes the picks; the layers read them.
   void SetOrderPicks(OrderPicks picks);
   OrderPicks GetOrderPicks() const;
@@ -272,7 +277,7 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   std::vector<ChartOrder> shownOrders_;
   OrderPicks orderPicks_;
   PositionSnapshot shownPosition_;
-  std::set<int32_t> selectedOrders_;
+  std::set<int32_t> selectedOrders_, hoveredOrders_, dragOrders_;
   uint32_t lastSelectFlags_ = 0;
 };
 

@@ -1347,7 +1347,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
     layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
-                                                       drawHost->GetSelectedOrders(), position,
+                                                       drawHost->GetMarkedOrders(), position,
                                                        param->params.period, colours, drawHost.get()));
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {

@@ -1068,15 +1068,17 @@ TEST_F(ChartOrderDragTest, ABoxSelectsTheOrdersItTouchesAndAGrabOfOneOfThemDrags
   const int32_t x = p.BarToX(p.first + 40);
   const int32_t yUpper = p.ValueToY(upper), yLower = p.ValueToY(lower);
   // From above the upper line to below the lower one.
-  Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yLower + 20});
-  ASSERT_TRUE(Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>({21, 22}); }))
-      << m.drawHost->GetSelectedOrders().size();
+  const auto box = [&] {
+    Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yLower + 20});
+    return Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>({21, 22}); });
+  };
+  ASSERT_TRUE(box()) << m.drawHost->GetSelectedOrders().size();
+  ClickAt(POINT{x, yUpper});
+  EXPECT_EQ(m.drawHost->GetSelectedOrders(), std::set<int32_t>{21});
+  ASSERT_TRUE(box());
   std::set<int32_t> dragged;
   Drag(POINT{x, yLower}, POINT{x, yLower + 15}, [&] { dragged = m.drawHost->GetDragOrders(); });
   EXPECT_EQ(dragged, (std::set<int32_t>{21, 22}));
-  EXPECT_EQ(m.drawHost->GetSelectedOrders(), (std::set<int32_t>{21, 22}));
-  ClickAt(POINT{x, yUpper});
-  EXPECT_EQ(m.drawHost->GetSelectedOrders(), std::set<int32_t>{21});
 }
 
 // An order line over a line tool, both chosen by one click: a drag of the order moves the

@@ -277,8 +277,9 @@ std::set<int32_t> NBAChartDraw::GetMarkedOrders() const {
 namespace {
 
 // The working order whose line is nearest the pointer's price within the pick box (pane 1),
-// or 0. Two lines inside the tolerance are never both taken: one drag moves one order, the
-// one the trader pointed at (on equal distance the later one, drawn on top).
+// or 0. Mend: every line inside the tolerance used to be taken, so one drag moved orders the
+// trader never pointed at behind look-alike confirmations; now one drag moves the one order
+// pointed at (on equal distance the later one, drawn on top).
 int32_t NearestOrderLine(const std::vector<ChartOrder>& shown, const OffDrawParamPaneRange& price, RECT box,
                          int32_t pointerY) {
   if (pointerY < price.rect.top || pointerY >= price.rect.bottom) return 0;

@@ -150,7 +150,7 @@ TEST_F(RoadTest, AVerticalSpreadOnTheStockLeavesTheStocksChartItsHeight) {
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::pair<int, int> now = CandleRows(x_.Grab(paneX, paneY, paneW, paneH));
-        const bool same = now == before && now.first >= 0;
+        const bool same = now == before && now.second - now.first > 20;
         before = now;
         return same;
       },
@@ -234,7 +234,6 @@ TEST_F(RoadTest, ALoadedLayoutBringsBackTheSymbolsItWasSavedWith) {
   ASSERT_TRUE(StartDemoProgram());
   XWin frame, chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitUntilStill(frame));
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();

@@ -225,39 +225,40 @@ TEST_F(RoadTest, AVerticalSpreadOnTheStockLeavesTheStocksChartItsHeight) {
   ASSERT_TRUE(app_.Running()) << AppErr();
 }
 
-// Layout › "Save Layout As ..." with the chart's group on MSFT, a symbol typed over the chart
-// (IBM), then Layout › "Load Saved Layout" of the file: the group is on MSFT again, as after a
-// restart.
+// Layout › "Save Layout As ..." with the montage's group (the chart's too) on MSFT, IBM typed
+// into the montage, then Layout › "Load Saved Layout" of the file: the group is on MSFT again,
+// as after a restart.
 TEST_F(RoadTest, ALoadedLayoutBringsBackTheSymbolsItWasSavedWith) {
-  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_).string()});
+  XWin frame, montage, chart;
+  StartLoggedIn(frame, montage, false, {"--config-data", ConfigWithChart(root_).string()});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
-  XWin frame, chart;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
-  // The group's symbol changes as its trace says ("Symbol changing: old->new").
-  const auto lastSymbol = [&] {
-    const std::string logs = Logs(), mark = "Symbol changing: ";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  // The symbol the montage's group (group 1) changed to last, by its trace.
+  const auto groupSymbol = [&] {
+    const std::string logs = Logs(), mark = "GROUP 1: Symbol changing: ";
     const size_t at = logs.rfind(mark);
     if (at == std::string::npos) return std::string();
     const size_t arrow = logs.find("->", at), end = logs.find_first_of("\r\n", at);
     return arrow == std::string::npos || arrow > end ? std::string() : logs.substr(arrow + 2, end - arrow - 2);
   };
-  const auto typeOverChart = [&](const std::string& symbol) {
-    bool changed = false;
-    for (auto until = road::Clock::now() + kDeadline; !changed && road::Clock::now() < until;) {
-      x_.Click(chart.x + chart.width / 2, chart.y + chart.height / 2);
+  // A symbol typed into the montage; a window that is still settling may miss the keys, then
+  // the entry is typed again.
+  const auto typeIntoMontage = [&](const std::string& symbol) {
+    bool entered = false;
+    for (auto until = road::Clock::now() + kDeadline; !entered && road::Clock::now() < until;) {
+      x_.Click(montage.x + montage.width / 2, montage.y + 8);
       x_.Type(symbol);
       x_.Key("Return");
-      changed = XDriver::PollUntil([&] { return lastSymbol() == symbol; }, 15s);
+      entered = XDriver::PollUntil([&] { return groupSymbol() == symbol; }, 15s);
+      if (!entered) x_.Key("Escape");
     }
-    return changed;
+    return entered;
   };
-  ASSERT_TRUE(typeOverChart("MSFT")) << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline));
-  Snap("layout-chart-msft", &chart);
+  ASSERT_TRUE(typeIntoMontage("MSFT")) << Logs();
+  Snap("layout-saved-on-msft", &chart);
 
   const fs::path file = root_ / "home" / "msft.nbc";
   const auto throughDialog = [&](int itemY, const std::string& title) {
@@ -278,17 +279,20 @@ TEST_F(RoadTest, ALoadedLayoutBringsBackTheSymbolsItWasSavedWith) {
       [&] { return nbtest::ReadFile(file).find("GR_Symbols") != std::string::npos; }, kDeadline))
       << nbtest::ReadFile(file);
 
-  ASSERT_TRUE(typeOverChart("IBM")) << Logs();
-  const size_t charts = Count(Logs(), "WINDOWS: NB Chart window created");
+  ASSERT_TRUE(typeIntoMontage("IBM")) << Logs();
+  const size_t shown = Count(Logs(), "Layout Displaying Page 0");
   throughDialog(9, "Open");
   if (HasFatalFailure()) return;
-  // The frame is rebuilt from the file: the chart is made again, its group on MSFT.
-  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: NB Chart window created") > charts; }, kDeadline))
+  // The frame is rebuilt from the file and shows its first page: the chart and the montage are
+  // made again, their group on MSFT.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Layout Displaying Page 0") > shown; }, kDeadline))
       << Logs();
-  EXPECT_TRUE(XDriver::PollUntil([&] { return lastSymbol() == "MSFT"; }, kDeadline)) << "last: " << lastSymbol();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage)) << x_.Describe();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart)) << x_.Describe();
   EXPECT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline));
-  Snap("layout-loaded-msft", &chart);
-  EXPECT_EQ(lastSymbol(), "MSFT");
+  Snap("layout-loaded-montage", &montage);
+  Snap("layout-loaded-chart", &chart);
+  EXPECT_EQ(groupSymbol(), "MSFT") << Logs();
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

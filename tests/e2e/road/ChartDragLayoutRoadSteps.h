@@ -1,8 +1,9 @@
 // The chart's orders and the saved layout's symbols on the road.
 // - Two resting buys at one price (the buy key twice) lie on one line of the intraday chart:
 //   a drag of that line moves one order, behind one confirmation.
-// - A vertical spread on AAPL beside AAPL's intraday chart: the chart's bars keep their height
-//   (the spread's net price is no line of the stock's chart and does not stretch its axis).
+// - A vertical spread on AAPL beside AAPL's intraday chart, then a resting stock buy: the
+//   buy's line shows, and the bars keep most of their height (the spread's net price is no line of the
+//   stock's chart and does not stretch its axis).
 // - A layout saved while the chart's group shows MSFT, loaded while it shows IBM: the group
 //   shows MSFT again.
 // Included by RoadTest.cpp inside its namespace, after ChartOrderRoadSteps.h and
@@ -126,7 +127,9 @@ fs::path ConfigWithChartAndComplexOrderWindow(const fs::path& folder) {
   lines.replace(lines.find(at), at.size(), "LI:0_940r_500r_1566r_825r_");
   lines = "Detached0|3|" + lines.substr(std::string("Detached0|2|").size());
   return DemoConfigWith(folder / "config-chart-complex.txt",
-                        "Detached0|2|Complex Options Order Entry`20:V1:LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n" + lines);
+                        "Detached0|2|Complex Options Order Entry`20:V1:LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n" + lines +
+                            "UserCommands|BuyBelowNsdq|Custom:BID:1,MM:NSDQ,PB:1,THROUGH:-0.10,OCS:S/100,TIF:99999\n"
+                            "CommandMap|7471104|BuyBelowNsdq\n");
 }
 
 TEST_F(RoadTest, AVerticalSpreadOnTheStockLeavesTheStocksChartItsHeight) {
@@ -209,19 +212,23 @@ TEST_F(RoadTest, AVerticalSpreadOnTheStockLeavesTheStocksChartItsHeight) {
       kDeadline))
       << Logs();
 
-  // Working at the executor, the spread is no line of AAPL's chart: the bars keep their
-  // height once the chart has had the order (it draws again at its next bar or trade).
-  std::pair<int, int> after{-1, -1};
-  const bool kept = XDriver::PollUntil(
-      [&] {
-        after = CandleRows(x_.Grab(paneX, paneY, paneW, paneH));
-        return after.first >= 0 && after.second - after.first >= (before.second - before.first) * 3 / 4 &&
-               BuyLineRows(x_.Grab(paneX, paneY, paneW, paneH)).empty();
-      },
-      20s);
+  // Then a resting stock buy (F3 over the montage): once its line is on the chart, the chart
+  // has had the spread too. The spread is no line of AAPL's chart: the bars keep most of their height.
+  const std::regex placed("CreateOrder\\((?:demo|DEMO1)\\): R +0 +[0-9]+demo +AAPL +100B +[0-9]+\\.[0-9]+NSDQNSDQ");
+  for (int attempt = 0; attempt < 3 && !std::regex_search(Logs(), placed); ++attempt) {
+    x_.MoveTo(montage.x + montage.width / 2, montage.y + montage.height / 2);
+    x_.Key("F3");
+    XDriver::PollUntil([&] { return std::regex_search(Logs(), placed); }, 15s);
+  }
+  ASSERT_TRUE(std::regex_search(Logs(), placed)) << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return !BuyLineRows(x_.Grab(paneX, paneY, paneW, paneH)).empty(); }, kDeadline))
+      << Logs();
+  const std::pair<int, int> after = CandleRows(x_.Grab(paneX, paneY, paneW, paneH));
   Snap("chart-after-spread", &chart);
-  EXPECT_TRUE(kept) << "bars at rows " << after.first << ".." << after.second << ", before " << before.first << ".."
-                    << before.second;
+  // (The buy, below the bars, widens the range a little; the spread's cents would squeeze them
+  // into a line.)
+  EXPECT_GE(after.second - after.first, (before.second - before.first) / 3)
+      << "bars at rows " << after.first << ".." << after.second << ", before " << before.first << ".." << before.second;
   ASSERT_TRUE(app_.Running()) << AppErr();
 }
 

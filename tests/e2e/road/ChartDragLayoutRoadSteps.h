@@ -2,10 +2,10 @@
 // - Two resting buys at one price (the buy key twice) lie on one line of the intraday chart:
 //   a drag of that line moves one order, behind one confirmation.
 // - A vertical spread on AAPL beside AAPL's intraday chart, then a resting stock buy: the
-//   buy's line shows, and the bars keep most of their height (the spread's net price is no line of the
-//   stock's chart and does not stretch its axis).
-// - A layout saved while the chart's group shows MSFT, loaded while it shows IBM: the group
-//   shows MSFT again.
+//   buy's line shows, and the bars keep most of their height (the spread's net price is no
+//   line of the stock's chart and does not stretch its axis).
+// - A layout saved while the montage's group (the chart's too) shows MSFT, loaded while it
+//   shows IBM: the group shows MSFT again.
 // Included by RoadTest.cpp inside its namespace, after ChartOrderRoadSteps.h and
 // ComplexOrderRoadSteps.h.
 

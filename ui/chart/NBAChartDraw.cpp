@@ -274,8 +274,6 @@ std::set<int32_t> NBAChartDraw::GetMarkedOrders() const {
   return marked;
 }
 
-namespace {
-
 // The working order whose line is nearest the pointer's price within the pick box (pane 1),
 // or 0. Mend: every line inside the tolerance used to be taken, so one drag moved orders the
 // trader never pointed at behind look-alike confirmations; now one drag moves the one order
@@ -296,6 +294,8 @@ int32_t NearestOrderLine(const std::vector<ChartOrder>& shown, const OffDrawPara
   }
   return nearest;
 }
+
+namespace {
 
 // The orders a selection box takes (pane 1): each shown order whose price lies in the box
 // and that is working, or that lived during some of the box's time.
@@ -391,27 +391,28 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
   }
   // A box-select drag starts afresh (Ctrl keeps the orders chosen before) and ends choosing
   // what it touched.
+  bool boxChose = false;
   if ((f & MouseLoc::kDragBox) && !(f0 & MouseLoc::kDragBox)) {
     selected = kEmptyList;
     if (!(f & MouseLoc::kCtrlHeld)) selectedOrders.clear();
+    boxChose = true;
   }
   if ((f0 & MouseLoc::kDragBox) && !(f & MouseLoc::kDragBox)) {
     selected = dragged;
     selectedOrders = draggedOrders;
+    boxChose = true;
   }
+  // The orders a click or a grab chooses are chosen on the window thread as the button goes
+  // down, moves and comes up (MouseInputLayer); the tools follow them here.
   if (f0 & MouseLoc::kGrabPending) {
     if (!(f & (MouseLoc::kGrabPending | MouseLoc::kDragging))) {
-      // A click chooses what it was on (with Ctrl, as well as what was chosen).
       selected = hovered;
-      if (!(f0 & MouseLoc::kCtrlHeld)) selectedOrders.clear();
-      selectedOrders.insert(hoveredOrders.begin(), hoveredOrders.end());
     } else if (f & MouseLoc::kDragging) {
       // A grab of something chosen moves all that is chosen, tools and orders alike; a grab
       // of anything else moves only what is under the pointer.
       bool anySelected = Meets(hoveredOrders, selectedOrders);
       for (const PlotParam::Ptr& h : *hovered) anySelected |= h && ListHolds(selected.get(), *h);
       selected = anySelected ? dragged : hovered;
-      selectedOrders = anySelected ? draggedOrders : hoveredOrders;
     }
   }
   auto newDrag = std::make_shared<PlotParam::List>(*selected);
@@ -459,11 +460,12 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
     std::lock_guard<std::mutex> lock(mutex_);
     changed = !hoveredTools_ || !dragTools_ || !SameMembers(hoveredTools_.get(), newHovered.get()) ||
               !SameMembers(dragTools_.get(), newDrag.get()) || !SameMembers(selectedTools_.get(), selected.get()) ||
-              hoveredOrders_ != newHoveredOrders || dragOrders_ != newDragOrders || selectedOrders_ != selectedOrders;
+              hoveredOrders_ != newHoveredOrders || dragOrders_ != newDragOrders ||
+              (boxChose && selectedOrders_ != selectedOrders);
     selectedTools_ = selected;
     hoveredTools_ = newHovered;
     dragTools_ = newDrag;
-    selectedOrders_ = std::move(selectedOrders);
+    if (boxChose) selectedOrders_ = std::move(selectedOrders);
     hoveredOrders_ = std::move(newHoveredOrders);
     dragOrders_ = std::move(newDragOrders);
   }

@@ -160,6 +160,11 @@ class ChartMouseTools {
   virtual void QueueOffInputUpdate() = 0;
 };
 
+// The working order whose line is nearest the pointer's price (pointerY) within the pick box
+// (pane 1), or 0.
+int32_t NearestOrderLine(const std::vector<ChartOrder>& shown, const struct OffDrawParamPaneRange& price, plat::RECT box,
+                         int32_t pointerY);
+
 class NBAChartDraw : public nbui::draw::OffDraw {
  public:
   NBAChartDraw(nbui::draw::WindowService* host, const nbrt::StrandPtr& drawStrand);

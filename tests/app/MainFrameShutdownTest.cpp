@@ -43,6 +43,7 @@
 #include "ui/frame/main/FramePages.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
@@ -563,6 +564,36 @@ TEST_F(SeededLayoutTest, ALoadedLayoutRebuildsTheFrameForItsStylesAndKeepsTheTra
     EXPECT_EQ(frame.Frames().count(trace), 1u) << "the trace window's frame stays";
     EXPECT_TRUE(frame.IsWindowVisible());
   }
+}
+
+// A layout saved while group 1 showed MSFT and loaded while it shows IBM: the windows it
+// brings back into group 1 show MSFT, as they do after a restart, though the group that
+// showed IBM is still alive (the focus group outlives its closed windows).
+TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
+  using nbui::frame::GroupManager;
+  GroupManager& groups = GroupManager::Instance();
+  groups.Reset();
+  QVFrameWnd& frame = MakeFrame();
+  frame.layoutForType = PlaceholderLayout;
+  ASSERT_TRUE(frame.CreateMainWindow());
+  frame.ProcessLayout(true);
+  {
+    std::shared_ptr<nbui::frame::Group> one = groups.GetGroup(1);
+    one->SetSymbol("MSFT", 0, {}, nullptr);
+    groups.SetFocusGroup(one);
+  }
+  chosen_ = DataFolder() / "msft.nbc";
+  frame.SaveLayoutToFile();
+  ASSERT_NE(ReadFile(chosen_).find("MSFT"), std::string::npos) << ReadFile(chosen_);
+  groups.GetGroup(1)->SetSymbol("IBM", 0, {}, nullptr);
+  ASSERT_EQ(groups.GetGroup(1)->GetSymbol(), "IBM");
+
+  ASSERT_TRUE(frame.LoadLayout(false, 0));
+  EXPECT_EQ(groups.GetGroup(1)->GetSymbol(), "MSFT");
+  // Reverting to the login layout, where group 1 had no symbol, empties it again.
+  ASSERT_TRUE(frame.LoadLayout(true, 0));
+  EXPECT_EQ(groups.GetGroup(1)->GetSymbol(), "");
+  groups.Reset();
 }
 
 TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit) {

@@ -131,6 +131,10 @@ double PositionPrice(const PositionSnapshot& p) { return p.shares != 0 ? std::ab
 
 }  // namespace
 
+bool ChartOrder::OnChartOf(const Order& order, const std::string& symbol) {
+  return !symbol.empty() && order.symbol == symbol && order.legs.empty() && !order.isHiddenLeg;
+}
+
 ChartOrder ChartOrder::FromOrder(const std::shared_ptr<Order>& order) {
   ChartOrder o;
   if (!order) return o;
@@ -292,8 +296,8 @@ double OrdersPlotLayer::DragDelta() const {
   if (!host_) return 0;
   const std::shared_ptr<const MouseLoc> mouse = host_->GetMouseLocation();
   const std::shared_ptr<const MouseLoc> press = host_->GetPressLocation(), drag = host_->GetDragLocation();
-  if (!mouse || !press || !drag || !(mouse->flags & MouseLoc::kDragging) || !(press->flags & MouseLoc::kHoverOrders))
-    return 0;
+  // Any grab that moves (orders, or tools with chosen orders): a box drag never is one.
+  if (!mouse || !press || !drag || !(mouse->flags & MouseLoc::kDragging)) return 0;
   return drag->y - press->y;
 }
 

@@ -209,7 +209,6 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     picks.positionSelected = onPosition;
     host_.SetOrderPicks(std::move(picks));
   }
-  std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
   if (picked.empty()) {
     // A press elsewhere drops the order selection (Ctrl keeps it).
     if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
@@ -219,9 +218,17 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     if (positionChanged && layersTask_) layersTask_();
     return false;
   }
-  for (const ChartOrder& o : picked) selected.insert(o.orderNumber);
-  host_.SetSelectedOrders(std::move(selected));
-  loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders;
+  // The grab takes the one line nearest the pointer and leaves the selection as it is: the
+  // click or the drag that follows decides, so a press on one of several chosen orders drags
+  // them all.
+  const int32_t r = NBAChartDraw::PickTolerance();
+  grabbedOrder_ = price ? NearestOrderLine(host_.GetShownOrders(), *price, RECT{pt.x - r, pt.y - r, pt.x + r, pt.y + r},
+                                           pt.y)
+                        : 0;
+  grabbedWasChosen_ = host_.GetSelectedOrders().count(grabbedOrder_) != 0;
+  grabCtrl_ = (keys & MK_CONTROL) != 0;
+  loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders |
+              ((keys & MK_CONTROL) ? MouseLoc::kCtrlHeld : 0u);
   auto shared = std::make_shared<const MouseLoc>(loc);
   host_.SetMouseLocation(shared);
   host_.SetPressLocation(shared);
@@ -255,8 +262,17 @@ bool MouseInputLayer::OnMouseMove(uint32_t keys, POINT pt) {
         return false;
       }
       const int64_t dx = pt.x - press->x, dy = pt.y - press->y;
-      if ((loc.flags & MouseLoc::kGrabPending) && dx * dx + dy * dy > DragThreshold())
+      if ((loc.flags & MouseLoc::kGrabPending) && dx * dx + dy * dy > DragThreshold()) {
         loc.flags = (loc.flags & ~MouseLoc::kGrabPending) | MouseLoc::kDragging;
+        if ((loc.flags & MouseLoc::kHoverOrders) && grabbedOrder_ && !grabbedWasChosen_) {
+          // A grab of an order not chosen moves it alone (with Ctrl, with the orders chosen).
+          std::set<int32_t> chosen = grabCtrl_ ? host_.GetSelectedOrders() : std::set<int32_t>{};
+          chosen.insert(grabbedOrder_);
+          host_.SetSelectedOrders(std::move(chosen));
+          if (!grabCtrl_) host_.SetSelectedTools(nullptr);
+          if (layersTask_) layersTask_();
+        }
+      }
       host_.SetDragLocation(std::make_shared<const MouseLoc>(loc));
     }
   } else if (!DisableSelection(cross)) {
@@ -355,12 +371,36 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
   const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
   if ((was & MouseLoc::kHoverOrders) && (was & MouseLoc::kLeftDown)) {
     // Order lines dropped: the orders move by the drag's price distance.
-    if ((was & MouseLoc::kDragging) && press && drag && press->pane == 1 && drag->pane == 1)
+    if ((was & MouseLoc::kDragging) && press && drag && press->pane == 1 && drag->pane == 1) {
       PostGesture([press, drag](ChartGestures& g) { g.MoveGrabbedOrders(press, drag); });
+      // A grab of a chosen order moves the chosen tools too.
+      NBAChartDraw::StudyList tools = host_.GetDragTools();
+      if (grabbedWasChosen_ && tools && !tools->empty())
+        PostGesture([press, drag, tools](ChartGestures& g) { g.MoveGrabbedTools(press, drag, tools); });
+    }
+    const int32_t clicked = (was & MouseLoc::kDragging) ? 0 : grabbedOrder_;
+    const bool ctrl = grabCtrl_;
+    grabbedOrder_ = 0;
+    // The grab ends with its locations still in place (a click chooses the tools under it).
+    std::weak_ptr<MouseInputLayer> weak = weak_from_this();
+    host_.PostDraw([this, weak, current, press, drag] {
+      if (auto self = weak.lock()) host_.SelectAndDrag(current, press, drag);
+    });
     host_.SetPressLocation(nullptr);
     host_.SetDragLocation(nullptr);
     Publish(MakeMouseLoc(flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders, pt, current->pane, 1, cross));
     QueueOffInputUpdate();
+    if (clicked)
+      // A click chooses the order it was on (with Ctrl, as well as those chosen), once the
+      // tools under it are chosen.
+      host_.PostDraw([this, weak, clicked, ctrl] {
+        if (auto self = weak.lock()) {
+          std::set<int32_t> chosen = ctrl ? host_.GetSelectedOrders() : std::set<int32_t>{};
+          chosen.insert(clicked);
+          host_.SetSelectedOrders(std::move(chosen));
+          if (layersTask_) layersTask_();
+        }
+      });
     if (layersTask_) layersTask_();
     host_.InvalidateAll();
     return true;

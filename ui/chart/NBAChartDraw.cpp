@@ -1,6 +1,8 @@
 #include "ui/chart/NBAChartDraw.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayers.h"
@@ -255,6 +257,72 @@ std::set<int32_t> NBAChartDraw::GetSelectedOrders() const {
   return selectedOrders_;
 }
 
+std::set<int32_t> NBAChartDraw::GetHoveredOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hoveredOrders_;
+}
+
+std::set<int32_t> NBAChartDraw::GetDragOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dragOrders_;
+}
+
+std::set<int32_t> NBAChartDraw::GetMarkedOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::set<int32_t> marked = selectedOrders_;
+  marked.insert(dragOrders_.begin(), dragOrders_.end());
+  return marked;
+}
+
+// The working order whose line is nearest the pointer's price within the pick box (pane 1),
+// or 0. Mend: every line inside the tolerance used to be taken, so one drag moved orders the
+// trader never pointed at behind look-alike confirmations; now one drag moves the one order
+// pointed at (on equal distance the later one, drawn on top).
+int32_t NearestOrderLine(const std::vector<ChartOrder>& shown, const OffDrawParamPaneRange& price, RECT box,
+                         int32_t pointerY) {
+  if (pointerY < price.rect.top || pointerY >= price.rect.bottom) return 0;
+  const double hi = price.YToValue(box.top), lo = price.YToValue(box.bottom), at = price.YToValue(pointerY);
+  int32_t nearest = 0;
+  double best = 0;
+  for (const ChartOrder& o : shown) {
+    if (o.activeShares == 0 || o.price < std::min(lo, hi) || o.price > std::max(lo, hi)) continue;
+    const double d = std::abs(o.price - at);
+    if (nearest == 0 || d <= best) {
+      nearest = o.orderNumber;
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+namespace {
+
+// The orders a selection box takes (pane 1): each shown order whose price lies in the box
+// and that is working, or that lived during some of the box's time.
+std::set<int32_t> OrdersInBox(const std::vector<ChartOrder>& shown, const OffDrawParamPaneRange& price,
+                              int32_t periodCode, RECT box) {
+  std::set<int32_t> out;
+  if (!price.series) return out;
+  const double a = price.YToValue(box.top), b = price.YToValue(box.bottom);
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  const ChartXMapping mapping(price, periodCode);
+  const int64_t t1 = mapping.TimeOfBarPos(mapping.BarPosOfX(box.left));
+  const int64_t t2 = mapping.TimeOfBarPos(mapping.BarPosOfX(box.right));
+  for (const ChartOrder& o : shown) {
+    if (o.price < lo || o.price > hi) continue;
+    const int64_t ended = o.ended < o.created ? std::numeric_limits<int64_t>::max() : o.ended;
+    if (o.activeShares > 0 || std::max(o.created, std::min(t1, t2)) <= std::min(ended, std::max(t1, t2)))
+      out.insert(o.orderNumber);
+  }
+  return out;
+}
+
+bool Meets(const std::set<int32_t>& a, const std::set<int32_t>& b) {
+  return std::any_of(a.begin(), a.end(), [&](int32_t n) { return b.count(n) != 0; });
+}
+
+}  // namespace
+
 void NBAChartDraw::SetShownPosition(PositionSnapshot position) {
   std::lock_guard<std::mutex> lock(mutex_);
   shownPosition_ = std::move(position);
@@ -306,32 +374,68 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
   }
 
   StudyList selected, hovered, dragged;
+  std::set<int32_t> selectedOrders, hoveredOrders, draggedOrders;
+  std::vector<ChartOrder> shown;
   uint32_t f0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     selected = selectedTools_ ? selectedTools_ : kEmptyList;
     hovered = hoveredTools_ ? hoveredTools_ : kEmptyList;
     dragged = dragTools_ ? dragTools_ : kEmptyList;
+    selectedOrders = selectedOrders_;
+    hoveredOrders = hoveredOrders_;
+    draggedOrders = dragOrders_;
+    shown = shownOrders_;
     f0 = lastSelectFlags_;
     lastSelectFlags_ = f;
   }
-  if ((f & MouseLoc::kDragBox) && !(f0 & MouseLoc::kDragBox)) selected = kEmptyList;
-  if ((f0 & MouseLoc::kDragBox) && !(f & MouseLoc::kDragBox)) selected = dragged;
+  // A box-select drag starts afresh (Ctrl keeps the orders chosen before) and ends choosing
+  // what it touched.
+  bool boxChose = false;
+  if ((f & MouseLoc::kDragBox) && !(f0 & MouseLoc::kDragBox)) {
+    selected = kEmptyList;
+    if (!(f & MouseLoc::kCtrlHeld)) selectedOrders.clear();
+    boxChose = true;
+  }
+  if ((f0 & MouseLoc::kDragBox) && !(f & MouseLoc::kDragBox)) {
+    selected = dragged;
+    selectedOrders = draggedOrders;
+    boxChose = true;
+  }
+  // The orders a click or a grab chooses are chosen on the window thread as the button goes
+  // down, moves and comes up (MouseInputLayer); the tools follow them here.
   if (f0 & MouseLoc::kGrabPending) {
     if (!(f & (MouseLoc::kGrabPending | MouseLoc::kDragging))) {
       selected = hovered;
     } else if (f & MouseLoc::kDragging) {
-      bool anySelected = false;
+      // A grab of something chosen moves all that is chosen, tools and orders alike; a grab
+      // of anything else moves only what is under the pointer.
+      bool anySelected = Meets(hoveredOrders, selectedOrders);
       for (const PlotParam::Ptr& h : *hovered) anySelected |= h && ListHolds(selected.get(), *h);
       selected = anySelected ? dragged : hovered;
     }
   }
   auto newDrag = std::make_shared<PlotParam::List>(*selected);
   auto newHovered = std::make_shared<PlotParam::List>();
+  // The orders a drag moves: those chosen that are still drawn.
+  std::set<int32_t> newDragOrders, newHoveredOrders;
+  for (const ChartOrder& o : shown)
+    if (selectedOrders.count(o.orderNumber)) newDragOrders.insert(o.orderNumber);
   // An object move keeps its lists; a box or a hover collects what the box meets.
   const bool moving = (f & MouseLoc::kDragging) && !(f & MouseLoc::kGrabPending);
   const bool axisOrBox = f & (MouseLoc::kDragSummaryBox | MouseLoc::kDragPriceAxis | MouseLoc::kDragTimeAxis);
-  if (!axisOrBox && hasBox && !moving) {
+  bool ordersNoted = false;
+  if (!axisOrBox && (hasBox || !selectedOrders.empty()) && !moving) {
+    if (const OffDrawParamPaneRange* price = layout.Pane(1)) {
+      if (!pointMode && (f & MouseLoc::kDragBox))
+        for (int32_t n : OrdersInBox(shown, *price, cross.param->params.period, box)) newDragOrders.insert(n);
+      if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox)))
+        if (const int32_t n = NearestOrderLine(shown, *price, pick, m->y)) newHoveredOrders.insert(n);
+    }
+    ordersNoted = !newDragOrders.empty();
+  }
+  // Tools are not taken with the orders a selection holds or a box touches.
+  if (!axisOrBox && hasBox && !moving && !ordersNoted) {
     const std::string symbol = cross.param->symbol;
     const int32_t period = cross.param->params.period;
     for (const PlotParam::Ptr& study : cross.param->studies) {
@@ -355,10 +459,15 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
   {
     std::lock_guard<std::mutex> lock(mutex_);
     changed = !hoveredTools_ || !dragTools_ || !SameMembers(hoveredTools_.get(), newHovered.get()) ||
-              !SameMembers(dragTools_.get(), newDrag.get()) || !SameMembers(selectedTools_.get(), selected.get());
+              !SameMembers(dragTools_.get(), newDrag.get()) || !SameMembers(selectedTools_.get(), selected.get()) ||
+              hoveredOrders_ != newHoveredOrders || dragOrders_ != newDragOrders ||
+              (boxChose && selectedOrders_ != selectedOrders);
     selectedTools_ = selected;
     hoveredTools_ = newHovered;
     dragTools_ = newDrag;
+    if (boxChose) selectedOrders_ = std::move(selectedOrders);
+    hoveredOrders_ = std::move(newHoveredOrders);
+    dragOrders_ = std::move(newDragOrders);
   }
   if (changed && onSelectionChanged) onSelectionChanged();
   return changed;

@@ -122,6 +122,10 @@ struct ChartOrder {
   bool picked = false;  // under the last price pick: its labels show
   // From an order: its fills, times and shares (the end a filled order's last fill).
   static ChartOrder FromOrder(const std::shared_ptr<nborders::Order>& order);
+  // Whether a chart of the symbol shows the order: a single-leg order of that very symbol. A
+  // complex order carries its underlier's symbol and a price of its legs' net, and a hidden
+  // leg belongs to its complex order: neither is the stock's.
+  static bool OnChartOf(const nborders::Order& order, const std::string& symbol);
 };
 // What the last price picks marked: the picked orders, the fills labelled (order and fill
 // time; kept over later picks) and whether the position was under the pick.
@@ -155,6 +159,11 @@ class ChartMouseTools {
   virtual void CancelDrag() = 0;
   virtual void QueueOffInputUpdate() = 0;
 };
+
+// The working order whose line is nearest the pointer's price (pointerY) within the pick box
+// (pane 1), or 0.
+int32_t NearestOrderLine(const std::vector<ChartOrder>& shown, const struct OffDrawParamPaneRange& price, plat::RECT box,
+                         int32_t pointerY);
 
 class NBAChartDraw : public nbui::draw::OffDraw {
  public:
@@ -219,6 +228,11 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   std::vector<ChartOrder> GetShownOrders() const;
   void SetSelectedOrders(std::set<int32_t> orderNumbers);
   std::set<int32_t> GetSelectedOrders() const;
+  // The order under the pointer (at most one, filled by SelectAndDrag), the orders a drag
+  // moves, and the orders drawn as selected: the selection and what a box touches.
+  std::set<int32_t> GetHoveredOrders() const;
+  std::set<int32_t> GetDragOrders() const;
+  std::set<int32_t> GetMarkedOrders() const;
   // The mouse's thread writes the picks; the layers read them.
   void SetOrderPicks(OrderPicks picks);
   OrderPicks GetOrderPicks() const;
@@ -268,7 +282,7 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   std::vector<ChartOrder> shownOrders_;
   OrderPicks orderPicks_;
   PositionSnapshot shownPosition_;
-  std::set<int32_t> selectedOrders_;
+  std::set<int32_t> selectedOrders_, hoveredOrders_, dragOrders_;
   uint32_t lastSelectFlags_ = 0;
 };
 

@@ -746,9 +746,9 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     if (position)
       snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true,
                   !position->activeOrders.empty()};
-    // Every order of the symbol: working, filled and cancelled ones, in entry order.
+    // Every single-leg order of the symbol: working, filled and cancelled ones, in entry order.
     for (const auto& [key, o] : accountLink->ordersByKey)
-      if (o && o->symbol == symbol) markers.push_back(ChartOrder::FromOrder(o));
+      if (o && ChartOrder::OnChartOf(*o, symbol)) markers.push_back(ChartOrder::FromOrder(o));
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
       orders = std::move(markers);
@@ -1347,7 +1347,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
     layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
-                                                       drawHost->GetSelectedOrders(), position,
+                                                       drawHost->GetMarkedOrders(), position,
                                                        param->params.period, colours, drawHost.get()));
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
@@ -1495,7 +1495,7 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
                       !c.position->activeOrders.empty()};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
-      if (!c.order || c.order->symbol != symbol) break;
+      if (!c.order || !ChartOrder::OnChartOf(*c.order, symbol)) break;
       ChartOrder marker = ChartOrder::FromOrder(c.order);
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;

@@ -1173,6 +1173,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/RightsRoadSteps.h"
 #include "tests/e2e/road/ChartOrderRoadSteps.h"
 #include "tests/e2e/road/ComplexOrderRoadSteps.h"
+#include "tests/e2e/road/ChartDragLayoutRoadSteps.h"
 #include "tests/e2e/road/SettingsRoadSteps.h"
 #include "tests/e2e/road/SecondAccountRoadSteps.h"
 #include "tests/e2e/road/QuickStartRoadSteps.h"

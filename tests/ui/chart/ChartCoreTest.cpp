@@ -16,6 +16,7 @@
 #include "Business/orders/SymData.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/PlotParam.h"
 
 using nbconfig::AChartParam;
 using nbconfig::AChartShared;
@@ -405,6 +406,66 @@ TEST_F(ChartCoreTest, AFillIsMarkedAtItsExecutionsOwnPriceAndTimeAndAHiddenLegIs
   EXPECT_EQ(m.executions.back().side, 'B');
   fill(148.5, at + kTicksPerMinute, 1);
   EXPECT_EQ(m.executions.size(), before + 1) << "a hidden leg is not marked";
+}
+
+// The stock's chart shows the stock's own single-leg orders: a vertical spread on the stock
+// (its underlier's symbol, a net price of cents) and a hidden leg of it are not lines of the
+// chart and leave its price range where the bars and the stock order put it.
+TEST_F(ChartCoreTest, AComplexOrderOnTheStockAndItsHiddenLegAreNoLinesOfTheStocksChart) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  AChartStyle style = m.chartStyle.Get();
+  nbui::chart::OrdersPlotParam::Spec overlay;
+  overlay.showActive = true;
+  style.ordersParam = nbui::chart::OrdersPlotParam::Make(overlay)->Text();
+  m.chartStyle.Set(style, true);
+  w.RefreshSequence();
+  Settle();
+  const OffDrawParamPaneRange before = *Geometry(w).Pane(1);
+  const double mid = (before.top + before.bottom) / 2;
+  auto ibm = std::make_shared<nborders::SymData>();
+  ibm->symbol = "IBM";
+  auto option = std::make_shared<nborders::SymData>();
+  option->symbol = "!IBM C150";
+  auto made = [&](int32_t id, double price, int32_t legs, bool hiddenLeg) {
+    nborders::OrderArgs args;
+    args.symbol = "IBM";
+    args.symData = ibm;
+    args.orderId = id;
+    args.side = 'B';
+    args.price = price;
+    args.shares = 10;
+    args.enterTime = plat::UtcNowTicks() - 30 * kTicksPerMinute;
+    args.isHiddenLeg = hiddenLeg;
+    for (int32_t i = 0; i < legs; ++i) args.legs.emplace_back(i == 0 ? 'B' : 'S', 1, 0.5, 0.5, 0.5, option, 0);
+    std::shared_ptr<nborders::Order> order =
+        legs ? nborders::Order::InitNew(args) : std::make_shared<nborders::Order>(args);
+    order->activeShares = 10;
+    return order;
+  };
+  struct Case {
+    const char* what;
+    int32_t id;
+    double price;
+    int32_t legs;
+    bool hiddenLeg;
+    bool shown;
+  } cases[] = {
+      {"a vertical spread on the stock", 31, 0.50, 2, false, false},
+      {"a hidden leg of a complex order", 32, 0.88, 0, true, false},
+      {"the stock's own limit order", 33, mid, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    nbaccounts::AccountMessages::MsgOrderChange change(1, made(c.id, c.price, c.legs, c.hiddenLeg), nullptr);
+    m.HandleMessage(&change);
+    Settle();
+  }
+  std::set<int32_t> held;
+  for (const nbui::chart::ChartOrder& o : m.orders) held.insert(o.orderNumber);
+  for (const Case& c : cases) EXPECT_EQ(held.count(c.id), c.shown ? 1u : 0u) << c.what;
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().size() == 1; }));
+  const OffDrawParamPaneRange after = *Geometry(w).Pane(1);
+  EXPECT_GT(after.bottom, mid / 2) << "the price range runs down to " << after.bottom;
 }
 
 // The drawing host keeps a summary equal to the one it holds and tells that nothing changed;

@@ -78,6 +78,7 @@ using nbui::chart::OrdersPlotParam;
 using nbui::chart::PlotParam;
 using nbui::chart::PositionSnapshot;
 using nbui::chart::PricePlotParam;
+using nbui::chart::NBAChartDraw;
 using nbui::chart::RoundToolPrice;
 using nbui::chart::RunChartPageCommand;
 using nbui::chart::ToolHit;
@@ -988,6 +989,118 @@ TEST_F(ChartWindowTest, AWorkingOrdersLineUnderALineToolIsWhatThePointerHoversAn
   ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().empty(); }));
   MoveTo(BarPoint(w, 40, price));
   EXPECT_EQ(Flags(w) & MouseLoc::kHoverMask, MouseLoc::kHoverTools) << std::hex << Flags(w);
+}
+
+// Working buys over an intraday chart, the overlay showing active orders; each is given by
+// its number and its price.
+class ChartOrderDragTest : public ChartWindowTest {
+ protected:
+  // Working buys over the intraday chart, each by its number and price, with the overlay
+  // showing active orders; and line tools.
+  void SetOrders(NBAChartWnd& w, const std::vector<std::pair<int32_t, double>>& orders,
+                 const std::vector<std::string>& tools = {}) {
+    NBAChartWndImpl& m = w.Impl();
+    AChartStyle style = m.chartStyle.Get();
+    for (const std::string& t : tools) style.studies.push_back(t);
+    OrdersPlotParam::Spec overlay;
+    overlay.showActive = true;
+    style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
+    m.chartStyle.Set(style, true);
+    m.orders.clear();
+    for (const auto& [number, price] : orders) {
+      ChartOrder order;
+      order.orderNumber = number;
+      order.price = price;
+      order.created = BarTime(w, 5);
+      order.shares = order.activeShares = 100;
+      order.side = 'B';
+      order.buy = true;
+      m.orders.push_back(order);
+    }
+    w.RefreshSequence();
+    Settle();
+    EXPECT_TRUE(Until([&] { return m.drawHost->GetShownOrders().size() == orders.size(); }));
+    Settle();
+  }
+  // The price drawn dy pixels below a price.
+  double Below(NBAChartWnd& w, double price, int32_t dy) {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    return p.YToValue(p.ValueToY(price) + dy);
+  }
+  // A press, a move past the drag threshold in two steps and a release.
+  void Drag(POINT from, POINT to, const std::function<void()>& whileDragging = {}) {
+    Press(from);
+    MoveTo(POINT{from.x + (to.x - from.x) / 2, from.y + (to.y - from.y) / 2});
+    MoveTo(to);
+    if (whileDragging) whileDragging();
+    Release(to);
+  }
+};
+
+// Two order lines within the pick tolerance of a press: the grab takes the nearer one only,
+// so one drag never moves an order the pointer was not on.
+TEST_F(ChartOrderDragTest, APressBetweenTwoCloseLinesGrabsTheNearerOrderOnly) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  ASSERT_LT(3, NBAChartDraw::PickTolerance());
+  const double price = MidPrice(w);
+  const double close = Below(w, price, 3);
+  SetOrders(w, {{11, price}, {12, close}});
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const POINT onLower{p.BarToX(p.first + 40), p.ValueToY(close)};
+  MoveTo(onLower);
+  EXPECT_EQ(m.drawHost->GetHoveredOrders(), std::set<int32_t>{12});
+  std::set<int32_t> dragged;
+  Drag(onLower, POINT{onLower.x, onLower.y + 12}, [&] { dragged = m.drawHost->GetDragOrders(); });
+  EXPECT_EQ(dragged, std::set<int32_t>{12});
+  EXPECT_EQ(m.drawHost->GetSelectedOrders(), std::set<int32_t>{12});
+}
+
+// A box drawn over two order lines selects both at its release; a press on one of them and a
+// drag moves both; a click on one then selects it alone.
+TEST_F(ChartOrderDragTest, ABoxSelectsTheOrdersItTouchesAndAGrabOfOneOfThemDragsThemAll) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double upper = MidPrice(w);
+  const double lower = Below(w, upper, 40);
+  SetOrders(w, {{21, upper}, {22, lower}});
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const int32_t x = p.BarToX(p.first + 40);
+  const int32_t yUpper = p.ValueToY(upper), yLower = p.ValueToY(lower);
+  // From above the upper line to below the lower one.
+  const auto box = [&] {
+    Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yLower + 20});
+    return Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>({21, 22}); });
+  };
+  ASSERT_TRUE(box()) << m.drawHost->GetSelectedOrders().size();
+  ClickAt(POINT{x, yUpper});
+  EXPECT_EQ(m.drawHost->GetSelectedOrders(), std::set<int32_t>{21});
+  ASSERT_TRUE(box());
+  std::set<int32_t> dragged;
+  Drag(POINT{x, yLower}, POINT{x, yLower + 15}, [&] { dragged = m.drawHost->GetDragOrders(); });
+  EXPECT_EQ(dragged, (std::set<int32_t>{21, 22}));
+}
+
+// An order line over a line tool, both chosen by one click: a drag of the order moves the
+// tool as well.
+TEST_F(ChartOrderDragTest, AChosenToolDragsAlongWithTheChosenOrderItLiesUnder) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  char text[160];
+  std::snprintf(text, sizeof text, "tl_%lld_%.6f_%lld_%.6f_0_0_255_1_IBM_1", static_cast<long long>(BarTime(w, 10)),
+                price, static_cast<long long>(BarTime(w, 70)), price);
+  SetOrders(w, {{7, price}}, {text});
+  ASSERT_EQ(Lines(w), std::vector<std::string>{text});
+  const POINT on = BarPoint(w, 40, price);
+  MoveTo(on);
+  ClickAt(on);
+  ASSERT_EQ(m.drawHost->GetSelectedOrders(), std::set<int32_t>{7});
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  std::set<int32_t> dragged;
+  Drag(on, POINT{on.x, on.y + 20}, [&] { dragged = m.drawHost->GetDragOrders(); });
+  EXPECT_EQ(dragged, std::set<int32_t>{7});
+  ASSERT_TRUE(Until([&] { return Lines(w).size() == 1 && Lines(w)[0] != text; }));
 }
 
 TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHeaderKeepsItsFigures) {

@@ -522,17 +522,31 @@ std::shared_ptr<Group> GroupManager::GetGroup(int number) {
     impl->group0 = g;
     return g;
   }
-  QVConfig* c = config ? config() : nullptr;
-  if (c && c->Groups()) {
-    const auto& groups = *c->Groups();
-    auto it = groups.GR_Symbols.value.find(number);
-    const std::string symbol = it == groups.GR_Symbols.value.end() ? std::string() : it->second;
-    auto spots = groups.GR_OptionSpotSymbols.value;
-    g->SetSymbol(symbol, 0, {}, nullptr);
-    for (const auto& [key, text] : spots)
-      if (key.first == number) g->SetSymbol(symbol, key.second, text, nullptr);
-  }
+  TakeStoredSymbol(*g);
   return g;
+}
+
+void GroupManager::TakeStoredSymbol(Group& g) {
+  QVConfig* c = config ? config() : nullptr;
+  if (!c || !c->Groups() || g.GetNumber() <= 0) return;
+  const int number = g.GetNumber();
+  const auto& groups = *c->Groups();
+  auto it = groups.GR_Symbols.value.find(number);
+  const std::string symbol = it == groups.GR_Symbols.value.end() ? std::string() : it->second;
+  auto spots = groups.GR_OptionSpotSymbols.value;
+  g.SetSymbol(symbol, 0, {}, nullptr);
+  for (const auto& [key, text] : spots)
+    if (key.first == number) g.SetSymbol(symbol, key.second, text, nullptr);
+}
+
+void GroupManager::TakeStoredSymbols() {
+  // A group the closed windows left alive (the focus group is held by the manager) would give
+  // the loaded windows of its number today's symbol: each takes what the layout stored for it.
+  std::vector<std::shared_ptr<Group>> live;
+  for (const auto& [n, w] : impl->groups)
+    if (n > 0)
+      if (auto g = w.lock()) live.push_back(std::move(g));
+  for (const auto& g : live) TakeStoredSymbol(*g);
 }
 
 std::shared_ptr<Group> GroupManager::NewGroup() {

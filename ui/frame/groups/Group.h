@@ -297,6 +297,9 @@ class GroupManager {
   // The live group of that number, else a new one under it with its stored symbol and
   // attributes; a negative number makes a new group.
   std::shared_ptr<Group> GetGroup(int number);
+  // After a layout was loaded into the configuration: every live numbered group takes the
+  // symbol and attributes stored for its number, as a group made under it at start-up would.
+  void TakeStoredSymbols();
   std::shared_ptr<Group> GetGroupZero() { return GetGroup(0); }
   // A group under the first number that no live group, stored link or stored symbol holds.
   std::shared_ptr<Group> NewGroup();
@@ -336,6 +339,9 @@ class GroupManager {
   std::function<void(const std::string& option, std::function<void(const std::string& underlier)> done)> optionData;
 
   std::unique_ptr<GroupManagerImpl> impl;
+
+ private:
+  void TakeStoredSymbol(Group& g);
 };
 
 class GroupManagerImpl : public nbrt::Observer {

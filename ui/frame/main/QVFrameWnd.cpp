@@ -531,6 +531,9 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
     if (SavedLayouts::Apply(*config, text) == SavedLayouts::ReadResult::kRejected)
       Notice(SavedLayouts::RejectedText(path));
   }
+  // The windows the layout brings back join their groups by number: those groups show the
+  // symbols the layout stored, as after a restart, not the ones of the closed windows.
+  GroupManager::Instance().TakeStoredSymbols();
   // The frame is rebuilt from the configuration: appearance, caption, strip, pages and, for
   // the loaded style, its height and menu bar or caption colours.
   config->SetupBeneficial(true);

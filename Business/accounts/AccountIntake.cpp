@@ -463,6 +463,34 @@ void AccountIntake::RejectOrdersLostWithLink() {
   if (!text.empty()) a.Log("ExecutorConfigResync", "Not received by the executor, rejecting:\n" + text);
 }
 
+void Account::StartNewExecutorDay(int32_t executorSequence) {
+  const int32_t before = configSequence;
+  Log("ExecutorConfigResync", "Executor day restarted (Executor sequence #: " + std::to_string(executorSequence) +
+                                  ", Config sequence #: " + std::to_string(before) + ")");
+  // The restarted executor holds none of the old day's orders: a cancel of one would reach
+  // the new day's order of the same key.
+  std::vector<std::shared_ptr<Order>> working;
+  for (const auto& [key, order] : activeOrders)
+    if (key != 0 && order && order->activeShares > 0) working.push_back(order);
+  for (const auto& order : working) {
+    MsgRspKill kill;
+    kill.orderKey = order->key;
+    kill.shares = order->activeShares;
+    kill.symbol = order->symbol;
+    kill.account = name;
+    kill.text1 = "executor day restarted";
+    kill.Rekey(name);
+    OnKill(kill);
+  }
+  for (auto it = activeOrders.begin(); it != activeOrders.end();) it = it->first != 0 ? activeOrders.erase(it) : std::next(it);
+  for (auto it = ordersByKey.begin(); it != ordersByKey.end();) it = it->first != 0 ? ordersByKey.erase(it) : std::next(it);
+  configSequence = 0;
+  fills_->StartExecutorDay(executorSequence);
+  NotifyObservers(AccountMessages::MsgAccountMessage::Make(
+      this, "The server's day was reset (E:" + std::to_string(executorSequence) + ", C:" + std::to_string(before) +
+                "): orders of the day before it are closed"));
+}
+
 void AccountIntake::NoteConnectionLost() {
   for (int32_t id : postedOrderIds_)
     if (a.ordersByOrderId.count(id)) lostWithLinkOrderIds_.insert(id);

@@ -286,7 +286,11 @@ void AccountIntake::ProcessOrderMessage(const Message* message, double bid, doub
       // use from its acknowledgement on (placement only tried it on a copy of the model).
       if (!m.historical && m.legNumber == 0 && m.orderKey != 0)
         if (auto order = a.FindOrderByKey(m.orderKey); order && order->activeShares > 0)
-          account_replies::ModelTakeOrder(a, *order);
+          // Another device's order went into the model with its create record, as it stands:
+          // taking it out and in again costs a walk over every hedge of the underlier.
+          if (!a.impl->bpModel || !a.impl->bpModel->HoldsWorkingOrder(order->orderId, order->activeShares) ||
+              !order->legs.empty())
+            account_replies::ModelTakeOrder(a, *order);
       return;
     }
     case kCancel: {

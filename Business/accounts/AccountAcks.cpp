@@ -377,6 +377,7 @@ void AccountAcks::OnExternalCreateOrder(const MsgReqCreateOrder& request,
     BPModel& model = *a.impl->bpModel;
     const double before = model.RequirementInUse();
     ModelAddOrder(model, *order);
+    modelledAtCreate_.insert(order->orderId);
     model.Recompute();
     const bool nearLimit = LogExternalBPCheck(a, before, model, ContractsLine(model, UnderlierName(symData)));
     a.Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +

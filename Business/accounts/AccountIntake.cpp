@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
@@ -288,8 +289,8 @@ void AccountIntake::ProcessOrderMessage(const Message* message, double bid, doub
         if (auto order = a.FindOrderByKey(m.orderKey); order && order->activeShares > 0)
           // Another device's order went into the model with its create record, as it stands:
           // taking it out and in again costs a walk over every hedge of the underlier.
-          if (!a.impl->bpModel || !a.impl->bpModel->HoldsWorkingOrder(order->orderId, order->activeShares) ||
-              !order->legs.empty())
+          if (!a.Acks().TakeModelledAtCreate(order->orderId) || !order->legs.empty() || !a.impl->bpModel ||
+              !a.impl->bpModel->HoldsWorkingOrder(order->orderId, order->activeShares))
             account_replies::ModelTakeOrder(a, *order);
       return;
     }

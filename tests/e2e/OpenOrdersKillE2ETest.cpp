@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,14 @@ using namespace nbe2e;
 namespace W = ExecutorWire;
 
 constexpr int kStorm = 5000;
+
+// How long an orderly stop may take before the test calls it not acted on: the bound the
+// program was seen to miss, longer under a sanitizer's slowdown.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::chrono::seconds kStopBound(480);
+#else
+constexpr std::chrono::seconds kStopBound(120);
+#endif
 
 // An execution of an order the account does not know (booked with its order, as another
 // device's), in the short form, with its reply sequence.
@@ -251,7 +260,7 @@ TEST_F(OpenOrdersKillE2ETest, AStopWhileAnotherDevicesOrdersStreamInWritesWhatIs
     return before >= 200;
   })) << nbtest::ReadFile(File()).substr(0, 400) << Logs();
   ::kill(app.Pid(), SIGTERM);
-  EXPECT_EQ(app.Wait(), 0) << "the stop was not acted on" << Logs();
+  EXPECT_EQ(app.WaitAtMost(kStopBound), 0) << "the stop was not acted on" << Logs();
   EXPECT_TRUE(nbtest::ReadFile(Log()).find("Shutdown Terminating") != std::string::npos) << Logs();
 
   const std::string text = nbtest::ReadFile(File());

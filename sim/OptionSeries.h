@@ -24,10 +24,10 @@ struct OptionQuote {
   int32_t bidSize = 0, askSize = 0;
   // delta, gamma, theta (a day), vega (a point of volatility), rho (a point of rate), volatility
   std::array<double, 6> greeks{};
-  // The greeks in the order the greeks messages carry them: volatility, delta, gamma, vega,
-  // rho, theta.
+  // The greeks in the order the greeks messages carry them: delta, volatility, gamma, vega,
+  // rho, theta (the wire then swaps vega and rho).
   std::array<double, 6> MessageOrder() const {
-    return {greeks[5], greeks[0], greeks[1], greeks[3], greeks[4], greeks[2]};
+    return {greeks[0], greeks[5], greeks[1], greeks[3], greeks[4], greeks[2]};
   }
 };
 

@@ -285,8 +285,8 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
     return quote::OptionInfo(symbol, "SPX", "Index option", 'E', base, spx ? 150 : 100, 100, 0, 20261218, 0.05, 0, 0);
   }
   if (tag == "MH") {
-    // Volatility, delta, gamma, vega, rho, theta.
-    double g[6] = {0.02, 0.5, 0.01, 0.3, 0.25, -0.2};
+    // Delta, volatility, gamma, vega, rho, theta.
+    double g[6] = {0.5, 0.02, 0.01, 0.3, 0.25, -0.2};
     return enc.EncodeGreeks(symbol, g);
   }
   return {};

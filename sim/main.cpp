@@ -393,6 +393,9 @@ int main(int argc, char** argv) {
                                                   clock->StartSecond(), clock->Speed());
     auto options =
         std::make_shared<nbsim::OptionSeries>(static_cast<uint64_t>(seed), universe->OptionUnderliers(), todayEastern);
+    // Each optionable stock's volatility, the one its options' greeks are priced with.
+    for (const auto& [underlier, price] : universe->OptionUnderliers())
+      std::printf("volatility %s %.4f\n", underlier.c_str(), options->Volatility(underlier));
     std::map<std::string, int64_t> dailyVolume;
     for (const nbsim::Universe::Stock& s : universe->stocks) dailyVolume[s.symbol] = s.volume;
     market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());

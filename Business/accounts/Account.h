@@ -317,6 +317,11 @@ class Account : public nbrt::Observer,
   // The orders a lost executor connection may have taken with it, rejected once a
   // resynchronisation shows the executor without them (the intake's).
   void RejectOrdersLostWithLink();
+  // The executor's day started again below the account's sequence number (the executor was
+  // restarted): the old day's working orders end as killed, its order keys and execution ids
+  // are retired (the new day numbers afresh), the sequence numbers start from the executor's
+  // and the trader is told.
+  void StartNewExecutorDay(int32_t executorSequence);
   double overnightPLSum = 0, overnightLossSum = 0;
 
   // Sends a request to the executor service (false: no service or not queued).

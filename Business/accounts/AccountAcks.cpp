@@ -175,8 +175,8 @@ std::string ContractsLine(BPModel& fork, const std::string& underlier) {
 
 // Logs the buying-power check of another device's order with the fork that holds it; true
 // when the requirement in use is past 90% of the buying power.
-bool LogExternalBPCheck(Account& account, BPModel& fork, const std::string& contracts) {
-  double current = account.impl->bpModel->RequirementInUse();
+// `current` is the account model's requirement in use before the order, `fork` the model with it.
+bool LogExternalBPCheck(Account& account, double current, BPModel& fork, const std::string& contracts) {
   double required = fork.RequirementInUse() - current > kPriceTolerance ? fork.RequirementInUse() - current : 0;
   double available = account.GetBuyingPower()[0];
   bool sufficient = required == 0 || PriceAtOrAbove(available, fork.RequirementInUse());
@@ -360,14 +360,26 @@ void AccountAcks::OnExternalCreateOrder(const MsgReqCreateOrder& request,
     RefuseExternalSymbol(a, request);
     return;
   }
-  // The buying-power check, for the trader's information only.
   std::shared_ptr<Position> position = a.GetOrCreatePosition(symData);
   const int32_t n = ClientOrderNumber(*a.impl, request.linkId, request.referenceId);
+  OrderArgs args = ExternalOrderArgs(a, request, prices, n, symData);
+  args.symbol = request.symbol;
+  args.shares = request.shares;
+  args.side = request.side;
+  args.projectedPosition = SideSign(request.side) * request.shares + position->shares;
+  auto order = std::make_shared<Order>(args);
+  // The buying-power check, for the trader's information only.
   if (a.impl->bpModel) {
-    std::shared_ptr<BPModel> fork = a.impl->bpModel->Fork();
-    fork->AddOrder(prices.buy, request.shares, n, symData, request.bid, request.ask, prices.bpPrice);
-    fork->Recompute();
-    const bool nearLimit = LogExternalBPCheck(a, *fork, ContractsLine(*fork, UnderlierName(symData)));
+    // The order works elsewhere already: it goes into the account's model itself, as its
+    // acknowledgement would put it, rather than into a fork. A fork copied the underlier's
+    // whole group, every order and hedge on it, for each order: each of another device's
+    // orders cost more than the one before.
+    BPModel& model = *a.impl->bpModel;
+    const double before = model.RequirementInUse();
+    ModelAddOrder(model, *order);
+    modelledAtCreate_.insert(order->orderId);
+    model.Recompute();
+    const bool nearLimit = LogExternalBPCheck(a, before, model, ContractsLine(model, UnderlierName(symData)));
     a.Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
                                                           " Price:" + Fixed(prices.price, 2) +
                                                           " Bid:" + Fixed(request.bid, 2));
@@ -378,12 +390,6 @@ void AccountAcks::OnExternalCreateOrder(const MsgReqCreateOrder& request,
                                    request.typeLetters, request.bid, request.ask);
     a.LogToFile("Current Model External Link", ModelDescription(a, symData));
   }
-  OrderArgs args = ExternalOrderArgs(a, request, prices, n, symData);
-  args.symbol = request.symbol;
-  args.shares = request.shares;
-  args.side = request.side;
-  args.projectedPosition = SideSign(request.side) * request.shares + position->shares;
-  auto order = std::make_shared<Order>(args);
   order->executorRef = request.linkId;
   a.AddOrderByOrderId(order);
   position->sentOrders.push_back(order);
@@ -422,10 +428,12 @@ void AccountAcks::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request,
       m.side = leg.side;
       modelLegs.push_back(std::move(m));
     }
-    std::shared_ptr<BPModel> fork = a.impl->bpModel->Fork();
-    fork->AddOrderLegs(units, modelLegs, n, SymData::GetUnderlier(symData));
-    fork->Recompute();
-    if (LogExternalBPCheck(a, *fork, ContractsLine(*fork, UnderlierName(symData))))
+    // Into the account's model itself, as a simple order of another device goes.
+    BPModel& model = *a.impl->bpModel;
+    const double before = model.RequirementInUse();
+    model.AddOrderLegs(units, modelLegs, n, SymData::GetUnderlier(symData));
+    model.Recompute();
+    if (LogExternalBPCheck(a, before, model, ContractsLine(model, UnderlierName(symData))))
       a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, "90% of buying power reached"));
     a.LogToFile("Current Model", ModelDescription(a, symData));
   }

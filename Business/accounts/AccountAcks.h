@@ -39,10 +39,14 @@ class AccountAcks {
   // Whether the order was made from an acknowledgement without the open mark: its shares were
   // never counted as pending, so neither its fills nor its end lower pending shares.
   bool IsUnbooked(int32_t orderId) const { return unbookedOrderIds_.count(orderId) != 0; }
+  // Another device's order went into the buying-power model with its create record (true
+  // once; the acknowledgement asks).
+  bool TakeModelledAtCreate(int32_t orderId) { return modelledAtCreate_.erase(orderId) != 0; }
 
  private:
   Account& a;
   std::set<int32_t> unbookedOrderIds_;
+  std::set<int32_t> modelledAtCreate_;
 };
 
 }  // namespace nbaccounts

@@ -15,6 +15,7 @@
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
+#include "Business/orders/ExecutorWire.h"
 #include "Business/orders/ShareCount.h"
 #include "Business/orders/SymData.h"
 #include "config/QVConfigSections.h"
@@ -30,6 +31,7 @@ using nborders::IsBuySide;
 using nborders::IsTestSymbol;
 using nborders::Order;
 using nborders::OrderCallback;
+using nborders::OrderLeg;
 using nborders::SymData;
 using nborders::canceled_partial;
 namespace ExecutorMessages = nborders::ExecutorMessages;
@@ -241,6 +243,7 @@ class AccountFills::Booking {
       : f(fills), a(fills.a), report(report), symData(symData) {}
 
   bool FindOrder();
+  bool FitsItsOrder();
   void TakePosition();
   void MakeExecution();
   void CountOnOrder();
@@ -279,6 +282,9 @@ class AccountFills::Booking {
 // The order of the report, or an order made for an external execution; false when the report
 // is dropped (a repeated execution id, shares that do not fit, no order).
 bool AccountFills::Booking::FindOrder() {
+  // A live fill whose sequence a fill booked before it has passed is a repeat (it came
+  // while the first one waited).
+  if (f.RepeatsABookedFill(report)) return false;
   key = report.orderKey;
   if (TrimRight(report.contra) == "NONE" || key == 2) key = 0;
   int32_t isClose = report.openClose == 'O' ? 0
@@ -292,10 +298,15 @@ bool AccountFills::Booking::FindOrder() {
     return false;
   }
   external = key == 0;
+  // Only a fill of an order this account knows, or one the executor names as made elsewhere,
+  // moves the fill guard: a stray record of an unknown order is booked as external but
+  // must not make the next real fills look like repeats.
+  bool known = external;
   if (!external) {
     auto it = a.ordersByKey.find(key);
     if (it != a.ordersByKey.end()) {
       order = it->second;
+      known = true;
     } else {
       a.Log("ERROR. Unknown order executed.  Treating as external.", "KEY:" + std::to_string(key));
       external = true;
@@ -307,6 +318,7 @@ bool AccountFills::Booking::FindOrder() {
           "KEY:" + std::to_string(key) + " " + symbol + " SHARES:" + std::to_string(report.shares));
     return false;
   }
+  if (order && !FitsItsOrder()) return false;
   if (external) {
     std::shared_ptr<Position> existing = a.FindPosition(symbol);
     int32_t projected = (existing ? existing->shares : 0) + (IsBuySide(report.side) ? report.shares : -report.shares);
@@ -314,6 +326,44 @@ bool AccountFills::Booking::FindOrder() {
   }
   if (!order || !symData) {
     a.Log("ERROR. Order executed. Order not found. ", "KEY:" + std::to_string(key));
+    return false;
+  }
+  if (known) f.TakeFillSequence(report);
+  return true;
+}
+
+// A fill is booked on its order only when it is of the order's symbol (of its leg's, for a
+// complex order) and within the shares the order (the leg) has not filled yet. Booked, a fill
+// of another symbol moved the wrong position, and one beyond the order's size made shares no
+// order was for.
+bool AccountFills::Booking::FitsItsOrder() {
+  const bool isComplex = !order->legs.empty();
+  const size_t legIndex = report.legNumber > 0 ? static_cast<size_t>(report.legNumber - 1) : order->legs.size();
+  const OrderLeg* orderLeg = isComplex && legIndex < order->legs.size() ? &order->legs[legIndex] : nullptr;
+  std::string expected = orderLeg && orderLeg->symData ? orderLeg->symData->symbol : order->symbol;
+  const std::string reported(TrimRight(report.Symbol()));
+  // The short symbol field carries a long symbol's first characters only: those must agree.
+  const size_t shortWidth = nborders::ExecutorWire::reply::kSymbol.width;
+  const bool sameSymbol = reported.empty() || expected.empty() ||
+                          reported.substr(0, shortWidth) == expected.substr(0, shortWidth);
+  if (!sameSymbol) {
+    a.Log("ERROR. Execution refused, its symbol is not its order's.",
+          "KEY:" + std::to_string(key) + " " + reported + " ORDER:" + expected);
+    return false;
+  }
+  int64_t room = 0;
+  if (!isComplex) {
+    room = static_cast<int64_t>(order->shares) - order->executedShares;
+  } else if (orderLeg) {
+    const int32_t filled = legIndex < order->legFills.size() ? order->legFills[legIndex].shares : 0;
+    room = static_cast<int64_t>(order->shares) * std::max(1, orderLeg->shares) - filled;
+  } else {
+    return true;  // a leg the order does not have: booked, kept out of the model (the caller)
+  }
+  if (report.shares > room) {
+    a.Log("ERROR. Execution refused, it fills more than its order.",
+          "KEY:" + std::to_string(key) + " SHARES:" + std::to_string(report.shares) +
+              " UNFILLED:" + std::to_string(std::max<int64_t>(room, 0)) + " " + order->ToString());
     return false;
   }
   return true;
@@ -528,19 +578,56 @@ std::optional<MatchExecutionHandler::ExecutionOperation> AccountFills::ProcessOn
   return MatchExecutionHandler::ExecutionOperation(booking.Fill());
 }
 
-bool AccountFills::IsRepeatedFill(const MsgRspOrderExecuted& report) {
-  // Taken on arrival, before a fill may wait for its acknowledgement: a repeat that comes
-  // while the first waits is caught as well. Replayed history is checked by execution id.
-  if (report.historical || report.origin != 'E' || report.linkNumber == 0) return false;
-  int32_t& last = lastFillSequence_[report.account];
-  if (report.linkNumber > last) {
-    last = report.linkNumber;
-    return false;
-  }
+namespace {
+bool GuardedFill(const MsgRspOrderExecuted& report) {
+  return !report.historical && report.origin == 'E' && report.linkNumber != 0;
+}
+}  // namespace
+
+AccountFills::FillGuard& AccountFills::GuardOf(const std::string& account) {
+  auto [it, made] = fillGuards_.try_emplace(account);
+  if (made) it->second.booked = dayStart_;
+  return it->second;
+}
+
+void AccountFills::LogRepeat(const MsgRspOrderExecuted& report, int32_t last) {
   a.Log("Duplicate execution", "SEQUENCE:" + std::to_string(report.linkNumber) + " <= " + std::to_string(last) +
                                    " KEY:" + std::to_string(report.orderKey) + " " + report.Symbol() + " " +
                                    std::to_string(report.shares));
+}
+
+// Taken on arrival, before a fill may wait for its acknowledgement or symbol data: a repeat
+// that comes while the first waits is caught by its sequence having been seen. Replayed
+// history is checked by execution id. Arrival only notes the sequence; the guard itself
+// moves when a fill is booked on a known order (TakeFillSequence).
+bool AccountFills::IsRepeatedFill(const MsgRspOrderExecuted& report) {
+  if (!GuardedFill(report)) return false;
+  FillGuard& g = GuardOf(report.account);
+  const int32_t s = report.linkNumber;
+  if (s > g.booked && g.seen.insert(s).second) return false;
+  LogRepeat(report, std::max(g.booked, s));
   return true;
+}
+
+bool AccountFills::RepeatsABookedFill(const MsgRspOrderExecuted& report) {
+  if (!GuardedFill(report)) return false;
+  FillGuard& g = GuardOf(report.account);
+  if (report.linkNumber > g.booked) return false;
+  LogRepeat(report, g.booked);
+  return true;
+}
+
+void AccountFills::TakeFillSequence(const MsgRspOrderExecuted& report) {
+  if (!GuardedFill(report)) return;
+  FillGuard& g = GuardOf(report.account);
+  g.booked = std::max(g.booked, report.linkNumber);
+  g.seen.erase(g.seen.begin(), g.seen.upper_bound(g.booked));
+}
+
+void AccountFills::StartExecutorDay(int32_t executorSequence) {
+  fillGuards_.clear();
+  dayStart_ = executorSequence;
+  bookedExecutionIds_.clear();
 }
 
 void AccountFills::SetFees(const FeeCounters& counters) {

@@ -41,9 +41,12 @@ class AccountFills {
                                  const std::shared_ptr<const nborders::SymData>& symData);
   // The legs' reports of one complex order's fill, booked together.
   void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<nborders::Order>& order);
-  // A live fill whose sequence is not above the last one taken for its account (multi-link
-  // mode) is a repeat: logged, and true (not to be booked).
+  // A live fill on arrival whose sequence is not above the last one booked for its account,
+  // or was seen already (multi-link mode), is a repeat: logged, and true (not to be booked).
   bool IsRepeatedFill(const nborders::ExecutorMessages::MsgRspOrderExecuted& report);
+  // A new executor day: the fill guard starts from the executor's sequence and the old day's
+  // execution ids are forgotten (the new day numbers its orders and fills afresh).
+  void StartExecutorDay(int32_t executorSequence);
 
   const FeeCounters& Fees() const { return feeCounters_; }
   // The counters as they are to stand (the account windows' figures are drawn from them).
@@ -66,14 +69,25 @@ class AccountFills {
   std::shared_ptr<nborders::Order> PlaceExecutionOrder(const nborders::ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
                                              const std::shared_ptr<const nborders::SymData>& symData, int32_t projected,
                                              int32_t isClose);
+  // At booking: a live fill a fill booked after its arrival has passed (logged, true).
+  bool RepeatsABookedFill(const nborders::ExecutorMessages::MsgRspOrderExecuted& report);
+  // A live fill booked on a known order: the guard moves to its sequence.
+  void TakeFillSequence(const nborders::ExecutorMessages::MsgRspOrderExecuted& report);
+  struct FillGuard {
+    int32_t booked = 0;        // the sequence of the last live fill booked on a known order
+    std::set<int32_t> seen;    // sequences above it that arrived and are not booked yet
+  };
+  FillGuard& GuardOf(const std::string& account);
+  void LogRepeat(const nborders::ExecutorMessages::MsgRspOrderExecuted& report, int32_t last);
   bool FillFitsTheSums(const Position* position, const nborders::Order* order,
                        const nborders::ExecutorMessages::MsgRspOrderExecuted& report) const;
 
   Account& a;
   // Execution ids booked per order key and leg (a repeated id is booked once).
   std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds_;
-  // The executor's sequence of the last live fill taken, per account of the link.
-  std::map<std::string, int32_t> lastFillSequence_;
+  // The live fill guard, per account of the link, and where a new executor day starts it.
+  std::map<std::string, FillGuard> fillGuards_;
+  int32_t dayStart_ = 0;
   // Account counts of shares executed, and of shares that added and removed liquidity.
   int32_t executedEquityShares_ = 0;
   int32_t addedLiquidityShares_ = 0, removedLiquidityShares_ = 0;

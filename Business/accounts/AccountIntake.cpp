@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
@@ -286,7 +287,11 @@ void AccountIntake::ProcessOrderMessage(const Message* message, double bid, doub
       // use from its acknowledgement on (placement only tried it on a copy of the model).
       if (!m.historical && m.legNumber == 0 && m.orderKey != 0)
         if (auto order = a.FindOrderByKey(m.orderKey); order && order->activeShares > 0)
-          account_replies::ModelTakeOrder(a, *order);
+          // Another device's order went into the model with its create record, as it stands:
+          // taking it out and in again costs a walk over every hedge of the underlier.
+          if (!a.Acks().TakeModelledAtCreate(order->orderId) || !order->legs.empty() || !a.impl->bpModel ||
+              !a.impl->bpModel->HoldsWorkingOrder(order->orderId, order->activeShares))
+            account_replies::ModelTakeOrder(a, *order);
       return;
     }
     case kCancel: {
@@ -461,6 +466,34 @@ void AccountIntake::RejectOrdersLostWithLink() {
     a.OnRspRejection(rejection);
   }
   if (!text.empty()) a.Log("ExecutorConfigResync", "Not received by the executor, rejecting:\n" + text);
+}
+
+void Account::StartNewExecutorDay(int32_t executorSequence) {
+  const int32_t before = configSequence;
+  Log("ExecutorConfigResync", "Executor day restarted (Executor sequence #: " + std::to_string(executorSequence) +
+                                  ", Config sequence #: " + std::to_string(before) + ")");
+  // The restarted executor holds none of the old day's orders: a cancel of one would reach
+  // the new day's order of the same key.
+  std::vector<std::shared_ptr<Order>> working;
+  for (const auto& [key, order] : activeOrders)
+    if (key != 0 && order && order->activeShares > 0) working.push_back(order);
+  for (const auto& order : working) {
+    MsgRspKill kill;
+    kill.orderKey = order->key;
+    kill.shares = order->activeShares;
+    kill.symbol = order->symbol;
+    kill.account = name;
+    kill.text1 = "executor day restarted";
+    kill.Rekey(name);
+    OnKill(kill);
+  }
+  for (auto it = activeOrders.begin(); it != activeOrders.end();) it = it->first != 0 ? activeOrders.erase(it) : std::next(it);
+  for (auto it = ordersByKey.begin(); it != ordersByKey.end();) it = it->first != 0 ? ordersByKey.erase(it) : std::next(it);
+  configSequence = 0;
+  fills_->StartExecutorDay(executorSequence);
+  NotifyObservers(AccountMessages::MsgAccountMessage::Make(
+      this, "The server's day was reset (E:" + std::to_string(executorSequence) + ", C:" + std::to_string(before) +
+                "): orders of the day before it are closed"));
 }
 
 void AccountIntake::NoteConnectionLost() {

@@ -204,6 +204,12 @@ class BPModel {
  private:
   const ModelUnderlier* FindGroup(const std::string& underlier) const;
   ModelUnderlier* GroupOfOrder(int32_t orderNumber);
+
+ public:
+  // The model holds the single-leg order of that number working with exactly those shares.
+  bool HoldsWorkingOrder(int32_t orderNumber, int32_t shares);
+
+ private:
   // The group key an order number was last added under in this model: possibly stale (checked
   // against the group's orders on use), never missing an order a group of this model holds.
   const std::string* OrderGroupKey(int32_t orderNumber) const;

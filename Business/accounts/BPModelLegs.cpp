@@ -337,6 +337,13 @@ BPModel::ModelUnderlier* BPModel::GroupOfOrder(int32_t orderNumber) {
   return nullptr;
 }
 
+bool BPModel::HoldsWorkingOrder(int32_t orderNumber, int32_t shares) {
+  ModelUnderlier* group = GroupOfOrder(orderNumber);
+  if (!group) return false;
+  auto it = group->orders.find(orderNumber);
+  return it != group->orders.end() && it->second.size() == 1 && std::fabs(it->second[0].shares - shares) < 1e-9;
+}
+
 void BPModel::RemoveOrder(int32_t orderNumber, Trace trace) {
   ModelUnderlier* found = GroupOfOrder(orderNumber);
   if (!found) return;

@@ -42,13 +42,24 @@ ExecutorLogonAcceptedDependency::ExecutorLogonAcceptedDependency(Account* a, con
 
 void ExecutorLogonAcceptedDependency::Start() {
   const AccountEnvironment& env = Account::Environment();
-  const int32_t c = account->configSequence;
+  int32_t c = account->configSequence;
   const int32_t e = executorSequence;
   std::string prefix = !env.multiLink          ? "Executor syncing disabled, single-account mode "
                        : env.sequenceCheck      ? "Executor syncing enabled "
                                                 : "Executor syncing disabled ";
   account->Log(kCategory, prefix + "(Executor sequence #: " + std::to_string(e) +
                               ", Config sequence #: " + std::to_string(c) + ")");
+  if (env.multiLink && env.sequenceCheck && c > e) {
+    // The account is ahead of the executor: the executor's day started again (it was
+    // restarted). Left alone, every fill and acknowledgement of the new day would stay below
+    // the old day's numbers and be refused as repeats. The new day is taken from its start:
+    // the old day's orders are closed, the numbers start afresh and the day is asked for
+    // again up to the executor's number, as an account behind it does.
+    account->Log(kCategory, "Ignoring some executor messages");
+    account->StartNewExecutorDay(e);
+    c = account->configSequence;
+    reachedSequence = c;
+  }
   // Single-link mode never resynchronises. It recovers the day the configuration server
   // replays at login and every reply after a logon; what the executor did while the link
   // was down (fills, cancels, ends, another device's orders) stays unknown until the next
@@ -60,15 +71,8 @@ void ExecutorLogonAcceptedDependency::Start() {
     Release();
     return;
   }
-  if (c < e) {
-    account->Log(kCategory, "Rerequesting config messages");
-    account->RequestHistory(c);
-    return;
-  }
-  // The account is ahead of the executor (its day was restarted): nothing would ever bring
-  // the numbers together, so live messages go on from here.
-  account->Log(kCategory, "Ignoring some executor messages");
-  Release();
+  account->Log(kCategory, "Rerequesting config messages");
+  account->RequestHistory(c);
 }
 
 void ExecutorLogonAcceptedDependency::Release() {

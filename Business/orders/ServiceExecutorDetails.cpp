@@ -313,6 +313,27 @@ std::string ExecutionRefusal(std::string_view line) {
   return {};
 }
 
+// Why an acknowledgement cannot stand for an order, or empty: of a line long enough to carry
+// them, the shares a plain count above 0, the side a known letter and the price a plain number
+// of 0 (a market order) or more that a price field's 9 integer columns hold. Blank fields
+// read 0 as before; an executor that writes them must write an order.
+std::string SentRefusal(std::string_view line) {
+  namespace s = W::sent;
+  if (line.size() < s::kLineWidth) return {};
+  if (!W::TextTrimmed(line, s::kShares).empty()) {
+    std::optional<int64_t> shares = W::Count(line, s::kShares);
+    if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, s::kShares)) + "\"";
+  }
+  if (const char side = W::Char(line, s::kSide); side != ' ' && !IsKnownSide(side))
+    return "side \"" + std::string(1, side) + "\"";
+  if (!W::TextTrimmed(line, s::kPrice).empty()) {
+    std::optional<double> price = W::Amount(line, s::kPrice, false);
+    if (!price || *price < 0 || *price > W::kLargestPrice)
+      return "price \"" + std::string(W::Field(line, s::kPrice)) + "\"";
+  }
+  return {};
+}
+
 // Why a multi-link execution report cannot be checked for repeats, or empty: the account
 // takes a live fill only when its sequence is above the last one taken, and a report with
 // no sequence is at most any of them.
@@ -401,6 +422,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelEcho(std::string_view line)
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64_t received) {
   const size_t L = line.size();
+  // An acknowledgement with a side, shares or price no order has is refused as an execution
+  // report is: booked, it made an order of side "Q", of no or negative shares, or a market
+  // order of a price that is no number.
+  if (std::string why = SentRefusal(line); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): acknowledgement refused, its " + why + " cannot be an order's");
+    return {};
+  }
   auto p = Make<MsgRspOrderReceived>();
   if (!p) return p;
   namespace c = W::reply;

@@ -7,17 +7,21 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/TrustedStarts.h"
+#include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/ExecutorWire.h"
 #include "platform/core/RegistryStore.h"
+#include "runtime/TimeInForce.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
@@ -35,6 +39,14 @@ using namespace nbe2e;
 namespace W = ExecutorWire;
 
 constexpr int kStorm = 5000;
+
+// How long an orderly stop may take before the test calls it not acted on: the bound the
+// program was seen to miss, longer under a sanitizer's slowdown.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::chrono::seconds kStopBound(480);
+#else
+constexpr std::chrono::seconds kStopBound(120);
+#endif
 
 // An execution of an order the account does not know (booked with its order, as another
 // device's), in the short form, with its reply sequence.
@@ -214,6 +226,65 @@ TEST_F(OpenOrdersKillE2ETest, AnExtensionThatHangsInItsLoadDoesNotHoldUpTheStop)
   EXPECT_TRUE(ended) << "the orderly stop waited for the library" << Logs();
   EXPECT_EQ(app.Wait(), 0) << app.err;
   EXPECT_GE(WholeListExecutions(nbtest::ReadFile(File())), 0);
+}
+
+// Another device enters 20,000 orders, each filled at once; a stop signal comes while the
+// program books them. The orderly stop is acted on (the program ends by itself) and its file
+// is a whole list of what was booked: at least what it listed before the signal, every fill
+// with its order and every order's executed shares with its fills.
+TEST_F(OpenOrdersKillE2ETest, AStopWhileAnotherDevicesOrdersStreamInWritesWhatIsBooked) {
+  constexpr int kOrders = 20000;
+  executor_.AddLiquidity("IBM", 'S', 170.05, kOrders * 100);
+  Child app({NB_PROGRAM, kUser, kPassword}, env_);
+  ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
+  ASSERT_TRUE(nbtest::WaitForFileText(Log(), "Executor syncing enabled"));
+  ASSERT_TRUE(nbtest::WaitForFileText(File(), "0\r\n0\r\n")) << "no open-orders file before the orders";
+  for (int i = 1; i <= kOrders; ++i) {
+    nborders::ExecutorMessages::MsgReqCreateOrder order(kUser);
+    order.symbol = "IBM";
+    order.side = 'B';
+    order.shares = 100;
+    order.price = 170.10;
+    order.market = order.contra = "NSDQ";
+    order.timeInForce = nbrt::kTifDay;
+    order.referenceId = i;
+    order.linkId = 90;
+    std::string record;
+    ASSERT_TRUE(ExecutorWire::WriteCreateOrder(order, false, record));
+    executor_.DeviceOrder(kUser, record);
+  }
+  // The program is booking them: the file lists fills.
+  int before = 0;
+  ASSERT_TRUE(nbtest::WaitForFile(File(), [&](const std::string& text) {
+    before = WholeListExecutions(text);
+    return before >= 200;
+  })) << nbtest::ReadFile(File()).substr(0, 400) << Logs();
+  ::kill(app.Pid(), SIGTERM);
+  EXPECT_EQ(app.WaitAtMost(kStopBound), 0) << "the stop was not acted on" << Logs();
+  EXPECT_TRUE(nbtest::ReadFile(Log()).find("Shutdown Terminating") != std::string::npos) << Logs();
+
+  const std::string text = nbtest::ReadFile(File());
+  const int listed = WholeListExecutions(text);
+  EXPECT_GE(listed, before) << text.substr(0, 400);
+  EXPECT_LE(listed, kOrders);
+  // Order lines: "O|key|symbol|side|price|shares|market|contra|time|executed|...";
+  // execution lines: "X|key|shares|...".
+  std::map<std::string, int> executedByOrder, filledByOrder;
+  for (size_t at = text.find("\r\n", text.find("\r\n", text.find("\r\n") + 2) + 2) + 2; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    std::vector<std::string> f;
+    for (size_t from = at, bar; from < end; from = bar + 1) {
+      bar = std::min(text.find('|', from), end);
+      f.push_back(text.substr(from, bar - from));
+    }
+    if (f.size() > 9 && f[0] == "O") executedByOrder[f[1]] = std::stoi(f[9]);
+    if (f.size() > 2 && f[0] == "X") filledByOrder[f[1]] += std::stoi(f[2]);
+    at = end + 2;
+  }
+  EXPECT_EQ(static_cast<int>(filledByOrder.size()), listed);
+  for (const auto& [key, shares] : filledByOrder) EXPECT_EQ(executedByOrder[key], shares) << "order " << key;
+  for (const auto& [key, shares] : executedByOrder)
+    if (shares) EXPECT_EQ(filledByOrder[key], shares) << "order " << key;
 }
 
 }  // namespace

@@ -376,14 +376,14 @@ TEST(LiveMarketTest, AChainRequestListsTheSeriesAndOptionsStreamWithTheUnderlier
     if (m[0].rfind("MB" + call + "|", 0) == 0) quotes.insert(m[0]);
     if (m[0].rfind("MK" + call + "|", 0) == 0) {
       // The message's figures as the client keeps them (the fourth and fifth on the wire
-      // change places): volatility, delta, gamma, vega, rho, theta.
+      // change places): delta, volatility, gamma, vega, rho, theta.
       std::vector<double> wire;
       for (size_t at = 3 + call.size(); at < m[0].size(); at = m[0].find('|', at) + 1) {
         wire.push_back(std::atof(m[0].c_str() + at));
         if (m[0].find('|', at) == std::string::npos) break;
       }
       ASSERT_EQ(wire.size(), 6u) << m[0];
-      const double volatility = wire[0], delta = wire[1], gamma = wire[2], vega = wire[4], theta = wire[5];
+      const double delta = wire[0], volatility = wire[1], gamma = wire[2], vega = wire[4], theta = wire[5];
       EXPECT_NEAR(volatility, series->Volatility("AAA"), 1e-6) << m[0];
       EXPECT_GT(gamma, 0) << m[0];
       EXPECT_GT(vega, 0) << m[0];

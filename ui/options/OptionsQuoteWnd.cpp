@@ -1937,7 +1937,15 @@ void QVOptionsQuote::PaintGreeksAndPosition(PaintScene& s) {
     const char* names[] = {"D: ", "G: ", "T: ", "V: ", "R: ", "Vol: "};
     const double values[] = {q ? q->delta : 0, q ? q->gamma : 0, q ? q->theta : 0, q ? q->vega : 0,
                              q ? q->rho : 0,   q ? q->greeksFactor : 0};
-    for (int i = 0; i < 6; ++i) labelled(greekCellRects[i], names[i], Price(values[i]));
+    std::string shown;
+    for (int i = 0; i < 6; ++i) {
+      labelled(greekCellRects[i], names[i], Price(values[i]));
+      shown += (i ? " " : "") + std::string(names[i]) + Price(values[i]);
+    }
+    if (q && shown != m.greeksShown) {
+      m.greeksShown = shown;
+      AppLog("Option Level 2", "greeks " + m.optionSymbol + " " + shown);
+    }
     s.HLine(greekCellRects[0].top - s.pt, s.client.left + margin, s.client.right - margin, s.dim);
     s.HLine(greekCellRects[0].bottom + 2 * s.pt, s.client.left + margin, s.client.right - margin, s.dim);
   }

@@ -198,6 +198,8 @@ class QVOptionsQuoteImpl : public nbrt::Observer {
   bool defaultToBid = false, defaultToAsk = false;
   bool priceFillPending = false;
   bool greeksVisible = true, printsVisible = true, positionsVisible = false, hotButtonsVisible = true;
+  // The greeks line as last shown, logged when it changes.
+  std::string greeksShown;
   bool sendEnabled = false;
   bool lastSideBuy = true;
   bool routeWarned = false;

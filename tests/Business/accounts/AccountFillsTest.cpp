@@ -81,18 +81,20 @@ TEST_F(FillsTest, AFillBringsTheOtherOrdersProjectionsUpToDate) {
   EXPECT_EQ(resting->projectedPosition, 300);
 }
 
-// A fill beyond the working shares is booked whole; nothing goes below zero, the order ends
-// and pending shares fall by no more than was pending.
-TEST_F(FillsTest, OverfillsEndTheOrderWithoutNegativeCounts) {
+// A fill beyond what the order has not filled yet is refused with an error line and the
+// order stays as it was; a fill after the cancel, within the order, is taken back from the
+// canceled shares.
+TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
   struct Case {
     const char* name;
     bool canceledFirst;
     int32_t fill;
-    int32_t executed, canceled, pending, errors;
+    int32_t executed, active, canceled, pending, position, errors;
   } cases[] = {
-      {"over the working shares", false, 300, 300, 0, 0, 1},
-      {"after the cancel, within it", true, 50, 50, 150, 0, 0},
-      {"after the cancel, beyond it", true, 250, 250, 0, 0, 1},
+      {"over the working shares", false, 300, 0, 200, 0, 200, 0, 1},
+      {"after the cancel, within it", true, 50, 50, 0, 150, 0, 50, 0},
+      {"after the cancel, beyond it", true, 250, 0, 0, 200, 0, 0, 1},
+      {"the whole order", false, 200, 200, 0, 0, 0, 200, 0},
   };
   int32_t key = 700;
   for (const Case& c : cases) {
@@ -104,13 +106,47 @@ TEST_F(FillsTest, OverfillsEndTheOrderWithoutNegativeCounts) {
     if (c.canceledFirst) a.OnRspCancel(order);
     a.ProcessOnRspOrderExecuted(*Fill(key, "MSFT", c.fill, 'B', 5.0), data);
     auto position = a.FindPosition("MSFT");
+    ASSERT_TRUE(position) << c.name;
     EXPECT_EQ(order->executedShares, c.executed) << c.name;
-    EXPECT_EQ(order->activeShares, 0) << c.name;
+    EXPECT_EQ(order->activeShares, c.active) << c.name;
     EXPECT_EQ(order->canceledShares, c.canceled) << c.name;
     EXPECT_EQ(position->pendingBuyShares, c.pending) << c.name;
-    EXPECT_EQ(position->shares, c.fill) << c.name;
-    EXPECT_EQ(a.activeOrders.count(key), 0u) << c.name;
-    EXPECT_EQ(CountLines("ERROR. Order overfilled."), c.errors) << c.name << "\n" << Lines();
+    EXPECT_EQ(position->shares, c.position) << c.name;
+    EXPECT_EQ(a.activeOrders.count(key), c.active ? 1u : 0u) << c.name;
+    EXPECT_EQ(CountLines("ERROR. Execution refused, it fills more than its order."), c.errors) << c.name << "\n"
+                                                                                                << Lines();
+  }
+}
+
+// A fill whose symbol is not its order's is refused: neither the order nor either position
+// moves. The short symbol field's six characters of a longer symbol are its order's.
+TEST_F(FillsTest, AFillOfAnotherSymbolIsNotBookedOnTheOrder) {
+  struct Case {
+    const char* name;
+    const char* orderSymbol;
+    const char* reported;
+    bool booked;
+  } cases[] = {
+      {"another stock", "AAPL", "MSFT", false},
+      {"a longer symbol", "AAPL", "AAPLX", false},
+      {"its own", "AAPL", "AAPL", true},
+      {"a long symbol's first six characters", "!AAPL/261218C200", "!AAPL/", true},
+  };
+  int32_t key = 800;
+  for (const Case& c : cases) {
+    lines.clear();
+    Account& a = Trading();
+    auto data = Valid(c.orderSymbol);
+    ++key;
+    auto order = Working(a, data, 'B', 100, 5.0, key, key);
+    a.ProcessOnRspOrderExecuted(*Fill(key, c.reported, 100, 'B', 5.0), data);
+    EXPECT_EQ(order->executedShares, c.booked ? 100 : 0) << c.name;
+    EXPECT_EQ(order->activeShares, c.booked ? 0 : 100) << c.name;
+    auto other = a.FindPosition(c.reported);
+    EXPECT_TRUE(!other || other->shares == 0 || c.booked) << c.name;
+    EXPECT_EQ(a.FindPosition(c.orderSymbol)->shares, c.booked ? 100 : 0) << c.name;
+    EXPECT_EQ(CountLines("ERROR. Execution refused, its symbol is not its order's."), c.booked ? 0 : 1)
+        << c.name << "\n" << Lines();
   }
 }
 

@@ -562,7 +562,10 @@ TEST_F(SyncFixture, StartDecisions) {
       {true, false, 1498, 1520, "Executor syncing disabled (Executor sequence #: 1520, Config sequence #: 1498)",
        true},
       {true, true, 1498, 1520, "Rerequesting config messages", false},
-      {true, true, 1530, 1520, "Ignoring some executor messages", true},
+      // The account ahead of the executor: a new executor day, asked for from its start.
+      {true, true, 1530, 1520, "Ignoring some executor messages", false},
+      {true, true, 1530, 1520, "Executor day restarted (Executor sequence #: 1520, Config sequence #: 1530)", false},
+      {true, true, 1530, 0, "Executor day restarted (Executor sequence #: 0, Config sequence #: 1530)", true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.line);

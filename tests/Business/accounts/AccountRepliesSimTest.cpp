@@ -180,7 +180,9 @@ TEST_F(RepliesSimTest, LimitOrderFillsAndCancelsWithInjectedFaults) {
   }
 }
 
-TEST_F(RepliesSimTest, OverfillEndsTheOrder) {
+// The executor fills one share more than the order: the extra fill is refused with an error
+// line, and the order ends filled at its size.
+TEST_F(RepliesSimTest, AnOverfillIsRefusedAndTheOrderEndsFilled) {
   SymData::Make("RSO", {}, nullptr, {}, 10, 10, 100, {});
   sim_.AddLiquidity("RSO", 'S', 10.00, 500);
   sim_.AddFault(Fault::kOverfill);
@@ -189,14 +191,24 @@ TEST_F(RepliesSimTest, OverfillEndsTheOrder) {
   r.symData = SymbolDataTable::Find("RSO");
   std::shared_ptr<Order> order;
   ASSERT_EQ(a.PlaceOrder(r, order), 0);
-  ASSERT_TRUE(PumpUntil([&] { return order->executedShares == 101; }));
+  ASSERT_TRUE(PumpUntil([&] { return CountLines("ERROR. Execution refused, it fills more than its order.") == 1; }))
+      << Lines();
   Barrier(a);
+  EXPECT_EQ(order->executedShares, 100);
   EXPECT_EQ(order->activeShares, 0);
   EXPECT_EQ(order->canceledShares, 0);
-  EXPECT_EQ(a.FindPosition("RSO")->shares, 101);
+  EXPECT_EQ(a.FindPosition("RSO")->shares, 100);
   EXPECT_EQ(a.FindPosition("RSO")->pendingBuyShares, 0);
-  EXPECT_EQ(CountLines("ERROR. Order overfilled."), 1) << Lines();
-  Reconcile(a, "RSO", {"ERROR. Order overfilled."});
+  // The executor's ledger holds the share the account refused, and only that differs.
+  nbrecon::Expectations x;
+  x.expectedErrors = {"ERROR. Execution refused, it fills more than its order."};
+  const std::vector<std::string> faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines, x);
+  const std::string key = std::to_string(order->key);
+  EXPECT_EQ(faults, (std::vector<std::string>{"order " + key + ": executed 100, ledger 101",
+                                              "order " + key + ": 1 executions of 100 shares, ledger 2 of 101",
+                                              "position RSO: 100, fills 101",
+                                              "position RSO: traded/added/removed 100/0/100, from the fills 101/0/101"}))
+      << Lines();
 }
 
 }  // namespace

@@ -101,6 +101,23 @@ class HostileReportsSimTest : public OrderRoadFixture {
     W::PutText(r, 72, 10, "EXECUTED");
     return r + "\r\n";
   }
+  // Another device's acknowledgement in the long form: shares, side and price at [82..111].
+  static std::string Sent(int32_t key, int32_t sequence, const std::string& shares, char side,
+                          const std::string& price) {
+    std::string r(112, ' ');
+    W::PutNumber(r, 0, 10, key);
+    W::PutNumber(r, 10, 10, key);
+    W::PutText(r, 20, 6, "ACCT1");
+    W::PutText(r, 26, 6, "HOST");
+    W::PutNumber(r, 34, 10, 9);
+    W::PutNumber(r, 44, 10, sequence);
+    W::PutText(r, 62, 4, "NSDQ");
+    W::PutText(r, 72, 10, "SENT");
+    W::PutTextRight(r, 82, 9, shares);
+    r[91] = side;
+    W::PutTextRight(r, 92, 20, price);
+    return r + "\r\n";
+  }
   static std::string BuyingPower(const std::string& first, const std::string& second, const std::string& third) {
     std::string r(163, ' ');
     W::PutText(r, 20, 6, "ACCT1");
@@ -168,6 +185,39 @@ TEST_F(HostileReportsSimTest, AbsurdReportsAreRefusedAndTheAccountIsUnchanged) {
   EXPECT_EQ(position->tradedShares, 100);
   EXPECT_DOUBLE_EQ(a.executions[0]->GetPrice(), 10.25);
   EXPECT_EQ(a.baseBP[0], bpBefore);
+}
+
+// Acknowledgements whose shares, side or price no order has are refused with a log line, as
+// execution reports are: no order is made of them, and a sound one after them is taken.
+TEST_F(HostileReportsSimTest, AbsurdAcknowledgementsMakeNoOrder) {
+  Account& a = ReadyWithSequence();
+  struct Case {
+    const char* name;
+    std::string line;
+  } cases[] = {
+      {"unknown side", Sent(5001, 101, "100", 'Q', "10.00")},
+      {"zero shares", Sent(5002, 102, "0", 'B', "10.00")},
+      {"negative shares", Sent(5003, 103, "-100", 'B', "10.00")},
+      {"junk shares", Sent(5004, 104, "1x0", 'B', "10.00")},
+      {"price no number", Sent(5005, 105, "100", 'B', "nan")},
+      {"negative price", Sent(5006, 106, "100", 'B', "-10.00")},
+      {"junk in the price", Sent(5007, 107, "100", 'B', "10.0x")},
+      {"price past the field", Sent(5008, 108, "100", 'B', "1000000000000000.000")},
+  };
+  for (const auto& c : cases) sim_.SendRaw(c.line);
+  sim_.SendRaw(Sent(5100, 200, "100", 'B', "10.25"));
+  ASSERT_TRUE(PumpUntil([&] {
+    quotes->Answer();
+    return a.ordersByKey.count(5100) != 0;
+  })) << Lines();
+  PumpPending();
+  for (const auto& c : cases) EXPECT_EQ(a.ordersByKey.count(std::stoi(c.line.substr(0, 10))), 0u) << c.name;
+  EXPECT_EQ(WireLines("acknowledgement refused"), 8);
+  const auto& taken = a.ordersByKey.at(5100);
+  EXPECT_EQ(taken->shares, 100);
+  EXPECT_EQ(taken->side, 'B');
+  EXPECT_DOUBLE_EQ(taken->price, 10.25);
+  EXPECT_FALSE(taken->isMarket);
 }
 
 // The short form carries no execution id: a repeat is known by its sequence, which is not

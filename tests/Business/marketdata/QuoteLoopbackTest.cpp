@@ -2,13 +2,18 @@
 // what SetSymbol asks for each kind of symbol, and what a symbol change, Release and the
 // quote's end cancel.
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/MarketDataHost.h"
+#include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
 #include "sim/QuoteMarket.h"
+#include "sim/ScenarioBook.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
@@ -297,6 +302,49 @@ TEST_F(QuoteLoopbackTest, FiftySymbolsStreamThroughBurstsAndAReconnect) {
   for (size_t i = 0; i < symbols.size(); ++i) {
     SCOPED_TRACE(symbols[i]);
     EXPECT_EQ(QuoteFigures(*quotes[i]), ModelFigures(models[symbols[i]]));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An option of a known series quoted through the simulator: each greek the quote keeps is the
+// series' figure of that name, at the underlier's price the market stands at.
+TEST_F(QuoteLoopbackTest, AnOptionsGreeksArriveEachUnderItsOwnName) {
+  nbsim::Universe universe;
+  universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
+  const int64_t today =
+      std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
+  auto series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}}, today);
+  auto market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
+  server_.AnswerSubscriptionsWithSnapshots(true);
+  server_.Stream(market, 0);
+  server_.ListOptions(series);
+  rights_ = {"GREEKS"};
+  // A call and a put: a put's delta and rho are negative, a call's positive.
+  for (char right : {'C', 'P'}) {
+    std::string option;
+    for (const std::string& s : series->Chain("AAA"))
+      if (series->Find(s)->right == right && series->Find(s)->strike == 13) option = s;
+    ASSERT_FALSE(option.empty());
+    SCOPED_TRACE(option);
+    const std::array<double, 6> want = market->OptionFigures(option).greeks;
+    auto quote = Observer::make_shared_d<Quote>();
+    quote->SetSymbol(option);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return quote->gamma != 0; }));
+    struct Greek {
+      const char* name;
+      double shown, expected;
+    } greeks[] = {
+        {"delta", quote->delta, want[0]}, {"gamma", quote->gamma, want[1]}, {"theta", quote->theta, want[2]},
+        {"vega", quote->vega, want[3]},   {"rho", quote->rho, want[4]},     {"volatility", quote->greeksFactor, want[5]},
+    };
+    for (const Greek& g : greeks) EXPECT_NEAR(g.shown, g.expected, 1e-4) << g.name;
+    EXPECT_EQ(quote->delta > 0, right == 'C');
+    EXPECT_NEAR(quote->greeksFactor, series->Volatility("AAA"), 1e-4);
+    quote.reset();
+    nettest::PumpPending();
   }
 }
 

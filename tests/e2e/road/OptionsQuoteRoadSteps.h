@@ -52,6 +52,23 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   ASSERT_TRUE(WaitForLogged(quoting, option)) << Logs();
   Snap("options-quote", &window);
 
+  // The greeks line shows each figure under its own name: "Vol:" the volatility the
+  // simulator prices AAPL's options with, "D:" the call's delta, well inside 0 to 1.
+  std::smatch priced;
+  const std::string simOut = SimOut();
+  ASSERT_TRUE(std::regex_search(simOut, priced, std::regex("(^|\n)volatility AAPL ([0-9]+\\.[0-9]+)\n"))) << simOut;
+  char volatility[16];
+  std::snprintf(volatility, sizeof volatility, "%.2f", std::stod(priced[2].str()));
+  const std::string literal = std::regex_replace(option, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  std::string delta;
+  ASSERT_TRUE(WaitForLogged(std::regex("Option Level 2.*greeks " + literal + " D: (-?[0-9]+\\.[0-9]+) G: [^\n]* Vol: " +
+                                       std::regex_replace(volatility, std::regex("[.]"), "\\.") + "(\r?\n|$)"),
+                            delta))
+      << "no greeks line with the volatility " << volatility << "\n" << Logs();
+  Snap("options-greeks", &window);
+  EXPECT_GT(std::stod(delta), 0.05) << "D: " << delta;
+  EXPECT_LT(std::stod(delta), 0.95) << "D: " << delta;
+
   // The ticket takes the option's bid as its price.
   std::string price;
   const std::regex pricedLine("Option Level 2 ticket price ([0-9]+\\.[0-9]+)");

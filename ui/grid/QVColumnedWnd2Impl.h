@@ -121,7 +121,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::unique_ptr<nbrt::Schedulable> updateTask, layoutTask, selectionTask;
   // When an update pass last painted its rows at once (PaintPassNow).
   std::chrono::steady_clock::time_point promptPaintAt{};
-  static constexpr std::chrono::milliseconds kPromptPaintGap{16};
+  std::chrono::steady_clock::duration promptPaintGap = std::chrono::milliseconds(16);
   // The rows a pass changed go to the screen now, not behind the other windows' repaints
   // already waiting in the event loop; within a frame of the last such paint they wait for
   // the loop's own pass, so a flood of changes still paints about once a frame.

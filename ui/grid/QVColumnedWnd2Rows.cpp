@@ -267,7 +267,7 @@ void QVColumnedWnd2Impl::RunUpdate() {
 
 void QVColumnedWnd2Impl::PaintPassNow(ColumnedListBox& box) {
   const auto now = std::chrono::steady_clock::now();
-  if (now - promptPaintAt < kPromptPaintGap) return;
+  if (now - promptPaintAt < promptPaintGap) return;
   promptPaintAt = now;
   box.PaintPendingNow();
 }

@@ -15,7 +15,7 @@
 //   fill_to_screen_bench [--orders N] [--program PATH] [--shots N] [--fill-delay MS] [--watch orders]
 //
 // --watch orders adds an orders window below the montage to the demo layout and watches its
-// first rows instead of the montage's line: the order's row, new on Go and changed by the fill.
+// rows instead of the montage's line: the order's row, new on Go and changed by the fill.
 // --shots keeps the line's picture after each change of the first N orders in the output folder
 // and prints their times. --fill-delay holds each fill back in the relay, so that it reaches a
 // program that has done with the click (the simulated executor fills at once, while the program
@@ -396,11 +396,11 @@ int main(int argc, char** argv) {
   // sell), Go, the fill to the position line.
   // The header row under the title bar: the position and the pending count, not the
   // title's active colour, which the clicks change.
-  // With --watch orders: the orders window's first rows, below its caption and header.
+  // With --watch orders: the orders window's rows, below its caption and header.
   const int lineX = watchOrders ? ordersWnd.x + 20 : montage.x + 80;
   const int lineY = watchOrders ? ordersWnd.y + 34 : montage.y + 17;
   const int lineW = watchOrders ? ordersWnd.width - 60 : montage.width - 140;
-  const int lineH = watchOrders ? 4 * 14 : 21;
+  const int lineH = watchOrders ? ordersWnd.height - 34 - 8 : 21;
   // Go's time split at the relay: the click to the order's record out of the program, the
   // record to the executor's fill back at the program's socket, the fill to the line.
   Percentiles fill, settled, go, toWire, wireToFill;
@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
       wireToFill.ms.push_back(Ms(filled - requests[requestsBefore]));
     }
   }
-  if (watchOrders) std::printf("watched: the orders window's first rows\n");
+  if (watchOrders) std::printf("watched: the orders window's rows\n");
   fill.Print("program: fill reply -> position line changed");
   settled.Print("program: fill reply -> line's last change");
   go.Print("program: Go clicked -> position line changed");

@@ -211,7 +211,6 @@ TEST_F(UpdatePassTest, NewRowsScrollByTheFirstSortColumnUnlessTheScrollPositionI
   }
 }
 
-}  // namespace gridtest
 
 // A pass that changed rows has the list painted at once, ahead of the other windows' repaints
 // waiting in the event loop; the passes within a gap of that paint leave theirs to the loop.
@@ -236,3 +235,5 @@ TEST_F(UpdatePassTest, APassPaintsItsRowsAtOnceAtMostOncePerGap) {
   Settle();
   EXPECT_EQ(fake.PaintedAtOnce().size(), 2u);
 }
+
+}  // namespace gridtest

@@ -12,8 +12,10 @@
 // Beside it, in the same run, a minimal Qt window repaints on a byte written to it and on a
 // click on it: the time from the write, or from the click, to the new colour on the screen.
 //
-//   fill_to_screen_bench [--orders N] [--program PATH] [--shots N] [--fill-delay MS]
+//   fill_to_screen_bench [--orders N] [--program PATH] [--shots N] [--fill-delay MS] [--watch orders]
 //
+// --watch orders adds an orders window below the montage to the demo layout and watches its
+// rows instead of the montage's line: the order's row, new on Go and changed by the fill.
 // --shots keeps the line's picture after each change of the first N orders in the output folder
 // and prints their times. --fill-delay holds each fill back in the relay, so that it reaches a
 // program that has done with the click (the simulated executor fills at once, while the program
@@ -282,12 +284,14 @@ std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, 
 
 int main(int argc, char** argv) {
   int orders = 20, shots = 0, fillDelay = 0;
+  bool watchOrders = false;
   std::string program = NB_PROGRAM;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--orders")) orders = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--program")) program = argv[i + 1];
     if (!std::strcmp(argv[i], "--shots")) shots = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--fill-delay")) fillDelay = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--watch")) watchOrders = !std::strcmp(argv[i + 1], "orders");
   }
   nbtest::XvfbServer xvfb;
   XDriver x;
@@ -343,9 +347,15 @@ int main(int argc, char** argv) {
 
   // The simulator with a still market, the relay in front of its executor.
   road::RoadProcess sim, app;
-  if (!sim.Start({NB_SIM, "--config-port", "0", "--executor-port", "0", "--still", "--refill"}, env, root / "sim.out",
-                 root / "sim.err"))
-    return 1;
+  std::vector<std::string> simArgs{NB_SIM, "--config-port", "0", "--executor-port", "0", "--still", "--refill"};
+  if (watchOrders) {
+    std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA) / "config-demo.txt");
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
+    nbtest::WriteFile(root / "config-orders.txt", text);
+    simArgs.insert(simArgs.end(), {"--config-data", (root / "config-orders.txt").string()});
+  }
+  if (!sim.Start(simArgs, env, root / "sim.out", root / "sim.err")) return 1;
   std::smatch config, executor;
   std::string out;
   const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
@@ -375,13 +385,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fill_to_screen_bench: no montage and ticket:\n%s", x.Describe().c_str());
     return 1;
   }
+  XWin ordersWnd;
+  if (watchOrders && !FindWindow(x, [](const XWin& w) { return w.width == 900 && w.height == 260; }, ordersWnd)) {
+    std::fprintf(stderr, "fill_to_screen_bench: no orders window:\n%s", x.Describe().c_str());
+    return 1;
+  }
   std::this_thread::sleep_for(3s);  // the book and the layout's first data
 
   // Each order: a book line clicked into the ticket (the ask's first line to buy, the bid's to
   // sell), Go, the fill to the position line.
   // The header row under the title bar: the position and the pending count, not the
   // title's active colour, which the clicks change.
-  const int lineX = montage.x + 80, lineY = montage.y + 17, lineW = montage.width - 140, lineH = 21;
+  // With --watch orders: the orders window's rows, below its caption and header.
+  const int lineX = watchOrders ? ordersWnd.x + 20 : montage.x + 80;
+  const int lineY = watchOrders ? ordersWnd.y + 34 : montage.y + 17;
+  const int lineW = watchOrders ? ordersWnd.width - 60 : montage.width - 140;
+  const int lineH = watchOrders ? ordersWnd.height - 34 - 8 : 21;
   // Go's time split at the relay: the click to the order's record out of the program, the
   // record to the executor's fill back at the program's socket, the fill to the line.
   Percentiles fill, settled, go, toWire, wireToFill;
@@ -455,6 +474,7 @@ int main(int argc, char** argv) {
       wireToFill.ms.push_back(Ms(filled - requests[requestsBefore]));
     }
   }
+  if (watchOrders) std::printf("watched: the orders window's rows\n");
   fill.Print("program: fill reply -> position line changed");
   settled.Print("program: fill reply -> line's last change");
   go.Print("program: Go clicked -> position line changed");

@@ -369,6 +369,15 @@ void QtWindowBackend::UpdatePeer(CWnd& wnd) {
   if (QWidget* w = WidgetOf(wnd)) w->repaint();
 }
 
+// The update request Qt would post for the window, sent now: its dirty widgets are painted
+// and flushed, and the posted request finds nothing left to do.
+void QtWindowBackend::PaintPendingPeer(CWnd& wnd) {
+  QWidget* w = WidgetOf(wnd);
+  if (!w || !w->isVisible()) return;
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(w->window(), &request);
+}
+
 // An opaque widget is painted alone when it alone changed: Qt otherwise paints its parents
 // (their whole paint, for the area below it) first.
 void QtWindowBackend::SetPeerOpaque(CWnd& wnd, bool opaque) {

@@ -55,6 +55,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void LowerPeer(CWnd& wnd) override;
   void InvalidatePeer(CWnd& wnd, const RECT* rect) override;
   void UpdatePeer(CWnd& wnd) override;
+  void PaintPendingPeer(CWnd& wnd) override;
   void SetPeerOpaque(CWnd& wnd, bool opaque) override;
   void FocusPeer(CWnd& wnd) override;
   void ActivatePeer(CWnd& wnd) override;

@@ -46,6 +46,9 @@ class WindowBackend {
   virtual void InvalidatePeer(CWnd& wnd, const RECT* rect) = 0;
   // Paints what is invalid now.
   virtual void UpdatePeer(CWnd& wnd) = 0;
+  // Paints the invalid parts of the window's top-level window at once and puts them on the
+  // screen, ahead of repaints already waiting in the event loop.
+  virtual void PaintPendingPeer(CWnd& wnd) {}
   // The window paints all of what it is asked to (CWnd::SetOpaquePaint).
   virtual void SetPeerOpaque(CWnd& wnd, bool opaque) {}
   virtual void FocusPeer(CWnd& wnd) = 0;

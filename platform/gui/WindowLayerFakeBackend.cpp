@@ -279,6 +279,11 @@ void WindowLayerFakeBackend::UpdatePeer(CWnd& wnd) {
   }
 }
 
+void WindowLayerFakeBackend::PaintPendingPeer(CWnd& wnd) {
+  paintedAtOnce_.push_back(wnd.m_hWnd);
+  UpdatePeer(wnd);
+}
+
 void WindowLayerFakeBackend::MinimizePeer(CWnd& wnd, bool minimized) {
   auto* p = PeerOf(wnd);
   if (!p) return;

@@ -66,6 +66,8 @@ class WindowLayerFakeBackend : public WindowBackend {
   void ScriptDrop(std::optional<POINT> screenPt) { dropAt_ = screenPt; }
   // Every drag started while this backend is installed, in order.
   const std::vector<DragData>& Drags() const { return drags_; }
+  // The windows asked to paint what is invalid at once (PaintPendingPeer), in order.
+  std::vector<HWND>& PaintedAtOnce() { return paintedAtOnce_; }
 
   // WindowBackend
   void CreatePeer(CWnd& wnd) override;
@@ -81,6 +83,8 @@ class WindowLayerFakeBackend : public WindowBackend {
   void UpdatePeerKind(CWnd& wnd) override;
   void InvalidatePeer(CWnd& wnd, const RECT* rect) override;
   void UpdatePeer(CWnd& wnd) override;
+  // Paints the window as UpdatePeer does, and notes it in PaintedAtOnce.
+  void PaintPendingPeer(CWnd& wnd) override;
   void FocusPeer(CWnd&) override {}
   void ActivatePeer(CWnd&) override {}
   void CapturePeer(CWnd*) override {}
@@ -105,6 +109,7 @@ class WindowLayerFakeBackend : public WindowBackend {
   std::optional<POINT> dropAt_;
   DragLoop previousDragLoop_;
   std::vector<DragData> drags_;
+  std::vector<HWND> paintedAtOnce_;
   POINT cursor_{};
   UINT buttons_ = 0;
   HWND grab_ = nullptr;  // implicit grab between press and release

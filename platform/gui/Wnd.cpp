@@ -1203,6 +1203,10 @@ void CWnd::UpdateWindow() {
   if (auto* b = CurrentBackend(); b && m_hWnd) b->UpdatePeer(*this);
 }
 
+void CWnd::PaintPendingNow() {
+  if (auto* b = CurrentBackend(); b && m_hWnd) b->PaintPendingPeer(*this);
+}
+
 BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN, UINT flags) {
   if (flags & RDW_INVALIDATE) InvalidateRect(rect, (flags & RDW_ERASE) != 0);
   if (flags & RDW_ALLCHILDREN) {

@@ -377,6 +377,8 @@ class CWnd {
   void Invalidate(BOOL erase = TRUE);
   void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
   void UpdateWindow();
+  // What is invalid in this window's top-level window, painted and shown now.
+  void PaintPendingNow();
   BOOL RedrawWindow(LPCRECT rect = nullptr, HRGN rgn = nullptr, UINT flags = RDW_INVALIDATE);
   CDC* BeginPaint(PAINTSTRUCT* ps);
   void EndPaint(PAINTSTRUCT* ps);

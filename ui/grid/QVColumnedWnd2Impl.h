@@ -1,6 +1,7 @@
 #pragma once
 // The grid window's implementation object: child controls, style settings, row sets and
 // the deferred tasks. Shared between the window and its row-container part.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -118,6 +119,13 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   bool keepScrollPosition = false;
   std::vector<Row> selectionQueue;
   std::unique_ptr<nbrt::Schedulable> updateTask, layoutTask, selectionTask;
+  // When an update pass last painted its rows at once (PaintPassNow).
+  std::chrono::steady_clock::time_point promptPaintAt{};
+  std::chrono::steady_clock::duration promptPaintGap = std::chrono::milliseconds(16);
+  // The rows a pass changed go to the screen now, not behind the other windows' repaints
+  // already waiting in the event loop; within a frame of the last such paint they wait for
+  // the loop's own pass, so a flood of changes still paints about once a frame.
+  void PaintPassNow(ColumnedListBox& box);
 
   // Selection state.
   int anchor = -1;

@@ -262,6 +262,14 @@ void QVColumnedWnd2Impl::RunUpdate() {
       SetVerticalThumb(target);
     }
   }
+  if (box) PaintPassNow(*box);
+}
+
+void QVColumnedWnd2Impl::PaintPassNow(ColumnedListBox& box) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - promptPaintAt < promptPaintGap) return;
+  promptPaintAt = now;
+  box.PaintPendingNow();
 }
 
 void QVColumnedWnd2Impl::SetVerticalThumb(int position) {

@@ -354,6 +354,38 @@ TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
   EXPECT_FALSE(widget->isVisible());
 }
 
+// What is invalid in a window is painted at once, before a repaint of another window that
+// was asked for first and still waits in the event loop, and is not painted again by it.
+TEST(WndQtTest, PaintingPendingNowGoesAheadOfRepaintsWaitingInTheLoop) {
+  auto& app = App();
+  PaintWnd first, second, child;
+  ASSERT_TRUE(first.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+  ASSERT_TRUE(second.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(300, 30, 500, 130), nullptr, 0));
+  ASSERT_TRUE(child.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60), &second, 1));
+  child.SetOpaquePaint(true);
+  first.UpdateWindow();
+  second.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return first.paints > 0 && second.paints > 0 && child.paints > 0; }, kLimitMs));
+  first.paints = second.paints = child.paints = 0;
+
+  first.Invalidate(FALSE);
+  child.Invalidate(FALSE);
+  child.PaintPendingNow();
+  EXPECT_EQ(child.paints, 1);
+  EXPECT_EQ(first.paints, 0) << "the earlier repaint still waits in the loop";
+  EXPECT_EQ(second.paints, 0) << "only what is invalid";
+  ASSERT_TRUE(app.RunUntil([&] { return first.paints > 0; }, kLimitMs));
+  // The loop's own pass for the second window, asked for before, found nothing left.
+  PaintWnd marker;
+  ASSERT_TRUE(marker.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 200, 60, 240), nullptr, 0));
+  marker.Invalidate(FALSE);
+  ASSERT_TRUE(app.RunUntil([&] { return marker.paints > 0; }, kLimitMs));
+  EXPECT_EQ(child.paints, 1);
+  // Nothing invalid: nothing painted.
+  child.PaintPendingNow();
+  EXPECT_EQ(child.paints, 1);
+}
+
 // A window painted white all over.
 class WhiteWnd : public CWnd {
  protected:

@@ -211,4 +211,29 @@ TEST_F(UpdatePassTest, NewRowsScrollByTheFirstSortColumnUnlessTheScrollPositionI
   }
 }
 
+
+// A pass that changed rows has the list painted at once, ahead of the other windows' repaints
+// waiting in the event loop; the passes within a gap of that paint leave theirs to the loop.
+TEST_F(UpdatePassTest, APassPaintsItsRowsAtOnceAtMostOncePerGap) {
+  auto& w = Open();
+  G().promptPaintGap = std::chrono::hours(1);
+  G().promptPaintAt = {};
+  fake.PaintedAtOnce().clear();
+  w.AddRow(MakeTestRow("a", 1));
+  Settle();
+  const std::vector<HWND> once{G().list->m_hWnd};
+  EXPECT_EQ(fake.PaintedAtOnce(), once);
+  w.AddRow(MakeTestRow("b", 2));
+  Settle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(fake.PaintedAtOnce(), once) << "within the gap: painted by the loop";
+  G().promptPaintGap = {};
+  w.AddRow(MakeTestRow("c", 3));
+  Settle();
+  EXPECT_EQ(fake.PaintedAtOnce(), (std::vector<HWND>{once[0], once[0]}));
+  // A pass with nothing to do paints nothing.
+  Settle();
+  EXPECT_EQ(fake.PaintedAtOnce().size(), 2u);
+}
+
 }  // namespace gridtest

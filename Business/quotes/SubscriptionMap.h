@@ -29,7 +29,7 @@ namespace nbquotes {
 struct SubscriptionEntry {
   int64_t messageCount = 0;
   std::shared_ptr<nbrt::ObserverSet> observers;
-  // The request parameter of the key's first subscription, used again when resubscribing.
+  // The request parameter of the key's first subscription; resubscription uses 0.
   int32_t scope = 0;
 };
 

@@ -145,7 +145,8 @@ bool DoMapLevelAction::ApplyToSetting(int32_t changeKind, bool market) {
   std::map<std::string, int32_t> copy = setting.value;
   bool written = false;
   for (const auto& [key, level] : proposedLevels) {
-    // A market missing from the map counts as open, as the order check reads it.
+    // A market missing from the map counts as open, as the order check reads it. A mend:
+    // counting it as 0 would leave a proposal of 0 unwritten and the market open to trading.
     if (setting.LevelOf(key, LevelAll) == level) continue;
     copy[key] = level;
     written = true;

@@ -344,7 +344,9 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
 
   if (kind == 1) return {};  // closing orders pass every value test
 
-  // 24, 25. Order value; an order that crosses zero is judged by its opening part.
+  // 24, 25. Order value; an order that crosses zero is judged by its opening part. A mend:
+  // exempting crossing orders (and taking a long-to-short sell's position value as the
+  // signed, negative figure) would let one order open a short of any size past every limit.
   const double multiplier = option ? position->GetMultiplier() : 1.0;
   const bool crossing = kind == 3 || kind == 5;
   const double openingShares = crossing ? static_cast<double>(std::llabs(projected)) : static_cast<double>(q);

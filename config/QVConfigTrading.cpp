@@ -385,7 +385,8 @@ void QVConfigTrading::InstallStep2() {
   for (ConfigValue* v : std::initializer_list<ConfigValue*>{&PLRemoveRate, &PLAddRate, &PLBaseRateOpt, &PLRemoveRateOpt,
                                                             &PLAddRateOpt, &PLShowNet})
     handlers.AddHandler(v, rates);
-  // Every account of the application follows the hedge mode, also accounts made later.
+  // Every account of the application follows the hedge mode, also accounts made later (a
+  // mend: a handler per account at construction would leave a later account out).
   handlers.AddCallback(&autoHedge, [this, root] {
     for (ConfigAccount* a : root->Accounts().Accounts()) ApplyHedgeMode(a);
   });

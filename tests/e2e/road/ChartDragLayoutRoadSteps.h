@@ -162,26 +162,7 @@ TEST_F(RoadTest, AVerticalSpreadOnTheStockLeavesTheStocksChartItsHeight) {
   Snap("chart-before-spread", &chart);
 
   // The 22/24 call vertical (buy the 22, sell the 24, first expiration) at 0.50, sent.
-  const std::string listPlaces = "DROP: Item Places:";
-  const auto choose = [&](const std::string& box, size_t entry) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      int x = 0, y = 0;
-      if (!ComplexOrderBox(box, x, y)) return false;
-      const std::vector<Window> known = KnownWindows();
-      const size_t listed = Count(Logs(), listPlaces);
-      x_.Click(window.x + x, window.y + y);
-      XWin list;
-      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width < 300 && w.height < 400; }, list, 10s))
-        continue;
-      if (!WaitUntilStill(list)) continue;
-      if (!XDriver::PollUntil([&] { return Count(Logs(), listPlaces) > listed; }, 10s)) continue;
-      const std::vector<Place> entries = LatestPlaces(listPlaces);
-      if (entry >= entries.size()) return false;
-      x_.Click(entries[entry].x + entries[entry].w / 2, entries[entry].y + entries[entry].h / 2);
-      if (XDriver::PollUntil([&] { return Gone(list); }, 10s)) return true;
-    }
-    return false;
-  };
+  const auto choose = [&](const std::string& box, size_t entry) { return ChooseComplexOrderEntry(window, box, entry); };
   const size_t legs[2][2] = {{5, 0}, {7, 1}};
   for (int i = 0; i < 2; ++i) {
     const std::string row = "Leg " + std::to_string(i + 1) + " ";

@@ -22,30 +22,7 @@ TEST_F(RoadTest, AComplexOrderGoesOutAtTheNetPriceTyped) {
       << x_.Describe();
   ASSERT_TRUE(WaitUntilStill(window));
 
-  // A box of the window, clicked where the window logged it, opens its list as a window of its
-  // own below it; the entry of that place in the list is clicked where the list logged it
-  // ("DROP: Item Places:"), and the list goes.
-  const std::string listPlaces = "DROP: Item Places:";
-  const auto choose = [&](const std::string& box, size_t entry) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      int x = 0, y = 0;
-      if (!ComplexOrderBox(box, x, y)) return false;
-      const std::vector<Window> known = KnownWindows();
-      const size_t before = Count(Logs(), listPlaces);
-      x_.Click(window.x + x, window.y + y);
-      XWin list;
-      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width < 300 && w.height < 400; }, list, 10s))
-        continue;
-      if (!WaitUntilStill(list)) continue;
-      if (!XDriver::PollUntil([&] { return Count(Logs(), listPlaces) > before; }, 10s)) continue;
-      const std::vector<Place> entries = LatestPlaces(listPlaces);
-      if (entry >= entries.size()) return false;
-      const Place& e = entries[entry];
-      x_.Click(e.x + e.w / 2, e.y + e.h / 2);
-      if (XDriver::PollUntil([&] { return Gone(list); }, 10s)) return true;
-    }
-    return false;
-  };
+  const auto choose = [&](const std::string& box, size_t entry) { return ChooseComplexOrderEntry(window, box, entry); };
   // The leg rows' drops: type, expiration, strike and side; strikes run from 17.00 to 27.00 a
   // dollar apart.
   struct Leg {

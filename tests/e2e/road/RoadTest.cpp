@@ -462,6 +462,30 @@ class RoadTest : public ::testing::Test {
         },
         kDeadline);
   }
+  // A box of the complex order window, clicked where the window logged it, opens its list as a
+  // window of its own below it; the entry of that place in the list is clicked where the list
+  // logged it ("DROP: Item Places:"), and the list goes. Three tries.
+  bool ChooseComplexOrderEntry(const XWin& window, const std::string& box, size_t entry) {
+    const std::string listPlaces = "DROP: Item Places:";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      int x = 0, y = 0;
+      if (!ComplexOrderBox(box, x, y)) return false;
+      const std::vector<Window> known = KnownWindows();
+      const size_t before = Count(Logs(), listPlaces);
+      x_.Click(window.x + x, window.y + y);
+      XWin list;
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width < 300 && w.height < 400; }, list, 10s))
+        continue;
+      if (!WaitUntilStill(list)) continue;
+      if (!XDriver::PollUntil([&] { return Count(Logs(), listPlaces) > before; }, 10s)) continue;
+      const std::vector<Place> entries = LatestPlaces(listPlaces);
+      if (entry >= entries.size()) return false;
+      const Place& e = entries[entry];
+      x_.Click(e.x + e.w / 2, e.y + e.h / 2);
+      if (XDriver::PollUntil([&] { return Gone(list); }, 10s)) return true;
+    }
+    return false;
+  }
   // How much lower (design units) the settings dialog's pages lie than with one row of tabs:
   // 20 for every further row (the dialog is 311 units high with one).
   static double PageDown(const XWin& dialog) {

@@ -164,21 +164,7 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
   }
   ASSERT_TRUE(shown) << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(dialog));
-  {
-    const std::string logs = Logs();
-    const size_t at = logs.rfind(places);
-    const std::string line = logs.substr(at, logs.find('\n', at) - at);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(" Keyboard Mapping=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
-        << line;
-    const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
-    bool opened = false;
-    for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
-      x_.Click(dialog.x + x, dialog.y + y);
-      opened = XDriver::PollUntil([&] { return Logs().find("Keyboard Mapping Tab Opened") != std::string::npos; }, 10s);
-    }
-    ASSERT_TRUE(opened) << Logs();
-  }
+  ASSERT_TRUE(OpenKeyboardMappingTab(dialog));
   ASSERT_TRUE(WaitUntilStill(dialog));
   const double unit = dialog.width / 780.0;
   const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };

@@ -486,6 +486,24 @@ class RoadTest : public ::testing::Test {
     }
     return false;
   }
+  // Clicks the settings dialog's "Keyboard Mapping" tab where the dialog logged its tabs
+  // ("CONFIG DLG: Tab Places:") until the tab says it opened.
+  ::testing::AssertionResult OpenKeyboardMappingTab(const XWin& dialog) {
+    const std::string logs = Logs();
+    const size_t at = logs.rfind("CONFIG DLG: Tab Places:");
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "no tab places logged";
+    const std::string line = logs.substr(at, logs.find('\n', at) - at);
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex(" Keyboard Mapping=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
+      return ::testing::AssertionFailure() << line;
+    const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      x_.Click(dialog.x + x, dialog.y + y);
+      if (XDriver::PollUntil([&] { return Logs().find("Keyboard Mapping Tab Opened") != std::string::npos; }, 10s))
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << Logs();
+  }
   // How much lower (design units) the settings dialog's pages lie than with one row of tabs:
   // 20 for every further row (the dialog is 311 units high with one).
   static double PageDown(const XWin& dialog) {

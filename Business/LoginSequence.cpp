@@ -31,6 +31,7 @@ using nbconfig::MakeMsgReqReconnect;
 using nbconfig::MakeMsgReqReconnect2;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
 using nbconfig::QVConfigServers;
 using nbconfig::QVConfigTrading;
 using nbconfig::RowFields;

@@ -31,6 +31,7 @@ using nbconfig::MakeMsgReqReconnect;
 using nbconfig::MakeMsgReqReconnect2;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
 using nbconfig::QVConfigServers;
 using nbconfig::QVConfigTrading;
 using nbconfig::RowFields;
@@ -341,6 +342,14 @@ void LoginSequence::HandBufferedRows(QVConfig& config) {
     if (ConfigValue* value = config.FindValueForRow(key)) buffered_->ApplyTo(*value);
 }
 
+void LoginSequence::HandMarginRows(QVConfig& config) {
+  // The default margin rates are kept out of the registry, so their rows always wait in the
+  // buffer; the login hands them over before the security master copies them.
+  QVConfigRights& rights = config.Rights();
+  buffered_->ApplyTo(rights.DefaultMarginDay);
+  buffered_->ApplyTo(rights.DefaultMarginNight);
+}
+
 void LoginSequence::HandLinkRows(QVConfig& config) {
   // The trader's links carry the routes they offer: the order routes, their options and
   // the routes list take the links' rows, link after link; other keys stay buffered.
@@ -369,6 +378,7 @@ void LoginSequence::Complete() {
     // Values registered while the tree streamed in take the rows that came before them.
     HandBufferedRows(*current);
     HandLinkRows(*current);
+    HandMarginRows(*current);
   }
   for (QVConfig* c : configs) {
     c->SetupBeneficial(c->IsCurrent());

@@ -75,6 +75,7 @@ class LoginSequence : public nbrt::Observer {
   void HandBufferedRows(nbconfig::QVConfig& config);
   // The rows buffered per account link go to the three values that take them.
   void HandLinkRows(nbconfig::QVConfig& config);
+  void HandMarginRows(nbconfig::QVConfig& config);
   // Counts a row the login takes; false (and the login failed) past kMaxRows or kMaxRowBytes.
   bool CountRow(nbconfig::RowFields row);
   void Fail(const std::string& text);

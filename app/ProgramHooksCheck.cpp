@@ -201,6 +201,8 @@ const ProgramSlot kSlots[] = {
      Filled<&QVConfigMMBoxes::NeighbourHooks, &QVConfigMMBoxes::Hooks::settingsMigrated>},
     {"QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows",
      Filled<&QVConfigOptionDefaults::NeighbourHooks, &QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows>},
+    {"QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows",
+     Filled<&QVConfigOptionDefaults::NeighbourHooks, &QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows>},
     {"QVConfig::Hooks::cancelNonGtc", ConfigFilled<&QVConfig::Hooks::cancelNonGtc>},
     {"QVConfig::Hooks::updateQuoteData", ConfigFilled<&QVConfig::Hooks::updateQuoteData>},
     {"QVConfig::Hooks::applicationMarketStatus", ConfigFilled<&QVConfig::Hooks::applicationMarketStatus>},

@@ -81,7 +81,8 @@ TEST_F(ConfigSectionsLogin, SeededTreeFillsTheSectionsAndChangesGoBack) {
   EXPECT_FALSE(rights.UserRightsShortSaleManagement.value);
   EXPECT_EQ(rights.MarketLetter("OTCB"), U'u');
   EXPECT_TRUE(c.HasOptionsEntitlement());
-  EXPECT_EQ(rights.DefaultMarginDay.value.at("MIN"), 25);  // reached by no row
+  // Kept out of the registry, yet the login hands it its row.
+  EXPECT_EQ(rights.DefaultMarginDay.value, (std::map<std::string, double>{{"MIN", 30}}));
 
   // Trading: keyed maps with malformed items, risk rules and log, reserves.
   auto& t = c.Trading();

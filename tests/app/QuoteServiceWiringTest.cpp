@@ -211,6 +211,32 @@ TEST_F(QuoteWiringTest, TheNightSessionSelectsTheNightMarginRates) {
   app_->Shutdown("test", false);
 }
 
+// The configuration server's default margin rates reach the security master: the login hands
+// their rows over although the two values are kept out of the registry.
+TEST_F(QuoteWiringTest, TheServersDefaultMarginRatesReachTheSecurityMaster) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"},
+                             {"SRV_Port_Quote", std::to_string(qport)},
+                             {"DefaultMarginDay", "MIN:40.00*MIN-S:45.50*ABC:12.25"},
+                             {"DefaultMarginNight", "MIN:60.00*MIN-S:110.00"}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  SecurityMaster* master = app_->GetSecurityMaster();
+  ASSERT_NE(master, nullptr);
+  const auto& m = master->Impl();
+  EXPECT_EQ(m.dayLongRate, 40.0);
+  EXPECT_EQ(m.dayShortRate, 45.5);
+  EXPECT_EQ(m.nightLongRate, 60.0);
+  EXPECT_EQ(m.nightShortRate, 110.0);
+  EXPECT_EQ(m.dayRates, (nborders::SymData::MarginMap{{"MIN", 40.0}, {"MIN-S", 45.5}, {"ABC", 12.25}}));
+  EXPECT_EQ(m.nightRates, (nborders::SymData::MarginMap{{"MIN", 60.0}, {"MIN-S", 110.0}}));
+  app_->Shutdown("test", false);
+}
+
 // A quote's borrow figure is the level 1 borrow list's code for the account the trader has
 // selected.
 TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {

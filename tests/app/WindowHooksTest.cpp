@@ -226,6 +226,8 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
        InstallWindowHooks},
       {"QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows",
        [] { QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = nullptr; }, InstallWindowHooks},
+      {"QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows",
+       [] { QVConfigOptionDefaults::NeighbourHooks().reloadComplexOrderWindows = nullptr; }, InstallWindowHooks},
       {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
        [] { InstallKeyPreTranslation(QVWnd::Environment()); }},
       {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <set>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -11,6 +12,7 @@
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigStyle.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"
@@ -1257,12 +1259,15 @@ void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
   }
 }
 
+void NBComplexOptionOrderEntryWnd::ReloadDefaults() {
+  if (!impl) return;
+  impl->ReloadDefaults();
+  ScheduleSettingsApply();
+}
+
 void NBComplexOptionOrderEntryWnd::HandleMessage(const Message* message) {
   QVBaseWnd2::HandleMessage(message);
-  if (NamesADefault(message)) {
-    impl->ReloadDefaults();
-    ScheduleSettingsApply();
-  }
+  if (NamesADefault(message)) ReloadDefaults();
   HandleLegMessage(message);
 }
 
@@ -1340,6 +1345,14 @@ QVWnd* NewNBComplexOptionOrderEntryWnd() { return new (std::nothrow) NBComplexOp
 
 void InstallComplexOrderEntryWindow() {
   SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, NewNBComplexOptionOrderEntryWnd);
+  // The trading section's entry defaults changed: every open window reads them again. A
+  // window closed by an earlier one's reload is passed over.
+  nbconfig::QVConfigOptionDefaults::NeighbourHooks().reloadComplexOrderWindows = [] {
+    const std::set<QVBaseWnd2*> windows = QVBaseWnd2::LiveWindows();
+    for (QVBaseWnd2* w : windows)
+      if (QVBaseWnd2::LiveWindows().count(w))
+        if (auto* entry = dynamic_cast<NBComplexOptionOrderEntryWnd*>(w)) entry->ReloadDefaults();
+  };
 }
 
 }  // namespace nbui::options

@@ -203,6 +203,8 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void RepostGroupMessage(const nbrt::Message* message) override { HandleMessage(message); }
   nbui::draw::WindowService* ElementService() override { return this; }
   void ScheduleApply() override { ScheduleSettingsApply(); }
+  // Reads the entry defaults again and shows them.
+  void ReloadDefaults();
   void ApplyAndRepaint() override;
   void InvalidateStatus() override;
   void InvalidateWhole() override;

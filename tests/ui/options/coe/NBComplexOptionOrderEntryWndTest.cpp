@@ -13,6 +13,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigSettings.h"
@@ -1182,6 +1183,28 @@ TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEn
 }
 
 }  // namespace
+
+// The trading section's batch of changed entry defaults reaches every open window through the
+// section's group callback: each window reads the defaults again, so a reset takes them.
+TEST_F(ComplexOrderWindowTest, TheSectionsDefaultsCallbackReloadsEveryOpenWindow) {
+  auto* first = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* second = Open(CreateLayoutForType("Complex Options Order Entry"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  QVConfigOptionDefaults& o = *config.OptionDefaults();
+  o.COEDefltOrderType.value = "Market";
+  o.COEDefltQty.value = 7;
+  config.Handlers().Impl().OnValuesChanged({&o.COEDefltOrderType, &o.COEDefltQty});
+  for (auto* window : {first, second}) {
+    NBComplexOptionOrderEntryImpl& m = *window->impl;
+    EXPECT_EQ(m.defaultOrderTypeIndex, coentry::kMarket);
+    EXPECT_EQ(m.defaultQuantity, 7);
+    EXPECT_EQ(m.orderTypeName, "Limit") << "the current choice stays";
+    ASSERT_TRUE(m.resetButton->onClick);
+    m.resetButton->onClick(m.resetButton.get());
+    EXPECT_EQ(m.orderTypeName, "Market");
+  }
+}
 
 // A changed entry default is read again when the configuration says so: later steps take it,
 // the current choices stay, and a leg whose price was typed keeps its own price.

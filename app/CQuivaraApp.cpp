@@ -26,6 +26,9 @@
 #include "config/ConfigHandle.h"
 #include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/CrashReporter.h"
 #include "platform/core/RegistryStore.h"
@@ -49,6 +52,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/controls/WindowSnapper.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "ui/frame/main/FrameRestart.h"
@@ -122,7 +126,20 @@ namespace nbapp {
 
 namespace {
 constexpr const char* kProgramFile = "Nimbrel";
+
+// The drawn controls' look follows the trader's "NewIndexBarStyle" and the right to the
+// newer look: from the login on, and again whenever either changes.
+void FollowUIStyle(QVConfig& config) {
+  auto apply = [&config] {
+    if (QVConfig::current != &config) return;
+    nbui::draw::SetUIStyleSettings(config.Settings().NewIndexBarStyle.Get(),
+                                   config.Rights().UserRightNewUICapable.value);
+  };
+  apply();
+  config.Handlers().Impl().AddCallback(&config.Settings().NewIndexBarStyle, apply);
+  config.Handlers().Impl().AddCallback(&config.Rights().UserRightNewUICapable, apply);
 }
+}  // namespace
 
 CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err,
                          std::filesystem::path dataFolder)
@@ -485,6 +502,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     app_->warningSink = [this](const std::string& warning, std::function<void()> closed) {
       ShowConnectionWarning(err_, warning, std::move(closed));
     };
+    if (QVConfig* current = app_->CurrentConfig()) FollowUIStyle(*current);
     StartMainFrame();
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int reason, const std::string& why) {
@@ -536,6 +554,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   controlService_.reset();
   app_->GetLogSession().Drain();
   app_.reset();
+  nbui::draw::ClearUIStyleSettings();  // no configuration any more
   return code;
 }
 

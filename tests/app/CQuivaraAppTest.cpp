@@ -28,6 +28,8 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/CrashReporter.h"
@@ -43,6 +45,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/draw/UIStyle.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/RawCrashReport.h"
 
@@ -295,6 +298,50 @@ TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
   ASSERT_TRUE(framed);
   EXPECT_NE(frameMap, nullptr);
   EXPECT_EQ(frameMap, mainMap);
+}
+
+// The drawn look is the logged-in trader's "NewIndexBarStyle" under the right to the newer
+// look: a style of 2 and up without the right falls back to 1, 0 and 1 stand either way. The
+// main frame goes by the same rule; a later change of the setting or the right is followed;
+// after the session there is no configuration, which is style 1.
+TEST_F(CQuivaraAppTest, TheUIStyleIsTheTradersSettingUnderTheRightToTheNewerLook) {
+  using nbui::draw::GetUIStyle;
+  struct Case {
+    const char* style;
+    const char* right;
+    int32_t want;
+  } cases[] = {{"3", "1", 3}, {"3", "0", 1}, {"2", "0", 1}, {"0", "0", 0}, {"0", "1", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + " right " + c.right);
+    nbsim::ConfigServer server;
+    server.AddUser("demo", "Pa55-word");
+    server.AddRows("demo", {{"NewIndexBarStyle", c.style}, {"UserRightNewUICapable", c.right}});
+    PointAt(server.Start(0));
+    bool framed = false;
+    int32_t atLogin = -1, frameStyle = -1, rightGranted = -1, styleZero = -1;
+    int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+      QVFrameWnd* frame = QVFrameWnd::Get();
+      QVConfig* config = app.GetApplication()->CurrentConfig();
+      framed = frame != nullptr && config != nullptr;
+      atLogin = GetUIStyle();
+      if (framed && atLogin == c.want) {  // a wrong start fails below without the waits
+        frameStyle = frame->UiStyle();
+        config->Rights().UserRightNewUICapable.Set(true, true);
+        config->Settings().NewIndexBarStyle.Set(3, true);
+        if (PumpUntil([] { return GetUIStyle() == 3; })) rightGranted = GetUIStyle();
+        config->Settings().NewIndexBarStyle.Set(0, true);
+        if (PumpUntil([] { return GetUIStyle() == 0; })) styleZero = frame->UiStyle();
+      }
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(atLogin, c.want);
+    EXPECT_EQ(frameStyle, c.want);
+    EXPECT_EQ(rightGranted, 3) << "the granted right and style 3 are followed";
+    EXPECT_EQ(styleZero, 0) << "the classic style is followed by the frame too";
+    EXPECT_EQ(GetUIStyle(), 1) << "no configuration after the session";
+  }
 }
 
 // The "Load Predefined Layout" list is the ".nbp" files of the data folder's "layouts"

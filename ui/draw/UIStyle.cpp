@@ -13,8 +13,11 @@ namespace nbui::draw {
 int32_t GetUIStyle() {
   const uint64_t s = g_settings.load(std::memory_order_relaxed);
   if (!(s & kHasConfig)) return 1;
-  const auto v = static_cast<int32_t>(static_cast<uint32_t>(s));
-  return (s & kRight) || v < 2 ? v : 1;
+  return EffectiveUIStyle(static_cast<int32_t>(static_cast<uint32_t>(s)), (s & kRight) != 0);
+}
+
+int32_t EffectiveUIStyle(int32_t configuredStyle, bool newUICapable) {
+  return newUICapable || configuredStyle < 2 ? configuredStyle : 1;
 }
 
 void SetUIStyleSettings(int32_t configuredStyle, bool newUICapable) {

@@ -10,6 +10,8 @@ namespace nbui::draw {
 // The effective style: 1 without a configuration; the configured value when the user has
 // the right to the newer look or the value is below 2; else 1.
 int32_t GetUIStyle();
+// The same rule for a configuration's style value and right.
+int32_t EffectiveUIStyle(int32_t configuredStyle, bool newUICapable);
 // The configuration's style value and the rights section's UserRightNewUICapable.
 void SetUIStyleSettings(int32_t configuredStyle, bool newUICapable);
 // Back to "no configuration" (logout, tests).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
@@ -56,6 +57,7 @@ struct FrameCaptionAreaTest : testing::Test {
   }
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
+    config.Rights().UserRightNewUICapable.Set(true, false);  // the trader may use the newer look
     frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
     frame->postModifierText = [this](const std::string& t) { reports.push_back(t); };
     // 2026-03-09 14:05:07 UTC is 10:05:07 in New York (daylight time).

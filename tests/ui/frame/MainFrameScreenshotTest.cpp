@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
@@ -101,6 +102,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
     for (const auto& shot : shots) {
       SCOPED_TRACE(shot.name);
       config.Settings().NewIndexBarStyle.Set(UIVersion{shot.style}, false);
+      config.Rights().UserRightNewUICapable.Set(true, false);  // the newer look is allowed
       ClearUIStyleSettings();
       QVFrameWnd frame{QVFrameWnd::Environment{}};
       frame.postModifierText = [](const std::string&) {};

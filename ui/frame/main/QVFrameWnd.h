@@ -315,7 +315,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   // QVWnd: keeps a LayoutFrame as the current layout and (re)builds the frame's labels.
   bool Create(std::shared_ptr<Layout> layout) override;
   plat::CWnd* GetCWnd() override { return this; }
-  // The UI style ("NewIndexBarStyle"); 0 is the classic one.
+  // The UI style: "NewIndexBarStyle" under the right to the newer look (the rule of
+  // GetUIStyle, for the frame's configuration); 0 is the classic one.
   int32_t UiStyle() const;
   // The frame's height: 82 points under the newer styles, "FrameHeight" pixels under 0.
   int32_t ChooseFrameHeight() const;

@@ -21,6 +21,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/pictures/ConfigPic.h"
 #include "ui/pictures/MinimizePic.h"
 #include "ui/pictures/ClosePic.h"
@@ -112,7 +113,9 @@ const nbui::draw::TextFont* QVFrameWnd::Font(const std::string& face, int32_t pi
 
 int32_t QVFrameWnd::UiStyle() const {
   QVConfig* config = Config();
-  return config ? config->Settings().NewIndexBarStyle.Get() : 1;
+  return config ? nbui::draw::EffectiveUIStyle(config->Settings().NewIndexBarStyle.Get(),
+                                               config->Rights().UserRightNewUICapable.value)
+                : 1;
 }
 
 int32_t QVFrameWnd::ChooseFrameHeight() const {

@@ -68,6 +68,27 @@ TEST(CompressedBlocksTest, BrokenBlocksFailInsteadOfStalling) {
   }
 }
 
+// The inflate state is kept between blocks: a block that failed half-way must not spoil the next.
+TEST(CompressedBlocksTest, ABlockAfterAFailedOneInflatesWhole) {
+  const std::string good(3000, 'g');
+  // A well-framed block whose zlib stream stops half-way.
+  const std::string whole = nbsim::CompressedBlock(good);
+  const std::string half = whole.substr(5, (whole.size() - 6) / 2);
+  std::string cut = "\xA5";
+  for (int i = 0; i < 4; ++i) cut += static_cast<char>((half.size() >> (8 * i)) & 0xFF);
+  cut += half + "Z";
+  const std::string broken[] = {nbsim::CompressedBlockCorrupt("hello hello"),
+                                nbsim::CompressedBlock(std::string(10000, 'a')), cut};
+  for (const std::string& bad : broken) {
+    ByteBuffer b1 = Fill(bad, 4096), s1(4096);
+    EXPECT_FALSE(InflateBlocks(b1, s1));
+    ByteBuffer b2 = Fill(nbsim::CompressedBlock(good) + "T@", 4096), s2(4096);
+    std::string err;
+    ASSERT_TRUE(InflateBlocks(b2, s2, &err)) << err;
+    EXPECT_EQ(Content(b2), good + "T@");
+  }
+}
+
 struct Collector {
   std::vector<std::string> messages;
   size_t operator()(const char* b, const char* e) {

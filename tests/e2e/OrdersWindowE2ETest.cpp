@@ -221,8 +221,9 @@ TEST_F(OrdersWindowE2E, AModificationTicketClosedByItsCloseBoxIsNotCalledAgain) 
   Settle();
   EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), nullptr);
   ASSERT_FALSE(QVOrderEntryWnd2::All().count(ticket)) << "the close box left the ticket open";
-  // The registry the row calls: the row alone is left in it.
-  ASSERT_FALSE(listed(gone)) << "the destroyed ticket is still called by the order's row";
+  // The registry the row calls: the row alone is left in it. Not fatal: the order's changes
+  // below then call the destroyed ticket, which the memory-checked run of this test reports.
+  EXPECT_FALSE(listed(gone)) << "the destroyed ticket is still called by the order's row";
   EXPECT_TRUE(listed(static_cast<nbaccounts::OrderModifierCallback*>(row)));
 
   // The order changes: a partial fill and then a cancel reach the row, which tells the rest.

@@ -155,6 +155,19 @@ void NBComplexOptionOrderEntryImpl::OnPriceTyped(const std::string&) {
   }
 }
 
+// Mend: the net price box's text is the order's as it is typed. Only its commit (Return, the
+// box losing the focus, Go) used to reach the order, so the amount and the diagram kept the
+// earlier price while the trader typed, and an edit ended without its commit left the
+// override at that earlier price, which Go then sent.
+void NBComplexOptionOrderEntryImpl::FollowTypedNetPrice(const std::string& text) {
+  if (!priceSpin || !priceSpin->Impl().editing || !pricesDerived || text == priceText) return;
+  priceText = text;
+  netPrice = coentry::ParseNumber(text);
+  if (!window) return;
+  window->RecomputeTotals();
+  UpdateDiagram();
+}
+
 void NBComplexOptionOrderEntryImpl::SelectDefaultOrderType() {
   if (orderTypeNames.empty()) return;
   const int at = defaultOrderTypeIndex < static_cast<int>(orderTypeNames.size()) ? defaultOrderTypeIndex : 0;

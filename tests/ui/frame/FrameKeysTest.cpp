@@ -18,6 +18,7 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "ui/draw/DEText.h"
 #include "ui/frame/main/FrameCommands.h"
 #include "ui/frame/main/FrameKeys.h"
 #include "ui/frame/groups/Group.h"

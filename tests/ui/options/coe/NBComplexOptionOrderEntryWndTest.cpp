@@ -877,6 +877,19 @@ TEST_F(ComplexOrderWindowChainTest, ATypedNetPriceIsTheOrdersAsItIsTyped) {
     m.ResetOrder(false);
     window->OnEmbedApply();
   }
+  // A market order's box opens on "Market": no price until one is typed, the legs' still.
+  BuildCallVertical();
+  m.OnMenuCommand("Market", 252);
+  window->OnEmbedApply();
+  ASSERT_TRUE(m.orderIsMarket);
+  const double legs = m.netPrice;
+  EditSpinImpl& box = m.priceSpin->Impl();
+  box.StartEditing();
+  ASSERT_TRUE(box.editing);
+  EXPECT_NEAR(m.netPrice, legs, 1e-9) << "the box's \"Market\" read as a price of 0";
+  box.edit->SetWindowText("1.1");
+  EXPECT_NEAR(m.netPrice, 1.1, 1e-9);
+  box.EndEditing();
 }
 
 // A stop price committed in its box reaches the order through the apply it schedules: a Stop

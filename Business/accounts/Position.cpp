@@ -106,7 +106,15 @@ void PositionSettings::Reset() {
 
 void OrderReleaseQueue::QueueOrder(const std::shared_ptr<Order>& order) {
   orders.push_back(order);
-  if (owner) owner->Log("SSMQueue", std::to_string(order->orderId) + " added to " + name + " queue");
+  if (!owner) return;
+  owner->Log("SSMQueue", std::to_string(order->orderId) + " added to " + name + " queue");
+  // Mend: the trader is told why the order waits. It went only to the log, and the orders
+  // window showed a grey row without an order id and no word of why.
+  const char* side = IsBuySide(order->side) ? "Buy" : order->side == 'T' ? "Short" : "Sell";
+  NBPtr::buffer_ptr told = AccountMessages::MsgAccountMessage::Make(
+      owner->AsAccount(), "SSM Queued: " + std::string(side) + " " + std::to_string(order->shares) + " " +
+                              order->symbol + " waits in the " + name + " queue until the position allows it");
+  if (told) owner->NotifyObservers(told);
 }
 
 void OrderReleaseQueue::UnqueueOrder(int32_t orderId) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "tests/e2e/OptionMarket.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "ui/controls/EditSpin.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/QVDetachedFrame.h"
@@ -58,6 +61,7 @@ using nbconfig::KeyPath;
 using nbconfig::QVConfig;
 using nbconfig::RowFields;
 using plat::CWnd;
+using nbui::controls::EditSpinImpl;
 using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
@@ -264,6 +268,56 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
     auto c = account->FindPosition(legs[2]);
     return a && b && c && a->shares == 1 && b->shares == -2 && c->shares == 1;
   })) << State();
+}
+
+// The trader types a net price over the legs' sum while the market streams: each keystroke is
+// the order's at once; Tab closes the box, and Go a second later confirms and sends the typed
+// price, never the legs' sum from before the typing.
+TEST_F(ComplexOrderWindowE2E, ATypedNetPriceIsConfirmedAndSentAsTypedWhileTheMarketMoves) {
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  const std::vector<std::string> legs = Butterfly();
+  ASSERT_EQ(legs.size(), 3u) << State();
+  ASSERT_NO_FATAL_FAILURE(HandOver(legs, "Long Butterfly", {0, 0, 0}));
+  auto& o = *wnd->impl;
+  ASSERT_TRUE(Wait([&] { return o.legCount == 3 && o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; }))
+      << State();
+  for (int r = 0; r < 3; ++r)
+    if (o.legPriceTexts[r].empty()) o.SetLegPriceText(r == 1 ? "0.50" : "0.90", coentry::kLegPriceId + r);
+  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
+  const double legsSum = o.netPrice;
+  ASSERT_GT(std::fabs(legsSum - 0.15), 0.005) << State();
+
+  EditSpinImpl& box = o.priceSpin->Impl();
+  box.StartEditing();
+  ASSERT_TRUE(box.editing);
+  for (const char* typed : {"0", "0.", "0.1", "0.15"}) {
+    box.edit->SetWindowText(typed);
+    fake.Advance(100);  // the market's quotes come on meanwhile
+    Settle();
+    ASSERT_TRUE(box.editing) << typed;
+    const double value = std::strtod(typed, nullptr);
+    EXPECT_NEAR(o.netPrice, value, 1e-9) << typed;
+    EXPECT_NEAR(o.netTotal, value * o.quantity, 1e-9) << typed << ": the Pay $ amount";
+    ASSERT_TRUE(o.pendingLauncher) << typed;
+    EXPECT_NEAR(o.pendingLauncher->price, value, 1e-9) << typed;
+  }
+  // Tab: the box loses the focus and keeps what it shows.
+  box.CommitEdit();
+  box.EndEditing();
+  fake.Advance(1000);
+  Settle();
+  EXPECT_EQ(o.priceText, "0.15");
+  const size_t before = SimOrders(true).size();
+  const size_t asked = confirmations.size();
+  o.OnGo(o.goButton.get());
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << State();
+  EXPECT_DOUBLE_EQ(SimOrders(true)[before].price, 0.15);
+  ASSERT_GT(confirmations.size(), asked) << "the order was not confirmed";
+  std::string confirmed;
+  for (const auto& block : confirmations[asked])
+    for (const auto& row : block->rows)
+      if (row->label == "Price") confirmed = row->value;
+  EXPECT_EQ(std::strtod(confirmed.c_str(), nullptr), 0.15) << "confirmed at '" << confirmed << "'";
 }
 
 TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAndReplacesIt) {

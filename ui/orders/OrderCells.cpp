@@ -156,7 +156,10 @@ OrderEOPriceCell::OrderEOPriceCell(OrderSupervisor& s) : CellDataAtomic(std::pai
 
 bool OrderEOPriceCell::FillFromOrder(const Order& o) {
   const double entry = EntryPrice(o);
-  const double current = o.executedShares != 0 ? OrderAverageFillPrice(o) : entry;
+  // Mend: before a fill a stop limit's current price is its limit. Taken as the entry price
+  // (its stop), the row read "21.90 / 21.90" and the limit was shown nowhere.
+  const double unfilled = IsStopLimitOrder(o) ? o.price : entry;
+  const double current = o.executedShares != 0 ? OrderAverageFillPrice(o) : unfilled;
   const bool changed = PriceDiffers(current, value.first) || PriceDiffers(entry, value.second);
   value = {current, entry};
   return changed;

@@ -146,7 +146,9 @@ bool StorePrice(PriceCell* cell, double v) {
 }
 
 std::string InfoText(const Order& o) {
-  std::string out;
+  // Mend: an order short sale management holds back says so; its grey row without an order
+  // id told nothing of why it waits.
+  std::string out = o.heldRequest ? "SSM Queued" : "";
   for (const auto& c : o.callbacks) {
     if (!c) continue;
     if (!out.empty()) out += ' ';

@@ -601,6 +601,14 @@ void QVQuoteWnd::ShowRecentSymbols() {
   StockEnter();
 }
 
+namespace {
+// The montage's symbol edit types in yellow. Mend: on the grey-blue 0xC0B0B0 once given for
+// it, yellow was light on light and the symbol being typed could hardly be read; the same
+// grey-blue darkened keeps its hue and reads.
+constexpr COLORREF kMontageSymbolText = 0xFFFF;
+constexpr COLORREF kMontageSymbolBackground = 0x302C2C;
+}  // namespace
+
 void QVQuoteWnd::RestyleSymbolEdit() {
   auto* edit = GetSafeHwnd() ? dynamic_cast<StockInput*>(GetDlgItem(kSymbolEditId)) : nullptr;
   if (edit) {
@@ -614,8 +622,8 @@ void QVQuoteWnd::RestyleSymbolEdit() {
     }
     if (windowKind == kKindMontage) {
       // A digit typed into the empty edit opens the tier box.
-      edit->textColour = 0xFFFF;
-      edit->backgroundColour = 0xC0B0B0;
+      edit->textColour = kMontageSymbolText;
+      edit->backgroundColour = kMontageSymbolBackground;
       edit->message2 = QuoteCommands::kMsgOpenTierBox;
       edit->target2 = this;
       edit->forwardDigits = true;
@@ -623,12 +631,12 @@ void QVQuoteWnd::RestyleSymbolEdit() {
     }
   }
   if (windowKind == kKindMontage && symbolBox) {
-    // The box's own edit (control 1400 of the montage) types in yellow on grey-blue.
+    // The box's own edit (control 1400 of the montage) types in yellow on dark grey-blue.
     auto& box = symbolBox->Impl();
     for (const auto& layout : {box.editLayout, box.edit ? box.edit->layout : nullptr}) {
       if (!layout) continue;
-      layout->textColour = 0xFFFF;
-      layout->background = 0xC0B0B0;
+      layout->textColour = kMontageSymbolText;
+      layout->background = kMontageSymbolBackground;
     }
     if (box.edit && box.edit->GetSafeHwnd()) box.edit->Invalidate(FALSE);
     // With symbols saved its Right arrow asks the window for the recent-symbol menu.

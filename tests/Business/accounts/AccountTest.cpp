@@ -560,6 +560,9 @@ TEST_F(AccountFixture, MockPositionsAreSavedBack) {
 TEST_F(AccountFixture, OrdersJoinTheirPositionsQueueAndLeaveIt) {
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  PumpPending();
   auto position = a.GetOrCreatePosition(EquityData("IBM"));
   struct Case {
     char side;
@@ -585,6 +588,13 @@ TEST_F(AccountFixture, OrdersJoinTheirPositionsQueueAndLeaveIt) {
     EXPECT_NE(Lines().find("SSMQueue ACCT|" + std::to_string(id) + " added to " + c.queue + " queue"),
               std::string::npos)
         << Lines();
+    // The trader is told why the order waits, as the account's other notices are.
+    PumpPending();
+    const auto* told = recorder.Last<AccountMessages::MsgAccountMessage>(AccountMessages::kAccountMessage);
+    ASSERT_NE(told, nullptr) << c.queue << ": held without a word";
+    EXPECT_EQ(told->text, std::string("SSM Queued: ") + (c.side == 'B' ? "Buy" : "Sell") + " 100 IBM waits in the " +
+                              c.queue + " queue until the position allows it");
+    EXPECT_EQ(told->account, &a);
     order->UnlinkFromPositionQueue();
     EXPECT_FALSE(order->heldRequest);
     EXPECT_TRUE(queue.orders.empty()) << c.queue;

@@ -18,6 +18,7 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "ui/draw/DEText.h"
 #include "ui/frame/main/FrameCommands.h"
 #include "ui/frame/main/FrameKeys.h"
 #include "ui/frame/groups/Group.h"
@@ -292,9 +293,14 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
                {WM_KEYUP, VK_F3, false}};
   size_t expected = 0;
   for (const auto& c : cases) {
+    frame->SetStandingMessage("Connected");
     EXPECT_EQ(frame->RefuseHotKeyUnderBox(key(c.message, c.vk), text), c.refused) << c.vk;
     expected += c.refused;
     EXPECT_EQ(refusals.texts.size(), expected) << c.vk;
+    // The message line tells it as it tells an order refused for want of the executor.
+    EXPECT_EQ(frame->StandingMessage().find(text) != std::string::npos, c.refused)
+        << c.vk << ": the message line reads '" << frame->StandingMessage() << "'";
+    if (frame->MessageLine()) EXPECT_EQ(frame->MessageLine()->text, frame->StandingMessage()) << c.vk;
   }
   EXPECT_EQ(refusals.texts, std::vector<std::string>(2, text));
   EXPECT_EQ(executed, 0) << "a refused key ran its command";

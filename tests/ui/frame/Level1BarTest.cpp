@@ -57,7 +57,8 @@ TEST(Level1Bar, LaysOutTheQuote) {
   EXPECT_EQ(bar.decimalsText->text, "50");
   EXPECT_EQ(bar.changeText->text, "+0.25");
   EXPECT_EQ(bar.changeText->colour, bar.upColour);
-  EXPECT_EQ(bar.sizesText->text, "300.00  x  1,200.00");
+  // Sizes are shares: whole numbers, as the volume ("300.00  x  1,200.00" read as prices).
+  EXPECT_EQ(bar.sizesText->text, "300  x  1,200");
   EXPECT_EQ(bar.volumeText->text, "1,234,567");
   ASSERT_TRUE(bar.tickArrow->picture);
   // Each text follows the previous one; the arrow is a square centred on the bar.
@@ -75,6 +76,19 @@ TEST(Level1Bar, LaysOutTheQuote) {
   bar.HandleMessage(&l1);
   EXPECT_EQ(bar.priceText->text, "marker");
   EXPECT_FALSE(bar.HandleMessageType(1));
+
+  // The sizes as a quote change brings them.
+  const struct {
+    double bid, ask;
+    const char* shown;
+  } sizes[] = {{400, 800, "400  x  800"}, {100, 200, "100  x  200"}, {0, 25000, "0  x  25,000"},
+               {1234567, 1, "1,234,567  x  1"}};
+  for (const auto& c : sizes) {
+    q.bidSize = c.bid;
+    q.askSize = c.ask;
+    bar.HandleMessage(&l1);
+    EXPECT_EQ(bar.sizesText->text, c.shown);
+  }
 
   q.last = 0;  // no trade yet: the previous close and no change
   q.tick = 'X';

@@ -87,7 +87,8 @@ TEST(OrderCellsTest, PriceShowsMarketUntilTheFirstFillThenTheAverage) {
   EXPECT_DOUBLE_EQ(price.value, 10.25);
 
   // A sell stop limit with stop 0.95 and limit 0.90: the stop, four decimals; the entry pair
-  // shows the stop both ways before any fill.
+  // shows its limit and its stop before any fill (never the stop twice), then the fills'
+  // average and the stop.
   auto stop = MakeOrder(0.90, 100, "[LX]", 0.95);
   stop->side = 'S';
   EXPECT_TRUE(price.FillFromOrder(*stop));
@@ -97,7 +98,26 @@ TEST(OrderCellsTest, PriceShowsMarketUntilTheFirstFillThenTheAverage) {
   EXPECT_EQ(price.GetText(), ".9500");
   OrderEOPriceCell entry;
   EXPECT_TRUE(entry.FillFromOrder(*stop));
-  EXPECT_EQ(entry.GetText(), "0.95/0.95");
+  EXPECT_EQ(entry.GetText(), "0.90/0.95");
+  {
+    struct Case {
+      const char* what;
+      std::shared_ptr<Order> order;
+      double filledAt;  // 0: no fill
+      const char* text;
+    } cases[] = {
+        {"stop limit 21.90 / 21.80", MakeOrder(21.80, 100, "[X][LX]", 21.90), 0, "21.80/21.90"},
+        {"stop limit filled at 21.85", MakeOrder(21.80, 100, "[X][LX]", 21.90), 21.85, "21.85/21.90"},
+        {"plain limit", MakeOrder(21.80, 100), 0, "21.80/21.80"},
+        {"plain stop", MakeOrder(21.90, 100, "[X]"), 0, "21.90/21.90"},
+    };
+    for (const Case& k : cases) {
+      if (k.filledAt != 0) Fill(*k.order, 100, k.filledAt);
+      OrderEOPriceCell cell;
+      cell.FillFromOrder(*k.order);
+      EXPECT_EQ(cell.GetText(), k.text) << k.what;
+    }
+  }
 
   // Entry-order prices keep two to four decimals.
   entry.value = {12.3, 12.34567};

@@ -17,6 +17,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/Stop.h"
 #include "platform/gui/Menu.h"
+#include "runtime/Message.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/orders/OrderCells.h"
@@ -357,6 +358,24 @@ TEST(OrderRowTest, MenusAndCommands) {
 // The order's own flags reach its row: an attached handler (no filling by hand, the attached
 // colour), the highlight flag, the unmodifiable flag (greyed items; a nudge says "Cannot modify
 // this order" and asks nothing) and a done trade that cannot be modified.
+// A sell short sale management holds back until the position allows it: its row says so
+// while it waits, and says nothing of it once the order is released.
+TEST(OrderRowTest, AnOrderHeldByShortSaleManagementSaysSo) {
+  rt_test::AttachMain();
+  Settings settings;
+  auto order = MakeOrder("IBM", 'S', 300, 21.5);
+  order->heldRequest = nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<nbrt::Message>(1u, 0u));
+  auto row = std::make_shared<OrderRow>(order);
+  EXPECT_EQ(Text(*row, COL_INFO), "SSM Queued");
+  EXPECT_TRUE(row->ColorInputs().notLive) << "grey: the executor has not taken it";
+  order->AddCallback(std::make_shared<nborders::NoteCallback>("from a pending order"));
+  EXPECT_TRUE(row->RefreshCells());
+  EXPECT_EQ(Text(*row, COL_INFO), "SSM Queued from a pending order");
+  order->heldRequest = nbrt::NBPtr::buffer_ptr();  // released to the executor
+  EXPECT_TRUE(row->RefreshCells());
+  EXPECT_EQ(Text(*row, COL_INFO), "from a pending order");
+}
+
 TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   rt_test::AttachMain();
   Settings settings;

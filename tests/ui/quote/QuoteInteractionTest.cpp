@@ -2,6 +2,8 @@
 // backend; the paints are compared with golden images drawn by the test text renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -1035,12 +1037,26 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
   EXPECT_FALSE(edit->IsWindowVisible());
   QVQuoteWnd::SetActiveQuoteWindow(nullptr);
 
-  // The restyle colours the box's edit: yellow on grey-blue.
+  // The restyle colours the box's edit: yellow, on a ground it reads on (yellow on the light
+  // grey-blue it once had could hardly be read). Contrast as the ratio of relative luminances.
   a->RestyleSymbolEdit();
-  EXPECT_EQ(box.Impl().editLayout->textColour, 0xFFFFu);
-  EXPECT_EQ(box.Impl().editLayout->background, 0xC0B0B0u);
+  const auto luminance = [](COLORREF c) {
+    const auto channel = [](unsigned v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel((c >> 16) & 0xFF);
+  };
+  const auto contrast = [&](COLORREF a, COLORREF b) {
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+  };
   ASSERT_NE(edit->layout, nullptr);
-  EXPECT_EQ(edit->layout->background, 0xC0B0B0u);
+  for (const auto* layout : {box.Impl().editLayout.get(), edit->layout.get()}) {
+    EXPECT_EQ(layout->textColour, 0xFFFFu) << "yellow";
+    EXPECT_GE(contrast(layout->textColour, layout->background), 4.5)
+        << std::hex << layout->textColour << " on " << layout->background;
+  }
 
   // With symbols saved, the Right arrow in the box's edit asks for the recent-symbol menu.
   config->MMBoxes()->MMB_SaveSymbols.Set(true, false);

@@ -479,6 +479,8 @@ bool QVFrameWnd::RefuseHotKeyUnderBox(const MSG& msg, const std::string& refusal
     bound = tool.keyMapping && env.commandFor(*tool.keyMapping, msg);
   if (!bound) return false;
   if (const auto* services = nbconfig::KeyboardMapping::Services()) services->PostRefusal(refusal);
+  // And on the message line, where an order refused for want of the executor is told.
+  ShowMessage(refusal);
   return true;
 }
 

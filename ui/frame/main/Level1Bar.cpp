@@ -214,9 +214,11 @@ void Level1Bar::Draw() {
         sizesText->text.clear();
         volumeText->text.clear();
       } else {
+        // Mend: the sizes are shares, whole numbers with ',' separators as the volume is; with
+        // two decimals they read "400.00  x  800.00", as if they were prices.
         const int32_t w5 = place(*sizesText,
-                                 FormatNumber(s.bidSize, 2, 4, 1, '.', ',', false) + "  x  " +
-                                     FormatNumber(s.askSize, 2, 4, 1, '.', ',', false),
+                                 FormatNumber(s.bidSize, 0, 0, 0, '.', ',', false) + "  x  " +
+                                     FormatNumber(s.askSize, 0, 0, 0, '.', ',', false),
                                  x3 + h + u + w4, 6, u, textColour);
         place(*volumeText, FormatNumber(static_cast<double>(s.volume), 0, 0, 0, '.', ',', false), x3 + h + u + w4 + w5, 6,
               u, textColour);

@@ -1,6 +1,7 @@
 // The complex order entry's prices: the spread's market price, the diagram's inputs once a
 // second, and the net, leg and equity price boxes with the mode that says which was typed.
 #include <algorithm>
+#include <cctype>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/IndexQuote.h"
@@ -153,6 +154,21 @@ void NBComplexOptionOrderEntryImpl::OnPriceTyped(const std::string&) {
     orderIsMarket = false;
     SelectDefaultOrderType();
   }
+}
+
+// Mend: the net price box's text is the order's as it is typed. Only its commit (Return, the
+// box losing the focus, Go) used to reach the order, so the amount and the diagram kept the
+// earlier price while the trader typed, and an edit ended without its commit left the
+// override at that earlier price, which Go then sent.
+void NBComplexOptionOrderEntryImpl::FollowTypedNetPrice(const std::string& text) {
+  if (!priceSpin || !priceSpin->Impl().editing || !pricesDerived || text == priceText) return;
+  // The box opened on a market order shows "Market" until the trader types a price.
+  if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) return;
+  priceText = text;
+  netPrice = coentry::ParseNumber(text);
+  if (!window) return;
+  window->RecomputeTotals();
+  UpdateDiagram();
 }
 
 void NBComplexOptionOrderEntryImpl::SelectDefaultOrderType() {

@@ -400,6 +400,7 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
 
   // ---- prices
   void OnPriceTyped(const std::string& text);
+  void FollowTypedNetPrice(const std::string& text);
   void SetPriceText(const std::string& text);
   // The default order type chosen again by the program (kind 251, leg -1).
   void SelectDefaultOrderType();

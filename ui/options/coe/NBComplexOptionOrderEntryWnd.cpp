@@ -518,6 +518,11 @@ void NBComplexOptionOrderEntryWnd::ToggleSetting(ValueBool& value) {
 }
 
 BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // The net price box's editor tells each change of its text.
+  if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == coentry::kPriceId) {
+    if (impl && impl->priceSpin) impl->FollowTypedNetPrice(impl->priceSpin->GetText());
+    return TRUE;
+  }
   switch (LOWORD(wParam)) {
     case kCmdShowDiagram: ToggleSetting(impl->showDiagram); return TRUE;
     case kCmdProfitCrosshair: ToggleSetting(impl->showProfitCrosshair); return TRUE;

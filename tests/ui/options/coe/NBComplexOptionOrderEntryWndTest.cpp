@@ -815,6 +815,83 @@ TEST_F(ComplexOrderWindowChainTest, GoSendsTheNetPriceStillBeingTyped) {
   }
 }
 
+// What the trader types in the net price box is the order's at each keystroke, whatever the
+// quotes do meanwhile: the amount, the diagram and the order Go would send follow the text
+// before the box closes; the box closing (Tab) and Go a while later, with quotes in between,
+// send it as typed and never the legs' 1.47.
+TEST_F(ComplexOrderWindowChainTest, ATypedNetPriceIsTheOrdersAsItIsTyped) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  struct Case {
+    std::vector<const char*> keystrokes;  // the box's text after each key
+    char side;                            // the order's side: a credit sells the spread
+  };
+  const Case cases[] = {
+      {{"0", "0.", "0.5", "0.50"}, 'B'},
+      {{"-", "-0", "-0.3", "-0.30"}, 'S'},
+  };
+  double bid = 2.40;
+  // A quote of the bought call from the feed, as its update arrives, and the refresh after it.
+  const auto feed = [&] {
+    bid += 0.05;
+    QuoteMessages::MsgRspOptionLevel1Update update;
+    update.text = Symbol('C', 22);
+    update.price = {bid, bid + 0.05};
+    m.HandleMessage(&update);
+    Refresh();
+  };
+  for (const Case& c : cases) {
+    BuildCallVertical();
+    ASSERT_NEAR(m.netPrice, 1.47, 1e-9);
+    EditSpinImpl& box = m.priceSpin->Impl();
+    box.StartEditing();
+    ASSERT_TRUE(box.editing);
+    for (const char* typed : c.keystrokes) {
+      box.edit->SetWindowText(typed);
+      feed();
+      const double value = std::strtod(typed, nullptr);
+      ASSERT_TRUE(box.editing) << typed << ": the quote closed the box";
+      EXPECT_EQ(box.edit->GetWindowTextString(), typed);
+      EXPECT_NEAR(m.netPrice, value, 1e-9) << typed;
+      EXPECT_NEAR(m.netTotal, value * m.quantity, 1e-9) << typed << ": the Pay $ / Receive $ amount";
+      EXPECT_NEAR(m.BuildProfitLoss().ValueAt(20.0), -value * 100 * m.quantity, 1e-6) << typed << ": the diagram";
+      ASSERT_TRUE(m.pendingLauncher) << typed;
+      EXPECT_NEAR(m.pendingLauncher->price, std::fabs(value), 1e-9) << typed;
+    }
+    // Tab: the box loses the focus and commits what it holds; quotes go on coming.
+    box.CommitEdit();
+    box.EndEditing();
+    feed();
+    feed();
+    const char* typed = c.keystrokes.back();
+    const double value = std::strtod(typed, nullptr);
+    EXPECT_EQ(m.priceText, typed);
+    EXPECT_EQ(box.text, typed);
+    const POINT go = Centre(m.goButton->Rect());
+    m.goButton->OnMouseMove(0, go);
+    m.goButton->OnLButtonDown(MK_LBUTTON, go);
+    m.goButton->OnLButtonUp(0, go);
+    ASSERT_TRUE(m.sentLauncher) << typed;
+    EXPECT_NEAR(m.sentLauncher->price, std::fabs(value), 1e-9) << typed;
+    EXPECT_EQ(m.sentLauncher->side, c.side) << typed;
+    window->OnEmbedApply();
+    m.ResetOrder(false);
+    window->OnEmbedApply();
+  }
+  // A market order's box opens on "Market": no price until one is typed, the legs' still.
+  BuildCallVertical();
+  m.OnMenuCommand("Market", 252);
+  window->OnEmbedApply();
+  ASSERT_TRUE(m.orderIsMarket);
+  const double legs = m.netPrice;
+  EditSpinImpl& box = m.priceSpin->Impl();
+  box.StartEditing();
+  ASSERT_TRUE(box.editing);
+  EXPECT_NEAR(m.netPrice, legs, 1e-9) << "the box's \"Market\" read as a price of 0";
+  box.edit->SetWindowText("1.1");
+  EXPECT_NEAR(m.netPrice, 1.1, 1e-9);
+  box.EndEditing();
+}
+
 // A stop price committed in its box reaches the order through the apply it schedules: a Stop
 // Limit order is not sendable without its stop price and then carries each stop price given.
 TEST_F(ComplexOrderWindowChainTest, ACommittedStopPriceReachesTheOrderAtTheNextApply) {

@@ -120,7 +120,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::vector<Row> selectionQueue;
   std::unique_ptr<nbrt::Schedulable> updateTask, layoutTask, selectionTask;
   // When an update pass last painted its rows at once (PaintPassNow).
-  std::chrono::steady_clock::time_point promptPaintAt{};
+  std::chrono::steady_clock::time_point promptPaintAt{};  // zero: never painted at once
   std::chrono::steady_clock::duration promptPaintGap = std::chrono::milliseconds(16);
   // The rows a pass changed go to the screen now, not behind the other windows' repaints
   // already waiting in the event loop; within a frame of the last such paint they wait for

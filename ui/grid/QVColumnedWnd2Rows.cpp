@@ -267,7 +267,8 @@ void QVColumnedWnd2Impl::RunUpdate() {
 
 void QVColumnedWnd2Impl::PaintPassNow(ColumnedListBox& box) {
   const auto now = std::chrono::steady_clock::now();
-  if (now - promptPaintAt < promptPaintGap) return;
+  // The clock's zero is the machine's start: a window that never painted paints now.
+  if (promptPaintAt != std::chrono::steady_clock::time_point{} && now - promptPaintAt < promptPaintGap) return;
   promptPaintAt = now;
   box.PaintPendingNow();
 }

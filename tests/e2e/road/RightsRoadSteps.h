@@ -1,6 +1,7 @@
 // The demo trader's rights on the road: the trader holds what a trader of the system usually
 // holds, so "New" offers the order entry window, list order entry, the extension runner and
-// the news cast, and the order entry window opens from it.
+// the news cast, and the order entry window opens from it; outside test mode it offers no
+// developer window.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, NewOffersTheOrderEntryWindowsTheExtensionRunnerAndTheNewsCast) {
@@ -19,6 +20,9 @@ TEST_F(RoadTest, NewOffersTheOrderEntryWindowsTheExtensionRunnerAndTheNewsCast) 
   const std::string line = logs.substr(at, logs.find('\n', at) - at);
   for (const char* item : {"Order Entry", "List Order Entry", "Gray Box", "News Cast"})
     EXPECT_NE(line.find(std::string(" ") + item + "="), std::string::npos) << item << ": " << line;
+  // Outside test mode the trader holds no HTML test right: no developer window is offered.
+  for (const char* item : {"HtmlTest", "HtmlTestLoggedIn", "BrowserTest"})
+    EXPECT_EQ(line.find(std::string(" ") + item + "="), std::string::npos) << item << ": " << line;
   Snap("new-order-entry");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

@@ -1116,16 +1116,21 @@ RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
 
 std::vector<RECT> YLabelLayer::TagBoxes(int32_t h) const {
   std::vector<RECT> boxes(tags_.size());
+  std::vector<int32_t> rows(tags_.size());
   std::vector<size_t> order;
   for (size_t i = 0; i < tags_.size(); ++i) {
     if (tags_[i].text.empty()) continue;
-    boxes[i] = RowBox(axis_.ValueToY(tags_[i].value), h);
+    rows[i] = axis_.ValueToY(tags_[i].value);
+    boxes[i] = RowBox(rows[i], h);
     if (!IsRectEmpty(boxes[i])) order.push_back(i);
   }
   // Mend: the values of one study lie close together (the MACD line, its signal and their
   // difference) and their boxes were drawn over each other, unreadable. Neighbours share one
   // border row; pushed past the strip's bottom, they move up again from there.
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].top < boxes[b].top; });
+  // By their values' rows (a box at the strip's edge is moved there): the higher value above.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return rows[a] != rows[b] ? rows[a] < rows[b] : tags_[a].value > tags_[b].value;
+  });
   for (size_t k = 1; k < order.size(); ++k)
     boxes[order[k]].top = std::max<int32_t>(boxes[order[k]].top, boxes[order[k - 1]].top + h);
   int32_t limit = axis_.rect.bottom - h - 1;

@@ -1140,13 +1140,19 @@ TEST(ChartLayout, StudyValueTagsCloseTogetherAreLaidOneUnderTheOther) {
     nbui::draw::Canvas canvas(scene.client);
     canvas.GetView().FillRect(scene.client, 0xFF000000u);
     layer.Draw(canvas);
+    // A pixel near a tag's colour (the box is its colour with a little of the text's).
+    auto near = [](uint32_t pixel, uint32_t colour) {
+      const int dr = static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>(colour & 0xFF);
+      const int dg = static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>((colour >> 8) & 0xFF);
+      const int db = static_cast<int>(pixel & 0xFF) - static_cast<int>((colour >> 16) & 0xFF);
+      return dr * dr + dg * dg + db * db < 60 * 60;
+    };
     for (size_t i = 0; i < boxes.size(); ++i) {
       int rows = 0;
       for (int32_t y = scene.price.rect.top; y < scene.price.rect.bottom; ++y) {
-        bool coloured = false;
-        for (int32_t x = scene.price.rect.left; x < scene.price.rect.right && !coloured; ++x)
-          coloured = canvas.GetView().At(x, y) == ToPremultipliedARGB(colours[i], 255);
-        rows += coloured;
+        int n = 0;
+        for (int32_t x = scene.price.rect.left; x < scene.price.rect.right; ++x) n += near(canvas.GetView().At(x, y), colours[i]);
+        rows += n >= 10;
       }
       EXPECT_GE(rows, scene.h - 4) << "box " << i << " shows its colour";
     }

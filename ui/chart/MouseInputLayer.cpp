@@ -285,10 +285,6 @@ bool MouseInputLayer::OnMouseMove(uint32_t keys, POINT pt) {
 
 bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
   const OffDrawParamCrossHairs cross = host_.GetCrossHairs();
-  // Mend: a new press ends an earlier one whose release this layer never saw (it fell outside
-  // the chart); left standing, the release of a toolbar click took the first point of the tool
-  // that click started.
-  pressed_ = false;
   if (closed_ || !cross.layout || !Inside(cross.layout->client, pt) || OnAStrip(*cross.layout, pt)) return false;
   pressed_ = true;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
@@ -335,10 +331,9 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
 
 bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
   const OffDrawParamCrossHairs cross = host_.GetCrossHairs();
-  // A release anywhere ends the press.
-  const bool pressed = std::exchange(pressed_, false);
   if (closed_ || !cross.layout || !Inside(cross.layout->client, pt)) return false;
   // A release on a strip ends only what a press outside it began.
+  const bool pressed = std::exchange(pressed_, false);
   if (!pressed && OnAStrip(*cross.layout, pt)) return false;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
   const uint32_t was = current->flags;

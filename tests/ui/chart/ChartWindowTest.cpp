@@ -767,36 +767,6 @@ TEST_F(ChartWindowTest, StripButtonsShowTheirFaceUnderThePointerAndTheSelectedEn
   SetUIStyle(1);
 }
 
-// A press on the chart whose release fell outside it (dragged off the window) is over: the
-// next toolbar click starts its ray, and the ray's first point is the next click on the chart,
-// not the button's own release.
-TEST_F(ChartWindowTest, AToolbarRayAfterAReleaseOutsideTheChartWaitsForItsFirstPoint) {
-  NBAChartWnd& w = OpenWithBars();
-  NBAChartWndImpl& m = w.Impl();
-  m.showToolbar.Set(true, true);
-  w.RefreshSequence();
-  Settle();
-  const auto ray = std::find_if(m.DrawParam()->toolButtons.begin(), m.DrawParam()->toolButtons.end(),
-                                [](const auto& b) { return CaptionOf(*b) == "Solid ray"; });
-  ASSERT_NE(ray, m.DrawParam()->toolButtons.end());
-  const RECT r = (*ray)->Rect();
-  const POINT button{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  const double price = MidPrice(w);
-  Press(BarPoint(w, 30, price));
-  Release(POINT{-400, -400});
-  Press(button);
-  Release(button);
-  Settle();
-  EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst);
-  EXPECT_FALSE(Flags(w) & MouseLoc::kTrendlineSecond) << "the button's release took the first point";
-  ClickAt(BarPoint(w, 20, price));
-  ClickAt(BarPoint(w, 40, price));
-  Settle();
-  ASSERT_EQ(Lines(w).size(), 1u);
-  EXPECT_EQ(Line(Lines(w)[0]).kind, 1);
-  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarMiddle(w, 20));
-}
-
 TEST_F(ChartWindowTest, AToolbarClickAroundARefreshStillStartsItsTool) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

@@ -236,8 +236,9 @@ QString ScriptString(const QString& text) {
 // The pages' bridge: the web channel's script and the host's bridge script, in the
 // application world of the main frame, before the page's own scripts. With an origin, only
 // the program's own pages (res:) and documents of that origin get it: a page that went to
-// another site is not the program's.
-QWebEngineScript PagesBridgeScript(const QString& origin = {}) {
+// another site is not the program's. With blank, so does the empty page the program itself
+// loads first ("about:blank"), which the HTML windows mirror like any other.
+QWebEngineScript PagesBridgeScript(const QString& origin = {}, bool blank = false) {
   QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   channel.open(QIODevice::ReadOnly);
   QWebEngineScript bridge;
@@ -250,8 +251,10 @@ QWebEngineScript PagesBridgeScript(const QString& origin = {}) {
   if (origin.isEmpty()) {
     bridge.setSourceCode(body);
   } else {
+    const QString onBlank = blank ? QStringLiteral(" && location.href !== 'about:blank'") : QString();
     bridge.setSourceCode(QStringLiteral("(function () {\nif (location.protocol !== 'res:' && location.origin !== ") +
-                         ScriptString(origin) + QStringLiteral(") return;\n") + body + QStringLiteral("\n})();"));
+                         ScriptString(origin) + onBlank + QStringLiteral(") return;\n") + body +
+                         QStringLiteral("\n})();"));
   }
   return bridge;
 }
@@ -268,7 +271,7 @@ QWebEngineProfile* SharedProfile() {
 }
 
 QWebEngineProfile* WebPagesProfile();
-void InsertPagesBridge(QWebEnginePage* page, const QString& origin);
+void InsertPagesBridge(QWebEnginePage* page, const QString& origin, bool blank = false);
 QString OriginOf(const QUrl& url);
 
 // Puts a view into its host window once no mouse button is held. The first view in a window
@@ -333,7 +336,8 @@ class QtEngineView final : public EngineView {
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
     if (webPages) {
-      InsertPagesBridge(page, QStringLiteral("res:"));  // the program's own pages, until it loads a site
+      // The program's own pages and its empty first page, until it loads a site.
+      InsertPagesBridge(page, QStringLiteral("res:"), true);
       TrustProgramRoots(page);
     }
     view->setPage(page);
@@ -387,8 +391,12 @@ class QtEngineView final : public EngineView {
   void Load(const std::string& url) override {
     if (!page_) return;
     const QUrl address(QString::fromStdString(url));
-    // The site the program loads is its own page; where that page goes is not.
+    // The site the program loads is its own page; where that page goes is not. Mend: the
+    // empty page it loads has the bridge too (without it, "nb is not defined" on stderr and
+    // an empty mirror).
     if (page_->webPages && address.scheme() == QLatin1String("https")) InsertPagesBridge(page_, OriginOf(address));
+    if (page_->webPages && address.toString() == QLatin1String("about:blank"))
+      InsertPagesBridge(page_, QStringLiteral("res:"), true);
     page_->load(address);
   }
 
@@ -497,9 +505,9 @@ QWebEngineProfile* WebPagesProfile() {
 }
 
 // The pages' bridge in the page's own world (the pages mode has it on its profile).
-void InsertPagesBridge(QWebEnginePage* page, const QString& origin) {
+void InsertPagesBridge(QWebEnginePage* page, const QString& origin, bool blank) {
   for (const QWebEngineScript& old : page->scripts().find(QStringLiteral("nbbridge"))) page->scripts().remove(old);
-  page->scripts().insert(PagesBridgeScript(origin));
+  page->scripts().insert(PagesBridgeScript(origin, blank));
 }
 
 // As a page's script reads location.origin: scheme, host and a port other than the scheme's own.

@@ -490,6 +490,30 @@ TEST_F(BrowserWindowsLive, FundamentalsLogsInLoadsAndHearsItsPage) {
   for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("s3cret"), std::string::npos) << r.target;
 }
 
+// An HTML window's first page is the empty one its viewer loads before the site: the bridge is
+// on it as on the site's page, so the window mirrors it and no page script error says the
+// bridge is missing ("nb is not defined" on stderr, then an empty mirror).
+std::vector<std::string>* g_pageMessages = nullptr;
+void KeepPageMessages(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (g_pageMessages) g_pageMessages->push_back(text.toStdString());
+}
+
+TEST_F(BrowserWindowsLive, AnHtmlWindowsFirstEmptyPageHasTheBridge) {
+  std::vector<std::string> messages, debug;
+  g_pageMessages = &messages;
+  const QtMessageHandler before = qInstallMessageHandler(&KeepPageMessages);
+  SetHtmlDebugLog([&](const std::string& line) { debug.push_back(line); });
+  auto& w = Open<NBFundamentalsWnd, LayoutFundamentals>(config->Windows()->FundamentalsUrl.value);
+  const bool loaded = Asked("/fundamentals/res.php").has_value() &&
+                      Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); });
+  qInstallMessageHandler(before);
+  g_pageMessages = nullptr;
+  SetHtmlDebugLog(nullptr);
+  ASSERT_TRUE(loaded) << Dump();
+  for (const std::string& m : messages) EXPECT_EQ(m.find("is not defined"), std::string::npos) << m;
+  for (const std::string& line : debug) EXPECT_EQ(line.find("gave no snapshot"), std::string::npos) << line;
+}
+
 // A story page on the engine, in a program whose HTML windows show web pages: a script and a
 // picture on an https server that a story carries in (here put in by the bridge's world,
 // past the page's cleaning) never run and are never fetched.

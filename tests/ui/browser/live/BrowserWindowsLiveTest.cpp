@@ -12,9 +12,13 @@
 
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
@@ -488,6 +492,33 @@ TEST_F(BrowserWindowsLive, FundamentalsLogsInLoadsAndHearsItsPage) {
   EXPECT_TRUE(Until([&] { return group->GetSymbol() == "MSFT"; }));
   w.SetGroup(nullptr);
   for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("s3cret"), std::string::npos) << r.target;
+}
+
+// The engine trusts the configured authority itself, as the program's own connections do: a
+// page of a server whose certificate it issued loads without a failed handshake first (the
+// engine logs every one on stderr, here caught in a file).
+TEST_F(BrowserWindowsLive, TheEnginesOwnCheckTrustsTheConfiguredAuthority) {
+  const fs::path errors = fs::temp_directory_path() / ("nb-live-stderr-" + std::to_string(::getpid()) + ".txt");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, 2);
+  ::close(fd);
+  auto& w = Open<NBFundamentalsWnd, LayoutFundamentals>(config->Windows()->FundamentalsUrl.value);
+  const bool loaded = Asked("/fundamentals/res.php").has_value() &&
+                      Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); });
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(errors);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  fs::remove(errors, ec);
+  ASSERT_TRUE(loaded) << Dump();
+  EXPECT_EQ(text.find("handshake failed"), std::string::npos) << text;
+  EXPECT_EQ(text.find("No matching issuer"), std::string::npos) << text;
 }
 
 // An HTML window's first page is the empty one its viewer loads before the site: the bridge is

@@ -20,9 +20,25 @@ TEST_F(RoadTest, NewOffersTheOrderEntryWindowsTheExtensionRunnerAndTheNewsCast) 
   const std::string line = logs.substr(at, logs.find('\n', at) - at);
   for (const char* item : {"Order Entry", "List Order Entry", "Gray Box", "News Cast"})
     EXPECT_NE(line.find(std::string(" ") + item + "="), std::string::npos) << item << ": " << line;
-  // Outside test mode the trader holds no HTML test right: no developer window is offered.
-  for (const char* item : {"HtmlTest", "HtmlTestLoggedIn", "BrowserTest"})
-    EXPECT_EQ(line.find(std::string(" ") + item + "="), std::string::npos) << item << ": " << line;
   Snap("new-order-entry");
+  // Outside test mode the trader holds no HTML test right: neither "New" nor the window
+  // palette (Alt+Insert) offers a developer window.
+  const std::string places = "PALETTE: Button Places:";
+  std::string palette;
+  for (auto until = road::Clock::now() + kDeadline; palette.empty() && road::Clock::now() < until;) {
+    const size_t before = Count(Logs(), places);
+    x_.Key("Insert", {"Alt_L"});
+    if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+    const std::string all = Logs();
+    const size_t at = all.rfind(places);
+    palette = all.substr(at, all.find('\n', at) - at);
+  }
+  ASSERT_FALSE(palette.empty()) << Logs();
+  EXPECT_NE(palette.find(" Quote2="), std::string::npos) << palette;
+  for (const char* item : {"HtmlTest", "HtmlTestLoggedIn", "BrowserTest"}) {
+    EXPECT_EQ(line.find(std::string(" ") + item + "="), std::string::npos) << item << ": " << line;
+    EXPECT_EQ(palette.find(std::string(" ") + item + "="), std::string::npos) << item << ": " << palette;
+  }
+  x_.Key("Escape");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

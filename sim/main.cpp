@@ -314,8 +314,7 @@ int main(int argc, char** argv) {
                             {"UserRightsRankings", "1"},
                             {"UserRightsShortRequest", "1"},
                             {"UserRightsSocialMarketAnalytics", "1"},
-                            {"UserRightsAIChatWnd", "1"},
-                            {"UserRightsHtmlTestWnd", "1"}});
+                            {"UserRightsAIChatWnd", "1"}});
   }
 
   executor.SetMaxQueuedBytes(limits.maxQueuedBytes);

@@ -115,7 +115,10 @@ void AChartCacheImpl::IntradayValue::HandleMessage(const Message* m) {
       break;
     case kRspChartUpdate: {
       const auto& u = *static_cast<const MsgRspChartUpdate*>(m);
-      if (u.barTime < chart->currentBar.time)
+      // The update of the minute just closed (the one the current bar follows), sent once or
+      // again, is expected; only one older than that is wrong.
+      const int64_t current = chart->currentBar.time;
+      if (current != 0 && u.barTime < FloorToBarPeriod(1, current) - kTicksPerMinute)
         Log("chartupdate time wrong",
             u.text + " Update: " + HourMinute(u.barTime) + " was: " + HourMinute(chart->currentBar.time));
       const bool unitVolume = !u.text.empty() && u.text[0] == '.';

@@ -1,5 +1,6 @@
 #include "Business/charts/ChartBars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -273,6 +274,22 @@ void MsgHistChart::AddBar(const ChartPoint& bar) {
 void MsgHistChart::MergeChartUpdate(const ChartPoint& u) {
   const int64_t minute = FloorToBarPeriod(1, u.time);
   const int64_t next = FloorToBarPeriod(1, u.time + kTicksPerMinute);
+  // Mend: an update of a minute before the current bar's, when the current bar has traded or
+  // lies more than a minute later, takes its minute's place among the finished bars and the
+  // current bar stays; finishing the current bar and starting again behind it would leave the
+  // bars out of order and the current bar back in time.
+  const int64_t current = currentBar.time != 0 ? FloorToBarPeriod(1, currentBar.time) : 0;
+  if (current != 0 && minute < current && (currentBar.volume > 0 || next < current)) {
+    auto at = std::lower_bound(bars.begin(), bars.end(), u.time,
+                               [](const ChartPoint& b, int64_t t) { return b.time < t; });
+    if (at != bars.end() && at->time == u.time) {
+      *at = u;
+    } else {
+      bars.insert(at, u);
+      ++unitCount;
+    }
+    return;
+  }
   if (currentBar.volume > 0 && FloorToBarPeriod(1, currentBar.time) != minute) {
     ChartPoint finished = currentBar;
     finished.time = FloorToBarPeriod(1, currentBar.time);

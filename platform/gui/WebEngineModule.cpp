@@ -30,12 +30,20 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
+// NSS names a member "slots", which Qt defines as a keyword.
+#pragma push_macro("slots")
+#undef slots
+#include <cert.h>
+#include <certdb.h>
+#include <nss.h>
+#pragma pop_macro("slots")
 #include <QDateTime>
 #include <QDir>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace plat::web {
 
@@ -205,10 +213,60 @@ bool VerifiesWithProgramRoots(const QWebEngineCertificateError& error) {
   return ok;
 }
 
+// The authorities of SSL_CERT_FILE (the program's own connections trust them through
+// OpenSSL) as authorities of the engine's certificate store too, once the engine has started
+// that store: its own checks then pass for the servers the program trusts, and it no longer
+// fails a handshake first (logged on stderr) to ask the handler below. Only the file's
+// certificate authorities, only for servers; temporary entries of this process, never written
+// to a store on disk. Read again when the file changed.
+void TrustConfiguredRootsInEngine() {
+  const char* file = std::getenv("SSL_CERT_FILE");
+  if (!file || !*file) return;
+  QFile pem(QString::fromLocal8Bit(file));
+  if (!pem.open(QIODevice::ReadOnly)) return;
+  const QByteArray text = pem.readAll();
+  static QByteArray read;  // the file as last taken in
+  if (text == read) return;
+  read = text;
+  if (!NSS_IsInitialized()) {
+    // Started as the engine starts it (the user's database when there is one, else none); the
+    // engine then finds it started.
+    const char* home = std::getenv("HOME");
+    const QString dir = home && *home ? QString::fromLocal8Bit(home) + QStringLiteral("/.pki/nssdb") : QString();
+    const bool opened = !dir.isEmpty() && QDir(dir).exists() &&
+                        NSS_InitReadWrite((QStringLiteral("sql:") + dir).toLocal8Bit().constData()) == SECSuccess;
+    if (!opened && NSS_NoDB_Init(nullptr) != SECSuccess) return;
+  }
+  CERTCertDBHandle* db = CERT_GetDefaultCertDB();
+  if (!db) return;
+  static std::vector<CERTCertificate*> kept;  // a temporary entry lives while it is referenced
+  static QSet<QByteArray> taken;
+  for (const QSslCertificate& cert : QSslCertificate::fromData(text, QSsl::Pem)) {
+    QByteArray der = cert.toDer();
+    if (taken.contains(der)) continue;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    X509* x = d2i_X509(nullptr, &p, der.size());
+    const bool authority = x && X509_check_ca(x) >= 1;
+    if (x) X509_free(x);
+    if (!authority) continue;
+    SECItem item{siDERCertBuffer, reinterpret_cast<unsigned char*>(der.data()), static_cast<unsigned int>(der.size())};
+    CERTCertificate* entry = CERT_NewTempCertificate(db, &item, nullptr, PR_FALSE, PR_TRUE);
+    if (!entry) continue;
+    CERTCertTrust trust{};
+    if (CERT_DecodeTrustString(&trust, "C,,") != SECSuccess || CERT_ChangeCertTrust(db, entry, &trust) != SECSuccess) {
+      CERT_DestroyCertificate(entry);
+      continue;
+    }
+    taken.insert(der);
+    kept.push_back(entry);
+  }
+}
+
 void AppendBrowserLog(const QString& line);
 
 void TrustProgramRoots(QWebEnginePage* page) {
   QObject::connect(page, &QWebEnginePage::certificateError, page, [](const QWebEngineCertificateError& error) {
+    TrustConfiguredRootsInEngine();
     QWebEngineCertificateError answer = error;
     if (VerifiesWithProgramRoots(error)) {
       answer.acceptCertificate();
@@ -236,8 +294,9 @@ QString ScriptString(const QString& text) {
 // The pages' bridge: the web channel's script and the host's bridge script, in the
 // application world of the main frame, before the page's own scripts. With an origin, only
 // the program's own pages (res:) and documents of that origin get it: a page that went to
-// another site is not the program's.
-QWebEngineScript PagesBridgeScript(const QString& origin = {}) {
+// another site is not the program's. With blank, so does the empty page the program itself
+// loads first ("about:blank"), which the HTML windows mirror like any other.
+QWebEngineScript PagesBridgeScript(const QString& origin = {}, bool blank = false) {
   QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   channel.open(QIODevice::ReadOnly);
   QWebEngineScript bridge;
@@ -250,8 +309,10 @@ QWebEngineScript PagesBridgeScript(const QString& origin = {}) {
   if (origin.isEmpty()) {
     bridge.setSourceCode(body);
   } else {
+    const QString onBlank = blank ? QStringLiteral(" && location.href !== 'about:blank'") : QString();
     bridge.setSourceCode(QStringLiteral("(function () {\nif (location.protocol !== 'res:' && location.origin !== ") +
-                         ScriptString(origin) + QStringLiteral(") return;\n") + body + QStringLiteral("\n})();"));
+                         ScriptString(origin) + onBlank + QStringLiteral(") return;\n") + body +
+                         QStringLiteral("\n})();"));
   }
   return bridge;
 }
@@ -268,7 +329,7 @@ QWebEngineProfile* SharedProfile() {
 }
 
 QWebEngineProfile* WebPagesProfile();
-void InsertPagesBridge(QWebEnginePage* page, const QString& origin);
+void InsertPagesBridge(QWebEnginePage* page, const QString& origin, bool blank = false);
 QString OriginOf(const QUrl& url);
 
 // Puts a view into its host window once no mouse button is held. The first view in a window
@@ -333,7 +394,8 @@ class QtEngineView final : public EngineView {
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
     if (webPages) {
-      InsertPagesBridge(page, QStringLiteral("res:"));  // the program's own pages, until it loads a site
+      // The program's own pages and its empty first page, until it loads a site.
+      InsertPagesBridge(page, QStringLiteral("res:"), true);
       TrustProgramRoots(page);
     }
     view->setPage(page);
@@ -387,14 +449,20 @@ class QtEngineView final : public EngineView {
   void Load(const std::string& url) override {
     if (!page_) return;
     const QUrl address(QString::fromStdString(url));
-    // The site the program loads is its own page; where that page goes is not.
+    // The site the program loads is its own page; where that page goes is not. Mend: the
+    // empty page it loads has the bridge too (without it, "nb is not defined" on stderr and
+    // an empty mirror).
     if (page_->webPages && address.scheme() == QLatin1String("https")) InsertPagesBridge(page_, OriginOf(address));
+    if (page_->webPages && address.toString() == QLatin1String("about:blank"))
+      InsertPagesBridge(page_, QStringLiteral("res:"), true);
+    TrustConfiguredRootsInEngine();
     page_->load(address);
   }
 
   void SetHtml(const std::string& markup, const std::string& baseUrl) override {
     if (!page_) return;
     page_->markupPending = true;
+    TrustConfiguredRootsInEngine();
     page_->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
   }
 
@@ -497,9 +565,9 @@ QWebEngineProfile* WebPagesProfile() {
 }
 
 // The pages' bridge in the page's own world (the pages mode has it on its profile).
-void InsertPagesBridge(QWebEnginePage* page, const QString& origin) {
+void InsertPagesBridge(QWebEnginePage* page, const QString& origin, bool blank) {
   for (const QWebEngineScript& old : page->scripts().find(QStringLiteral("nbbridge"))) page->scripts().remove(old);
-  page->scripts().insert(PagesBridgeScript(origin));
+  page->scripts().insert(PagesBridgeScript(origin, blank));
 }
 
 // As a page's script reads location.origin: scheme, host and a port other than the scheme's own.
@@ -658,6 +726,7 @@ class QtEngineBrowser final : public EngineBrowser {
     if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(address);
     ServeBridge(OriginOf(address));
     state_->markup.reset();
+    TrustConfiguredRootsInEngine();
     page_->load(address);
   }
   void SetHtml(const std::string& markup, const std::string& baseUrl) override {
@@ -668,6 +737,7 @@ class QtEngineBrowser final : public EngineBrowser {
     page_->markupPending = true;
     state_->markup = QString::fromStdString(markup);
     state_->markupBase = base;
+    TrustConfiguredRootsInEngine();
     page_->setHtml(*state_->markup, base);
   }
   void RunScript(const std::string& code) override {

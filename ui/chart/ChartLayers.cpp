@@ -1114,6 +1114,35 @@ RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
   return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
 }
 
+std::vector<RECT> YLabelLayer::TagBoxes(int32_t h) const {
+  std::vector<RECT> boxes(tags_.size());
+  std::vector<int32_t> rows(tags_.size());
+  std::vector<size_t> order;
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    if (tags_[i].text.empty()) continue;
+    rows[i] = axis_.ValueToY(tags_[i].value);
+    boxes[i] = RowBox(rows[i], h);
+    if (!IsRectEmpty(boxes[i])) order.push_back(i);
+  }
+  // Mend: the values of one study lie close together (the MACD line, its signal and their
+  // difference) and their boxes were drawn over each other, unreadable. Neighbours share one
+  // border row; pushed past the strip's bottom, they move up again from there.
+  // By their values' rows (a box at the strip's edge is moved there): the higher value above.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return rows[a] != rows[b] ? rows[a] < rows[b] : tags_[a].value > tags_[b].value;
+  });
+  for (size_t k = 1; k < order.size(); ++k)
+    boxes[order[k]].top = std::max<int32_t>(boxes[order[k]].top, boxes[order[k - 1]].top + h);
+  int32_t limit = axis_.rect.bottom - h - 1;
+  for (size_t k = order.size(); k-- > 0;) {
+    RECT& box = boxes[order[k]];
+    box.top = std::max<int32_t>(axis_.rect.top, std::min(box.top, limit));
+    box.bottom = box.top + h + 1;
+    limit = box.top - h;
+  }
+  return boxes;
+}
+
 void YLabelLayer::Draw(nbui::draw::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
@@ -1148,10 +1177,9 @@ void YLabelLayer::Draw(nbui::draw::Canvas& canvas) {
   }
   // The studies' newest values, each a callout in its line's colour pointing at the panes.
   const uint16_t towardsPanes = marks_.labelsRight ? 259 : 257;
-  for (const AxisTag& tag : tags_) {
-    const RECT box = RowBox(axis_.ValueToY(tag.value), h);
-    if (!tag.text.empty() && !IsRectEmpty(box)) DrawAxisTag(canvas, box, font_, colours_, tag, towardsPanes);
-  }
+  const std::vector<RECT> boxes = TagBoxes(h);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (!IsRectEmpty(boxes[i])) DrawAxisTag(canvas, boxes[i], font_, colours_, tags_[i], towardsPanes);
   // The value under the crosshair, on its pane's axis (the snapped price on the price pane).
   if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_); at && at->pane == paneKind_) {
     const bool snapped = at->pane == 1 && marks_.snapPrice;

@@ -1,6 +1,7 @@
 #include "ui/news/NewsRows.h"
 
 #include "ui/grid/GridCells.h"
+#include "ui/news/NewsStoryPage.h"
 #include "ui/news/QVNewsWnd2.h"
 
 using nbui::grid::CellTicks;
@@ -68,7 +69,8 @@ NewsRow::NewsRow(const NewsKey& k) : RowData(0, true), key(k) {
   instruction = headline->instruction;
   const CellTime at{CellTicks(time)};
   SetCell(newscols::COL_SYMBOLS, std::make_shared<StringCell>(SymbolsText(*headline)));
-  SetCell(newscols::COL_TEXT, std::make_shared<StringCell>(headline->headline));
+  // Headlines may carry markup ("<b>"): the row shows their text.
+  SetCell(newscols::COL_TEXT, std::make_shared<StringCell>(newsstory::HeadlineText(headline->headline)));
   SetCell(newscols::COL_SOURCE, std::make_shared<StringCell>(headline->source));
   SetCell(newscols::COL_TIME, std::make_shared<TimeFormatCell>(at, &kDateAndTime));
   SetCell(newscols::COL_DATE, std::make_shared<TimeFormatCell>(at, &kDate));

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
@@ -175,12 +178,86 @@ std::string HexColour(COLORREF c) {
   return buf;
 }
 
+namespace {
+
+// A character reference's text at text[i] ('&'), with its length; none when it is not one.
+std::optional<std::pair<std::string, size_t>> CharacterReference(std::string_view text, size_t i) {
+  const size_t end = text.find(';', i);
+  if (end == std::string_view::npos || end - i > 10) return std::nullopt;
+  const std::string_view name = text.substr(i + 1, end - i - 1);
+  static const std::pair<const char*, const char*> kNamed[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+  for (const auto& [n, t] : kNamed)
+    if (name == n) return std::make_pair(std::string(t), end - i + 1);
+  if (name.size() < 2 || name[0] != '#') return std::nullopt;
+  const bool hex = name[1] == 'x' || name[1] == 'X';
+  const std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty()) return std::nullopt;
+  uint32_t code = 0;
+  for (char c : digits) {
+    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : hex && std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                                                       : -1;
+    if (d < 0 || code > 0x10FFFF) return std::nullopt;
+    code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+  }
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return std::make_pair(out, end - i + 1);
+}
+
+}  // namespace
+
+std::string HeadlineText(std::string_view headline) {
+  std::string out;
+  for (size_t i = 0; i < headline.size();) {
+    const char c = headline[i];
+    const char next = i + 1 < headline.size() ? headline[i + 1] : '\0';
+    if (c == '<' && (std::isalpha(static_cast<unsigned char>(next)) || next == '/' || next == '!' || next == '?')) {
+      const bool comment = headline.substr(i, 4) == "<!--";
+      const size_t end = comment ? headline.find("-->", i + 4) : headline.find('>', i + 1);
+      if (end != std::string_view::npos) {
+        i = end + (comment ? 3 : 1);
+        continue;
+      }
+      // A tag cut off at the end of the headline goes too.
+      if (!comment && headline.find('<', i + 1) == std::string_view::npos) break;
+    }
+    if (c == '&')
+      if (auto ref = CharacterReference(headline, i)) {
+        out += ref->first;
+        i += ref->second;
+        continue;
+      }
+    out += c;
+    ++i;
+  }
+  const size_t first = out.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string Caption(const HeadlinesSnapShot& headline) {
   std::string out;
   for (const std::string& symbol : headline.symbols)
     if (!symbol.empty()) out += symbol + " ";
   if (!out.empty()) out += "- ";
-  return out + headline.headline;
+  return out + HeadlineText(headline.headline);
 }
 
 std::string InertStory(std::string_view story) {
@@ -218,7 +295,7 @@ std::string BuildPage(const std::string& headline, std::string_view story, const
       "\n\t\t\t}\n\t\t\t.ticker:hover\n\t\t\t{\n\t\t\t\ttext-decoration: underline;\n\t\t\t}\n\t\t</style>\n"
       "\t</head>\n\t<body>\n\t\t<div id=\"storydiv\" style=\"height:100vh; width:100vw; overflow:auto;\">\n"
       "\t\t\t<div style=\"padding:5%;\">\n";
-  page += "<h2>" + HtmlText::EscapeMarkup(headline) + "</h2>";
+  page += "<h2>" + HtmlText::EscapeMarkup(HeadlineText(headline)) + "</h2>";
   // A story that came without text says so rather than showing a bare headline.
   if (story.find_first_not_of(" \t\r\n") == std::string_view::npos)
     page += std::string("<p>") + kNoStoryText + "</p>";

@@ -24,8 +24,12 @@ struct PageLook {
   COLORREF text = 0xFFFFFF, background = 0, ticker = 0xFFFFFF;
 };
 
+// A headline as a trader reads it: markup tags left out ("<b>", "</i>", comments), the
+// character references of markup read ("&amp;", "&lt;", "&#37;"), blanks at either end gone.
+// A "<" that starts no tag stays.
+std::string HeadlineText(std::string_view headline);
 // The headline's symbols, each followed by a blank, then "- " when there were any, then the
-// headline text.
+// headline text (HeadlineText).
 std::string Caption(const nbnews::HeadlinesSnapShot& headline);
 // The longest story parsed; the rest is left out.
 constexpr size_t kStoryLimit = 1 << 20;
@@ -39,7 +43,7 @@ constexpr size_t kStoryLimit = 1 << 20;
 std::string InertStory(std::string_view story);
 // What the page says of a story that came without text.
 constexpr const char* kNoStoryText = "This story came without text.";
-// The whole page: head, the headline as text in "<h2>", the inert story (or kNoStoryText for
+// The whole page: head, the headline's text (HeadlineText) in "<h2>", the inert story (or kNoStoryText for
 // a story without text), tail.
 std::string BuildPage(const std::string& headline, std::string_view story, const PageLook& look);
 // The symbol of a ticker link's address ("/stock/SYMBOL#"), when it is a valid symbol.

@@ -167,8 +167,9 @@ TEST_F(AChartCacheTest, IntradayChartsFollowTheQuoteServerAndGoWithItsConnection
   const int64_t current = intraday->currentBar.time;
   ASSERT_GT(current, 0);
 
-  // A minute update after the current bar is applied and passed on to the chart window; an
-  // older one is logged and applied all the same.
+  // A minute update after the current bar is applied and passed on to the chart window; the
+  // minute just closed sent again is expected and replaces its bar; an older one is logged and
+  // applied all the same.
   const double bar[4] = {10, 11, 9, 10.5};
   const int minute = static_cast<int>((current - CurrentUtcDay()) / kTicksPerMinute);
   ASSERT_TRUE(server_.Send(q::ChartUpdate("IBM", minute / 60, minute % 60, bar, 500)));
@@ -176,8 +177,13 @@ TEST_F(AChartCacheTest, IntradayChartsFollowTheQuoteServerAndGoWithItsConnection
   EXPECT_EQ(intraday->bars.size(), finished + 1);
   EXPECT_EQ(intraday->bars.back().volume, 500);
   EXPECT_EQ(intraday->currentBar.time, current + kTicksPerMinute);
-  ASSERT_TRUE(server_.Send(q::ChartUpdate("IBM", (minute - 30) / 60, (minute - 30) % 60, bar, 5)));
+  ASSERT_TRUE(server_.Send(q::ChartUpdate("IBM", minute / 60, minute % 60, bar, 600)));
   ASSERT_TRUE(nettest::PumpUntil([&] { return watcher_->Count(kRspChartUpdate) == 2; }));
+  EXPECT_EQ(intraday->bars.size(), finished + 1);
+  EXPECT_EQ(intraday->bars.back().volume, 600);
+  EXPECT_EQ(AppLogCount("chartupdate time wrong|IBM Update: "), 0);
+  ASSERT_TRUE(server_.Send(q::ChartUpdate("IBM", (minute - 30) / 60, (minute - 30) % 60, bar, 5)));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return watcher_->Count(kRspChartUpdate) == 3; }));
   EXPECT_EQ(AppLogCount("chartupdate time wrong|IBM Update: "), 1);
 
   // Trades that count move the current bar; others do not (the two come through one map, in order).

@@ -178,6 +178,44 @@ TEST_F(ChartBarsTest, ChartTradesAndUpdatesMoveTheCurrentBar) {
   EXPECT_EQ(minutes.bars[2].time, At(2024, 1, 19, 10, 7));
 }
 
+// An update of a minute before the current bar's: the minute just closed sent again after the
+// next minute traded, or after a snapshot that already held the next minute. The bars stay in
+// time order, the minute's bar is replaced or put in its place, the current bar stays.
+TEST_F(ChartBarsTest, AnEarlierMinutesUpdateKeepsTheBarsInOrder) {
+  const int64_t t0 = At(2024, 1, 19, 10, 5);
+  struct Case {
+    const char* what;
+    std::vector<int64_t> finished;  // minutes after t0 of the finished bars
+    int64_t current;                // minute after t0 of the current bar
+    int64_t currentVolume;
+    int64_t update;                 // minute after t0 of the update
+    std::vector<int64_t> after;     // minutes after t0 of the finished bars afterwards
+  };
+  const Case cases[] = {
+      {"the minute just closed again, the next one traded", {0}, 1, 50, 0, {0}},
+      {"the minute just closed after a snapshot whose current bar is the next", {-1}, 1, 70, 0, {-1, 0}},
+      {"a minute closed earlier, the next one traded", {-2, -1, 0}, 1, 50, -1, {-2, -1, 0}},
+      {"an old minute missing among the bars", {-3, -1, 0}, 1, 0, -2, {-3, -2, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MsgHistChart chart;
+    for (int64_t m : c.finished) chart.bars.push_back(ChartPoint(t0 + m * kMinute, 100, 10, 11, 9, 10.5, 10.2));
+    chart.unitCount = c.finished.size();
+    const ChartPoint current(t0 + c.current * kMinute, c.currentVolume, 11, 11.2, 10.9, 11.1, 10.5);
+    chart.currentBar = current;
+    const ChartPoint update(t0 + c.update * kMinute, 400, 10, 12, 9, 11.5, 10.4);
+    chart.MergeChartUpdate(update);
+    std::vector<int64_t> after;
+    for (const ChartPoint& b : chart.bars) after.push_back((b.time - t0) / kMinute);
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(chart.unitCount, c.after.size());
+    EXPECT_EQ(chart.currentBar, current);
+    for (const ChartPoint& b : chart.bars)
+      if (b.time == update.time) EXPECT_EQ(b, update);
+  }
+}
+
 TEST_F(ChartBarsTest, SnapshotsBecomeMinuteBarsWithTheLastAsCurrent) {
   using QuoteMessages::MsgRspChartSnapshot;
   NBPtr::buffer_ptr b = MsgRspChartSnapshot::New(nullptr);

@@ -10,7 +10,9 @@
 TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   const fs::path ca = root_ / "ca.pem";
   env_.push_back("SSL_CERT_FILE=" + ca.string());
-  StartSimAndSetInts(true, {"--tls-ca", ca.string()});
+  // In test mode: the pages' events are logged only for a trader with the HTML test right,
+  // which the demo trader holds in test mode alone.
+  StartSimAndSetInts(true, {"--tls-ca", ca.string(), "--test-mode"});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(StartDemoProgram());
   XWin frame;

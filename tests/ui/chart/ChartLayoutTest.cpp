@@ -1099,6 +1099,66 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
   ClearUIStyleSettings();
 }
 
+// A study's newest values close together (a MACD line, its signal, their difference) get
+// boxes one under the other in the order of their values, inside the strip; a value alone or
+// far from the others keeps its box centred on its row. Drawn, every box shows its colour over
+// its whole height (boxes drawn over each other left the first ones hidden).
+TEST(ChartLayout, StudyValueTagsCloseTogetherAreLaidOneUnderTheOther) {
+  rt_test::AttachMain();
+  AxisScene scene(500);
+  const uint32_t colours[] = {0x0000FF, 0x00C000, 0xFF8000};
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool apart;  // each box centred on its own row
+  } cases[] = {
+      {"one value", {105}, true},
+      {"far apart", {102, 108}, true},
+      {"close together", {105.0, 105.1, 104.9}, false},
+      {"close together at the bottom", {100.1, 100.2, 100.05}, false},
+      {"close together at the top", {109.9, 109.95, 109.85}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<AxisTag> tags;
+    for (size_t i = 0; i < c.values.size(); ++i)
+      tags.push_back(AxisTag{c.values[i], FormatPriceValue(c.values[i], 10), colours[i]});
+    YLabelLayer layer(scene.price, {}, scene.font, scene.colours, false, 0, false, false, AxisMarks{}, tags, 3);
+    const std::vector<RECT> boxes = layer.TagBoxes(scene.h);
+    ASSERT_EQ(boxes.size(), c.values.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].top, scene.price.rect.top) << i;
+      EXPECT_LE(boxes[i].bottom, scene.price.rect.bottom) << i;
+      EXPECT_EQ(boxes[i].bottom - boxes[i].top, scene.h + 1) << i;
+      if (c.apart) EXPECT_EQ(boxes[i].top, scene.price.ValueToY(c.values[i]) - scene.h / 2) << i;
+      for (size_t j = 0; j < boxes.size(); ++j) {
+        if (j == i || c.values[j] <= c.values[i]) continue;
+        // The higher value above, sharing at most the border row.
+        EXPECT_LE(boxes[j].bottom - 1, boxes[i].top) << i << " under " << j;
+      }
+    }
+    nbui::draw::Canvas canvas(scene.client);
+    canvas.GetView().FillRect(scene.client, 0xFF000000u);
+    layer.Draw(canvas);
+    // A pixel near a tag's colour (the box is its colour with a little of the text's).
+    auto near = [](uint32_t pixel, uint32_t colour) {
+      const int dr = static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>(colour & 0xFF);
+      const int dg = static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>((colour >> 8) & 0xFF);
+      const int db = static_cast<int>(pixel & 0xFF) - static_cast<int>((colour >> 16) & 0xFF);
+      return dr * dr + dg * dg + db * db < 60 * 60;
+    };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      int rows = 0;
+      for (int32_t y = scene.price.rect.top; y < scene.price.rect.bottom; ++y) {
+        int n = 0;
+        for (int32_t x = scene.price.rect.left; x < scene.price.rect.right; ++x) n += near(canvas.GetView().At(x, y), colours[i]);
+        rows += n >= 10;
+      }
+      EXPECT_GE(rows, scene.h - 4) << "box " << i << " shows its colour";
+    }
+  }
+}
+
 // The time axis marks each shown text with a tick at the strip's top: the foreground at alpha
 // 100 over the background, 0.875 x 3.5 scaled pixels.
 TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {

@@ -157,14 +157,38 @@ TEST(NewsStoryPage, TheHeadlineIsTextAndThePageTakesTheGridsLook) {
   look.text = 0xFFFFFF;      // white
   look.background = 0x000000;
   look.ticker = 0x0000FF;    // red as a COLORREF
-  const std::string page = newsstory::BuildPage("<b>Up</b> & away", "<p>s</p>", look);
-  EXPECT_NE(page.find("<h2>&lt;b&gt;Up&lt;/b&gt; &amp; away</h2>"), std::string::npos);
+  const std::string page = newsstory::BuildPage("<b>Up</b> & away <script>x()</script> &lt;i&gt;", "<p>s</p>", look);
+  // The headline's text, markup as a trader reads it, written as text (nothing of it parses).
+  EXPECT_NE(page.find("<h2>Up &amp; away x() &lt;i&gt;</h2>"), std::string::npos) << page;
   EXPECT_NE(page.find("font: 10pt Verdana;"), std::string::npos);
   EXPECT_NE(page.find("color:#d9d9d9;"), std::string::npos) << "85 % text, 15 % background";
   EXPECT_NE(page.find("background-color:#262626;"), std::string::npos);
   EXPECT_NE(page.find("color: #ff0000;"), std::string::npos) << "the ticker colour";
   EXPECT_NE(page.find("<div id=\"storydiv\""), std::string::npos);
   EXPECT_TRUE(page.ends_with("<p>s</p>\n\t\t\t</div>\n\t\t</div>\n\t</body>\n</html>\n")) << page;
+}
+
+// Headlines as the news server sends them, some with markup: the grid's row, the story
+// window's caption and its page show their text.
+TEST(NewsStoryPage, HeadlinesShowTheirTextWithoutMarkup) {
+  const struct {
+    const char* headline;
+    const char* text;
+  } cases[] = {
+      {"Story 1 on IBM | 5% up @ open \\ <b>", "Story 1 on IBM | 5% up @ open \\"},
+      {"<b>Up</b> <I>big</I><br/>today", "Up bigtoday"},
+      {"AT&amp;T &lt;b&gt; &quot;up&quot; &#37; &#x41;&nbsp;B", "AT&T <b> \"up\" % A B"},
+      {"A & B; 3 < 5 > 4", "A & B; 3 < 5 > 4"},
+      {"x<!-- a > b -->y", "xy"},
+      {"cut off <a href=\"/x", "cut off"},
+      {"&#0; &#xD800; &#1114112; &bogus;", "&#0; &#xD800; &#1114112; &bogus;"},
+      {"  <b> </b> ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(newsstory::HeadlineText(c.headline), c.text) << c.headline;
+  HeadlinesSnapShot h;
+  h.symbols = {"IBM"};
+  h.headline = "Story 1 on IBM | 5% up @ open \\ <b>";
+  EXPECT_EQ(newsstory::Caption(h), "IBM - Story 1 on IBM | 5% up @ open \\");
 }
 
 TEST(NewsStoryPage, CaptionAndTickerLinks) {

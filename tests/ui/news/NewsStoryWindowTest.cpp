@@ -128,10 +128,12 @@ struct NewsStoryWindow : browsertest::WindowFixture {
 TEST_F(NewsStoryWindow, OpensTitledAndInertAtTheClickPointInsideTheWorkArea) {
   NBNewsStoryWnd* story = Open("<b>Up</b>", "<p onclick=\"x()\">Body</p><script>alert(1)</script>", {600, 400});
   ASSERT_NE(story, nullptr);
-  EXPECT_EQ(story->Caption(), "AAPL MSFT - <b>Up</b>");
+  // The headline's text: its markup neither shown nor parsed.
+  EXPECT_EQ(story->Caption(), "AAPL MSFT - Up");
   EXPECT_EQ(story->Page().find("<script"), std::string::npos);
   EXPECT_EQ(story->Page().find("onclick"), std::string::npos);
-  EXPECT_NE(story->Page().find("&lt;b&gt;Up"), std::string::npos);
+  EXPECT_NE(story->Page().find("<h2>Up</h2>"), std::string::npos);
+  EXPECT_EQ(story->Page().find("<b>Up"), std::string::npos);
   ASSERT_TRUE(story->Document());
   const RECT r = FrameRect(*story);
   EXPECT_EQ(r.right - r.left, 663);

@@ -145,6 +145,9 @@ TEST_F(NewsWindow, RowCellsColoursAndOrder) {
     EXPECT_EQ(CellText(row, newscols::COL_REFID), key.referenceId);
     EXPECT_EQ(row.GetTextColor(), c.colour);
   }
+  // A headline with markup shows its text (the server's "5% up @ open \\ <b>").
+  const NewsRow marked(Add("M", "IBM", "1/2/2026", "9:30:00", "Story 1 on IBM | 5% up @ open \\ <b>"));
+  EXPECT_EQ(CellText(marked, newscols::COL_TEXT), "Story 1 on IBM | 5% up @ open \\");
   // A key the cache lacks makes a row without cells.
   const NewsRow missing(NewsKey("none", "SRC", "1/1/2026", "1:1:1"));
   EXPECT_EQ(CellText(missing, newscols::COL_TEXT), "<none>");

@@ -12,6 +12,7 @@
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -181,6 +182,24 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   // The frame's caption is the window type, whatever the quote's description holds.
   EXPECT_EQ(montage->GetMemberName(), "Quote2");
   EXPECT_EQ(level1->GetMemberName(), "Quotes");
+  // A valid quote names the montage by its description; one without a description leaves it
+  // the window type (the Windows menu showed only "(Group 1)").
+  {
+    nbmarketdata::Quote& q = *montage->GetQuote();
+    const auto symData = q.symData;
+    const bool l1Valid = q.l1Valid;
+    const std::string name = q.name;
+    q.symData = std::make_shared<nborders::SymData>();
+    q.l1Valid = true;
+    for (const auto& [description, shown] : {std::pair<std::string, std::string>{"Apple Inc.", "Apple Inc."},
+                                             std::pair<std::string, std::string>{"", "Quote2"}}) {
+      q.name = description;
+      EXPECT_EQ(montage->GetMemberName(), shown) << description;
+    }
+    q.symData = symData;
+    q.l1Valid = l1Valid;
+    q.name = name;
+  }
   // Any other type name than exactly "Quote2" gives the level 1 window.
   for (const char* name : {"Quote2 ", "quote2", "Books"}) {
     QVQuoteWnd w;

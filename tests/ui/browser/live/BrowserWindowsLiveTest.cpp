@@ -12,9 +12,13 @@
 
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
@@ -488,6 +492,57 @@ TEST_F(BrowserWindowsLive, FundamentalsLogsInLoadsAndHearsItsPage) {
   EXPECT_TRUE(Until([&] { return group->GetSymbol() == "MSFT"; }));
   w.SetGroup(nullptr);
   for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("s3cret"), std::string::npos) << r.target;
+}
+
+// The engine trusts the configured authority itself, as the program's own connections do: a
+// page of a server whose certificate it issued loads without a failed handshake first (the
+// engine logs every one on stderr, here caught in a file).
+TEST_F(BrowserWindowsLive, TheEnginesOwnCheckTrustsTheConfiguredAuthority) {
+  const fs::path errors = fs::temp_directory_path() / ("nb-live-stderr-" + std::to_string(::getpid()) + ".txt");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, 2);
+  ::close(fd);
+  auto& w = Open<NBFundamentalsWnd, LayoutFundamentals>(config->Windows()->FundamentalsUrl.value);
+  const bool loaded = Asked("/fundamentals/res.php").has_value() &&
+                      Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); });
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(errors);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  fs::remove(errors, ec);
+  ASSERT_TRUE(loaded) << Dump();
+  EXPECT_EQ(text.find("handshake failed"), std::string::npos) << text;
+  EXPECT_EQ(text.find("No matching issuer"), std::string::npos) << text;
+}
+
+// An HTML window's first page is the empty one its viewer loads before the site: the bridge is
+// on it as on the site's page, so the window mirrors it and no page script error says the
+// bridge is missing ("nb is not defined" on stderr, then an empty mirror).
+std::vector<std::string>* g_pageMessages = nullptr;
+void KeepPageMessages(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (g_pageMessages) g_pageMessages->push_back(text.toStdString());
+}
+
+TEST_F(BrowserWindowsLive, AnHtmlWindowsFirstEmptyPageHasTheBridge) {
+  std::vector<std::string> messages, debug;
+  g_pageMessages = &messages;
+  const QtMessageHandler before = qInstallMessageHandler(&KeepPageMessages);
+  SetHtmlDebugLog([&](const std::string& line) { debug.push_back(line); });
+  auto& w = Open<NBFundamentalsWnd, LayoutFundamentals>(config->Windows()->FundamentalsUrl.value);
+  const bool loaded = Asked("/fundamentals/res.php").has_value() &&
+                      Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); });
+  qInstallMessageHandler(before);
+  g_pageMessages = nullptr;
+  SetHtmlDebugLog(nullptr);
+  ASSERT_TRUE(loaded) << Dump();
+  for (const std::string& m : messages) EXPECT_EQ(m.find("is not defined"), std::string::npos) << m;
+  for (const std::string& line : debug) EXPECT_EQ(line.find("gave no snapshot"), std::string::npos) << line;
 }
 
 // A story page on the engine, in a program whose HTML windows show web pages: a script and a

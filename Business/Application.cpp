@@ -33,6 +33,7 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataHost.h"
+#include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDataConfig.h"
 #include "Business/ServiceStarter.h"
@@ -710,7 +711,17 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   // The market data model follows the configuration: the global quote data at every load,
   // the ECNs-only switch, general operations for the quotes and the tier sizes.
   hooks.updateQuoteData = [](bool ecnsOnly) { GlobalQuoteData::Update(ecnsOnly); };
-  hooks.quoteGeneralOp = [](int op) { QuoteDataConfig::GeneralOp(op); };
+  // The size divisor the configuration stores is the quotes' default price scale (1000: three
+  // decimals); the quotes hear of it when it changes.
+  hooks.quoteGeneralOp = [config](int op) {
+    if (op != nbmarketdata::FullQuoteMessages::kOpPriceScale) {
+      QuoteDataConfig::GeneralOp(op);
+      return;
+    }
+    if (config->IsCurrent()) QuoteDataConfig::SetDefaultPriceScale(config->GetSizeDivisor());
+  };
+  if (QVConfigMMBoxes* boxes = config->MMBoxes())
+    config->Handlers().Impl().AddCallback(&boxes->MMB_RoundingFactor, [config] { config->UpdateSizeDivisor(); });
   config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
   config->AddAfterLoad([this, config, contractTypes] {
     contractTypes();

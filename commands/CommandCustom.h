@@ -66,10 +66,7 @@ class CommandCustom : public CommandRoutedSimple {
   bool PrimaryMarket() const { return primary_.value; }
   // The flag first, then the text; the answer reports the text.
   bool SetPrimaryAndRoute(bool primary, std::string route);
-  bool SetDvpConfirm(char v) { return dvpConfirm_.Set(v, true); }
-  bool SetDvpComments(std::string v) { return dvpComments_.Set(std::move(v), true); }
   double PegOffset() const { return pegOffset_.value; }
-  bool SetPegOffset(double v) { return pegOffset_.Set(v, true); }
 
   // The names earlier callers use.
   void SetRoute(std::string route) { ChangeRoute(std::move(route)); }

@@ -29,13 +29,11 @@ class CommandEOI : public CommandTradingSimple {
   const std::set<std::string>& Ecns() const { return ecns_.value; }
   bool SetEcns(std::set<std::string> v) { return ecns_.Set(std::move(v), true); }
   const std::set<std::string>& NyseMps() const { return nyseMps_.value; }
-  bool SetNyseMps(std::set<std::string> v) { return nyseMps_.Set(std::move(v), true); }
   bool Soes() const { return soes_.value; }
   bool SetSoes(bool v) { return soes_.Set(v, true); }
   bool SoesSecondary() const { return soesSecondary_.value; }
   bool SetSoesSecondary(bool v) { return soesSecondary_.Set(v, true); }
   bool SoesFirst() const { return soesFirst_.value; }
-  bool SetSoesFirst(bool v) { return soesFirst_.Set(v, true); }
 
  private:
   nbconfig::ValueAtomicSet<std::string> ecns_{std::set<std::string>{}};

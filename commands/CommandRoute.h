@@ -55,7 +55,6 @@ class CommandRoute : public CommandRoutedSimple {
   bool SetMM(std::string route);
   const std::string& Contra() const { return contra_.value; }
   bool SetContra(std::string v) { return contra_.Set(std::move(v), true); }
-  bool SetScrollEcns(bool v) { return scrollEcns_.Set(v, true); }
 
   std::vector<std::shared_ptr<nbmarketdata::Quote>> targets;
 

@@ -630,7 +630,7 @@ void AccountFills::StartExecutorDay(int32_t executorSequence) {
   bookedExecutionIds_.clear();
 }
 
-void AccountFills::SetFees(const FeeCounters& counters) {
+void AccountFills::SetFeesForTest(const FeeCounters& counters) {
   for (int kind = 0; kind < 2; ++kind)
     for (int i = 0; i < 5; ++i) feeCounters_[kind][i] = counters[kind][i];
 }

@@ -49,8 +49,9 @@ class AccountFills {
   void StartExecutorDay(int32_t executorSequence);
 
   const FeeCounters& Fees() const { return feeCounters_; }
-  // The counters as they are to stand (the account windows' figures are drawn from them).
-  void SetFees(const FeeCounters& counters);
+  // A test accessor: the counters as a test wants them to stand (in the program only the
+  // booked fills grow them).
+  void SetFeesForTest(const FeeCounters& counters);
   int32_t ExecutedEquityShares() const { return executedEquityShares_; }
   int32_t AddedLiquidityShares() const { return addedLiquidityShares_; }
   int32_t RemovedLiquidityShares() const { return removedLiquidityShares_; }

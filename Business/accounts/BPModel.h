@@ -112,7 +112,6 @@ class BPModel {
   double DayMaintenance() const { return dayMaintenance_; }
   double NightMaintenanceInUse() const { return nightInUse_; }
   double NightMaintenanceStart() const { return nightStart_; }
-  void SetNightMaintenanceStart(double start) { nightStart_ = start; }
   // requirement + leverage x the night maintenance grown since the start of the day.
   double TotalRequirement() const;
   // What the account compares with its buying power (the total requirement).

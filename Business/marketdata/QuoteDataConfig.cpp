@@ -72,16 +72,21 @@ void GeneralOp(int32_t operation) {
   if (message) QuoteNotifier::Instance()->Notify(message);
 }
 
-std::string ToggleEcnsOnly() {
-  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
-  bool ecnsOnly = !(current && current->preferredOnly);
-  GlobalQuoteData::Update(ecnsOnly);
+std::string ToggleEcnsOnly(QVConfig& config, char marketStatus) {
+  QVConfigMMBoxes* boxes = MMBoxesOf(&config);
+  if (!boxes) return {};
+  const bool ecnsOnly = !boxes->MMB_DisplayOnlyECNsBefreAfterMarket.value;
+  boxes->MMB_DisplayOnlyECNsBefreAfterMarket.Set(ecnsOnly, true);
+  GlobalQuoteData::Update(ecnsOnly && marketStatus != 'F');
   return ecnsOnly ? "Display ECNs only before/after Market" : "Display all market makers before/after Market";
 }
 
-void ToggleHiddenEntries() {
-  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
-  GlobalQuoteData::UpdateShowHiddenEntries(!(current && current->showHiddenEntries));
+void ToggleHiddenEntries(QVConfig& config) {
+  QVConfigMMBoxes* boxes = MMBoxesOf(&config);
+  if (!boxes) return;
+  const bool shown = !boxes->MMB_DisplayClosedQuotes.value;
+  boxes->MMB_DisplayClosedQuotes.Set(shown, true);
+  GlobalQuoteData::UpdateShowHiddenEntries(shown);
 }
 
 void SetDefaultPriceScale(int32_t scale) {

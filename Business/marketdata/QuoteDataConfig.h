@@ -19,10 +19,11 @@ std::map<std::string, int32_t, std::less<>> DirectBookDepths(nbconfig::QVConfig*
 void DepthsChanged(const std::map<std::string, int32_t>& depths);
 // A general operation for every observer of the quote notifier.
 void GeneralOp(int32_t operation);
-// The application's commands: show only ECNs before and after the market (or every market
-// maker again), answering the messages window's line; show or hide hidden entries.
-std::string ToggleEcnsOnly();
-void ToggleHiddenEntries();
+// The application's commands, each turning a level 2 box switch of the configuration over:
+// show only ECNs before and after the market (or every market maker again; in force while
+// marketStatus is not 'F'), answering the messages window's line; show closed entries or not.
+std::string ToggleEcnsOnly(nbconfig::QVConfig& config, char marketStatus);
+void ToggleHiddenEntries(nbconfig::QVConfig& config);
 // The process-wide default price scale (100, or 1000 for three decimals); a change
 // tells the quotes (general operation 3).
 void SetDefaultPriceScale(int32_t scale);

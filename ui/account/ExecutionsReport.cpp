@@ -121,8 +121,6 @@ Account* ReportAccount() {
 }
 
 int32_t PLMode() {
-  auto& env = Environment::Instance();
-  if (env.plMode) return env.plMode();
   Application* app = Application::Get();
   return app ? app->DefaultAccount().plMethod : 0;
 }

@@ -55,10 +55,10 @@ std::string RecordText(const Line& line);
 std::string ExtendedErrorText(DWORD code);
 
 // What the commands use of the program; unset entries take the program's own (the selected
-// account or the default one, the message box, the file dialog, the clock).
+// account or the default one, the message box, the file dialog, the clock). The P&L mode is
+// always the application's default account's.
 struct Environment {
   std::function<nbaccounts::Account*()> account;
-  std::function<int32_t()> plMode;
   std::function<void(const std::string& text)> notice;
   // The chosen path (false when cancelled) for a proposed name.
   std::function<bool(const std::string& proposed, std::string& path)> saveFile;

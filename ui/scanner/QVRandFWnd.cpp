@@ -346,7 +346,6 @@ void QVRandFWnd::Fill(int slot, std::vector<RandFEntry> entries) {
 
 namespace {
 bool Permitted(const std::string& symbol, const std::string& market) {
-  if (const auto& f = RandFWndEnvironment::Instance().quotePermitted) return f();
   SecurityMaster* master = SecurityMaster::Current();
   return !master || master->CheckQuotePermission(symbol, market);
 }

@@ -62,7 +62,6 @@ class RandFLine : public nbui::grid::ColumnedObject {
 struct RandFWndEnvironment {
   std::function<nbquotes::ServiceRandF*()> service;
   std::function<int64_t()> now;               // 100 ns ticks
-  std::function<bool()> quotePermitted;       // the entitlement check answers yes
   static RandFWndEnvironment& Instance();
 };
 

@@ -123,12 +123,26 @@ namespace {
 TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
   auto quote = Observer::make_shared_d<Quote>();
   quote->SetSymbol("IBM");
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display ECNs only before/after Market");
+  // The commands turn the configuration's switches over; showing only ECNs is in force only
+  // while the market is not open.
+  QVConfig config("trader", true);
+  QVConfigMMBoxes& boxes = *config.MMBoxes();
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(config, 'D'), "Display ECNs only before/after Market");
+  EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_TRUE(quote->globalRecord->preferredOnly);
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display all market makers before/after Market");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(config, 'D'), "Display all market makers before/after Market");
+  EXPECT_FALSE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_FALSE(quote->globalRecord->preferredOnly);
-  QuoteDataConfig::ToggleHiddenEntries();
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(config, 'F'), "Display ECNs only before/after Market");
+  EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
+  EXPECT_FALSE(quote->globalRecord->preferredOnly) << "the market is open";
+  QuoteDataConfig::ToggleHiddenEntries(config);
+  EXPECT_FALSE(boxes.MMB_DisplayClosedQuotes.value);
   EXPECT_FALSE(quote->globalRecord->showHiddenEntries);
+  QuoteDataConfig::ToggleHiddenEntries(config);
+  EXPECT_TRUE(boxes.MMB_DisplayClosedQuotes.value);
+  EXPECT_TRUE(quote->globalRecord->showHiddenEntries);
+  QuoteDataConfig::ToggleEcnsOnly(config, 'F');
 
   // A new price scale reaches the quotes; a named quote ignores general operations.
   auto named = Observer::make_shared_d<Quote>("NAMED");

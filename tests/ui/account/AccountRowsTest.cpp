@@ -196,7 +196,7 @@ class AccountRowKindsTest : public ::testing::Test {
     account->bpFigures[1].c = {500, 0, 500, 0};
     // Fee counters (equity, option): shares, added, removed, orders, executions.
     const AccountFills::FeeCounters counters = {{1000, 300, 200, 4, 6}, {10, 4, 3, 1, 2}};
-    account->Fills().SetFees(counters);
+    account->Fills().SetFeesForTest(counters);
     for (int i = 0; i < 6; ++i) account->feeRates[i] = i + 1;
     Hold("IBM", 100, {0, 0, 0, 0}, {5000, 0, 5000, 0});
     Hold("MSFT", -50, {0, 0, 0, 0}, {2000, 0, 2000, 0});

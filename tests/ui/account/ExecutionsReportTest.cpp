@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
 #include "Business/orders/Order.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Printing.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NeedsFacility.h"
@@ -74,7 +77,6 @@ struct ReportFixture : testing::Test {
     fs::create_directories(folder);
     Environment& env = Environment::Instance();
     env.account = [this] { return account.get(); };
-    env.plMode = [] { return 0; };
     env.notice = [this](const std::string& text) { notices.push_back(text); };
     env.utcNow = [] { return kNow; };
   }
@@ -113,6 +115,50 @@ struct ReportFixture : testing::Test {
 };
 
 }  // namespace
+
+// Without a hand-picked account the report is the application's default account's, and its
+// P&L mode chooses which of an order's two closed figures the file shows.
+class ExecutionsOfTheApplication : public apptest::AppFixture {};
+
+TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigure) {
+  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
+  Account& account = app->DefaultAccount();
+  account.name = "TRADER9";
+  account.initialized = true;
+  OrderArgs a;
+  a.account = &account;
+  a.key = a.orderId = 1;
+  a.symbol = "IBM";
+  a.shares = 100;
+  a.side = 'S';
+  a.market = "NSDQ";
+  a.contra = "ARCA";
+  a.enterTime = Utc(2024, 3, 7, 14, 31, 5);
+  auto order = std::make_shared<Order>(a);
+  order->executedShares = 100;
+  order->executedAmount[0] = 1000;
+  order->closedPL[0] = 25;
+  order->closedPL2[0] = 40;
+  account.ordersByKey[1] = order;
+  const Environment saved = Environment::Instance();
+  const fs::path path = DataFolder() / "executions.txt";
+  Environment::Instance() = {};
+  Environment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
+    chosen = path.string();
+    return true;
+  };
+  for (const auto& [mode, shown] : {std::pair<int32_t, const char*>{0, "P&L: 25.00"}, {1, "P&L: 40.00"}}) {
+    account.plMethod = mode;
+    SaveExecutions();
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(shown), std::string::npos) << mode << ": " << text;
+  }
+  Environment::Instance() = saved;
+  account.ordersByKey.clear();
+  order.reset();
+  app.reset();
+}
 
 TEST_F(ReportFixture, TheFileMatchesItsGoldenByteForByte) {
   AddTheDay();

@@ -3,6 +3,7 @@
 // the window palette's button flow.
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -53,6 +54,9 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::SetFrameCloseoutMode;
 using nbui::frame::kCmdBringToForeground;
+using nbui::frame::kCmdDisplayClosedQuotesToggle;
+using nbui::frame::kCmdShowEcnsOnlyToggle;
+using nbmarketdata::GlobalQuoteData;
 using nbui::frame::kCmdDumpSubscriptions;
 using nbui::frame::kCmdLoadPredefined;
 using nbui::frame::kCmdRevertLayout;
@@ -585,6 +589,34 @@ TEST_F(FrameKeysTest, TestModeTogglesAndTheCrashTestOnlyLogsOutsideDeveloperBuil
   config.Test().TestMode.Set(true);
   frame->SendMessage(WM_COMMAND, kCmdTestCrash, 0);  // still alive
   SUCCEED();
+}
+
+// The application's two book switches reach the frame as its commands, each turning its level
+// 2 box setting over: "ShowECNsOnlyToggle" shows only ECNs outside the market (no market
+// status yet: not open) or every market maker again, telling the messages window which;
+// "DisplayClosedQuotesToggle" hides the closed entries and shows them again.
+TEST_F(FrameKeysTest, TheBookSwitchCommandsTurnTheirSettingsOver) {
+  Make();
+  auto& boxes = *config.MMBoxes();
+  ASSERT_FALSE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
+  ASSERT_TRUE(boxes.MMB_DisplayClosedQuotes.value);
+  const auto current = [] { return GlobalQuoteData::Current(); };
+  frame->SendMessage(WM_COMMAND, kCmdShowEcnsOnlyToggle, 0);
+  EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
+  ASSERT_TRUE(current());
+  EXPECT_TRUE(current()->preferredOnly);
+  frame->SendMessage(WM_COMMAND, kCmdShowEcnsOnlyToggle, 0);
+  EXPECT_FALSE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
+  EXPECT_FALSE(current()->preferredOnly);
+  EXPECT_EQ(posted, (std::vector<std::string>{"Display ECNs only before/after Market",
+                                              "Display all market makers before/after Market"}));
+  frame->SendMessage(WM_COMMAND, kCmdDisplayClosedQuotesToggle, 0);
+  EXPECT_FALSE(boxes.MMB_DisplayClosedQuotes.value);
+  EXPECT_FALSE(current()->showHiddenEntries);
+  frame->SendMessage(WM_COMMAND, kCmdDisplayClosedQuotesToggle, 0);
+  EXPECT_TRUE(boxes.MMB_DisplayClosedQuotes.value);
+  EXPECT_TRUE(current()->showHiddenEntries);
+  EXPECT_EQ(posted.size(), 2u) << "the closed quotes switch posts nothing";
 }
 
 // ---- the window palette's button flow, hit test, click square and click position

@@ -24,6 +24,7 @@
 #include "commands/QVConfigCommands.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
@@ -68,7 +69,6 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 using nbui::frame::IWindowManager;
-using nbui::frame::IncrementSource;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
 using nbui::frame::LayoutOptionsQuote;
@@ -799,16 +799,17 @@ TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
     if (modifier) plat::KeyState::SetDown(modifier, false);
     return taken;
   };
-  // Price steps of 0.05 without a modifier, 0.10 with Shift.
-  IncrementSource& increments = IncrementSource::Instance();
-  const IncrementSource saved = increments;
-  increments.priceIncrement = [](int combination) { return combination == 1 ? 0.10 : 0.05; };
+  // The trader's price steps: 0.05 without a modifier, 0.10 with Shift, made effective as the
+  // arrived configuration makes them.
+  config.CommandSettings()->priceIncr[0].Set(0.05, false);
+  config.CommandSettings()->priceIncr[1].Set(0.10, false);
+  config.ApplyPriceIncrementPreset(0);
+  config.ApplyPriceIncrementPreset(1);
   t.SetPrice("1.00");
   ASSERT_TRUE(key(VK_RIGHT));
   EXPECT_NEAR(t.price, 1.05, 1e-9);
   ASSERT_TRUE(key(VK_LEFT, VK_SHIFT));
   EXPECT_NEAR(t.price, 0.95, 1e-9);
-  increments = saved;
   // Ctrl+Up on the first time in force selects the last; Shift+Down steps the order type;
   // a plain Down the route, wrapping after the last.
   t.ChooseTimeInForce(0);

@@ -56,7 +56,6 @@ struct RandFShot : nbtest::PinnedShotFixture {
     s.RANDF_MaxPrice.value = 100;
     s.RANDF_StocksHilite.value = {"HOT"};
     s.RNFColumnDividers.value = true;
-    RandFWndEnvironment::Instance().quotePermitted = [] { return true; };
     RandFWndEnvironment::Instance().service = [] { return nullptr; };
     InstallRandFWnd();
   }

@@ -11,7 +11,9 @@
 
 #include "Business/quotes/RandFMessages.h"
 #include "Business/quotes/ServiceRandF.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "net/NetEnvironment.h"
 #include "platform/core/Clock.h"
@@ -135,7 +137,6 @@ RandFMessages::RnFEntry Entry(const std::string& symbol, double percent, double 
 }
 
 TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
-  RandFWndEnvironment::Instance().quotePermitted = [] { return true; };
   QVRandFWnd w;
   RandFMessages::MsgRspRnF first;
   for (int i = 0; i < 12; ++i) {
@@ -179,6 +180,25 @@ TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
   EXPECT_EQ(w.Lines()[0]->Text(6), "");
   EXPECT_EQ(w.Lines()[0]->Text(0), "1");
   RandFWndEnvironment::Instance() = RandFWndEnvironment{};
+}
+
+// The window drops the entries whose quote the trader may not see, as the security master
+// answers for the entry's market.
+TEST_F(RandFLines, EntriesOfMarketsWithoutTheEntitlementTakeNoLine) {
+  nbsecmaster::SecurityMaster master(nullptr, [this] { return &config; });
+  config.Rights().MarketPerm.value = {"NYSE"};
+  QVRandFWnd w;
+  RandFMessages::MsgRspRnF reply;
+  reply.listA = {Entry("LISTED", 2, 0.5, "NYSE"), Entry("NASDQ", 3, 0.5, "NSDQ"), Entry("ALSO", 1, 0.5, "NYSE")};
+  w.OnRnF(reply);
+  ASSERT_EQ(w.Lines().size(), 2u);
+  EXPECT_EQ(w.Lines()[0]->Text(1), "LISTED");
+  EXPECT_EQ(w.Lines()[1]->Text(1), "ALSO");
+  config.Rights().MarketPerm.value.insert("NASDAQ");
+  w.OnRnF(reply);
+  ASSERT_EQ(w.Lines().size(), 3u);
+  EXPECT_EQ(w.Lines()[1]->Text(1), "NASDQ");
+  EXPECT_EQ(w.Lines()[2]->Text(1), "ALSO");
 }
 
 TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
@@ -241,7 +261,6 @@ using RandFHost = nbtest::HostFrameWnd;
 // "Risers and Fallers" makes the window from its catalogue Layout; it asks for its lists at once
 // and its lines show the replies.
 TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
-  RandFWndEnvironment::Instance().quotePermitted = [] { return true; };
   InstallRandFWnd();
   RandFHost host;
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 400}, nullptr, 0);
@@ -291,7 +310,6 @@ struct RandFWindow : RandFConfigured {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     nbui::draw::TextRenderer::SetFactory(
         [] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
-    RandFWndEnvironment::Instance().quotePermitted = [] { return true; };
     RandFWndEnvironment::Instance().now = [this] { return now; };
     S().RNFUseFont.value = "Arial,10,N,N,N,0";
     InstallRandFWnd();

@@ -6,6 +6,7 @@
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteDataConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "ui/frame/main/FrameKeys.h"
@@ -18,6 +19,7 @@ using nbconfig::QVConfig;
 using nbconfig::TestOf;
 using plat::CWnd;
 using nbmarketdata::Quote;
+namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 using nbbusiness::AppLog;
 
 using nbalerts::MessagesCache;
@@ -107,6 +109,19 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
         MessagesCache::PostText(text, 0, 0x1000000);
       return true;
     }
+    case kCmdShowEcnsOnlyToggle: {
+      if (!config) return true;
+      nbbusiness::Application* app = env_.app ? env_.app : nbbusiness::Application::Get();
+      const std::string text = QuoteDataConfig::ToggleEcnsOnly(*config, app ? app->MarketStatus() : ' ');
+      if (keyServices.postText)
+        keyServices.postText(text, 0, 0x1000018);
+      else
+        MessagesCache::PostText(text, 0, 0x1000018);
+      return true;
+    }
+    case kCmdDisplayClosedQuotesToggle:
+      if (config) QuoteDataConfig::ToggleHiddenEntries(*config);
+      return true;
     case kCmdTestCrash:
       if (!config || !TestOf(config)->TestMode.value) return true;
       if (!CrashTestBuilt()) {

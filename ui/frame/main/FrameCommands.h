@@ -1,6 +1,7 @@
 #pragma once
 // The frame's own commands: layout exports and imports, the confirmed layout loads, the
-// diagnostic commands (quote snapshot, subscription dump and dialog, test mode, crash test).
+// diagnostic commands (quote snapshot, subscription dump and dialog, test mode, crash test),
+// and the application's two book switches (closed quotes, ECNs only outside the market).
 #include <functional>
 #include <string>
 
@@ -9,6 +10,8 @@
 namespace nbui::frame {
 
 constexpr UINT kCmdBringToForeground = 30000;
+constexpr UINT kCmdDisplayClosedQuotesToggle = 30004;
+constexpr UINT kCmdShowEcnsOnlyToggle = 30005;
 constexpr UINT kCmdQuoteSnapshot = 30006;
 constexpr UINT kCmdDumpSubscriptions = 30007;
 constexpr UINT kCmdShowSubscriptions = 30064;

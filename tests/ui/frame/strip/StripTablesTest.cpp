@@ -203,7 +203,7 @@ TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
   ibm->closedPL.c = {250, 0, 250, 0};
   account.positions["IBM"] = ibm;
   // Shares and contracts traded, then added.
-  account.Fills().SetFees({{400, 1200, 0, 0, 0}, {100, 30, 0, 0, 0}});
+  account.Fills().SetFeesForTest({{400, 1200, 0, 0, 0}, {100, 30, 0, 0, 0}});
   account.figures.highWater[0].c = {123456.7, 1000, 123456.7, 0};
   account.impl->unrealizedBPMod = -987.6;
   auto group = std::make_shared<UnderlierGroup>(nullptr, &account);

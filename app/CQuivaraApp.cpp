@@ -273,6 +273,7 @@ void CQuivaraApp::StartMainFrame() {
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
+  env.releaseOrderPopup = [] { OEPopup::ReleaseInstance(); };
   const std::filesystem::path predefinedFolder = env.predefinedLayoutsFolder;
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   frame->predefinedLayoutNames = SavedLayouts::PredefinedNames(predefinedFolder);
@@ -285,8 +286,11 @@ void CQuivaraApp::StartMainFrame() {
   if (QVConfig* config = app_->CurrentConfig()) frame->keyMapping = config->GetKeyMap(1);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
-  // The stored key tables came with the login, before there was a window to take the hot key.
-  if (QVConfigCommands* commands = CommandsSectionOf(app_->CurrentConfig())) commands->InstallHotKey();
+  // Mend: the stored key tables are rebuilt when the login's rows arrive, before the frame has
+  // a window, and that rebuild leaves the system-wide hot key removed; left so, a stored hot
+  // key would do nothing until the trader next changed a key table. The key tables are rebuilt
+  // once more now that the window exists, which installs the hot key on it.
+  if (QVConfigCommands* commands = CommandsSectionOf(app_->CurrentConfig())) commands->RebuildKeyTables();
   frame->InitializeNB();
   // A page switch tells the order popup, which leaves with its frame's page.
   InstallOEPopupPageHook(*frame);

@@ -140,10 +140,6 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
 
   // Key tables into key maps 1 and 11, and the hot key.
   void RebuildKeyTables() override;
-  // The system-wide hot key of "Show Application When Hidden": removed, then installed again
-  // when the command has a key and the main frame's window exists. Every rebuild of the main
-  // key map runs it; the program runs it once more when the main frame's window appears.
-  void InstallHotKey();
   void RemoveStoredKey(nbconfig::QVKeyStroke code) override;
   std::vector<std::string> OptionCommandNames() const override;
   // The option command definitions by name.
@@ -183,6 +179,10 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
 
  private:
+  // The system-wide hot key of "Show Application When Hidden", the last step of every rebuild
+  // of the main key map: removed, then installed again when the command has a key and the
+  // main frame's window exists.
+  void InstallHotKey();
   // A route command is catalogued at once and made on its first use: most are never run.
   struct RouteRow;
   struct PendingRoute {

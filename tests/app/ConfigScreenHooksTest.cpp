@@ -25,6 +25,7 @@
 #include "Business/AccountRequests.h"
 #include "Business/LogSession.h"
 #include "Business/StartupChecks.h"
+#include "commands/CommandConfirmable.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandsSection.h"
@@ -400,25 +401,37 @@ namespace {
 
 using namespace apptest;
 
-// The stored key tables arrive with the login, before the main frame has a window: the program
-// hands the hot key to the frame's window once it is made.
+// The stored key tables arrive with the login, before the main frame has a window. Every
+// rebuild of the main key map removes the system-wide hot key, then installs it on the main
+// frame's window when "Show Application When Hidden" has a key and that window exists: with
+// Ctrl+Alt+H stored, the running program ends with the hook set on the frame's window for the
+// virtual key 0x48, Alt 1, Ctrl 1, Shift 0 and the command 30000, and never on a missing window.
 TEST_F(ConfigScreenHooksTest, TheStoredHotKeyGoesToTheFramesWindowOnceItIsMade) {
   server_.AddUser("demo", "Pa55-word");
   server_.AddRows("demo", {{"CommandMap", "4718598", "Show Application When Hidden"}});  // Ctrl+Alt+H
-  std::vector<void*> windows;
-  QVConfigCommands::Hooks().removeHotKey = [] {};
-  QVConfigCommands::Hooks().setHotKey = [&](void* window, unsigned, int, int, int, unsigned) {
-    windows.push_back(window);
+  struct HookCall {
+    bool set;
+    void* window;
+    unsigned vk;
+    int alt, ctrl, shift;
+    unsigned id;
+  };
+  std::vector<HookCall> calls;
+  QVConfigCommands::Hooks().removeHotKey = [&] { calls.push_back({false, nullptr, 0, 0, 0, 0, 0}); };
+  QVConfigCommands::Hooks().setHotKey = [&](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    calls.push_back({true, window, vk, alt, ctrl, shift, id});
   };
   EXPECT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
   std::istringstream in;
   std::ostringstream out;
   void* frameWindow = nullptr;
+  std::vector<HookCall> atLogin;
   {
     CQuivaraApp app(*store_, in, out, err_, DataFolder());
     app.showMainFrame = true;
     app.onLoggedIn = [&](CQuivaraApp& running) {
       if (QVFrameWnd* frame = QVFrameWnd::Get()) frameWindow = frame->GetSafeHwnd();
+      atLogin = calls;
       running.RequestExit(0, "Test exit");
     };
     EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
@@ -428,8 +441,18 @@ TEST_F(ConfigScreenHooksTest, TheStoredHotKeyGoesToTheFramesWindowOnceItIsMade) 
     XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
   };
   ASSERT_NE(frameWindow, nullptr);
-  ASSERT_FALSE(windows.empty());
-  EXPECT_EQ(windows.back(), frameWindow);
+  ASSERT_GE(atLogin.size(), 2u);
+  const HookCall& last = atLogin.back();
+  EXPECT_TRUE(last.set);
+  EXPECT_EQ(last.window, frameWindow);
+  EXPECT_EQ(last.vk, 0x48u);
+  EXPECT_EQ(last.alt, 1);
+  EXPECT_EQ(last.ctrl, 1);
+  EXPECT_EQ(last.shift, 0);
+  EXPECT_EQ(last.id, 30000u);
+  EXPECT_FALSE(atLogin[atLogin.size() - 2].set) << "the hook is removed before it is set again";
+  for (const HookCall& c : atLogin)
+    if (c.set) EXPECT_NE(c.window, nullptr);
 }
 
 }  // namespace
@@ -454,6 +477,45 @@ TEST_F(ConfigScreenHooksTest, TheTestSectionsQuoteDropsReachTheQuoteService) {
   SetQuoteDrops(false);
   config.reset();
   app.reset();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// An order popup that only exists: what the shutdown does to the process-wide one.
+class StandingPopup : public nbcommands::OEPopup {
+ public:
+  bool Show() override { return false; }
+  void DismissPopup() override {}
+  bool Prepare(const std::shared_ptr<nbcommands::CommandConfirmable>&, CommandEnvironment&, bool) override {
+    return false;
+  }
+};
+
+// The orderly shutdown drops the single order-entry popup before it stores the layout and
+// asks the business core to shut down, while the frame still stands.
+TEST_F(ConfigScreenHooksTest, TheShutdownDropsTheOrderPopupWhileTheFrameStands) {
+  auto makerBefore = nbcommands::OEPopup::Maker();
+  nbcommands::OEPopup::Maker() = [](bool) -> std::shared_ptr<nbcommands::OEPopup> {
+    return std::make_shared<StandingPopup>();
+  };
+  bool made = false, dropped = false, frameStood = false;
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig&) {
+    std::weak_ptr<nbcommands::OEPopup> popup = nbcommands::OEPopup::GetInstance(true);
+    made = !popup.expired();
+    if (!made) return;
+    app.RequestTerminate("Test shutdown");
+    dropped = PumpUntil([&] { return popup.expired(); });
+    frameStood = QVFrameWnd::Get() != nullptr;
+  });
+  nbcommands::OEPopup::Maker() = makerBefore;
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(frameStood);
 }
 
 }  // namespace

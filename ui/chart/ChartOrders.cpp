@@ -11,6 +11,7 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
 #include "config/QVConfig.h"
@@ -54,7 +55,9 @@ using nbcommands::MakeForOrder;
 using nbbusiness::Application;
 namespace nbui::chart {
 
+using nbrt::kRoundDown;
 using nbrt::kRoundNearest;
+using nbrt::RoundToFraction;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
@@ -478,6 +481,12 @@ bool ChartConfirmOn() {
 
 }  // namespace
 
+double MovedOrderPrice(const Order& order, double price) {
+  if (price < kPriceTolerance) return 0;
+  const std::string_view kind = order.symData ? std::string_view(order.symData->securityType) : std::string_view();
+  return RoundToFraction(price, PriceGrid::TicksPerDollar(kind, price), IsBuySide(order.side) ? kRoundDown : kRoundNearest);
+}
+
 std::string ReplaceText(const Order& order, double oldPrice, double newPrice) {
   return "Chart Replace Order: " + order.symbol + " " + (IsBuySide(order.side) ? "Buy " : "Sell ") +
          std::to_string(order.activeShares) + " " + OverlayPriceText(oldPrice) + " -> " + OverlayPriceText(newPrice) +
@@ -496,9 +505,7 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     }
     if (order->activeShares == 0) continue;
     if (Application* app = Application::Get()) app->Log("CHARTCOMMAND", "OrderIncrement/Decrement");
-    // To the nearest tick: a drag under half a tick moves nothing.
-    const double target = order->price + distance;
-    const double price = PriceGrid::RoundToTick(target, PriceGrid::kCentTicks, kRoundNearest);
+    const double price = MovedOrderPrice(*order, order->price + distance);
     if (std::abs(price - order->price) <= kPriceTolerance) continue;
     post([order, price] {
       const Order& o = *order;

@@ -144,6 +144,11 @@ struct ChartOrderHooks {
 // the old and the new price and the order's route.
 std::string ReplaceText(const nborders::Order& order, double oldPrice, double newPrice);
 
+// Where a dragged order moves: the price on its symbol's step (ten-thousandths for kind "O"
+// and below 1.01, else hundredths; 0 below 1e-8), a buy rounded down, any other side to the
+// nearest step.
+double MovedOrderPrice(const nborders::Order& order, double price);
+
 // Moves each order by the price distance rounded to its tick; an order that cannot be
 // modified is told once per order ("Cannot modify this order"); a move that rounds to the
 // same price sends nothing. Each replacement is asked (always while "ChartConfirm" is on),

@@ -8,6 +8,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/quotes/QuoteParserState.h"
+#include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -19,6 +20,7 @@ using nbaccounts::CancelReplaceQuestion;
 using nbaccounts::OrderConfirmer;
 using nbaccounts::OrderRequest;
 using nborders::Order;
+using nborders::SymData;
 using nborders::chart;
 using nborders::chart_inc;
 
@@ -157,6 +159,41 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   EXPECT_EQ(orders[1].timeInForce, orders[0].timeInForce);
   GlobalQuoteData::SetCurrent(nullptr);
   accountServices.marketStatus = nullptr;
+}
+
+// A dragged order moves to its price plus the drag, on the symbol's step: a buy rounds down,
+// any other side to the nearest step; kind "O" and prices below 1.01 go in ten-thousandths.
+// A move that rounds back to the order's price sends nothing.
+TEST_F(ChartOrderActions, TheMovedPriceIsOnTheSymbolsStepDownForABuy) {
+  struct Case {
+    char side;
+    double price;
+    double distance;
+    const char* kind;
+    bool moves;
+    double offset;
+  } cases[] = {
+      {'B', 10.00, 0.007, "", false, 0},        // down to 10.00
+      {'B', 10.00, -0.004, "", true, -0.01},    // down to 9.99
+      {'S', 10.00, 0.007, "", true, 0.01},      // nearest: 10.01
+      {'S', 10.00, 0.004, "", false, 0},        // nearest: 10.00
+      {'S', 2.50, 0.0123, "O", true, 0.0123},   // ten-thousandths
+      {'B', 0.80, 0.01237, "", true, 0.0123},   // below 1.01, down
+  };
+  Account& a = Ready();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.side) + " " + std::to_string(c.price) + " " + std::to_string(c.distance));
+    auto order = Working(a, 'B', c.price);
+    order->side = c.side;
+    auto data = std::make_shared<SymData>("IBM");
+    data->securityType = c.kind;
+    order->symData = data;
+    asked.clear();
+    ChartTradingModify({order}, c.distance, RunNow);
+    EXPECT_EQ(order->cancelPending, c.moves) << c.side << " " << c.price << " " << c.distance;
+    EXPECT_EQ(asked.size(), c.moves ? 1u : 0u);
+    if (c.moves) EXPECT_NEAR(order->replacePriceOffset, c.offset, 1e-9) << c.side << " " << c.distance;
+  }
 }
 
 TEST_F(ChartOrderActions, CancellingAMixedSelectionCancelsOnlyTheWorkingOrder) {

@@ -785,8 +785,10 @@ class PivotSeries final : public Plotable {
     if (e == 0) return;
     day_ = FloorToBarPeriod(8, chart.Element(e - 1).time);
     while (e > 0 && FloorToBarPeriod(8, chart.Element(e - 1).time) == day_) --e;
-    if (e == 0) return;
-    const int64_t previous = FloorToBarPeriod(8, chart.Element(e - 1).time);
+    // The day range: the previous trading day and the latest, or the latest alone.
+    const int64_t previous = e > 0 ? FloorToBarPeriod(8, chart.Element(e - 1).time) : INT64_MIN;
+    size_t rangeFirst = e;
+    while (rangeFirst > 0 && FloorToBarPeriod(8, chart.Element(rangeFirst - 1).time) == previous) --rangeFirst;
     PivotLevels l;
     bool any = false;
     for (; e > 0; --e) {
@@ -803,7 +805,10 @@ class PivotSeries final : public Plotable {
         l.low = std::min(l.low, LowOf(b));
       }
     }
-    if (any) levels_ = params_.kind == 19 ? l.Camarilla() : l.Floor();
+    // Without a regular-hours bar of the previous day every line lies at the open of the
+    // day range's first bar.
+    if (!any) l.high = l.low = l.close = chart.Element(rangeFirst).open;
+    levels_ = params_.kind == 19 ? l.Camarilla() : l.Floor();
   }
   void Step(const ChartPoint& bar, bool, double* out) override {
     if (levels_.empty() || FloorToBarPeriod(8, bar.time) != day_) return;

@@ -329,6 +329,7 @@ void QVFrameWnd::TerminateNB(int32_t reason) {
     GroupManager::EnableNotifications(false);
     if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
   }
+  if (env_.releaseOrderPopup) env_.releaseOrderPopup();
   if (!(exitFlags & 4)) StoreLayoutToConfig();
   if (env_.app) env_.app->Shutdown(text, reason == kAdminExit || reason == kLoginSessionLostTimeout);
   PostToUIThread([reason, text](QVFrameWnd* frame) { frame->ContinueShutdown(reason, text); });

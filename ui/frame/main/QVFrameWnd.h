@@ -134,6 +134,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     std::function<void()> dismissExitQuestion;
     // Removes the system-wide keyboard hook (at the start of the shutdown).
     std::function<void()> removeKeyboardHook;
+    // Drops the single order-entry popup (at the shutdown, before the layout is stored).
+    std::function<void()> releaseOrderPopup;
     // Shown once the logout ping is sent, until the program ends; unset, nothing is shown.
     std::function<void()> exitWait;
     // The settings dialog on a command whose id is one of its tabs; false when it is not one.

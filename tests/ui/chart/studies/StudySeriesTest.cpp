@@ -325,6 +325,35 @@ TEST(StudySeries, VwapVwmaPivotsAndComparison) {
 // With spike correction a bad print of the compared symbol widens the range only up to the
 // band of the compared closes' mean and population deviation by the multiple, scaled as the
 // series; a newest value may also reach the band of the symbol's last live prices.
+// Without a regular-hours bar of the previous trading day, every line of both kinds lies at
+// the open of the day range's first bar: the previous day's first bar when the chart holds
+// one, else the latest day's first.
+TEST(StudySeries, PivotsWithoutThePreviousDaysRegularHoursLieAtTheRangesFirstOpen) {
+  const int64_t day = 864'000'000'000;
+  struct Case {
+    const char* what;
+    std::vector<ChartPoint> bars;
+    double open;
+  } cases[] = {
+      {"the previous day only before the open",
+       {ChartPoint(kOpen - 30 * kMinute, 100, 130, 131, 129, 130), ChartPoint(kOpen + day, 100, 106, 107, 105, 106)},
+       130},
+      {"one day", {ChartPoint(kOpen, 100, 104, 110, 103, 108), ChartPoint(kOpen + kMinute, 100, 105, 106, 100, 105)},
+       104},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chart days("AAPL");
+    days.periodCode = 1;
+    days.bars = c.bars;
+    days.currentBar = ChartPoint(c.bars.back().time + kMinute, 100, 106, 106, 106, 106);
+    for (int32_t kind : {18, 19}) {
+      PlotablePtr s = Computed(Params(kind, 0), days, 0);
+      for (int32_t k = 0; k < s->LineCount(); ++k) EXPECT_DOUBLE_EQ(s->CurrentValue(k), c.open) << kind << " " << k;
+    }
+  }
+}
+
 TEST(StudySeries, AComparisonsBadPrintStretchesItsRangeOnlyToItsSpikeBand) {
   std::vector<double> mainCloses(30, 10), otherCloses(30, 20);
   otherCloses[15] = 200;  // the bad print

@@ -61,13 +61,22 @@ char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, boo
   size_t colourIndex = 0;
   int64_t t = -1;
   bool first = true;
-  // The lines keep the book's order, which the quote alone decides (closed quotes last, "NYSE"
-  // first where the quotes are set so, then price and the ranking preferences); the ECN
-  // command walks that same order for its best ECN. The window does not sort the side again.
+  // The lines follow the price, best first, whatever order the book keeps (it puts closed
+  // quotes and preferred ids first); entries of one price keep the book's order.
+  std::vector<const MMQuote*> ordered;
+  ordered.reserve(entries.size());
   for (const MMQuote& e : entries) {
-    if (i == count) break;
     // Closed quotes stand at the book's end: none is listed from the first on, unless shown.
     if (!s.showClosed && MMQuote::IsHidden(e)) break;
+    ordered.push_back(&e);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const MMQuote* a, const MMQuote* b) {
+    const int64_t ka = TierKey(a->price, scale, nudge), kb = TierKey(b->price, scale, nudge);
+    return bidSide ? ka > kb : ka < kb;
+  });
+  for (const MMQuote* entry : ordered) {
+    const MMQuote& e = *entry;
+    if (i == count) break;
     const bool ecn = e.inSetB;
     const bool extended = e.inSetA;
     if (ecnOnly && !(ecn || (extended && s.quoteMarketStatus == 'G'))) continue;

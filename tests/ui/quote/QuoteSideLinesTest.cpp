@@ -313,11 +313,11 @@ TEST(QuoteSideLines, ChangeFigures) {
   }
 }
 
-// Each side is listed in the order the book holds its entries, never sorted again by the
-// window, and the tier advances whenever an entry's price differs from the one listed before
-// it: a book that holds its open quotes before its closed ones, or "NYSE" ahead at a worse
-// price, is shown so, and equal prices in a row share a tier.
-TEST(QuoteSideLines, EachSideIsListedInBookOrderWithATierPerPriceRun) {
+// Each side is listed best price first, whatever order the book holds its entries in (closed
+// quotes and preferred ids first, or updates taken in another order), and one price is one
+// tier. The first login once listed the bids ARCA 22.22, BATS 22.27, GSCO 22.24, EDGX 22.23,
+// NSDQ 22.22 and the asks ARCA 22.27 above NSDQ 22.25.
+TEST(QuoteSideLines, EachSideIsListedInPriceOrderWithATierPerPrice) {
   struct Case {
     bool bid;
     std::vector<std::pair<const char*, double>> book;
@@ -326,11 +326,11 @@ TEST(QuoteSideLines, EachSideIsListedInBookOrderWithATierPerPriceRun) {
   } cases[] = {
       {true,
        {{"ARCA", 22.22}, {"BATS", 22.27}, {"GSCO", 22.24}, {"EDGX", 22.23}, {"NSDQ", 22.22}},
-       {"ARCA", "BATS", "GSCO", "EDGX", "NSDQ"},
-       {0, 1, 2, 3, 4}},
-      {false, {{"ARCA", 22.27}, {"NSDQ", 22.25}, {"EDGX", 22.25}, {"GSCO", 22.30}}, {"ARCA", "NSDQ", "EDGX", "GSCO"},
-       {0, 1, 1, 2}},
-      {true, {{"NYSE", 22.20}, {"BATS", 22.23}, {"GSCO", 22.23}, {"ARCA", 22.22}}, {"NYSE", "BATS", "GSCO", "ARCA"},
+       {"BATS", "GSCO", "EDGX", "ARCA", "NSDQ"},
+       {0, 1, 2, 3, 3}},
+      {false, {{"ARCA", 22.27}, {"NSDQ", 22.25}, {"GSCO", 22.30}, {"EDGX", 22.25}}, {"NSDQ", "EDGX", "ARCA", "GSCO"},
+       {0, 0, 1, 2}},
+      {true, {{"NYSE", 22.22}, {"BATS", 22.23}, {"GSCO", 22.22}, {"ARCA", 22.20}}, {"BATS", "NYSE", "GSCO", "ARCA"},
        {0, 1, 1, 2}},
   };
   for (const Case& c : cases) {

@@ -62,7 +62,9 @@ char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, boo
   int64_t t = -1;
   bool first = true;
   // The lines follow the price, best first, whatever order the book keeps (it puts closed
-  // quotes and preferred ids first); entries of one price keep the book's order.
+  // quotes and preferred ids first); entries of one price keep the book's order. A mend: walked
+  // in the book's order, a montage listed a worse price above a better one, and one price took
+  // two tier colours.
   std::vector<const MMQuote*> ordered;
   ordered.reserve(entries.size());
   for (const MMQuote& e : entries) {

@@ -850,7 +850,7 @@ void NBListOrderEntryWndImpl::ConfirmRename(const std::string& old, const std::s
   } else {
     namespace DpiPoints = nbrt::DpiPoints;
     auto layout = MakeFormBackground(nbrt::DpiSize::ToPixels(275, 103), true, false, false);
-    layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 40, 40));
+    layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 57, 54));
     layout->Add(std::make_shared<DETextInRect>(
         question, nbrt::DpiRect::ToPixels(70, 21, 255, 57),
         QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionColour), 0));

@@ -1195,20 +1195,34 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   EXPECT_EQ(questions.back(), "Rename Mine\r\nto a?\r\nThe list a is replaced.");
   // Without the hook the program's yes/no form asks, with the question-mark picture.
   ListCommandHooks::Instance().confirmRename = nullptr;
+  // Sizes in 1/96 inch: the form 275 by 103, the picture (17, 14)-(57, 54), the text
+  // (70, 21)-(255, 57).
   std::vector<std::string> asked;
-  bool picture = false, yesNo = false;
+  bool yesNo = false;
+  RECT form{}, picture{}, text{};
   UINT answer = VK_ESCAPE;
   nbui::controls::SetFormShownHook([&](nbui::controls::QVForm& f) {
     yesNo = dynamic_cast<nbui::controls::YesNoDialog*>(&f) != nullptr;
+    if (f.Layout()->background) form = f.Layout()->background->Rect();
     for (const auto& e : f.Layout()->elements) {
-      if (auto* t = dynamic_cast<nbui::draw::DETextInRect*>(e.get())) asked.push_back(t->text);
-      picture |= dynamic_cast<nbui::draw::DEODBitmap*>(e.get()) != nullptr;
+      if (auto* t = dynamic_cast<nbui::draw::DETextInRect*>(e.get())) {
+        asked.push_back(t->text);
+        text = t->Rect();
+      }
+      if (dynamic_cast<nbui::draw::DEODBitmap*>(e.get())) picture = e->Rect();
     }
     nbtest::PressKey(f, answer);
   });
   p.NewName("Theirs");
   EXPECT_TRUE(yesNo);
-  EXPECT_TRUE(picture);
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const plat::SIZE size = nbrt::DpiSize::ToPixels(275, 103);
+  EXPECT_EQ(form.right - form.left, size.cx);
+  EXPECT_EQ(form.bottom - form.top, size.cy);
+  EXPECT_TRUE(same(picture, nbrt::DpiRect::ToPixels(17, 14, 57, 54)));
+  EXPECT_TRUE(same(text, nbrt::DpiRect::ToPixels(70, 21, 255, 57)));
   EXPECT_EQ(asked, std::vector<std::string>{"Rename Mine\r\nto Theirs?"});
   EXPECT_EQ(loe.impl->WL.value, "Mine") << "Esc answers no";
   answer = 'Y';

@@ -21,6 +21,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/WinThread.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/ClickText.h"
 #include "ui/controls/EditDrop.h"

@@ -91,9 +91,10 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     quotes_ = std::make_unique<QVConfigQuotes>(this);
     style_ = std::make_unique<QVConfigStyle>(this);
     alerts_ = std::make_unique<QVConfigAlerts>(this);
-    commandSettings_ = std::make_unique<QVConfigCommandSettings>(this);
+    // The key maps are the root's own: the commands section builds its key tables into them.
     CreateKeyMaps();
     if (const auto& makeCommands = QVConfigCommandsLink::GetFactory()) commands_ = makeCommands(this);
+    commandSettings_ = std::make_unique<QVConfigCommandSettings>(this);
     groups_ = std::make_unique<QVConfigGroups>(this);
     layout_ = std::make_unique<QVConfigLayout>(this);
     windows_ = std::make_unique<QVConfigWindows>(this);

@@ -104,7 +104,7 @@ void AChartStyle::SetOrdersParamFromString(std::string_view text) {
   if (text.find('_') != std::string_view::npos && KindKey(text) == "or")
     ordersParam = std::string(text);
   else
-    ordersParam = DefaultOrdersParam();
+    ordersParam.reset();
 }
 
 bool AChartStyle::ShowsExecutions() const {

@@ -83,8 +83,8 @@ struct AChartStyle {
   std::string GetStudiesString() const;
   // Replaces the studies by the items of the text, skipping items that begin with "or".
   void SetStudiesFromString(std::string_view text);
-  // An "or" parameter text becomes the orders overlay; a text of another kind, or none, the
-  // overlay's defaults (its readers always find an orders parameter).
+  // An "or" parameter text becomes the orders overlay; a text of another kind, or none,
+  // leaves the style without one.
   void SetOrdersParamFromString(std::string_view text);
   // Whether the studies hold the executions overlay ("ex"); switching it on appends one,
   // off removes the first.

@@ -355,8 +355,8 @@ void Account::RepeatCancels() {
     if (order && order->cancelPending && order->activeShares != 0 && (now - order->cancelTime) / 10000 > interval)
       due.push_back(order);
   for (const std::shared_ptr<Order>& order : due) {
-    // The gate of CancelOrder holds new cancel requests back once one is pending; a cancel the
-    // executor never answered goes out again with its own reason.
+    // Mend: the repeat goes out by SendCancel. Through CancelOrder its own gate would hold it
+    // back (a cancel is pending), so a cancel the executor never answered would never repeat.
     ++attempts;
     SendCancel(order);
   }

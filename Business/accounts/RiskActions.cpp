@@ -207,7 +207,9 @@ std::atomic<bool>& PopupAction::Open() { return ConfigRiskMonitor::PopupOpen(); 
 RiskTrigger PopupAction::Trigger(Account* account, const std::shared_ptr<Position>&, RiskSourceOptions) const {
   RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor) return {true, std::make_shared<RiskActionResult>(account)};
-  // The box is shown on the user-interface thread; its closing clears the flag.
+  // Mend: the box is shown on the user-interface thread after the evaluation, never modally
+  // inside it (the evaluation and the actions after it would wait on the trader); its closing
+  // clears the flag, so one box stands while the trigger repeats.
   if (!Open().exchange(true)) {
     if (monitor->Popup())
       monitor->Popup()("Risk Warning: " + warning_);

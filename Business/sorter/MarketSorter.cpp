@@ -251,8 +251,9 @@ void MarketSorterImpl::AddSummaryForSymData(const std::shared_ptr<const SymData>
     const bool fresh = !entry.summary || entry.summary->SourceKindOf() == Summary::kNone;
     SubscribeSummary(entry);
     if (!entry.summary->symData) entry.summary->symData = data;
-    // A subscribed summary goes to every client that wants it at once; a fresh one when its
-    // first data arrives.
+    // Mend: a subscribed summary goes to every client that wants it at once (a fresh one when
+    // its first data arrives). Handed to the first one only, a second scanner window wanting
+    // the symbol would never show it: no first-data message comes again to hand it over.
     if (!fresh)
       for (Client* c : clients_)
         if (c->WantsSymbol(data.get())) c->AddSummary(entry.summary.get());
@@ -286,7 +287,8 @@ void MarketSorterImpl::RemoveClient(Client* client) {
     for (auto& [symbol, entry] : active_) {
       if (!entry.summary || entry.summary->SourceKindOf() == Summary::kNone) continue;
       client->RemoveSummary(entry.summary.get());
-      // The last client's summaries stay subscribed for Stop, which parks them.
+      // The last client leaving parks every summary: they stay subscribed here so that Stop,
+      // which only takes subscribed ones, unsubscribes and parks them all.
       if (!clients_.empty() && !AnyClientWants(entry.symData.get())) UnsubscribeSummary(entry);
     }
   }

@@ -286,7 +286,6 @@ std::string WriteFilterText(const VexscanFilter& f) {
     if (!markets.empty()) markets += '/';
     AppendUtf8(markets, static_cast<char32_t>(code));
   }
-  if (f.markets.empty()) markets = "--EMPTY";
   const std::string fields[] = {std::to_string(f.timeFrame),
                                 std::to_string(f.highLowMode),
                                 has('Q'),

@@ -90,7 +90,8 @@ inline std::set<int32_t> DefaultScannerMarkets() { return DefaultScannerMarkets(
 std::string ScannerMarketName(const nbconfig::QVConfigRights* rights, int32_t code);
 inline std::string ScannerMarketName(int32_t code) { return ScannerMarketName(CurrentScannerRights(), code); }
 
-// The stored text: 24 fields separated by "'". An empty market set is written "--EMPTY".
+// The stored text: 24 fields separated by "'". An empty market set is written as an empty
+// field 24, which reads back as the default markets; "--EMPTY" there reads as no markets.
 // Reading keeps only the markets the rights permit.
 std::string WriteFilterText(const VexscanFilter& f);
 VexscanFilter ReadFilterText(std::string_view text, const nbconfig::QVConfigRights* rights);

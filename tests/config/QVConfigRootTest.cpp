@@ -7,6 +7,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigCommandsLink.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
@@ -20,6 +21,7 @@ using nbconfig::ConfigSend;
 using nbconfig::ConfigValueLong;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigCommandsLink;
 using nbconfig::kCatUser;
 using nbconfig::rgb_color;
 
@@ -44,6 +46,39 @@ TEST(RootConstruction, AnotherAccountsConfigurationHoldsOnlyItsTradingState) {
 
 // Every received row is looked up by its key: each registered setting must be found under its
 // own key, also after the registry grew by a thousand more, and no other key finds one.
+// The current configuration makes its commands section after linking, quotes, style and
+// alerts and before the command settings, the groups, the layout and the windows: a section
+// reads only those made before it.
+TEST(RootConstruction, TheCommandsSectionIsMadeBeforeTheCommandSettings) {
+  const QVConfigCommandsLink::Factory saved = QVConfigCommandsLink::GetFactory();
+  struct Seen {
+    bool called = false, linking = false, quotes = false, alerts = false, keyMaps = false;
+    bool commandSettings = true, groups = true, layout = true, windows = true;
+  } seen;
+  QVConfigCommandsLink::SetFactory([&](QVConfig* root) -> std::unique_ptr<QVConfigCommandsLink> {
+    seen.called = true;
+    seen.linking = root->Linking() != nullptr;
+    seen.quotes = root->Quotes() != nullptr;
+    seen.alerts = root->Alerts() != nullptr;
+    seen.keyMaps = root->KeyMapCount() > 0;
+    seen.commandSettings = root->CommandSettings() != nullptr;
+    seen.groups = root->Groups() != nullptr;
+    seen.layout = root->Layout() != nullptr;
+    seen.windows = root->Windows() != nullptr;
+    return nullptr;
+  });
+  {
+    QVConfig config("trader", true);
+    EXPECT_NE(config.CommandSettings(), nullptr);
+  }
+  QVConfigCommandsLink::SetFactory(saved);
+  ASSERT_TRUE(seen.called);
+  EXPECT_TRUE(seen.linking && seen.quotes && seen.alerts);
+  EXPECT_TRUE(seen.keyMaps) << "the root's key maps are there for its key tables";
+  EXPECT_FALSE(seen.commandSettings);
+  EXPECT_FALSE(seen.groups || seen.layout || seen.windows);
+}
+
 TEST(RootConstruction, EveryRegisteredSettingIsFoundByItsKey) {
   QVConfig config("trader", true);
   ASSERT_GT(config.Registry().size(), 100u);

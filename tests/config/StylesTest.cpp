@@ -30,11 +30,11 @@ namespace {
 using namespace cfgtest;
 
 TEST(StyleText, ChartStyleOrdersExecutionsAndSerial) {
-  // The orders field: an "or" text is kept; one of another kind gives the defaults.
+  // The orders field: an "or" text is kept; one that is no orders parameter leaves none.
   for (const char* orders : {"sma_20", "or", "", "orx_1"}) {
     AChartStyle s;
     s.SetOrdersParamFromString(orders);
-    EXPECT_EQ(s.ordersParam, AChartStyle::DefaultOrdersParam()) << orders;
+    EXPECT_EQ(s.ordersParam, std::nullopt) << orders;
   }
   AChartStyle s;
   s.SetOrdersParamFromString("or_1_2_3_4_2_0_0_0");
@@ -80,10 +80,11 @@ TEST(StyleText, FieldRules) {
   EXPECT_EQ(ColumnedStyle::ToText(ColumnedStyle::Parse("")), ColumnedStyle::ToText(ColumnedStyle()));
   AChartStyle empty = AChartStyle::Parse("");
   EXPECT_TRUE(empty.studies.empty());
-  // A missing orders field keeps the overlay's defaults (its readers expect the orders kind).
-  EXPECT_EQ(empty.ordersParam, AChartStyle::DefaultOrdersParam());
-  EXPECT_EQ(AChartStyle::ToText(empty).substr(AChartStyle::ToText(empty).size() - 6 - AChartStyle::DefaultOrdersParam().size()),
-            "0'" + AChartStyle::DefaultOrdersParam() + "'0'0");
+  // A missing orders field leaves the style without an orders overlay; it writes an empty field.
+  EXPECT_EQ(empty.ordersParam, std::nullopt);
+  const std::string emptyText = AChartStyle::ToText(empty);
+  EXPECT_EQ(emptyText.substr(emptyText.size() - 6), "0''0'0") << emptyText;
+  EXPECT_EQ(AChartStyle::Parse(emptyText).ordersParam, std::nullopt);
 
   OEUIStyle oe = OEUIStyle::Parse("Calibri'8.25p");
   EXPECT_EQ(oe.labelFace, "Calibri");

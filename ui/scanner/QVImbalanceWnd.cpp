@@ -376,7 +376,8 @@ void QVImbalanceWnd::OnOpenListOrderEntry() {
   const auto& open = ImbalanceEnvironment::Instance().openDetached;
   const IWindowManager::Opened opened = open ? open(made, at) : manager.OpenDetachedWindow(made, at);
   OnCommand(kCmdCopySymbols, 0);
-  // The window the frame was made with takes the paste (not whichever child comes first).
+  // Mend: the window the frame was made with takes the paste. A fixed wait and the frame's
+  // first child could hand the symbols to another window, or to none yet made.
   impl->listOrderEntry = opened.window ? opened.window->GetCWnd() : nullptr;
   PostMessage(WM_COMMAND, kCmdPasteIntoListOrderEntry, 0);
 }

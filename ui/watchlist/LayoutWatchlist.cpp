@@ -114,8 +114,7 @@ LayoutWatchlist::LayoutWatchlist() {
                                           {&COL_LAST_TRADE_PRICE, "Last Price", 90},
                                           {&COL_CHANGE, "+/- Stock", 75},
                                           {&COL_PREVIOUS_CLOSE, "Close", 90},
-                                          // Wide enough for its caption in the header font.
-                                          {&COL_CHANGE_PERCENT_CLOSE, "+/-% From Close", 95}});
+                                          {&COL_CHANGE_PERCENT_CLOSE, "+/-% From Close", 75}});
   columnSets["Indexes"] = Set({{&COL_SYMBOL, "Symbol", 60},
                                {&COL_LAST_TRADE_PRICE, "Last", 90},
                                {&COL_CHANGE, "Change", 80},

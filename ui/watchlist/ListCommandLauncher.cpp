@@ -471,8 +471,9 @@ void ListCommandLauncher::OnSymbolData(const std::string& symbol, bool error) {
 void ListCommandLauncher::RefuseIncompleteOrders() {
   for (const Param& p : ready) {
     if (!p->valid) continue;
-    // A close command's order without a position has no size and no price: skipped at
-    // placing, as before. A line the trader wrote is told what it lacks.
+    // Mend: a list line without a size or a limit price is told and left out before the
+    // confirmation, which would otherwise ask about an order ("Buy 0 @ 0.00") that is never
+    // sent. A close command's order without a position has no size: skipped at placing.
     const bool line = p->IsListLine();
     if (p->size == 0 && !line) continue;
     const bool noSize = p->size == 0, noPrice = !p->market && p->price < kPriceTolerance;

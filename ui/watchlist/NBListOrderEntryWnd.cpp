@@ -21,6 +21,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/WinThread.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/ClickText.h"
 #include "ui/controls/EditDrop.h"
@@ -31,7 +32,10 @@
 #include "ui/draw/DEText.h"
 #include "config/ConfigText.h"
 #include "config/ValueText.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/controls/QVMessageBox.h"
+#include "ui/controls/QuestionMarkPic.h"
+#include "ui/controls/YesNoDialog.h"
 #include "ui/controls/QVResources.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigCommandSettings.h"
@@ -109,6 +113,12 @@ using nbui::draw::DEBackground;
 using nbui::draw::DETextInRect;
 using nbui::draw::InterpolateColor;
 using nbui::controls::EditDrop;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeDEODBitmap;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeQuestionMarkPic;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
@@ -118,6 +128,7 @@ using nbui::controls::GetDrawFont;
 using nbui::controls::GetFont;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandLOEMappable;
 using nbbusiness::Application;
@@ -378,8 +389,9 @@ LOEPanelGrid LOEPanelGrid::From(int32_t w, int32_t h, int32_t labelHeight, int32
     g.wideColumn = std::max(g.column, std::min((clientWidth - g.gap) / 4 - g.gap, 2 * g.column));
     return g;
   }
-  // A window narrower than the panel keeps it inside: the gaps narrow first (to a quarter),
-  // then the columns.
+  // Mend: a window narrower than the panel keeps it inside, the gaps narrowing first (to a
+  // quarter), then the columns; at its natural width the panel would put size, time in force
+  // and Go past the right edge of a window of the usual size, out of the trader's reach.
   g.gap = std::max(std::min(g.gap, (clientWidth - 4 * g.column) / 5), std::max<int32_t>(2, g.gap / 4));
   g.wideColumn = 5 * g.gap + 4 * g.column <= clientWidth ? g.column : std::max<int32_t>(1, (clientWidth - 5 * g.gap) / 4);
   return g;
@@ -535,6 +547,9 @@ void NBListOrderEntryWndImpl::OnGo() {
       item = row->item;
       if (SymbolRowData* d = row->GetSymbolData()) data = d->marketData;
     }
+    // Mend: a divider's caption is no order line; handed over, a caption that happens to be
+    // a quoted symbol would be ordered. A line without a symbol has no quote or data, so the
+    // launcher would add nothing for it either.
     if (item.type != 1 || item.symbol.empty()) continue;
     l->AddLine(item.symbol, data, account, item);
   }
@@ -577,8 +592,6 @@ void NBListOrderEntryWndImpl::Reset() {
 
 namespace {
 int32_t DropValue(uint32_t id) { return static_cast<int32_t>(id); }
-
-bool AskYesNo(const std::string& question) { return QVMessageBox(question, 4) == 1; }
 
 std::shared_ptr<EditDrop> Drop(unsigned id, std::function<void(const EditDropImpl::Entry&)> pick, bool upper) {
   return std::make_shared<EditDrop>(id, std::move(pick), 36, EditDropImpl::editable, true, upper, false, nullptr, 63,
@@ -797,9 +810,6 @@ void NBListOrderEntryWndImpl::NewName(const std::string& text) {
     return;
   }
   const std::string old = window->impl->WL.value;
-  std::string question = "Rename " + old + "\r\nto " + text + "?";
-  // Renaming onto another stored list replaces it: the question says so.
-  if (text != old && UIState::Watchlists().count(text)) question += "\r\nThe list " + text + " is replaced.";
   std::weak_ptr<NBListOrderEntryWndImpl*> token = selfToken;
   auto rename = [token, text] {
     auto held = token.lock();
@@ -817,12 +827,39 @@ void NBListOrderEntryWndImpl::NewName(const std::string& text) {
     }
     panel->RebuildChoices();
   };
-  auto& ask = ListCommandHooks::Instance().confirmRename;
-  const bool yes = ask ? ask(question) : AskYesNo(question);
-  if (yes)
+  bool renamed = false;
+  ConfirmRename(old, text, [&renamed, rename] {
+    renamed = true;
     rename();
-  else
-    RebuildChoices();
+  });
+  if (!renamed) RebuildChoices();
+}
+
+namespace {
+constexpr COLORREF kQuestionColour = 0x1000018;
+}  // namespace
+
+void NBListOrderEntryWndImpl::ConfirmRename(const std::string& old, const std::string& name,
+                                            std::function<void()> action) {
+  std::string question = "Rename " + old + "\r\nto " + name + "?";
+  // Mend: renaming onto another stored list replaces that list; the question says so, where
+  // a bare "Rename" would let the trader lose the other list unwarned.
+  if (name != old && UIState::Watchlists().count(name)) question += "\r\nThe list " + name + " is replaced.";
+  bool yes = false;
+  if (auto& ask = ListCommandHooks::Instance().confirmRename) {
+    yes = ask(question);
+  } else {
+    namespace DpiPoints = nbrt::DpiPoints;
+    auto layout = MakeFormBackground(nbrt::DpiSize::ToPixels(275, 103), true, false, false);
+    layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 57, 54));
+    layout->Add(std::make_shared<DETextInRect>(
+        question, nbrt::DpiRect::ToPixels(70, 21, 255, 57),
+        QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionColour), 0));
+    YesNoDialog dialog(layout, plat::AfxGetMainWnd(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
+    yes = dialog.DoModal() == 1;
+  }
+  if (yes) action();
+  action = nullptr;
 }
 
 void NBListOrderEntryWndImpl::ClearUnusedLOELists() {
@@ -862,29 +899,38 @@ void CopyEditedFields(const WatchlistItem& from, WatchlistItem& to, uint32_t fie
   if (fields & kEditSide) to.side = from.side;
 }
 
-// The line edits' common procedure: each selected symbol line changed, the first stored item
-// of its symbol takes the edited fields (its others stay), the list stored whole.
+// The line edits' common procedure: each selected symbol line changed; in a copy of the
+// stored list of the window's name the first item of the line's symbol takes the edited
+// fields (its others stay), written back only when that list is stored, so a window showing
+// another list (a group's symbol, an option chain) never overwrites the stored one.
 template <class Edit>
 void EditSelected(NBListOrderEntryWnd& w, uint32_t fields, Edit edit) {
-  std::vector<WatchlistItem> changed;
+  auto lists = UIState::Watchlists();
+  const auto found = lists.find(w.impl->WL.value);
+  Watchlist entry = found != lists.end() ? found->second : Watchlist();
   for (const auto& [index, row] : w.GetSelectedRows()) {
     auto* line = dynamic_cast<WatchlistRow*>(row.get());
     if (!line || line->item.type != 1) continue;
     WatchlistItem item = line->item;
     edit(item, *line);
     line->item = item;
-    changed.push_back(item);
-  }
-  if (changed.empty()) return;
-  w.OnSelectionChanged();
-  for (const WatchlistItem& item : changed)
-    for (auto& stored : w.impl->shown.items)
+    // The window's own copy of its lines follows, so a rebuild shows the edit.
+    for (auto& shown : w.impl->shown.items)
+      if (shown.type == 1 && shown.symbol == item.symbol) {
+        CopyEditedFields(item, shown, fields);
+        break;
+      }
+    for (auto& stored : entry.items)
       if (stored.type == 1 && stored.symbol == item.symbol) {
         CopyEditedFields(item, stored, fields);
         break;
       }
+  }
+  if (found != lists.end()) found->second = std::move(entry);
   // Order line edits stay local: a burst of key presses does not go to the configuration service.
-  w.StoreShownList(1);
+  UIState::StoreWatchlists(std::move(lists), 1);
+  w.ScheduleSettingsApply();
+  w.OnSelectionChanged();
 }
 
 bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
@@ -896,29 +942,20 @@ bool AlternateKeys(QVConfig* c) {
   return s && c && s->IncrOrgKeyboard.value && c->Settings().OrderEntryPopupStyle.value != 2;
 }
 
-// The size increment of held keys by precedence; 0 or less takes the tier size.
+// The increments' member of held keys by the command settings' own rule: Shift+Ctrl,
+// Shift+Alt and Alt+Ctrl their own, any other with Shift the Shift one (all three held
+// included), else Ctrl, else Alt, else none.
+int32_t Member(int32_t mask) { return QVConfigCommandSettings::FamilyMask(static_cast<uint32_t>(mask)); }
+
+// The size increment of held keys; 0 or less takes the tier size.
 int32_t SizeIncrement(QVConfig* c, int32_t mask, const std::string& symbol) {
-  static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};  // S+C, S+A, S, A+C, C, A, none
-  int32_t chosen = 0;
-  for (int32_t m : kOrder)
-    if ((mask & m) == m && (m != 0 || mask == 0)) {
-      chosen = m;
-      break;
-    }
   QVConfigCommandSettings* s = CommandSettingsOf(c);
-  const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[static_cast<size_t>(chosen)].value) : 0;
+  const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[static_cast<size_t>(Member(mask))].value) : 0;
   return v > 0 ? static_cast<int32_t>(v) : GetTierSize(symbol);
 }
 
 double PriceStep(QVConfig* c, int32_t mask) {
-  static constexpr int32_t kOrder[] = {3, 5, 1, 6, 4, 2, 0};  // S+C, S+A, S, A+C, A, C, none
-  int32_t chosen = 0;
-  for (int32_t m : kOrder)
-    if ((mask & m) == m && (m != 0 || mask == 0)) {
-      chosen = m;
-      break;
-    }
-  const double v = c ? c->PriceIncrement(chosen) : 0.01;
+  const double v = c ? c->PriceIncrement(Member(mask)) : 0.01;
   if (v == 99) return 0;
   if (v == 98) return 0.01;
   return v;
@@ -931,14 +968,7 @@ double PanelStep(QVConfig* c, bool price, bool up, bool alt, bool shift, bool ct
     step = PriceStep(c, mask);
   } else {
     QVConfigCommandSettings* s = CommandSettingsOf(c);
-    static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};
-    int32_t chosen = 0;
-    for (int32_t m : kOrder)
-      if ((mask & m) == m && (m != 0 || mask == 0)) {
-        chosen = m;
-        break;
-      }
-    const double v = s ? static_cast<double>(s->sizeIncr[static_cast<size_t>(chosen)].value) : 0;
+    const double v = s ? static_cast<double>(s->sizeIncr[static_cast<size_t>(Member(mask))].value) : 0;
     step = v > 0 ? v : 100;
   }
   return up ? step : -step;

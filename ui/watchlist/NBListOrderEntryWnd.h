@@ -106,6 +106,8 @@ class NBListOrderEntryWndImpl {
   // A fresh automatically named list; a typed name renames the shown list after a question.
   void NewList();
   void NewName(const std::string& text);
+  // The modal yes/no question of a rename from old to name; the action runs on "Yes".
+  void ConfirmRename(const std::string& old, const std::string& name, std::function<void()> action);
   // Drops the automatically named lists no other window shows.
   void ClearUnusedLOELists();
   // The price base of the selected lines (13: no base).

@@ -62,7 +62,8 @@ std::string WatchlistSymbolTable::ReleaseSymbolEntry(QVWatchlistWndCommon* windo
   const bool wasPermitted = it->second.permitted;
   const size_t before = entries_.size();
   entries_.erase(it);
-  // A waiting symbol whose entry has gone waits no more: it leaves the queue with its entry.
+  // Mend: a waiting symbol whose entry has gone leaves the queue with it, and a stale head is
+  // passed over; returned, it would take the freed place for a symbol no window shows.
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), symbol), waiting_.end());
   const uint32_t max = limit ? limit() : 0;
   if (max == 0 || max >= before || !wasPermitted) return {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "config/QVConfig.h"
@@ -205,9 +206,13 @@ TEST_F(FilterTest, TextsReadBack) {
   EXPECT_NE(text.find("5:1.0\\:2.0\\*4.0\\:*15:0.25\\:0.5"), std::string::npos) << text;
   EXPECT_TRUE(ReadFilterText(text, rights) == f) << text;
 
+  // No markets: an empty last field, read back as the default markets.
   VexscanFilter none(rights);
   none.markets.clear();
-  EXPECT_TRUE(ReadFilterText(WriteFilterText(none), rights).markets.empty());
+  const std::string noneText = WriteFilterText(none);
+  EXPECT_EQ(noneText.back(), '\'') << noneText;
+  EXPECT_EQ(std::count(noneText.begin(), noneText.end(), '\''), 23) << noneText;
+  EXPECT_EQ(ReadFilterText(noneText, rights).markets, VexscanFilter(rights).markets);
 
   // The unescaped form of maps, an open last interval and the markets' older forms.
   const VexscanFilter older = ReadFilterText("-1'0'1''0'0'5.0:0.0'EMPTY'0'1'-1:0.0:5000.0", rights);

@@ -311,6 +311,21 @@ TEST_F(GroupTest, CompactNumbersRenumbersLiveGroupsInOrder) {
   EXPECT_FALSE(manager.impl->CompactNumbers());
 }
 
+// A changed secondary symbol of a slot replaces the stored one, and a slot the group no
+// longer holds leaves the store: the next login brings back what the group showed last.
+TEST_F(GroupTest, TheStoredSecondarySymbolsFollowTheGroupsSymbolChanges) {
+  auto g1 = manager.GetGroup(1);
+  auto& stored = *config.Groups();
+  g1->SetSymbol("IBM", 2, "!IBM/250117C150", nullptr);
+  EXPECT_EQ(stored.GR_OptionSpotSymbols.value.at({1, 2}), "!IBM/250117C150");
+  g1->SetSymbol("IBM", 2, "!IBM/250117P140", nullptr);
+  EXPECT_EQ(stored.GR_OptionSpotSymbols.value.at({1, 2}), "!IBM/250117P140");
+  g1->SetSymbol("MSFT", 3, "!MSFT/250117C400", nullptr);
+  EXPECT_EQ(stored.GR_Symbols.value.at(1), "MSFT");
+  EXPECT_EQ(stored.GR_OptionSpotSymbols.value.count({1, 2}), 0u) << "IBM's slot is not MSFT's";
+  EXPECT_EQ(stored.GR_OptionSpotSymbols.value.at({1, 3}), "!MSFT/250117C400");
+}
+
 TEST_F(GroupTest, SavedLinksAndSymbolsComeBack) {
   auto g1 = manager.GetGroup(1), g2 = manager.GetGroup(2);
   Join(g1, 1, false, 2);

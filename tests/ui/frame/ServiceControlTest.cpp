@@ -20,6 +20,8 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
+#include "config/QVConfigServers.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -214,6 +216,24 @@ TEST_F(ControlTest, WithoutAWindowManagerTheBoundPortStillReachesTheGroupMembers
   GroupMemberWindow::SetControlPort(-1);
   std::error_code ec;
   fs::remove_all(folder.parent_path(), ec);
+}
+
+// After the login the control connection takes host and port from the "Control" settings and
+// runs without TLS and without tracing, whatever their switches hold.
+TEST_F(ControlTest, AfterTheLoginItListensWithoutTlsOrTracingWhateverTheSwitchesHold) {
+  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfigServers::Server* control = nbconfig::ServersOf(&config)->Find("Control");
+  ASSERT_NE(control, nullptr);
+  control->port->Set({}, 0, false);
+  control->ssl->Set({}, true, false);
+  control->trace->value = true;
+  std::shared_ptr<ServiceControl> started = ServiceControl::StartAfterLogin(strand, &config);
+  ASSERT_TRUE(PumpUntil([&] { return host.port > 0; }));
+  EXPECT_FALSE(started->Impl()->traceToLog.load());
+  EXPECT_FALSE(started->IsSecure());
+  EXPECT_EQ(started->CurrentDriver()->GetLocalAddress(), "127.0.0.1");
+  started->Stop();
+  PumpPending();
 }
 
 TEST_F(ControlTest, AnotherConfiguredHostStillListensOnLoopbackOnly) {

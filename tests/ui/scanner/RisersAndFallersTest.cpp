@@ -3,6 +3,7 @@
 // list subscription at a time) and its "Filter" page on the headless page host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
+#include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/grid/GridSettingsPages.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -342,6 +345,22 @@ struct RnFPage : RnFConfigFixture {
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
+
+// The settings book: the base pages "Style" and "Columns" come before the window's "Filter"
+// page, which the dialog opens on.
+TEST_F(RnFPage, TheFilterPageFollowsTheBasePages) {
+  nbui::grid::InstallGridSettingsPages();
+  std::vector<std::string> names;
+  for (const auto& [name, p] : wnd->CreateSettingsForm()) names.push_back(name);
+  nbui::grid::GridSettingsPageMakers::Instance() = {};
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "Filter");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Filter"), 1);
+  const auto filter = std::find(names.begin(), names.end(), "Filter");
+  EXPECT_LT(std::find(names.begin(), names.end(), "Style"), filter);
+  EXPECT_LT(std::find(names.begin(), names.end(), "Columns"), filter);
+  EXPECT_EQ(wnd->GetMainSettingsPage(), "Filter");
+}
 
 TEST_F(RnFPage, ANewWindowsPageAppliesAtOnceAndCancelPutsBackWhatTheWindowHad) {
   QVFormWindowsRnF& p = Open();

@@ -41,6 +41,7 @@
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/PageDocument.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
@@ -59,8 +60,10 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
+#include "ui/controls/YesNoDialog.h"
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "runtime/DpiPoints.h"
 #include "ui/watchlist/LOECommandsPage.h"
@@ -517,6 +520,32 @@ TEST_F(WatchlistWindowTest, ItsSettingsBookListsItsOwnPagesFirstAndOpensOnWatchl
   EXPECT_EQ(names, want);
   EXPECT_EQ(w.GetMainSettingsPage(), "Watchlist");
   nbui::grid::GridSettingsPageMakers::Instance() = {};
+}
+
+// A new standard watchlist's columns, captions and widths in points; "Default" is its copy.
+TEST_F(WatchlistWindowTest, TheStandardWatchlistSetAndItsDefaultCopy) {
+  struct Want {
+    const char* id;
+    const char* caption;
+    double width;
+  };
+  // Column identities by their registered names (without the "COL_" prefix).
+  const Want want[] = {{"SYMBOL", "Symbol", 72},
+                       {"LAST_TRADE_PRICE", "Last Price", 90},
+                       {"CHANGE", "+/- Stock", 75},
+                       {"PREVIOUS_CLOSE", "Close", 90},
+                       {"CHANGE_PERCENT_CLOSE", "+/-% From Close", 75}};
+  LayoutWatchlist kind;
+  for (const char* set : {"Standard Watchlist", "Default"}) {
+    const auto& columns = kind.columnSets.at(set);
+    ASSERT_EQ(columns.size(), std::size(want)) << set;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      EXPECT_EQ(columns[i].GetIdName(), want[i].id) << set << " " << i;
+      EXPECT_EQ(columns[i].caption, want[i].caption) << set << " " << i;
+      EXPECT_EQ(columns[i].width, want[i].width) << set << " " << want[i].caption;
+      EXPECT_EQ(columns[i].sort, 1) << set << " " << want[i].caption;
+    }
+  }
 }
 
 TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {
@@ -1164,6 +1193,46 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   yes = false;
   p.NewName("a");
   EXPECT_EQ(questions.back(), "Rename Mine\r\nto a?\r\nThe list a is replaced.");
+  // Without the hook the program's yes/no form asks, with the question-mark picture.
+  ListCommandHooks::Instance().confirmRename = nullptr;
+  // Sizes in 1/96 inch: the form 275 by 103, the picture (17, 14)-(57, 54), the text
+  // (70, 21)-(255, 57).
+  std::vector<std::string> asked;
+  bool yesNo = false;
+  RECT form{}, picture{}, text{};
+  UINT answer = VK_ESCAPE;
+  nbui::controls::SetFormShownHook([&](nbui::controls::QVForm& f) {
+    yesNo = dynamic_cast<nbui::controls::YesNoDialog*>(&f) != nullptr;
+    if (f.Layout()->background) form = f.Layout()->background->Rect();
+    for (const auto& e : f.Layout()->elements) {
+      if (auto* t = dynamic_cast<nbui::draw::DETextInRect*>(e.get())) {
+        asked.push_back(t->text);
+        text = t->Rect();
+      }
+      if (dynamic_cast<nbui::draw::DEODBitmap*>(e.get())) picture = e->Rect();
+    }
+    nbtest::PressKey(f, answer);
+  });
+  p.NewName("Theirs");
+  EXPECT_TRUE(yesNo);
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const plat::SIZE size = nbrt::DpiSize::ToPixels(275, 103);
+  EXPECT_EQ(form.right - form.left, size.cx);
+  EXPECT_EQ(form.bottom - form.top, size.cy);
+  EXPECT_TRUE(same(picture, nbrt::DpiRect::ToPixels(17, 14, 57, 54)));
+  EXPECT_TRUE(same(text, nbrt::DpiRect::ToPixels(70, 21, 255, 57)));
+  EXPECT_EQ(asked, std::vector<std::string>{"Rename Mine\r\nto Theirs?"});
+  EXPECT_EQ(loe.impl->WL.value, "Mine") << "Esc answers no";
+  answer = 'Y';
+  p.NewName("Theirs");
+  Advance(60);
+  EXPECT_EQ(loe.impl->WL.value, "Theirs");
+  p.NewName("Mine");
+  Advance(60);
+  EXPECT_EQ(loe.impl->WL.value, "Mine");
+  nbui::controls::SetFormShownHook(nullptr);
 
   // New lists: the base name, then numbered; closing drops automatic lists nobody shows.
   p.OnChoice("New List", NBListOrderEntryWndImpl::kIdBase);
@@ -1194,6 +1263,7 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   cs.priceIncr[2].Set(99, true);  // Ctrl: no step
   cs.sizeIncr[0].Set(0u, true);   // none: the tier size
   cs.sizeIncr[1].Set(100u, true);
+  cs.sizeIncr[3].Set(400u, true);  // Shift+Ctrl; its price step stays 1/64 (0.02)
   for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
   Watchlist list("K");
   WatchlistItem based("MSFT", 1);
@@ -1217,10 +1287,14 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   } steps[] = {
       {"Right", VK_RIGHT, false, false, false, true, 0.06, 0.015, 50, 1, 0},
       {"Shift+Left", VK_LEFT, false, true, false, true, -0.04, 0, 50, 1, 0},
+      {"Shift+Ctrl+Alt+Right: Shift's step", VK_RIGHT, true, true, true, true, 0.06, 0.10, 50, 1, 0},
+      {"Shift+Ctrl+Alt+Left", VK_LEFT, true, true, true, true, -0.04, 0, 50, 1, 0},
       {"Ctrl+Right (99: none)", VK_RIGHT, false, false, true, true, -0.04, 0, 50, 1, 0},
       {"Shift+period", VK_OEM_PERIOD, false, true, false, true, -0.04, 0, 150, 1, 0},
       {"Shift+comma", VK_OEM_COMMA, false, true, false, true, -0.04, 0, 50, 1, 0},
       {"Shift+comma at 50", VK_OEM_COMMA, false, true, false, true, -0.04, 0, 0, 1, 0},
+      {"Shift+Ctrl+Alt+period: Shift's step", VK_OEM_PERIOD, true, true, true, true, -0.04, 0, 100, 1, 0},
+      {"Shift+Ctrl+Alt+comma", VK_OEM_COMMA, true, true, true, true, -0.04, 0, 0, 1, 0},
       {"Ctrl+Up", VK_UP, false, false, true, true, -0.04, 0, 0, 0, 0},
       {"Ctrl+Up wraps", VK_UP, false, false, true, true, -0.04, 0, 0, 12, 0},
       {"Ctrl+Down wraps back", VK_DOWN, false, false, true, true, -0.04, 0, 0, 0, 0},
@@ -1334,6 +1408,31 @@ TEST_F(WatchlistWindowTest, OrderLineEditsStayLocalWhileAddedSymbolsAreSent) {
   EXPECT_EQ(pendingText(), before) << "nothing was offered to the service for them";
   Paste(loe, "KO\n");
   EXPECT_NE(pendingText(), before) << "an added symbol is offered";
+}
+
+// An edit writes into the stored list of the window's name, and only when that list is
+// stored: a window showing its group's symbol edits that line while the stored list keeps its
+// other lines, and a name without a stored list gets none.
+TEST_F(WatchlistWindowTest, LineEditsWriteOnlyIntoTheStoredListOfTheWindowsName) {
+  Store({List("L", {"IBM", "MSFT"})});
+  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", {});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:L,LISTMODE:2");
+  ASSERT_EQ(Lines(loe), std::vector<std::string>{"IBM"});
+  Select(loe, {"IBM"});
+  loe.SetSelectedSize(300);
+  Advance(60);
+  const auto& stored = UIState::Watchlists().at("L").items;
+  ASSERT_EQ(stored.size(), 2u) << "the stored list keeps MSFT";
+  EXPECT_EQ(stored[0].size, 300);
+  EXPECT_EQ(stored[1].symbol, "MSFT");
+
+  NBListOrderEntryWnd& unstored = OpenListOrderEntry("V1:WL:Z,LISTMODE:2");
+  ASSERT_EQ(Lines(unstored), std::vector<std::string>{"IBM"});
+  Select(unstored, {"IBM"});
+  unstored.SetSelectedSize(500);
+  Advance(60);
+  EXPECT_EQ(UIState::Watchlists().count("Z"), 0u);
+  EXPECT_EQ(UIState::Watchlists().at("L").items[0].size, 300);
 }
 
 // An edit of a line writes only the fields it changes to the first stored item of the line's

@@ -3,6 +3,7 @@
 #include "config/ConfigText.h"
 #include "config/ConfigValue.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/Value.h"
 
 namespace nbui::frame {
@@ -16,10 +17,10 @@ IncrementSource& IncrementSource::Instance() {
   return source;
 }
 
+// The command settings name the members and the rule that picks one (the keys of every
+// window step by it); all three held take the Shift member.
 int IncrementCombination(bool alt, bool shift, bool ctrl) {
-  if (shift) return ctrl ? 3 : alt ? 5 : 1;
-  if (alt && ctrl) return 6;
-  return ctrl ? 2 : alt ? 4 : 0;
+  return nbconfig::QVConfigCommandSettings::FamilyMask((shift ? 1u : 0u) | (ctrl ? 2u : 0u) | (alt ? 4u : 0u));
 }
 
 namespace {

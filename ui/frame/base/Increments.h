@@ -17,8 +17,9 @@ struct IncrementSource {
   static IncrementSource& Instance();
 };
 
-// Combination of the keys: with Shift, Shift+Ctrl, else Shift+Alt, else Shift; without,
-// Alt+Ctrl, else Ctrl, else Alt, else none (numbers of IncrementSource::priceIncrement).
+// Combination of the keys (numbers of IncrementSource::priceIncrement): Shift+Ctrl,
+// Shift+Alt and Alt+Ctrl their own; any other with Shift, Shift (all three held included);
+// else Ctrl, else Alt, else none.
 int IncrementCombination(bool alt, bool shift, bool ctrl);
 // The size step; a setting of 0 or below counts as 100.
 double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl);

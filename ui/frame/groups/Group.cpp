@@ -213,6 +213,9 @@ void Group::SetSymbol(std::string_view symbolView, int64_t index, std::string_vi
       auto symbols = groups.GR_Symbols.value;
       auto spots = groups.GR_OptionSpotSymbols.value;
       symbols[d.number] = remember ? d.symbol : std::string();
+      // Mend: the group's stored secondary symbols are replaced by its current ones. Only
+      // adding them under keys not yet present would keep the first symbol ever stored for a
+      // slot, and a later login would bring back another stock's secondary symbols.
       for (auto it = spots.begin(); it != spots.end();)
         it = it->first.first == d.number ? spots.erase(it) : std::next(it);
       if (remember)

@@ -164,23 +164,25 @@ std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand
   auto service = Service::Make<ServiceControl>(std::move(strand));
   std::string host;
   uint16_t port = 0;
-  bool trace = false;
+  // Host and port only: the control connection never runs with TLS or tracing, whatever
+  // "SRV_SSL_Control" and "SRV_Trace_Control" hold.
   if (config)
     if (QVConfigServers::Server* server = ServersOf(config)->Find("Control")) {
       if (server->ip) host = server->ip->GetCurrent();
       if (server->port) port = server->port->GetCurrent();
-      if (server->trace) trace = server->trace->value;
     }
   GroupManager::Instance().SetControlService(service);
-  service->ConfigureListener(host, port, trace);
+  service->ConfigureListener(host, port);
   service->Start();
   return service;
 }
 
-void ServiceControl::ConfigureListener(const std::string& host, uint16_t port, bool trace) {
+void ServiceControl::ConfigureListener(const std::string& host, uint16_t port) {
+  // Mend: other programs on this machine reach the control port; listening on any other
+  // address would open it to the network, so a configured host is logged and ignored.
   if (!host.empty() && host != "127.0.0.1" && host != "localhost" && host != "::1")
     nbnet::NetLog("Control", "Listening on 127.0.0.1 only; configured host ignored: " + host, false);
-  Configure("127.0.0.1", port, false, trace);
+  Configure("127.0.0.1", port, false, false);
 }
 
 void ServiceControl::SetPortPublisher(Observer* uiObserver, std::function<void(int)> publish) {

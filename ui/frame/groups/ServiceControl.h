@@ -80,8 +80,9 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   // After the login: a service on the strand, configured from the "Control" server settings,
   // handed to the group manager and started.
   static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, nbconfig::QVConfig* config);
-  // Listens on loopback only: another configured host is logged and ignored.
-  void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
+  // Listens on loopback only, without TLS or tracing: another configured host is logged and
+  // ignored.
+  void ConfigureListener(const std::string& host, uint16_t port);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),
   // to publish (the main frame's host unless set).
   void SetPortPublisher(nbrt::Observer* uiObserver, std::function<void(int)> publish);

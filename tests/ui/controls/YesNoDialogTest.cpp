@@ -21,6 +21,7 @@
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/DEODBitmap.h"
 #include "ui/draw/UIStyle.h"
 
 using plat::AfxMessageBox;
@@ -313,6 +314,13 @@ TEST_F(FormTest, PageModeQuestionAsksAboutTheOtherSetAndRemembersOnlyOnYesWithTh
     std::string shownCheck;
     SetFormShownHook([&](QVForm& f) {
       auto& form = dynamic_cast<PageModeYesNoDlg&>(f);
+      // The confirmation's question mark fills (17, 14)-(57, 54) in 1/96 inch.
+      for (const auto& e : f.Layout()->elements)
+        if (dynamic_cast<nbui::draw::DEODBitmap*>(e.get())) {
+          const RECT r = e->Rect(), want = nbrt::DpiRect::ToPixels(17, 14, 57, 54);
+          EXPECT_TRUE(r.left == want.left && r.top == want.top && r.right == want.right && r.bottom == want.bottom)
+              << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+        }
       ASSERT_NE(form.checkBox, nullptr);
       EXPECT_TRUE(form.checkBox->checked);
       EXPECT_TRUE(form.checkBox->noFocusFrame);

@@ -311,6 +311,36 @@ TEST_F(HistChartServiceTest, ErrorsAndFaultsAreAnsweredOrDropTheConnection) {
   EXPECT_EQ(log_.Count("Dropping connection: AC lengths beyond the limits"), 1u);
 }
 
+// A compressed block that stops halfway once held its chart, and every reply behind it, for
+// ever without a line: after the part time-out from its start the request is answered as
+// not finished, the line says so and the connection is dropped; the next one serves the next
+// request.
+TEST_F(HistChartServiceTest, ABlockThatNeverEndsIsAnsweredAndTheConnectionDropped) {
+  std::atomic<int64_t> now{1'000'000'000};
+  service_->Details().steadyNow = [&] { return now.load(); };
+  Connect();
+  const int lost = all_->Count(InternalMessages::kConnectionLost);
+  sim_.InjectFault(HistChartServer::Fault::kEndlessBlock);
+  Request("ABC", 'D', 30, 9);
+  ASSERT_TRUE(PumpUntil([&] { return service_->Details().UnfinishedFrameSince() != 0; }));
+  now += ServiceHistChartDetails::kPartTimeout;
+  service_->Details().ExpireStalledReplies();
+  PumpPending();
+  EXPECT_EQ(Error(9), nullptr) << "not before the time-out";
+  now += 1;
+  service_->Details().ExpireStalledReplies();
+  ASSERT_TRUE(PumpUntil([&] { return Error(9) != nullptr; }));
+  EXPECT_EQ(Error(9)->text, "Reply not finished");
+  EXPECT_EQ(log_.Count("Dropping connection: a frame of request 9 did not end within 60 seconds"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return all_->Count(InternalMessages::kConnectionLost) == lost + 1; }));
+  EXPECT_EQ(service_->Details().UnfinishedFrameSince(), 0);
+  EXPECT_EQ(service_->Details().PendingCount(), 0u);
+  Reconnect();
+  Request("ABC", 'D', 10, 10);
+  EXPECT_EQ(Elements(*WaitChart(10)), Expected(sim_.BarsFor("ABC", 'D', 10)));
+  EXPECT_EQ(Chart(9), nullptr);
+}
+
 // ---- framing on crafted bytes ----------------------------------------------------------------
 
 class ChartCodecTest : public HistChartServiceTest {

@@ -244,6 +244,11 @@ void ServiceHistChartDetails::ExpireStalledReplies() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const int64_t now = steadyNow();
+    if (unaskedUnsaid_ > 0 && now - unaskedLineAt_ >= kUnaskedLinePeriod) {
+      nbnet::NetLog(kParseCategory, std::to_string(unaskedUnsaid_) + " more replies to requests which are not pending dropped");
+      unaskedUnsaid_ = 0;
+      unaskedLineAt_ = now;
+    }
     // Mend: a block whose announced bytes never all come once held its chart, and every
     // reply behind it, for ever without a word.
     if (unfinishedSince_ != 0 && now - unfinishedSince_ > kPartTimeout) {
@@ -277,8 +282,18 @@ void ServiceHistChartDetails::ExpireStalledReplies() {
 ServiceHistChartDetails::Pending* ServiceHistChartDetails::PendingFor(int32_t requestId, const char* tag) {
   auto it = pending_.find(requestId);
   if (it != pending_.end()) return &it->second;
+  // Mend: a server sending parts nobody asked for once wrote one line each (20,000 lines);
+  // one line a second at most, with the count of those left unsaid since the last.
+  const int64_t now = steadyNow();
+  if (unaskedLineAt_ != 0 && now - unaskedLineAt_ < kUnaskedLinePeriod) {
+    ++unaskedUnsaid_;
+    return nullptr;
+  }
   nbnet::NetLog(kParseCategory, std::string(tag) + " reply to request " + std::to_string(requestId) +
-                                    ", which is not pending, dropped");
+                                    ", which is not pending, dropped" +
+                                    (unaskedUnsaid_ ? " (and " + std::to_string(unaskedUnsaid_) + " more before it)" : ""));
+  unaskedLineAt_ = now;
+  unaskedUnsaid_ = 0;
   return nullptr;
 }
 

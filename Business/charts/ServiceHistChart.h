@@ -57,6 +57,9 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   // A reply whose next part does not come within this is answered as an error (100-ns ticks).
   static constexpr int64_t kPartTimeout = 60 * plat::kTicksPerSecond;
   static constexpr int64_t kStallCheckPeriod = 5 * plat::kTicksPerSecond;
+  // Replies to no pending request are logged once in this at most; the stall check says how
+  // many more were dropped.
+  static constexpr int64_t kUnaskedLinePeriod = plat::kTicksPerSecond;
 
   explicit ServiceHistChartDetails(ServiceHistChart* service);
   ~ServiceHistChartDetails() override;
@@ -122,6 +125,8 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   std::unique_ptr<nbrt::MTRecurring> stallCheck_;
   int64_t unfinishedSince_ = 0;  // under the lock
   int32_t unfinishedId_ = -1;
+  int64_t unaskedLineAt_ = 0;  // under the lock
+  uint64_t unaskedUnsaid_ = 0;
 };
 
 class ServiceHistChart final : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceHistChart> {

@@ -581,7 +581,11 @@ TEST_F(HostileChartServerTest, PartsPastTheRequestsCountAreAnsweredAsAnError) {
   EXPECT_EQ(Chart(7), nullptr);
   EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
   EXPECT_EQ(service_->Details().PendingCount(), 0u);
-  EXPECT_EQ(log_.Count("reply to request 7, which is not pending, dropped"), 5u);
+  // One line a second at most; the stall check tells the rest.
+  EXPECT_EQ(log_.Count("reply to request 7, which is not pending, dropped"), 1u);
+  now_ += ServiceHistChartDetails::kUnaskedLinePeriod;
+  service_->Details().ExpireStalledReplies();
+  EXPECT_EQ(log_.Count("4 more replies to requests which are not pending dropped"), 1u);
 }
 
 // One unfinished part for each of thousands of requests nobody made once kept gigabytes: they
@@ -596,7 +600,22 @@ TEST_F(HostileChartServerTest, PartsForRequestsNobodyMadeAreDropped) {
   EXPECT_EQ(chart->bars.size(), 14u);
   EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
   EXPECT_EQ(all_->Count(kRspHistChart), 1);
-  EXPECT_EQ(log_.Count("which is not pending, dropped"), 2000u);
+  // 2,000 parts nobody asked for: one line, then the count, not a line each.
+  EXPECT_EQ(log_.Count("which is not pending, dropped"), 1u);
+  now_ += ServiceHistChartDetails::kUnaskedLinePeriod - 1;
+  service_->Details().ExpireStalledReplies();
+  EXPECT_EQ(log_.Count("more replies to requests which are not pending dropped"), 0u);
+  now_ += 1;
+  service_->Details().ExpireStalledReplies();
+  EXPECT_EQ(log_.Count("1999 more replies to requests which are not pending dropped"), 1u);
+  // A second later the next one has its own line again, with the count before it.
+  ASSERT_TRUE(peer_.Send(Part(4000, 2, DaysFromCivil(2024, 1, 2), 3)));
+  Marker("after the late part");
+  now_ += ServiceHistChartDetails::kUnaskedLinePeriod;
+  ASSERT_TRUE(peer_.Send(Part(4001, 2, DaysFromCivil(2024, 1, 2), 3) + Part(4002, 2, DaysFromCivil(2024, 1, 2), 3)));
+  Marker("after two more");
+  EXPECT_EQ(log_.Count("AC reply to request 4001, which is not pending, dropped"), 1u);
+  EXPECT_EQ(log_.Count("request 4002"), 0u);
 }
 
 // A reply whose parts stop coming is answered as an error after the part time-out, so that

@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <future>
+#include <mutex>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,9 +45,47 @@ void EasternDate(int64_t utcTicks, int64_t& y, unsigned& m, unsigned& d, int64_t
 
 int64_t FileTimeTicks(const std::filesystem::path& p, bool& ok) {
   struct stat st;
-  ok = ::stat(p.c_str(), &st) == 0;
+  ok = ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (!ok) return 0;
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 10'000'000 + st.st_mtim.tv_nsec / 100;
+}
+
+// What a log could not keep, for the next log that opens (and stderr at once).
+std::mutex& NoticeMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::string>& PendingNotices() {
+  static std::vector<std::string> notices;
+  return notices;
+}
+constexpr size_t kMostPendingNotices = 16;
+constexpr const char* kNoticeCategory = "Log File";
+
+void SayNotice(const std::string& text, bool keepForNext) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (!keepForNext) return;
+  std::lock_guard<std::mutex> lock(NoticeMutex());
+  if (PendingNotices().size() < kMostPendingNotices) PendingNotices().push_back(text);
+}
+
+std::vector<std::string> TakeNotices() {
+  std::lock_guard<std::mutex> lock(NoticeMutex());
+  return std::exchange(PendingNotices(), {});
+}
+
+// Opens a log that is a regular file (created 0600 when missing); -1 otherwise, errno set.
+int OpenRegularLog(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  return fd;
 }
 
 }  // namespace
@@ -63,8 +105,14 @@ std::string LogFile::FormatLine(int64_t utcTicks, const std::string& category, c
 bool IsDayMarkerLine(std::string_view line) { return line.find(kDayMarker) != std::string_view::npos; }
 
 bool CompactLogFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // A link or a FIFO in the log's place is not followed nor read.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   std::string content;
   char buffer[65536];
   for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<size_t>(n));
@@ -176,9 +224,36 @@ void LogFileImpl::Open() {
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ >= 0) ::fchmod(fd_, 0600);  // logs hold configuration rows: the user's alone
-  if (newDay && fd_ >= 0) Write(std::string(kDayMarker) + kLineEnd);
+  // Mend: a log that was a link (or no regular file) left the session without that log and
+  // without a word. It is set aside and a new log is opened in its place; what cannot be
+  // kept is said on stderr and in the next log that opens.
+  std::string notice;
+  struct stat st;
+  if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const std::string what = S_ISLNK(st.st_mode) ? "a link" : "not a regular file";
+    std::filesystem::path aside = path_;
+    aside += ".not-a-log";
+    if (::rename(path_.c_str(), aside.c_str()) == 0)
+      notice = "The log file " + path_.string() + " was " + what + "; kept as " + aside.string() + ", a new log opened";
+    else
+      notice = "The log file " + path_.string() + " is " + what + " and could not be set aside (" +
+               std::strerror(errno) + ")";
+  }
+  fd_ = OpenRegularLog(path_);
+  if (fd_ < 0) {
+    const std::string why = std::strerror(errno);
+    SayNotice((notice.empty() ? "The log file " + path_.string() + " could not be opened (" + why + ")" : notice) +
+                  ": this session keeps no " + name_ + " log",
+              true);
+    return;
+  }
+  ::fchmod(fd_, 0600);  // logs hold configuration rows: the user's alone
+  if (newDay) Write(std::string(kDayMarker) + kLineEnd);
+  if (!notice.empty()) {
+    SayNotice(notice, false);
+    WriteLine(plat::UtcNowTicks(), kNoticeCategory, notice);
+  }
+  for (const std::string& earlier : TakeNotices()) WriteLine(plat::UtcNowTicks(), kNoticeCategory, earlier);
 }
 
 void LogFileImpl::WriteLine(int64_t utcTicks, const std::string& category, const std::string& text) {

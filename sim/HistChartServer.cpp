@@ -229,15 +229,24 @@ std::string HistChartServer::Answer(const std::vector<std::string>& f, Fault fau
     part = partBars_;
   }
   std::string out = fault == Fault::kUnknownTag ? "ZZ" + tag + "|not a chart frame|@" : std::string();
-  const bool compress = bars.size() > from || fault == Fault::kBadChecksum || fault == Fault::kCutPart;
+  const bool compress =
+      bars.size() > from || fault == Fault::kBadChecksum || fault == Fault::kCutPart || fault == Fault::kEndlessBlock;
   if (!compress) return out + Payload(id, symbol, symbol, bars, 0, bars.size());
   if (fault == Fault::kCutPart) part = std::max<size_t>(1, (bars.size() + 1) / 2);
   const size_t parts = std::max<size_t>(1, (bars.size() + part - 1) / part);
   for (size_t k = 0; k < parts; ++k) {
     const size_t a = k * part, b = std::min(bars.size(), a + part);
     const int32_t left = static_cast<int32_t>(parts - k);
-    out += CompressedFrame(id, left, symbol, Payload(id, std::to_string(left), symbol, bars, a, b),
-                           fault == Fault::kBadChecksum && k == 0 ? 1 : 0);
+    std::string frame = CompressedFrame(id, left, symbol, Payload(id, std::to_string(left), symbol, bars, a, b),
+                                        fault == Fault::kBadChecksum && k == 0 ? 1 : 0);
+    if (fault == Fault::kEndlessBlock) {  // the header and half the block; the rest never comes
+      size_t header = 0;
+      for (int bar = 0; bar < 6 && header != std::string::npos; ++bar) header = frame.find('|', header + 1);
+      frame.resize(header + (frame.size() - header) / 2);
+      out += frame;
+      break;
+    }
+    out += frame;
     if (fault == Fault::kCutPart && parts > 1) {
       cut = true;
       break;

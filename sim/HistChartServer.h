@@ -7,7 +7,8 @@
 // "AR" frame, or as "AC" frames in several zlib-compressed parts, and "AE" for unknown
 // symbols. Every '@'-framed request goes into the log tests query. Faults on command for the
 // next reply: a bad checksum, every byte written on its own, the first of two parts and then
-// a disconnect, lengths beyond any buffer, and an unknown tag first.
+// a disconnect, lengths beyond any buffer, an unknown tag first, and a compressed block
+// that stops halfway with the connection left open.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,7 +24,7 @@ class LiveMarket;
 
 class HistChartServer : public LineSessions {
  public:
-  enum class Fault { kNone, kBadChecksum, kEveryByte, kCutPart, kOversized, kUnknownTag };
+  enum class Fault { kNone, kBadChecksum, kEveryByte, kCutPart, kOversized, kUnknownTag, kEndlessBlock };
   struct Bar {
     int64_t day = 0;  // Eastern date, days since 1970
     int32_t minute = 0;  // minutes after midnight; 10000 or more: a date-only bar

@@ -114,7 +114,16 @@ std::string FormatAlertCsvLine(const AlertEntry& e) {
     w.Append("").Append("").Append("");
   else
     w.Append(static_cast<int32_t>(p.expiryYear)).Append(static_cast<int32_t>(p.expiryMonth)).Append(static_cast<int32_t>(p.expiryDay));
-  w.Append(p.colorIndex == 1 ? "Pink" : "Yellow").Append(p.showMessage ? "Yes" : "No").Append(p.note);
+  w.Append(p.colorIndex == 1 ? "Pink" : "Yellow").Append(p.showMessage ? "Yes" : "No").Append("");
+  // Mend: a note that began with a quote opened a quoted field on reading, and the next
+  // alert whose note held a quote closed it: two alerts came back as one. A leading quote
+  // is written escaped; the reader gives it back as it was.
+  std::string_view note = p.note;
+  if (!note.empty() && note.front() == '"') {
+    cfgtext::WriteEscaped(out, note.substr(0, 1), {U'"'});
+    note.remove_prefix(1);
+  }
+  cfgtext::WriteEscaped(out, note, {U',', U'|', U'@', U'\r', U'\n'});
   w.Append(p.playSound ? "Yes" : "No");
   w.Append(p.priceSource == 2 ? "Ask" : p.priceSource == 1 ? "Bid" : "Last");
   w.Append(p.soundIndex);

@@ -221,11 +221,49 @@ size_t ServiceHistChartDetails::PendingCount() const {
   return pending_.size();
 }
 
+int64_t ServiceHistChartDetails::UnfinishedFrameSince() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unfinishedSince_;
+}
+
+void ServiceHistChartDetails::MarkUnfinished(int32_t requestId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (unfinishedSince_ == 0) unfinishedSince_ = steadyNow();
+  if (requestId >= 0) unfinishedId_ = requestId;
+}
+
+void ServiceHistChartDetails::MarkTaken() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unfinishedSince_ = 0;
+  unfinishedId_ = -1;
+}
+
 void ServiceHistChartDetails::ExpireStalledReplies() {
   std::vector<NBPtr::buffer_ptr> answers;
+  bool drop = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const int64_t now = steadyNow();
+    if (unaskedUnsaid_ > 0 && now - unaskedLineAt_ >= kUnaskedLinePeriod) {
+      nbnet::NetLog(kParseCategory, std::to_string(unaskedUnsaid_) + " more replies to requests which are not pending dropped");
+      unaskedUnsaid_ = 0;
+      unaskedLineAt_ = now;
+    }
+    // Mend: a block whose announced bytes never all come once held its chart, and every
+    // reply behind it, for ever without a word.
+    if (unfinishedSince_ != 0 && now - unfinishedSince_ > kPartTimeout) {
+      const int32_t id = unfinishedId_;
+      unfinishedSince_ = 0;
+      unfinishedId_ = -1;
+      drop = true;
+      nbnet::NetLog("HistChart", "Dropping connection: a frame" +
+                                     (id >= 0 ? " of request " + std::to_string(id) : std::string()) +
+                                     " did not end within " + std::to_string(kPartTimeout / plat::kTicksPerSecond) +
+                                     " seconds");
+      if (id >= 0 && pending_.count(id))
+        if (NBPtr::buffer_ptr p = ErrorReply(id, "Reply not finished", "AC" + std::to_string(id) + "|reply not finished|@"))
+          answers.push_back(std::move(p));
+    }
     std::vector<int32_t> stalled;
     for (const auto& [id, p] : pending_)
       if (p.lastPart != 0 && now - p.lastPart > kPartTimeout) stalled.push_back(id);
@@ -236,13 +274,26 @@ void ServiceHistChartDetails::ExpireStalledReplies() {
     }
   }
   for (NBPtr::buffer_ptr& p : answers) chartService_->NotifyMessage(p);
+  // Dropped as a malformed frame is; the cache sends its other requests again after the
+  // next login.
+  if (drop) chartService_->Disconnect();
 }
 
 ServiceHistChartDetails::Pending* ServiceHistChartDetails::PendingFor(int32_t requestId, const char* tag) {
   auto it = pending_.find(requestId);
   if (it != pending_.end()) return &it->second;
+  // Mend: a server sending parts nobody asked for once wrote one line each (20,000 lines);
+  // one line a second at most, with the count of those left unsaid since the last.
+  const int64_t now = steadyNow();
+  if (unaskedLineAt_ != 0 && now - unaskedLineAt_ < kUnaskedLinePeriod) {
+    ++unaskedUnsaid_;
+    return nullptr;
+  }
   nbnet::NetLog(kParseCategory, std::string(tag) + " reply to request " + std::to_string(requestId) +
-                                    ", which is not pending, dropped");
+                                    ", which is not pending, dropped" +
+                                    (unaskedUnsaid_ ? " (and " + std::to_string(unaskedUnsaid_) + " more before it)" : ""));
+  unaskedLineAt_ = now;
+  unaskedUnsaid_ = 0;
   return nullptr;
 }
 
@@ -265,6 +316,8 @@ void ServiceHistChartDetails::OnDisconnecting() {
   std::lock_guard<std::mutex> lock(mutex_);
   assembly_.clear();
   pending_.clear();
+  unfinishedSince_ = 0;
+  unfinishedId_ = -1;
 }
 
 bool ServiceHistChartDetails::WriteFrame(const Message* message, std::string& out) {
@@ -389,7 +442,14 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
   // A compressed frame's lengths are judged as soon as its header is in.
   if (end - begin >= 2 && begin[0] == 'A' && begin[1] == 'C') return ExtractCompressed(begin, end);
   const char* at = static_cast<const char*>(std::memchr(begin, '@', static_cast<size_t>(end - begin)));
-  if (!at) return r;
+  if (!at) {
+    if (begin == end)
+      MarkTaken();
+    else
+      MarkUnfinished(-1);
+    return r;
+  }
+  MarkTaken();
   if (at - begin < 2) {  // no tag before the terminator
     r.used = static_cast<size_t>(at - begin) + 1;
     return r;
@@ -490,7 +550,10 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
     if (*headerEnd == '|') ++bars;
     if (*headerEnd == '@') terminated = true;
   }
-  if (bars < 6 && !terminated) return r;
+  if (bars < 6 && !terminated) {
+    MarkUnfinished(-1);
+    return r;
+  }
   MsgRspHistChart reply;
   const char* data = nullptr;
   int64_t uncompressed = 0, compressed = 0;
@@ -519,6 +582,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
     // Without trustworthy lengths the frame's end cannot be found.
     LogParseError(e.what(), begin, end);
     nbnet::NetLog("HistChart", "Dropping connection: unreadable AC header");
+    MarkTaken();
     r.used = nbnet::kMalformedFrame;
     return r;
   }
@@ -526,13 +590,20 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
   if (uncompressed > kMaxUncompressed || header + static_cast<uint64_t>(compressed) + 2 > kReceiveBufferSize) {
     nbnet::NetLog("HistChart", "Dropping connection: AC lengths beyond the limits (" + std::to_string(uncompressed) +
                                    ", " + std::to_string(compressed) + ")");
+    MarkTaken();
     r.used = nbnet::kMalformedFrame;
     return r;
   }
-  if (end - data < compressed + 2) return r;  // the block has not all arrived
-  const char* after = data + compressed;
-  const char* at = static_cast<const char*>(std::memchr(after, '@', static_cast<size_t>(end - after)));
-  if (!at) return r;
+  const char* at = nullptr;
+  if (end - data >= compressed + 2) {
+    const char* after = data + compressed;
+    at = static_cast<const char*>(std::memchr(after, '@', static_cast<size_t>(end - after)));
+  }
+  if (!at) {  // the block has not all arrived
+    MarkUnfinished(reply.requestId);
+    return r;
+  }
+  MarkTaken();
   r.used = static_cast<size_t>(at - begin) + 1;
 
   std::lock_guard<std::mutex> lock(mutex_);

@@ -57,6 +57,9 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   // A reply whose next part does not come within this is answered as an error (100-ns ticks).
   static constexpr int64_t kPartTimeout = 60 * plat::kTicksPerSecond;
   static constexpr int64_t kStallCheckPeriod = 5 * plat::kTicksPerSecond;
+  // Replies to no pending request are logged once in this at most; the stall check says how
+  // many more were dropped.
+  static constexpr int64_t kUnaskedLinePeriod = plat::kTicksPerSecond;
 
   explicit ServiceHistChartDetails(ServiceHistChart* service);
   ~ServiceHistChartDetails() override;
@@ -84,8 +87,12 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   size_t AssemblyCount() const;
   size_t PendingCount() const;
   // Answers every reply whose last part came more than kPartTimeout ago with the error
-  // reply, to the observers; the service's strand runs it every kStallCheckPeriod.
+  // reply, to the observers; the service's strand runs it every kStallCheckPeriod. A frame
+  // begun more than kPartTimeout ago and still not all in holds every reply behind it: its
+  // request is answered so and the connection is dropped.
   void ExpireStalledReplies();
+  // When the frame at the head of the received bytes was first seen unfinished (0: none).
+  int64_t UnfinishedFrameSince() const;
   // The clock of the part times (tests replace it).
   std::function<int64_t()> steadyNow;
 
@@ -106,12 +113,20 @@ class ServiceHistChartDetails final : public nbnet::ServiceDetails {
   // The pending request of a reply, or null (logged) when it is not one; the lock is held.
   Pending* PendingFor(int32_t requestId, const char* tag);
   void LogParseError(const char* what, const char* begin, const char* end);
+  // The frame at the head is not all in (its request id, or -1 when not yet read), or it
+  // was taken; the lock is not held.
+  void MarkUnfinished(int32_t requestId);
+  void MarkTaken();
 
   ServiceHistChart* chartService_;
   mutable std::mutex mutex_;
   std::unordered_map<int32_t, Pending> pending_;
   std::unordered_map<int32_t, nbrt::NBPtr::buffer_ptr> assembly_;
   std::unique_ptr<nbrt::MTRecurring> stallCheck_;
+  int64_t unfinishedSince_ = 0;  // under the lock
+  int32_t unfinishedId_ = -1;
+  int64_t unaskedLineAt_ = 0;  // under the lock
+  uint64_t unaskedUnsaid_ = 0;
 };
 
 class ServiceHistChart final : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceHistChart> {

@@ -367,6 +367,28 @@ std::string PositionRefusal(std::string_view line, std::initializer_list<W::Colu
   return {};
 }
 
+// Why a position record cannot be taken, or empty: besides its shares and price it names a
+// symbol and carries its time (a blank record was once booked at the start of 1970).
+std::string PositionRecordRefusal(std::string_view line) {
+  namespace c = W::reply;
+  if (std::string why = PositionRefusal(line, {c::kPrice}); !why.empty()) return why;
+  const bool longSymbol = line.size() > W::position::kLongSymbol.start && !W::TextTrimmed(line, W::position::kLongSymbol).empty();
+  if (W::TextTrimmed(line, c::kSymbol).empty() && !longSymbol) return "symbol \"\"";
+  std::optional<int64_t> time = W::Count(line, W::position::kTime);
+  if (!time || *time == 0) return "time \"" + std::string(W::Field(line, W::position::kTime)) + "\"";
+  return {};
+}
+
+// Why a largest-order report cannot be taken, or empty: each largest size a count of 0 or
+// more (a blank second one is 0).
+std::string MaxSharesRefusal(std::string_view line) {
+  namespace c = W::maxshares;
+  if (!W::Count(line, c::kMaxShares)) return "largest order \"" + std::string(W::Field(line, c::kMaxShares)) + "\"";
+  if (!W::TextTrimmed(line, c::kMaxShares2).empty() && !W::Count(line, c::kMaxShares2))
+    return "second largest order \"" + std::string(W::Field(line, c::kMaxShares2)) + "\"";
+  return {};
+}
+
 // Why a buying-power report cannot be taken, or empty: the first amount must be there, and
 // every amount that is there must be a number.
 std::string BuyingPowerRefusal(std::string_view line) {
@@ -679,7 +701,8 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogout() {
 NBPtr::buffer_ptr ServiceExecutorDetails::ParsePosition(std::string_view line) {
   const size_t L = line.size();
   namespace c = W::reply;
-  if (std::string why = PositionRefusal(line, {c::kPrice}); !why.empty()) {
+  // Mend: a blank record was booked as a position of no symbol at the start of 1970.
+  if (std::string why = PositionRecordRefusal(line); !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): position report refused, its " + why + " cannot be taken");
     return {};
   }
@@ -692,7 +715,11 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParsePosition(std::string_view line) {
   m->shares = static_cast<int32_t>(*SignedCount(line, c::kShares));
   m->price = W::Price(line, c::kPrice);
   m->time = W::Number64(line, W::position::kTime);
-  if (L > W::position::kLongSymbol.start) m->symbol = W::TextTrimmed(line, W::position::kLongSymbol);
+  // A blank long symbol leaves the short one (it once blanked it).
+  if (L > W::position::kLongSymbol.start) {
+    std::string longSymbol = W::TextTrimmed(line, W::position::kLongSymbol);
+    if (!longSymbol.empty()) m->symbol = std::move(longSymbol);
+  }
   return p;
 }
 
@@ -716,6 +743,11 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseBuyingPower(std::string_view line
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseMaxShares(std::string_view line) {
+  // Mend: a largest order of -1 shares (or of no number) was taken as it stood.
+  if (std::string why = MaxSharesRefusal(line); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): largest-order report refused, its " + why + " is not a size");
+    return {};
+  }
   auto p = Make<MsgRspMaxOrderShares>();
   if (!p) return p;
   namespace c = W::maxshares;

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -368,6 +369,42 @@ TEST_F(MainFrameShutdownTest, RefusedLoginsAndLinksEndTheProgramOnceWithOneNotic
   again.Observer().HandleMessage(&accepted);
   PumpPending();
   EXPECT_EQ(boxes_.size(), 1u);
+}
+
+// A mid-session login reply whose status byte is garbage once ended the session as logged in
+// elsewhere: only the server's refusal ends it, any other status is logged and the session
+// goes on.
+TEST_F(MainFrameShutdownTest, ALoginReplyOfAnUnknownStatusIsLoggedAndEndsNothing) {
+  QVFrameWnd& frame = MakeFrame();
+  const struct {
+    char status;
+    const char* line;
+  } cases[] = {
+      {'\x01', "Unknown status 0x01: junk"},
+      {'\xff', "Unknown status 0xFF: junk"},
+      {'Z', "Unknown status 0x5A 'Z': junk"},
+      {'9', "Unknown status 0x39 '9': junk"},
+      {' ', "Unknown status 0x20 ' ': junk"},
+  };
+  for (const auto& c : cases) {
+    nbconfig::ConfigMessages::MsgRspLogin reply(c.status, "junk");
+    frame.Observer().HandleMessage(&reply);
+  }
+  PumpPending();
+  AdvanceClock(100'000'000);
+  PumpPending();
+  EXPECT_TRUE(ends_.empty());
+  EXPECT_TRUE(boxes_.empty());
+  app_->GetLogSession().Drain();
+  std::string logs;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+    if (entry.path().extension() == ".log") logs += ReadFile(entry.path());
+  for (const auto& c : cases) EXPECT_NE(logs.find(c.line), std::string::npos) << c.line << "\n" << logs;
+  // The server's refusal still ends the session.
+  nbconfig::ConfigMessages::MsgRspLogin refused('R', "Invalid login name or password");
+  frame.Observer().HandleMessage(&refused);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  EXPECT_EQ(ends_, (std::vector<int32_t>{7}));
 }
 
 // The trader leaves the notice unanswered: ten seconds later the program ends all the same,

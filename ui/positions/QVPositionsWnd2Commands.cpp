@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <set>
+#include <sstream>
+#include <system_error>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -14,6 +16,7 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Clipboard.h"
 #include "runtime/TimeZoneInfo.h"
@@ -435,12 +438,7 @@ void QVPositionsWnd2::SaveSelectedExecsToFile() {
   auto dialog = FileDialog::Create("Text Files", "txt", proposed, folder, 2062);
   if (!dialog || !dialog->Show(true)) return;
   const std::string path = dialog->chosenPath;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    if (hooks.messageBox) hooks.messageBox("Save to File:\nCannot open file " + path);
-    return;
-  }
-  LastExportPath() = path;
+  std::ostringstream out;
   for (const auto& row : SelectedPositionRows()) {
     const PositionPtr& p = row->key;
     if (!p->account) continue;
@@ -448,6 +446,16 @@ void QVPositionsWnd2::SaveSelectedExecsToFile() {
       if (e && e->symData && e->symData->symbol == p->symbol)
         out << p->symbol << "," << ExportPriceText(e->GetAltPrice()) << "," << e->shares << "\r\n";
   }
+  // Mend: the file was truncated and written unchecked, so a full disk left a cut file and
+  // no word. It is replaced whole, and a failure is said.
+  const std::filesystem::path target(path);
+  std::error_code ec;
+  const std::filesystem::path into = target.parent_path().empty() ? "." : target.parent_path();
+  if (!std::filesystem::is_directory(into, ec) || !plat::WriteFileAtomically(target, out.str())) {
+    if (hooks.messageBox) hooks.messageBox("Save to File:\nCannot open file " + path);
+    return;
+  }
+  LastExportPath() = path;
 }
 
 void InstallPositionWindows() {

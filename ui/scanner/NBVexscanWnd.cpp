@@ -1,7 +1,6 @@
 #include "ui/scanner/NBVexscanWnd.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 #include <sstream>
 
@@ -886,8 +885,14 @@ void NBVexscanWnd::OnCopyAllToClip() {
 void NBVexscanWnd::OnSaveTableToFile() {
   std::string path;
   if (!ChooseTextFile(path)) return;
-  // The header line of the shown columns.
-  if (!SaveTextTo(path) || !impl->sort) return;
+  if (!impl->sort) {
+    SaveTextTo(path);  // the header line alone
+    return;
+  }
+  // Mend: the rows were appended to the file unchecked after the header, so a full disk
+  // left a cut table and no word. The header and the rows now replace the file at once.
+  std::ostringstream header;
+  WriteText(header);
   struct Reader {
     SorterComparatorPtr reader;
     bool position = false;
@@ -900,7 +905,7 @@ void NBVexscanWnd::OnSaveTableToFile() {
   }
   const ObserverSlot self = Slot();
   const std::shared_ptr<ObserverQueue> queue = static_cast<Observer*>(this)->Queue();
-  impl->sort->PostFunction([self, queue, readers, path](const VexscanSortObject& s) {
+  impl->sort->PostFunction([self, queue, readers, path, head = header.str()](const VexscanSortObject& s) {
     // Each line: the symbol, then a text per column (position columns filled later).
     auto lines = std::make_shared<std::vector<std::vector<std::string>>>();
     s.ForEachPassing([&](const Summary& summary) {
@@ -908,19 +913,18 @@ void NBVexscanWnd::OnSaveTableToFile() {
       for (const Reader& r : readers) line.push_back(r.reader && !r.position ? r.reader->Text(summary) : std::string());
       lines->push_back(std::move(line));
     });
-    Observer::PostFunctionTo(queue, self, [readers, path, lines] {
-      std::ofstream out(path, std::ios::app | std::ios::binary);
-      if (!out) return;
+    Observer::PostFunctionTo(queue, self, [readers, path, lines, head] {
+      std::string out = head;
       SummaryData key;
       for (auto& line : *lines) {
         key.symbol = line[0];
         for (size_t i = 0; i < readers.size(); ++i) {
           if (readers[i].position && readers[i].reader) line[i + 1] = readers[i].reader->Text(key);
-          out << (i ? "\t" : "") << line[i + 1];
+          out += (i ? "\t" : "") + line[i + 1];
         }
-        out << "\r\n";
-        out.flush();
+        out += "\r\n";
       }
+      SaveWholeText(path, out);
     });
   });
 }

@@ -282,6 +282,52 @@ TEST_F(HostileReportsSimTest, AbsurdPositionReportsAreRefused) {
   EXPECT_EQ(WireLines("): position report refused"), 2);
 }
 
+// A blank position record was booked as a position of no symbol at the start of 1970, and a
+// largest order of -1 shares was taken: both are refused with an ERROR line, as other bad
+// records are, and sound ones after them are taken.
+TEST_F(HostileReportsSimTest, BlankPositionsAndNegativeLargestOrdersAreRefused) {
+  Account& a = ReadyWithSequence();
+  const auto maxShares = [](const std::string& first, const std::string& second) {
+    std::string r(97, ' ');
+    W::PutText(r, 20, 6, "ACCT1");
+    W::PutTextRight(r, 32, 9, first);
+    W::PutText(r, 72, 10, "MAXSHARES");
+    W::PutTextRight(r, 82, 10, second);
+    return r + "\r\n";
+  };
+  std::string blank(134, ' ');
+  W::PutText(blank, 20, 6, "ACCT1");
+  W::PutText(blank, 72, 10, "POSITION");
+  blank += "\r\n";
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string why;
+  } cases[] = {
+      {"blank position", blank, "position report refused, its symbol \"\" cannot be taken"},
+      {"position without a time", PositionReport("POSITION", "100", "10.00"),
+       "position report refused, its time \"" + std::string(20, ' ') + "\""},
+      {"position at time 0", PositionReport("POSITION", "100", "10.00", "0"),
+       "position report refused, its time \"" + std::string(19, ' ') + "0\""},
+      {"largest order -1", maxShares("-1", "100"), "largest-order report refused, its largest order \"       -1\""},
+      {"largest order blank", maxShares("", "100"), "its largest order \"" + std::string(9, ' ') + "\" is not a size"},
+      {"largest order junk", maxShares("1x0", "100"), "its largest order \"      1x0\""},
+      {"second largest -5", maxShares("100", "-5"), "its second largest order \"        -5\""},
+  };
+  sim_.SendRaw(maxShares("500", "200"));
+  ASSERT_TRUE(PumpUntil([&] { return a.maxOrderShares == 500; })) << Lines();
+  for (const auto& c : cases) sim_.SendRaw(c.line);
+  sim_.SendRaw(PositionReport("POSITION", "300", "12.50", "17000000000000000"));
+  ASSERT_TRUE(PumpUntil([&] { return CountLines("|HOST, 11/14/2023 17:13:20, 300, 12.50") == 1; })) << Lines();
+  PumpPending();
+  for (const auto& c : cases) EXPECT_EQ(WireLines(c.why), 1) << c.name;
+  EXPECT_EQ(WireLines("report refused"), static_cast<int>(std::size(cases)));
+  EXPECT_EQ(a.maxOrderShares, 500);
+  EXPECT_EQ(a.maxOrderShares2, 200);
+  EXPECT_EQ(CountLines("POSITION: "), 1) << Lines();
+  EXPECT_EQ(CountLines("1969"), 0) << Lines();
+}
+
 // A fill storm over the executor link while the open-orders file is kept: the writes are
 // coalesced, not one for each fill, and the file follows to the last fill; the orderly stop's
 // own write is the last one on disk.

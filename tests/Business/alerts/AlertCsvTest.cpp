@@ -169,6 +169,35 @@ TEST_F(CsvFile, ExportThenImportReversesTheRows) {
   EXPECT_EQ(Read(), std::string(kAlertCsvHeader) + "\r\n");
 }
 
+// Every note comes back from its own file as it was written, one alert for each: line breaks,
+// the file's own marks, and quotes where a spreadsheet would open or close a quoted field (a
+// note that opens one and the next alert's that closes it once read as one alert).
+TEST_F(CsvFile, NotesRoundTripThroughExportAndImport) {
+  const std::string notes[] = {
+      "5\" screen",
+      "\"never closed",
+      "\"first line\r\nsecond \"\"part\"\"\r\nthird\"",
+      "plain\r\nbreak",
+      "\"",
+      "\"\"",
+      "ends in a quote\"",
+      "a,b|c@d\\e\rf\ng",
+      "\"opens, \"closes\", opens again \"",
+  };
+  ListModel list;
+  for (size_t i = 0; i < std::size(notes); ++i) list.rows.push_back(Entry("S" + std::to_string(i), 1, 0, notes[i]));
+  ASSERT_TRUE(ExportAlertCsv(path, list, host));
+  ListModel back;
+  ASSERT_TRUE(ImportAlertCsv(path, back, 100, host));
+  ASSERT_EQ(back.rows.size(), std::size(notes)) << Read();
+  for (const AlertEntry& e : back.rows) {
+    const size_t i = std::stoul(e.desc.symbol.substr(1));
+    ASSERT_LT(i, std::size(notes));
+    EXPECT_EQ(e.params.note, notes[i]) << i;
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 // A file that is no alerts file at all is refused before the page's list changes, without
 // blocking on a FIFO or reading a device or a huge file whole.
 TEST_F(CsvFile, AFifoADeviceOrAHugeFileIsRefusedAndTheListKept) {

@@ -311,6 +311,36 @@ TEST_F(HistChartServiceTest, ErrorsAndFaultsAreAnsweredOrDropTheConnection) {
   EXPECT_EQ(log_.Count("Dropping connection: AC lengths beyond the limits"), 1u);
 }
 
+// A compressed block that stops halfway once held its chart, and every reply behind it, for
+// ever without a line: after the part time-out from its start the request is answered as
+// not finished, the line says so and the connection is dropped; the next one serves the next
+// request.
+TEST_F(HistChartServiceTest, ABlockThatNeverEndsIsAnsweredAndTheConnectionDropped) {
+  std::atomic<int64_t> now{1'000'000'000};
+  service_->Details().steadyNow = [&] { return now.load(); };
+  Connect();
+  const int lost = all_->Count(InternalMessages::kConnectionLost);
+  sim_.InjectFault(HistChartServer::Fault::kEndlessBlock);
+  Request("ABC", 'D', 30, 9);
+  ASSERT_TRUE(PumpUntil([&] { return service_->Details().UnfinishedFrameSince() != 0; }));
+  now += ServiceHistChartDetails::kPartTimeout;
+  service_->Details().ExpireStalledReplies();
+  PumpPending();
+  EXPECT_EQ(Error(9), nullptr) << "not before the time-out";
+  now += 1;
+  service_->Details().ExpireStalledReplies();
+  ASSERT_TRUE(PumpUntil([&] { return Error(9) != nullptr; }));
+  EXPECT_EQ(Error(9)->text, "Reply not finished");
+  EXPECT_EQ(log_.Count("Dropping connection: a frame of request 9 did not end within 60 seconds"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return all_->Count(InternalMessages::kConnectionLost) == lost + 1; }));
+  EXPECT_EQ(service_->Details().UnfinishedFrameSince(), 0);
+  EXPECT_EQ(service_->Details().PendingCount(), 0u);
+  Reconnect();
+  Request("ABC", 'D', 10, 10);
+  EXPECT_EQ(Elements(*WaitChart(10)), Expected(sim_.BarsFor("ABC", 'D', 10)));
+  EXPECT_EQ(Chart(9), nullptr);
+}
+
 // ---- framing on crafted bytes ----------------------------------------------------------------
 
 class ChartCodecTest : public HistChartServiceTest {
@@ -551,7 +581,11 @@ TEST_F(HostileChartServerTest, PartsPastTheRequestsCountAreAnsweredAsAnError) {
   EXPECT_EQ(Chart(7), nullptr);
   EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
   EXPECT_EQ(service_->Details().PendingCount(), 0u);
-  EXPECT_EQ(log_.Count("reply to request 7, which is not pending, dropped"), 5u);
+  // One line a second at most; the stall check tells the rest.
+  EXPECT_EQ(log_.Count("reply to request 7, which is not pending, dropped"), 1u);
+  now_ += ServiceHistChartDetails::kUnaskedLinePeriod;
+  service_->Details().ExpireStalledReplies();
+  EXPECT_EQ(log_.Count("4 more replies to requests which are not pending dropped"), 1u);
 }
 
 // One unfinished part for each of thousands of requests nobody made once kept gigabytes: they
@@ -566,7 +600,22 @@ TEST_F(HostileChartServerTest, PartsForRequestsNobodyMadeAreDropped) {
   EXPECT_EQ(chart->bars.size(), 14u);
   EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
   EXPECT_EQ(all_->Count(kRspHistChart), 1);
-  EXPECT_EQ(log_.Count("which is not pending, dropped"), 2000u);
+  // 2,000 parts nobody asked for: one line, then the count, not a line each.
+  EXPECT_EQ(log_.Count("which is not pending, dropped"), 1u);
+  now_ += ServiceHistChartDetails::kUnaskedLinePeriod - 1;
+  service_->Details().ExpireStalledReplies();
+  EXPECT_EQ(log_.Count("more replies to requests which are not pending dropped"), 0u);
+  now_ += 1;
+  service_->Details().ExpireStalledReplies();
+  EXPECT_EQ(log_.Count("1999 more replies to requests which are not pending dropped"), 1u);
+  // A second later the next one has its own line again, with the count before it.
+  ASSERT_TRUE(peer_.Send(Part(4000, 2, DaysFromCivil(2024, 1, 2), 3)));
+  Marker("after the late part");
+  now_ += ServiceHistChartDetails::kUnaskedLinePeriod;
+  ASSERT_TRUE(peer_.Send(Part(4001, 2, DaysFromCivil(2024, 1, 2), 3) + Part(4002, 2, DaysFromCivil(2024, 1, 2), 3)));
+  Marker("after two more");
+  EXPECT_EQ(log_.Count("AC reply to request 4001, which is not pending, dropped"), 1u);
+  EXPECT_EQ(log_.Count("request 4002"), 0u);
 }
 
 // A reply whose parts stop coming is answered as an error after the part time-out, so that

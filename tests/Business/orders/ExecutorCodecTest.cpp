@@ -476,8 +476,9 @@ TEST_F(ExecutorCodecTest, EveryReplyWordGivesItsMessage) {
   r = Read(Line(163, {{20, a}, {72, "BPOWER"}, {82, "1000.5"}, {142, "Y"}, {143, "123456789012"}}));
   EXPECT_DOUBLE_EQ(static_cast<const MsgRspBuyingPower*>(MessageOf(r))->amount1, 1000.5);
   EXPECT_EQ(static_cast<const MsgRspBuyingPower*>(MessageOf(r))->value, 123456789012);
-  EXPECT_EQ(MessageOf(Read(Line(97, {{20, a}, {72, "MAXSHARES"}})))->type, kMaxOrderShares);
-  EXPECT_EQ(MessageOf(Read(Line(134, {{20, a}, {72, "POSITION"}})))->type, kPosition);
+  EXPECT_EQ(MessageOf(Read(Line(97, {{20, a}, {32, "      100"}, {72, "MAXSHARES"}})))->type, kMaxOrderShares);
+  EXPECT_EQ(MessageOf(Read(Line(134, {{20, a}, {26, "IBM"}, {72, "POSITION"}, {82, "17000000000000000"}})))->type,
+            kPosition);
   EXPECT_EQ(MessageOf(Read(Line(146, {{20, a}, {72, "OVNPL"}})))->type, kOvernightPL);
   EXPECT_EQ(MessageOf(Read(Line(204, {{20, a}, {72, "OVNEST"}})))->type, kEstPrevOvernightExec);
 

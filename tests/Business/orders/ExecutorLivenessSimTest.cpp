@@ -63,6 +63,7 @@ std::string PositionLine(int shares) {
   ExecutorWire::PutText(line, 26, 6, "IBM");
   ExecutorWire::PutNumber(line, 32, 9, shares);
   ExecutorWire::PutText(line, 72, 10, "POSITION");
+  ExecutorWire::PutText(line, 82, 20, "17000000000000000");
   return line;
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -195,6 +196,52 @@ TEST_F(LogSessionTest, ALineQuotesAtMostAFewKiBAndTheLengthOfTheRest) {
     session_->Drain();
     EXPECT_EQ(ReadFile(path), LogFile::FormatLine(clock_.NowTicks(), c.writtenCategory, c.writtenText) + "\r\n");
   }
+}
+
+// A log that was a link (or a FIFO) once left the session without that log and without a
+// word, and a link's target was cut at a new day. The link is set aside untouched, its
+// target is neither written nor cut, and a new log opened in its place says what happened.
+TEST_F(LogSessionTest, ALogThatIsALinkOrAFifoIsSetAsideAndANewLogSaysSo) {
+  const fs::path target = dir_ / "elsewhere.txt";
+  Write(target, "a\r\n@NBDATE\r\nb\r\n", UtcTicks(2026, 3, 9));
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* what;
+  } cases[] = {
+      {"link", [&](const fs::path& p) { fs::create_symlink(target, p); }, "a link"},
+      {"dangling", [&](const fs::path& p) { fs::create_symlink(dir_ / "nothing", p); }, "a link"},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / (std::string(c.name) + ".log");
+    c.make(path);
+    auto file = session_->GetLogFile(c.name, path);
+    file->OnLogMessage("C", "kept");
+    session_->Drain();
+    const fs::path aside = path.string() + ".not-a-log";
+    EXPECT_EQ(ReadFile(path), LogFile::FormatLine(clock_.NowTicks(), "Log File",
+                                                  "The log file " + path.string() + " was " + c.what + "; kept as " +
+                                                      aside.string() + ", a new log opened") +
+                                  "\r\n" + LogFile::FormatLine(clock_.NowTicks(), "C", "kept") + "\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(aside)));
+  }
+  EXPECT_EQ(ReadFile(target), "a\r\n@NBDATE\r\nb\r\n");
+
+  // A log that cannot be opened at all is told in the next log that opens.
+  const fs::path blocked = dir_ / "elsewhere.txt" / "blocked.log";
+  session_->GetLogFile("blocked", blocked)->OnLogMessage("C", "lost");
+  session_->Drain();
+  const fs::path next = dir_ / "next.log";
+  session_->GetLogFile("next", next)->OnLogMessage("C", "here");
+  session_->Drain();
+  EXPECT_EQ(ReadFile(next), LogFile::FormatLine(clock_.NowTicks(), "Log File",
+                                                "The log file " + blocked.string() +
+                                                    " could not be opened (Not a directory): this session keeps no "
+                                                    "blocked log") +
+                                "\r\n" + LogFile::FormatLine(clock_.NowTicks(), "C", "here") + "\r\n");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/ui/positions/PositionsTestSupport.h"
@@ -863,6 +864,18 @@ TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {
   Command(w, QVPositionsWnd2::kCmdSaveExecs);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Save to File:\nCannot open file " + answers[0]);
+  // A write that fails as on a full disk leaves the earlier file whole and is said.
+  answers = {path};
+  {
+    FileSizeLimit limit(8);
+    Command(w, QVPositionsWnd2::kCmdSaveExecs);
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], "Save to File:\nCannot open file " + path);
+  std::ifstream again(path, std::ios::binary);
+  std::stringstream kept;
+  kept << again.rdbuf();
+  EXPECT_EQ(kept.str(), "IBM,12345.678,60\r\nIBM,10,40\r\n");
   plat::SetFileDialogHandler(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "runtime/NBThread.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostedToolWindow.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
@@ -479,6 +481,27 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   EXPECT_NE(logs[1].find("MarketSorter: MarketSorter Log, "), std::string::npos);
   EXPECT_NE(logs[1].find("\nBBB "), std::string::npos);
   EXPECT_NE(logs[1].find("Totals: 3 2"), std::string::npos);
+  in.close();
+  // A write that fails past the header, as on a full disk, leaves the earlier file whole
+  // and is said.
+  const auto read = [&] {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  const std::string earlier = read();
+  std::vector<std::string> boxes;
+  SettingsWindowEnvironment::Instance().messageBox = [&](const std::string& t) { boxes.push_back(t); };
+  {
+    FileSizeLimit limit(header.size() + 5);
+    w.OnSaveTableToFile();
+    Settle();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Save to File:\nCannot open file " + path);
+  EXPECT_EQ(read(), earlier);
+  SettingsWindowEnvironment::Instance().messageBox = nullptr;
   window.reset();
   nbtest::PumpPending();
   env = VexscanEnvironment{};

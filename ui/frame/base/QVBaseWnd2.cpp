@@ -507,14 +507,18 @@ void QVBaseWnd2::OnSaveAsText() {
 }
 
 bool QVBaseWnd2::SaveTextTo(const std::string& path) {
-  const auto& env = SettingsWindowEnvironment::Instance();
-  // The chosen file is replaced whole: a full disk leaves the earlier one as it was.
   std::ostringstream text;
   WriteText(text);
+  return SaveWholeText(path, text.str());
+}
+
+bool QVBaseWnd2::SaveWholeText(const std::string& path, const std::string& text) {
+  const auto& env = SettingsWindowEnvironment::Instance();
+  // The chosen file is replaced whole: a full disk leaves the earlier one as it was.
   const std::filesystem::path target(path);
   std::error_code ec;
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(target, text.str())) return true;
+  if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(target, text)) return true;
   const std::string notice = "Save to File:\nCannot open file " + path;
   if (env.messageBox)
     env.messageBox(notice);

@@ -160,6 +160,8 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
   // with the open failure shown).
   bool ChooseTextFile(std::string& path);
   bool SaveTextTo(const std::string& path);
+  // The text replaces the file whole; false with the failure shown.
+  static bool SaveWholeText(const std::string& path, const std::string& text);
   std::string ProposedTextFileName();
 
   QVBaseWnd2Impl& Impl() { return *impl_; }

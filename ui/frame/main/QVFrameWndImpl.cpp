@@ -1,6 +1,7 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "Business/Application.h"
 #include "Business/ApplicationMessages.h"
@@ -161,6 +162,18 @@ void QVFrameWndImpl::OnLoginRefused(const Message* message) {
   // 'A' is an accepted login; "S" and "E" are status replies, not refusals.
   if (!m || m->status == 'A' || m->status == 'S' || m->status == 'E') return;
   Application* app = frame_->App();
+  // Mend: a reply whose status byte is garbage ended the session as logged in elsewhere.
+  // Only the configuration server's refusal ('R') ends it; any other status is logged.
+  if (m->status != 'R') {
+    const auto byte = static_cast<unsigned char>(m->status);
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", byte);
+    if (app)
+      app->Log("Login Reply Ignored", "Unknown status " + std::string(code) +
+                                          (byte >= 0x20 && byte < 0x7F ? " '" + std::string(1, m->status) + "'" : "") +
+                                          ": " + m->text);
+    return;
+  }
   std::string host = app ? app->GetConfigService().GetHost() : std::string();
   if (app) app->Log("Login Denied Message Received", m->text + " From:" + host);
   EndLoggedInElsewhere("You are logged in elsewhere and will now be disconnected.");

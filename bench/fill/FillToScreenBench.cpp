@@ -13,9 +13,13 @@
 // click on it: the time from the write, or from the click, to the new colour on the screen.
 //
 //   fill_to_screen_bench [--orders N] [--program PATH] [--shots N] [--fill-delay MS] [--watch orders]
+//                        [--peer table]
 //
+// --peer table has the peer show a table of order rows and rewrite its first row's texts
+// instead of changing its colour: the plain table beside the orders window's row.
 // --watch orders adds an orders window below the montage to the demo layout and watches its
-// rows instead of the montage's line: the order's row, new on Go and changed by the fill.
+// rows instead of the montage's line: the order's row, new on Go and changed by the fill (the
+// column of its filled shares: a read of whole rows takes longer than the change).
 // --shots keeps the line's picture after each change of the first N orders in the output folder
 // and prints their times. --fill-delay holds each fill back in the relay, so that it reaches a
 // program that has done with the click (the simulated executor fills at once, while the program
@@ -260,15 +264,21 @@ bool FindWindow(XDriver& x, const std::function<bool(const XWin&)>& match, XWin&
 // With `seen`, the picture after each change too.
 // With `seen`, the picture after each change too; with `enough`, the watch goes on past a still
 // spell until enough(changes) holds.
+// How long the watches' screen reads took: a change is seen up to one read late.
+Percentiles peerReads, lineReads;
+
 std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, int rh, Shot before,
                                             Clock::duration still, Clock::duration limit,
                                             std::vector<Shot>* seen = nullptr,
-                                            const std::function<bool(const std::vector<Clock::time_point>&)>& enough = {}) {
+                                            const std::function<bool(const std::vector<Clock::time_point>&)>& enough = {},
+                                            Percentiles* reads = nullptr) {
   std::vector<Clock::time_point> changes;
   const auto end = Clock::now() + limit;
   while (Clock::now() < end) {
+    const auto asked = Clock::now();
     Shot now = x.Grab(rx, ry, rw, rh);
     const auto at = Clock::now();
+    if (reads && reads->ms.size() < 100000) reads->ms.push_back(Ms(at - asked));
     if (!Same(now, before)) {
       changes.push_back(at);
       if (seen) seen->push_back(now);
@@ -284,7 +294,7 @@ std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, 
 
 int main(int argc, char** argv) {
   int orders = 20, shots = 0, fillDelay = 0;
-  bool watchOrders = false;
+  bool watchOrders = false, tablePeer = false;
   std::string program = NB_PROGRAM;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--orders")) orders = std::atoi(argv[i + 1]);
@@ -292,6 +302,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--shots")) shots = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--fill-delay")) fillDelay = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--watch")) watchOrders = !std::strcmp(argv[i + 1], "orders");
+    if (!std::strcmp(argv[i], "--peer")) tablePeer = !std::strcmp(argv[i + 1], "table");
   }
   nbtest::XvfbServer xvfb;
   XDriver x;
@@ -318,26 +329,31 @@ int main(int argc, char** argv) {
       ::dup2(fds[0], 0);
       ::close(fds[1]);
       for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-      ::execl(NB_PEER, NB_PEER, static_cast<char*>(nullptr));
+      ::execl(NB_PEER, NB_PEER, tablePeer ? "--table" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[0]);
     XWin w;
     if (FindWindow(x, [](const XWin& w) { return w.name == "repaint peer"; }, w)) {
       std::this_thread::sleep_for(500ms);  // mapped and first painted
+      // The swatch's middle, or the table's first row about its shares; timed to the first change,
+      // as the program's line is. Regions about as small as the program's: a read of a large
+      // region takes longer than the change it waits for.
+      const int px = tablePeer ? w.x + 300 : w.x + 50, py = tablePeer ? w.y + 20 : w.y + 50;
+      const int pw = tablePeer ? 160 : 300, ph = tablePeer ? 44 : 38;
       for (int i = 0; i < orders; ++i) {
-        const Shot before = x.Grab(w.x + 50, w.y + 50, 300, 38);
+        const Shot before = x.Grab(px, py, pw, ph);
         const auto sent = Clock::now();
         if (::write(fds[1], "x", 1) != 1) break;
-        const auto changes = WatchChanges(x, w.x + 50, w.y + 50, 300, 38, before, 200ms, 10s);
-        if (!changes.empty()) peer.ms.push_back(Ms(changes.back() - sent));
+        const auto changes = WatchChanges(x, px, py, pw, ph, before, 200ms, 10s, nullptr, {}, &peerReads);
+        if (!changes.empty()) peer.ms.push_back(Ms(changes.front() - sent));
       }
       for (int i = 0; i < orders; ++i) {
-        const Shot before = x.Grab(w.x + 50, w.y + 50, 300, 38);
+        const Shot before = x.Grab(px, py, pw, ph);
         const auto clicked = Clock::now();
         x.Click(w.x + 200, w.y + 150);
-        const auto changes = WatchChanges(x, w.x + 50, w.y + 50, 300, 38, before, 200ms, 10s);
-        if (!changes.empty()) peerClick.ms.push_back(Ms(changes.back() - clicked));
+        const auto changes = WatchChanges(x, px, py, pw, ph, before, 200ms, 10s, nullptr, {}, &peerReads);
+        if (!changes.empty()) peerClick.ms.push_back(Ms(changes.front() - clicked));
       }
     }
     ::close(fds[1]);
@@ -396,10 +412,11 @@ int main(int argc, char** argv) {
   // sell), Go, the fill to the position line.
   // The header row under the title bar: the position and the pending count, not the
   // title's active colour, which the clicks change.
-  // With --watch orders: the orders window's rows, below its caption and header.
-  const int lineX = watchOrders ? ordersWnd.x + 20 : montage.x + 80;
+  // With --watch orders: the orders window's rows below its caption and header, in the column of
+  // the filled and ordered shares ("0 / 100"), which a new order's row and its fill both change.
+  const int lineX = watchOrders ? ordersWnd.x + 190 : montage.x + 80;
   const int lineY = watchOrders ? ordersWnd.y + 34 : montage.y + 17;
-  const int lineW = watchOrders ? ordersWnd.width - 60 : montage.width - 140;
+  const int lineW = watchOrders ? 90 : montage.width - 140;
   const int lineH = watchOrders ? ordersWnd.height - 34 - 8 : 21;
   // Go's time split at the relay: the click to the order's record out of the program, the
   // record to the executor's fill back at the program's socket, the fill to the line.
@@ -424,7 +441,8 @@ int main(int argc, char** argv) {
     };
     std::vector<Shot> seen;
     const auto changes =
-        WatchChanges(x, lineX, lineY, lineW, lineH, before, 300ms, 15s, i < shots ? &seen : nullptr, fillCameAfter);
+        WatchChanges(x, lineX, lineY, lineW, lineH, before, 300ms, 15s, i < shots ? &seen : nullptr, fillCameAfter,
+                     &lineReads);
     for (size_t k = 0; k < seen.size(); ++k)
       seen[k].SavePpm(root / ("order-" + std::to_string(i) + "-change-" + std::to_string(k) + "-at-" +
                               std::to_string(static_cast<int>(Ms(changes[k] - clicked))) + "ms.ppm"));
@@ -480,8 +498,10 @@ int main(int argc, char** argv) {
   go.Print("program: Go clicked -> position line changed");
   toWire.Print("  of it: Go clicked -> order record out");
   wireToFill.Print("  of it: order record out -> fill reply in");
-  peer.Print("peer: byte written -> window repainted");
-  peerClick.Print("peer: window clicked -> window repainted");
+  peer.Print(tablePeer ? "peer: byte written -> table's row rewritten" : "peer: byte written -> window repainted");
+  peerClick.Print(tablePeer ? "peer: table clicked -> table's row rewritten" : "peer: window clicked -> window repainted");
+  lineReads.Print("screen read of the watched line or rows");
+  peerReads.Print("screen read of the peer's region");
   std::printf("orders without a fill: %d; fills whose line never changed: %d\n", unfilled, lost);
   std::printf("output: %s\n", root.c_str());
   app.Signal(SIGTERM);

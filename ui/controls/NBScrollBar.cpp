@@ -230,8 +230,12 @@ void NBScrollBar::Relayout() {
     r[4] = {r[2].right, 0, r[0].left, h};
     for (int i : {3, 4}) r[i].right = std::max(r[i].right, r[i].left);
   }
+  // A picture is made for its size alone: a part that only moved (the thumb at a new position)
+  // keeps it.
   for (int i = 0; i < 3; ++i)
-    if (!ctl::SameRect(r[i], s.rects[i])) dirty[i] = true;
+    if (r[i].right - r[i].left != s.rects[i].right - s.rects[i].left ||
+        r[i].bottom - r[i].top != s.rects[i].bottom - s.rects[i].top)
+      dirty[i] = true;
   s.rects = r;
 
   for (int i = 0; i < 3; ++i)

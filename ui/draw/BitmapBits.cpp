@@ -6,6 +6,7 @@
 
 #include "runtime/DpiPoints.h"
 #include "runtime/MemArena.h"
+#include "ui/draw/PixelFill.h"
 #include "ui/draw/PixelMemory.h"
 
 using plat::POINT;
@@ -46,7 +47,7 @@ void BitmapBits::Make(int32_t w, int32_t h) {
     width = w;
     height = h;
     if (need == 0) Release();
-    else std::fill(pixels, pixels + need, 0u);
+    else FillPixels(pixels, pixels + need, 0u);
     return;
   }
   Release();
@@ -59,7 +60,7 @@ void BitmapBits::Make(int32_t w, int32_t h) {
   pixels = static_cast<uint32_t*>(b);
   width = w;
   height = h;
-  std::fill(pixels, pixels + need, 0u);
+  FillPixels(pixels, pixels + need, 0u);
 }
 
 HBITMAP BitmapBits::CreateHBitmap() const {

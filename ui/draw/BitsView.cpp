@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/draw/PixelFill.h"
 #include "ui/draw/RangeRegion.h"
 
 using plat::POINT;
@@ -41,7 +42,8 @@ RECT BitsView::GetBounds() const {
 void BitsView::FillRect(RECT r, GraphicsUnits::argb_color c) const {
   const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
   if (IsRectEmpty(a)) return;
-  for (int32_t y = a.top; y < a.bottom; ++y) std::fill(Row(y) + a.left, Row(y) + a.right, c);
+  FillPixelRows(Row(a.top) + a.left, static_cast<size_t>(a.right - a.left), static_cast<size_t>(width),
+                static_cast<size_t>(a.bottom - a.top), c);
 }
 
 int32_t BitsView::DottedFrameThickness() { return DpiPoints::ToPixels(0.875); }
@@ -126,7 +128,7 @@ void BitsView::FillBands(const std::vector<ColorBand>& bands) const {
       uint32_t* row = Row(y);
       for (const ColorSpan& s : band.spans) {
         const int32_t l = std::max(s.left, b.left), rr = std::min(s.right, b.right);
-        if (l < rr) std::fill(row + l, row + rr, s.color);
+        if (l < rr) FillPixels(row + l, row + rr, s.color);
       }
     }
   }
@@ -192,7 +194,7 @@ void BitsView::FillRegion(const PrimMath::intervals::range_region& region, uint3
       uint32_t* row = Row(y);
       for (const PrimMath::intervals::range_span& s : band.spans) {
         const int32_t left = std::max(s.left, b.left), right = std::min(s.right, b.right);
-        if (left < right) std::fill(row + left, row + right, value);
+        if (left < right) FillPixels(row + left, row + right, value);
       }
     }
   }

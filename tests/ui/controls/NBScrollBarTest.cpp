@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
+#include "ui/draw/ScrollBarButton.h"
 #include "ui/draw/UIStyle.h"
 
 using plat::CRect;
@@ -185,6 +187,74 @@ TEST_F(ScrollBarTest, OnlyValuesThatMoveTheBarRepaintIt) {
   EXPECT_EQ(invalidations(), before) << "the same position";
   bar.SetScrollPos(6);
   EXPECT_GT(invalidations(), before);
+  bar.DestroyWindow();
+}
+
+// Counts the pictures made of the button it stands for.
+class CountingButton : public nbui::draw::ScrollBarButton {
+ public:
+  explicit CountingButton(std::shared_ptr<nbui::draw::ScrollBarButton> real) : real_(std::move(real)) {}
+  void Make(int32_t width, int32_t height) override {
+    ++made;
+    real_->Make(width, height);
+  }
+  bool Apply(const nbui::draw::BitsView& target, int32_t x, int32_t y, plat::RECT src) const override {
+    return real_->Apply(target, x, y, src);
+  }
+  bool SetAppearance(uint8_t alpha, bool hot, COLORREF arrow, COLORREF fill, COLORREF light, COLORREF dark) override {
+    return real_->SetAppearance(alpha, hot, arrow, fill, light, dark);
+  }
+  bool SetDirection(uint8_t gradient, uint8_t arrow, uint8_t orientation) override {
+    return real_->SetDirection(gradient, arrow, orientation);
+  }
+  const nbui::draw::BitmapBits& Picture() const override { return real_->Picture(); }
+  int made = 0;
+
+ private:
+  std::shared_ptr<nbui::draw::ScrollBarButton> real_;
+};
+
+// A thumb that only moves keeps its picture; one that changes length, or a button that
+// changes state, is made again at its new size.
+TEST_F(ScrollBarTest, APictureIsMadeAgainOnlyWhenItsPartChangesSizeOrLook) {
+  NBScrollBar bar;
+  Make(bar, true, 20, 216, 0, 109, 10, 0);
+  auto& s = bar.State();
+  auto thumb = std::make_shared<CountingButton>(s.thumbPicture);
+  auto up = std::make_shared<CountingButton>(s.button1Picture);
+  s.thumbPicture = thumb;
+  s.button1Picture = up;
+  const auto set = [&](int nMax, UINT page, int pos) {
+    SCROLLINFO si{};
+    si.fMask = SIF_ALL;
+    si.nMax = nMax;
+    si.nPage = page;
+    si.nPos = pos;
+    bar.SetScrollInfo(&si);
+  };
+  struct Case {
+    const char* what;
+    int nMax;
+    UINT page;
+    int pos;
+    bool thumbMade, upMade;
+  } cases[] = {
+      {"the thumb moves down from the start: the up button comes on", 109, 10, 5, false, true},
+      {"the thumb moves on", 109, 10, 40, false, false},
+      {"the same values", 109, 10, 40, false, false},
+      {"a longer page: a longer thumb", 109, 50, 40, true, false},
+      {"the thumb moves with its new length", 109, 50, 20, false, false},
+      {"back to the start: the up button goes off", 109, 50, 0, false, true},
+  };
+  for (const auto& c : cases) {
+    const int thumbBefore = thumb->made, upBefore = up->made;
+    const int32_t length = s.thumbLength;
+    set(c.nMax, c.page, c.pos);
+    EXPECT_EQ(thumb->made > thumbBefore, c.thumbMade) << c.what;
+    EXPECT_EQ(up->made > upBefore, c.upMade) << c.what;
+    EXPECT_EQ(s.thumbPicture->Picture().GetHeight(), s.thumbLength) << c.what;
+    if (!c.thumbMade) EXPECT_EQ(s.thumbLength, length) << c.what;
+  }
   bar.DestroyWindow();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/draw/PixelMemory.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/PixelFill.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
@@ -73,6 +74,37 @@ struct Buffer {
   int Count(uint32_t v) const { int n = 0; for (auto p : px) n += p == v; return n; }
 };
 }  // namespace
+
+// Every pixel of the run takes the value, none beside it changes: runs shorter and longer than
+// the first stores, and just past each doubling of the copies.
+TEST(PixelFill, RunsOfEveryLengthTakeTheValueAndNothingBesideThem) {
+  constexpr uint32_t kGuard = 0xA5A5A5A5u;
+  for (const size_t n : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 65u, 100u, 1000u, 1921u}) {
+    for (const uint32_t value : {0u, 0xFFFFFFFFu, 0x12345678u, 0x80FF0000u}) {
+      std::vector<uint32_t> buf(n + 4, kGuard);
+      nbui::draw::FillPixels(buf.data() + 2, buf.data() + 2 + n, value);
+      for (size_t i = 0; i < buf.size(); ++i) {
+        const bool inside = i >= 2 && i < 2 + n;
+        ASSERT_EQ(buf[i], inside ? value : kGuard) << "n " << n << " value " << std::hex << value << " at " << i;
+      }
+    }
+  }
+}
+
+TEST(PixelFill, RowsFilledLeaveTheStrideBetweenThem) {
+  constexpr uint32_t kGuard = 7;
+  struct Case {
+    size_t width, stride, rows;
+  };
+  for (const Case c : {Case{0, 5, 3}, Case{3, 5, 0}, Case{1, 1, 4}, Case{5, 5, 3}, Case{17, 40, 6}, Case{300, 301, 4}}) {
+    std::vector<uint32_t> buf(c.stride * (c.rows + 1) + 1, kGuard);
+    nbui::draw::FillPixelRows(buf.data() + 1, c.width, c.stride, c.rows, 0xFF00FF00u);
+    for (size_t i = 0; i < buf.size(); ++i) {
+      const bool inside = i >= 1 && (i - 1) / c.stride < c.rows && (i - 1) % c.stride < c.width;
+      ASSERT_EQ(buf[i], inside ? 0xFF00FF00u : kGuard) << "width " << c.width << " stride " << c.stride << " at " << i;
+    }
+  }
+}
 
 TEST(BitsView, BoundsNormaliseAndClip) {
   Buffer b(10, 10);

@@ -123,7 +123,13 @@ void QVFormWindowsHtml::HoldLaidOutPage() {
     SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right, bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PlaceControl();
-    if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(GetParent())) holder->HoldPage(*this);
+    // The nearest form holding it grows: a window's settings page hosts its form in a plain dialog.
+    CWnd* below = this;
+    for (CWnd* up = GetParent(); up != nullptr; below = up, up = up->GetParent())
+      if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(up)) {
+        holder->HoldPage(*below);
+        break;
+      }
   } else if (content.cy > view.bottom - view.top) {
     pageRect.bottom = std::max(pageRect.bottom, Points(bottom));
     PlaceControl();

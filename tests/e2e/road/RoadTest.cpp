@@ -1223,5 +1223,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MenuKeysRoadSteps.h"
 #include "tests/e2e/road/WindowsRoundThreeRoadSteps.h"
 #include "tests/e2e/road/PopupRoadSteps.h"
+#include "tests/e2e/road/WindowPagesRoadSteps.h"
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/controls/QVResources.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/hotbuttons/HotButtonsButtonsPage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
@@ -199,6 +200,11 @@ TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
     std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
     ASSERT_TRUE(bar->Create(layout));
     bar->CN.Set({"Buy 100", "Sell 100"});
+    // The form's layout is shared by every Buttons form and takes the size its form grew to:
+    // put back afterwards.
+    const auto formLayout = nbui::controls::QVResources::Get().GetFormLayout("QVFormWindowsHotButtonsButtons");
+    ASSERT_TRUE(formLayout && formLayout->background);
+    const RECT layoutRect = formLayout->background->Rect();
     // Shown before the page, as the settings dialog is when a window's tab is clicked, and
     // after it, as when the dialog opens on the window's pages.
     for (const bool hostFirst : {true, false}) {
@@ -230,6 +236,7 @@ TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
       EXPECT_EQ(faults, std::vector<std::string>{}) << pageparts::Describe(parts, size);
       windowPage.DestroyWindow();
       host.DestroyWindow();
+      formLayout->background->Place(layoutRect);
     }
     bar->DestroyWindow();
     barHost.DestroyWindow();

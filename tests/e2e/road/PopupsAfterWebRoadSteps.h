@@ -4,7 +4,26 @@
 // opened tool windows come up drawn, each looked at where it opened.
 // Included by RoadTest.cpp inside its namespace, after the pop-up steps.
 
-class PopupsAfterWebRoadTest : public PopupRoadTest {};
+class PopupsAfterWebRoadTest : public PopupRoadTest {
+ protected:
+  // A tool window's caption is drawn: the strip a few pixels below its top is mostly one colour
+  // that is not black. One never painted shows what lay beneath it, or black; a web window's
+  // first paint may take a moment, so it is waited for.
+  static bool CaptionDrawn(const Shot& s) {
+    if (s.height < 8 || s.width < 40) return false;
+    std::map<uint32_t, int> colours;
+    for (int x = 0; x < s.width; ++x) ++colours[s.At(x, 6)];
+    int most = 0;
+    for (const auto& [colour, n] : colours)
+      if (colour != 0) most = std::max(most, n);
+    return most >= s.width / 2;
+  }
+  void ExpectToolWindowDrawn(XWin& window, const std::string& what) {
+    EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(window)); }, kDeadline))
+        << what << " never drew its caption";
+    ExpectDrawn(window, Face::kDrawn, what);
+  }
+};
 
 TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   StartSimAndSetInts(false, {"--market-rate", "5000"});
@@ -20,7 +39,7 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   XWin news;
   OpenNew(frame, "News", [](const XWin& w) { return w.width >= 800 && w.height >= 200; }, news);
   if (HasFatalFailure()) return;
-  ExpectDrawn(news, Face::kDrawn, "news-window");
+  ExpectToolWindowDrawn(news, "news-window");
   if (HasFatalFailure()) return;
   const std::vector<Window> beforeWeb = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals",
@@ -30,7 +49,7 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeWeb, w) && w.width > 200 && w.height > 150; },
                             web))
       << x_.Describe();
-  ExpectDrawn(web, Face::kDrawn, "web-window");
+  ExpectToolWindowDrawn(web, "web-window");
   if (HasFatalFailure()) return;
 
   // Every settings page, the web ones too.
@@ -92,7 +111,7 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
             },
             opened);
     if (HasFatalFailure()) return;
-    ExpectDrawn(opened, Face::kDrawn, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"));
+    ExpectToolWindowDrawn(opened, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"));
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(app_.Running()) << AppErr();

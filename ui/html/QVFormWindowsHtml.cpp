@@ -94,6 +94,15 @@ void QVFormWindowsHtml::PlaceControl() {
   // and the part of the view past its edge was cut off unseen (the view scrolls instead).
   RECT client{};
   GetClientRect(&client);
+  // A page hosted in a window's settings page may be wider than the room shown of it: the
+  // view ran past the window page's right edge (the Style and Routes pages).
+  for (CWnd* up = GetParent(); up != nullptr && (up->GetStyle() & WS_CHILD) != 0; up = up->GetParent()) {
+    RECT room{};
+    up->GetClientRect(&room);
+    up->ClientToScreen(&room);
+    ScreenToClient(&room);
+    client.right = std::min(client.right, room.right);
+  }
   if (client.right > x && client.bottom > y) {
     width = std::min<int>(width, client.right - x);
     height = std::min<int>(height, client.bottom - y);

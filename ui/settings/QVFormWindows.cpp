@@ -119,9 +119,9 @@ bool ShownNow(const CWnd& w) {
   return w.GetSafeHwnd() && (backend != nullptr ? backend->PeerShown(w) : w.IsWindowVisible() != FALSE);
 }
 
-// A hosted form grown to its lowest shown control, the forms it hosts first, and one wider
-// than its host narrowed to it (past the host's edge it is not seen). The bottom it reaches
-// in its own client area.
+// A hosted form grown to its lowest shown control, the forms it hosts first (each told its
+// holders' room first: a web page's view keeps inside what its holders show). The bottom it
+// reaches in its own client area.
 int GrowToShown(CWnd& w) {
   RECT client{};
   w.GetClientRect(&client);
@@ -134,9 +134,7 @@ int GrowToShown(CWnd& w) {
     // One parked wholly below is not held.
     if (r.top >= client.bottom) continue;
     if (dynamic_cast<plat::CDialog*>(child) != nullptr) {
-      if (r.right > client.right && client.right > r.left)
-        child->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right - r.left, r.bottom - r.top,
-                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (auto* form = dynamic_cast<QVTabForm*>(child)) form->HolderPlaced();
       GrowToShown(*child);
       child->GetWindowRect(&r);
       w.ScreenToClient(&r);

@@ -67,6 +67,8 @@ class QVTabForm : public nbui::controls::QVForm {
   void Activate(int rowCount);
   // Once shown by Activate (what the window system shows may then differ from the styles).
   virtual void AfterShow() {}
+  // The windows holding it were sized anew: what it places by the room they show is placed again.
+  virtual void HolderPlaced() {}
   // Saves a page that has been filled (into Config()), then hides it.
   void Deactivate();
   // Grows to hold a sub-page that reaches lower, and tells its own holder.

@@ -75,6 +75,9 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   // holders show of it.
   void PlaceControl();
   void HolderPlaced() override { PlaceControl(); }
+  // Held in a plain dialog (a window's settings page), not in a form of its own kind.
+  bool Hosted() const;
+  void HoldInNearestForm();
   void OnSize(UINT type, int cx, int cy);
 
   // runColorDialog, or the colour dialog without one.

@@ -119,13 +119,14 @@ bool ShownNow(const CWnd& w) {
   return w.GetSafeHwnd() && (backend != nullptr ? backend->PeerShown(w) : w.IsWindowVisible() != FALSE);
 }
 
-// A hosted form grown to its lowest shown control, the forms it hosts first (each told its
-// holders' room first: a web page's view keeps inside what its holders show). The bottom it
-// reaches in its own client area.
-int GrowToShown(CWnd& w) {
+// How low what a hosted form shows reaches in its client area (0: nothing shown): its lowest
+// shown control, a web view by what it laid out, a form it hosts by what that one shows (a
+// form's layout may be taller than what it shows), each hosted form told its holders' room
+// first. The form is grown to hold it.
+int ShownReach(CWnd& w) {
   RECT client{};
   w.GetClientRect(&client);
-  int bottom = client.bottom;
+  int reach = 0;
   for (CWnd* child : w.Children()) {
     if (child == nullptr || !ShownNow(*child)) continue;
     RECT r{};
@@ -133,21 +134,29 @@ int GrowToShown(CWnd& w) {
     w.ScreenToClient(&r);
     // One parked wholly below is not held.
     if (r.top >= client.bottom) continue;
+    if (const auto* laid = dynamic_cast<const LaidOutContent*>(child)) {
+      const plat::SIZE content = laid->LaidOutSize();
+      if (content.cy > 0) reach = std::max<int>(reach, r.top + content.cy);
+      continue;
+    }
     if (dynamic_cast<plat::CDialog*>(child) != nullptr) {
       if (auto* form = dynamic_cast<QVTabForm*>(child)) form->HolderPlaced();
-      GrowToShown(*child);
-      child->GetWindowRect(&r);
-      w.ScreenToClient(&r);
+      const int inner = ShownReach(*child);
+      plat::POINT origin{0, 0};
+      child->ClientToScreen(&origin);
+      w.ScreenToClient(&origin);
+      if (inner > 0) reach = std::max<int>(reach, origin.y + inner);
+      continue;
     }
-    bottom = std::max<int>(bottom, r.bottom);
+    reach = std::max<int>(reach, r.bottom);
   }
-  if (bottom > client.bottom) {
+  if (reach > client.bottom) {
     RECT window{};
     w.GetWindowRect(&window);
     w.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, window.right - window.left,
-                   window.bottom - window.top + (bottom - client.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                   window.bottom - window.top + (reach - client.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  return bottom;
+  return reach;
 }
 
 }  // namespace
@@ -179,8 +188,11 @@ void QVFormWindowPage::AfterShow() {
   }
   RECT client{};
   GetClientRect(&client);
-  if (GrowToShown(*this) <= client.bottom) return;
+  if (ShownReach(*this) <= client.bottom) return;
   if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(GetParent())) holder->HoldPage(*this);
+  // The hosted forms were placed before the forms around them grew: placed again in the room
+  // they have now.
+  ShownReach(*this);
 }
 
 void QVFormWindowPage::PassValues(QVConfig*) {

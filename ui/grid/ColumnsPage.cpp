@@ -97,7 +97,8 @@ DialogTemplate ColumnsTemplate() {
       {"msctls_updown32", "", F::kUpDown, 0, 81, 12, 9, 64},
       {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 26, 80, 64, 12},
       {"COMBOBOX", "", F::kArgumentCombo, combo, 26, 98, 64, 12},
-      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 229, 60, 150, 10},
+      // Wide enough for its caption, inside the window page (150 reached past its right edge).
+      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 229, 60, 120, 10},
       {"COMBOBOX", "", F::kCategoryCombo, combo, 116, 12, 90, 12},
       {"LISTBOX", "", F::kAvailableList, list, 116, 26, 90, 48},
       {"BUTTON", "Unused", F::kUnusedRadio, BS_OWNERDRAW | WS_TABSTOP, 116, 76, 44, 10},
@@ -128,7 +129,7 @@ struct PageLabel {
 constexpr PageLabel kLabels[] = {
     {"Columns", {0, 0, 168, 20}, 16, 1},
     {"Available", {232, 0, 400, 20}, 16, 1},
-    {"Rename:", {0, 146, 48, 170}, 12, 2},
+    {"Rename:", {0, 146, 52, 170}, 12, 2},  // 48 wide cut its colon
     {"Minutes:", {0, 181, 48, 201}, 12, 2},
     {"Select a Standard Layout", {458, 5, 638, 29}, 12, 0},
     {"Sort By", {441, 58, 535, 90}, 12, 2},

@@ -94,6 +94,17 @@ void QVFormWindowsHtml::PlaceControl() {
   // and the part of the view past its edge was cut off unseen (the view scrolls instead).
   RECT client{};
   GetClientRect(&client);
+  // A page hosted in a window's settings page (in a plain dialog) may be larger than the room
+  // shown of it: the view ran past the window page's edges (the Style and Routes pages).
+  if (Hosted())
+    for (CWnd* up = GetParent(); up != nullptr && (up->GetStyle() & WS_CHILD) != 0; up = up->GetParent()) {
+      RECT room{};
+      up->GetClientRect(&room);
+      up->ClientToScreen(&room);
+      ScreenToClient(&room);
+      client.right = std::min(client.right, room.right);
+      client.bottom = std::min(client.bottom, room.bottom);
+    }
   if (client.right > x && client.bottom > y) {
     width = std::min<int>(width, client.right - x);
     height = std::min<int>(height, client.bottom - y);
@@ -109,6 +120,21 @@ double Points(int pixels) {
 }
 }  // namespace
 
+bool QVFormWindowsHtml::Hosted() const {
+  CWnd* parent = GetParent();
+  return parent != nullptr && dynamic_cast<nbui::controls::QVForm*>(parent) == nullptr;
+}
+
+void QVFormWindowsHtml::HoldInNearestForm() {
+  // The nearest form holding it grows: a window's settings page hosts its form in a plain dialog.
+  CWnd* below = this;
+  for (CWnd* up = GetParent(); up != nullptr; below = up, up = up->GetParent())
+    if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(up)) {
+      holder->HoldPage(*below);
+      return;
+    }
+}
+
 void QVFormWindowsHtml::HoldLaidOutPage() {
   if (!GetSafeHwnd() || !control.GetSafeHwnd()) return;
   const plat::SIZE content = control.LaidOutSize();
@@ -123,10 +149,12 @@ void QVFormWindowsHtml::HoldLaidOutPage() {
     SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right, bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PlaceControl();
-    if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(GetParent())) holder->HoldPage(*this);
+    HoldInNearestForm();
   } else if (content.cy > view.bottom - view.top) {
     pageRect.bottom = std::max(pageRect.bottom, Points(bottom));
     PlaceControl();
+    // Hosted, the view is kept to the room shown: the window's page grows to what it laid out.
+    if (Hosted()) HoldInNearestForm();
   }
   nbui::settings::pageparts::RetellAround(control);
 }

@@ -71,8 +71,13 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
-  // The view at the page's rectangle, kept inside the page's client area.
+  // The view at the page's rectangle, kept inside the page's client area and the room its
+  // holders show of it.
   void PlaceControl();
+  void HolderPlaced() override { PlaceControl(); }
+  // Held in a plain dialog (a window's settings page), not in a form of its own kind.
+  bool Hosted() const;
+  void HoldInNearestForm();
   void OnSize(UINT type, int cx, int cy);
 
   // runColorDialog, or the colour dialog without one.

@@ -64,7 +64,8 @@ void QVFormWindowsTimeAndSales::RegisterTemplate() {
     const DWORD list = LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP;
     t.items = {{"LISTBOX", "", kCentersList, list, 14, 15, 37, 80},
                {"LISTBOX", "", kSourcesList, list, 193, 15, 37, 80},
-               {"BUTTON", "Show trades\rother\rmarkets not\rlisted", kShowOtherBox,
+               // One line each: drawn, a lone carriage return broke no line ("Show trades oth").
+               {"BUTTON", "Show trades\nother\nmarkets not\nlisted", kShowOtherBox,
                 BS_OWNERDRAW | WS_TABSTOP, 60, 34, 53, 38}};
     plat::RegisterDialogTemplate(kTemplate, t);
     return true;

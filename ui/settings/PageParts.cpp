@@ -21,6 +21,7 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVTabForm.h"
+#include "ui/settings/QVTabFormWithTabs.h"
 
 using plat::BS_3STATE;
 using plat::BS_AUTO3STATE;
@@ -153,16 +154,49 @@ bool Shown(const CWnd& w) {
   return w.GetSafeHwnd() && (backend != nullptr ? backend->PeerShown(w) : w.IsWindowVisible() != FALSE);
 }
 
-void AddControls(CWnd& page, std::vector<PagePart>& out) {
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// A window's client area in the coordinates of the page told.
+RECT ClientIn(CWnd& w, CWnd& told) {
+  RECT r{};
+  w.GetClientRect(&r);
+  w.ClientToScreen(&r);
+  told.ScreenToClient(&r);
+  return r;
+}
+
+// A sub-page its holder shows behind its own tab: told on its own.
+bool ToldOnItsOwn(CWnd& child, CWnd& holder) {
+  return dynamic_cast<QVTabForm*>(&child) != nullptr && dynamic_cast<QVTabFormWithTabs2*>(&holder) != nullptr;
+}
+
+// A form the page holds inside itself as a part of it (a window's settings page and the form
+// in it): what it shows is the page's. A web page's view lays out its own content.
+bool Hosted(CWnd& child) {
+  return dynamic_cast<plat::CDialog*>(&child) != nullptr && dynamic_cast<const LaidOutContent*>(&child) == nullptr;
+}
+
+void AddPage(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePart>& out);
+
+void AddControls(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePart>& out) {
   for (CWnd* child : page.Children()) {
     if (child == nullptr || !Shown(*child)) continue;
     // A sub-page is told on its own.
-    if (dynamic_cast<QVTabForm*>(child) != nullptr) continue;
+    if (ToldOnItsOwn(*child, page)) continue;
+    if (Hosted(*child)) {
+      // Seen only inside itself and whatever holds it.
+      const RECT area = shownIn != nullptr ? Intersection(*shownIn, ClientIn(*child, told)) : ClientIn(*child, told);
+      AddPage(*child, told, &area, out);
+      continue;
+    }
     RECT r{};
     child->GetWindowRect(&r);
-    page.ScreenToClient(&r);
+    told.ScreenToClient(&r);
     PagePart part;
     part.rect = r;
+    if (shownIn != nullptr) part.shownIn = *shownIn;
     const std::string text = child->GetWindowTextString();
     const bool tab = dynamic_cast<QVTabButton*>(child) != nullptr;
     const bool group = dynamic_cast<CButton*>(child) != nullptr && (child->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX;
@@ -258,24 +292,37 @@ std::string RectText(const RECT& r) {
          std::to_string(r.bottom);
 }
 
+// The page's controls and, for a form, its drawn elements, in the told page's coordinates.
+void AddPage(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePart>& out) {
+  AddControls(page, told, shownIn, out);
+  auto* form = dynamic_cast<QVForm*>(&page);
+  if (form == nullptr) return;
+  const size_t first = out.size();
+  nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  if (const auto& layout = form->Layout()) {
+    if (layout->titleText) AddElement(layout->titleText, measurer, out);
+    if (layout->secondText) AddElement(layout->secondText, measurer, out);
+    for (const auto& e : layout->elements) AddElement(e, measurer, out);
+  }
+  for (const auto& e : form->Service().Elements()) AddElement(e, measurer, out);
+  if (&page == &told) return;
+  const RECT origin = ClientIn(page, told);
+  for (size_t i = first; i < out.size(); ++i) {
+    RECT& r = out[i].rect;
+    r = RECT{r.left + origin.left, r.top + origin.top, r.right + origin.left, r.bottom + origin.top};
+    if (shownIn != nullptr) out[i].shownIn = *shownIn;
+  }
+}
+
 }  // namespace
 
 std::vector<PagePart> Of(CWnd& page) {
   std::vector<PagePart> out;
   if (!page.GetSafeHwnd()) return out;
-  AddControls(page, out);
-  if (auto* form = dynamic_cast<QVForm*>(&page)) {
-    nbui::draw::TextMeasurer measurer(RECT{0, 0, 0, 0});
-    if (const auto& layout = form->Layout()) {
-      if (layout->titleText) AddElement(layout->titleText, measurer, out);
-      if (layout->secondText) AddElement(layout->secondText, measurer, out);
-      for (const auto& e : layout->elements) AddElement(e, measurer, out);
-    }
-    for (const auto& e : form->Service().Elements()) AddElement(e, measurer, out);
-  }
+  AddPage(page, page, nullptr, out);
   // What a shown sub-page covers is not seen.
   for (CWnd* child : page.Children()) {
-    if (dynamic_cast<QVTabForm*>(child) == nullptr || !Shown(*child)) continue;
+    if (!ToldOnItsOwn(*child, page) || !Shown(*child)) continue;
     RECT sub{};
     child->GetWindowRect(&sub);
     page.ScreenToClient(&sub);
@@ -295,6 +342,7 @@ std::string Describe(const std::vector<PagePart>& parts, SIZE page) {
     line += " " + p.name + "=" + RectText(p.rect);
     if (p.room.cx > 0 || p.room.cy > 0) line += "/room=" + std::to_string(p.room.cx) + "," + std::to_string(p.room.cy);
     if (p.need.cx > 0 || p.need.cy > 0) line += "/need=" + std::to_string(p.need.cx) + "," + std::to_string(p.need.cy);
+    if (p.shownIn.right > p.shownIn.left) line += "/in=" + RectText(p.shownIn);
     line += ";";
   }
   return line;
@@ -307,6 +355,11 @@ std::vector<std::string> Faults(const std::vector<PagePart>& parts, SIZE page) {
     if (p.rect.left < inside.left || p.rect.top < inside.top || p.rect.right > inside.right ||
         p.rect.bottom > inside.bottom)
       faults.push_back(p.name + " lies outside the page: " + RectText(p.rect));
+    // On a hosted form: inside the area its holders show of it.
+    const RECT& seen = p.shownIn;
+    if (seen.right > seen.left && (p.rect.left < seen.left - 1 || p.rect.top < seen.top - 1 ||
+                                   p.rect.right > seen.right + 1 || p.rect.bottom > seen.bottom + 1))
+      faults.push_back(p.name + " lies outside its form's shown area " + RectText(seen) + ": " + RectText(p.rect));
     const bool measured = p.need.cx > 0 && (p.room.cx > 0 || p.room.cy > 0);
     if (measured && (p.need.cx > p.room.cx + 1 || p.need.cy > p.room.cy + 1))
       faults.push_back(p.name + " is cut: needs " + std::to_string(p.need.cx) + "x" + std::to_string(p.need.cy) +

@@ -21,6 +21,9 @@ struct PagePart {
   plat::RECT rect{};  // the part (a text: where its letters are drawn)
   plat::SIZE room{};  // the rectangle it was given to draw its text in (0: not a text of its own)
   plat::SIZE need{};  // what its text needs (0: nothing measured)
+  // Where it can be seen when it lies on a form hosted inside the page: the hosted form's
+  // area as its holders show it (empty: the page's own part, seen wherever the page is).
+  plat::RECT shownIn{};
 };
 
 // A part that lays its own content out (a web page): the size that content takes, against
@@ -34,7 +37,8 @@ class LaidOutContent {
 namespace pageparts {
 
 // The parts of a page window: the child controls shown (its sub-pages aside), and the drawn
-// elements of its layout and window service when it is a form.
+// elements of its layout and window service when it is a form; a form the page hosts (a
+// window's settings form in its page) is looked into, its parts in the page's coordinates.
 std::vector<PagePart> Of(plat::CWnd& page);
 // One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ...".
 std::string Describe(const std::vector<PagePart>& parts, plat::SIZE page);

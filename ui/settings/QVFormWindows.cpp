@@ -1,14 +1,19 @@
 #include "ui/settings/QVFormWindows.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/WindowBackend.h"
+#include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/BuiltInLayouts.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
@@ -105,6 +110,89 @@ BOOL QVFormWindowPage::OnInitDialog() {
     page->ShowWindow(SW_SHOW);
   }
   return result;
+}
+
+namespace {
+
+bool ShownNow(const CWnd& w) {
+  const plat::WindowBackend* backend = plat::CurrentBackend();
+  return w.GetSafeHwnd() && (backend != nullptr ? backend->PeerShown(w) : w.IsWindowVisible() != FALSE);
+}
+
+// How low what a hosted form shows reaches in its client area (0: nothing shown): its lowest
+// shown control, a web view by what it laid out, a form it hosts by what that one shows (a
+// form's layout may be taller than what it shows), each hosted form told its holders' room
+// first. The form is grown to hold it.
+int ShownReach(CWnd& w) {
+  RECT client{};
+  w.GetClientRect(&client);
+  int reach = 0;
+  for (CWnd* child : w.Children()) {
+    if (child == nullptr || !ShownNow(*child)) continue;
+    RECT r{};
+    child->GetWindowRect(&r);
+    w.ScreenToClient(&r);
+    // One parked wholly below is not held.
+    if (r.top >= client.bottom) continue;
+    if (const auto* laid = dynamic_cast<const LaidOutContent*>(child)) {
+      const plat::SIZE content = laid->LaidOutSize();
+      if (content.cy > 0) reach = std::max<int>(reach, r.top + content.cy);
+      continue;
+    }
+    if (dynamic_cast<plat::CDialog*>(child) != nullptr) {
+      if (auto* form = dynamic_cast<QVTabForm*>(child)) form->HolderPlaced();
+      const int inner = ShownReach(*child);
+      plat::POINT origin{0, 0};
+      child->ClientToScreen(&origin);
+      w.ScreenToClient(&origin);
+      if (inner > 0) reach = std::max<int>(reach, origin.y + inner);
+      continue;
+    }
+    reach = std::max<int>(reach, r.bottom);
+  }
+  if (reach > client.bottom) {
+    RECT window{};
+    w.GetWindowRect(&window);
+    w.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, window.right - window.left,
+                   window.bottom - window.top + (reach - client.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return reach;
+}
+
+}  // namespace
+
+void QVFormWindowPage::HoldPage(CWnd& page) {
+  // A hosted form that grew (a web page laid out late) grows the hosted page with it.
+  if (ShownNow(*this))
+    AfterShow();
+  else
+    QVTabForm::HoldPage(page);
+}
+
+void QVFormWindowPage::AfterShow() {
+  // Mend: a template's control made without WS_VISIBLE is shown with its page all the same,
+  // and the heights held before the page was shown left it out: the hot buttons Buttons
+  // page's lists ran below the page, cut and without a scroll bar.
+  if (gone || !page || !page->GetSafeHwnd()) return;
+  if (!ShownNow(*this)) {
+    // Shown before its dialog is: held once the dialog has come up.
+    if (heldLater) return;
+    heldLater = true;
+    const HWND self = GetSafeHwnd();
+    plat::PostToMessageLoop([this, self] {
+      if (!::IsWindow(self) || !ShownNow(*this)) return;
+      AfterShow();
+      if (page && page->GetSafeHwnd()) pageparts::RetellAround(*page);
+    });
+    return;
+  }
+  RECT client{};
+  GetClientRect(&client);
+  if (ShownReach(*this) <= client.bottom) return;
+  if (auto* holder = dynamic_cast<nbui::controls::QVForm*>(GetParent())) holder->HoldPage(*this);
+  // The hosted forms were placed before the forms around them grew: placed again in the room
+  // they have now.
+  ShownReach(*this);
 }
 
 void QVFormWindowPage::PassValues(QVConfig*) {

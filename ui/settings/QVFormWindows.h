@@ -27,9 +27,14 @@ class QVFormWindowPage : public QVTabForm {
   bool OKToCancel() override { return gone || page->OKToCancel(); }
   // The window closed: the page saves nothing more.
   void WindowGone();
+  // The hosted page as shown: it and this page hold its lowest shown control, and the holders
+  // grow with them.
+  void AfterShow() override;
+  void HoldPage(plat::CWnd& page) override;
 
   std::shared_ptr<frame::SettingsPage> page;
   bool gone = false;
+  bool heldLater = false;
 };
 
 // The owner-drawn window list: each item's text, the selected one in the highlight colours.

@@ -114,6 +114,7 @@ void QVTabForm::Activate(int rowCount) {
   if (auto* holder = dynamic_cast<QVForm*>(GetParent())) holder->HoldPage(*this);
   ShowWindow(SW_SHOW);
   SetFocus();
+  AfterShow();
 }
 
 void QVTabForm::HoldPage(CWnd& page) {

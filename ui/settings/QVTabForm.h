@@ -65,6 +65,10 @@ class QVTabForm : public nbui::controls::QVForm {
   // refreshes it, lets its holder grow to hold it, shows it and gives it the focus. The place
   // is kept.
   void Activate(int rowCount);
+  // Once shown by Activate (what the window system shows may then differ from the styles).
+  virtual void AfterShow() {}
+  // The windows holding it were sized anew: what it places by the room they show is placed again.
+  virtual void HolderPlaced() {}
   // Saves a page that has been filled (into Config()), then hides it.
   void Deactivate();
   // Grows to hold a sub-page that reaches lower, and tells its own holder.

@@ -1224,5 +1224,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WindowsRoundThreeRoadSteps.h"
 #include "tests/e2e/road/PopupRoadSteps.h"
 #include "tests/e2e/road/StopQuestionRoadSteps.h"
+#include "tests/e2e/road/WindowPagesRoadSteps.h"
+#include "tests/e2e/road/PopupsAfterWebRoadSteps.h"
 
 }  // namespace

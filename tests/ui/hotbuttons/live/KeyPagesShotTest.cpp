@@ -1,15 +1,18 @@
 // The key mapping pages on an X server with the pinned font, against golden images
 // (NB_UPDATE_GOLDENS=1 rewrites them): the keyboard tab with two mapped keys, the order
-// pop-up's key page and the hot button bar's buttons page.
+// pop-up's key page and the hot button bar's buttons page; the buttons page as the settings
+// dialog's Windows tab hosts it, read by the page check.
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
@@ -21,11 +24,14 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/controls/QVResources.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/hotbuttons/HotButtonsButtonsPage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
+#include "ui/settings/QVFormWindows.h"
 
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/PictureCompare.h"
@@ -53,6 +59,9 @@ using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;
 using nbui::hotbuttons::QVHotButtonsWnd;
 using nbui::settings::CommandListBox;
+using nbui::settings::PagePart;
+using nbui::settings::QVFormWindowPage;
+namespace pageparts = nbui::settings::pageparts;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::KeyMappingPage;
 using nbui::settings::QVFormKeyboardMapping2;
@@ -165,6 +174,70 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     EXPECT_EQ(CompareWithGolden("buttons_page", nbtest::WindowPicture(host), nbtest::kWindowShotTolerance), "");
     page.DestroyWindow();
     host.DestroyWindow();
+    bar->DestroyWindow();
+    barHost.DestroyWindow();
+  }
+  HotButtonsHooks::Instance() = HotButtonsHooks{};
+  SetLayoutTypeMaker("HotButtons", nullptr);
+  SetLayoutTypeMaker("Shortcuts", nullptr);
+  GroupManager::Instance().Reset();
+}
+
+// The bar's Buttons page as the Windows tab shows it: the bar's settings page (the Buttons
+// form hosted in it) in a window page below one row of sub-tabs, the holder shown. The
+// template's lists are made without WS_VISIBLE and show with their form all the same: the
+// window page grows to hold them (they ran below it, cut and without a scroll bar), and the
+// page check, looking into the hosted form, finds every part shown whole.
+TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
+  GroupManager::Instance().Reset();
+  InstallHotButtonsWnd();
+  {
+    BarHost barHost;
+    ASSERT_TRUE(barHost.CWnd::CreateEx(0, "B", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
+    auto layout = CreateLayoutForType("HotButtons");
+    layout->parentWindow = &barHost;
+    layout->rect = RECT{0, 0, 400, 100};
+    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    ASSERT_TRUE(bar->Create(layout));
+    bar->CN.Set({"Buy 100", "Sell 100"});
+    // The form's layout is shared by every Buttons form and takes the size its form grew to:
+    // put back afterwards.
+    const auto formLayout = nbui::controls::QVResources::Get().GetFormLayout("QVFormWindowsHotButtonsButtons");
+    ASSERT_TRUE(formLayout && formLayout->background);
+    const RECT layoutRect = formLayout->background->Rect();
+    // Shown before the page, as the settings dialog is when a window's tab is clicked, and
+    // after it, as when the dialog opens on the window's pages.
+    for (const bool hostFirst : {true, false}) {
+      SCOPED_TRACE(hostFirst ? "holder shown first" : "page made before its holder shows");
+      BarHost host;
+      ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 780, 600}, nullptr, 0));
+      if (hostFirst) host.ShowWindow(SW_SHOW);
+      auto settings = std::make_shared<nbui::hotbuttons::HotButtonsSettingsPage>(*bar);
+      QVFormWindowPage windowPage(settings, &host);
+      windowPage.Activate(1);
+      if (!hostFirst) host.ShowWindow(SW_SHOW);
+      nbtest::SettleQtShot();
+      ASSERT_TRUE(settings->form && settings->form->GetSafeHwnd());
+      RECT client{};
+      windowPage.GetClientRect(&client);
+      const plat::SIZE size{client.right, client.bottom};
+      const std::vector<PagePart> parts = pageparts::Of(windowPage);
+      // The hosted form's lists are among the parts the check reads.
+      const auto listed = [&](int id) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const PagePart& p) { return p.name == "c" + std::to_string(id); });
+      };
+      EXPECT_TRUE(listed(QVFormWindowsHotButtonsButtons::kButtons) && listed(QVFormWindowsHotButtonsButtons::kCommands))
+          << pageparts::Describe(parts, size);
+      // Where the parts lie (how wide a caption is drawn is the pinned font's business).
+      std::vector<std::string> faults;
+      for (const std::string& f : pageparts::Faults(parts, size))
+        if (f.find(" is cut: ") == std::string::npos) faults.push_back(f);
+      EXPECT_EQ(faults, std::vector<std::string>{}) << pageparts::Describe(parts, size);
+      windowPage.DestroyWindow();
+      host.DestroyWindow();
+      formLayout->background->Place(layoutRect);
+    }
     bar->DestroyWindow();
     barHost.DestroyWindow();
   }

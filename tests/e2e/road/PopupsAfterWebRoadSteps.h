@@ -1,0 +1,118 @@
+// Pop-ups once the busy program has shown web pages: with the market moving fast, the news
+// window and a web window are opened and every settings page (the web ones among them) is
+// walked; then the news window's menu, a message box, the laptop-mode question and newly
+// opened tool windows come up drawn, each looked at where it opened.
+// Included by RoadTest.cpp inside its namespace, after the pop-up steps.
+
+class PopupsAfterWebRoadTest : public PopupRoadTest {
+ protected:
+  // A tool window's caption is drawn: the strip a few pixels below its top is mostly one colour
+  // that is not black. One never painted shows what lay beneath it, or black; a web window's
+  // first paint may take a moment, so it is waited for.
+  static bool CaptionDrawn(const Shot& s) {
+    if (s.height < 8 || s.width < 40) return false;
+    std::map<uint32_t, int> colours;
+    for (int x = 0; x < s.width; ++x) ++colours[s.At(x, 6)];
+    int most = 0;
+    for (const auto& [colour, n] : colours)
+      if (colour != 0) most = std::max(most, n);
+    return most >= s.width / 2;
+  }
+  void ExpectToolWindowDrawn(XWin& window, const std::string& what) {
+    EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(window)); }, kDeadline))
+        << what << " never drew its caption";
+    ExpectDrawn(window, Face::kDrawn, what);
+  }
+};
+
+TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
+  StartSimAndSetInts(false, {"--market-rate", "5000"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin frame, montage;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+
+  // The news window, then a web window, each drawn where it opened.
+  XWin news;
+  OpenNew(frame, "News", [](const XWin& w) { return w.width >= 800 && w.height >= 200; }, news);
+  if (HasFatalFailure()) return;
+  ExpectToolWindowDrawn(news, "news-window");
+  if (HasFatalFailure()) return;
+  const std::vector<Window> beforeWeb = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals",
+                            [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
+      << Logs();
+  XWin web;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeWeb, w) && w.width > 200 && w.height > 150; },
+                            web))
+      << x_.Describe();
+  ExpectToolWindowDrawn(web, "web-window");
+  if (HasFatalFailure()) return;
+
+  // Every settings page, the web ones too.
+  CheckSettingsDialog(frame);
+  if (HasFatalFailure()) return;
+
+  // The news window's menu, from a right click on its top rows near its right end (the demo
+  // layout's montage and ticket lie over its left and middle, the web window over its lower half).
+  news = Now(news);
+  XWin menu;
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(news.x + news.width - 40, news.y + 40, 3); },
+                        [&](const XWin& w) { return w.height > 60 && w.width > 80 && w.id != news.id; }, menu))
+      << x_.Describe();
+  ExpectDrawn(menu, Face::kMenu, "news-menu");
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
+
+  // Help › Help Manual's message box; Return closes it.
+  const std::vector<Window> beforeBox = KnownWindows();
+  const auto isBox = [&](const XWin& w) { return !Among(beforeBox, w) && w.width > 300 && w.height > 60; };
+  ASSERT_TRUE(MenuItemNamed(frame, 227, "Help Manual", [&] {
+    for (auto& w : x_.Windows())
+      if (isBox(w)) return true;
+    return false;
+  })) << x_.Describe();
+  XWin box;
+  ASSERT_TRUE(WaitForWindow(isBox, box));
+  ExpectDrawn(box, Face::kDrawn, "message-box");
+  if (HasFatalFailure()) return;
+  x_.Key("Return");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline));
+
+  // The laptop-mode question; No (Escape) leaves the pages as they are.
+  const std::vector<Window> beforeQuestion = KnownWindows();
+  const auto isQuestion = [&](const XWin& w) {
+    return !Among(beforeQuestion, w) && w.width > 300 && w.height > 60 && w.height < 250;
+  };
+  ASSERT_TRUE(MenuItemNamed(frame, 18, "Switch to Laptop Mode", [&] {
+    for (auto& w : x_.Windows())
+      if (isQuestion(w)) return true;
+    return false;
+  })) << x_.Describe();
+  XWin question;
+  ASSERT_TRUE(WaitForWindow(isQuestion, question));
+  ExpectDrawn(question, Face::kDrawn, "laptop-question");
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
+
+  // Newly opened tool windows, looked at where they opened.
+  for (const char* kind : {"Hot Buttons", "Books"}) {
+    SCOPED_TRACE(kind);
+    XWin opened;
+    const size_t made = Count(Logs(), " window created");
+    OpenNew(frame, kind,
+            [&](const XWin& w) {
+              return Count(Logs(), " window created") > made && w.width > 150 && w.height > 60 && w.height < 600;
+            },
+            opened);
+    if (HasFatalFailure()) return;
+    ExpectToolWindowDrawn(opened, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"));
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(app_.Running()) << AppErr();
+}

@@ -68,37 +68,9 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   x_.Key("Escape");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
 
-  // Help › Help Manual's message box; Return closes it.
-  const std::vector<Window> beforeBox = KnownWindows();
-  const auto isBox = [&](const XWin& w) { return !Among(beforeBox, w) && w.width > 300 && w.height > 60; };
-  ASSERT_TRUE(MenuItemNamed(frame, 227, "Help Manual", [&] {
-    for (auto& w : x_.Windows())
-      if (isBox(w)) return true;
-    return false;
-  })) << x_.Describe();
-  XWin box;
-  ASSERT_TRUE(WaitForWindow(isBox, box));
-  ExpectDrawn(box, Face::kDrawn, "message-box");
+  // Help › Help Manual's message box and the laptop-mode question.
+  ExpectHelpBoxAndLaptopQuestionDrawn(frame);
   if (HasFatalFailure()) return;
-  x_.Key("Return");
-  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline));
-
-  // The laptop-mode question; No (Escape) leaves the pages as they are.
-  const std::vector<Window> beforeQuestion = KnownWindows();
-  const auto isQuestion = [&](const XWin& w) {
-    return !Among(beforeQuestion, w) && w.width > 300 && w.height > 60 && w.height < 250;
-  };
-  ASSERT_TRUE(MenuItemNamed(frame, 18, "Switch to Laptop Mode", [&] {
-    for (auto& w : x_.Windows())
-      if (isQuestion(w)) return true;
-    return false;
-  })) << x_.Describe();
-  XWin question;
-  ASSERT_TRUE(WaitForWindow(isQuestion, question));
-  ExpectDrawn(question, Face::kDrawn, "laptop-question");
-  if (HasFatalFailure()) return;
-  x_.Key("Escape");
-  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
 
   // Newly opened tool windows, looked at where they opened.
   for (const char* kind : {"Hot Buttons", "Books"}) {

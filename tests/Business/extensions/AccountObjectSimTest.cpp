@@ -184,7 +184,8 @@ TEST_F(AccountObjectSimTest, ShortLimitsReachTheMirrorAndOnlyChangesReachTheExte
     if (k.seen != -2) {
       runner->extension->PostToMainAccount(ExtensionMessages::Make<MsgShortLimitChange>("XSL", k.limit, 0));
       ASSERT_TRUE(PumpUntil([&] { return c->locateChanges == heard + 1; }));
-      EXPECT_EQ(c->lastLocate, k.seen);
+      // The extension counts the change before it stores what it read: wait for the value too.
+      EXPECT_TRUE(PumpUntil([&] { return c->lastLocate == k.seen; })) << c->lastLocate;
     }
   }
   ASSERT_NE(runner->extension->Application(), nullptr) << "not loaded";

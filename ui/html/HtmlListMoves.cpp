@@ -12,7 +12,7 @@ void MoveSelectedItems(std::vector<std::string>& items, std::vector<bool>& selec
     std::reverse(selected.begin(), selected.end());
   }
   for (size_t i = 1; i < items.size(); ++i)
-    if (selected[i] && !selected[i - 1]) {
+    if (selected[i]) {
       std::swap(items[i], items[i - 1]);
       std::vector<bool>::swap(selected[i], selected[i - 1]);
     }

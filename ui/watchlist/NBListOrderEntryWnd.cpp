@@ -593,9 +593,23 @@ void NBListOrderEntryWndImpl::Reset() {
 namespace {
 int32_t DropValue(uint32_t id) { return static_cast<int32_t>(id); }
 
-std::shared_ptr<EditDrop> Drop(unsigned id, std::function<void(const EditDropImpl::Entry&)> pick, bool upper) {
-  return std::make_shared<EditDrop>(id, std::move(pick), 36, EditDropImpl::editable, true, upper, false, nullptr, 63,
-                                    true, 0, 0xFFFFFF, 0);
+// What each drop accepts: the list name and the markets are typed into, with their own
+// characters; the price target, time in force and order type are picked from their lists.
+struct DropKind {
+  EditDropImpl::editable_type type;
+  bool prefixOnly, upperCase, highlighted;
+  const char* allowed;
+  int32_t maxLength;
+};
+constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr DropKind kListNameDrop{EditDropImpl::editable, false, false, false,
+                                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_", 63};
+constexpr DropKind kMarketDrop{EditDropImpl::editable, true, true, true, kLetters, -1};
+constexpr DropKind kPickedDrop{EditDropImpl::drop_only, true, false, true, "", -1};
+
+std::shared_ptr<EditDrop> Drop(unsigned id, std::function<void(const EditDropImpl::Entry&)> pick, const DropKind& k) {
+  return std::make_shared<EditDrop>(id, std::move(pick), 36, k.type, k.prefixOnly, k.upperCase, k.highlighted,
+                                    k.allowed, k.maxLength, true, 0xFFFFFF, 0xC8FFC8, 0, false);
 }
 }  // namespace
 
@@ -608,12 +622,12 @@ void NBListOrderEntryWndImpl::MakeDrops() {
         OnChoice(e.key, static_cast<uint32_t>(e.value));
     };
   };
-  listDrop = Drop(0, route(&NBListOrderEntryWndImpl::NewName), false);
-  listedDrop = Drop(1, route(&NBListOrderEntryWndImpl::SetListedMarketText), true);
-  otcDrop = Drop(2, route(&NBListOrderEntryWndImpl::SetOtcMarketText), true);
-  targetDrop = Drop(3, route(&NBListOrderEntryWndImpl::SetTargetText), false);
-  tifDrop = Drop(4, route(&NBListOrderEntryWndImpl::SetTifText), false);
-  typeDrop = Drop(5, route(&NBListOrderEntryWndImpl::SetOrderTypeText), false);
+  listDrop = Drop(0, route(&NBListOrderEntryWndImpl::NewName), kListNameDrop);
+  listedDrop = Drop(1, route(&NBListOrderEntryWndImpl::SetListedMarketText), kMarketDrop);
+  otcDrop = Drop(2, route(&NBListOrderEntryWndImpl::SetOtcMarketText), kMarketDrop);
+  targetDrop = Drop(3, route(&NBListOrderEntryWndImpl::SetTargetText), kPickedDrop);
+  tifDrop = Drop(4, route(&NBListOrderEntryWndImpl::SetTifText), kPickedDrop);
+  typeDrop = Drop(5, route(&NBListOrderEntryWndImpl::SetOrderTypeText), kPickedDrop);
 }
 
 void NBListOrderEntryWndImpl::RebuildChoices() {

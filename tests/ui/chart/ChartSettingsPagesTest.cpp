@@ -152,8 +152,9 @@ TEST_F(ChartParamsPageTest, EditsApplyAtOnceAndCancelPutsAllBack) {
   EXPECT_EQ(m.chartParam.ToText(), chartAtOpen);
 }
 
-// A selected block moves as a block: a selected name passes only an unselected neighbour.
-TEST_F(ChartParamsPageTest, SelectedNamesMoveAsABlock) {
+// Each selected name changes places with the one just before it as the list stands; the first
+// name never moves up itself, the last never down.
+TEST_F(ChartParamsPageTest, EachSelectedNameChangesPlacesWithItsNeighbour) {
   NBAChartWnd& w = Open();
   OpenPage(w);
   const std::vector<std::string> start = Listed();
@@ -163,10 +164,12 @@ TEST_F(ChartParamsPageTest, SelectedNamesMoveAsABlock) {
     bool up;
     std::vector<std::string> after;
   } cases[] = {
-      {{"52 Week", "90 Day"}, true, {"52 Week", "90 Day", "Intraday", "2 Hours"}},
+      {{"52 Week", "90 Day"}, true, {"90 Day", "52 Week", "Intraday", "2 Hours"}},
+      {{"52 Week"}, true, {"52 Week", "90 Day", "Intraday", "2 Hours"}},
       {{"90 Day", "Intraday"}, true, {"90 Day", "Intraday", "52 Week", "2 Hours"}},
       {{"90 Day", "Intraday"}, false, {"52 Week", "2 Hours", "90 Day", "Intraday"}},
-      {{"Intraday", "2 Hours"}, false, {"52 Week", "90 Day", "Intraday", "2 Hours"}},
+      {{"Intraday", "2 Hours"}, false, {"52 Week", "90 Day", "2 Hours", "Intraday"}},
+      {{"2 Hours"}, false, {"52 Week", "90 Day", "Intraday", "2 Hours"}},
   };
   for (const Case& c : cases) {
     Doc().FillTextList("ParamNames", start, "sellistitem", "li");

@@ -340,7 +340,8 @@ TEST_F(ChartStylePagesTest, ToolsEditTheSharedToolbarAndOptions) {
   Click(*tools, "ButtonAddTool");
   EXPECT_EQ(texts().back().rfind("sma_15_2_", 0), 0u) << texts().back();
 
-  // Moves: a selected block passes only an unselected neighbour; ends stay.
+  // Moves: each selected tool changes places with the one before it; the first tool does not
+  // move up itself, the last not down.
   const std::vector<std::string> start = texts();
   auto select = [&](std::initializer_list<size_t> chosen) {
     std::vector<std::string> v = texts(), l;
@@ -352,10 +353,12 @@ TEST_F(ChartStylePagesTest, ToolsEditTheSharedToolbarAndOptions) {
   };
   select({0, 1});
   Click(*tools, "moveupbutton");
-  EXPECT_EQ(texts(), start) << "a block at the top stays";
+  std::vector<std::string> swapped = {start[1], start[0]};
+  swapped.insert(swapped.end(), start.begin() + 2, start.end());
+  EXPECT_EQ(texts(), swapped) << "the second tool takes the first place";
   select({1, 2});
   Click(*tools, "moveupbutton");
-  std::vector<std::string> up = {start[1], start[2], start[0]};
+  std::vector<std::string> up = {start[0], start[2], start[1]};
   up.insert(up.end(), start.begin() + 3, start.end());
   EXPECT_EQ(texts(), up);
   select({texts().size() - 1});

@@ -149,6 +149,7 @@ using plat::POINT;
 using plat::RECT;
 using nbui::draw::ClickText;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::controls::EditDrop;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 using nbcommands::CommandEnvironment;
@@ -1134,6 +1135,51 @@ TEST(ListOrderNames, NaturalOrderReadsNumbersAndIgnoresCase) {
   EXPECT_EQ(LOEOrderTypeNames().size(), 14u);
 }
 
+// The panel's drops: the list name takes letters, digits, blank, '-' and '_' as typed, up to
+// 63; the markets take letters only, in capitals; the price target, time in force and order
+// type are picked from their lists and take no typing.
+TEST_F(WatchlistWindowTest, ThePanelsDropsTakeTheirOwnCharactersOrOnlyAPick) {
+  NBListOrderEntryWnd& loe = OpenListOrderEntry();
+  auto& p = *loe.panel;
+  struct Case {
+    const char* name;
+    EditDrop* drop;
+    const char* typed;
+    const char* shown;  // nullptr: no typing at all
+  } cases[] = {
+      {"list name", p.listDrop.get(), "My list-2_b!?.", "My list-2_b"},
+      {"listed market", p.listedDrop.get(), "ar1-c.a", "ARCA"},
+      {"OTC market", p.otcDrop.get(), "n5sd q", "NSDQ"},
+      {"price target", p.targetDrop.get(), "bid", nullptr},
+      {"time in force", p.tifDrop.get(), "Day", nullptr},
+      {"order type", p.typeDrop.get(), "Limit", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.drop, nullptr);
+    auto& s = c.drop->Impl();
+    c.drop->ForwardChar(static_cast<unsigned char>(c.typed[0]), 1);
+    if (!c.shown) {
+      EXPECT_FALSE(s.editing) << "picked only";
+      continue;
+    }
+    ASSERT_TRUE(s.editing && s.edit && s.edit->GetSafeHwnd());
+    for (const char* t = c.typed + 1; *t; ++t) s.edit->SendMessage(WM_CHAR, static_cast<unsigned char>(*t), 1);
+    fake.Pump();
+    EXPECT_EQ(s.edit->GetWindowTextString(), c.shown);
+    s.Cancel();
+  }
+  // A list name stops at 63 characters.
+  p.listDrop->ForwardChar('a', 1);
+  auto& list = p.listDrop->Impl();
+  ASSERT_TRUE(list.editing);
+  list.edit->SetWindowText("");
+  for (int i = 0; i < 70; ++i) list.edit->SendMessage(WM_CHAR, 'a', 1);
+  fake.Pump();
+  EXPECT_EQ(list.edit->GetWindowTextString(), std::string(63, 'a'));
+  list.Cancel();
+}
+
 // The panel's choices: list names after the pinned "New List" in natural order, markets from
 // "ListOrderMarkets", typed texts and picks; new lists numbered; a rename asks first and says
 // when it replaces another list; closing drops the automatic lists no other window shows.
@@ -1792,15 +1838,15 @@ TEST_F(CommandsPageTest, SavedCommandsAreAddedRemovedPickedAndMoved) {
   p.Add();
   EXPECT_EQ(Names(), (std::vector<std::string>{"d", "b", "a", "c", "e"}));
 
-  // Moves: a selected block at the top stays; a selected pair moves past its neighbour.
+  // Moves: the first two selected change places; a selected item takes the place above it.
   struct Move {
     std::initializer_list<const char*> selected;
     bool up;
     std::vector<std::string> order;
   } moves[] = {
-      {{"d", "b"}, true, {"d", "b", "a", "c", "e"}},
-      {{"a", "c"}, true, {"d", "a", "c", "b", "e"}},
-      {{"c", "e"}, false, {"d", "a", "b", "c", "e"}},
+      {{"d", "b"}, true, {"b", "d", "a", "c", "e"}},
+      {{"a", "c"}, true, {"b", "a", "c", "d", "e"}},
+      {{"c", "e"}, false, {"b", "a", "d", "c", "e"}},
   };
   for (const Move& m : moves) {
     SelectNames(m.selected);
@@ -1835,9 +1881,9 @@ TEST_F(CommandsPageTest, SavedCommandsAreAddedRemovedPickedAndMoved) {
   SelectNames({"a"});
   Doc().SetValue<std::string>("CommandNameToAdd", "e");
   p.Remove();
-  EXPECT_EQ(Names(), (std::vector<std::string>{"d", "b", "c"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b", "d", "c"}));
   EXPECT_EQ(Saved(), (std::vector<std::string>{"b", "c", "d"}));
-  EXPECT_EQ(Order(), (std::vector<std::string>{"d", "b", "c"}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"b", "d", "c"}));
 }
 
 // OK saves a typed name and the pending default; Cancel puts the commands, their order and
@@ -1886,23 +1932,28 @@ TEST_F(CommandsPageTest, OkKeepsAndCancelRestores) {
   EXPECT_NEAR(loe->panel->CP.value.offset, 0.03, 1e-9);
 }
 
-// The order a selection moves in: a selected item passes only an unselected neighbour.
-TEST(ListOrderCommands, SelectedItemsMoveOnlyPastUnselectedNeighbours) {
+// The order a selection moves in: each selected item, from the second to the last, changes
+// places with the item just above it as the list stands at that moment; the flags go along.
+TEST(ListOrderCommands, EachSelectedItemChangesPlacesWithTheItemAboveIt) {
   struct Case {
     std::vector<bool> selected;
     bool up;
     std::vector<std::string> order;
+    std::vector<bool> after;
   } cases[] = {
-      {{true, true, false}, true, {"a", "b", "c"}},
-      {{false, true, true}, true, {"b", "c", "a"}},
-      {{true, false, true}, true, {"a", "c", "b"}},
-      {{false, true, true}, false, {"a", "b", "c"}},
-      {{true, true, false}, false, {"c", "a", "b"}},
+      {{true, true, false}, true, {"b", "a", "c"}, {true, true, false}},
+      {{true, false, false}, true, {"a", "b", "c"}, {true, false, false}},
+      {{false, true, true}, true, {"b", "c", "a"}, {true, true, false}},
+      {{true, false, true}, true, {"a", "c", "b"}, {true, true, false}},
+      {{false, true, true}, false, {"a", "c", "b"}, {false, true, true}},
+      {{false, false, true}, false, {"a", "b", "c"}, {false, false, true}},
+      {{true, true, false}, false, {"c", "a", "b"}, {false, true, true}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> items{"a", "b", "c"};
     std::vector<bool> flags = c.selected;
     MoveSelectedItems(items, flags, c.up);
     EXPECT_EQ(items, c.order);
+    EXPECT_EQ(flags, c.after);
   }
 }

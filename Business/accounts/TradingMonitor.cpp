@@ -548,7 +548,8 @@ void TradingMonitor::ChangedSymbolLevels() {
       if (symbol.empty() || account_->positions.count(symbol)) continue;
       Account* account = account_;
       auto request = SymDataRequest::Make(symbol, [account](const std::shared_ptr<const SymData>& data) {
-        if (!data) return;
+        // A failed or timed-out lookup delivers the empty record, which makes no position.
+        if (!data || !data->valid) return;
         account->GetOrCreatePosition(data);
         if (account->riskMonitor) account->riskMonitor->ScheduleEvaluate();
       });

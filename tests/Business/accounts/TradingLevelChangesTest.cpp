@@ -209,4 +209,41 @@ TEST_F(LevelChangeTest, ValueRechecks) {
   EXPECT_EQ(buy->cancelType, trading_monitor_underlier_value_check);
 }
 
+// A symbol level makes a position only for a symbol whose data is found: a lookup refused by
+// the quote service or timed out makes none (no position with an empty symbol).
+TEST_F(LevelChangeTest, SymbolLevelsMakePositionsOnlyForSymbolsFound) {
+  class Answers : public nbaccounts::SymDataQuotes {
+   public:
+    nbrt::attachment Level1StaticSubscription(const std::string& symbol, const nbrt::Observer* o) override {
+      auto* to = const_cast<nbrt::Observer*>(o);
+      if (symbol == "TMLFOUND") {
+        nbquotes::QuoteMessages::MsgRspL1 reply;
+        reply.bid = 9.9;
+        reply.ask = 10.1;
+        reply.prevClose = 10;
+        to->HandleMessage(&reply);
+      } else if (symbol == "TMLREFUSED") {
+        to->HandleMessage(std::make_unique<nbquotes::QuoteMessages::MsgRspError>().get());
+      }
+      return {};  // any other symbol is never answered
+    }
+    nbrt::attachment IndexStaticSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
+    nbrt::attachment OptionInfoSubscription(const std::string&, const nbrt::Observer*) override { return {}; }
+  };
+  std::vector<std::function<void()>> timeouts;
+  nbaccounts::SymDataQuotes::Set(std::make_shared<Answers>());
+  nbaccounts::SymDataDelayedPoster() = [&](nbrt::Observer*, std::function<void()> fn, int64_t) {
+    timeouts.push_back(std::move(fn));
+  };
+  Account& a = Live();
+  T(a).SymbolTradingPermission.Set({{"TMLFOUND", 1}, {"TMLREFUSED", 1}, {"TMLSILENT", 7}}, true);
+  a.config->FlushChanges();
+  for (auto& fn : std::exchange(timeouts, {})) fn();
+  nbaccounts::SymDataQuotes::Set(nullptr);
+  nbaccounts::SymDataDelayedPoster() = nullptr;
+  std::vector<std::string> held;
+  for (const auto& [symbol, position] : a.positions) held.push_back(symbol);
+  EXPECT_EQ(held, std::vector<std::string>{"TMLFOUND"});
+}
+
 }  // namespace

@@ -210,8 +210,8 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     host_.SetOrderPicks(std::move(picks));
   }
   if (picked.empty()) {
-    // A press elsewhere drops the order selection (Ctrl keeps it).
-    if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
+    // A press elsewhere drops the order selection.
+    if (!host_.GetSelectedOrders().empty()) {
       host_.SetSelectedOrders({});
       positionChanged = true;
     }

@@ -389,12 +389,11 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
     f0 = lastSelectFlags_;
     lastSelectFlags_ = f;
   }
-  // A box-select drag starts afresh (Ctrl keeps the orders chosen before) and ends choosing
-  // what it touched.
+  // A box-select drag starts afresh and ends choosing what it touched.
   bool boxChose = false;
   if ((f & MouseLoc::kDragBox) && !(f0 & MouseLoc::kDragBox)) {
     selected = kEmptyList;
-    if (!(f & MouseLoc::kCtrlHeld)) selectedOrders.clear();
+    selectedOrders.clear();
     boxChose = true;
   }
   if ((f0 & MouseLoc::kDragBox) && !(f & MouseLoc::kDragBox)) {

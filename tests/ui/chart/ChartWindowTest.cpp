@@ -1081,6 +1081,30 @@ TEST_F(ChartOrderDragTest, ABoxSelectsTheOrdersItTouchesAndAGrabOfOneOfThemDrags
   EXPECT_EQ(dragged, (std::set<int32_t>{21, 22}));
 }
 
+// A box starts afresh with Ctrl held as without it: the orders chosen before are let go and
+// the box ends choosing only what it touched; a Ctrl click on empty space chooses nothing.
+TEST_F(ChartOrderDragTest, ABoxStartedWithCtrlHeldChoosesOnlyWhatItTouches) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double upper = MidPrice(w);
+  const double lower = Below(w, upper, 40);
+  SetOrders(w, {{31, upper}, {32, lower}});
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const int32_t x = p.BarToX(p.first + 40);
+  const int32_t yUpper = p.ValueToY(upper), yLower = p.ValueToY(lower);
+  Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yLower + 20});
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>({31, 32}); }));
+  fake_.KeyDown(VK_CONTROL);
+  Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yUpper + 20});
+  const bool upperOnly = Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>{31}; });
+  const std::set<int32_t> afterBox = m.drawHost->GetSelectedOrders();
+  ClickAt(POINT{x, (yUpper + yLower) / 2});
+  const bool none = Until([&] { return m.drawHost->GetSelectedOrders().empty(); });
+  fake_.KeyUp(VK_CONTROL);
+  EXPECT_TRUE(upperOnly) << afterBox.size();
+  EXPECT_TRUE(none) << m.drawHost->GetSelectedOrders().size();
+}
+
 // An order line over a line tool, both chosen by one click: a drag of the order moves the
 // tool as well.
 TEST_F(ChartOrderDragTest, AChosenToolDragsAlongWithTheChosenOrderItLiesUnder) {

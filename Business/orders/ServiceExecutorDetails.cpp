@@ -313,24 +313,25 @@ std::string ExecutionRefusal(std::string_view line) {
   return {};
 }
 
-// Why an acknowledgement cannot stand for an order, or empty: of a line long enough to carry
-// them, the shares a plain count above 0, the side a known letter and the price a plain number
-// of 0 (a market order) or more that a price field's 9 integer columns hold. Blank fields
-// read 0 as before; an executor that writes them must write an order.
+// Why an acknowledgement cannot stand for an order, or empty. The plain record ends at column
+// 82 and carries no order terms; a line with anything past it is the long record, which must
+// be whole and hold the shares as a plain count above 0, the side as a known letter and the
+// price as a plain number of 0 (a market order) or more that a price field's 9 integer columns
+// hold. Mend: a cut long record or a blank shares, side or price field used to read 0 (an
+// order of no shares, or a market order) instead of being refused.
 std::string SentRefusal(std::string_view line) {
   namespace s = W::sent;
-  if (line.size() < s::kLineWidth) return {};
-  if (!W::TextTrimmed(line, s::kShares).empty()) {
-    std::optional<int64_t> shares = W::Count(line, s::kShares);
-    if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, s::kShares)) + "\"";
-  }
-  if (const char side = W::Char(line, s::kSide); side != ' ' && !IsKnownSide(side))
-    return "side \"" + std::string(1, side) + "\"";
-  if (!W::TextTrimmed(line, s::kPrice).empty()) {
-    std::optional<double> price = W::Amount(line, s::kPrice, false);
-    if (!price || *price < 0 || *price > W::kLargestPrice)
-      return "price \"" + std::string(W::Field(line, s::kPrice)) + "\"";
-  }
+  line = WithoutLineEnd(line);
+  const size_t plainEnd = s::kShares.start;
+  if (line.size() <= plainEnd || line.find_first_not_of(' ', plainEnd) == std::string_view::npos) return {};
+  if (line.size() < s::kLineWidth)
+    return "record, cut at " + std::to_string(line.size()) + " of " + std::to_string(s::kLineWidth) + " columns,";
+  std::optional<int64_t> shares = W::Count(line, s::kShares);
+  if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, s::kShares)) + "\"";
+  if (const char side = W::Char(line, s::kSide); !IsKnownSide(side)) return "side \"" + std::string(1, side) + "\"";
+  std::optional<double> price = W::Amount(line, s::kPrice, false);
+  if (!price || *price < 0 || *price > W::kLargestPrice)
+    return "price \"" + std::string(W::Field(line, s::kPrice)) + "\"";
   return {};
 }
 
@@ -461,13 +462,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64
   m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
   m->text = W::Text(line, c::kSymbol);
-  // Shares, side and price only from [82..111] of a line that long; a shorter line gives
-  // none, whatever the skeleton's columns hold (an executor fills them with other numbers).
-  // Blank fields keep 0.
-  if (L >= s::kLineWidth) {
-    if (!W::TextTrimmed(line, s::kShares).empty()) m->shares = W::Number(line, s::kShares);
-    if (W::Char(line, s::kSide) != ' ') m->side = W::Char(line, s::kSide);
-    if (!W::TextTrimmed(line, s::kPrice).empty()) m->price = W::Price(line, s::kPrice);
+  // Shares, side and price only from [82..111] of the long record (checked whole above); the
+  // plain record gives none, whatever the skeleton's columns hold (an executor fills them
+  // with other numbers).
+  if (L >= s::kLineWidth && !W::TextTrimmed(line, s::kShares).empty()) {
+    m->shares = W::Number(line, s::kShares);
+    m->side = W::Char(line, s::kSide);
+    m->price = W::Price(line, s::kPrice);
   }
   if (multiLink) {
     m->linkId = W::Number(line, s::kLinkId);

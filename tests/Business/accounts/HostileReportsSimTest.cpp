@@ -188,7 +188,8 @@ TEST_F(HostileReportsSimTest, AbsurdReportsAreRefusedAndTheAccountIsUnchanged) {
 }
 
 // Acknowledgements whose shares, side or price no order has are refused with a log line, as
-// execution reports are: no order is made of them, and a sound one after them is taken.
+// execution reports are: no order is made of them, and a sound one after them is taken. A
+// blank field of the long record, or a long record cut short, is refused alike.
 TEST_F(HostileReportsSimTest, AbsurdAcknowledgementsMakeNoOrder) {
   Account& a = ReadyWithSequence();
   struct Case {
@@ -203,6 +204,11 @@ TEST_F(HostileReportsSimTest, AbsurdAcknowledgementsMakeNoOrder) {
       {"negative price", Sent(5006, 106, "100", 'B', "-10.00")},
       {"junk in the price", Sent(5007, 107, "100", 'B', "10.0x")},
       {"price past the field", Sent(5008, 108, "100", 'B', "1000000000000000.000")},
+      {"blank shares", Sent(5009, 109, "", 'B', "10.00")},
+      {"blank side", Sent(5010, 110, "100", ' ', "10.00")},
+      {"blank price", Sent(5011, 111, "100", 'B', "")},
+      {"cut inside the price", Sent(5012, 112, "100", 'B', "10.00").substr(0, 100) + "\r\n"},
+      {"cut after the shares", Sent(5013, 113, "100", 'B', "10.00").substr(0, 91) + "\r\n"},
   };
   for (const auto& c : cases) sim_.SendRaw(c.line);
   sim_.SendRaw(Sent(5100, 200, "100", 'B', "10.25"));
@@ -212,7 +218,7 @@ TEST_F(HostileReportsSimTest, AbsurdAcknowledgementsMakeNoOrder) {
   })) << Lines();
   PumpPending();
   for (const auto& c : cases) EXPECT_EQ(a.ordersByKey.count(std::stoi(c.line.substr(0, 10))), 0u) << c.name;
-  EXPECT_EQ(WireLines("acknowledgement refused"), 8);
+  EXPECT_EQ(WireLines("acknowledgement refused"), static_cast<int>(std::size(cases)));
   const auto& taken = a.ordersByKey.at(5100);
   EXPECT_EQ(taken->shares, 100);
   EXPECT_EQ(taken->side, 'B');

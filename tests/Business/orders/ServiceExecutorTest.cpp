@@ -222,6 +222,9 @@ TEST_F(ServiceExecutorTest, MalformedLinesAreLoggedAndTheConnectionStays) {
   sent.replace(20, 5, "ACCT1");
   sent.replace(26, 3, "IBM");
   sent.replace(72, 4, "SENT");
+  sent.replace(82, 9, "      100");
+  sent[91] = 'B';
+  sent.replace(92, 20, "             10.0000");
   std::string executed99 = sent.substr(0, 99);
   executed99.replace(72, 8, "EXECUTED");
   std::string unknown = sent;

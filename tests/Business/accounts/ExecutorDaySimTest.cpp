@@ -2,18 +2,25 @@
 // an executor restarted (a new day, its numbers, order keys and execution ids from the start
 // again) and stray fill records must not stop the account from booking the real fills.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Business/accounts/OpenOrdersKeeper.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "OrderRoadSupport.h"
 #include "config/ConfigMessages.h"
+#include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "sim/ConfigServer.h"
+#include "tests/support/Files.h"
 
 using nbaccounts::Account;
+using nbaccounts::OpenOrdersKeeper;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 using nborders::Order;
@@ -22,6 +29,7 @@ using nborders::SymData;
 namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbconfig::MakeMsgReqReconnect;
+using nbconfig::QVConfig;
 using nbconfig::ServiceConfig;
 
 namespace {
@@ -169,6 +177,43 @@ TEST_F(ExecutorDaySimTest, TheFillsOfARestartedExecutorsNewDayAreBooked) {
   EXPECT_EQ(a.FindPosition("MSFT")->pendingBuyShares, 0);
   EXPECT_EQ(CountLines("Duplicate execution"), 0) << Lines();
   EXPECT_EQ(CountLines("OUTOFSEQUENCE"), 0) << Lines();
+
+  // The open-orders file written now lists the new day's orders, each filled, and every fill.
+  {
+    char folder[] = "/tmp/nbdayfileXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ::setenv("NB_DATA_DIR", folder, 1);
+    QVConfig config("dayfile", false);
+    auto keeper = std::make_unique<OpenOrdersKeeper>(a, config);
+    const bool written = PumpUntil([&] { return keeper->Writes() == 1; });
+    const std::string text = nbtest::ReadFile(config.OpenOrdersPath());
+    keeper.reset();
+    PumpPending();
+    ::unsetenv("NB_DATA_DIR");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(written);
+    std::map<std::string, std::vector<std::string>> orders;
+    int filledMsft = 0;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find("\r\n", at), text.size());
+      std::vector<std::string> f;
+      for (size_t from = at; from <= end;) {
+        const size_t bar = std::min(text.find('|', from), end);
+        f.push_back(text.substr(from, bar - from));
+        from = bar + 1;
+      }
+      if (f.size() > 9 && f[0] == "O") orders[f[1]] = f;
+      if (f.size() > 6 && f[0] == "X" && f[6] == "MSFT") filledMsft += std::stoi(f[2]);
+      at = end + 2;
+    }
+    for (const auto& o : secondDay) {
+      const auto listed = orders.find(std::to_string(o->key));
+      ASSERT_NE(listed, orders.end()) << o->key << "\n" << text;
+      EXPECT_EQ(listed->second[2], "MSFT");
+      EXPECT_EQ(listed->second[9], "100") << "filled whole";
+    }
+    EXPECT_EQ(filledMsft, 700) << text;
+  }
 
   // The new day's replay at the next reconnect books nothing twice.
   executor_->Stop();

@@ -293,7 +293,8 @@ void NBExecutionsWndImpl::SetSymbol(const std::string& text) {
     if (group) {
       if (typedSymbol != wnd->GetSymbol()) group->SetSymbol(typedSymbol, 0, "", {});
     } else {
-      // A window outside every group filters by what was typed.
+      // Mend: a window outside every group has no group symbol to set, so what was typed
+      // would be dropped; it filters by it at once.
       wnd->CheckSymbol(typedSymbol);
     }
   } else {
@@ -539,9 +540,10 @@ std::string NBExecutionsWnd::StatusText() const {
   if (shortRate != longRate) text += ", " + PlainNumberText(shortRate, 2, 4) + "%";
   if (std::shared_ptr<BPModel> model = LiveModel()) {
     const UnderlierFigures& f = model->FindUnderlier(s.UnderlierOrSelf());
-    const bool uncovered = std::abs(f.uncoveredLong) > bpm::kEps ||
+    // Uncovered long contracts are shown in test mode only; uncovered shorts always.
+    const bool uncovered = (TestMode(Config()) && std::abs(f.uncoveredLong) > bpm::kEps) ||
                            std::abs(f.uncoveredShortPut + f.uncoveredShortCall) > bpm::kEps;
-    if (TestMode(Config()) && uncovered)
+    if (uncovered)
       text += "    (L: " + PlainNumberText(f.uncoveredLong, 0, 3) + ", P: " +
               PlainNumberText(f.uncoveredShortPut, 0, 3) + ", C: " + PlainNumberText(f.uncoveredShortCall, 0, 3) + ")";
   }
@@ -797,8 +799,9 @@ void NBExecutionsWnd::OnCloseInCOE() {
     underliers.insert(data ? data->UnderlierOrSelf() : symbol);
   }
   if (net.empty() || options == 0) return;
-  // With no filter the legs' own underlier stands for the group's symbol; legs of several
-  // underliers give no one order to close them in.
+  // Mend: with no filter the legs' own underlier stands for the group's symbol (an empty
+  // symbol would open the ticket on nothing); legs of several underliers give no one order
+  // to close them in.
   std::string symbol = filter;
   if (symbol.empty()) {
     if (underliers.size() != 1) return;

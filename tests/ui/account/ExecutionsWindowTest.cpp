@@ -411,6 +411,12 @@ TEST_F(ExecutionsWindowTest, TheFilterNarrowsTheLinesAndTheStatusLineShowsTheSym
     EXPECT_EQ(Rows().size(), c.lines) << c.typed;
     EXPECT_EQ(w.StatusText(), c.status) << c.typed;
   }
+  // Uncovered short puts and calls are shown outside test mode too; only the uncovered long
+  // contracts need it.
+  config.Test().TestMode.Set(false, true);
+  SetFilter("IBM");
+  EXPECT_EQ(w.StatusText(), "Close: 50.00    Req: 30.00%    (L: 0, P: 1, C: 1)");
+  config.Test().TestMode.Set(true, true);
   // With a filter a stock line reads "Stock" and an option line only its description.
   SetFilter("IBM");
   EXPECT_EQ(RowsOf("IBM").at(0)->GetCell(COL_INSTRUMENT)->GetText(), "Stock");

@@ -311,9 +311,7 @@ void NBMockTradeWndImpl::OnAccountEntry(const std::string& typedKey, const std::
   std::string key = typedKey, name = caption;
   if (index < 0) {
     name = std::string(Trim(typedKey));
-    if (FindAccount(name) || name == kNone) {
-      key = name;
-    } else if (Env().shortAccountId) {
+    if (Env().shortAccountId) {
       key = Env().shortAccountId(name);
     } else if (Application* app = Application::Get()) {
       key = app->ShortAccountId(name);

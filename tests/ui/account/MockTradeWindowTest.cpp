@@ -261,6 +261,13 @@ TEST_F(MockTradeWindowTest, AccountsOfferNoneOnlyInTestModeAndOnlyMockAccountsAr
   accounts.pop_back();
   D().OnAccountEntry("TEST", "", -1);
   EXPECT_EQ(D().lastAccount.value, "TEST0000");
+  // Typed text is always a new id: an existing id typed, or "NONE" typed, makes one too.
+  Add(2, "TEST0000", "");
+  D().OnAccountEntry("TEST0000", "", -1);
+  EXPECT_EQ(D().lastAccount.value, "TEST0001");
+  config.Test().TestMode.Set(false, false);
+  D().OnAccountEntry("NONE", "", -1);
+  EXPECT_EQ(D().lastAccount.value, "NONE0000");
 }
 
 TEST_F(MockTradeWindowTest, TypedSymbolsAreRequestedAndAnOptionGetsItsIntrinsicPrice) {

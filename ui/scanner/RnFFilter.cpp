@@ -25,7 +25,7 @@ std::set<std::string> SplitMarkets(const std::string& field) {
   size_t at = 0;
   for (;;) {
     const size_t quote = field.find('\'', at);
-    std::string name = field.substr(at, quote == std::string::npos ? std::string::npos : quote - at);
+    std::string name = cfgtext::ReadEscaped(field.substr(at, quote == std::string::npos ? std::string::npos : quote - at));
     if (!name.empty()) out.insert(std::move(name));
     if (quote == std::string::npos) break;
     at = quote + 1;
@@ -48,9 +48,16 @@ RnFFilter::RnFFilter() {
 std::string RnFFilter::ToText() const {
   std::string out;
   DelimitedWriter w(out, U',', cfgtext::InvalidUtf8::kKeep);
+  // Each name is escaped as a field is, and its "'" too, so that it splits back whole.
+  static const cfgtext::EscapeSet kNameEscapes{U',', U'|', U'@', U'\r', U'\n', U'\''};
   std::string names;
-  for (const std::string& name : markets) names += (names.empty() ? "" : "'") + name;
+  for (const std::string& name : markets) {
+    if (!names.empty()) names += '\'';
+    cfgtext::WriteEscaped(names, name, kNameEscapes, cfgtext::InvalidUtf8::kKeep);
+  }
   w.Append(minPrice, 2, 11).Append(minPrice, 2, 11).Append(minVolume).Append(maxVolume).Append(preferred);
+  // Mend: the maximum price goes in an eighth field; without it every reload of the window's
+  // settings put it back to 9999. Readers of seven fields ignore it.
   w.Append(names).Append(useSymbolList).Append(maxPrice, 2, 11);
   return out;
 }
@@ -63,8 +70,9 @@ RnFFilter RnFFilter::FromText(std::string_view text) {
   r.Read(f.minVolume);
   r.Read(f.maxVolume);
   r.ReadFlag(f.preferred);
+  // A text without the market field shows only the included symbols.
   std::string names;
-  if (r.ReadText(names)) f.markets = SplitMarkets(names);
+  f.markets = r.ReadText(names) ? SplitMarkets(names) : std::set<std::string>{};
   r.ReadFlag(f.useSymbolList);
   r.ReadDouble(f.maxPrice);
   return f;

@@ -26,11 +26,11 @@ struct RnFFilter {
   static std::vector<std::string> DefaultMarketNames();
 
   // Eight fields joined by ",": minimum price, the minimum price again (stored layouts hold
-  // it there), the volumes, preferred, the markets joined by "'", use symbol list, then the
-  // maximum price.
+  // it there), the volumes, preferred, the markets (each escaped) joined by "'", use symbol
+  // list, then the maximum price.
   std::string ToText() const;
-  // From the defaults: a missing field keeps its default (the markets too); an empty market
-  // field or "--EMPTY" is the empty set.
+  // From the defaults: a missing field keeps its default, except the markets, which are
+  // empty without their field; an empty market field or "--EMPTY" is the empty set.
   static RnFFilter FromText(std::string_view text);
 
   bool operator==(const RnFFilter& o) const;

@@ -114,7 +114,7 @@ TEST_F(RnFFilterText, RoundTripsKeepTheMaximumPriceAndOldTextsStillRead) {
   f.minVolume = 1000;
   f.maxVolume = 90000;
   f.preferred = false;
-  f.markets = {"NYSE", "A,B|C"};
+  f.markets = {"NYSE", "A,B|C", "O'Hare\\1"};
   f.useSymbolList = true;
   EXPECT_EQ(RnFFilter::FromText(f.ToText()), f) << f.ToText();
   EXPECT_EQ(RnFFilter::FromText(defaults.ToText()), defaults);
@@ -128,7 +128,9 @@ TEST_F(RnFFilterText, RoundTripsKeepTheMaximumPriceAndOldTextsStillRead) {
     std::set<std::string> markets;
   } old[] = {
       {"5.00,7.50,100,0,1,NYSE'NSDQ,0", 7.5, 9999, true, false, {"NYSE", "NSDQ"}},
-      {"5.00,5.00,100,0,0", 5, 9999, false, true, {}},  // no market field: the default markets
+      {"5.00,5.00,100,0,0", 5, 9999, false, false, {}},  // no market field: no markets
+      // Each name escaped inside the field: a comma in a name, then the field's own escape.
+      {"5.00,5.00,100,0,1,A\\5C2CB'NYSE,0", 5, 9999, true, false, {"A,B", "NYSE"}},
       {"5.00,5.00,100,0,1,,0", 5, 9999, true, false, {}},
       {"5.00,5.00,100,0,1,--EMPTY,0", 5, 9999, true, false, {}},
       {"1.00,1.00,100,0,1,NYSE,0,20.00", 1, 20, true, false, {"NYSE"}},

@@ -369,7 +369,10 @@ void QVWatchlistWndCommon::UpdateWnd() {
   LoadListByMode();
   // 8.
   if (d.HLTDUR.value == 0) d.HLTDUR.Set(1, true);
-  // 9. The lines are made again only for another list, highlight mode or duration.
+  // 9. Mend: the lines are made again only for another list, highlight mode or duration. The
+  // rule as first given made them again at every apply that changed nothing (ending every
+  // highlight in progress) and kept rows drawn with the old highlight when both highlight
+  // settings changed together.
   const bool rebuild = !d.applied_ || d.shown != d.applied || d.HLT.value != d.appliedHighlightMode ||
                        d.HLTDUR.value != d.appliedHighlightDuration;
   d.appliedHighlightMode = d.HLT.value;
@@ -384,7 +387,7 @@ void QVWatchlistWndCommon::UpdateWnd() {
     d.countedName = d.applied.name;
   }
   SetCaption(GetWindowName());
-  // 12. (before the sum, so that it sums the lines shown now).
+  // 12. Mend: before the sum, so that the sum is over the lines shown now, not the old ones.
   if (rebuild)
     RebuildLines();
   else

@@ -240,6 +240,7 @@ void QVWatchlistWndCommon::AddWindowMenuItems(CMenu& menu) {
     std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
     const std::string symbol = zero ? zero->GetSymbol() : std::string();
     const bool held = WatchlistSectionContains(d.shown.items, WatchlistItem(symbol, 1), index);
+    // Mend: greyed also while group 0 has no symbol, which would add an empty line.
     menu.AppendMenu(greyed(symbol.empty() || held), kCmdAddFromQuote, "Add From Quote Window");
     if (SecurityMaster::HasEntitlement("OPTIONS")) {
       const std::string option = zero ? zero->GetAttribute(0) : std::string();
@@ -602,6 +603,8 @@ bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
   for (size_t l = header ? 1 : 0; l < lines.size(); ++l) {
     const auto& line = lines[l];
     std::string symbol = field(line, kSymbol);
+    // Mend: every data line's symbol takes the case rule of a pasted symbol, not only an
+    // inferred first line's; "ibm" on a later line would otherwise be a symbol no quote knows.
     if (!watchlist::HasMixedCase(symbol)) symbol = UpperAscii(symbol);
     if (symbol.empty() || !pasted.insert(symbol).second) continue;
     const std::string side = field(line, kSide);

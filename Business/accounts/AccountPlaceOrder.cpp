@@ -495,7 +495,7 @@ Placement::Refusal Placement::CheckRouteRules() {
     if (shares < 100)
       return Refuse(OrderError::CANNOT_PLACE_ODD_LOTS, "OrderError::CANNOT_PLACE_ODD_LOTS_ON_" + route,
                     route + " does not accept odd-lot orders.");
-    // Cut to whole lots, and say so: the user asked for more than goes out.
+    // Mend: cut to whole lots, and say so: the user asked for more than goes out.
     int32_t whole = shares / 100 * 100;
     std::string text = route + " does not accept odd-lot orders: " + symbol + " " + std::to_string(shares) +
                        " shares sent as " + std::to_string(whole);
@@ -759,7 +759,8 @@ void Placement::FillLinkFields() {
   m->referenceId = orderNumber;
 }
 
-// A field wider than its column would go out cut: refuse before anything is booked.
+// Mend: a field wider than its column would go out cut (another number at the executor):
+// refuse before anything is booked.
 Placement::Refusal Placement::CheckRecordFits() {
   if (external) return std::nullopt;
   std::string record, cut;

@@ -253,7 +253,8 @@ bool ComplexExecDependency::CheckComplete() {
       if (even) complete = true;
     }
   }
-  // An uneven set, or one whose order the account does not know, is bounded by the time-out.
+  // An uneven set is bounded by the time-out. Mend: so is one whose order the account does
+  // not know, which otherwise held the account's queue for ever.
   if (!complete) CheckTimeoutStarted();
   return complete;
 }

@@ -361,7 +361,8 @@ void Position::HandleMessage(const Message* message) {
       if (IsUnderlierSymbol(m.text)) {
         underlierBid = m.bid;
         underlierAsk = m.ask;
-        // Scaled by the deliverable ratio as the reply's is; without a price the current one stays.
+        // Mend: scaled by the deliverable ratio as the reply's is, so that the underlier's price
+        // keeps one unit whichever message set it; without a price the current one stays.
         double next = m.last > 0                         ? m.last * underlierRatio
                       : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2 * underlierRatio
                                                        : underlierPrice;

@@ -4,8 +4,8 @@
 // quote messages after which its value can change. The market-data columns read a summary
 // directly; the time-frame columns read one of its minute windows or the day.
 //
-// A NaN sorts like a missing value: after every number, in both directions, so the sort
-// always sees a strict weak order.
+// Mend: a NaN sorts like a missing value, after every number in both directions; left
+// unordered it broke the strict weak order the sort needs (undefined behaviour).
 #include <cstdint>
 #include <limits>
 #include <memory>

@@ -182,7 +182,8 @@ std::string ProposedFileName(const std::string& accountName, int64_t nowTicks) {
 
 std::string RecordText(const Line& line) {
   std::string out = EasternTime(line.enterTime) + " " + (line.buy ? "BOUGHT" : "SOLD  ");
-  // A shares text longer than its field is written whole rather than cut.
+  // Mend: a shares text longer than its field is written whole rather than cut, which
+  // read as another number.
   out += RightAligned(SharesText(line), 13);
   out += " ";
   out += line.symbol.size() < 5 ? line.symbol + std::string(5 - line.symbol.size(), ' ') : line.symbol;
@@ -272,8 +273,8 @@ void SaveExecutions() {
     if (!dialog->Show(true)) return;
     path = dialog->chosenPath;
   }
-  // Replaced whole: a full disk or a crash leaves the earlier file as it was, and the trader
-  // is told when the new one did not reach the disk.
+  // Mend: replaced whole, so a full disk or a crash leaves the earlier file as it was, and the
+  // trader is told when the new one did not reach the disk.
   std::error_code ec;
   const std::filesystem::path target(path), folder = target.parent_path().empty() ? "." : target.parent_path();
   if (!std::filesystem::is_directory(folder, ec)) {

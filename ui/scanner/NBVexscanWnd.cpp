@@ -325,7 +325,8 @@ LayoutVexscan::LayoutVexscan() {
     def.permission = a.permission;
   }
   const auto timeColumn = [](const ColumnIDPtr& base) { return base->WithArgument(SymbolRowTexts::Default); };
-  // Each column wide enough for its whole caption (and the sort mark) in the header font.
+  // Mend: each column wide enough for its whole caption (and the sort mark) in the header
+  // font; at the narrower widths first given the captions were cut at both ends.
   columnSets["Default"] = {
       ColumnSpec(COL_SYMBOL, "Symbol", 72, 1),
       ColumnSpec(timeColumn(COL_TIME_VOLUME), "Volume:Default", 90, 2),

@@ -253,7 +253,8 @@ void SymDataRequest::HandleMessage(const Message* message) {
       auto* m = static_cast<const QuoteMessages::MsgRspIndex*>(message);
       double close = m->price1 - m->price2;
       if (!underlierData) {
-        underlierData = SymData::Make(underlier, "INDEX", nullptr, {}, close, close, 1, m->text1, true);
+        // An index has no primary market: the reply's text is its description.
+        underlierData = SymData::Make(underlier, "INDEX", nullptr, {}, close, close, 1, {}, true);
         FinishOption();
       }
       return;

@@ -353,6 +353,7 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
          QuoteMessages::MsgRspIndex m;
          m.price1 = 105;
          m.price2 = 5;
+         m.text1 = "Hundred Stock Index";  // its description, not a market
          fq->Answer("index", s, m);
        },
        true, 100, nullptr},
@@ -380,6 +381,7 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
     if (c.valid) {
       EXPECT_DOUBLE_EQ(got->mark, c.mark);
       EXPECT_TRUE(got->fromQuoteService) << "made from the quote service's reply";
+      if (s[0] == '.') EXPECT_EQ(got->primaryMarket, "") << "an index has no primary market";
     }
     if (c.debugLine) {
       bool found = false;

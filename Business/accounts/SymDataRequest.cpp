@@ -276,6 +276,8 @@ void SymDataRequest::HandleMessage(const Message* message) {
     case QuoteMessages::kRspError: {
       if (!underlierData && !underlier.empty() && givenMark != 0.0 && (!IsOption(symbol) || optionInfo)) {
         mark = givenMark;
+        // Mend: the underlier's record carries no option information; given the option's, the
+        // underlier would read as that option.
         underlierData = SymData::Make(underlier, {}, nullptr, {}, givenMark, givenMark, 100, {});
         if (!IsOption(symbol))
           Complete(underlierData);

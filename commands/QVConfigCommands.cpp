@@ -170,7 +170,9 @@ std::shared_ptr<Command> QVConfigCommands::FindCommand(const std::string& name) 
                                     &WindowAccessCmds.value, &loeCommands_, &builtIn_})
     if ((found = Entry(*table, name))) break;
   if (!found) found = MakePendingRoute(name);
-  // An option order definition runs as an option command launching it.
+  // Mend: a stored option order definition runs as an option command launching it. The
+  // definitions' command objects are not stored, so after a login they are not there until the
+  // options page is opened; as a named command a key bound to one did nothing.
   if (!found && UserOptCommandStrings.value.count(name))
     found = MakeCommand<CommandOptions>(name, [name] { CommandOptions::LaunchOptionCommand(name); });
   if (!found)

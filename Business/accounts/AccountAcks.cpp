@@ -456,7 +456,7 @@ void AccountAcks::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request,
     const OrderLeg& leg = legs[i];
     if (!leg.symData || !legPositions[i]) continue;
     legPositions[i]->activeComplexOrders.insert(order);
-    a.UpdatePendingShares(leg.symData->symbol, leg.side, units * std::max(1, leg.shares), false, order->isClose);
+    a.UpdatePendingShares(leg.symData->symbol, leg.side, units * std::max(1, leg.shares), false, leg.legValue);
   }
   a.NotifyObservers(OrderChange(a, 1, order, nullptr, 0));
 }
@@ -488,7 +488,7 @@ void AccountAcks::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::
         if (!leg.symData) continue;
         a.GetOrCreatePosition(leg.symData)->activeComplexOrders.insert(order);
         a.UpdatePendingShares(leg.symData->symbol, leg.side, ack.shares * std::max(1, leg.shares), false,
-                              order->isClose);
+                              leg.legValue);  // the leg's close flag
       }
     } else {
       unbookedOrderIds_.insert(order->orderId);

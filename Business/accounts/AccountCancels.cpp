@@ -54,7 +54,7 @@ void ReleaseOrderShares(Account& account, const std::shared_ptr<Order>& order, i
   }
   for (const OrderLeg& leg : order->legs) {
     std::string symbol = leg.symData ? leg.symData->symbol : order->symbol;
-    release(symbol, leg.side, n * std::max(1, leg.shares), false, order->isClose);
+    release(symbol, leg.side, n * std::max(1, leg.shares), false, leg.legValue);  // the leg's close flag
   }
 }
 
@@ -75,6 +75,8 @@ void AccountCancels::OnRspCancel(const std::shared_ptr<Order>& order) {
   if (!order) return;
   if (cancelRepliesAwaited_ > 0 && ++cancelRepliesCounted_ == cancelRepliesAwaited_) cancelRepliesAwaited_ = 0;
   const int32_t n = order->activeShares;
+  // Mend: the working shares end before the model takes the order, so that the model lets the
+  // order go; taken while still working it would keep the canceled shares' requirement in use.
   order->activeShares = 0;
   LogModel(a, "Cancel BP", ModelTakeOrder(a, *order), order->symData);
   order->canceledShares += n;
@@ -90,8 +92,8 @@ void AccountCancels::OnRspCancel(const std::shared_ptr<Order>& order) {
     a.NotifyObservers(OrderChange(a, 6, order, position, n));
     if (position) a.RequestShortSaleRefresh(position);
     a.RequestBPUpdate();
-    // A cancel for a new price: the replacing order, on the original side (a short sale
-    // stays a short sale, with its confirmation).
+    // A cancel for a new price: the replacing order. Mend: on the original side, a short sale
+    // staying a short sale with its confirmation; as 'S' it would go out marked as a long sale.
     double offset = order->replacePriceOffset;
     double newPrice = order->price + offset;
     if (order->legs.empty() && std::abs(offset) > kPriceTolerance && newPrice > kPriceTolerance) {
@@ -165,7 +167,7 @@ void AccountCancels::OnRspRejection(const MsgRspRejection& rejection) {
           "KEY:" + std::to_string(key) + " SHARESTOREJECT:" + std::to_string(n) + " " + order->ToString());
   const int32_t active = order->activeShares;
   if (order->replyTime == 0) order->replyTime = a.impl->Now();
-  order->activeShares = 0;
+  order->activeShares = 0;  // before the model takes it, as for a cancel
   LogModel(a, "Rejection BP", ModelTakeOrder(a, *order), order->symData);
   order->rejectedShares += n;
   ReleaseOrderShares(a, order, n, byKey);
@@ -229,7 +231,7 @@ void AccountCancels::OnKill(const MsgRspKill& reply) {
   std::shared_ptr<Order> order = it->second;
   std::shared_ptr<Position> position = a.FindPosition(order->symbol);
   const int32_t z = order->activeShares;
-  order->activeShares = 0;
+  order->activeShares = 0;  // before the model takes it, as for a cancel
   LogModel(a, "Kill BP", ModelTakeOrder(a, *order), order->symData);
   if (order->shares < ShareBalance(*order) + reply.shares)
     a.Log("ERROR. Order killed. Shares don't match. ",

@@ -529,7 +529,11 @@ void AccountFills::Booking::LowerPendingShares() {
     working = std::max(0, (order->shares - ended) * std::max(1, order->legs[leg].shares) - legFilledBefore);
   }
   int32_t lower = std::min(absShares, working);
-  if (lower > 0) a.UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), order->isClose);
+  // Mend: a leg's shares leave its pending counts with the leg's close flag, the flag they were
+  // counted in with; the order's own flag (always set on a complex order) would unbalance the
+  // close queues of an opening option leg.
+  const int32_t isClose = complex ? order->legs[leg].legValue : order->isClose;
+  if (lower > 0) a.UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), isClose);
 }
 
 void AccountFills::Booking::QueueNotices(FillNotices& notices) {

@@ -217,7 +217,7 @@ void Account::OnRemoteExecutionsEnd() {
       } else {
         for (const OrderLeg& leg : order->legs) {
           if (booked && leg.symData)
-            UpdatePendingShares(leg.symData->symbol, leg.side, -z * std::max(1, leg.shares), false, order->isClose);
+            UpdatePendingShares(leg.symData->symbol, leg.side, -z * std::max(1, leg.shares), false, leg.legValue);
           EraseActiveOrder(order, leg.symData ? FindPosition(leg.symData->symbol) : nullptr);
         }
       }

@@ -237,8 +237,9 @@ void Effects(int32_t g, int32_t h, bool closing, OrderEffect& e) {
   e.reversing = (g >= 0 && h < 0) || (g <= 0 && h > 0);
 }
 
-// Brings the projected position of every working order up to date with its position, so
-// that the effect tests read what the order would do now, not what it did when placed.
+// Mend: brings the projected position of every working order up to date with its position,
+// so that the effect tests read what the order would do now, not what it did when placed (left
+// as placed, a buy from flat still counts as closing once other fills made the position long).
 void RefreshWorkingProjections(Account& account) {
   std::set<std::string> symbols;
   for (const auto& [key, order] : account.activeOrders) {
@@ -283,7 +284,7 @@ OrderEffect OrderEffectOf(const std::shared_ptr<Order>& order) {
     int32_t h = i < order->legFills.size() ? order->legFills[i].position : 0;
     if (!IsOptionSymbol(symbol))
       closing = Reduces(g, h);
-    else if (Reduces(g, h))
+    else if (leg.legValue == 1)  // an option leg marked closing
       closing = true;
     Effects(g, h, closing, e);
   }

@@ -66,7 +66,6 @@ void EcnIteratorSettings::Apply(const GlobalQuoteData& record) {
   firstMarkets = std::set<std::string>(record.houseIds.begin(), record.houseIds.end());
   ecns = std::set<std::string>(record.preferredIds.begin(), record.preferredIds.end());
   neverSoes = firstMarkets;
-  neverSoes.insert(ecns.begin(), ecns.end());
   soesWhileOff = std::set<std::string>(record.extendedSessionIds.begin(), record.extendedSessionIds.end());
   soesSwitch = record.preferredOnly;
   neverTaken = std::set<std::string>(record.excludedIds.begin(), record.excludedIds.end());
@@ -146,7 +145,8 @@ bool EcnOrderIterator::NextBookEntry(MMQuoteList::const_iterator& position, MMQu
     if (buy_ ? e.price > bound : e.price < bound) return false;
     if (!allowed_.count(e.mmid) && !(listed_.count(e.mmid) && AtOrBetter(e.price, inside))) continue;
     if (!AtOrBetter(e.price, limitPrice_) || IsExcluded(e.mmid, e.price)) continue;
-    // An entry made from a direct book the ECN walk takes: its shares are not offered twice.
+    // Mend: an entry made from a direct book the ECN walk takes is passed over; offered by both
+    // walks, its shares would be sent for twice.
     if (e.marked && quote_->detail && quote_->detail->directBooks.count(e.mmid)) continue;
     const int available = e.lots * 100 - GetSharesAt(e.mmid, e.price);  // size is in shares, lots in round lots
     if (available < 1) continue;

@@ -45,7 +45,7 @@ struct EcnIteratorSettings {
   int32_t ticksPerDollarFrom10 = 100;
   std::set<std::string> marketList;  // made listed markets of a listed symbol's iterator
   // From the global quote data: the house's own market makers (kept out of a smart order's
-  // inside), the ECNs, the markets never routed through SOES (both of those), the
+  // inside and never routed through SOES), the ECNs, the markets never routed through SOES, the
   // extended-session markets routed through SOES only while the ECNs-only switch is off, and
   // the excluded market makers a super smart order never takes.
   std::set<std::string> firstMarkets;

@@ -727,7 +727,6 @@ BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymDa
 }
 
 double ShownRequirement(const BPAmount& need) {
-  if (!need.IsValid() || need[0] >= kUnboundedRequirement || need[1] >= kUnboundedRequirement) return 0;
   const double sum = need[0] + need[1];
   return std::isfinite(sum) ? sum : 0;
 }

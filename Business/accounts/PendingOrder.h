@@ -259,9 +259,9 @@ double VenuePrice(const nbmarketdata::Quote& quote, const std::string& route, ch
 nborders::BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const nborders::SymData>& symData, bool isBuy,
                              int32_t shares, double price, bool isStop);
 
-// The requirement a confirmation shows: the first two parts of a valid amount; 0 when none
-// could be worked out (no account, no valid symbol data, the unbounded marker) or the sum is
-// not a finite number.
+// The requirement a confirmation shows: the sum of the first two parts, whether valid or not
+// (the unbounded marker summed without valid symbol data, 0 for the zero amount); 0 when the
+// sum is not a finite number.
 double ShownRequirement(const nborders::BPAmount& need);
 
 }  // namespace OrderFactory

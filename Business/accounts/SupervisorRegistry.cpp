@@ -38,9 +38,7 @@ SupervisorRegistry& SupervisorRegistry::Instance() {
 int64_t SupervisorRegistry::Now() const { return clock ? clock() : plat::UtcNowTicks(); }
 
 void SupervisorRegistry::OnNewOrder(const std::shared_ptr<OrderSupervisor>& supervisor) {
-  const bool started = supervisor->Start();
-  // A start that sent orders and then had nothing more to do stays until its orders end.
-  if (started || !supervisor->IsDone()) {
+  if (supervisor->Start()) {
     Working().insert(supervisor);
     if (supervisor->IsTimed() && timed_.insert(supervisor).second && timed_.size() == 1) StartTimer();
     if (display) display->NotifySupervisor(supervisor, true);
@@ -48,6 +46,8 @@ void SupervisorRegistry::OnNewOrder(const std::shared_ptr<OrderSupervisor>& supe
     AnnounceOn(*supervisor);
     return;
   }
+  // Mend: a one-pass start that did send orders is announced closed; "created no orders" would
+  // be untrue for it.
   if (supervisor->timeInForce != 0 || supervisor->SentOrders()) {
     AnnounceClosed(*supervisor);
   } else {

@@ -131,6 +131,8 @@ bool ServiceExecutorDetails::Serialize(const Message* message, std::string& out)
     case kCreateOrder: {
       auto& m = static_cast<const MsgReqCreateOrder&>(*message);
       std::string cut;
+      // Mend: a number wider than its columns leaves the record unsent, with an ERROR line;
+      // written over its neighbours or cut, the executor would read other terms than the order's.
       if (!W::WriteCreateOrder(m, OrderSettings::Instance().codDisabled(), out, &cut)) {
         out.resize(start);
         Log("ERROR", "CreateOrder(" + accountText + "): order " + std::to_string(m.referenceId) +
@@ -143,7 +145,7 @@ bool ServiceExecutorDetails::Serialize(const Message* message, std::string& out)
     case kCancelOrder: {
       auto& m = static_cast<const MsgReqCancelOrder&>(*message);
       std::string cut;
-      if (!W::WriteCancelOrder(m, out, &cut)) {
+      if (!W::WriteCancelOrder(m, out, &cut)) {  // unsent, as for an order
         out.resize(start);
         Log("ERROR", "CancelOrder(" + accountText + "): cancel of " + std::to_string(m.orderKey) +
                          " not sent: its " + cut + " does not fit the record");

@@ -31,6 +31,8 @@ class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
  public:
   static constexpr int64_t kKeepAlivePeriod = plat::kTicksPerSecond;
   // Nothing received for this long (five keep-alive periods): the connection is dropped.
+  // Mend: without it a half-open link (open at both ends, nothing crossing) held the orders
+  // written to it as sent for good; dropped, the reconnect resynchronises them.
   static constexpr int64_t kLivenessTimeout = 5 * kKeepAlivePeriod;
   // A round that comes a whole time-out after the one before comes late: this link's thread
   // (or the whole program) was held, and sent the executor nothing to answer meanwhile.

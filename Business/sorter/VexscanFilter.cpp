@@ -97,11 +97,7 @@ std::set<int32_t> DefaultScannerMarkets(const QVConfigRights* rights) {
 }
 
 std::string ScannerMarketName(const QVConfigRights* rights, int32_t code) {
-  if (rights) {
-    const auto& names = rights->PrimaryMarketCodes.value;
-    if (auto it = names.find(static_cast<char32_t>(code)); it != names.end() && !it->second.empty()) return it->second;
-  }
-  return IdNameMap().NameFor(static_cast<uint32_t>(code));
+  return (rights ? rights->MarketNames() : IdNameMap()).NameFor(static_cast<uint32_t>(code));
 }
 
 // ---- The record.

@@ -253,6 +253,11 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         dc.FillSolidRect(r.left, r.top + 1, r.Width(), 1, GetSysColor(COLOR_3DHIGHLIGHT));
         return 0;
       }
+      if (type == SS_ETCHEDVERT) {
+        dc.FillSolidRect(r.left, r.top, 1, r.Height(), GetSysColor(COLOR_3DSHADOW));
+        dc.FillSolidRect(r.left + 1, r.top, 1, r.Height(), GetSysColor(COLOR_3DHIGHLIGHT));
+        return 0;
+      }
       if (type == SS_WHITEFRAME) {
         CBrush white(RGB(255, 255, 255));
         dc.FrameRect(&r, &white);

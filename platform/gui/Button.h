@@ -39,7 +39,8 @@ class CButton : public CControlWnd {
 
 // Static text: SS_LEFT / SS_CENTER / SS_RIGHT, '&' prefixes unless SS_NOPREFIX, colours
 // from WM_CTLCOLORSTATIC. SS_BITMAP shows the bitmap set with STM_SETIMAGE at the top left;
-// SS_ETCHEDHORZ draws a sunken line (shadow over highlight) along the top; SS_WHITEFRAME a
+// SS_ETCHEDHORZ draws a sunken line (shadow over highlight) along the top, SS_ETCHEDVERT one
+// (shadow left of highlight) down the left side; SS_WHITEFRAME a
 // white frame; SS_OWNERDRAW asks the parent to draw it (WM_DRAWITEM, ODT_STATIC); SS_SUNKEN
 // adds a sunken edge. SS_NOTIFY sends STN_CLICKED and STN_DBLCLK on the left button; without
 // it the static is transparent to the mouse.

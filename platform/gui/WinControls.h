@@ -218,6 +218,7 @@ constexpr DWORD SS_BITMAP = 0x000E;
 constexpr DWORD SS_WHITEFRAME = 0x0009;
 constexpr DWORD SS_OWNERDRAW = 0x000D;
 constexpr DWORD SS_ETCHEDHORZ = 0x0010;
+constexpr DWORD SS_ETCHEDVERT = 0x0011;
 constexpr DWORD SS_SUNKEN = 0x1000;
 constexpr UINT STN_CLICKED = 0;
 constexpr UINT STN_DBLCLK = 1;

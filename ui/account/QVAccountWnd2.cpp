@@ -164,6 +164,9 @@ int32_t QVAccountWnd2::Impl::WidestValue() const {
   return widest ? widest + CellMargin(12) : 0;
 }
 
+// Mend: the window grows (within its largest size and the monitor) until its lines and its
+// widest figure fit, and the label column takes at least the widest caption; at the stored
+// size the account's figures and captions were cut off where the trader reads them.
 void QVAccountWnd2::Impl::GrowToLines() {
   QVDetachedFrame* frame = window ? window->GetDetachedFrame() : nullptr;
   ColumnedListBox* box = window ? window->GridImpl().list.get() : nullptr;

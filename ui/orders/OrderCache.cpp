@@ -173,6 +173,9 @@ void OrderCache::HandleMessage(const Message* message) {
       return;
     }
     case ApplicationMessages::kAccountAdded: {
+      // Mend: an account that logs in after the cache was made is observed too, and its orders
+      // offered now; unobserved, its orders would stay out of every orders window until the
+      // last one closed.
       const auto& m = static_cast<const ApplicationMessages::MsgAccountAdded&>(*message);
       if (!m.account) return;
       ObserveAccount(m.account);

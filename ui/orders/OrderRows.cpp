@@ -572,7 +572,7 @@ bool OrderRow::CanReprice() { return key->activeShares > 0; }
 
 void OrderRow::Reprice(double price) {
   const Order& o = *key;
-  if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.market, o.price, o.side, o.activeShares,
+  if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.route, o.price, o.side, o.activeShares,
                                                        o.displaySize, o.symbol, o.orderType, o.timeInForce, price,
                                                        false))
     return;
@@ -593,7 +593,7 @@ void OrderRow::NudgePrice(double delta) {
   if (Application* app = Application::Get()) app->Log("MOUSECOMMAND", "OrderIncrement/Decrement");
   const double price = o.price + delta;
   const bool closingMatchesSide = (o.isClose != 0) == BuySide(o.side);
-  if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.market, o.price, o.side, o.activeShares,
+  if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.route, o.price, o.side, o.activeShares,
                                                        o.displaySize, o.symbol, o.orderType, o.timeInForce, price,
                                                        closingMatchesSide))
     return;

@@ -79,8 +79,10 @@ RECT WindowRectOf(CWnd* w) {
   return r;
 }
 
-// The rectangle the new window is placed against: the frame of the orders window the trader
-// works in (the one holding the selection, else the first shown), else the main frame.
+// The rectangle the new window is placed against. Mend: the frame of the orders window the
+// trader works in (the one holding the selection, else the first shown), else the main frame;
+// against the main frame's current child a modification opened away from the orders window
+// whose row was modified, often under another page's windows.
 RECT ReferenceRect() {
   if (auto cache = OrderCache::Get(false))
     if (OrderCacheWindow* w = cache->CurrentWindow())

@@ -30,6 +30,7 @@ using plat::IDOK;
 using plat::RECT;
 using plat::SS_CENTER;
 using plat::SS_ETCHEDHORZ;
+using plat::SS_ETCHEDVERT;
 using plat::ScreenToClient;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
@@ -80,6 +81,11 @@ const DialogTemplate& QVFormWindowsOrder::Template() {
         {"STATIC", "", -1, SS_ETCHEDHORZ, 130, 32, 160, 1},
         {"BUTTON", "Reset to default colors", kReset, BS_OWNERDRAW | WS_TABSTOP, 188, 97, 100, 11},
     };
+    // Etched lines between the grid's rows (the one under the column labels above) and
+    // between its columns.
+    for (int state = 1; state < 4; ++state)
+      d.items.push_back({"STATIC", "", -1, SS_ETCHEDHORZ, 130, static_cast<short>(34 + state * 14), 160, 1});
+    for (const short x : {186, 220, 255}) d.items.push_back({"STATIC", "", -1, SS_ETCHEDVERT, x, 16, 1, 72});
     for (int state = 0; state < 4; ++state) {
       const short y = static_cast<short>(36 + state * 14);
       d.items.push_back({"STATIC", state == 1 ? "Partial Fill" : kStates[state], -1, 0, 130, static_cast<short>(y + 1), 52, 8});

@@ -21,6 +21,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/DefaultButton.h"
+#include "ui/draw/NullButton.h"
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/pictures/ClosePic.h"
 #include "ui/frame/groups/Group.h"
@@ -278,12 +280,13 @@ void QVOrderWnd::HandleMessage(const Message* message) {
   if (!message || message->type != AppMessages::kMsgConfigChange) return;
   const auto& m = static_cast<const AppMessages::MsgConfigChange&>(*message);
   if (m.value && m.value->Key() == "showCancelButtonsOrderWnd") {
-    if (GridImpl().rightMargin) GridImpl().rightMargin->RequestRebuild();
+    MakeButtonLooks();
     ScheduleSettingsApply();
   }
 }
 
 void QVOrderWnd::LoadColumns() {
+  MakeButtonLooks();
   QVColumnedWnd2::LoadColumns();
   for (const auto& d : state->dividers) RemoveRow(d);
   state->dividers.clear();
@@ -313,8 +316,17 @@ void QVOrderWnd::MakePictures(COLORREF colour) {
   state->expandedArrow = std::make_shared<nbui::pictures::TriArrowPic>(argb, 2, 3, 0.4, 0.0, false);
 }
 
+void QVOrderWnd::MakeButtonLooks() {
+  const auto colour = GraphicsUnits::rgb_color(ResolveColor(kPictureColour));
+  state->plainLook = std::make_shared<nbui::draw::NullButton>();
+  state->hoverLook = std::make_shared<nbui::draw::DefaultButton>(165, colour);
+  state->pressedLook = std::make_shared<nbui::draw::DefaultButton>(100, colour);
+  if (GridImpl().rightMargin) GridImpl().rightMargin->RequestRebuild();
+}
+
 void QVOrderWnd::UpdateWnd() {
   QVOrderWndState& s = *state;
+  MakeButtonLooks();
   const COLORREF colour = ResolveColor(kPictureColour);
   if (colour != s.pictureColour) {
     MakePictures(colour);
@@ -468,7 +480,7 @@ std::shared_ptr<nbui::draw::IWindowElement> QVOrderWnd::GetNewRightMarginElement
   IOrderOperations* ops = OrderOperationsOf(row.get());
   if (!ops || !ops->CanCancel()) return nullptr;
   std::weak_ptr<RowData> weak = row;
-  return MarginButton("Arial", state->closePicture, state->pictureColour, [weak](ClickText*) {
+  auto button = MarginButton("Arial", state->closePicture, state->pictureColour, [weak](ClickText*) {
     const std::shared_ptr<RowData> r = weak.lock();
     IOrderOperations* o = OrderOperationsOf(r.get());
     if (!o || !o->CanCancel()) return false;
@@ -476,6 +488,10 @@ std::shared_ptr<nbui::draw::IWindowElement> QVOrderWnd::GetNewRightMarginElement
     o->Cancel("CancelOrderButton");
     return true;
   });
+  if (state->plainLook) button->normalPicture = state->plainLook;
+  button->hotPicture = state->hoverLook;
+  button->pressedPicture = state->pressedLook;
+  return button;
 }
 
 void QVOrderWnd::UpdateRightMarginElement(const Row& row, std::shared_ptr<nbui::draw::IWindowElement>& element) {
@@ -581,7 +597,7 @@ bool QVOrderWnd::OnOrderCommand(UINT id) {
       ManualCancelAll();
       return true;
     case kCmdChangeDisplay:
-      OpenSettingsDialog("Display");
+      OpenSettingsDialog("Display");  // the page the window adds; there is no page "Order"
       return true;
     case kCmdRefreshSupervisors:
       if (s.cache)

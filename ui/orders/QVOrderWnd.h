@@ -68,6 +68,9 @@ class QVOrderWndState {
   // The cancel cross and the collapsed and expanded arrows, in pictureColour.
   std::shared_ptr<nbui::draw::BitmapBits> closePicture, collapsedArrow, expandedArrow;
   COLORREF pictureColour = 0xFFFFFFFF;
+  // The cancel buttons' looks: plain at rest, default-button faces of levels 165 (hover) and
+  // 100 (pressed) in the window's style colour.
+  std::shared_ptr<nbui::draw::BitmapBits> plainLook, hoverLook, pressedLook;
   // The rows counted for the account filter (shown order, leg and supervisor rows).
   std::unordered_set<nbui::grid::RowData*> counted;
   std::vector<std::shared_ptr<nbui::grid::RowData>> dividers;
@@ -144,6 +147,7 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
 
  private:
   void MakePictures(COLORREF colour);
+  void MakeButtonLooks();
   void CountRow(const Row& row, bool shown);
 };
 

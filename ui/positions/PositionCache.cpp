@@ -195,8 +195,8 @@ void PositionCache::PositionChanged(const PositionPtr& position) {
 
 void PositionCache::PositionRemoved(const PositionPtr& position) {
   if (!position) return;
-  // A deleted position leaves whether it still qualifies or not: a row must never outlive
-  // its position's place in the account.
+  // Mend: a deleted position's row leaves whether the position still qualifies or not: a row
+  // must never outlive its position's place in the account.
   if (!Qualifies(*position) && !rows.Find(position)) return;
   ArmFlush();
   pendingUpdates.erase(position);
@@ -281,6 +281,8 @@ void PositionCache::HandleMessage(const Message* message) {
       return;
     }
     case ApplicationMessages::kAccountAdded: {
+      // Mend: an account that logs in after the cache was made is observed too and its
+      // positions offered; unobserved, they would stay out of every positions window.
       const auto& m = static_cast<const ApplicationMessages::MsgAccountAdded&>(*message);
       if (!m.account || !ObserveAccount(m.account)) return;
       const auto positions = m.account->positions;

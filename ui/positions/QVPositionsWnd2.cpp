@@ -190,8 +190,9 @@ ColumnSpecList OldStyle() {
           {COL_ACCOUNTID, "Account Id", 75, 1}};
 }
 
-// The columns a new window shows: the position sorted first, its symbol, prices, profit and
-// account (the tail of "Old Style", with room for every caption).
+// Mend: the columns a new window shows: the position sorted first, its symbol, prices, profit
+// and account (the tail of "Old Style", with room for every caption). An empty standard layout
+// would open a new window with no columns at all.
 ColumnSpecList StandardPositions() {
   return {{COL_POSITION, "Position", 75, 0},         {COL_SYMBOL, "Symbol", 72, 1},
           {COL_PRICE, "Price", 90, 1},               {COL_MARKEDPNL, "Marked P&L", 112, 1},
@@ -604,6 +605,9 @@ void QVPositionsWnd2::Bookkeep(const std::shared_ptr<PositionRow>& row, bool ent
   ScheduleSettingsApply();
 }
 
+// Mend: an account's count is of its position rows shown, each counted once, moved when a row
+// is shown, hidden or removed; counted on every entry, update and leaving (a leaving counted
+// twice) it would drift away from the rows there are, and the account's rows with it.
 void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
   PositionRow* p = AsPositionRow(row);
   if (!p) return;

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <locale>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -92,16 +93,12 @@ namespace {
 
 std::shared_ptr<Layout> MakePositionsLayout() { return std::make_shared<LayoutPositions2>(); }
 
-// A price with at most six decimals and no exponent: 12345.678, 10, 0.000125.
+// A price as a stream writes it by default: six significant digits (12345.7, 10, 0.000125).
 std::string ExportPriceText(double price) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", price);
-  std::string s = text;
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s == "-0" ? "0" : s;
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << price;
+  return text.str();
 }
 
 struct CloseoutCommand {

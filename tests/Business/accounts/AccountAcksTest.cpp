@@ -180,6 +180,37 @@ TEST_F(AcksTest, ComplexAcknowledgementsMakeTheOrderWithItsLegs) {
   }
 }
 
+// A complex order's legs are counted pending with each leg's own close flag, and its fills take
+// them out with the same flag: a closing option leg's close queue fills and empties again, an
+// opening leg's stays empty throughout.
+TEST_F(AcksTest, ComplexLegsCountTheirPendingSharesWithTheirOwnCloseFlag) {
+  Account& a = Trading();
+  auto closing = Valid("!IBM260116C00100000");
+  auto opening = Valid("!IBM260116P00090000");
+  std::vector<OrderLeg> legs{OrderLeg('B', 1, 1.0, 1.0, 0, closing, 1), OrderLeg('S', 1, 2.0, 2.0, 0, opening, 0)};
+  auto ack = Ack(92, 0, "", 2, 'B', 1.0, false, true);
+  ack->legNumber = 0;
+  a.OnComplexOrderSent(*ack, legs, closing);
+  auto order = a.FindOrderByKey(92);
+  ASSERT_TRUE(order);
+  auto buyLeg = a.FindPosition(closing->symbol);
+  auto sellLeg = a.FindPosition(opening->symbol);
+  EXPECT_EQ(buyLeg->pendingBuyShares, 2);
+  EXPECT_EQ(buyLeg->buyQueue.queuedShares, 2);
+  EXPECT_EQ(sellLeg->pendingSellShares, 2);
+  EXPECT_EQ(sellLeg->sellQueue.queuedShares, 0);
+  auto leg1 = Fill(92, closing->symbol, 2, 'B', 1.0, "L1");
+  auto leg2 = Fill(92, opening->symbol, 2, 'S', 2.0, "L2");
+  leg1->legNumber = 1;
+  leg2->legNumber = 2;
+  a.ProcessComplexExecution({{leg1.get(), closing}, {leg2.get(), opening}}, order);
+  EXPECT_EQ(order->executedShares, 2);
+  EXPECT_EQ(buyLeg->pendingBuyShares, 0);
+  EXPECT_EQ(buyLeg->buyQueue.queuedShares, 0);
+  EXPECT_EQ(sellLeg->pendingSellShares, 0);
+  EXPECT_EQ(sellLeg->sellQueue.queuedShares, 0);
+}
+
 // Another device's complex order: each leg's projected position is set when it is taken in and
 // follows the leg position's shares as the legs fill.
 TEST_F(AcksTest, AnotherDevicesComplexOrderProjectsEachLeg) {

@@ -232,4 +232,55 @@ TEST_F(CancelsTest, KillOfAComplexOrderReleasesEveryLeg) {
   EXPECT_EQ(a.FindPosition("IBM")->pendingSellShares, 0);
 }
 
+
+// Each reply that ends a complex order's working units lowers every leg's pending shares with
+// that leg's own close flag: a closing option leg's close queue empties, an opening leg's has
+// nothing queued to give back.
+TEST_F(CancelsTest, EndingAComplexOrderUsesEachLegsCloseFlag) {
+  for (const int32_t kind : {6, 8, 7}) {
+    SCOPED_TRACE(kind);
+    recorder().held.clear();
+    Account& a = Trading();
+    auto closing = Valid("!IBM260116C00100000");
+    auto opening = Valid("!IBM260116P00090000");
+    a.GetOrCreatePosition(closing);
+    a.GetOrCreatePosition(opening);
+    OrderArgs args;
+    args.account = &a;
+    args.orderId = 3;
+    args.key = 30;
+    args.symData = closing;
+    args.symbol = closing->symbol;
+    args.shares = 2;
+    args.legs = {OrderLeg('B', 1, 1.0, 1.0, 0, closing, 1), OrderLeg('S', 1, 2.0, 2.0, 0, opening, 0)};
+    auto order = Order::InitNew(args);
+    a.ordersByKey[30] = order;
+    // Counted in as the acknowledgement counts them: each leg with its close flag.
+    a.UpdatePendingShares(closing->symbol, 'B', 2, false, 1);
+    a.UpdatePendingShares(opening->symbol, 'S', 2, false, 0);
+    ASSERT_EQ(a.FindPosition(closing->symbol)->buyQueue.queuedShares, 2);
+    if (kind == 6) {
+      MsgRspCancel m;
+      m.orderKey = 30;
+      a.OnCancelReply(m);
+    } else if (kind == 8) {
+      MsgRspRejection m;
+      m.orderKey = 30;
+      m.shares = 2;
+      a.OnRspRejection(m);
+    } else {
+      MsgRspKill m;
+      m.orderKey = 30;
+      m.shares = 2;
+      a.OnKill(m);
+    }
+    auto buyLeg = a.FindPosition(closing->symbol);
+    auto sellLeg = a.FindPosition(opening->symbol);
+    EXPECT_EQ(buyLeg->pendingBuyShares, 0);
+    EXPECT_EQ(buyLeg->buyQueue.queuedShares, 0);
+    EXPECT_EQ(sellLeg->pendingSellShares, 0);
+    EXPECT_EQ(sellLeg->sellQueue.queuedShares, 0);
+  }
+}
+
 }  // namespace

@@ -399,7 +399,7 @@ TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
   Account& a = Make();
   Hold(a, "IBM", -100);
   Hold(a, "GE", 300);
-  auto complex = [&](std::vector<std::pair<std::string, int32_t>> legs) {
+  auto complex = [&](std::vector<std::pair<std::string, int32_t>> legs, int32_t closeFlag = 0) {
     OrderArgs args;
     args.account = &a;
     args.key = ++key_;
@@ -408,6 +408,7 @@ TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
     for (const auto& [symbol, after] : legs) {
       OrderLeg leg;
       leg.symData = EquityData(symbol);
+      leg.legValue = closeFlag;
       args.legs.push_back(leg);
       args.legFills.push_back({0, 0, after});
     }
@@ -423,6 +424,22 @@ TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
   EXPECT_TRUE(OrderCancelFilter(false, true, false, false, longLast));
   EXPECT_TRUE(OrderCancelFilter(true, false, false, false, closingLast));
   EXPECT_FALSE(OrderCancelFilter(false, true, false, false, closingLast));
+  // An option leg counts as closing when it is marked closing, whatever it does to its
+  // position; an unmarked one leaves the result as the legs before it left it.
+  const std::string option = "!IBM260116C00100000";
+  Hold(a, option, 5);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int32_t>> legs;
+    int32_t closeFlag;
+    bool closing;
+  } cases[] = {
+      {"marked, growing its position", {{option, 6}}, 1, true},
+      {"unmarked, reducing its position", {{option, 4}}, 0, false},
+      {"unmarked after a closing equity leg", {{"IBM", 0}, {option, 4}}, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OrderCancelFilter(true, false, false, false, complex(c.legs, c.closeFlag)), c.closing) << c.name;
   // A text names a complex order by any of its legs.
   a.CancelOrders("GE", false, true, false, false, false, false, general);
   EXPECT_EQ(Cancelled(a), std::vector<int32_t>{closingLast->key});

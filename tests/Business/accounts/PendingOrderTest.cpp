@@ -53,6 +53,9 @@ namespace {
 using namespace accttest;
 using namespace OrderFactory;
 
+// The unbounded requirement's first two parts summed, grouped, 2 decimals.
+const char kUnboundedShown[] = "$680,564,693,277,057,719,623,408,366,969,033,850,880.00";
+
 TEST(OrderTypeCaption, FirstMatchingTagNamesTheType) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -289,7 +292,7 @@ TEST_F(PendingTest, StopLimitConfirmationRowsInOrder) {
       "(Inside BidxAsk) Spread=(10.00 x 10.02) 0.02!",
       "Stop=10.05",
       "Time In Force=00:01:30",
-      "BP Requirement=$0.00",  // no valid symbol data: nothing to show
+      std::string("BP Requirement=") + kUnboundedShown,  // no valid symbol data: the unbounded requirement
   };
   EXPECT_FALSE(need.IsValid());
   EXPECT_EQ(rows, expected);
@@ -412,34 +415,37 @@ TEST_F(PendingTest, RequirementWithoutValidSymbolDataIsUnbounded) {
   EXPECT_LT(need[0], 1e9);
 }
 
-// A requirement that could not be worked out shows as 0 in the confirmation, never as the
-// unbounded marker summed ($6.8e38) nor as a number that is not one.
-TEST_F(PendingTest, ConfirmationShowsZeroForARequirementItCannotWorkOut) {
+// The confirmation shows the first two parts of the requirement summed: without valid symbol
+// data that is the unbounded requirement, never $0.00; a sum that is no number shows as 0.
+TEST_F(PendingTest, ConfirmationShowsTheRequirementsFirstTwoPartsSummed) {
   Account& a = Make();
   auto invalid = MakeQuote("IBM", 10.00, 10.02);
   auto valid = MakeQuote("IBM", 10.00, 10.02);
   std::const_pointer_cast<SymData>(valid->symData)->valid = true;
+  auto bare = MakeQuote("IBM", 10.00, 10.02);
+  bare->symData.reset();
   struct Case {
     const char* name;
     std::shared_ptr<Quote> quote;
     Account* account;
-    bool shown;
+    const char* shown;  // null: the model's own figure
   } cases[] = {
-      {"no account", valid, nullptr, false},
-      {"no valid symbol data", invalid, &a, false},
-      {"account and symbol data", valid, &a, true},
+      {"no account", valid, nullptr, "$0.00"},
+      {"no valid symbol data", invalid, &a, kUnboundedShown},
+      {"no symbol data", bare, &a, kUnboundedShown},
+      {"account and symbol data", valid, &a, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto pending = MakePendingOrder(Terms(c.quote, c.account));
     BPAmount need = pending->GetBPRequirement();
     const std::string row = Row(*pending, "BP Requirement");
-    if (c.shown) {
+    if (!c.shown) {
       EXPECT_TRUE(need.IsValid());
       EXPECT_GT(need[0], 0);
       EXPECT_EQ(row, ConfirmMoney(need[0] + need[1]));
     } else {
-      EXPECT_EQ(row, "$0.00");
+      EXPECT_EQ(row, c.shown);
     }
   }
   EXPECT_FALSE(GetBPRequirementFor(nullptr, valid->symData, true, 100, 10.10, false).IsValid());
@@ -449,7 +455,7 @@ TEST_F(PendingTest, ConfirmationShowsZeroForARequirementItCannotWorkOut) {
   broken[0] = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(ShownRequirement(broken), 0);
   broken[0] = broken[1] = kUnboundedRequirement;
-  EXPECT_EQ(ShownRequirement(broken), 0);  // the unbounded marker
+  EXPECT_EQ(ShownRequirement(broken), 2 * kUnboundedRequirement);  // the unbounded marker, summed
   broken[0] = 1000;
   broken[1] = 250.5;
   EXPECT_EQ(ShownRequirement(broken), 1250.5);

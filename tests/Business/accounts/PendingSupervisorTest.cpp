@@ -115,6 +115,20 @@ TEST_F(PendingSupervisorTest, RequirementAndDetailLine) {
   EXPECT_EQ(need[0], kUnboundedRequirement);
   EXPECT_EQ(need[2], kUnboundedRequirement);
   EXPECT_FALSE(MakePendingSupervisor(Supervisor(90, 0))->GetBPRequirement().IsValid());
+  // The confirmation sums the first two parts: the unbounded requirement without a quote or
+  // without its symbol data, nothing at price 0.
+  const std::string unbounded = "$680,564,693,277,057,719,623,408,366,969,033,850,880.00";
+  auto withAccount = Supervisor(90, 10.0);
+  withAccount->account = &Make();
+  struct Case {
+    const char* name;
+    std::shared_ptr<FakeSupervisor> supervisor;
+    std::string shown;
+  } cases[] = {{"no quote", priced, unbounded},
+               {"no symbol data", withAccount, unbounded},
+               {"price 0", Supervisor(90, 0), "$0.00"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Row(*MakePendingSupervisor(c.supervisor), "BP Requirement"), c.shown) << c.name;
   EXPECT_EQ(MakePendingSupervisor(Supervisor(90))->GetDetailLines(),
             std::vector<std::string>{"Stop IBM UserRef:7 Name:Stop Symbol:IBM"});
 }

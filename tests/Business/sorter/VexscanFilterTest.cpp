@@ -112,6 +112,18 @@ TEST_F(FilterTest, TheFormsWithoutRightsFollowTheCurrentConfiguration) {
   EXPECT_EQ(ScannerMarketName('N'), ScannerMarketName(&current.Rights(), 'N'));
 }
 
+// The pages name a market through the rights' market names: a stored name unchanged (even an
+// empty one), an absent id as its letter and "XXX".
+TEST_F(FilterTest, MarketNamesComeFromTheRightsMarketNames) {
+  config.Rights().PrimaryMarketCodes.value[U'Y'] = "";
+  struct Case {
+    int32_t code;
+    const char* name;
+  } cases[] = {{'N', "NYSE"}, {'Y', ""}, {'X', "XXXX"}};
+  for (const Case& c : cases) EXPECT_EQ(ScannerMarketName(rights, c.code), c.name) << c.code;
+  EXPECT_EQ(ScannerMarketName(nullptr, 'N'), "NXXX");
+}
+
 TEST_F(FilterTest, AcceptsStepByStep) {
   SummaryData s;
   s.last = 0.01;

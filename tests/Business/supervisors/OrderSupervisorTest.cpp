@@ -199,17 +199,24 @@ TEST_F(OrderSupervisorTest, MessageDispatch) {
   EXPECT_TRUE(Registered(s));
 }
 
-TEST_F(OrderSupervisorTest, AStartThatSentOrdersStaysUntilTheyEnd) {
-  auto s = Make("IBM", 0);
-  s->startResult = false;
-  s->sendsOnStart = true;
-  SupervisorRegistry::Instance().OnNewOrder(s);
-  EXPECT_TRUE(Registered(s));
-  EXPECT_TRUE(display.texts.empty());  // it did create orders
-  s->working = false;
-  s->Finish();
-  EXPECT_FALSE(Registered(s));
-  EXPECT_EQ(display.rows.back(), "remove Probe");
+// A start that answers false is not registered even when its first pass sent orders: the
+// closing announcement and the row's removal; a one-pass start that sent orders is announced
+// closed rather than told it created none.
+TEST_F(OrderSupervisorTest, AStartThatAnswersFalseIsNeverRegistered) {
+  for (const int64_t tif : {int64_t{0}, int64_t{60}}) {
+    SCOPED_TRACE(tif);
+    display = RecordingDisplay();
+    auto s = Make("IBM", tif);
+    s->startResult = false;
+    s->sendsOnStart = true;
+    SupervisorRegistry::Instance().OnNewOrder(s);
+    EXPECT_FALSE(Registered(s));
+    EXPECT_EQ(SupervisorRegistry::Instance().Timed().count(s), 0u);
+    EXPECT_TRUE(s->closing);
+    EXPECT_EQ(display.lines, std::vector<std::string>{"Probe CLOSED (BUYING 1,000 SHARES IBM AT 10.50)"});
+    EXPECT_TRUE(display.texts.empty());
+    EXPECT_EQ(display.rows, std::vector<std::string>{"remove Probe"});
+  }
 }
 
 TEST_F(OrderSupervisorTest, CancelKeepsASupervisorWhoseOrdersStillWork) {

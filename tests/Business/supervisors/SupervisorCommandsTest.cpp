@@ -186,7 +186,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
 
 // The iterators' settings come from the configuration and, through the global quote data it
 // builds, from the market maker display settings: the house ids stay out of a smart order's
-// inside, ECNs and house ids never go through SOES, the before/after market venues only while
+// inside and never go through SOES, the before/after market venues only while
 // "ECNs only" is off, and excluded market makers are never taken.
 TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   QVConfigQuotes& quotes = *config->Quotes();
@@ -210,7 +210,7 @@ TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   EXPECT_EQ(s.preferredMarkets, (std::vector<std::string>{"EDGX", "ARCA"}));
   EXPECT_EQ(s.firstMarkets, (std::set<std::string>{"NBPD", "NITB"}));
   EXPECT_EQ(s.ecns, (std::set<std::string>{"ARCA", "ISLD"}));
-  EXPECT_EQ(s.neverSoes, (std::set<std::string>{"ARCA", "ISLD", "NBPD", "NITB"}));
+  EXPECT_EQ(s.neverSoes, (std::set<std::string>{"NBPD", "NITB"}));  // the house ids, not the ECNs
   EXPECT_EQ(s.soesWhileOff, (std::set<std::string>{"MMBB"}));
   EXPECT_TRUE(s.soesSwitch);
   EXPECT_EQ(s.neverTaken, (std::set<std::string>{"XMMX"}));

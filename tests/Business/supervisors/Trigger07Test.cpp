@@ -196,15 +196,17 @@ TEST_F(Trigger07Test, ASendWithoutAcceptedOrderEndsItAndLeavesNothingPending) {
   EXPECT_EQ(t->Remaining(), 500);
 }
 
-TEST_F(Trigger07Test, AOnePassOrderStaysUntilItsOrdersEnd) {
+// A one-pass order answers false from its start: treated as a start that closed at once, never
+// registered; having sent an order it is announced closed, not told it created none.
+TEST_F(Trigger07Test, AOnePassOrderClosesAtOnce) {
   Ask("ARCA", 10.00, 2);
   auto t = Launch(200, 0, {}, 0);
-  EXPECT_TRUE(Registered(t));
-  EXPECT_TRUE(t->closing);
-  EXPECT_TRUE(display.texts.empty());
-  Fill(road.orders[0], 200);
-  Change(*t, road.orders[0]);
+  EXPECT_EQ(road.sent, std::vector<std::string>{"ARCA 200@10.00"});
   EXPECT_FALSE(Registered(t));
+  EXPECT_TRUE(t->closing);
+  EXPECT_EQ(display.lines, std::vector<std::string>{"Super Smart Order CLOSED (BUYING 200 SHARES IBM AT 11.00)"});
+  EXPECT_TRUE(display.texts.empty());
+  EXPECT_EQ(display.rows, std::vector<std::string>{"remove Super Smart Order"});
 
   // Nothing to take at all: the fill-or-kill text.
   quote->asks.clear();

@@ -137,13 +137,12 @@ TEST_F(TriggerTest, PostRouteSweepsOnceThenPostsTheRest) {
   Ask("ARCA", 10.02, 200);
   auto t = Launch(500, 0.05, "NSDQ");
   EXPECT_EQ(road.sent, (std::vector<std::string>{"ARCA 200@10.02", "NSDQ 300@10.07 tif"}));
-  // Closing, but kept while the sweep's order works; the posted order is not its own.
+  // Its start answers false: closed at once and never registered; both orders keep working.
   EXPECT_TRUE(t->closing);
-  EXPECT_TRUE(Registered(t));
-  EXPECT_TRUE(display.texts.empty());
-  Fill(road.orders[0], 200);
-  Change(*t, road.orders[0]);
   EXPECT_FALSE(Registered(t));
+  EXPECT_EQ(display.lines, std::vector<std::string>{"Smart Order CLOSED (BUYING 500 SHARES IBM AT 10.07)"});
+  EXPECT_EQ(display.rows, std::vector<std::string>{"remove Smart Order"});
+  EXPECT_EQ(road.orders[0]->cancelType, uninitiated);
   EXPECT_EQ(road.orders[1]->cancelType, uninitiated);
 }
 

@@ -410,10 +410,13 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   auto cache = nbalerts::MessagesCache::Instance(true, [] { return nbalerts::MessagesCache::Environment(); });
   auto& confirmer = nbaccounts::OrderConfirmer::Instance();
   int asked = 0;
-  confirmer.askCancelReplace = [&](const nbaccounts::CancelReplaceQuestion&) {
+  std::string askedRoute;
+  confirmer.askCancelReplace = [&](const nbaccounts::CancelReplaceQuestion& q) {
     ++asked;
+    askedRoute = q.route[0];
     return false;
   };
+  order->route = "ARCA";  // the question names the order's route, not its market "NSDQ"
   order->isClose = 1;  // a closing buy: the question is asked whatever the setting
   order->unmodifiable = true;
   EXPECT_EQ(items(), (std::vector<std::string>{"Fill Shares (grey)", "Cancel", "Modify (grey)",
@@ -428,6 +431,7 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   order->unmodifiable = false;
   row->NudgePrice(0.01);
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(askedRoute, nborders::GetMarketAlias("ARCA"));
   order->isClose = 0;
   order->side = 'S';
   row->NudgePrice(0.01);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DefaultButton.h"
+#include "ui/draw/NullButton.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -278,6 +282,27 @@ TEST_F(OrderWindowTest, CancelCommandsCollectTheShownCancellableRows) {
   EXPECT_EQ(done->cancelType, uninitiated);
 }
 
+// With cancel buttons on, a cancellable row's button wears the window's three looks: plain at
+// rest, the default-button faces of levels 165 and 100 on hover and press; a done row has none.
+TEST_F(OrderWindowTest, CancelButtonsWearThePlainAndTheTwoDefaultButtonLooks) {
+  auto working = AddOrder(*account, 1, 100, 0);
+  auto done = AddOrder(*account, 2, 0, 100);
+  config->Trading().showCancelButtonsOrderWnd.Set(true, false);
+  QVOrderWnd& w = Open();
+  ASSERT_EQ(w.GetRightMarginWidth(), 20);
+  EXPECT_EQ(w.GetNewRightMarginElement(RowOf(w, done)), nullptr);
+  auto element = w.GetNewRightMarginElement(RowOf(w, working));
+  auto* button = dynamic_cast<nbui::draw::ClickText*>(element.get());
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(dynamic_cast<nbui::draw::NullButton*>(button->normalPicture.get()));
+  const auto* hover = dynamic_cast<nbui::draw::DefaultButton*>(button->hotPicture.get());
+  const auto* pressed = dynamic_cast<nbui::draw::DefaultButton*>(button->pressedPicture.get());
+  ASSERT_TRUE(hover && pressed);
+  EXPECT_EQ(hover->alpha, 165);
+  EXPECT_EQ(pressed->alpha, 100);
+  EXPECT_EQ(button->image, w.state->closePicture);
+}
+
 TEST_F(OrderWindowTest, LegsFollowTheExpansionOfTheirShownOrder) {
   auto complex = AddOrder(*account, 1, 2, 0, 2);
   QVOrderWnd& w = Open();
@@ -419,6 +444,35 @@ TEST_F(OrderWindowTest, DisplayPageWritesAtOnceAndCancelPutsBack) {
   auto tested = OwPage(w, host, config.get());
   EXPECT_TRUE(shown(*tested->boxes[3]));
   tested->DestroyWindow();
+}
+
+// The swatch grid is ruled: an etched line in the gap between every two rows and every two
+// columns (the row labels' column included), across the whole grid.
+TEST(OrderWindowDisplayPage, TheSwatchGridIsRuledBetweenEveryRowAndColumn) {
+  const plat::DialogTemplate& t = QVFormWindowsOrder::Template();
+  std::map<int, const plat::DialogItemTemplate*> swatches;
+  std::vector<const plat::DialogItemTemplate*> across, down;
+  for (const auto& item : t.items) {
+    if (item.id >= QVFormWindowsOrder::kFirstSwatch && item.id <= QVFormWindowsOrder::kLastSwatch)
+      swatches[item.id - QVFormWindowsOrder::kFirstSwatch] = &item;
+    if (item.className == "STATIC" && (item.style & plat::SS_TYPEMASK) == plat::SS_ETCHEDHORZ) across.push_back(&item);
+    if (item.className == "STATIC" && (item.style & plat::SS_TYPEMASK) == plat::SS_ETCHEDVERT) down.push_back(&item);
+  }
+  ASSERT_EQ(swatches.size(), 12u);
+  const auto at = [&](int side, int state) { return *swatches.at(side * 4 + state); };  // side-major ids
+  const int left = 130, top = at(0, 0).y, right = at(2, 0).x + at(2, 0).cx, bottom = at(0, 3).y + at(0, 3).cy;
+  for (int state = 1; state < 4; ++state) {
+    const int from = at(0, state - 1).y + at(0, state - 1).cy, to = at(0, state).y;
+    EXPECT_TRUE(std::any_of(across.begin(), across.end(), [&](const plat::DialogItemTemplate* l) {
+      return l->y >= from && l->y + l->cy <= to && l->x <= left && l->x + l->cx >= right;
+    })) << "between rows " << state - 1 << " and " << state;
+  }
+  for (int side = 0; side < 3; ++side) {
+    const int from = side == 0 ? left + 52 : at(side - 1, 0).x + at(side - 1, 0).cx, to = at(side, 0).x;
+    EXPECT_TRUE(std::any_of(down.begin(), down.end(), [&](const plat::DialogItemTemplate* l) {
+      return l->x >= from && l->x + l->cx <= to && l->y <= top && l->y + l->cy >= bottom;
+    })) << "left of column " << side;
+  }
 }
 
 TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {

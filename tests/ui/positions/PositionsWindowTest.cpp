@@ -832,6 +832,7 @@ TEST_F(PositionsWindowTest, ClosingInTheStrategyPageOpensItsWindow) {
 
 TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {
   auto ibm = Hold(*account, "IBM", 100);
+  // Prices are written with six significant digits: 12345.678 as 12345.7.
   for (const auto& [shares, price] : {std::pair<int32_t, double>{60, 12345.678}, {40, 10.0}}) {
     auto e = std::make_shared<Execution>(ibm->symData, account.get());
     e->shares = shares;
@@ -859,7 +860,7 @@ TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "IBM,12345.678,60\r\nIBM,10,40\r\n");
+  EXPECT_EQ(text.str(), "IBM,12345.7,60\r\nIBM,10,40\r\n");
   answers = {(folder_.Path() / "missing" / "execs.txt").string()};
   Command(w, QVPositionsWnd2::kCmdSaveExecs);
   ASSERT_EQ(boxes.size(), 1u);
@@ -875,7 +876,7 @@ TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {
   std::ifstream again(path, std::ios::binary);
   std::stringstream kept;
   kept << again.rdbuf();
-  EXPECT_EQ(kept.str(), "IBM,12345.678,60\r\nIBM,10,40\r\n");
+  EXPECT_EQ(kept.str(), "IBM,12345.7,60\r\nIBM,10,40\r\n");
   plat::SetFileDialogHandler(nullptr);
 }
 

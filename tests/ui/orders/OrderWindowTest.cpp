@@ -32,6 +32,7 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -102,7 +103,7 @@ class OrderWindowTest : public apptest::AppFixture {
     AppFixture::SetUp();
     plat::SetUtcClock(&clock);
     sched.Install();
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second.get();
     account->name = "trader";

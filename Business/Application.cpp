@@ -279,6 +279,8 @@ class ApplicationAccountServices final : public AccountServices {
   Application& app_;
 };
 
+nbaccounts::AccountServices& Application::ServicesForAccounts() const { return *accountServices_; }
+
 bool Application::ForgetEndedApplication() {
   if (Get()) return false;
   shuttingDown_.store(false, std::memory_order_release);
@@ -386,8 +388,11 @@ class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccou
   Application& app_;
 };
 
-Application::Application(const StartupSettings& settings, std::filesystem::path dataFolder)
-    : settings_(settings), dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)) {
+Application::Application(const StartupSettings& settings, nbaccounts::AccountHost& accountHost,
+                         std::filesystem::path dataFolder)
+    : settings_(settings),
+      dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)),
+      accountHost_(accountHost) {
   shuttingDown_.store(false, std::memory_order_release);
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
@@ -426,8 +431,7 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   env.logFolder = dataFolder_;
   env.configService = configService_.get();
   accountServices_ = std::make_unique<ApplicationAccountServices>(*this);
-  accountServicesBefore_ = Account::SetServices(accountServices_.get());
-  defaultAccount_ = Observer::make_shared_d<Account>(0, std::string(), false);
+  defaultAccount_ = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 0, std::string(), false);
   defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
     size_t n = defaultAccount_ ? defaultAccount_->activeOrders.size() : 0;
@@ -461,7 +465,6 @@ Application::~Application() {
   defaultAccount_.reset();
   RemoveRiskHooks();
   Account::Environment() = AccountEnvironment();
-  Account::SetServices(accountServicesBefore_);
   if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);
@@ -673,7 +676,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   auto it = accounts_.find(user);
   if (it != accounts_.end() && it->second->config)
     return std::shared_ptr<QVConfig>(it->second, it->second->config.get());
-  auto account = Observer::make_shared_d<Account>(1, user, true);
+  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 1, user, true);
   account->beep = ExecutionSound();
   QVConfig* config = account->config.get();
   config->SetServiceLink(configService_.get());
@@ -772,7 +775,7 @@ Account* Application::FindAccount(const std::string& id) const {
 }
 
 const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, const std::string& name) {
-  auto account = Observer::make_shared_d<Account>(2, id, false);
+  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 2, id, false);
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   // Another account's risk popups and short approvals reach the same screen as the user's.
@@ -895,7 +898,7 @@ void Application::RemoveRiskHooks() {
 }
 
 const std::shared_ptr<Account>& Application::AddLinkedAccount(const std::string& id) {
-  auto account = Observer::make_shared_d<Account>(1, id, false);
+  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 1, id, false);
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);

@@ -26,7 +26,10 @@
 
 namespace nbaccounts { class Account; }
 namespace nbaccounts { class ServicePortfolioMargin; }
-namespace nbaccounts { class AccountServices; }
+namespace nbaccounts {
+class AccountHost;
+class AccountServices;
+}  // namespace nbaccounts
 namespace nbnet {
 class MessageAlerter;
 }  // namespace nbnet
@@ -103,7 +106,8 @@ class ServiceStarter;
 
 class Application {
  public:
-  explicit Application(const StartupSettings& settings, std::filesystem::path dataFolder = {});
+  // The host of every account it makes (outlives the application).
+  Application(const StartupSettings& settings, nbaccounts::AccountHost& accountHost, std::filesystem::path dataFolder = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -170,6 +174,9 @@ class Application {
   // account map (kind 1, the logged-in user's and the other accounts its links name, and
   // kind 2, mock accounts by id).
   nbaccounts::Account& DefaultAccount() const { return *defaultAccount_; }
+  // What it hands each account it makes: its own services and the host it was handed.
+  nbaccounts::AccountServices& ServicesForAccounts() const;
+  nbaccounts::AccountHost& HostForAccounts() const { return accountHost_; }
   // The account the user selected (null: none); windows take it, else the default account.
   nbaccounts::Account* SelectedAccount() const { return selectedAccount_; }
   // Selects an account (null: none); a change is told to the subscribers (7403).
@@ -410,9 +417,9 @@ class Application {
   // The neighbours the application hands each user configuration; they outlive the accounts.
   friend class ApplicationConfigHosts;
   std::unique_ptr<ApplicationConfigHosts> configHosts_;
-  // What the accounts ask of the application, handed to them from its making to its end.
+  // What the accounts ask of the application and of the program above, handed to each.
   std::unique_ptr<ApplicationAccountServices> accountServices_;
-  nbaccounts::AccountServices* accountServicesBefore_ = nullptr;
+  nbaccounts::AccountHost& accountHost_;
   std::shared_ptr<nbaccounts::Account> defaultAccount_;
   nbaccounts::Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<nbaccounts::Account>> accounts_;

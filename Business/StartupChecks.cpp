@@ -1,11 +1,8 @@
 #include "Business/StartupChecks.h"
 
 #include "Business/Application.h"
-#include "Business/accounts/Account.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigSectionHosts.h"
-
-using nbaccounts::Account;
 
 using nbconfig::QVConfig;
 using nbconfig::UnhandedSectionHosts;
@@ -18,14 +15,6 @@ std::vector<std::string> CheckConfigurationHooks(Application& app) {
   if (!current) return {};
   std::vector<std::string> missing = UnhandedSectionHosts(*current);
   for (const std::string& name : missing) app.Log("Startup", "Configuration host not handed: " + name);
-  return missing;
-}
-
-std::vector<std::string> CheckAccountHooks(Application& app) {
-  std::vector<std::string> missing;
-  if (!Account::Host()) missing.push_back("AccountHost");
-  if (!Account::ServicesHanded()) missing.push_back("AccountServices");
-  for (const std::string& name : missing) app.Log("Startup", "Account host not handed: " + name);
   return missing;
 }
 

@@ -103,7 +103,6 @@ using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
 using nbbusiness::Application;
-using nbbusiness::CheckAccountHooks;
 using nbbusiness::CheckConfigurationHooks;
 using nbbusiness::CheckMarketDataHosts;
 using nbbusiness::LoginSequence;
@@ -437,7 +436,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   BuildProcessNameMapInBackground();
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
-  app_ = std::make_unique<Application>(settings_, dataFolder_);
+  app_ = std::make_unique<Application>(settings_, CommandAccounts(), dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
@@ -522,7 +521,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
-    CheckAccountHooks(*app_);
     CheckMarketDataHosts(*app_);
     CheckCommandHosts(*app_);
     CheckProgramHooks(*app_, showMainFrame);

@@ -225,6 +225,11 @@ class CommandAccountHost final : public AccountHost {
 };
 }  // namespace
 
+AccountHost& CommandAccounts() {
+  static CommandAccountHost accounts;
+  return accounts;
+}
+
 void InstallWindowHooks() {
   FocusCommandHooks& focus = FocusCommandHooks::Instance();
   focus.newName = [] {
@@ -359,9 +364,6 @@ void InstallWindowHooks() {
     else
       plat::PostToMessageLoop(std::move(fn));
   };
-  // An account's own cancels run as a cancel command through the command manager.
-  static CommandAccountHost accounts;
-  Account::SetHost(&accounts);
 }
 
 namespace {

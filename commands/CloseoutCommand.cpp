@@ -48,7 +48,7 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
   for (const std::string& line : result->GetMessages())
     if (!line.empty() && config) config->MessageLog().PostMessageLine(line, 0x100000F);
   for (const std::string& line : result->GetLogLines())
-    if (!line.empty()) Account::AppLogLine(command->GetTraceName(), line);
+    if (!line.empty()) nbaccounts::AccountLogLine(account, command->GetTraceName(), line);
 }
 
 }  // namespace nbcommands

@@ -75,24 +75,27 @@ class BuildPendingComponent : public CommandComponent {
   CommandTrading* command_;
 };
 
-// Whether a warning refuses orders of either kind (options or others) in the current settings.
-bool WarningMayRefuse(int32_t (*enabled)(bool isOption)) { return enabled(false) == 2 || enabled(true) == 2; }
+// Whether a warning refuses orders of either kind (options or others) in the settings.
+bool WarningMayRefuse(QVConfig* config, int32_t (*enabled)(QVConfig* config, bool isOption)) {
+  return enabled(config, false) == 2 || enabled(config, true) == 2;
+}
 
 class SizeDisallowOrderComponent : public CommandComponent {
  public:
   explicit SizeDisallowOrderComponent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
     // Orders are described only for a warning that can refuse them.
-    if (!WarningMayRefuse(OrderWarnings::QuantityEnabled) && !WarningMayRefuse(OrderWarnings::ProjectedPositionEnabled))
+    QVConfig* config = nbaccounts::CurrentUserConfig();
+    if (!WarningMayRefuse(config, OrderWarnings::QuantityEnabled) && !WarningMayRefuse(config, OrderWarnings::ProjectedPositionEnabled))
       return nullptr;
     for (const auto& d : *command_->GetOrderDescriptions(env)) {
       if (!d) continue;
       const std::string symbol = DescSymbol(*d);
       const bool option = UsesOptionWarnings(symbol);
-      const bool order = OrderWarnings::QuantityEnabled(option) == 2 && OrderWarnings::IsLargeQuantity(option, d->shares);
+      const bool order = OrderWarnings::QuantityEnabled(config, option) == 2 && OrderWarnings::IsLargeQuantity(config, option, d->shares);
       std::shared_ptr<Position> position = d->account ? d->account->FindPosition(symbol) : nullptr;
-      const bool projected = OrderWarnings::ProjectedPositionEnabled(option) == 2 &&
-                             OrderWarnings::IsLargeProjectedPosition(option, position, IsBuyingLetter(d->side), d->shares);
+      const bool projected = OrderWarnings::ProjectedPositionEnabled(config, option) == 2 &&
+                             OrderWarnings::IsLargeProjectedPosition(config, option, position, IsBuyingLetter(d->side), d->shares);
       if (!order && !projected) continue;
       return std::make_shared<SizeExceededInOrder>(std::string(projected ? ", max position size" : "") +
                                                    (order ? ", max order size" : "") + " exceeded");
@@ -108,8 +111,9 @@ class PriceDisallowOrderCombonent : public CommandComponent {
  public:
   explicit PriceDisallowOrderCombonent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
-    if (!WarningMayRefuse(OrderWarnings::PriceAwayEnabled) && !WarningMayRefuse(OrderWarnings::VolumeEnabled) &&
-        !WarningMayRefuse(OrderWarnings::SpreadEnabled))
+    QVConfig* config = nbaccounts::CurrentUserConfig();
+    if (!WarningMayRefuse(config, OrderWarnings::PriceAwayEnabled) && !WarningMayRefuse(config, OrderWarnings::VolumeEnabled) &&
+        !WarningMayRefuse(config, OrderWarnings::SpreadEnabled))
       return nullptr;
     auto descriptions = command_->GetOrderDescriptions(env);
     if (descriptions->empty()) return nullptr;
@@ -121,12 +125,12 @@ class PriceDisallowOrderCombonent : public CommandComponent {
       const bool option = UsesOptionWarnings(DescSymbol(*d));
       const bool buying = IsBuyingLetter(d->side);
       const bool depth =
-          OrderWarnings::PriceAwayEnabled(option) == 2 &&
-          OrderWarnings::IsPriceAwayFromInside(option, buying, d->price, quote->bid, quote->ask, d->flag == 'X',
+          OrderWarnings::PriceAwayEnabled(config, option) == 2 &&
+          OrderWarnings::IsPriceAwayFromInside(config, option, buying, d->price, quote->bid, quote->ask, d->flag == 'X',
                                                d->price == 0);
-      const bool volume = OrderWarnings::VolumeEnabled(option) == 2 && OrderWarnings::IsLowVolume(option, quote->volume);
-      const bool spread = OrderWarnings::SpreadEnabled(option) == 2 &&
-                          OrderWarnings::IsWideSpread(option, buying, d->price, quote->bid, quote->ask);
+      const bool volume = OrderWarnings::VolumeEnabled(config, option) == 2 && OrderWarnings::IsLowVolume(config, option, quote->volume);
+      const bool spread = OrderWarnings::SpreadEnabled(config, option) == 2 &&
+                          OrderWarnings::IsWideSpread(config, option, buying, d->price, quote->bid, quote->ask);
       if (!depth && !volume && !spread) continue;
       return std::make_shared<PriceExceededInOrder>(std::string(depth ? ", price depth" : "") +
                                                     (volume ? ", min volume" : "") + (spread ? ", max spread" : "") +

@@ -103,56 +103,18 @@ void HandMarginGroupToExecutions() {
 }
 }  // namespace
 
-namespace {
-class NoApplicationServices final : public AccountServices {
- public:
-  void Log(const std::string& category, const std::string& text) override { AppLog(category, text); }
-  void DebugLog(const std::string& category, const std::string& text) override { AppDebugLog(category, text); }
-  std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
-    Application* app = Application::Get();
-    return app ? app->GetLogSession().GetLogFile(name, path) : nullptr;
-  }
-  bool NightTradingAllowed() override { return false; }
-  std::optional<std::pair<int64_t, int64_t>> SessionTimes() override { return std::nullopt; }
-  std::optional<char> MarketStatus() override { return std::nullopt; }
-  std::string LiquidityText(const std::string&) override { return std::string(); }
-  int64_t TradingDayTime(bool) override { return 0; }
-  void TradingDayValue(int64_t) override {}
-  QVConfig* UserConfig() override { return CurrentUserConfig(); }
-};
-
-std::atomic<AccountServices*> g_accountServices{nullptr};
-}  // namespace
-
-AccountServices& DefaultAccountServices() {
-  static NoApplicationServices services;
-  return services;
-}
-
 AccountEnvironment& Account::Environment() {
   static AccountEnvironment environment;
   return environment;
 }
 
-AccountServices* Account::SetServices(AccountServices* services) {
-  return g_accountServices.exchange(services, std::memory_order_acq_rel);
-}
-
-AccountServices& Account::Services() {
-  AccountServices* handed = g_accountServices.load(std::memory_order_acquire);
-  return handed ? *handed : DefaultAccountServices();
-}
-
-bool Account::ServicesHanded() { return g_accountServices.load(std::memory_order_acquire) != nullptr; }
-
-QVConfig* Account::UserConfig() { return Services().UserConfig(); }
-
-Account::Account(int32_t k) : Observer(), Observable(Observer::Queue()), kind(k) {
+Account::Account(AccountServices& services, AccountHost& host, int32_t k)
+    : Observer(), Observable(Observer::Queue()), services_(services), host_(host), kind(k) {
   Construct(std::string(), k == 0);
 }
 
-Account::Account(int32_t k, std::string configOwner, bool currentConfig)
-    : Observer(), Observable(Observer::Queue()), kind(k) {
+Account::Account(AccountServices& services, AccountHost& host, int32_t k, std::string configOwner, bool currentConfig)
+    : Observer(), Observable(Observer::Queue()), services_(services), host_(host), kind(k) {
   Construct(std::move(configOwner), currentConfig);
 }
 
@@ -453,10 +415,10 @@ void Account::FormatOrderLine(const std::string& code, const std::string& symbol
   if (quoteDump) AppLog("Quote", *quoteDump);
 }
 
-bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse) {
-  QVConfig* config = Account::UserConfig();
+bool IsUnlistedNonEcnRoute(AccountServices& services, const std::string& route, bool isNyse) {
+  QVConfig* config = services.UserConfig();
   if (!config || !config->Settings().MMPrefsRevertToSoes.value) return false;
-  const char status = Account::Services().MarketStatus().value_or('D');
+  const char status = services.MarketStatus().value_or('D');
   if (status != 'F') return false;
   for (const char* r : {"STOP", "NBPT", "NBPD", "NBPF", "SIZE", "TSTP"})
     if (route == r) return false;
@@ -562,14 +524,6 @@ void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type)
   CancelOrder(order, type, plat::UtcNowTicks());
 }
 
-namespace {
-AccountHost* g_accountHost = nullptr;
-}  // namespace
-
-AccountHost* Account::SetHost(AccountHost* host) { return std::exchange(g_accountHost, host); }
-
-AccountHost* Account::Host() { return g_accountHost; }
-
 void Account::CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
                                    const std::string& description) {
   AccountHost::OrderSet chosen;
@@ -580,10 +534,8 @@ void Account::CancelOnZeroPosition(const std::string& symbol, std::vector<std::s
   for (const auto& s : SupervisorRegistry::Working())
     if (s && s->symbol == symbol && s->GetActiveShares() > 0) supervisors.insert(s);
   if (chosen.empty() && supervisors.empty()) return;
-  // The program runs them as one cancel command; without its host (the start-up check names
-  // it) nothing is cancelled.
-  if (AccountHost* host = Host())
-    host->RunCancel(*this, std::move(chosen), std::move(supervisors), cancel_on_zero_pos, description);
+  // The program runs them as one cancel command.
+  host_.RunCancel(*this, std::move(chosen), std::move(supervisors), cancel_on_zero_pos, description);
 }
 
 std::shared_ptr<Position> Account::UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,

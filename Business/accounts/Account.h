@@ -64,8 +64,8 @@ class TradingMonitor;
 class UnderlierGroup;
 
 // What an account asks of the program above it: the cancels it starts on its own (a position
-// gone flat) run as the command manager's cancel command. The window layer implements it and
-// hands it in (Account::SetHost); the start-up check names a missing host.
+// gone flat) run as the command manager's cancel command. The window layer implements it; the
+// account's maker hands it to the account's constructor.
 class AccountHost {
  public:
   using OrderSet = std::set<std::shared_ptr<nborders::Order>>;
@@ -82,8 +82,7 @@ nbconfig::QVConfig* CurrentUserConfig();
 
 // What an account asks of the application: its logs and log files, the market and session
 // state, the executor replies' liquidity texts and trading days, the trader's configuration.
-// The application implements it and hands it in where it makes its accounts
-// (Account::SetServices); a run without the application gets DefaultAccountServices().
+// The application implements it and hands it to each account it makes.
 class AccountServices {
  public:
   // The application log and debug log.
@@ -110,11 +109,6 @@ class AccountServices {
  protected:
   ~AccountServices() = default;
 };
-
-// Without the application: the application log functions (nothing while no application
-// runs), the running application's log session files, no night trading, session times,
-// market status, liquidity texts or trading day, and the process-wide current configuration.
-AccountServices& DefaultAccountServices();
 
 // What an account reads of the application's settings: the link mode, the time-outs, the
 // device, the log folder and the configuration service. The application sets it when it is
@@ -148,26 +142,24 @@ class Account : public nbrt::Observer,
   std::unique_ptr<AccountCancels> cancels_;
   std::unique_ptr<AccountFills> fills_;
   std::unique_ptr<AccountIntake> intake_;
+  AccountServices& services_;
+  AccountHost& host_;
 
  public:
-  explicit Account(int32_t kind);
+  // The services and the host outlive the account. Only kind 0's configuration becomes the
+  // current one.
+  Account(AccountServices& services, AccountHost& host, int32_t kind);
   // The account's configuration: owner id and whether it becomes the current one (the
-  // application decides; by default only kind 0's).
-  Account(int32_t kind, std::string configOwner, bool currentConfig);
+  // application decides).
+  Account(AccountServices& services, AccountHost& host, int32_t kind, std::string configOwner, bool currentConfig);
   ~Account() override;
 
   static AccountEnvironment& Environment();
-  // The application's services to every account; DefaultAccountServices() until handed. The
-  // services stay alive while handed; answers the ones handed before (null: the default).
-  static AccountServices* SetServices(AccountServices* services);
-  static AccountServices& Services();
-  static bool ServicesHanded();
-  // The program's host of every account, null until handed (then an account's own cancels do
-  // nothing). The host stays alive while handed; answers the one handed before.
-  static AccountHost* SetHost(AccountHost* host);
-  static AccountHost* Host();
+  // What the account's maker handed it.
+  AccountServices& Services() const { return services_; }
+  AccountHost& Host() const { return host_; }
   // The services' trader configuration now; null when there is none.
-  static nbconfig::QVConfig* UserConfig();
+  nbconfig::QVConfig* UserConfig() const { return services_.UserConfig(); }
 
   // Observer.
   void HandleMessage(const nbrt::Message* message) override;
@@ -288,7 +280,7 @@ class Account : public nbrt::Observer,
   // Short sale management, then one or two placements.
   SendResults SendOrder(const OrderRequest& request);
   // {market, contra} of an order no routing rule matched.
-  static std::pair<std::string, std::string> MapMarketAndContra(const std::string& symbol, const std::string& route,
+  std::pair<std::string, std::string> MapMarketAndContra(const std::string& symbol, const std::string& route,
                                                                 double price, const nbmarketdata::Quote* quote, double bid,
                                                                 double ask, bool nyseListed,
                                                                 const std::string& exchange, char side,
@@ -352,8 +344,10 @@ class Account : public nbrt::Observer,
   int32_t PLMethod() const override { return plMethod; }
   PositionFillSums& FillSums() override { return figures; }
   void Log(std::string_view category, std::string_view text) override;
-  // One line to the application log through the environment (AppLog when none is set).
+  // One line to the application log.
   static void AppLogLine(const std::string& category, const std::string& text);
+  // One line to the application log through the account's services.
+  void LogLine(const std::string& category, const std::string& text) const { services_.Log(category, text); }
   void NotifyObservers(nbrt::NBPtr::buffer_ptr& message) override;
   void StartBPInUseJob() override;
   void RequestBPUpdate() override;
@@ -566,7 +560,14 @@ auto FindSharedByKey(const Key& key, const Map& map) -> typename Map::mapped_typ
 }
 
 // Whether an order may go to SOES instead of its route.
-bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse);
+bool IsUnlistedNonEcnRoute(AccountServices& services, const std::string& route, bool isNyse);
+
+// The trader configuration of the account's services; none without an account.
+nbconfig::QVConfig* UserConfigOf(const Account* account);
+
+// One line to the application log: through the account's services, the application's log
+// without an account.
+void AccountLogLine(const Account* account, const std::string& category, const std::string& text);
 
 // A price rounded to the symbol's scale: 1000000 exact, else 10000 when the symbol's
 // one-letter security class is "O" (OTC) or the price is below 1.01, else 100; down or up.

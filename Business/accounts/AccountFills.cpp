@@ -102,9 +102,9 @@ namespace {
 bool IsOption(const std::string& symbol) { return !symbol.empty() && symbol[0] == '!'; }
 
 // The liquidity code of a report: 'A' added, 'R' removed, ' ' neither.
-char LiquidityOf(char letter, const std::string& market) {
+char LiquidityOf(AccountServices& services, char letter, const std::string& market) {
   if (letter == 'A' || letter == 'R') return letter;
-  std::string text = Account::Services().LiquidityText(market);
+  std::string text = services.LiquidityText(market);
   if (text.empty()) text = "~";
   size_t at = text.find(letter);
   if (at == std::string::npos || at == 0) return 'R';
@@ -114,7 +114,7 @@ char LiquidityOf(char letter, const std::string& market) {
 
 // The system sound of the execution sound setting (none for other values).
 void PlayFillSound(const Account& account) {
-  QVConfig* current = Account::UserConfig();
+  QVConfig* current = account.UserConfig();
   int32_t setting = current ? static_cast<int32_t>(TradingOf(current)->ExecutionSelectedSound.value) : 0;
   static constexpr uint32_t kSounds[] = {0x40, 0, 0x30, 0x10, 0x20};
   if (setting < 1 || setting > 5) return;
@@ -389,7 +389,7 @@ void AccountFills::Booking::MakeExecution() {
                                report.historical ? 1 : 0, option ? report.openClose : 0, symData, &a,
                                Execution::NextSequence());
   fill->shares = IsBuySide(orderSide) ? n : -n;
-  fill->liquidity = LiquidityOf(report.liquidity, std::string(TrimRight(report.contra)));
+  fill->liquidity = LiquidityOf(a.Services(), report.liquidity, std::string(TrimRight(report.contra)));
   fill->amount = fill->costAmount = std::abs(static_cast<double>(n)) * report.price;
   fill->isOpening = position->shares < 0 ? !IsBuySide(report.side)
                                          : (IsBuySide(report.side) || position->shares == 0);

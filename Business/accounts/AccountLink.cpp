@@ -59,7 +59,7 @@ bool AccountLink::Logon() {
   m->primaryAccount = logonAccount->name;
   m->linkId = linkId;
   m->logonNumber = 0;
-  QVConfig* current = Account::UserConfig();
+  QVConfig* current = account->UserConfig();
   m->autoCancelAtLogoff =
       current ? RightsOf(current)->UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
   m->serverFlag = false;

@@ -76,7 +76,7 @@ namespace {
 
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
-  QVConfig* config = Account::UserConfig();
+  QVConfig* config = CurrentUserConfig();
   return config ? read(*config) : fallback;
 }
 
@@ -539,8 +539,8 @@ Placement::Refusal Placement::CheckPositionAndShort() {
   return std::nullopt;
 }
 
-std::string MarketStatusText() {
-  return std::string(1, Account::Services().MarketStatus().value_or('F'));
+std::string MarketStatusText(AccountServices& services) {
+  return std::string(1, services.MarketStatus().value_or('F'));
 }
 
 // An away order, the routing rules, or the market and contra mapped from the route.
@@ -558,12 +558,12 @@ Placement::Refusal Placement::Route() {
                             : router.GetRoutes({{"SYM", symbol},
                                                 {"EX", symData->exchange},
                                                 {"MKT", route},
-                                                {"MKTSTAT", MarketStatusText()},
+                                                {"MKTSTAT", MarketStatusText(a.Services())},
                                                 {"MKTABLE", marketable ? "1" : "0"}});
     if (settings.empty()) {
       if (!routeHasContra) {
         auto [market, mappedContra] =
-            Account::MapMarketAndContra(symbol, route, price, r.quote.get(), r.bid, r.ask, nyse, symData->exchange,
+            a.MapMarketAndContra(symbol, route, price, r.quote.get(), r.bid, r.ask, nyse, symData->exchange,
                                         side, tags, timeInForce == kTifGoodTillCanceled);
         route = market;
         contra = mappedContra;
@@ -904,7 +904,7 @@ void Placement::SendToLink() {
 
 void Placement::LogQuote() {
   if (!r.quote) return;
-  Account::Services().Log("Quote", S.quoteDump(*r.quote));
+  a.Services().Log("Quote", S.quoteDump(*r.quote));
 }
 
 void Placement::ReportOrderChange() {

@@ -237,7 +237,7 @@ std::pair<std::string, std::string> Account::MapMarketAndContra(const std::strin
   const bool inOptionMarkets = option && InCommaList(S.optionMarkets(), M);
   const bool hasM = HasOrderTag(tags, "M"), hasO = HasOrderTag(tags, "O");
   if (!hasM) {
-    if (IsUnlistedNonEcnRoute(M, nyseListed)) M = "SOES";
+    if (IsUnlistedNonEcnRoute(Services(), M, nyseListed)) M = "SOES";
     if (nyseListed && S.listedTradingStyle() == 1) M = "SDOT";
   }
   const bool buy = IsBuyLikeSide(side);

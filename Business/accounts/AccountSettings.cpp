@@ -69,17 +69,23 @@ BPAmount Set1(double x) {
   return a;
 }
 
-QVConfig* Current() { return Account::UserConfig(); }
 }  // namespace
 
 // ---- logs --------------------------------------------------------------------------------
 
 void Account::Log(std::string_view category, std::string_view text) {
-  AppLogLine(std::string(category) + " " + name, std::string(text));
+  Services().Log(std::string(category) + " " + name, std::string(text));
 }
 
-void Account::AppLogLine(const std::string& category, const std::string& text) {
-  Services().Log(category, text);
+void Account::AppLogLine(const std::string& category, const std::string& text) { nbbusiness::AppLog(category, text); }
+
+QVConfig* UserConfigOf(const Account* account) { return account ? account->UserConfig() : nullptr; }
+
+void AccountLogLine(const Account* account, const std::string& category, const std::string& text) {
+  if (account)
+    account->LogLine(category, text);
+  else
+    Account::AppLogLine(category, text);
 }
 
 void Account::LogToFile(const std::string& category, const std::string& text) {
@@ -154,7 +160,7 @@ BPAmount Account::GetBuyingPower() const {
     bp[0] += GetNightTradingBP();
     bp[2] = bp[0] - bp[3];
   }
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   if (current && TradingOf(current)->BPClosedLoss.value) {
     double x = bp[0] + std::min(0.0, figures.lotClosedSum[0]) * leverage;
     bp = Set1(x);
@@ -180,7 +186,7 @@ BPAmount Account::GetBaseBP() const {
 }
 
 std::string Account::GetAccountNumber() const {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   return current ? TradingOf(current)->AccountNumber.value : std::string();
 }
 
@@ -191,7 +197,7 @@ double Account::GetNightTradingBP() const {
 }
 
 double Account::GetNightBP() const {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   if (!current) return 0;
   double bp = TradingOf(current)->OvernightBP.value;
   if (TradingOf(current)->BPClosedLoss.value) bp += std::min(0.0, figures.lotClosedSum[0]) * overnightLeverage;
@@ -286,7 +292,7 @@ std::shared_ptr<Order> Account::FindOrderById(int32_t id) const {
 }
 
 BPCount Account::GetOrderCounts() const {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   bool testMode = current && TestOf(current)->TestMode.value;
   return testMode ? orderCounters[0] : orderCounters[3];
 }
@@ -294,7 +300,7 @@ BPCount Account::GetOrderCounts() const {
 // ---- settings ----------------------------------------------------------------------------
 
 void Account::SetTradingType() {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   int32_t code = 3;
   if (current) code = TradingOf(current)->EffectiveTradingType();
   struct Type {
@@ -330,7 +336,7 @@ void Account::SetTradingType() {
 }
 
 void Account::SetPLMethod() {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   plMethod = current && LayoutOf(current) ? LayoutOf(current)->PLAlg.value : 0;
   Log("PLAlg:", plMethod == 0 ? "Traditional" : plMethod == 1 ? "Average" : "");
 }
@@ -392,7 +398,7 @@ void Account::SwitchWriteAccess(int32_t linkId) {
 }
 
 void Account::ManualFill(int32_t a, int32_t b, int32_t c) {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   if (!current || !TestOf(current)->TestMode.value || !TestOf(current)->ManualExecutor.value) return;
   if (!executor || executor->GetHost() != "manualexecutor") return;
   auto p = MakeMessage<MsgReqManualFill>(name);
@@ -405,7 +411,7 @@ void Account::ManualFill(int32_t a, int32_t b, int32_t c) {
 }
 
 void Account::ManualCancel(int32_t a) {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   if (!current || !TestOf(current)->TestMode.value || !TestOf(current)->ManualExecutor.value ||
       !TestOf(current)->ManualCancel.value)
     return;
@@ -417,7 +423,7 @@ void Account::ManualCancel(int32_t a) {
 }
 
 void Account::AddMockFill(const std::string& symbol, double price, bool buy, int32_t shares) {
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   if (!current || !TestOf(current)->TestMode.value) return;
   auto p = MakeMessage<MsgRspOrderExecuted>(symbol, "NONE", "MOCK", std::string(), name, plat::UtcNowTicks(), price, 0,
                                            0, 0, shares, 0, buy ? 'B' : 'S');
@@ -436,7 +442,7 @@ void Account::PostPositionUpdate(const std::string& symbol, double price, int32_
 
 void Account::SaveMockPositions() {
   if (kind != 2) return;
-  QVConfig* current = Current();
+  QVConfig* current = UserConfig();
   if (!current) return;
   MockAccount record;
   record.id = name;

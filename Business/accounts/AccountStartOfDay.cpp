@@ -37,7 +37,6 @@ using namespace account_replies;
 
 namespace {
 
-int64_t TradingDayTime(bool previous) { return Account::Services().TradingDayTime(previous); }
 
 // The symbol's overnight mark: its mark, else its reference price.
 double OvernightMark(const SymData& data) { return data.mark != SymData::kNoMark ? data.mark : data.refPrice; }
@@ -98,7 +97,7 @@ void Account::OnOvernightPosition(const MsgRspOvernightPosition& report,
   Log("OVERNIGHTPOSITION: ", symData->symbol + ", " + std::to_string(report.shares) + ", " + Decimals(price, 2, 4) +
                                  ", " + Decimals(report.costPrice, 2, 4) + ", " + Decimals(price2, 2, 4) + ", " +
                                  Decimals(rateLong, 0, 4) + ", " + Decimals(rateShort, 0, 4));
-  auto e = MakeOvernightExecution(*this, symData, report.shares, price, report.costPrice, TradingDayTime(false));
+  auto e = MakeOvernightExecution(*this, symData, report.shares, price, report.costPrice, Services().TradingDayTime(false));
   e->refPrice = price2 * OptionMultiplier(*symData);
   e->marginLong = static_cast<float>(rateLong);
   e->marginShort = static_cast<float>(rateShort);
@@ -113,7 +112,7 @@ void Account::OnEstimatedOvernightPosition(const MsgRspEstPrevOvernightExec& rep
   Log("ESTIMATIONOVERNIGHTPOSITION: ", symData->symbol + ", " + std::to_string(report.shares) + ", " +
                                            Decimals(report.price, 2, 4) + ", " + Decimals(report.costPrice, 2, 4));
   std::shared_ptr<Position> position = GetOrCreatePosition(symData);
-  auto e = MakeOvernightExecution(*this, symData, report.shares, report.price, report.costPrice, TradingDayTime(false));
+  auto e = MakeOvernightExecution(*this, symData, report.shares, report.price, report.costPrice, Services().TradingDayTime(false));
   e->marginLong = static_cast<float>(report.marginLong);
   e->marginShort = static_cast<float>(report.marginShort);
   position->overnightLots.Add(*e);
@@ -143,7 +142,7 @@ void Account::OnMockExecution(const AccountMessages::MsgMockExec& message,
   const bool previousDay = message.flag != 0;
   double mark = OvernightMark(*symData);
   auto e = MakeOvernightExecution(*this, symData, message.quantity, previousDay ? mark : message.price, message.price,
-                                  TradingDayTime(previousDay));
+                                  Services().TradingDayTime(previousDay));
   e->marginLong = e->marginShort = 100;
   std::shared_ptr<Position> position = GetOrCreatePosition(symData);
   position->SetLastFillPrice(mark);

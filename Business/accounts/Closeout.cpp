@@ -43,11 +43,16 @@ bool IsOptionSymbol(std::string_view symbol) { return !symbol.empty() && symbol[
 bool IsIndexSymbol(std::string_view symbol) { return !symbol.empty() && symbol[0] == '.'; }
 
 Account* AccountOf(const Position& position) { return position.owner ? position.owner->AsAccount() : nullptr; }
+// The trader configuration of the position's account; none without an account.
+QVConfig* UserConfigOf(const Position& position) {
+  Account* account = AccountOf(position);
+  return account ? account->UserConfig() : nullptr;
+}
 
 // The listing market's name: the quote's one-letter code through the primary market codes,
 // else the symbol data's primary market.
 std::string ListingMarket(const Position& position, const Quote* quote) {
-  QVConfig* config = Account::UserConfig();
+  QVConfig* config = UserConfigOf(position);
   if (quote && quote->listingMarket.size() == 1 && config) {
     const auto& codes = RightsOf(config)->PrimaryMarketCodes.value;
     if (auto it = codes.find(static_cast<char32_t>(static_cast<unsigned char>(quote->listingMarket[0])));
@@ -109,7 +114,7 @@ std::shared_ptr<Quote> CloseoutQuote(const Position& position) {
 }
 
 std::string CloseoutRouteFor(const Position& position) {
-  QVConfig* config = Account::UserConfig();
+  QVConfig* config = UserConfigOf(position);
   const QVConfigTrading* t = config ? TradingOf(config) : nullptr;
   std::shared_ptr<Quote> quote = CloseoutQuote(position);
   const std::string market = ListingMarket(position, quote.get());
@@ -125,7 +130,7 @@ std::string CloseoutRouteFor(const Position& position) {
 void ClosePosition(const std::shared_ptr<Position>& position, double fraction) {
   int32_t n = ScaleOrderShares(position, fraction);
   if (n == 0) return;
-  Account::AppLogLine("Closeout Position:",
+  AccountLogLine(AccountOf(*position), "Closeout Position:",
               position->symbol + " " + std::to_string(static_cast<int64_t>(std::llround(fraction * 100))) + "%");
   const std::string route = CloseoutRouteFor(*position);
   const char side = n < 0 ? 'B' : 'S';
@@ -171,7 +176,7 @@ void CloseoutPositionSet(double fraction, const std::function<bool(const std::sh
     if (p && p->shares != 0 && (!filter || filter(p))) chosen.push_back(p);
   if (chosen.empty()) return;
   if (!OrderConfirmer::Instance().AskToConfirmCloseout(chosen, fraction)) {
-    Account::AppLogLine("Closeout Confirm Rejected", "");
+    AccountLogLine(AccountOf(*chosen.front()), "Closeout Confirm Rejected", "");
     return;
   }
   for (const auto& p : chosen) ClosePosition(p, fraction);
@@ -206,7 +211,7 @@ std::string ForceCloseRoute(const Position& position) {
 void ForceClosePosition(const std::shared_ptr<Position>& position) {
   if (!position || position->shares == 0) return;
   const int32_t n = position->shares;
-  Account::AppLogLine("Force Closeout Position:", position->symbol + " " + std::to_string(n) + " shares.");
+  AccountLogLine(AccountOf(*position), "Force Closeout Position:", position->symbol + " " + std::to_string(n) + " shares.");
   const std::string route = ForceCloseRoute(*position);
   std::string tags;
   AppendBracketTag(tags, "!");

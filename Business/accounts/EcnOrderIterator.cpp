@@ -114,7 +114,7 @@ EcnOrderIterator::EcnOrderIterator(Account* account, std::shared_ptr<Quote> quot
 }
 
 bool EcnOrderIterator::MarketOpen() const {
-  const char status = Account::Services().MarketStatus().value_or('F');
+  const char status = account_ ? account_->Services().MarketStatus().value_or('F') : 'F';
   return status == 'F' || status == 'I';
 }
 

@@ -50,7 +50,7 @@ OrderSupervisor::OrderSupervisor(std::shared_ptr<Quote> q, std::string sym, Acco
     : symbol(std::move(sym)), timeInForce(tif), quote(std::move(q)), account(acct) {
   created = SupervisorRegistry::Instance().Now();
   if (account) reference = ++account->nextOrderId;
-  marketState = Account::Services().MarketStatus().value_or(' ');
+  marketState = account ? account->Services().MarketStatus().value_or(' ') : ' ';
   if (marketState == 'I') marketState = 'F';
 }
 
@@ -111,7 +111,7 @@ void OrderSupervisor::Launch() {
   if (quote) {
     std::string dump;
     for (auto& [key, value] : quote->DumpEntries()) dump += key + "=" + value + " ";
-    Account::AppLogLine(GetName(), dump);
+    AccountLogLine(account, GetName(), dump);
   }
   SupervisorRegistry::Instance().OnNewOrder(shared_from_this());
 }
@@ -239,20 +239,20 @@ void OrderSupervisor::NotifyChanged() {
 
 void OrderSupervisor::LogState(const std::string& text) {
   const std::string category = GetName();
-  Account::AppLogLine(category, std::to_string(reference) + " " + text);
+  AccountLogLine(account, category, std::to_string(reference) + " " + text);
   std::string line, label, value;
   for (int i = 0; DescribeField(i, label, value); ++i) {
     std::string pair = label + " " + value;
     if (!line.empty() && line.size() + pair.size() > 100) {
       line.pop_back();
-      Account::AppLogLine(category, line);
+      AccountLogLine(account, category, line);
       line.clear();
     }
     line += pair + " ";
   }
   if (!line.empty()) {
     line.pop_back();
-    Account::AppLogLine(category, line);
+    AccountLogLine(account, category, line);
   }
 }
 

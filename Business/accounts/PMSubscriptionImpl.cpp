@@ -161,7 +161,7 @@ void PMSubscriptionImpl::HandleMessage(const Message* message) {
     }
     case kRspError: {
       auto* m = static_cast<const MsgRspError*>(message);
-      if (m->account == account_->name) Account::AppLogLine("PMSubscription", m->account + " - " + m->error);
+      if (m->account == account_->name) account_->LogLine("PMSubscription", m->account + " - " + m->error);
       return;
     }
     default:

@@ -58,14 +58,11 @@ namespace nbaccounts {
 
 namespace {
 
-const QVConfigTrading* Trading() {
-  QVConfig* config = Account::UserConfig();
-  return config ? &config->Trading() : nullptr;
-}
+const QVConfigTrading* TradingIn(QVConfig* config) { return config ? &config->Trading() : nullptr; }
 
 template <class F, class T>
-T ReadTrading(F read, T fallback) {
-  const QVConfigTrading* t = Trading();
+T ReadTrading(QVConfig* config, F read, T fallback) {
+  const QVConfigTrading* t = TradingIn(config);
   return t ? static_cast<T>(read(*t)) : fallback;
 }
 
@@ -120,7 +117,9 @@ bool OrderConfirmer::ShowOrderConfirmDialog(const ConfirmationList& details, Acc
 }
 
 bool OrderConfirmer::AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
-  if (!ReadTrading([](const QVConfigTrading& t) { return t.CloseoutConfirm.value; }, true)) return true;
+  const Position* first = positions.empty() ? nullptr : positions.front().get();
+  Account* account = first && first->owner ? first->owner->AsAccount() : nullptr;
+  if (!ReadTrading(UserConfigOf(account), [](const QVConfigTrading& t) { return t.CloseoutConfirm.value; }, true)) return true;
   return ask ? ask(positions, fraction) : false;
 }
 
@@ -173,7 +172,7 @@ bool OrderConfirmer::ConfirmCancelReplace(Account* account, const std::string& r
                                           int32_t size, int32_t visibleSize, const std::string& symbol,
                                           const std::string& orderType, int32_t timeInForce, double newPrice,
                                           bool askRegardless) {
-  if (!askRegardless && !ReadTrading([](const QVConfigTrading& t) { return t.OrderReplaceConfirm.value; }, false))
+  if (!askRegardless && !ReadTrading(UserConfigOf(account), [](const QVConfigTrading& t) { return t.OrderReplaceConfirm.value; }, false))
     return true;
   CancelReplaceQuestion q;
   const bool plain = (symbol.empty() || symbol[0] != '!') && SaleConditions::IsRegular(orderType);
@@ -198,18 +197,19 @@ bool OrderConfirmer::ConfirmCancelReplaceForOrder(Account* account, const OrderM
   const OrderModifierValues& was = modifier.current ? *modifier.current : kNone;
   const OrderModifierValues& now = modifier.replacement ? *modifier.replacement : kNone;
   const bool isOption = !now.symbol.empty() && now.symbol[0] == '!';
+  QVConfig* config = UserConfigOf(account);
   bool warning = false;
-  if (OrderWarnings::QuantityEnabled(isOption) == 1) warning = OrderWarnings::IsLargeQuantity(isOption, now.size);
-  if (!warning && OrderWarnings::ProjectedPositionEnabled(isOption) == 1) {
+  if (OrderWarnings::QuantityEnabled(config, isOption) == 1) warning = OrderWarnings::IsLargeQuantity(config, isOption, now.size);
+  if (!warning && OrderWarnings::ProjectedPositionEnabled(config, isOption) == 1) {
     const int32_t before = was.side == 'B' ? was.size : -was.size;
     const int32_t after = now.side == 'B' ? now.size : -now.size;
     // Same side: the amount the replacement grows or shrinks the order by; a side change
     // tests the replacement's whole size against the current position.
     const int32_t change = was.side == now.side ? std::max(before, after) - std::min(before, after) : now.size;
     std::shared_ptr<Position> position = account ? account->FindPosition(was.symbol) : nullptr;
-    warning = OrderWarnings::IsLargeProjectedPosition(isOption, position, now.side == 'B', change);
+    warning = OrderWarnings::IsLargeProjectedPosition(config, isOption, position, now.side == 'B', change);
   }
-  if (!ReadTrading([](const QVConfigTrading& t) { return t.OrderReplaceConfirm.value; }, false)) return true;
+  if (!ReadTrading(UserConfigOf(account), [](const QVConfigTrading& t) { return t.OrderReplaceConfirm.value; }, false)) return true;
   CancelReplaceQuestion q;
   const bool optionReplacement = isOption;
   const auto plain = [&](const OrderModifierValues& v) {
@@ -277,6 +277,11 @@ std::optional<int32_t> PendingOrder::ConfirmationKinds() {
   return kinds;
 }
 
+Account* PendingOrder::GetAccount() const {
+  std::shared_ptr<nborders::Order> order = GetOrder();
+  return order ? order->account : nullptr;
+}
+
 void PendingOrder::LogSending() {
   // Sent for every order of a command (every cancel of an escape): one allocation per line.
   static const std::string kConfirmed = "Order Sending (Confirmed values)", kDetails = "Order Sending (details)";
@@ -297,9 +302,9 @@ void PendingOrder::LogSending() {
       line += row->value;
       if (row->kind != 0) line += '!';
     }
-    if (!line.empty()) Account::AppLogLine(kConfirmed, line);
+    if (!line.empty()) AccountLogLine(GetAccount(), kConfirmed, line);
   }
-  for (const std::string& text : GetDetailLines()) Account::AppLogLine(kDetails, text);
+  for (const std::string& text : GetDetailLines()) AccountLogLine(GetAccount(), kDetails, text);
 }
 
 // ---- warnings ---------------------------------------------------------------------------------
@@ -307,45 +312,45 @@ void PendingOrder::LogSending() {
 namespace OrderWarnings {
 namespace {
 
-double PriceThreshold(bool o) {
-  return Trading() ? (o ? Trading()->WarnPriceOpt.value : Trading()->WarnPrice.value) : -1.0;
+double PriceThreshold(QVConfig* c, bool o) {
+  return TradingIn(c) ? (o ? TradingIn(c)->WarnPriceOpt.value : TradingIn(c)->WarnPrice.value) : -1.0;
 }
-int64_t SizeThreshold(bool o) { return Trading() ? (o ? Trading()->WarnSizeOpt.value : Trading()->WarnSize.value) : -1; }
-int64_t VolumeThreshold(bool o) {
-  return Trading() ? (o ? Trading()->WarnVolumeOpt.value : Trading()->WarnVolume.value) : -1;
+int64_t SizeThreshold(QVConfig* c, bool o) { return TradingIn(c) ? (o ? TradingIn(c)->WarnSizeOpt.value : TradingIn(c)->WarnSize.value) : -1; }
+int64_t VolumeThreshold(QVConfig* c, bool o) {
+  return TradingIn(c) ? (o ? TradingIn(c)->WarnVolumeOpt.value : TradingIn(c)->WarnVolume.value) : -1;
 }
-int64_t PositionThreshold(bool o) {
-  return Trading() ? (o ? Trading()->WarnMaxPosSizeOpt.value : Trading()->WarnMaxPosSize.value) : -1;
+int64_t PositionThreshold(QVConfig* c, bool o) {
+  return TradingIn(c) ? (o ? TradingIn(c)->WarnMaxPosSizeOpt.value : TradingIn(c)->WarnMaxPosSize.value) : -1;
 }
-double SpreadThreshold(bool o) {
-  return Trading() ? (o ? Trading()->WarnSpreadOpt.value : Trading()->WarnSpread.value) : -1.0;
+double SpreadThreshold(QVConfig* c, bool o) {
+  return TradingIn(c) ? (o ? TradingIn(c)->WarnSpreadOpt.value : TradingIn(c)->WarnSpread.value) : -1.0;
 }
 
 }  // namespace
 
-int32_t PriceAwayEnabled(bool o) {
-  if (PriceThreshold(o) <= 0) return 0;
-  return static_cast<int32_t>(o ? Trading()->ActionPriceOpt.value : Trading()->ActionPrice.value);
+int32_t PriceAwayEnabled(QVConfig* c, bool o) {
+  if (PriceThreshold(c, o) <= 0) return 0;
+  return static_cast<int32_t>(o ? TradingIn(c)->ActionPriceOpt.value : TradingIn(c)->ActionPrice.value);
 }
-int32_t QuantityEnabled(bool o) {
-  if (SizeThreshold(o) <= 0) return 0;
-  return static_cast<int32_t>(o ? Trading()->ActionSizeOpt.value : Trading()->ActionSize.value);
+int32_t QuantityEnabled(QVConfig* c, bool o) {
+  if (SizeThreshold(c, o) <= 0) return 0;
+  return static_cast<int32_t>(o ? TradingIn(c)->ActionSizeOpt.value : TradingIn(c)->ActionSize.value);
 }
-int32_t VolumeEnabled(bool o) {
-  if (VolumeThreshold(o) <= 0) return 0;
-  return static_cast<int32_t>(o ? Trading()->ActionVolumeOpt.value : Trading()->ActionVolume.value);
+int32_t VolumeEnabled(QVConfig* c, bool o) {
+  if (VolumeThreshold(c, o) <= 0) return 0;
+  return static_cast<int32_t>(o ? TradingIn(c)->ActionVolumeOpt.value : TradingIn(c)->ActionVolume.value);
 }
-int32_t ProjectedPositionEnabled(bool o) {
-  if (PositionThreshold(o) <= 0) return 0;
-  return static_cast<int32_t>(o ? Trading()->ActionMaxPosSizeOpt.value : Trading()->ActionMaxPosSize.value);
+int32_t ProjectedPositionEnabled(QVConfig* c, bool o) {
+  if (PositionThreshold(c, o) <= 0) return 0;
+  return static_cast<int32_t>(o ? TradingIn(c)->ActionMaxPosSizeOpt.value : TradingIn(c)->ActionMaxPosSize.value);
 }
-int32_t SpreadEnabled(bool o) {
-  if (SpreadThreshold(o) <= 0) return 0;
-  return static_cast<int32_t>(o ? Trading()->ActionSpreadOpt.value : Trading()->ActionSpread.value);
+int32_t SpreadEnabled(QVConfig* c, bool o) {
+  if (SpreadThreshold(c, o) <= 0) return 0;
+  return static_cast<int32_t>(o ? TradingIn(c)->ActionSpreadOpt.value : TradingIn(c)->ActionSpread.value);
 }
 
-bool IsPriceAwayFromInside(bool o, bool isBuy, double price, double bid, double ask, bool isStop, bool isMarket) {
-  double t = PriceThreshold(o);
+bool IsPriceAwayFromInside(QVConfig* c, bool o, bool isBuy, double price, double bid, double ask, bool isStop, bool isMarket) {
+  double t = PriceThreshold(c, o);
   if (isStop || isMarket || t <= 0) return false;
   if (isBuy) {
     double reference = std::max(bid, ask);
@@ -355,14 +360,14 @@ bool IsPriceAwayFromInside(bool o, bool isBuy, double price, double bid, double 
   return reference > price && reference - price > t;
 }
 
-bool IsLargeQuantity(bool o, int32_t shares) {
-  int64_t t = SizeThreshold(o);
-  return QuantityEnabled(o) != 0 && t > 0 && shares >= t;
+bool IsLargeQuantity(QVConfig* c, bool o, int32_t shares) {
+  int64_t t = SizeThreshold(c, o);
+  return QuantityEnabled(c, o) != 0 && t > 0 && shares >= t;
 }
 
-bool IsLowVolume(bool o, int64_t volume) {
-  int64_t t = VolumeThreshold(o);
-  return VolumeEnabled(o) != 0 && t > 0 && volume < t;
+bool IsLowVolume(QVConfig* c, bool o, int64_t volume) {
+  int64_t t = VolumeThreshold(c, o);
+  return VolumeEnabled(c, o) != 0 && t > 0 && volume < t;
 }
 
 int32_t ProjectedPosition(const std::shared_ptr<Position>& position, bool isBuy, int32_t shares) {
@@ -371,17 +376,17 @@ int32_t ProjectedPosition(const std::shared_ptr<Position>& position, bool isBuy,
   return position->shares + (isBuy ? position->pendingBuyShares : -position->pendingSellShares) + d;
 }
 
-bool IsLargeProjectedPosition(bool o, const std::shared_ptr<Position>& position, bool isBuy, int32_t shares) {
-  int64_t t = PositionThreshold(o);
-  if (ProjectedPositionEnabled(o) == 0 || t <= 0) return false;
+bool IsLargeProjectedPosition(QVConfig* c, bool o, const std::shared_ptr<Position>& position, bool isBuy, int32_t shares) {
+  int64_t t = PositionThreshold(c, o);
+  if (ProjectedPositionEnabled(c, o) == 0 || t <= 0) return false;
   if (!position) return shares >= t;
   int64_t after = ProjectedPosition(position, isBuy, shares);
   int64_t before = ProjectedPosition(position, isBuy, 0);
   return std::llabs(before) < std::llabs(after) && std::llabs(after) >= t;
 }
 
-bool IsWideSpread(bool o, bool isBuy, double price, double bid, double ask) {
-  double t = SpreadThreshold(o);
+bool IsWideSpread(QVConfig* c, bool o, bool isBuy, double price, double bid, double ask) {
+  double t = SpreadThreshold(c, o);
   if (t <= 0) return false;
   double low = std::min(bid, ask), high = std::max(bid, ask);
   bool marketable = isBuy ? PriceAtOrAbove(price, high) : PriceAtOrBelow(price, low);
@@ -492,12 +497,13 @@ std::optional<int32_t> PendingNormalOrder::ConfirmationKinds() {
   const bool isBuy = IsBuySide(terms_.side);
   const double bid = q ? q->bid : 0, ask = q ? q->ask : 0;
   std::shared_ptr<Position> position = terms_.account ? terms_.account->FindPosition(symbol_) : nullptr;
+  QVConfig* config = UserConfigOf(terms_.account);
   const bool warns =
-      OrderWarnings::IsLargeQuantity(isOption, terms_.shares) ||
-      OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, terms_.shares) ||
-      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask) ||
-      (q && OrderWarnings::IsLowVolume(isOption, q->volume)) ||
-      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, IsStop(), terms_.price == 0);
+      OrderWarnings::IsLargeQuantity(config, isOption, terms_.shares) ||
+      OrderWarnings::IsLargeProjectedPosition(config, isOption, position, isBuy, terms_.shares) ||
+      OrderWarnings::IsWideSpread(config, isOption, isBuy, terms_.price, bid, ask) ||
+      (q && OrderWarnings::IsLowVolume(config, isOption, q->volume)) ||
+      OrderWarnings::IsPriceAwayFromInside(config, isOption, isBuy, terms_.price, bid, ask, IsStop(), terms_.price == 0);
   return warns ? 1 : 0;
 }
 
@@ -540,9 +546,10 @@ const ConfirmationList& PendingNormalOrder::GetConfirmationToCheck() {
   std::string quantity = Decimal(terms_.shares);
   if (terms_.visibleShares > 0 && terms_.visibleShares < terms_.shares)
     quantity += " (" + Decimal(terms_.visibleShares) + " Visible)";
-  rows.emplace_back("Quantity", quantity, OrderWarnings::IsLargeQuantity(isOption, terms_.shares));
+  QVConfig* config = UserConfigOf(terms_.account);
+  rows.emplace_back("Quantity", quantity, OrderWarnings::IsLargeQuantity(config, isOption, terms_.shares));
   std::shared_ptr<Position> position = terms_.account ? terms_.account->FindPosition(symbol_) : nullptr;
-  if (OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, terms_.shares))
+  if (OrderWarnings::IsLargeProjectedPosition(config, isOption, position, isBuy, terms_.shares))
     rows.emplace_back(
         "Projected Position", Decimal(OrderWarnings::ProjectedPosition(position, isBuy, terms_.shares)), true);
   rows.emplace_back("Symbol", symbol_);
@@ -552,13 +559,13 @@ const ConfirmationList& PendingNormalOrder::GetConfirmationToCheck() {
   rows.emplace_back(
       "(Inside BidxAsk) Spread",
       "(" + ConfirmPrice(bid) + " x " + ConfirmPrice(ask) + ") " + ConfirmPrice(ask - bid),
-      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask));
-  if (q && OrderWarnings::IsLowVolume(isOption, q->volume))
+      OrderWarnings::IsWideSpread(config, isOption, isBuy, terms_.price, bid, ask));
+  if (q && OrderWarnings::IsLowVolume(config, isOption, q->volume))
     rows.emplace_back("Volume", Decimal(q->volume), true);
   std::string priceText = isMarket ? "Market" : ConfirmPrice(stopWithLimit ? terms_.secondaryPrice : terms_.price);
   rows.emplace_back(
       isStop ? "Stop" : "Price", priceText,
-      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket));
+      OrderWarnings::IsPriceAwayFromInside(config, isOption, isBuy, terms_.price, bid, ask, isStop, isMarket));
   rows.emplace_back("Time In Force", TimeInForceText(terms_.timeInForce));
   rows.emplace_back("BP Requirement", std::string());  // warns of nothing: its amount when asked
   details->rows = SharedRows(std::move(rows));
@@ -667,9 +674,9 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
   return MakePendingOrder(std::move(t));
 }
 
-double VenuePrice(const Quote& quote, const std::string& route, char side) {
+double VenuePrice(QVConfig* config, const Quote& quote, const std::string& route, char side) {
   if (route.empty()) return 0;
-  auto [size, flag] = ReadTrading([&](const QVConfigTrading& t) { return t.GetVenueReserve(route); },
+  auto [size, flag] = ReadTrading(config, [&](const QVConfigTrading& t) { return t.GetVenueReserve(route); },
                                   std::pair<uint32_t, bool>{0, false});
   (void)size;
   if (!flag) return 0;
@@ -689,7 +696,7 @@ SendResults SendPending(const PendingTerms& t, std::function<void()>* sendingLog
   r.price = std::max(0.0, t.price);
   r.bid = r.bidLimit = q ? q->bid : 0;
   r.ask = r.askLimit = q ? q->ask : 0;
-  r.referencePrice = q ? VenuePrice(*q, t.route, t.side) : 0;
+  r.referencePrice = q ? VenuePrice(UserConfigOf(t.account), *q, t.route, t.side) : 0;
   r.shares = t.shares;
   r.side = t.side;
   r.timeInForce = t.timeInForce;

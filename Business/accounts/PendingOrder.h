@@ -21,6 +21,10 @@ namespace nborders {
 class Order;
 struct SymData;
 }  // namespace nborders
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -121,6 +125,8 @@ class PendingOrder {
   virtual std::optional<int32_t> ConfirmationKinds();
   virtual std::vector<std::string> GetDetailLines() { return {}; }
   virtual std::shared_ptr<nborders::Order> GetOrder() const { return nullptr; }
+  // The account it goes to; null when it has none.
+  virtual Account* GetAccount() const;
   virtual nborders::BPAmount GetBPRequirement() { return {}; }
   virtual std::shared_ptr<OrderDesc> MakeOrderDesc() { return nullptr; }
 
@@ -146,18 +152,18 @@ class PendingOrder {
 
 // The confirmation warnings: thresholds and actions of the trading settings, equity or option.
 namespace OrderWarnings {
-int32_t PriceAwayEnabled(bool isOption);
-int32_t QuantityEnabled(bool isOption);
-int32_t VolumeEnabled(bool isOption);
-int32_t ProjectedPositionEnabled(bool isOption);
-int32_t SpreadEnabled(bool isOption);
-bool IsPriceAwayFromInside(bool isOption, bool isBuy, double price, double bid, double ask, bool isStop,
+int32_t PriceAwayEnabled(nbconfig::QVConfig* config, bool isOption);
+int32_t QuantityEnabled(nbconfig::QVConfig* config, bool isOption);
+int32_t VolumeEnabled(nbconfig::QVConfig* config, bool isOption);
+int32_t ProjectedPositionEnabled(nbconfig::QVConfig* config, bool isOption);
+int32_t SpreadEnabled(nbconfig::QVConfig* config, bool isOption);
+bool IsPriceAwayFromInside(nbconfig::QVConfig* config, bool isOption, bool isBuy, double price, double bid, double ask, bool isStop,
                            bool isMarket);
-bool IsLargeQuantity(bool isOption, int32_t shares);
-bool IsLowVolume(bool isOption, int64_t volume);
-bool IsLargeProjectedPosition(bool isOption, const std::shared_ptr<Position>& position, bool isBuy, int32_t shares);
+bool IsLargeQuantity(nbconfig::QVConfig* config, bool isOption, int32_t shares);
+bool IsLowVolume(nbconfig::QVConfig* config, bool isOption, int64_t volume);
+bool IsLargeProjectedPosition(nbconfig::QVConfig* config, bool isOption, const std::shared_ptr<Position>& position, bool isBuy, int32_t shares);
 int32_t ProjectedPosition(const std::shared_ptr<Position>& position, bool isBuy, int32_t shares);
-bool IsWideSpread(bool isOption, bool isBuy, double price, double bid, double ask);
+bool IsWideSpread(nbconfig::QVConfig* config, bool isOption, bool isBuy, double price, double bid, double ask);
 }  // namespace OrderWarnings
 
 std::string FormatOrderTypeCaption(double price, std::string_view tags, double secondaryPrice, bool isMarket);
@@ -197,6 +203,7 @@ struct PendingTerms {
 class PendingNormalOrder : public PendingOrder {
  public:
   explicit PendingNormalOrder(PendingTerms terms);
+  Account* GetAccount() const override { return terms_.account; }
 
   void SendWithSecondaryPrice(double secondary) override;
   void Send() override;
@@ -252,7 +259,7 @@ SendResults SendPending(const PendingTerms& terms, std::function<void()>* sendin
 // route's venue on the book side the order meets (asks for a buy, bids for a sell), the venue
 // found under its book name (RouteBookName); 0 when the venue is not there or its price is
 // above 9998.
-double VenuePrice(const nbmarketdata::Quote& quote, const std::string& route, char side);
+double VenuePrice(nbconfig::QVConfig* config, const nbmarketdata::Quote& quote, const std::string& route, char side);
 
 // The buying power an order of these terms needs; the unbounded requirement without valid
 // symbol data, a zero, invalid amount without an account.

@@ -58,6 +58,8 @@ void PendingSupervisor::Send() {
   ForEachCallback([&](const std::shared_ptr<PendingCallback>& c) { c->OnSupervisorSent(supervisor_); });
 }
 
+Account* PendingSupervisor::GetAccount() const { return supervisor_ ? supervisor_->account : nullptr; }
+
 const ConfirmationList& PendingSupervisor::GetConfirmation() {
   if (!confirmation_.empty() || !supervisor_) return confirmation_;
   const OrderSupervisor& s = *supervisor_;
@@ -69,14 +71,15 @@ const ConfirmationList& PendingSupervisor::GetConfirmation() {
   const double price = s.GetPrice();
   const Quote* q = s.quote.get();
   const double bid = q ? q->bid : 0, ask = q ? q->ask : 0;
+  nbconfig::QVConfig* config = UserConfigOf(s.account);
 
   rows.push_back(OrderConfirmerDetail::Make("NCF", "labels"));
   rows.push_back(OrderConfirmerDetail::Make("Side", isBuy ? "Buy" : "Sell"));
   rows.push_back(OrderConfirmerDetail::Make("Market", GetMarketAlias(s.GetMarket())));
   rows.push_back(
-      OrderConfirmerDetail::Make("Quantity", std::to_string(shares), OrderWarnings::IsLargeQuantity(isOption, shares)));
+      OrderConfirmerDetail::Make("Quantity", std::to_string(shares), OrderWarnings::IsLargeQuantity(config, isOption, shares)));
   std::shared_ptr<Position> position = s.account ? s.account->FindPosition(s.symbol) : nullptr;
-  if (OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, shares))
+  if (OrderWarnings::IsLargeProjectedPosition(config, isOption, position, isBuy, shares))
     rows.push_back(OrderConfirmerDetail::Make(
         "Projected Position", std::to_string(OrderWarnings::ProjectedPosition(position, isBuy, shares)), true));
   rows.push_back(OrderConfirmerDetail::MakeSymbol(s.symbol));
@@ -88,8 +91,8 @@ const ConfirmationList& PendingSupervisor::GetConfirmation() {
   rows.push_back(OrderConfirmerDetail::Make(
       "(Inside BidxAsk) Spread",
       "(" + ConfirmPrice(bid) + " x " + ConfirmPrice(ask) + ") " + ConfirmPrice(ask - bid),
-      OrderWarnings::IsWideSpread(isOption, isBuy, price, bid, ask)));
-  if (q && OrderWarnings::IsLowVolume(isOption, q->volume))
+      OrderWarnings::IsWideSpread(config, isOption, isBuy, price, bid, ask)));
+  if (q && OrderWarnings::IsLowVolume(config, isOption, q->volume))
     rows.push_back(OrderConfirmerDetail::Make("Volume", std::to_string(q->volume), true));
   rows.push_back(OrderConfirmerDetail::Make("Time in Force", SupervisorTimeInForce(s.timeInForce)));
   BPAmount need = GetBPRequirement();
@@ -163,7 +166,7 @@ void PendingOrderCancel::LogSending() {
   line += std::to_string(order_->shares);
   line += " Symbol:";
   line += order_->symbol;
-  Account::AppLogLine(kConfirmed, line);
+  AccountLogLine(GetAccount(), kConfirmed, line);
 }
 
 void PendingSupervisorCancel::Send() {

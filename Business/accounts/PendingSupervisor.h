@@ -26,6 +26,7 @@ class PendingSupervisor : public PendingOrder {
   std::shared_ptr<OrderDesc> MakeOrderDesc() override;
 
   const std::shared_ptr<OrderSupervisor>& Supervisor() const { return supervisor_; }
+  Account* GetAccount() const override;
 
  private:
   std::shared_ptr<OrderSupervisor> supervisor_;

@@ -43,7 +43,7 @@ using figures::Inside;
 
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
-  QVConfig* config = Account::UserConfig();
+  QVConfig* config = CurrentUserConfig();
   return config ? read(*config) : fallback;
 }
 

@@ -379,7 +379,7 @@ RiskActionList MakeRiskActions() {
 }
 
 std::shared_ptr<const RiskAction> RiskActionParser::Parse(const std::string& text, RiskActionList& registry,
-                                                          const std::string& ruleText) {
+                                                          const std::string& ruleText, const Account* account) {
   for (const auto& action : registry)
     if (action->GetText() == text) return action;
   const size_t colon = text.find(':');
@@ -390,7 +390,7 @@ std::shared_ptr<const RiskAction> RiskActionParser::Parse(const std::string& tex
     int32_t l = RaReadLevel(argument, &digits);
     // No number: the fail-safe level 0, and a line that names the rule.
     if (!digits)
-      Account::AppLogLine("RiskActionParser:", "level \"" + argument + "\" is not a number, read as 0, in rule " +
+      AccountLogLine(account, "RiskActionParser:", "level \"" + argument + "\" is not a number, read as 0, in rule " +
                                                    (ruleText.empty() ? text : ruleText));
     return l;
   };

@@ -218,9 +218,10 @@ RiskActionList MakeRiskActions();
 class RiskActionParser {
  public:
   // The registered action whose text equals the text, else a new one appended to the
-  // registry. `ruleText` names the rule in the log line of a bad level argument.
+  // registry. `ruleText` names the rule in the log line of a bad level argument, written to
+  // the log of the rule's account (the application's without one).
   static std::shared_ptr<const RiskAction> Parse(const std::string& text, RiskActionList& registry,
-                                                 const std::string& ruleText = {});
+                                                 const std::string& ruleText = {}, const Account* account = nullptr);
 };
 
 // The six level-kind result keys.

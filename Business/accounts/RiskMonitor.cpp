@@ -367,7 +367,7 @@ std::shared_ptr<RiskChecker> RiskMonitor::MakeRule(const std::string& text) {
   if (RiskRuleParser::CheckerName(text) != "CMP") return std::make_shared<NullChecker>();
   RiskRuleParts parts = RiskRuleParser::Parse(text);
   auto source = FindSource(parts.sourceName);
-  auto action = RiskActionParser::Parse(parts.actionText, actions_, text);
+  auto action = RiskActionParser::Parse(parts.actionText, actions_, text, account_);
   return std::make_shared<ComparisonChecker>(parts, std::move(source), std::move(action));
 }
 

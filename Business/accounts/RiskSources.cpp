@@ -38,7 +38,7 @@ BPAmount RsSumPositions(const Account& a, Fn fn, int sign = 0) {
   return sum;
 }
 
-char RsMarketStatusLetter() { return Account::Services().MarketStatus().value_or('D'); }
+char RsMarketStatusLetter(const Account& account) { return account.Services().MarketStatus().value_or('D'); }
 
 }  // namespace
 
@@ -142,7 +142,7 @@ template <class Record>
 RiskValue AccMrktStatusSource<Record>::GetValue(const Account* account, const std::shared_ptr<Position>&,
                                                 const RiskSourceOptions& options) const {
   if (!account || !options.sessionRestricted) return {};
-  const char s = RsMarketStatusLetter();
+  const char s = RsMarketStatusLetter(*account);
   if (options.postMarket && !(s == 'G' || s == 'D')) return {};
   if (options.preMarket && !(s == 'J' || s == 'M' || s == 'P')) return {};
   return {options.Select(RiskFigureScope::Get(accessor_, *account)), true};

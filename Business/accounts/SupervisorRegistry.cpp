@@ -52,7 +52,7 @@ void SupervisorRegistry::OnNewOrder(const std::shared_ptr<OrderSupervisor>& supe
     AnnounceClosed(*supervisor);
   } else {
     if (display) display->PostText(2, kMessageClass, kFillOrKillNoOrdersText);
-    Account::AppLogLine("Supervisor", kFillOrKillNoOrdersText);
+    AccountLogLine(supervisor->account, "Supervisor", kFillOrKillNoOrdersText);
   }
   if (display) display->RemoveSupervisor(supervisor);
 }

@@ -38,7 +38,10 @@ std::shared_ptr<SymDataQuotes>& Source() {
 }
 
 void DebugLog(const std::string& name, const std::string& text) {
-  Account::Services().DebugLog(name, text);
+  if (SymDataQuotes* quotes = Source().get())
+    quotes->DebugLog(name, text);
+  else
+    nbbusiness::AppDebugLog(name, text);
 }
 
 int64_t TimeoutTicks() { return static_cast<int64_t>(Account::Environment().accountTimeoutMs) * 10000; }
@@ -85,6 +88,8 @@ void SymDataQuotes::RequestExpiredOptionInfo(const std::string& symbol, const st
   if (SecurityMaster* master = SecurityMaster::Current())
     master->RequestExpiredOptionInfo(symbol, underlier, std::move(callback), observer);
 }
+
+void SymDataQuotes::DebugLog(const std::string& name, const std::string& text) { nbbusiness::AppDebugLog(name, text); }
 
 std::function<int64_t()>& SymDataClock() {
   static std::function<int64_t()> clock = [] { return plat::UtcNowTicks(); };

@@ -34,6 +34,8 @@ class SymDataQuotes {
   virtual nbrt::attachment IndexStaticSubscription(const std::string& symbol, const nbrt::Observer* observer) = 0;
   virtual nbrt::attachment OptionInfoSubscription(const std::string& symbol, const nbrt::Observer* observer) = 0;
   virtual bool ShuttingDown() const { return false; }
+  // The requests' debug lines: the application's debug log.
+  virtual void DebugLog(const std::string& name, const std::string& text);
   // The information of an option past its expiry, from the security master; the callback runs
   // on the observer's thread, and not at all once the observer is gone.
   virtual void RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,

@@ -84,12 +84,10 @@ const char* TmMarketStatusName(char32_t letter) {
 }
 
 // The user's rights; without a user configuration none is granted.
-bool TmShortSaleManagementRight() {
-  QVConfig* c = Account::UserConfig();
+bool TmShortSaleManagementRight(QVConfig* c) {
   return c && RightsOf(c)->UserRightsShortSaleManagement.value;
 }
-bool TmClosingOnlyLostConfigRight() {
-  QVConfig* c = Account::UserConfig();
+bool TmClosingOnlyLostConfigRight(QVConfig* c) {
   return c && RightsOf(c)->UserRightsClosingOnlyLostConfig.value;
 }
 
@@ -243,11 +241,11 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
     kind = buy ? 2 : (q <= n ? 1 : 5);
   else
     kind = buy ? 10 : 12;
-  if (buy && !TmShortSaleManagementRight()) kind = 2;
+  if (buy && !TmShortSaleManagementRight(account_->UserConfig())) kind = 2;
   const std::string K = OrderKindText(kind);
 
   // 5. Lost configuration session.
-  if (TmClosingOnlyLostConfigRight() && kind != 1 && !(ConfigConnected() && ConfigConnected()()))
+  if (TmClosingOnlyLostConfigRight(account_->UserConfig()) && kind != 1 && !(ConfigConnected() && ConfigConnected()()))
     return refuse("No Config Session--Closing Orders Only (" + K + ").");
 
   // 6-11. Levels of every scope.
@@ -278,7 +276,7 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
     return refuse("Cannot Place " + K + " Order at price " + TwoDecimalText(price) + ".");
 
   // 14, 15. Market status and halted symbols.
-  const std::optional<char> letter = Account::Services().MarketStatus();
+  const std::optional<char> letter = account_->Services().MarketStatus();
   const char32_t status = letter ? static_cast<unsigned char>(*letter) : U'D';
   if (!TmAllows(t.MarketStatusTradingPermission.LevelOf(status) & t.MasterMarketStatusTradingPerm.LevelOf(status), kind))
     return refuse("Cannot Place " + K + " Order when market is in " + TmMarketStatusName(status) + " Status.");

@@ -126,7 +126,7 @@ Trigger07::~Trigger07() {
 }
 
 void Trigger07::Log(const std::string& category, const std::string& text) const {
-  Account::AppLogLine(category, text);
+  AccountLogLine(account, category, text);
 }
 
 // ---- figures and state -----------------------------------------------------------------------

@@ -342,7 +342,7 @@ void ComplexOrderLauncher::CheckOneLeg(const ComplexOrderSettings& settings) {
       ReportError("Order cannot be replaced");
       ok = false;
     } else {
-      Account::AppLogLine("ComplexOrderLauncher", TraceText(settings.confirmLegData));
+      AccountLogLine(account, "ComplexOrderLauncher", TraceText(settings.confirmLegData));
       WaitForCancel();
       return;
     }
@@ -366,7 +366,7 @@ void ComplexOrderLauncher::CheckOneLeg(const ComplexOrderSettings& settings) {
     std::shared_ptr<Order> order;
     if (account->PlaceOrder(r, order) == OrderError::NONE) diff.Report(coe);
   }
-  Account::AppLogLine("ComplexOrderLauncher", TraceText(settings.confirmLegData));
+  AccountLogLine(account, "ComplexOrderLauncher", TraceText(settings.confirmLegData));
   Finalize();
 }
 
@@ -514,7 +514,7 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
         if (m) account->NotifyObservers(m);
       }
   if (ok && replacedOrder) {
-    Account::AppLogLine("ComplexOrderLauncher", TraceText(settings.confirmLegData));
+    AccountLogLine(account, "ComplexOrderLauncher", TraceText(settings.confirmLegData));
     WaitForCancel();
     return;
   }
@@ -564,7 +564,7 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     if (change) account->NotifyObservers(change);
     Finalize();
   }
-  Account::AppLogLine("ComplexOrderLauncher", TraceText(settings.confirmLegData));
+  AccountLogLine(account, "ComplexOrderLauncher", TraceText(settings.confirmLegData));
   if (!ok) Finalize();
 }
 
@@ -614,6 +614,7 @@ std::string OldLegSymbol(const OrderLeg& leg) {
 
 void BuildConfirmation(const ComplexOrderLauncher& l, const ComplexOrderSettings& settings, ConfirmationList& list,
                        bool& tradeLimit, std::string& limitText) {
+  nbconfig::QVConfig* config = nbaccounts::UserConfigOf(l.account);
   tradeLimit = false;
   limitText.clear();
   const bool buy = IsBuySide(l.side);
@@ -670,20 +671,20 @@ void BuildConfirmation(const ComplexOrderLauncher& l, const ComplexOrderSettings
       const int32_t shares = static_cast<int32_t>(std::clamp<int64_t>(shares64, INT32_MIN, INT32_MAX));
       const bool legBuy = IsBuySide(static_cast<char>(leg.side));
       std::shared_ptr<Position> position = l.account ? l.account->FindPosition(symbol) : nullptr;
-      const bool large = OrderWarnings::IsLargeQuantity(option, shares);
-      const bool projected = OrderWarnings::IsLargeProjectedPosition(option, position, legBuy, shares);
+      const bool large = OrderWarnings::IsLargeQuantity(config, option, shares);
+      const bool projected = OrderWarnings::IsLargeProjectedPosition(config, option, position, legBuy, shares);
       const bool lowVolume =
-          leg.marketData && OrderWarnings::IsLowVolume(option, leg.marketData->impl->volume);
+          leg.marketData && OrderWarnings::IsLowVolume(config, option, leg.marketData->impl->volume);
       warning = large || projected || lowVolume;
-      if (large && OrderWarnings::QuantityEnabled(option) == 2) {
+      if (large && OrderWarnings::QuantityEnabled(config, option) == 2) {
         tradeLimit = true;
         limitText += " " + symbol + ":size";
       }
-      if (projected && OrderWarnings::ProjectedPositionEnabled(option) == 2) {
+      if (projected && OrderWarnings::ProjectedPositionEnabled(config, option) == 2) {
         tradeLimit = true;
         limitText += " " + symbol + ":possize";
       }
-      if (lowVolume && OrderWarnings::VolumeEnabled(option) == 2) {
+      if (lowVolume && OrderWarnings::VolumeEnabled(config, option) == 2) {
         tradeLimit = true;
         limitText += " " + symbol + ":volume";
       }
@@ -718,7 +719,7 @@ void BuildConfirmation(const ComplexOrderLauncher& l, const ComplexOrderSettings
   rows.push_back(MakeRow(hasX ? "Stop" : "Price", l.isMarket ? "Market" : Price4(useP2 ? p2 : p), priceWarning,
                          oldPriceText));
 
-  const bool wide = OrderWarnings::IsWideSpread(true, buy, p, other, natural);
+  const bool wide = OrderWarnings::IsWideSpread(config, true, buy, p, other, natural);
   if (wide && settings.warnSpreadOpt > 0 && settings.actionSpreadOpt == 2) {
     tradeLimit = true;
     limitText += " spread";

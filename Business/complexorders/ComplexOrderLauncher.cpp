@@ -241,7 +241,7 @@ void ComplexOrderLauncher::AddMarketData(const ComplexOrderLeg& leg) {
                (!IsOptionSymbol(symbol) && !IsIndexSymbol(symbol) && symbol != underlier) || IsIndexSymbol(symbol);
   if (isBad) {
     bad.insert(symbol);
-    Account::AppLogLine("ComplexOrderLauncher", "Bad marketdata object added, " + symbol);
+    AccountLogLine(account, "ComplexOrderLauncher", "Bad marketdata object added, " + symbol);
     Finalize();
     return;
   }
@@ -323,7 +323,7 @@ void ComplexOrderLauncher::Send() {
     SendCheck();
     return;
   }
-  Account::AppLogLine("ComplexOrderLauncher_Send", TimeOfDayText());
+  AccountLogLine(account, "ComplexOrderLauncher_Send", TimeOfDayText());
   // The time-out covers the underlier's data as well as the legs'.
   PostToUI(
       [self = shared_from_this()] {
@@ -446,7 +446,7 @@ void ComplexOrderLauncher::ReportError(const std::string& text) {
 }
 
 void ComplexOrderLauncher::ReportErrorWithTrace(const std::string& text) {
-  Account::AppLogLine("COL", text + " / " + TraceText());
+  AccountLogLine(account, "COL", text + " / " + TraceText());
   Notify(text);
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Message.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -51,7 +52,7 @@ struct Fixture {
     }();
     (void)attached;
     services.log = [](const std::string&, const std::string&) {};
-    account = std::make_unique<Account>(1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
     for (int i = 0; i < kMessages; ++i) {
       auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderPending>());
       const_cast<MsgRspOrderPending*>(static_cast<const MsgRspOrderPending*>(MessageOf(p)))->linkNumber = i + 1;

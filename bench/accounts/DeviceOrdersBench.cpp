@@ -23,6 +23,8 @@
 #include "net/InternalMessages.h"
 #include "runtime/NBPtr.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -78,7 +80,7 @@ benchexec::ExecutorSetup& Shared() {
 // for each order, buys and sells of IBM at prices around the inside.
 struct DeviceDay {
   explicit DeviceDay(int orders) {
-    account = std::make_unique<Account>(1, "DEVICE", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "DEVICE", false);
     account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
     account->initialized = true;
     account->baseBP[0] = account->baseBP[2] = 1e12;

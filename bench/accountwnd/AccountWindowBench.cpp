@@ -22,6 +22,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbaccounts::Account;
 using nbaccounts::Position;
@@ -58,7 +60,7 @@ struct Scene {
     QVConfig::current = &config;
     config.Rights().UserRightsEquityCommands.Set(true, false);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 1400}, nullptr, 0);
-    account = std::make_unique<Account>(1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
     account->name = "BENCH";
     account->bpFigures[0].c = {250000, 0, 250000, 0};
     for (int i = 0; i < 2000; ++i) {

@@ -13,6 +13,8 @@
 #include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -41,7 +43,7 @@ struct Book {
     }();
     (void)attached;
     config = std::make_unique<QVConfig>("bench", true);
-    account = std::make_unique<Account>(1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
     for (int64_t i = 0; i < n; ++i) {
       OrderArgs args;
       args.account = account.get();

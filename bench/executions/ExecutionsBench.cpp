@@ -28,6 +28,8 @@
 #include "tests/ui/account/ExecutionSymbols.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -71,7 +73,7 @@ struct Scene {
     QVConfig::current = &config;
     config.Trading().bpHedgeChangeConfirm.Set(false, false);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1400, 1000}, nullptr, 0);
-    account = std::make_unique<Account>(1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
     account->name = "BENCH";
     account->baseBP[0] = 1e12;
     auto p = std::make_shared<BPCalcParameters>();

@@ -26,6 +26,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -57,7 +58,7 @@ struct Scene {
 
   Scene() {
     std::filesystem::create_directories(folder);
-    app = std::make_unique<Application>(StartupSettings(), folder);
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder);
     config = app->CreateUserConfig("bench");
     app->AddAccount("BENCH2", "Second");
     app->AddAccount("BENCH3", "Third");

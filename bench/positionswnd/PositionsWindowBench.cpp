@@ -32,6 +32,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Position;
 using nborders::OptionInfo;
@@ -79,7 +80,7 @@ struct Scene {
   Scene() {
     std::filesystem::create_directories(folder);
     PositionCache::TimedFlush() = false;
-    app = std::make_unique<Application>(StartupSettings(), folder);
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder);
     config = app->CreateUserConfig("bench");
     for (const char* id : {"BENCH2", "BENCH3"}) app->AddAccount(id, id)->kind = 1;
     int made = 0;

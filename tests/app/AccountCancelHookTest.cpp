@@ -1,7 +1,7 @@
-// The program's hook for the cancels an account starts itself: a position gone flat cancels
+// The program's host for the cancels an account starts itself: a position gone flat cancels
 // its working orders and the symbol's supervised orders as one cancel command run by the
-// command manager under the source "Account"; and the start-up check of what the program hands
-// its accounts (that host, the application's services).
+// command manager under the source "Account"; and what the application hands each account it
+// makes (that host, its own services).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,8 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbui::frame::FocusCommandHooks;
 
@@ -41,9 +43,9 @@ using nbconfig::QVConfig;
 using nbmarketdata::SetGroupNotifier;
 using nbcommands::CommandOutput;
 using nbbusiness::Application;
-using nbbusiness::CheckAccountHooks;
 using nbbusiness::StartupSettings;
 
+using nbapp::CommandAccounts;
 using nbapp::InstallWindowHooks;
 
 namespace {
@@ -51,6 +53,7 @@ namespace {
 struct AccountCancelHookTest : accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
+    accountHost = &CommandAccounts();
     InstallWindowHooks();
     CommandOutput::Instance().log = [this](const std::string& category, const std::string& text) {
       commandLog.push_back(category + "|" + text);
@@ -58,7 +61,6 @@ struct AccountCancelHookTest : accttest::AccountFixture {
   }
   void TearDown() override {
     SupervisorRegistry::Working().clear();
-    Account::SetHost(nullptr);
     CommandOutput::Instance() = {};
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -69,7 +71,6 @@ struct AccountCancelHookTest : accttest::AccountFixture {
 };
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
-  ASSERT_NE(Account::Host(), nullptr);  // the start-up check finds it
   PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
@@ -109,68 +110,45 @@ TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
   EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();  // not the account's own cancel
 }
 
-// The start-up check names the account host in the log while it is missing, and nothing once
-// the program's hooks are in.
-class AccountHookCheckTest : public apptest::AppFixture {
- protected:
-  // The application's log names the missing host once, while it was missing.
-  void ExpectLoggedOnce(Application& app, const std::string& line) {
-    app.GetLogSession().Drain();
-    const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-    ASSERT_NE(log.find(line), std::string::npos) << log;
-    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
-  }
-  // What the window hooks installed goes before the application.
-  void End(std::shared_ptr<QVConfig>& config, std::unique_ptr<Application>& app) {
-    Account::SetHost(nullptr);
-    FocusCommandHooks::Instance() = {};
-    SetGroupNotifier(nullptr);
-    GroupObjectStore::Instance() = GroupObjectStore();
-    config.reset();
-    app.reset();
-  }
-};
+// The application hands each account it makes the host the program handed it and its own
+// services.
+class AccountHookCheckTest : public apptest::AppFixture {};
 
-TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheAccountHostOnlyWhileItIsMissing) {
-  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+TEST_F(AccountHookCheckTest, TheApplicationHandsItsAccountsTheProgramsHostAndItsServices) {
+  nbtest::FakeAccountHost host;
+  std::vector<std::pair<Account*, std::string>> runs;
+  host.runCancel = [&](Account& account, auto, auto, nborders::cancel_type, const std::string& description) {
+    runs.emplace_back(&account, description);
+  };
+  auto app = std::make_unique<Application>(StartupSettings(), host, DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
-  Account::SetHost(nullptr);
-  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"AccountHost"});
-  InstallWindowHooks();
-  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
-  ExpectLoggedOnce(*app, "Account host not handed: AccountHost");
-  End(config, app);
-}
-
-// The application hands its accounts its own services from its making to its end, so the
-// start-up check finds them; taken away, the check names them once in the log.
-TEST_F(AccountHookCheckTest, TheApplicationHandsTheAccountsItsServicesWhileItLives) {
-  ASSERT_FALSE(Account::ServicesHanded());
-  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
-  app->SetUser("solo", "Solo-Pw-1");
-  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
-  InstallWindowHooks();
-  EXPECT_TRUE(Account::ServicesHanded());
-  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
+  AccountServices& services = app->ServicesForAccounts();
+  Account* user = app->FindAccount("solo");
+  for (Account* account : {&app->DefaultAccount(), user}) {
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(&account->Host(), &host);
+    EXPECT_EQ(&account->Services(), &services);
+  }
   // The answers are the application's.
-  AccountServices& services = Account::Services();
   EXPECT_EQ(services.MarketStatus(), std::optional<char>(app->MarketStatus()));
   app->sessionTimes = {20, 10};
   EXPECT_EQ(services.SessionTimes(), (std::optional<std::pair<int64_t, int64_t>>({20, 10})));
   app->nightTradingGranted = app->nightTradingReported = app->nightTradingSwitch = true;
   EXPECT_TRUE(services.NightTradingAllowed());
   EXPECT_EQ(services.TradingDayTime(false), app->TradingDayTime(false));
-  EXPECT_EQ(Account::UserConfig(), app->CurrentConfig());
-
-  AccountServices* handed = Account::SetServices(nullptr);
-  EXPECT_EQ(handed, &services);
-  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"AccountServices"});
-  Account::SetServices(handed);
-  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
-  ExpectLoggedOnce(*app, "Account host not handed: AccountServices");
-  End(config, app);
-  EXPECT_FALSE(Account::ServicesHanded());  // taken back at the application's end
+  EXPECT_EQ(app->DefaultAccount().UserConfig(), app->CurrentConfig());
+  // An account's own cancel goes to the handed host.
+  OrderArgs args;
+  args.account = user;
+  args.symbol = "IBM";
+  args.side = 'S';
+  args.shares = 100;
+  user->CancelOnZeroPosition("IBM", {std::make_shared<Order>(args)}, "Cancel On Zero Pos: IBM");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], std::make_pair(user, std::string("Cancel On Zero Pos: IBM")));
+  config.reset();
+  app.reset();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbconfig::ConfigSend;
 using nbconfig::QVConfig;
@@ -38,7 +39,7 @@ class AccountRequestsSimTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   }
   void TearDown() override {
     requests_.reset();
@@ -109,7 +110,7 @@ TEST_F(AccountRequestsSimTest, TheLoginNamesEachStepOnPlainAndTlsConnections) {
                                                   "Loading the settings..."}));
     app_->Shutdown("next", false);
     login_.reset();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   }
   ::unsetenv("SSL_CERT_FILE");
   EXPECT_EQ(server.Logins(), 2);

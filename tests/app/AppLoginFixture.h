@@ -15,6 +15,7 @@
 #include "Business/LoginSequence.h"
 #include "config/QVConfig.h"
 #include "sim/ConfigServer.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace apptest {
 
@@ -55,7 +56,7 @@ class AppLoginFixture : public AppWithLogin {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
+    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   }
   void TearDown() override {
     login_.reset();
@@ -82,7 +83,7 @@ class ConfigLoginFixture : public AppFixture {
   // The login, the user's configuration prepared before it starts; true once it succeeded.
   bool LogIn(uint16_t port, const std::string& user, const std::string& password,
              const std::function<void(nbconfig::QVConfig&)>& prepare = {}) {
-    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings{}, DataFolder());
+    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
     config_ = app_->CreateUserConfig(user);
     if (prepare) prepare(*config_);
     bool ended = false, ok = false;

@@ -28,6 +28,7 @@
 #include "Business/ServiceAppServDetails.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbconfig::ConfigRows;
 
@@ -169,7 +170,7 @@ class AppServLoginTest : public AppFixture {
     login_.reset();
     StartupSettings settings;
     settings.networkMode = networkMode;  // the listener runs on the completion-port transport
-    app_ = std::make_unique<Application>(settings, DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) { ended = true; ok = good; });
     login_->Start("127.0.0.1", port, false, "trader7", "pw");

@@ -18,6 +18,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
@@ -40,7 +41,7 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
   settings.singleAccount = true;
   settings.writeAccessTimeout = 7000;
   settings.deviceName = "DESK1";
-  Application app(settings, DataFolder());
+  Application app(settings, nbtest::PlainAccountHost(), DataFolder());
   const AccountEnvironment& env = Account::Environment();
   EXPECT_FALSE(env.multiLink);
   EXPECT_EQ(env.writeAccessTimeoutMs, 7000);
@@ -113,7 +114,7 @@ TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccoun
   auto window = std::make_unique<nbui::frame::PlaceholderWnd>();
   {
     StartupSettings settings;
-    Application app(settings, DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
     auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";
     layout->parentWindow = &host;
@@ -130,13 +131,13 @@ TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccoun
 }
 
 TEST_F(ApplicationAccountsTest, NightTradingNeedsAllThree) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   EXPECT_FALSE(app.NightTradingAllowed());
   app.nightTradingGranted = app.nightTradingReported = true;
   EXPECT_FALSE(app.NightTradingAllowed());
   app.nightTradingSwitch = true;
   EXPECT_TRUE(app.NightTradingAllowed());
-  EXPECT_TRUE(Account::Services().NightTradingAllowed());
+  EXPECT_TRUE(app.DefaultAccount().Services().NightTradingAllowed());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "runtime/ContextPort.h"
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -89,7 +90,7 @@ TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollows
     settings.networkMode = mode;
     settings.rcvbuf = 4096;
     settings.tracesent = 1;
-    Application app(settings, DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
     EXPECT_EQ(Application::Get(), &app);
     EXPECT_EQ(app.GetNetworkMode(), mode);
     EXPECT_EQ(app.NetworkPortIsContextPort(), mode == 1);
@@ -115,7 +116,7 @@ TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollows
 }
 
 TEST_F(ApplicationTest, ChartStrandsAreReusedAfterEightPerProcessor) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   size_t limit = 8 * std::max(1u, std::thread::hardware_concurrency());
   std::set<Strand*> seen;
   for (size_t i = 0; i < limit; ++i) seen.insert(app.NewChartStrand().get());
@@ -124,7 +125,7 @@ TEST_F(ApplicationTest, ChartStrandsAreReusedAfterEightPerProcessor) {
 }
 
 TEST_F(ApplicationTest, LogsGoToTheDebugLogUntilTheApplicationLogIsOpen) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   AppLog("Early", "before the user");
   AppDebugLog("Dbg", "debug line");
   app.OpenLogFile("../escape/user");
@@ -180,7 +181,7 @@ __attribute__((noinline)) void AFrameOfACrashSent() { crashSentSink = 149; }
 TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   StartupSettings settings;
   settings.usageFtpAllowPlain = true;
-  Application app(settings, DataFolder());
+  Application app(settings, nbtest::PlainAccountHost(), DataFolder());
   const std::filesystem::path dumps = DataFolder() / "CrashDumps";
   std::filesystem::create_directories(dumps);
   for (const char* name : {"a.dmp", "b.dmp", "notes.txt"}) std::ofstream(dumps / name) << name;
@@ -202,7 +203,7 @@ TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {
   auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
   std::filesystem::last_write_time(DataFolder() / "old.log", old);
   std::ofstream(DataFolder() / "today.log") << "earlier today\n";
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app.GetLogSession().GetLogFile("old", DataFolder() / "old.log")->OnLogMessage("C", "t");
   app.GetLogSession().GetLogFile("today", DataFolder() / "today.log")->OnLogMessage("C", "t");
   app.GetLogSession().Drain();
@@ -219,7 +220,7 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "pw");
   uint16_t port = server.Start(0);
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   struct Step {
     Service* service;
     std::function<void()> fn;
@@ -291,7 +292,7 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
 }
 
 TEST_F(ApplicationTest, AppServCodecListensForFiveAndKeepsAHandlerPerConnection) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   ServiceAppServDetails details(nullptr);
   EXPECT_EQ(details.GetDriverKind(), 1);
   EXPECT_EQ(details.GetMaxConnections(), 5);
@@ -320,7 +321,7 @@ using namespace apptest;
 TEST_F(ApplicationTest, AppServListenerAcceptsFiveLocalConnections) {
   StartupSettings settings;
   settings.networkMode = 1;
-  Application app(settings, DataFolder());
+  Application app(settings, nbtest::PlainAccountHost(), DataFolder());
   auto service = std::make_unique<ServiceAppServ>(app.NewServiceStrand());
   service->Listen(0);
   uint16_t port = 0;
@@ -360,7 +361,7 @@ namespace {
 using namespace apptest;
 
 TEST_F(ApplicationTest, MockAccountsAndShortAccountIds) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   EXPECT_EQ(app.FindAccount("ABCDEF00"), nullptr);
   const std::shared_ptr<Account>& added = app.AddAccount("ABCDEF00", "First mock");
   EXPECT_EQ(added->kind, 2);
@@ -386,7 +387,7 @@ TEST_F(ApplicationTest, MockAccountsAndShortAccountIds) {
 }
 
 TEST_F(ApplicationTest, TheConfigurationsVpnSwitchReachesTheApplication) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   auto config = app.CreateUserConfig("trader7");
   EXPECT_FALSE(app.useVpn);
   ASSERT_TRUE(config->NeighbourHooks().vpnSwitch);
@@ -416,7 +417,7 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   plat::ManualUtcClock clock(utc);
   plat::SetUtcClock(&clock);
   RenewCurrentDayNumber();  // an earlier test may have read the day from the real clock
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   std::vector<std::pair<std::function<void()>, int64_t>> steps;
   app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });
   app.Impl().ArmReconnectionCheck();
@@ -456,7 +457,7 @@ TEST_F(ApplicationTest, MidnightResetFollowsTheRulesOfEachYear) {
       ~Restore() { plat::SetUtcClock(nullptr); }
     } restore;
     {
-      Application app(StartupSettings(), DataFolder());
+      Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
       std::vector<std::pair<std::function<void()>, int64_t>> steps;
       app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });
       app.Impl().ArmReconnectionCheck();
@@ -478,7 +479,7 @@ namespace {
 using namespace apptest;
 
 TEST_F(ApplicationTest, StartersKeepAServiceStartedWhileHeld) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   nbsim::LoopbackServer server;
   ServiceConfig service(app.NewServiceStrand(), "Other");
   service.Configure("127.0.0.1", server.Port(), false, false);
@@ -506,7 +507,7 @@ struct Counter : Observer {
 };
 
 TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetached) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   Counter counter(app.DefaultQueue());
   {
     attachment a = app.Subscribe(&counter);
@@ -521,7 +522,7 @@ TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetac
 }
 
 TEST_F(ApplicationTest, SubscribersHearOfTheMarketStatus) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   Counter counter(app.DefaultQueue());
   attachment a = app.Subscribe(&counter);
   app.SetMarketStatus('H');

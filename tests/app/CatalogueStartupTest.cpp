@@ -10,6 +10,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 
@@ -34,7 +35,7 @@ class CatalogueStartup : public AppFixture {
 
 TEST_F(CatalogueStartup, TheTradersConfigurationStartsWithTheCatalogueAndTheAccountsStep) {
   RegisterCommandsLibrary();
-  Application app(StartupSettings{}, DataFolder());
+  Application app(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
   auto config = app.CreateUserConfig("trader");
   auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
   ASSERT_NE(section, nullptr);

@@ -46,6 +46,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbui::frame::CreateQuoteLayout;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -298,7 +299,7 @@ TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachHostNotHanded) {
   QVConfig alone("alone", false);
   EXPECT_EQ(UnhandedSectionHosts(alone),
             (std::vector<std::string>{"ConfigScreen", "ConfigMessageLog", "ConfigAccounts", "ConfigServices"}));
-  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());
@@ -463,7 +464,7 @@ using namespace apptest;
 
 // The test section's "QuoteDrops" reaches the switch the quote service's parser reads.
 TEST_F(ConfigScreenHooksTest, TheTestSectionsQuoteDropsReachTheQuoteService) {
-  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());

@@ -10,6 +10,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "platform/core/RegistryStore.h"
 #include "sim/ExecutorServer.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nborders::ServiceExecutor;
 
@@ -30,7 +31,7 @@ TEST_F(AppFixture, CreateServicesConnectsTheExecutorOnItsThread) {
   EXPECT_EQ(settings.executorPort, port);
   EXPECT_FALSE(settings.executorSsl);
   {
-    Application app(settings, DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
     EXPECT_EQ(app.ExecutorService(), nullptr);
     app.CreateServices();
     ServiceExecutor* executor = app.ExecutorService();
@@ -54,7 +55,7 @@ TEST_F(AppFixture, ALostExecutorConnectionWarnsTheTrader) {
   StartupSettings settings;
   settings.Load(*store_);
   {
-    Application app(settings, DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
     std::vector<std::string> warnings;
     app.warningSink = [&](const std::string& text, std::function<void()> closed) {
       warnings.push_back(text);

@@ -20,6 +20,7 @@
 #include "config/ServiceConfig.h"
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::EcnIteratorSettings;
@@ -322,7 +323,7 @@ TEST_F(LoginSequenceTest, ATreeThatStopsShortFailsAtTheLoginTimeOutOfTheSettings
   app_.reset();
   nbbusiness::StartupSettings settings;
   settings.loginTimeout = 1500;
-  app_ = std::make_unique<Application>(settings, DataFolder());
+  app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
   nbsim::LoopbackServer server;
   login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
     ended_ = true;

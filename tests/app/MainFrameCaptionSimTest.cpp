@@ -23,6 +23,7 @@
 #include "ui/frame/main/NBMessagesDropdown.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace AccountField = nbui::frame::AccountField;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -51,7 +52,7 @@ class MainFrameCaptionSimTest : public AppWithLogin {
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
     StartupSettings settings;
-    app_ = std::make_unique<Application>(settings, DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
     ASSERT_TRUE(LogIn(port_, "trader7", "Caption-Pw-51"));
     plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
     QVFrameWnd::Environment env;

@@ -48,6 +48,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -97,7 +98,7 @@ class MainFrameShutdownTest : public AppWithLogin {
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
     StartupSettings settings;
-    app_ = std::make_unique<Application>(settings, DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
     ASSERT_TRUE(LogIn(port_, User(), "s3cret-Pw"));
     // Delayed calls from here on run on a hand-driven clock.
     clock_.Set(plat::UtcNowTicks());

@@ -18,6 +18,7 @@
 #include "Business/sorter/SortObject.h"
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::StrandPtr;
 using nbbusiness::Application;
@@ -57,7 +58,7 @@ class StrandHold {
 TEST_F(AppFixture, AScannerSortLetGoAsTheProgramEndsIsDoneWithTheSorterBeforeItGoes) {
   StartupSettings settings;
   settings.Load(*store_);
-  auto app = std::make_unique<Application>(settings, DataFolder());
+  auto app = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
   app->CreateServices();
   MarketSorter* sorter = app->RootMarketSorter();
   ASSERT_NE(sorter, nullptr);

@@ -12,6 +12,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class ProgramFillsTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     app_->SetUser("solo", "Solo-Pw-1");
     config_ = app_->CreateUserConfig("solo");
     ASSERT_EQ(app_->CurrentConfig(), config_.get());

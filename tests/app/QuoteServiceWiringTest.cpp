@@ -26,6 +26,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::Observer;
 
@@ -288,7 +289,7 @@ TEST_F(MarketDataHostTest, TheLoginHandsTheApplicationsHostAndItsEndTakesItBack)
   server.AddUser("trader7", "pw");
   server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
   uint16_t port = server.Start(0);
-  app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app_->CreateUserConfig("trader7");
   SetMarketDataHost(nullptr);
   EXPECT_EQ(CheckMarketDataHosts(*app_), std::vector<std::string>{"MarketDataHost"});

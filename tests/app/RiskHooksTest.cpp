@@ -8,6 +8,7 @@
 #include "Business/accounts/RiskMonitor.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::RiskMonitor;
 using nbaccounts::TradingFrame;
@@ -32,7 +33,7 @@ struct WindowFrame : TradingFrame {
 
 TEST_F(RiskHooksTest, SettingUpAccountsInstallsTheHooksAndTheApplicationRemovesThem) {
   {
-    Application app(StartupSettings(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     EXPECT_FALSE(RiskMonitor::WriteAccessWanted());
     EXPECT_EQ(TradingMonitor::Frame(), nullptr);
     app.SetUser("trader7", "secret");
@@ -73,7 +74,7 @@ TEST_F(RiskHooksTest, TheWindowsFrameStaysInstalled) {
   WindowFrame window;
   TradingMonitor::Frame() = &window;
   {
-    Application app(StartupSettings(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     app.SetUser("trader7", "secret");
     app.SetUpAccounts();
     EXPECT_EQ(TradingMonitor::Frame(), &window);

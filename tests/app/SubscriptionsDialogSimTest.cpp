@@ -20,6 +20,7 @@
 #include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbui::frame::SubscriptionSources;
 using nbui::frame::SubscriptionsDlg;
@@ -44,7 +45,7 @@ class SubscriptionsDialogSim : public AppFixture {
     AppFixture::SetUp();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     plat::GuiApplication::EnsureCreated();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   }
   void TearDown() override {
     login_.reset();
@@ -119,7 +120,7 @@ TEST_F(SubscriptionsDialogSim, DisconnectsTheExecutorAndKeepsTheButtonsAtTheBott
   store_->SetDword(StartupSettings::kKey, "Executor Port", eport);
   StartupSettings settings;
   settings.Load(*store_);
-  app_ = std::make_unique<Application>(settings, DataFolder());
+  app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
   app_->CreateServices();
   ServiceExecutor* executor = app_->ExecutorService();
   ASSERT_NE(executor, nullptr);

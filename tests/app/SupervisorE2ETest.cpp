@@ -21,6 +21,7 @@
 #include "commands/QVConfigCommands.h"
 #include "sim/ConfigServer.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::SupervisorDisplay;
@@ -102,7 +103,7 @@ class SupervisorE2ETest : public AppFixture {
     store_->SetDword(StartupSettings::kKey, "SingleAccount", 1);
     StartupSettings settings;
     settings.Load(*store_);
-    app_ = std::make_unique<Application>(settings, DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
     app_->CreateUserConfig("e2e");
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {

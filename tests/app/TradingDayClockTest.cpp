@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountServices;
@@ -42,9 +43,9 @@ TEST_F(TradingDayClockTest, ExecutorValueIsKeptOnlyWithNightTrading) {
   plat::SetUtcClock(&clock);
   RenewCurrentDayNumber();
   {
-    Application app(StartupSettings(), DataFolder());
-    ASSERT_TRUE(Account::ServicesHanded());
-    AccountServices& services = Account::Services();
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    AccountServices& services = app.ServicesForAccounts();
+    ASSERT_EQ(&app.DefaultAccount().Services(), &services);
     // Without a value: today's market day, and the weekday before it.
     EXPECT_EQ(services.TradingDayTime(false), MarketDay(2026, 6, 24));
     EXPECT_EQ(services.TradingDayTime(true), MarketDay(2026, 6, 23));
@@ -63,9 +64,9 @@ TEST_F(TradingDayClockTest, ExecutorValueIsKeptOnlyWithNightTrading) {
 }
 
 TEST_F(TradingDayClockTest, LiquidityTextsAndExecutionSound) {
-  Application app(StartupSettings(), DataFolder());
-  ASSERT_TRUE(Account::ServicesHanded());
-  AccountServices& services = Account::Services();
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  AccountServices& services = app.ServicesForAccounts();
+  ASSERT_EQ(&app.DefaultAccount().Services(), &services);
   EXPECT_EQ(services.LiquidityText("ARCA"), "~");  // no configuration yet
   auto config = app.CreateUserConfig("TRADER1");
   ASSERT_NE(config, nullptr);

@@ -54,6 +54,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -135,7 +136,6 @@ struct WindowHooksTest : cmdtest::Trader {
     StyleSpec::ClassicPalette() = nullptr;
     StyleSpec::ChartColorScheme() = nullptr;
     StockInputEnvironment::Instance() = {};
-    Account::SetHost(nullptr);
     nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     QuoteWndHooks::Instance() = {};
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
@@ -155,14 +155,13 @@ struct WindowHooksAppTest : apptest::AppFixture {
     SetColorThemeSource({});
     StyleSpec::ClassicPalette() = nullptr;
     StockInputEnvironment::Instance() = {};
-    Account::SetHost(nullptr);
     nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
   }
 };
 
 TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   InstallWindowHooks();
   OffDraw::WriteDebugLine("OffDraw Trip", "Quote, trip 1, time = 0.015");
   app.GetLogSession().Drain();
@@ -174,7 +173,7 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
 // host in the log until the window layer hands its own, and nothing once it has; the group host
 // handed answers from the window groups.
 TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing) {
-  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   CommandManager& manager = CommandManager::Instance();
@@ -203,7 +202,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing
 // own installer for it fills it again; the main frame's questions count only while the frame
 // is shown.
 TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
-  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());

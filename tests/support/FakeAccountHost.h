@@ -1,7 +1,6 @@
 #pragma once
-// An account host for tests: an account's own cancels go to the function set for them, and to
-// nothing while it is unset. Handed to the accounts from its making to its end; the host
-// handed before comes back after.
+// An account host for tests, handed to each account a test makes: an account's own cancels go
+// to the function set for them, and to nothing while it is unset.
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,8 +11,7 @@ namespace nbtest {
 
 class FakeAccountHost final : public nbaccounts::AccountHost {
  public:
-  FakeAccountHost() : before_(nbaccounts::Account::SetHost(this)) {}
-  ~FakeAccountHost() { nbaccounts::Account::SetHost(before_); }
+  FakeAccountHost() = default;
   FakeAccountHost(const FakeAccountHost&) = delete;
   FakeAccountHost& operator=(const FakeAccountHost&) = delete;
 
@@ -25,9 +23,12 @@ class FakeAccountHost final : public nbaccounts::AccountHost {
                  const std::string& description) override {
     if (runCancel) runCancel(account, std::move(orders), std::move(supervisors), kind, description);
   }
-
- private:
-  nbaccounts::AccountHost* before_;
 };
+
+// The host of accounts whose test runs none of their own cancels.
+inline FakeAccountHost& PlainAccountHost() {
+  static FakeAccountHost host;
+  return host;
+}
 
 }  // namespace nbtest

@@ -1,8 +1,9 @@
 #pragma once
-// The accounts' services for tests: each answer goes to the function set for it, and while it
-// is unset to the services handed before (the application's, or the default ones without an
-// application). Handed to the accounts from its making to its end; the services handed before
-// come back after.
+// The accounts' services for tests, handed to each account a test makes: each answer goes to
+// the function set for it, and while it is unset to what a run without the application
+// answers (the application log functions, the running application's log session files, no
+// night trading, session times, market status, liquidity texts or trading day, the
+// process-wide current configuration).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,14 +12,15 @@
 #include <string>
 #include <utility>
 
+#include "Business/Application.h"
+#include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
 
 namespace nbtest {
 
 class FakeAccountServices final : public nbaccounts::AccountServices {
  public:
-  FakeAccountServices() : before_(nbaccounts::Account::SetServices(this)) {}
-  ~FakeAccountServices() { nbaccounts::Account::SetServices(before_); }
+  FakeAccountServices() = default;
   FakeAccountServices(const FakeAccountServices&) = delete;
   FakeAccountServices& operator=(const FakeAccountServices&) = delete;
 
@@ -37,42 +39,42 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
     if (log)
       log(category, text);
     else
-      Before().Log(category, text);
+      nbbusiness::AppLog(category, text);
   }
   void DebugLog(const std::string& category, const std::string& text) override {
     if (debugLog)
       debugLog(category, text);
     else
-      Before().DebugLog(category, text);
+      nbbusiness::AppDebugLog(category, text);
   }
   std::shared_ptr<nbbusiness::LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
-    return logFile ? logFile(name, path) : Before().LogFileFor(name, path);
+    if (logFile) return logFile(name, path);
+    nbbusiness::Application* app = nbbusiness::Application::Get();
+    return app ? app->GetLogSession().GetLogFile(name, path) : nullptr;
   }
-  bool NightTradingAllowed() override { return nightTradingAllowed ? nightTradingAllowed() : Before().NightTradingAllowed(); }
+  bool NightTradingAllowed() override { return nightTradingAllowed && nightTradingAllowed(); }
   std::optional<std::pair<int64_t, int64_t>> SessionTimes() override {
-    return sessionTimes ? std::optional(sessionTimes()) : Before().SessionTimes();
+    return sessionTimes ? std::optional(sessionTimes()) : std::nullopt;
   }
   std::optional<char> MarketStatus() override {
-    return marketStatus ? std::optional(marketStatus()) : Before().MarketStatus();
+    return marketStatus ? std::optional(marketStatus()) : std::nullopt;
   }
   std::string LiquidityText(const std::string& market) override {
-    return liquidityText ? liquidityText(market) : Before().LiquidityText(market);
+    return liquidityText ? liquidityText(market) : std::string();
   }
   int64_t TradingDayTime(bool previous) override {
-    return tradingDayTime ? tradingDayTime(previous) : Before().TradingDayTime(previous);
+    return tradingDayTime ? tradingDayTime(previous) : 0;
   }
   void TradingDayValue(int64_t value) override {
-    if (tradingDayValue)
-      tradingDayValue(value);
-    else
-      Before().TradingDayValue(value);
+    if (tradingDayValue) tradingDayValue(value);
   }
-  nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
-
- private:
-  nbaccounts::AccountServices& Before() const { return before_ ? *before_ : nbaccounts::DefaultAccountServices(); }
-
-  nbaccounts::AccountServices* before_;
+  nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : nbaccounts::CurrentUserConfig(); }
 };
+
+// The services of accounts whose test asks nothing of them: every answer unset.
+inline FakeAccountServices& PlainAccountServices() {
+  static FakeAccountServices services;
+  return services;
+}
 
 }  // namespace nbtest

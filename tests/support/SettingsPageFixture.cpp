@@ -1,6 +1,7 @@
 #include "tests/support/SettingsPageFixture.h"
 
 #include "config/QVConfig.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbconfig::ConfigRows;
 using nbconfig::ConfigValueString;
@@ -17,7 +18,7 @@ void SettingsPageFixture::LogIn(const ConfigRows& rows) {
   if (!rows.empty()) server_.AddRows(kUser, rows);
   const uint16_t port = server_.Start(0);
   ASSERT_NE(port, 0);
-  app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
   config_ = app_->CreateUserConfig(kUser);
   bool ended = false, ok = false;
   login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {

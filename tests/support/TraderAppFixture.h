@@ -8,6 +8,7 @@
 #include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace nbtest {
 
@@ -15,7 +16,7 @@ class TraderAppFixture : public apptest::AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
+    app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
   }

@@ -120,13 +120,13 @@ ListCommandHooks& ListCommandHooks::Instance() {
   return hooks;
 }
 
-void LogLOE(const std::string& text) {
+void LogLOE(const std::string& text, const Account* account) {
   auto& line = ListCommandHooks::Instance().messageLine;
   if (line)
     line("LOE:" + text);
   else
     MessagesCache::PostText("LOE:" + text, 0, 0x100000F);
-  Account::AppLogLine("LOE", text);
+  nbaccounts::AccountLogLine(account, "LOE", text);
 }
 
 void FillLine(const LOECommand& command, const std::string& symbol, WatchlistItem& line, Account* account) {
@@ -186,7 +186,7 @@ void ListCommandOrderParam::Evaluate() {
   }
   const std::string& type = c.type;
   if (isOTC && type != "Limit" && type != "Market") {
-    LogLOE("Invalid Order Type (" + type + ") for OTCBB Symbol: " + symbol + " " + MessagePrice(price));
+    LogLOE("Invalid Order Type (" + type + ") for OTCBB Symbol: " + symbol + " " + MessagePrice(price), account);
     return;
   }
   const std::string& closingRoute = isNasdaq ? std::string("SIZE") : primary;
@@ -211,7 +211,7 @@ void ListCommandOrderParam::Evaluate() {
     const bool open = type == "LOO Imbalance";
     if (isListed) {
       LogLOE(std::string("Invalid Order Type (") + (open ? "LOOI" : "LOCI") + ") for Listed Symbol: " + symbol + " " +
-             MessagePrice(price));
+             MessagePrice(price), account);
       return;
     }
     route = "SIZE";
@@ -234,14 +234,14 @@ void ListCommandOrderParam::Evaluate() {
   }
   if (quote || !marketData->errorSeen) {
     if (SkippedSymbol(symbol)) {
-      LogLOE("Invalid Symbol for List Order, Not an Equity: " + symbol + " " + MessagePrice(price));
+      LogLOE("Invalid Symbol for List Order, Not an Equity: " + symbol + " " + MessagePrice(price), account);
       return;
     }
     AppendBracketTag(tags, "L");
     valid = true;
     if (market) price = 0;
   } else {
-    LogLOE("No Data for List Order: " + symbol + " " + MessagePrice(price));
+    LogLOE("No Data for List Order: " + symbol + " " + MessagePrice(price), account);
   }
 }
 
@@ -402,7 +402,7 @@ void ListCommandLauncher::DetachExecutors() {
 void ListCommandLauncher::Send() {
   for (Account* a : accounts) {
     if (!a || !a->executor || !a->executor->IsConnected()) {
-      LogLOE("Executor Not Connected");
+      LogLOE("Executor Not Connected", LogAccount());
       // A refused batch is ended at once: it would stay registered and attached otherwise.
       Finalize();
       return;
@@ -418,14 +418,15 @@ void ListCommandLauncher::Send() {
   char clock[48];
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d.%07d", t.time.hours, t.time.minutes, t.time.seconds,
                 static_cast<int>(t.time.ticks));
-  Account::AppLogLine("ListCommandLauncher_Send", command.Describe() + " " + clock);
+  nbaccounts::AccountLogLine(LogAccount(), "ListCommandLauncher_Send", command.Describe() + " " + clock);
   std::weak_ptr<ListCommandLauncher> weak = weak_from_this();
   PostToUI(
       [weak] {
         auto self = weak.lock();
         if (!self || self->pending.empty()) return;
+        const Account* account = self->LogAccount();
         self->Finalize();
-        LogLOE("Timeout, Some Orders Not Sent");
+        LogLOE("Timeout, Some Orders Not Sent", account);
       },
       kTimeoutTicks);
 }
@@ -436,7 +437,7 @@ void ListCommandLauncher::HandleMessage(const Message* message) {
     case InternalMessages::kConnectionLost:
       if (!sending) return;
       Finalize();
-      LogLOE("Executor Disconnected, Some Orders Not Sent");
+      LogLOE("Executor Disconnected, Some Orders Not Sent", LogAccount());
       return;
     case QuoteMessages::kRspError: OnSymbolData(message->text, true); return;
     case QuoteMessages::kRspL1: OnSymbolData(message->text, false); return;
@@ -477,8 +478,8 @@ void ListCommandLauncher::RefuseIncompleteOrders() {
     const bool line = p->IsListLine();
     if (p->size == 0 && !line) continue;
     const bool noSize = p->size == 0, noPrice = !p->market && p->price < kPriceTolerance;
-    if (noSize) LogLOE("No Size for List Order: " + p->symbol);
-    if (noPrice) LogLOE("Invalid Price for Limit Order: " + p->symbol + " " + MessagePrice(p->price));
+    if (noSize) LogLOE("No Size for List Order: " + p->symbol, p->account);
+    if (noPrice) LogLOE("Invalid Price for Limit Order: " + p->symbol + " " + MessagePrice(p->price), p->account);
     if (noSize || noPrice) p->valid = false;
   }
 }
@@ -538,15 +539,15 @@ void ListCommandLauncher::SendOrders() {
     text += "\n";
   }
   // Orders past the limit are dropped; the trader is told how many.
-  if (over > 0) LogLOE("List Order Limit " + std::to_string(limit) + " Reached, " + std::to_string(over) + " Orders Not Sent");
-  Account::AppLogLine("ListCommandLauncher", text);
+  if (over > 0) LogLOE("List Order Limit " + std::to_string(limit) + " Reached, " + std::to_string(over) + " Orders Not Sent", LogAccount());
+  nbaccounts::AccountLogLine(LogAccount(), "ListCommandLauncher", text);
   Finalize();
 }
 
 void ListCommandLauncher::Place(ListCommandOrderParam& p) {
   if (!p.valid || p.size == 0 || !p.account) return;
   if (!p.market && p.price < kPriceTolerance) {
-    LogLOE("Invalid Price for Limit Order: " + p.symbol + " " + MessagePrice(p.price));
+    LogLOE("Invalid Price for Limit Order: " + p.symbol + " " + MessagePrice(p.price), p.account);
     return;
   }
   OrderRequest r;

@@ -51,8 +51,8 @@ struct ListCommandHooks {
   void Reset() { *this = ListCommandHooks(); }
 };
 
-// "LOE:" and the text to the messages window, the text to the log under "LOE".
-void LogLOE(const std::string& text);
+// "LOE:" and the text to the messages window, the text to the account's log under "LOE".
+void LogLOE(const std::string& text, const nbaccounts::Account* account);
 
 // The prices a line's order price is taken from, from level 1 alone.
 nbconfig::WatchlistQuotePrices PricesOf(const nbsecmaster::MarketData::Data& data);
@@ -145,6 +145,8 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   // Before the confirmation: a limit order without a price, or a list line without a size,
   // is told to the trader and left out (listed as not valid).
   void RefuseIncompleteOrders();
+  // The account whose log takes the launcher's lines; null without one.
+  const nbaccounts::Account* LogAccount() const { return accounts.empty() ? nullptr : *accounts.begin(); }
   void Place(ListCommandOrderParam& param);
   void PostToUI(std::function<void()> fn, int64_t delay);
   void AttachExecutors();

@@ -278,7 +278,7 @@ TEST_F(EngineTest, OrderEventLog) {
 }
 
 TEST_F(EngineTest, BuyingPowerWithLosses) {
-  HandedUserConfig current;
+  HandedUserConfig current{accountServices};
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   a.baseBP[0] = 1000;

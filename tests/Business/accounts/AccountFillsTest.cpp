@@ -348,7 +348,7 @@ TEST_F(FillsTest, LiquidityOfAReport) {
 
 // The execution sound setting chooses the system sound of a live fill.
 TEST_F(FillsTest, FillSoundFollowsTheSetting) {
-  HandedUserConfig current;
+  HandedUserConfig current{accountServices};
   struct Case {
     int32_t setting;
     std::vector<uint32_t> played;

@@ -91,7 +91,11 @@ class FakeQuotes : public SymDataQuotes {
                                 std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer*) override {
     expiredAsked.emplace_back(s, std::move(callback));
   }
+  void DebugLog(const std::string& name, const std::string& text) override {
+    if (debugLog) debugLog(name, text);
+  }
   std::vector<std::pair<std::string, std::function<void(std::shared_ptr<const OptionInfo>)>>> expiredAsked;
+  std::function<void(const std::string& name, const std::string& text)> debugLog;
   // Delivers a reply to every open subscription of that kind and symbol.
   int Answer(const std::string& kind, const std::string& symbol, const Message& reply) {
     int n = 0;
@@ -344,6 +348,7 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
     const char* debugLine;
   };
   FakeQuotes* fq = quotes.get();
+  fq->debugLog = [this](const std::string& c, const std::string& t) { debugLines.push_back(c + "|" + t); };
   std::vector<Case> cases{
       {"previous close", [&](const std::string& s) { fq->Answer("l1", s, L1(9, 11, 10.5)); }, true, 10.5, nullptr},
       {"midpoint capped at the ask", [&](const std::string& s) { fq->Answer("l1", s, L1(9, 11, 0)); }, true, 10,

@@ -292,7 +292,7 @@ std::string OptionSymbolText(int64_t day) {
 }
 
 TEST_F(AccountFixture, MockPositionsSkipExpiredOptions) {
-  HandedUserConfig current;
+  HandedUserConfig current{accountServices};
   int64_t today = CurrentDayNumber();
   MockAccount record;
   record.id = "MOCK1";
@@ -439,7 +439,7 @@ namespace {
 using namespace accttest;
 
 TEST_F(AccountFixture, TradedSymbolsReachTheCurrentConfiguration) {
-  HandedUserConfig current;
+  HandedUserConfig current{accountServices};
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   Recorder recorder;
@@ -498,23 +498,23 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
                {"MLCX", false, false},  // an additional ECN
                {"ARCA", false, false},  {"ISLD", false, false}, {"NSDQ", false, false}, {"NYSE", false, false},
                {"BATS", false, false},  {"GSCO", false, true}};
-  for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(c.route, c.nyse), c.expected) << c.route;
+  for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(services, c.route, c.nyse), c.expected) << c.route;
   // The quote link lost: no book, the markets still known.
   GlobalQuoteData::RebuildForMarkets({}, {});
-  EXPECT_TRUE(IsUnlistedNonEcnRoute("MLCO", false));
-  EXPECT_FALSE(IsUnlistedNonEcnRoute("NSDQ", false));
+  EXPECT_TRUE(IsUnlistedNonEcnRoute(services, "MLCO", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "NSDQ", false));
   // No quote data at all yet: a market maker cannot be told from a market.
   const GlobalQuoteData::IdSet none;
   GlobalQuoteData::RebuildForMarkets({}, {}, &none);
-  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   GlobalQuoteData::SetCurrent(nullptr);
-  EXPECT_FALSE(IsUnlistedNonEcnRoute("ARCA", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "ARCA", false));
   GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"}, &markets);
   status = 'D';
-  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   status = 'F';
   current.Settings().MMPrefsRevertToSoes.Set(false, false);
-  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   GlobalQuoteData::SetCurrent(nullptr);
 }
 
@@ -525,7 +525,7 @@ namespace {
 using namespace accttest;
 
 TEST_F(AccountFixture, MockPositionsAreSavedBack) {
-  HandedUserConfig current;
+  HandedUserConfig current{accountServices};
   MockAccount record;
   record.id = "MOCK1";
   record.name = "Practice";
@@ -627,9 +627,7 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   struct Cleared {
     ~Cleared() { SupervisorRegistry::Working().clear(); }
   } cleared;
-  std::optional<nbtest::FakeAccountHost> host;
-  host.emplace();
-  host->runCancel = [&](Account& account, AccountHost::OrderSet orders, AccountHost::SupervisorSet supervisors,
+  ownHost.runCancel = [&](Account& account, AccountHost::OrderSet orders, AccountHost::SupervisorSet supervisors,
                         cancel_type kind, const std::string& description) {
     Run r{&account, {}, {}, kind, description};
     for (const auto& o : orders) r.orders.push_back(o->orderId);
@@ -696,13 +694,7 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   EXPECT_EQ(runs[0].kind, cancel_on_zero_pos);
   EXPECT_EQ(runs[0].description, "Cancel On Zero Pos: IBM");
 
-  // Without the program's host nothing is cancelled, and the start-up check names it.
-  host.reset();
-  EXPECT_EQ(Account::Host(), nullptr);
-  fill(100, 10);
-  fill(-100, 10);
-  EXPECT_EQ(runs.size(), 1u);
-  EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();
+  EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();  // not the account's own cancel
 }
 
 // In multi-link mode a held create waits on the link until write access is granted.

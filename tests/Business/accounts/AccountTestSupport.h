@@ -27,6 +27,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "runtime/Message.h"
 #include "runtime/Strand.h"
+#include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
@@ -144,8 +145,10 @@ class AccountFixture : public ::testing::Test {
   // The trading levels stay out of the way of tests about other things: odd lots and any order
   // size allowed, the configuration session taken as connected. Tests of the levels clear it.
   bool openTradingLevels = true;
-  // What the accounts ask of the application, handed from the fixture's making to its end.
+  // What the accounts ask of the application and of the program, handed to each account made.
   nbtest::FakeAccountServices accountServices;
+  nbtest::FakeAccountHost ownHost;
+  nbaccounts::AccountHost* accountHost = &ownHost;
   std::function<bool()> savedConnected_;
   std::vector<std::string> lines, debugLines, opened;
   std::vector<Delayed> delayed;

@@ -1,7 +1,7 @@
 #pragma once
-// A trader's configuration handed to the accounts through their services while it lives,
-// without becoming the process-wide current one (so without the sections only that one has).
-// The services' other answers stay those handed before.
+// A trader's configuration the accounts' services answer while it lives, without becoming the
+// process-wide current one (so without the sections only that one has). The services' other
+// answers stay as they were.
 #include "config/QVConfig.h"
 #include "tests/support/FakeAccountServices.h"
 
@@ -9,12 +9,13 @@ namespace accttest {
 
 class HandedUserConfig : public nbconfig::QVConfig {
  public:
-  HandedUserConfig() : QVConfig("TRADER", false) {
+  explicit HandedUserConfig(nbtest::FakeAccountServices& services) : QVConfig("TRADER", false), services_(services) {
     services_.userConfig = [this]() -> QVConfig* { return this; };
   }
+  ~HandedUserConfig() override { services_.userConfig = nullptr; }
 
  private:
-  nbtest::FakeAccountServices services_;
+  nbtest::FakeAccountServices& services_;
 };
 
 }  // namespace accttest

@@ -101,7 +101,7 @@ class PendingTest : public AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    config_ = std::make_unique<HandedUserConfig>();
+    config_ = std::make_unique<HandedUserConfig>(accountServices);
     Quote::ClearFixed();
   }
   void TearDown() override {
@@ -152,29 +152,29 @@ TEST_F(PendingTest, WarningsFollowTheirThresholdsAndActions) {
   T().ActionPrice.Set(0, false);  // the price-away test reads the threshold alone
   using namespace OrderWarnings;
   // Price away from the inside: the difference must exceed the threshold.
-  EXPECT_TRUE(IsPriceAwayFromInside(false, true, 10.60, 9.90, 10.00, false, false));
-  EXPECT_FALSE(IsPriceAwayFromInside(false, true, 10.50, 9.90, 10.00, false, false));
-  EXPECT_FALSE(IsPriceAwayFromInside(false, true, 10.60, 9.90, 10.00, true, false));
-  EXPECT_FALSE(IsPriceAwayFromInside(false, true, 10.60, 9.90, 10.00, false, true));
-  EXPECT_TRUE(IsPriceAwayFromInside(false, false, 9.30, 9.90, 10.00, false, false));
-  EXPECT_FALSE(IsPriceAwayFromInside(true, true, 10.60, 9.90, 10.00, false, false));  // option key unset
-  EXPECT_EQ(PriceAwayEnabled(false), 0);
+  EXPECT_TRUE(IsPriceAwayFromInside(config_.get(), false, true, 10.60, 9.90, 10.00, false, false));
+  EXPECT_FALSE(IsPriceAwayFromInside(config_.get(), false, true, 10.50, 9.90, 10.00, false, false));
+  EXPECT_FALSE(IsPriceAwayFromInside(config_.get(), false, true, 10.60, 9.90, 10.00, true, false));
+  EXPECT_FALSE(IsPriceAwayFromInside(config_.get(), false, true, 10.60, 9.90, 10.00, false, true));
+  EXPECT_TRUE(IsPriceAwayFromInside(config_.get(), false, false, 9.30, 9.90, 10.00, false, false));
+  EXPECT_FALSE(IsPriceAwayFromInside(config_.get(), true, true, 10.60, 9.90, 10.00, false, false));  // option key unset
+  EXPECT_EQ(PriceAwayEnabled(config_.get(), false), 0);
   // Spread: only a marketable order warns.
-  EXPECT_TRUE(IsWideSpread(false, true, 10.20, 10.00, 10.20));
-  EXPECT_FALSE(IsWideSpread(false, true, 10.10, 10.00, 10.20));
-  EXPECT_TRUE(IsWideSpread(false, false, 10.00, 10.00, 10.20));
-  EXPECT_FALSE(IsWideSpread(false, true, 10.20, 10.00, 10.05));
+  EXPECT_TRUE(IsWideSpread(config_.get(), false, true, 10.20, 10.00, 10.20));
+  EXPECT_FALSE(IsWideSpread(config_.get(), false, true, 10.10, 10.00, 10.20));
+  EXPECT_TRUE(IsWideSpread(config_.get(), false, false, 10.00, 10.00, 10.20));
+  EXPECT_FALSE(IsWideSpread(config_.get(), false, true, 10.20, 10.00, 10.05));
   // Quantity: threshold reached, and the action must be on.
-  EXPECT_TRUE(IsLargeQuantity(false, 1000));
-  EXPECT_FALSE(IsLargeQuantity(false, 999));
-  EXPECT_TRUE(IsLargeQuantity(true, 10));
+  EXPECT_TRUE(IsLargeQuantity(config_.get(), false, 1000));
+  EXPECT_FALSE(IsLargeQuantity(config_.get(), false, 999));
+  EXPECT_TRUE(IsLargeQuantity(config_.get(), true, 10));
   T().ActionSize.Set(0, false);
-  EXPECT_FALSE(IsLargeQuantity(false, 5000));
+  EXPECT_FALSE(IsLargeQuantity(config_.get(), false, 5000));
   // Volume: below the threshold; off with its default action.
-  EXPECT_TRUE(IsLowVolume(false, 4999));
-  EXPECT_FALSE(IsLowVolume(false, 5000));
+  EXPECT_TRUE(IsLowVolume(config_.get(), false, 4999));
+  EXPECT_FALSE(IsLowVolume(config_.get(), false, 5000));
   T().ActionVolume.Set(0, false);
-  EXPECT_FALSE(IsLowVolume(false, 10));
+  EXPECT_FALSE(IsLowVolume(config_.get(), false, 10));
 }
 
 // The warning kinds worked out from the terms are those of the rows the confirmation makes,
@@ -245,15 +245,15 @@ TEST_F(PendingTest, ProjectedPositionWarnsOnlyWhenGrowingToTheThreshold) {
   position->shares = 900;
   T().WarnMaxPosSize.Set(1000, false);
   using namespace OrderWarnings;
-  EXPECT_FALSE(IsLargeProjectedPosition(false, position, true, 100));  // action 0 by default
+  EXPECT_FALSE(IsLargeProjectedPosition(config_.get(), false, position, true, 100));  // action 0 by default
   T().ActionMaxPosSize.Set(1, false);
   EXPECT_EQ(ProjectedPosition(position, true, 100), 1000);
-  EXPECT_TRUE(IsLargeProjectedPosition(false, position, true, 100));
-  EXPECT_FALSE(IsLargeProjectedPosition(false, position, false, 100));
-  EXPECT_FALSE(IsLargeProjectedPosition(false, position, true, 99));
+  EXPECT_TRUE(IsLargeProjectedPosition(config_.get(), false, position, true, 100));
+  EXPECT_FALSE(IsLargeProjectedPosition(config_.get(), false, position, false, 100));
+  EXPECT_FALSE(IsLargeProjectedPosition(config_.get(), false, position, true, 99));
   position->pendingSellShares = 300;
   EXPECT_EQ(ProjectedPosition(position, false, 100), 500);
-  EXPECT_TRUE(IsLargeProjectedPosition(false, nullptr, true, 1000));
+  EXPECT_TRUE(IsLargeProjectedPosition(config_.get(), false, nullptr, true, 1000));
   EXPECT_EQ(ProjectedPosition(nullptr, false, 100), -100);
 
   auto pending = MakePendingOrder(Terms(MakeQuote("IBM", 10, 10.05), &a));
@@ -551,18 +551,18 @@ TEST_F(PendingTest, VenuePriceOfReserveRoutes) {
     return std::optional<double>(entry);
   };
   auto q = MakeQuote("IBM", 10.00, 10.02);
-  EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 10.02);
-  EXPECT_EQ(VenuePrice(*q, "ISLD", 'S'), 10.02);  // looked up as "NSDQ"
-  EXPECT_EQ(VenuePrice(*q, "BATS", 'B'), 0);      // its flag is off
-  EXPECT_EQ(VenuePrice(*q, "EDGX", 'B'), 0);      // no entry
-  EXPECT_EQ(VenuePrice(*q, "", 'B'), 0);
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "ARCA", 'B'), 10.02);
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "ISLD", 'S'), 10.02);  // looked up as "NSDQ"
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "BATS", 'B'), 0);      // its flag is off
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "EDGX", 'B'), 0);      // no entry
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "", 'B'), 0);
   EXPECT_EQ(asked, (std::vector<std::string>{"ARCA ask", "ISLD bid"}));
   entry = 9999;
-  EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "ARCA", 'B'), 0);
   OrderRoadSettings::Instance().venueLevel = [](const Quote&, const std::string&, bool) {
     return std::optional<double>();
   };
-  EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);
+  EXPECT_EQ(VenuePrice(config_.get(), *q, "ARCA", 'B'), 0);
   OrderRoadSettings::Instance().Reset();
 }
 
@@ -593,7 +593,7 @@ TEST_F(PendingTest, VenuePriceFindsTheRouteUnderItsBookName) {
       {"ARCA", 'B', 10.03},  // both listed: each is its own name
       {"EDGX", 'S', 9.99},   // no alias pair
   };
-  for (const Row& row : rows) EXPECT_EQ(VenuePrice(*q, row.route, row.side), row.expected) << row.route;
+  for (const Row& row : rows) EXPECT_EQ(VenuePrice(config_.get(), *q, row.route, row.side), row.expected) << row.route;
   GlobalQuoteData::SetCurrent(nullptr);
 }
 

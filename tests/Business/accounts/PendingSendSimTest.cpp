@@ -248,7 +248,7 @@ TEST_F(PendingSendSimTest, SellAcrossALongArrivesAsTwoOrders) {
 }
 
 TEST_F(PendingSendSimTest, MarketAndForcedCloseoutsReachTheirRoutes) {
-  HandedUserConfig config;
+  HandedUserConfig config{accountServices};
   OrderConfirmer::Instance().ask = nullptr;
   config.Trading().CloseoutConfirm.Set(false, false);
   Account& a = Ready();

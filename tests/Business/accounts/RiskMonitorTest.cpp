@@ -417,7 +417,7 @@ TEST_F(RiskTest, ActionParser) {
   EXPECT_EQ(registry.size(), grown + 2);
 
   // A level that is not a number: the fail-safe 0, and one line naming the rule.
-  auto bad = RiskActionParser::Parse("TradingLevel:abc", registry, "CMP-MPNL<0:TradingLevel:abc");
+  auto bad = RiskActionParser::Parse("TradingLevel:abc", registry, "CMP-MPNL<0:TradingLevel:abc", &a);
   EXPECT_EQ(bad->GetText(), "TradingLevel:0");
   EXPECT_EQ(CountLines("\"abc\""), 1);
   EXPECT_EQ(CountLines("CMP-MPNL<0:TradingLevel:abc"), 1);

@@ -150,13 +150,14 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
       {"listed, other", "IBM", "XYZ", 10, true, "", "", 'B', false, "NYSE", "XYZ"},
       {"listed trading style 1", "IBM", "ARCA", 10, true, "", "", 'B', false, "SNET", "SDOT", 0, 'F', false, 1},
   };
+  Account& mapper = Make();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     nyseSize = row.nyseSize;
     status = row.status;
     testMode = row.testMode;
     listedStyle = row.listedStyle;
-    auto [market, contra] = Account::MapMarketAndContra(row.symbol, row.route, row.price, &quote, 9.99, 10.01,
+    auto [market, contra] = mapper.MapMarketAndContra(row.symbol, row.route, row.price, &quote, 9.99, 10.01,
                                                         row.nyse, row.exchange, row.side, row.tags, row.gtc);
     EXPECT_EQ(market, row.market);
     EXPECT_EQ(contra, row.contra);

@@ -38,7 +38,7 @@ class MonitorFixture : public AccountFixture {
   MonitorFixture() { openTradingLevels = false; }
   void SetUp() override {
     AccountFixture::SetUp();
-    user_ = std::make_unique<HandedUserConfig>();
+    user_ = std::make_unique<HandedUserConfig>(accountServices);
     savedConnected_ = nbaccounts::TradingMonitor::ConfigConnected();
     savedClock_ = nbaccounts::TradingMonitor::Clock();
     nbaccounts::TradingMonitor::ConfigConnected() = [this] { return connected; };

@@ -18,6 +18,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::Message;
 
@@ -236,7 +237,7 @@ struct OrderLines : CacheFixture {
   bool showTriggered = false;
   void SetUp() override {
     cfgtest::OnStrand(strand, [&] {
-      account = std::make_unique<Account>(1, "ACCT01", false);
+      account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "ACCT01", false);
       account->name = "Trader One";
       account->initialized = true;
     });

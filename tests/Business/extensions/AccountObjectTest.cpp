@@ -9,6 +9,8 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/PooledMessage.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
@@ -36,7 +38,7 @@ namespace {
 using namespace exttest;
 
 struct AccountObjectTest : ExtensionFixture {
-  Account account{0};
+  Account account{nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0};
   std::unique_ptr<Runner> runner;
   const SampleCounters* c = nullptr;
   ApiAccount* mirror = nullptr;

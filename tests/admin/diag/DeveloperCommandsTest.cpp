@@ -40,6 +40,7 @@
 #include "sim/ScenarioBook.h"
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -154,7 +155,7 @@ class DeveloperCommandsSim : public AppFixture {
     ASSERT_NE(port, 0);
     StartupSettings settings;
     settings.Load(*store_);
-    app_ = std::make_unique<Application>(settings, DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
     config_ = app_->CreateUserConfig("trader7");
     login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
       ended_ = true;

@@ -27,6 +27,8 @@
 #include "tests/Business/accounts/HandedUserConfig.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountFills;
@@ -188,7 +190,7 @@ class AccountRowKindsTest : public ::testing::Test {
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
   }
   void SetUp() override {
-    account = std::make_unique<Account>(1, "OWNER", false);
+    account = std::make_unique<Account>(services, nbtest::PlainAccountHost(), 1, "OWNER", false);
     impl.account = account.get();
     account->name = "ACCT1";
     account->tradingTypeName = "Margin";
@@ -221,6 +223,7 @@ class AccountRowKindsTest : public ::testing::Test {
   std::string Text(const ColumnIDPtr& id, const char* argument = nullptr) { return Shown(Row(id, argument), canvas); }
 
   FakeImpl impl;
+  nbtest::FakeAccountServices services;
   std::unique_ptr<Account> account;
   CellCanvas canvas;
 };
@@ -344,7 +347,7 @@ TEST_F(AccountRowKindsTest, BuyingPowerRowsSubtractTheBaseBuyingPower) {
   EXPECT_EQ(Text(ROW_BPAVAIL, "E"), "  " + accountcells::Money(20000 - baseBP));
 
   // "Account Number" is the configured number, not the account's name.
-  accttest::HandedUserConfig config;
+  accttest::HandedUserConfig config{services};
   config.Trading().AccountNumber.Set("7781-2204", false);
   EXPECT_EQ(Text(ROW_ACCOUNT_NUMBER), "  7781-2204");
 }
@@ -382,7 +385,7 @@ TEST_F(AccountRowKindsTest, NightRowsShowTheNightMaintenanceInUse) {
   account->overnightLeverage = 4;
   account->leverage = 2;
   account->overnightLossSum = -50;
-  accttest::HandedUserConfig config;
+  accttest::HandedUserConfig config{services};
   config.Trading().OvernightBP.Set(50000, false);
 
   EXPECT_EQ(Text(ROW_NIGHT_MAINTENANCE), "  1,250.00");
@@ -484,7 +487,7 @@ class AccountApplicationRowsTest : public apptest::AppFixture {
 }  // namespace
 
 TEST_F(AccountApplicationRowsTest, TradeDateAndSessionAreTheApplications) {
-  app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   // 2026-03-05 00:00 in the market zone, as the executor reports the trading day.
   app->tradingDayTime = ConvertTime(DateTimeParts(2026, 3, 5, 0, 0, 0, 0).DayNumber() * kTicksPerDay,
                                     MarketTimeZone(), UtcTimeZone());
@@ -524,7 +527,7 @@ TEST_F(AccountRowKindsTest, TestSymbolsStayOutOfThePositionSumsUntilCounted) {
 TEST(AccountNetDollarValueTest, TheGetterCases) {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  Account account(1, "OWNER", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
   auto hold = [&](const std::string& symbol, int32_t shares, std::array<double, 4> dollars) {
     auto data = std::make_shared<SymData>();
     data->symbol = symbol;

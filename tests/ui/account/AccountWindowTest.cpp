@@ -34,6 +34,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -119,7 +121,7 @@ struct AccountWindowTest : testing::Test {
     QVConfig::current = nullptr;
   }
   static std::unique_ptr<Account> MakeAccount(const std::string& name, double equity) {
-    auto a = std::make_unique<Account>(1, name, false);
+    auto a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, name, false);
     a->name = name;
     a->bpFigures[0].c = {equity, 0, equity, 0};
     return a;

@@ -30,6 +30,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -65,7 +67,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 struct ReportFixture : testing::Test {
-  std::unique_ptr<Account> account = std::make_unique<Account>(1, "TRADER1", false);
+  std::unique_ptr<Account> account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
   std::vector<std::string> notices;
   fs::path folder = fs::temp_directory_path() / ("nb_exec_report_" + std::to_string(::getpid()));
   Environment saved = Environment::Instance();
@@ -121,7 +123,7 @@ struct ReportFixture : testing::Test {
 class ExecutionsOfTheApplication : public apptest::AppFixture {};
 
 TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigure) {
-  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
+  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   Account& account = app->DefaultAccount();
   account.name = "TRADER9";
   account.initialized = true;

@@ -45,6 +45,8 @@
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -144,7 +146,7 @@ struct ExecutionsWindowTest : testing::Test {
     plat::SetUtcClock(&clock);
     sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    account = std::make_unique<Account>(1, "TRADER1", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
     account->name = "TRADER1";
     auto& env = ExecutionsWndEnvironment::Instance();
     env.checkPermission = [](const std::string& s, const auto& answer) { (*answer)(s, s != "REFUSED"); };

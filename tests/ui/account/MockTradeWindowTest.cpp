@@ -34,6 +34,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbui::frame::QVScreen;
 
@@ -157,7 +159,7 @@ struct MockTradeWindowTest : testing::Test {
     QVConfig::current = nullptr;
   }
   Account* Add(int32_t kind, const std::string& id, const std::string& caption) {
-    accounts.push_back(std::make_unique<Account>(kind, id, false));
+    accounts.push_back(std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), kind, id, false));
     accounts.back()->name = id;
     accounts.back()->secondaryName = caption;
     return accounts.back().get();

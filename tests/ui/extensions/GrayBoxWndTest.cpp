@@ -59,6 +59,8 @@
 #include "ui/draw/DEText.h"
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbui::frame::CreateLayoutForType;
 
@@ -109,7 +111,7 @@ struct GrayBoxWindow : testing::Test {
     return made;
   }();
   plat::RegistryStore store{folder / "registry"};
-  Account account{0};
+  Account account{nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0};
   CWnd host;
   nbtest::ParentWindowHost::Parent parent;
   std::set<std::string> awaitedRefusals_;

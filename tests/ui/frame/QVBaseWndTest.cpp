@@ -30,6 +30,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbrt::Message;
 
@@ -769,7 +771,7 @@ TEST_F(BaseWndTest, SelectedAccountNoticesChangeTheWindowsAccount) {
   fake.Pump();  // the creation step takes the current account (none without an application)
   using Change = std::pair<Account*, Account*>;
   EXPECT_EQ(w.accountChanges, (std::vector<Change>{{nullptr, nullptr}}));
-  Account a(2), b(2);
+  Account a(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2), b(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2);
   struct Case {
     Account* selected;
     std::vector<Change> expected;  // the changes this notice adds

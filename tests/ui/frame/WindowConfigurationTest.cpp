@@ -16,6 +16,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;
@@ -84,7 +85,7 @@ TEST_F(WindowConfigurationTest, AWindowOutlivingTheLoginLetsGoOfItsConfiguration
   EXPECT_EQ(window->Config(), nullptr);
 
   // The next login's configuration is the one it reads.
-  app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   config = app->CreateUserConfig("trader");
   account = app->Accounts().begin()->second;
   EXPECT_EQ(window->Config(), config.get());

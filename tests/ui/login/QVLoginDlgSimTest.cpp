@@ -34,6 +34,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbui::frame::QVScreen;
 
@@ -88,7 +89,7 @@ class QVLoginDlgSimTest : public AppFixture {
                    bool secure = false) {
     dlg_.reset();
     app_.reset();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     if (beforeDialog_) beforeDialog_();
     dlg_ = std::make_unique<QVLoginDlg>(*app_, res_,
                                         std::vector<QVLoginDlg::Connection>{{"127.0.0.1", port, secure}});
@@ -352,7 +353,7 @@ TEST_F(QVLoginDlgSimTest, PasswordDialogLabelsEndTenPointsLeftOfTheEditsInShared
   }
   auto layout = MakePasswordDialogLayout({});
   // The labels' rectangles against the edits' (placed by the dialog).
-  app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   AccountRequests requests(*app_);
   PasswordDialog dlg(requests, nullptr, layout);
   dlg.Impl().PlaceControls();
@@ -374,7 +375,7 @@ TEST_F(QVLoginDlgSimTest, PasswordDialogLabelsEndTenPointsLeftOfTheEditsInShared
 
 // Placing the buttons again gives each the hover state of the dialog's last mouse position.
 TEST_F(QVLoginDlgSimTest, PasswordDialogPlacesItsButtonsWithTheLastMousePosition) {
-  app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   AccountRequests requests(*app_);
   PasswordDialog dlg(requests);
   ASSERT_TRUE(dlg.Create(PasswordDialog::kTemplate));

@@ -25,6 +25,8 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -151,7 +153,7 @@ TEST_F(MessagesWindow, KeepsTheNewestOfEachKindAndFollowsItsCounts) {
 // by the filter, and taken out again when the filter tightens.
 TEST_F(MessagesWindow, TicksOfHeldPositionsPassTheFilterAndLeaveWhenItTightens) {
   config.Settings().PM_OtherStocksLevel.Set(2, true);  // "Price+Joins", linked into "TFP"
-  Account acct(1, "ACCT01", false);
+  Account acct(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "ACCT01", false);
   auto data = std::make_shared<SymData>();
   data->symbol = "ABCD";
   auto held = std::make_shared<Position>(data, &acct);
@@ -322,7 +324,7 @@ TEST(MessagesTextRow, TheMessageSpansTheColumnsTextLinesLeaveEmpty) {
 // A tick row's Position, Price and Last Price cells order by their numbers (9 before 10),
 // and show what the row's texts show.
 TEST(MessagesTickRowCells, PositionsAndPricesOrderByTheirNumbers) {
-  Account acct(1, "ACCT01", false);
+  Account acct(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "ACCT01", false);
   auto data = std::make_shared<SymData>();
   data->symbol = "ABCD";
   auto gridRow = [&](int32_t phantoms, double last) {

@@ -50,6 +50,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbui::frame::QVWnd;
 
@@ -155,7 +157,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
     t.market = markets[i % 4];
     q->AddPrint(t);
   }
-  Account account(1, "A1", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A1", false);
   account.ordersByKey[1] = OwnOrder(info->symbol, 'B', 1.27);
   account.GetOrCreatePosition(data)->shares = 4;
   host.ShowWindow(SW_SHOW);

@@ -56,6 +56,8 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -1238,7 +1240,7 @@ TEST_F(OptionsQuoteWndTest, RecentOptionEntriesNameTheRootAsTheRootListDoes) {
 TEST_F(OptionsQuoteWndTest, SwitchingTheAccountTwiceLeavesTheWindowSubscribedToTheLastOnly) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
-  Account first(1, "A1", false), second(1, "A2", false);
+  Account first(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A1", false), second(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A2", false);
   const size_t base1 = first.Set()->SlotCount(), base2 = second.Set()->SlotCount();
   Account* before = w->account;
   w->OnAccountChanged(&first, before);
@@ -1492,7 +1494,7 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsT
     EXPECT_EQ(optionsquote::OwnOrderAtPrice({order}, l.price, l.bidSide, 100), l.own) << l.price << " " << l.bidSide;
 
   // The position cell: the size without its sign, only with the setting on.
-  Account account(1, "A1", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A1", false);
   w->account = &account;
   account.GetOrCreatePosition(option)->shares = -3;
   w->positionCellRect = RECT{0, 60, 100, 70};

@@ -15,6 +15,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::ObserverSet;
 
@@ -62,7 +63,7 @@ class ConfirmAccounts : public apptest::AppFixture {
 };
 
 TEST_F(ConfirmAccounts, AccountLineWithTwoAccountsAndTheClosingRefusalOnTheDefaultAccount) {
-  Application app(StartupSettings(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app.SetUser("trader7", "secret");
   app.SetUpAccounts();
   Account& first = app.DefaultAccount();

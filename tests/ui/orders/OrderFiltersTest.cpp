@@ -13,6 +13,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/orders/OrderFilters.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbaccounts::Account;
 using nborders::OptionInfo;
@@ -53,8 +55,8 @@ struct FilterFixture {
     OrderSettings::Instance().testMode = [] { return false; };
     OrderSettings::Instance().smartMarketTranslation = [] { return std::map<std::string, std::string>{}; };
     ordertext::InvalidateRouteTranslation();
-    a = std::make_unique<Account>(2, "A", false);
-    b = std::make_unique<Account>(2, "B", false);
+    a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "A", false);
+    b = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "B", false);
     a->name = "A";
     b->name = "B";
   }

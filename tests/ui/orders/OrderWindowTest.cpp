@@ -36,6 +36,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/NullButton.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -106,7 +107,7 @@ class OrderWindowTest : public apptest::AppFixture {
     AppFixture::SetUp();
     plat::SetUtcClock(&clock);
     sched.Install();
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second.get();
     account->name = "trader";

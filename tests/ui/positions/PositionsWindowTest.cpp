@@ -45,6 +45,7 @@
 #include "ui/positions/QVPositionsWnd2.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -162,7 +163,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     plat::SetUtcClock(&clock);
     PositionCache::TimedFlush() = false;
     sched.Install();
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
     account->name = "trader";

@@ -52,6 +52,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbrt::Message;
 
@@ -740,7 +742,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
 
   // Active, with an open order: the active frame and the open-order picture.
   QVQuoteWnd::SetActiveQuoteWindow(w);
-  Account account(0);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   account.orderCounters[0].equity = account.orderCounters[3].equity = 1;
   account.activeOrders[1] = PendingBuy(25.05);
   Account* const previous = w->GetAccount();
@@ -1127,7 +1129,7 @@ TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  Account account(0);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   Account* const previous = w->GetAccount();
   w->SetAccount(&account);
   w->SendMessage(WM_COMMAND, 30277, 0);  // Hide/UnhidePosition
@@ -1286,7 +1288,7 @@ TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
-  Account mine(0), other(0), none(0);
+  Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   std::set<std::shared_ptr<OrderSupervisor>> working{
       std::make_shared<PendingSupervisorProbe>("MSFT", 50, &mine), std::make_shared<PendingSupervisorProbe>("MSFT", 0, &mine),
       std::make_shared<PendingSupervisorProbe>("IBM", 100, &mine), std::make_shared<PendingSupervisorProbe>("MSFT", 20, &other),

@@ -16,6 +16,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbaccounts::Account;
 
@@ -28,7 +29,7 @@ class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {
  protected:
   // The next login, as the fixture's first.
   void LogInAgain() {
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
     MakeFrame();

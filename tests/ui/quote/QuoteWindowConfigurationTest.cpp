@@ -18,6 +18,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbconfig::QVConfig;
 
@@ -64,7 +65,7 @@ TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigu
   EXPECT_FALSE(montage->ApplyTierPreset(3));
 
   // The next login's configuration is the one it reads.
-  app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   config = app->CreateUserConfig("trader");
   account = app->Accounts().begin()->second;
   UsePresetThree(*config);

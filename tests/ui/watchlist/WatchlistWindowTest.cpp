@@ -74,6 +74,8 @@
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -1013,7 +1015,7 @@ TEST_F(WatchlistWindowTest, RateChangesRefreshOnlyWindowsWithNetProfitColumnsAnd
 
   // Another account: the window observes it, every line is refreshed and the settings
   // applied; the account's history reaching the window applies them again.
-  Account account(1, "TRADER1", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
   const int64_t before = plain.impl->updates;
   plain.OnAccountChanged(&account, nullptr);
   EXPECT_TRUE(plain.impl->attachedToAccount);
@@ -1387,7 +1389,7 @@ TEST_F(WatchlistWindowTest, ThePanelsSpinsStepByTheHandedConfiguration) {
 // or without one; supervised orders of other symbols stay.
 TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {
   Store({List("C", {"IBM", "MSFT"})});
-  Account trader(1, "TRADER1", false);
+  Account trader(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
   for (Account* account : {static_cast<Account*>(nullptr), &trader}) {
     SCOPED_TRACE(account ? "with the window's account" : "without an account");
     NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:C");

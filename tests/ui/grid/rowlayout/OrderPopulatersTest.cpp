@@ -10,6 +10,7 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbui::grid::COL_ORDER_BP_UPDATING;
 using nbui::grid::COL_ORDER_COST_UPDATING;
@@ -84,7 +85,7 @@ class OrderAccountOfTheApplication : public apptest::AppFixture {};
 
 TEST_F(OrderAccountOfTheApplication, TheAccountsRequirementFactorReachesTheBuyingPowerFigure) {
   Init();
-  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), DataFolder());
+  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   nbaccounts::Account& account = app->DefaultAccount();
   const WatchlistItem buy = Item(100, 0, 10.0);
   Quote option("!IBM C150"), stock("IBM");

@@ -7,6 +7,8 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 
 using nbaccounts::Account;
 using nbaccounts::Position;
@@ -155,7 +157,7 @@ namespace {
 using namespace SymbolRowLayoutDetails;
 
 TEST_F(PositionPopulatersTest, AccountTextsAndDollarAndTimeWeightedGreeks) {
-  Account account(0, "", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0, "", false);
   account.name = "TRADER1";
   account.secondaryName = "Main book";
   auto option = std::make_shared<Position>(nullptr, &account);

@@ -22,6 +22,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nbaccounts::Position;
@@ -78,7 +79,7 @@ struct Scene {
     kind->windowTypeName = "Account";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 400, 1300};
-    wnd = std::make_unique<QVAccountWnd2>();
+    wnd = std::make_unique<QVAccountWnd2>(nbtest::TestContext());
     wnd->impl->rows.SetText(accountrows::WriteSpecs(all));
     wnd->Create(kind);
     Pump();

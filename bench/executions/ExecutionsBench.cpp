@@ -28,6 +28,7 @@
 #include "tests/ui/account/ExecutionSymbols.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -98,7 +99,7 @@ struct Scene {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 1200, 900};
-    wnd = std::make_unique<NBExecutionsWnd>();
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
     wnd->Create(kind);
     Pump();
     Account* old = std::exchange(wnd->account, account.get());

@@ -26,6 +26,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -89,7 +90,7 @@ struct Scene {
       kind->windowTypeName = "Orders2";
       kind->parentWindow = &host;
       kind->rect = RECT{w * 1300, 0, w * 1300 + 1280, 800};
-      windows.push_back(std::make_unique<QVOrderWnd>());
+      windows.push_back(std::make_unique<QVOrderWnd>(nbtest::TestContext()));
       windows.back()->Create(kind);
     }
     Settle();

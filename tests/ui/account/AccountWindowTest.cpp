@@ -34,6 +34,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -137,7 +138,7 @@ struct AccountWindowTest : testing::Test {
     kind->windowTypeName = "Account";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 320, 240};
-    wnd = std::make_unique<QVAccountWnd2>();
+    wnd = std::make_unique<QVAccountWnd2>(nbtest::TestContext());
     wnd->impl->rows.SetText(rows);
     EXPECT_TRUE(wnd->Create(kind));
     Pump();

@@ -45,6 +45,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -196,7 +197,7 @@ struct ExecutionsWindowTest : testing::Test {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 300};
-    wnd = std::make_unique<NBExecutionsWnd>();
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(kind));
     if (!settings.empty()) wnd->SetEmbedString(20, settings);
     Settle();
@@ -344,7 +345,7 @@ TEST_F(ExecutionsWindowTest, TheCaptionFollowsTheView) {
   kind->nameStem = "Requirements";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 800, 300};
-  wnd = std::make_unique<NBExecutionsWnd>();
+  wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
   ASSERT_TRUE(wnd->Create(kind));
   Settle();
   Advance();

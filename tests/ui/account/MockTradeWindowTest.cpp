@@ -34,6 +34,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::QVScreen;
 
@@ -173,7 +174,7 @@ struct MockTradeWindowTest : testing::Test {
     auto kind = std::make_shared<LayoutMockTrade>();
     kind->windowTypeName = "Mock Trade";
     kind->parentWindow = &host;
-    wnd = std::make_unique<NBMockTradeWnd>();
+    wnd = std::make_unique<NBMockTradeWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(kind));
     Pump();
     return *wnd;

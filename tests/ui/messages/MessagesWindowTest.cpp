@@ -25,6 +25,7 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -108,7 +109,7 @@ struct MessagesWindow : testing::Test {
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};
-    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator());
+    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator(nbtest::TestContext()));
     EXPECT_NE(wnd, nullptr);
     EXPECT_TRUE(wnd->Create(layout));
     Settle();

@@ -1766,7 +1766,6 @@ TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
       config.Rights().MarketPerm.value.erase("GREEKS");
     // Handed, the window alone knows the configuration: a read of the global sees none and
     // offers the greeks unchecked.
-    w->SetConfig(c.handed ? &config : nullptr);
     std::optional<nbtest::NoCurrentConfig> none;
     if (c.handed) none.emplace();
     EXPECT_EQ(w->Config(), &config);
@@ -1774,5 +1773,4 @@ TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
     w->ApplyViewSettings();
     EXPECT_EQ(w->impl->greeksVisible, c.entitled) << c.handed << c.entitled;
   }
-  w->SetConfig(nullptr);
 }

@@ -32,6 +32,7 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -126,7 +127,7 @@ class OrderWindowTest : public apptest::AppFixture {
     kind->windowTypeName = "Orders2";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 232};
-    windows.push_back(std::make_unique<QVOrderWnd>());
+    windows.push_back(std::make_unique<QVOrderWnd>(nbtest::TestContext()));
     QVOrderWnd& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     Settle();

@@ -287,6 +287,7 @@ struct FrameTest : testing::Test {
     HostedWnd::nextMaxSize = SIZE{0x7FFF, 0x7FFF};
     UseOneFullHdMonitor(fake);
     IWindowManager::Install(&manager);
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
     QVConfig::current = &config;
   }
   ~FrameTest() override {

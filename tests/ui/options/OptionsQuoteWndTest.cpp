@@ -232,6 +232,7 @@ struct OptionsQuoteWndTest : testing::Test {
       return std::make_unique<RecordingLauncher>(sent);
     };
     IWindowManager::Install(&manager);
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionsQuoteWndTest() override {
     manager.CloseAll();

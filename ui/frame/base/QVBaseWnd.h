@@ -147,8 +147,8 @@ class QVBaseWnd : public plat::CWnd,
   static QVBaseWnd* FromDragId(uint64_t id);
   uint64_t DragId() const { return dragId_; }
 
-  // The configuration the window reads: its context's (null when the context holds none or
-  // the trader's has gone).
+  // The configuration the window reads: its context's while it holds one, else the
+  // logged-in trader's.
   nbconfig::QVConfig* Config() const;
   // What the window was handed, for what it opens.
   const nbconfig::ConfigHandle& HandedConfig() const { return context_.Config(); }

@@ -1,8 +1,8 @@
 #pragma once
 // WindowContext: what a tool window is handed by its maker from the session it opens in. The
-// session builds one (app/) and the window manager hands each window the session's context
-// with the configuration of the trader it opens for; a window keeps a copy and hands it on to
-// the windows it makes. User-interface thread only.
+// main frame keeps the session's (QVFrameWnd::Environment::windows) and hands each window it
+// makes that context with the configuration of the trader it opens for; a window keeps a copy
+// and hands it on to the windows it makes. User-interface thread only.
 #include <utility>
 
 #include "config/ConfigHandle.h"

@@ -24,6 +24,7 @@
 #include "ui/account/QVAccountWnd2.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nbaccounts::Position;
@@ -80,7 +81,7 @@ struct Scene {
     kind->windowTypeName = "Account";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 400, 1300};
-    wnd = std::make_unique<QVAccountWnd2>();
+    wnd = std::make_unique<QVAccountWnd2>(nbtest::TestContext());
     wnd->impl->rows.SetText(accountrows::WriteSpecs(all));
     wnd->Create(kind);
     Pump();

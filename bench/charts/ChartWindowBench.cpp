@@ -20,6 +20,7 @@
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutAChart;
 
@@ -102,7 +103,7 @@ struct Scene : benchwnd::Stage {
     layout->windowTypeName = "NB Chart";
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 1920, 1080};
-    wnd = std::make_unique<NBAChartWnd>();
+    wnd = std::make_unique<NBAChartWnd>(nbtest::TestContext());
     wnd->Create(layout);
     Settle();
     NBAChartWndImpl& m = wnd->Impl();

@@ -47,6 +47,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
@@ -329,7 +330,7 @@ void BM_HotButtonToWire(benchmark::State& state) {
   WireDesk w(static_cast<int>(state.range(0)));
   state.counters["positions"] = static_cast<double>(w.a.positions.size());
   w.desk->groups.memberGroup = [&w](GroupMember*) { return w.desk->group; };
-  QVHotButtonsWnd bar;
+  QVHotButtonsWnd bar{nbtest::TestContext()};
   bar.CN.Set({"BuyIBM"});
   bar.DN.Set({"Buy IBM"});
   Percentiles wire, ready;

@@ -18,6 +18,7 @@
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -59,7 +60,7 @@ struct TraceScene : benchwnd::Stage {
     auto layout = CreateLayoutForType("Trace");
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 780, 560};
-    wnd = dynamic_cast<QVTraceWnd*>(layout->creator());
+    wnd = dynamic_cast<QVTraceWnd*>(layout->creator(nbtest::TestContext()));
     wnd->Create(layout);
     Settle();
   }

@@ -30,6 +30,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -100,7 +101,7 @@ struct Scene {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 1200, 900};
-    wnd = std::make_unique<NBExecutionsWnd>();
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
     wnd->Create(kind);
     Pump();
     Account* old = std::exchange(wnd->account, account.get());

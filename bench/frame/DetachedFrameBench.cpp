@@ -27,7 +27,7 @@ namespace {
 
 COLORREF ReloadTheme(COLORREF id) { return ((id & 0xFF) * 0x2545F491u >> 8) & 0xFFFFFF; }
 
-QVWnd* NewBenchHosted() { return new PlaceholderWnd; }
+QVWnd* NewBenchHosted(nbui::frame::WindowContext& context) { return new PlaceholderWnd(context); }
 
 struct HundredFrames {
   plat::WindowLayerFakeBackend fake;

@@ -27,7 +27,7 @@ using plat::CRect;
 using plat::RECT;
 namespace {
 
-QVWnd* NewPageBenchHosted() { return new PlaceholderWnd; }
+QVWnd* NewPageBenchHosted(nbui::frame::WindowContext& context) { return new PlaceholderWnd(context); }
 
 struct FramesOnPages {
   plat::WindowLayerFakeBackend fake;

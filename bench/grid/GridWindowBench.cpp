@@ -22,6 +22,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::grid::CellPtr;
 using nbui::grid::ColumnID;
@@ -65,7 +66,7 @@ struct GridScene {
       columns.emplace_back(ids.back(), "Column " + std::to_string(c), 60.0, c == 0 ? 0 : 1);
     }
     kind->columnSets["Default"] = columns;
-    wnd = std::make_unique<QVColumnedWnd2>();
+    wnd = std::make_unique<QVColumnedWnd2>(nbtest::TestContext());
     wnd->Create(kind);
     fake.Pump();  // creation step: settings active, first apply
     for (int r = 0; r < 200; ++r) {

@@ -15,6 +15,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/messages/QVMessagesWnd2.h"
+#include "tests/support/TestWindowContext.h"
 
 using plat::RECT;
 
@@ -46,7 +47,7 @@ struct Scene : benchwnd::Stage {
     kind->initialCounts[3] = 0;
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};
-    window = std::make_unique<QVMessagesWnd2>();
+    window = std::make_unique<QVMessagesWnd2>(nbtest::TestContext());
     window->Create(kind);
     Settle();
   }

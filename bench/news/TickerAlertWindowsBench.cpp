@@ -19,6 +19,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -60,7 +61,7 @@ struct Scene : benchwnd::Stage {
       kind->windowTypeName = "Ticker Alert";
       kind->parentWindow = &host;
       kind->rect = RECT{0, 0, 320, 232};
-      auto w = std::make_unique<QVTickerAlertWnd2>();
+      auto w = std::make_unique<QVTickerAlertWnd2>(nbtest::TestContext());
       TAFilter f;
       if (i == 1) f.markets = {"N", "Q"}, f.highs.highPrice = 50, f.lows.highPrice = 50;
       if (i == 2) f.restrictToList = true, f.includedSymbols = {"AAPL", "MSFT", "IBM"};

@@ -18,6 +18,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
@@ -165,7 +166,7 @@ void BM_PaintFourLegsAndEquity(benchmark::State& state) {
   BenchFrame host;
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 500}, nullptr, 0);
   {
-    NBComplexOptionOrderEntryWnd window;
+    NBComplexOptionOrderEntryWnd window{nbtest::TestContext()};
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 500};

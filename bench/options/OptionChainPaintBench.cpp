@@ -21,6 +21,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 
@@ -74,7 +75,7 @@ struct Scene : benchwnd::Stage {
     auto kind = std::make_shared<LayoutOptionChain>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 1100, 900};
-    window = new NBOptionChainWnd;
+    window = new NBOptionChainWnd(nbtest::TestContext());
     window->STR.Set("All Prices", true);
     window->Create(kind);
     window->impl->SetSymbol("XYZ", true);

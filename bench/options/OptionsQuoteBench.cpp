@@ -13,6 +13,7 @@
 #include "Business/marketdata/Quote.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutOptionsQuote;
 
@@ -29,6 +30,7 @@ using benchfig::Percentile;
 // The window with its paints counted and timed.
 class TimedWindow : public QVOptionsQuote {
  public:
+  using QVOptionsQuote::QVOptionsQuote;
   void PaintContent(nbui::draw::Canvas& canvas) override {
     const int64_t start = CpuNs();
     QVOptionsQuote::PaintContent(canvas);
@@ -51,7 +53,7 @@ struct Scene : benchwnd::Stage {
     auto kind = std::make_shared<LayoutOptionsQuote>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 560, 620};
-    window = new TimedWindow;
+    window = new TimedWindow(nbtest::TestContext());
     window->Create(kind);
     quote = Quote::Get("!XYZ/261218C50", true);
     quote->l1Valid = true;

@@ -15,6 +15,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 
@@ -43,7 +44,7 @@ struct TicketScene {
     auto l = CreateLayoutForType("Order Entry 4");
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 417, 150};
-    wnd.reset(AsOrderEntryWnd(l->creator()));
+    wnd.reset(AsOrderEntryWnd(l->creator(nbtest::TestContext())));
     wnd->Create(l);
     fake.Pump();
     wnd->Ticket().symbol = "MSFT";

@@ -32,6 +32,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
@@ -76,7 +77,7 @@ struct TicketDesk {
     HookCommandsTo(groups, group, quote, trace);
 
     group->SetSymbol("IBM", 0, "", nullptr);
-    ticket = std::make_unique<QVOrderEntryWnd2>();
+    ticket = std::make_unique<QVOrderEntryWnd2>(nbtest::TestContext());
     QVOrderEntryWnd2& w = *ticket;
     auto layout = std::make_shared<LayoutOrderEntry2>();
     layout->groupNumber = 4;

@@ -27,6 +27,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -90,7 +91,7 @@ struct Scene {
       kind->windowTypeName = "Orders2";
       kind->parentWindow = &host;
       kind->rect = RECT{w * 1300, 0, w * 1300 + 1280, 800};
-      windows.push_back(std::make_unique<QVOrderWnd>());
+      windows.push_back(std::make_unique<QVOrderWnd>(nbtest::TestContext()));
       windows.back()->Create(kind);
     }
     Settle();

@@ -33,6 +33,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Position;
 using nborders::OptionInfo;
@@ -111,7 +112,7 @@ struct Scene {
       ColumnSpecList columns = kind->columnSets.at("Old Style");
       columns.emplace_back(COL_UNDERLYING, "Underlying", 75, 1);
       kind->columnSets["Default"] = columns;
-      windows.push_back(std::make_unique<QVPositionsWnd2>());
+      windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext()));
       QVPositionsWnd2& wnd = *windows.back();
       wnd.Create(kind);
       for (ValueBool* v : {&wnd.impl->GBU, &wnd.impl->SUMF, &wnd.impl->SUML, &wnd.impl->SUMS}) v->Set(true, false);

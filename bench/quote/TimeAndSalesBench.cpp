@@ -22,6 +22,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/TimeAndSalesWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using plat::CRect;
 using plat::RECT;
@@ -58,7 +59,7 @@ struct StormScene {
       layout = std::make_shared<LayoutTimeAndSalesNormal>();
     layout->parentWindow = &host;
     layout->rect = embedded ? RECT{0, 0, 85, 400} : RECT{0, 0, 1000, 600};
-    wnd = std::make_unique<QVTimeAndSalesWnd>();
+    wnd = std::make_unique<QVTimeAndSalesWnd>(nbtest::TestContext());
     wnd->Create(layout);
     fake.Pump();  // creation step: settings active, first apply
     wnd->ApplySymbol("STORM", true);

@@ -19,6 +19,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -70,7 +71,7 @@ struct BookBench {
     if (!layout) return;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};
-    made.reset(CreateWindowTree(layout));
+    made.reset(CreateWindowTree(layout, nbtest::TestContext()));
     w = dynamic_cast<QVEcpBookWnd*>(made.get());
     if (!w) return;
     fake.Pump();

@@ -16,6 +16,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
@@ -59,7 +60,7 @@ struct Montage {
     auto layout = CreateQuoteLayout(true);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};
-    made.reset(CreateWindowTree(layout));
+    made.reset(CreateWindowTree(layout, nbtest::TestContext()));
     w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (!w) return;
     auto sym = std::make_shared<SymData>();

@@ -25,6 +25,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::grid::COL_ASK_L1;
 using nbui::grid::COL_BID_L1;
@@ -92,7 +93,7 @@ struct SymbolGridScene {
       columns.insert(ids[c]);
     }
     kind->columnSets["Default"] = specs;
-    wnd = std::make_unique<QVColumnedWnd2>();
+    wnd = std::make_unique<QVColumnedWnd2>(nbtest::TestContext());
     wnd->Create(kind);
     fake.Pump();
     for (int r = 0; r < 200; ++r) {

@@ -18,6 +18,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using plat::CRect;
 using plat::RECT;
@@ -53,7 +54,7 @@ struct Scene : benchwnd::Stage {
     layout->windowTypeName = "Order Imbalances";
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 730, 360};
-    window = std::make_unique<QVImbalanceWnd>();
+    window = std::make_unique<QVImbalanceWnd>(nbtest::TestContext());
     window->Create(layout);
     for (int i = 0; i < kSymbols; ++i) symbols.push_back("S" + std::to_string(10000 + i));
     for (int i = 0; i < kSymbols; ++i) Report(i);

@@ -45,6 +45,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -123,7 +124,7 @@ struct Scene : benchwnd::Stage {
     auto layout = std::make_shared<LayoutVexscan>();
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 786, 40};
-    window = static_cast<NBVexscanWnd*>(layout->creator());
+    window = static_cast<NBVexscanWnd*>(layout->creator(nbtest::TestContext()));
     window->Create(layout);
     // Grow the window until its list shows 50 lines.
     for (int height = 400; height < 2000 && window->LinesThatFit() < 50; height += 4) {

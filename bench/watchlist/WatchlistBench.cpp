@@ -44,6 +44,7 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -176,7 +177,7 @@ struct Scene {
     kind->windowTypeName = "Watchlist";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 1280, 800};
-    wnd = std::make_unique<QVWatchlistWnd>();
+    wnd = std::make_unique<QVWatchlistWnd>(nbtest::TestContext());
     wnd->Create(kind);
     wnd->SetEmbedString(20, std::getenv("NB_BENCH_NO_HLT") ? "V1:WL:Bench" : "V1:WL:Bench,HLT:1,HLTDUR:1");
     Pump();

@@ -19,6 +19,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
@@ -111,7 +112,7 @@ TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccoun
   nbtest::HostFrameWnd host;
   host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
   ASSERT_EQ(Application::Get(), nullptr);
-  auto window = std::make_unique<nbui::frame::PlaceholderWnd>();
+  auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext());
   {
     StartupSettings settings;
     Application app(settings, nbtest::PlainAccountHost(), DataFolder());

@@ -48,6 +48,7 @@
 #include "ui/draw/UIStyle.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/RawCrashReport.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
@@ -388,7 +389,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       QVFrameWnd* frame = QVFrameWnd::Get();
       std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
       for (int number : {30, 10}) {
-        auto w = std::make_unique<QVQuoteWnd>();
+        auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
         if (!w->Create(CreateQuoteLayout(false))) break;
         w->SetGroup(GroupManager::Instance().GetGroup(number));
         (number == 30 ? inGroup30 : inGroup10) = w.get();
@@ -492,7 +493,7 @@ TEST_F(CQuivaraAppTest, SupervisorChangesMakeTheQuoteWindowsRecountTheirOrders) 
   int before = -1, started = -1, ended = -1, expected = -1;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     Account& account = app.GetApplication()->DefaultAccount();
-    auto w = std::make_unique<QVQuoteWnd>();
+    auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
     if (w->Create(CreateQuoteLayout(false))) {
       auto sym = std::make_shared<SymData>();
       sym->symbol = "MSFT";

@@ -47,6 +47,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateQuoteLayout;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -178,7 +179,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
     std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
     const char* symbols[] = {"IBM", "MSFT"};
     for (int i = 0; i < 2; ++i) {
-      auto w = std::make_unique<QVQuoteWnd>();
+      auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
       if (!w->Create(CreateQuoteLayout(false))) return;
       std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(31 + i);
       w->SetGroup(group);

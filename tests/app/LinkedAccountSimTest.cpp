@@ -52,6 +52,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateQuoteLayout;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -308,7 +309,7 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
                           bool) { runs.push_back(c); };
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
   group->SetSymbol("LNK", 0, "", nullptr);
-  QVOrderEntryWnd2 ticket;
+  QVOrderEntryWnd2 ticket{nbtest::TestContext()};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.GroupMember::SetGroup(group);
   ticket.impl->currentSymbol = "LNK";
@@ -345,7 +346,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   QVFrameWnd& frame = MakeFrame();
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
   group->SetSymbol("BIG", 0, "", nullptr);
-  QVOrderEntryWnd2 ticket;
+  QVOrderEntryWnd2 ticket{nbtest::TestContext()};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.layout->groupNumber = 7;
   ticket.GroupMember::SetGroup(group);
@@ -395,7 +396,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   auto history = [&] { return ::testing::PrintToString(frame.MessageHistoryItems()); };
 
   // The group's montage shows the position of the account chosen.
-  QVQuoteWnd montage;
+  QVQuoteWnd montage{nbtest::TestContext()};
   ASSERT_TRUE(montage.Create(CreateQuoteLayout(true)));
   montage.GroupMember::SetGroup(group);
   montage.Impl().SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted

@@ -49,6 +49,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -551,7 +552,7 @@ class SeededLayoutTest : public MainFrameShutdownTest {
   static std::shared_ptr<Layout> PlaceholderLayout(const std::string& type) {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     return l;
   }

@@ -55,6 +55,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -351,7 +352,7 @@ TEST_F(WindowHooksTest, FormsTakeTheCurrentWindowStyle) {
 TEST_F(WindowHooksTest, SymbolBoxesReadTheQuoteWindowsKind) {
   const auto& mode = StockInputEnvironment::Instance().quoteWindowMode;
   ASSERT_TRUE(mode);
-  QVQuoteWnd quote;
+  QVQuoteWnd quote{nbtest::TestContext()};
   quote.SetWindowKind(2);
   EXPECT_EQ(mode(&quote), 2);
   CWnd other;
@@ -364,8 +365,7 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
   apptest::AttachMain();  // the Messages window's cache runs on the main thread
   std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
   ASSERT_NE(cache, nullptr);
-  QVQuoteWnd quote;
-  quote.SetConfig(config.get());
+  QVQuoteWnd quote{nbtest::TestWindowContext(config.get())};
   config->Rights().UserRightsEquityCommands.Set(false, false);
   quote.OnSymbolPermission("IBM", true);  // no right to equities: said in category 1
   nbtest::PumpPending();
@@ -417,7 +417,7 @@ TEST_F(WindowHooksTest, ListenerNineIsTheGridWindowWhoseSelectionChangedLast) {
   auto& pick = WindowMessageHooks::Instance().lastActiveGridWindow;
   ASSERT_TRUE(pick);
   {
-    QVColumnedWnd2 grid;
+    QVColumnedWnd2 grid{nbtest::TestContext()};
     GridFrameState::Instance().SetLatestSelection(&grid);
     EXPECT_EQ(pick(), static_cast<GroupMemberWindow*>(&grid));
   }
@@ -487,7 +487,7 @@ struct WindowedMember : GroupMember {
 // came from it, else the one the group holds; a group without one has none. (Every popup was
 // refused with "Order Entry Dialog not yet implemented" while this answered nothing.)
 TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
-  QVQuoteWnd quote;
+  QVQuoteWnd quote{nbtest::TestContext()};
   GroupMemberWindow other;
   WindowedMember montage(&quote), ticket(&other), plain(nullptr);
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);

@@ -34,6 +34,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -115,7 +116,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
   }
   // A new order window in the test's group, working for the account.
   std::unique_ptr<NBComplexOptionOrderEntryWnd> OpenWindow() {
-    auto made = std::make_unique<NBComplexOptionOrderEntryWnd>();
+    auto made = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 900, 500};

@@ -23,6 +23,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -125,7 +126,7 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 420, 300};
-  std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
   auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
   ASSERT_NE(w, nullptr);
   windows.push_back(std::move(made));

@@ -17,6 +17,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
@@ -75,7 +76,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};
-    bar.reset(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    bar.reset(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->Create(layout));
     fake.Pump();

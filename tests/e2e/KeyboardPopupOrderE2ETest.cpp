@@ -19,6 +19,7 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
@@ -87,7 +88,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   auto layout = CreateQuoteLayout(true);
   layout->parentWindow = &host;
   layout->rect = RECT{100, 300, 500, 700};
-  quoteHolder.reset(CreateWindowTree(layout));
+  quoteHolder.reset(CreateWindowTree(layout, nbtest::TestContext()));
   auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
   ASSERT_NE(quoteWindow, nullptr);
   groups->groupWindow = [quoteWindow](const std::shared_ptr<Group>&, bool) {

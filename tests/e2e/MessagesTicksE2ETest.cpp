@@ -20,6 +20,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Observable;
 using nbrt::Observer;
@@ -109,7 +110,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};
-    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator());
+    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator(nbtest::TestContext()));
     ASSERT_NE(wnd, nullptr);
     ASSERT_TRUE(wnd->Create(layout));
     Settle();

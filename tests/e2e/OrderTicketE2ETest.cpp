@@ -37,6 +37,7 @@
 #include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace ApplicationMessages = nbbusiness::ApplicationMessages;
 using nbui::frame::CreateLayoutForType;
@@ -128,7 +129,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
     auto* w = dynamic_cast<W*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;

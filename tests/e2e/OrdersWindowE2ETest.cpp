@@ -24,6 +24,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nbaccounts::SendResults;
@@ -78,7 +79,7 @@ class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
     kind->windowTypeName = "Orders2";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 232};
-    wnd = std::make_unique<QVOrderWnd>();
+    wnd = std::make_unique<QVOrderWnd>(nbtest::TestContext());
     cache = wnd->state->cache;
     // No application here: the cache is told of the account as the program's would be.
     cache->ObserveAccount(std::shared_ptr<Account>(account, [](Account*) {}));

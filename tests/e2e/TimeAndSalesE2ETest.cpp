@@ -16,6 +16,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -56,7 +57,7 @@ class TimeAndSalesE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    windows.emplace_back(CreateWindowTree(layout));
+    windows.emplace_back(CreateWindowTree(layout, nbtest::TestContext()));
     return windows.back().get();
   }
   static std::vector<std::pair<double, int>> Listed(QVTimeAndSalesWnd* w) {

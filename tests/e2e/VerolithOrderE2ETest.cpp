@@ -27,6 +27,7 @@
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Observer;
 
@@ -74,7 +75,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     account = &Ready();
     group->SetSymbol("AAA", 0, "", nullptr);
-    wnd = std::make_unique<NBVerolithWnd>();
+    wnd = std::make_unique<NBVerolithWnd>(nbtest::TestContext());
     wnd->SetGroup(group);
     auto kind = std::make_shared<LayoutVerolith>();
     kind->parentWindow = &host;

@@ -229,7 +229,7 @@ LayoutExecutionsWnd::LayoutExecutionsWnd() {
            &COL_OVERNIGHTTOTALPRICE, &COL_OVERNIGHTPRICE});
 }
 
-QVWnd* NewNBExecutionsWnd() { return new (std::nothrow) NBExecutionsWnd; }
+QVWnd* NewNBExecutionsWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBExecutionsWnd(context); }
 
 void InstallExecutionsWnd() {
   for (const std::string name : {"Executions", "Requirements"})
@@ -429,7 +429,7 @@ void NBExecutionsWndImpl::InitLines() {
 
 // ---- the window --------------------------------------------------------------------------------
 
-NBExecutionsWnd::NBExecutionsWnd() : impl(std::make_shared<NBExecutionsWndImpl>(this)) {
+NBExecutionsWnd::NBExecutionsWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_shared<NBExecutionsWndImpl>(this)) {
   GridImpl().keepScrollPosition = true;
 }
 

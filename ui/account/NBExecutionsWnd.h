@@ -56,7 +56,7 @@ struct LabeledValueItem {
   COLORREF color2;
 };
 
-frame::QVWnd* NewNBExecutionsWnd();
+frame::QVWnd* NewNBExecutionsWnd(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(NBExecutionsWnd)
 
 // The window kind: 500 x 300 points, the 23 columns of the catalogue, "Default" and "Detailed".
@@ -145,7 +145,7 @@ class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
                         kCmdFillShares = 18932, kCmdSelectAll = 31596;
   static constexpr const char* kSymbolChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/";
 
-  NBExecutionsWnd();
+  explicit NBExecutionsWnd(const nbui::frame::WindowContext& context);
   ~NBExecutionsWnd() override;
 
   // QVWnd

@@ -182,7 +182,7 @@ LayoutMockTrade::LayoutMockTrade() {
   rect = RECT{0, 0, block.cx, block.cy};
 }
 
-QVWnd* NewNBMockTradeWnd() { return new (std::nothrow) NBMockTradeWnd; }
+QVWnd* NewNBMockTradeWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBMockTradeWnd(context); }
 
 void InstallMockTradeWnd() {
   SetLayoutTypeMaker(kTypeName, [] { return std::make_shared<LayoutMockTrade>(); });
@@ -531,7 +531,7 @@ void NBMockTradeWndImpl::UpdateWnd() {
 
 // ---- the window --------------------------------------------------------------------------------
 
-NBMockTradeWnd::NBMockTradeWnd() : impl(std::make_unique<NBMockTradeWndImpl>(this)) {
+NBMockTradeWnd::NBMockTradeWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl(std::make_unique<NBMockTradeWndImpl>(this)) {
   AddEntry("P", &impl->pinned, 0);
   AddEntry("LA", &impl->lastAccount, 0);
 }

@@ -57,7 +57,7 @@ std::shared_ptr<nbui::draw::DETextInRect> MakePriceTextElement(std::optional<COL
                                                    const nbui::draw::TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
-frame::QVWnd* NewNBMockTradeWnd();
+frame::QVWnd* NewNBMockTradeWnd(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(NBMockTradeWnd)
 
 class LayoutMockTrade : public frame::LayoutMockTradeBase, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMockTrade> {
@@ -162,7 +162,7 @@ class NBMockTradeWnd : public frame::QVBaseWnd2 {
  public:
   static constexpr UINT kAccountBoxId = 0, kSymbolBoxId = 1, kPriceSpinId = 6, kSizeSpinId = 7, kSideRadioId = 8;
 
-  NBMockTradeWnd();
+  explicit NBMockTradeWnd(const nbui::frame::WindowContext& context);
   ~NBMockTradeWnd() override;
 
   // Opens the one popup (made from "MockTradePopup" when none is open) prefilled with the

@@ -62,7 +62,7 @@ namespace nb_adt = nbcommon::nb_adt;
 
 using namespace accountwnd;
 
-QVWnd* NewQVAccountWnd2() { return new (std::nothrow) QVAccountWnd2; }
+QVWnd* NewQVAccountWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVAccountWnd2(context); }
 
 LayoutAccount2::LayoutAccount2() {
   windowKind = QVAccountWnd2Kind();
@@ -225,7 +225,7 @@ void QVAccountWnd2::Impl::FitColumns(bool toCaptions) {
 
 // ---- the window --------------------------------------------------------------------------------
 
-QVAccountWnd2::QVAccountWnd2() : impl(std::make_unique<Impl>(this)) {
+QVAccountWnd2::QVAccountWnd2(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<Impl>(this)) {
   minTrackSize = SIZE{DpiPoints::ToPixels(200), DpiPoints::ToPixels(30)};
   maxTrackSize = SIZE{DpiPoints::ToPixels(500), DpiPoints::ToPixels(32767)};
   AddEntry("ROWS", &impl->rows, 0);

@@ -23,7 +23,7 @@ namespace nbui::account {
 
 class QVAccountWnd2;
 
-frame::QVWnd* NewQVAccountWnd2();
+frame::QVWnd* NewQVAccountWnd2(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(QVAccountWnd2)
 
 class LayoutAccount2 : public nbui::grid::LayoutColumnedWnd2,
@@ -78,7 +78,7 @@ class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
     int32_t refreshRuns = 0;
   };
 
-  QVAccountWnd2();
+  explicit QVAccountWnd2(const nbui::frame::WindowContext& context);
   ~QVAccountWnd2() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

@@ -128,14 +128,14 @@ AlertsWndHooks& AlertsWndHooks::Instance() {
   return hooks;
 }
 
-QVWnd* NewQVAlertsWnd() { return new (std::nothrow) QVAlertsWnd; }
+QVWnd* NewQVAlertsWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVAlertsWnd(context); }
 
 void InstallAlertsWnd() {
   for (const std::string name : {"Alerts", "Alerts2"})
     SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutAlerts>(); });
 }
 
-QVAlertsWnd::QVAlertsWnd() = default;
+QVAlertsWnd::QVAlertsWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context) {}
 QVAlertsWnd::~QVAlertsWnd() = default;
 
 bool QVAlertsWnd::Create(std::shared_ptr<Layout> layout) {

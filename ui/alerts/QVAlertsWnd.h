@@ -46,7 +46,7 @@ class AlertRow : public nbui::grid::RowData {
 class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925, kCmdAdd = 18926, kCmdEdit = 18927, kCmdDelete = 18928;
-  QVAlertsWnd();
+  explicit QVAlertsWnd(const nbui::frame::WindowContext& context);
   ~QVAlertsWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -83,6 +83,6 @@ struct AlertsWndHooks {
 
 // Makes "Alerts" and "Alerts2" build this window from now on.
 void InstallAlertsWnd();
-frame::QVWnd* NewQVAlertsWnd();
+frame::QVWnd* NewQVAlertsWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::alerts

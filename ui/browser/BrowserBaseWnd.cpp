@@ -9,7 +9,7 @@ using plat::EnableWindow;
 using plat::RECT;
 namespace nbui::browser {
 
-BrowserBaseWnd::BrowserBaseWnd() = default;
+BrowserBaseWnd::BrowserBaseWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context) {}
 
 BrowserBaseWnd::~BrowserBaseWnd() {
   *alive_ = false;

@@ -15,7 +15,7 @@ namespace nbui::browser {
 
 class BrowserBaseWnd : public frame::QVBaseWnd2 {
  public:
-  BrowserBaseWnd();
+  explicit BrowserBaseWnd(const nbui::frame::WindowContext& context);
   ~BrowserBaseWnd() override;
 
   // Disables the window and loads url in a new browser; only this load's ready enables the

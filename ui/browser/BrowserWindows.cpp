@@ -87,7 +87,7 @@ const char* const NBAIChatWnd::kBridgeScript =
 
 void NBAIChatWnd::SetTokenRequester(TokenRequester requester) { Requester() = std::move(requester); }
 
-NBAIChatWnd::NBAIChatWnd() = default;
+NBAIChatWnd::NBAIChatWnd(const nbui::frame::WindowContext& context) : BrowserBaseWnd(context) {}
 
 NBAIChatWnd::~NBAIChatWnd() {
   access_.assign(access_.size(), '\0');
@@ -173,7 +173,7 @@ SettingsPageList NBAIChatWnd::CreateSettingsForm() {
 }
 
 // The developer's browser goes to any address: its pages are not the program's.
-NBBrowserTestWnd::NBBrowserTestWnd() : address_(kDemonstrationPage) { OfferNoBridge(); }
+NBBrowserTestWnd::NBBrowserTestWnd(const nbui::frame::WindowContext& context) : BrowserBaseWnd(context), address_(kDemonstrationPage) { OfferNoBridge(); }
 
 bool NBBrowserTestWnd::Create(std::shared_ptr<Layout> layout) {
   AddEntry("U", &address_, 0);
@@ -257,7 +257,7 @@ void CloseTestBrowserWindows() {
     if (f->GetSafeHwnd()) f->DestroyWindow();
 }
 
-QVWnd* NewNBAIChatWnd() { return new (std::nothrow) NBAIChatWnd; }
-QVWnd* NewNBBrowserTestWnd() { return new (std::nothrow) NBBrowserTestWnd; }
+QVWnd* NewNBAIChatWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBAIChatWnd(context); }
+QVWnd* NewNBBrowserTestWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBBrowserTestWnd(context); }
 
 }  // namespace nbui::browser

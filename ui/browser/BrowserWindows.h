@@ -19,7 +19,7 @@ class NBAIChatWnd : public BrowserBaseWnd {
   using TokenRequester = std::function<void(std::function<void(const std::string&, const std::string&, const std::string&)>)>;
   static void SetTokenRequester(TokenRequester requester);
 
-  NBAIChatWnd();
+  explicit NBAIChatWnd(const nbui::frame::WindowContext& context);
   ~NBAIChatWnd() override;
 
   void InitAuth();
@@ -47,7 +47,7 @@ std::string MaskedValueText(const nbcommon::EngineValuePtr& value);
 // The developer's browser: the address in its setting "U".
 class NBBrowserTestWnd : public BrowserBaseWnd {
  public:
-  NBBrowserTestWnd();
+  explicit NBBrowserTestWnd(const nbui::frame::WindowContext& context);
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void Browse(const std::string& url);
   nbconfig::ValueString& Address() { return address_; }
@@ -67,7 +67,7 @@ void OpenTestBrowserWindow();
 size_t TestBrowserWindowCount();
 void CloseTestBrowserWindows();
 
-frame::QVWnd* NewNBAIChatWnd();
-frame::QVWnd* NewNBBrowserTestWnd();
+frame::QVWnd* NewNBAIChatWnd(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBBrowserTestWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::browser

@@ -221,7 +221,8 @@ std::string WindowsAddress(const std::string& key) {
 
 // ---- fundamentals and rankings
 
-NBSymbolPageWnd::NBSymbolPageWnd(SymbolPageKind kind) : kind_(std::move(kind)) {
+NBSymbolPageWnd::NBSymbolPageWnd(const nbui::frame::WindowContext& context, SymbolPageKind kind)
+    : HTMLLoggedInWnd(context), kind_(std::move(kind)) {
   ListenForDocUpdates([this](const std::string& type, const std::string& data) { OnDocUpdate(type, data); });
 }
 
@@ -269,14 +270,14 @@ void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& da
   }
 }
 
-NBFundamentalsWnd::NBFundamentalsWnd() : NBSymbolPageWnd({"Fundamentals", "link_url_launch", {"link_ticker"}}) {}
+NBFundamentalsWnd::NBFundamentalsWnd(const nbui::frame::WindowContext& context) : NBSymbolPageWnd(context, {"Fundamentals", "link_url_launch", {"link_ticker"}}) {}
 
-NBRankingsWnd::NBRankingsWnd()
-    : NBSymbolPageWnd({"Rankings", "social_link_readwhy", {"daily_link_ticker", "hrated_link_ticker"}}) {}
+NBRankingsWnd::NBRankingsWnd(const nbui::frame::WindowContext& context)
+    : NBSymbolPageWnd(context, {"Rankings", "social_link_readwhy", {"daily_link_ticker", "hrated_link_ticker"}}) {}
 
 // ---- short request
 
-NBShortRequestWnd::NBShortRequestWnd() {
+NBShortRequestWnd::NBShortRequestWnd(const nbui::frame::WindowContext& context) : HTMLLoggedInWnd(context) {
   ListenForDocUpdates([this](const std::string& type, const std::string& data) { OnDocUpdate(type, data); });
 }
 
@@ -328,8 +329,8 @@ void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& 
 
 // ---- analytics widgets
 
-NBCAWidgetWnd::NBCAWidgetWnd(std::string addressKey, bool followsSymbol)
-    : addressKey_(std::move(addressKey)), followsSymbol_(followsSymbol) {}
+NBCAWidgetWnd::NBCAWidgetWnd(const nbui::frame::WindowContext& context, std::string addressKey, bool followsSymbol)
+    : HTMLBaseWnd(context), addressKey_(std::move(addressKey)), followsSymbol_(followsSymbol) {}
 
 bool NBCAWidgetWnd::Create(std::shared_ptr<Layout> layout) { return HTMLBaseWnd::Create(std::move(layout)); }
 
@@ -350,7 +351,7 @@ void NBCAWidgetWnd::LoadForSymbol() {
   DisabledLoadURLAndOnReady(WidgetAddress(WindowsAddress(addressKey_), symbol));
 }
 
-NBCAEarningsWatcher::NBCAEarningsWatcher() : NBCAWidgetWnd("CAEarningsWatcherUrl", false) {
+NBCAEarningsWatcher::NBCAEarningsWatcher(const nbui::frame::WindowContext& context) : NBCAWidgetWnd(context, "CAEarningsWatcherUrl", false) {
   ListenForDocUpdates([this](const std::string&, const std::string&) { ScheduleRegister(); });
 }
 
@@ -433,7 +434,7 @@ SettingsPageList NBHtmlTestWnd::CreateSettingsForm() {
   return pages;
 }
 
-NBHtmlTestLoggedInWnd::NBHtmlTestLoggedInWnd() : address_(FallbackAddress()) {}
+NBHtmlTestLoggedInWnd::NBHtmlTestLoggedInWnd(const nbui::frame::WindowContext& context) : HTMLLoggedInWnd(context), address_(FallbackAddress()) {}
 
 std::string NBHtmlTestLoggedInWnd::FallbackAddress() { return WindowsAddress("FundamentalsUrl") + "?ticker=T"; }
 
@@ -468,17 +469,17 @@ void NBHtmlTestLoggedInWnd::OnLoggedIn() {
 
 // ---- makers
 
-QVWnd* NewNBFundamentalsWnd() { return new (std::nothrow) NBFundamentalsWnd; }
-QVWnd* NewNBRankingsWnd() { return new (std::nothrow) NBRankingsWnd; }
-QVWnd* NewNBShortRequestWnd() { return new (std::nothrow) NBShortRequestWnd; }
-QVWnd* NewNBHtmlTestWnd() { return new (std::nothrow) NBHtmlTestWnd; }
-QVWnd* NewNBHtmlTestLoggedInWnd() { return new (std::nothrow) NBHtmlTestLoggedInWnd; }
-QVWnd* NewNBCATop10Sentiment() { return new (std::nothrow) NBCAWidgetWnd("SMATop10SentimentUrl", false); }
-QVWnd* NewNBCABottom10Sentiment() { return new (std::nothrow) NBCAWidgetWnd("SMABottom10SentimentUrl", false); }
-QVWnd* NewNBCASentimentOdometer() { return new (std::nothrow) NBCAWidgetWnd("SMASentimentOdometerUrl", true); }
-QVWnd* NewNBCAIntradaySentiment() { return new (std::nothrow) NBCAWidgetWnd("SMAIntradaySentimentUrl", true); }
-QVWnd* NewNBCAAccurateAccountsLong() { return new (std::nothrow) NBCAWidgetWnd("SMAAccurateAccountsLongUrl", false); }
-QVWnd* NewNBCAAccurateAccountsShort() { return new (std::nothrow) NBCAWidgetWnd("SMAAccurateAccountsShortUrl", false); }
-QVWnd* NewNBCAEarningsWatcher() { return new (std::nothrow) NBCAEarningsWatcher; }
+QVWnd* NewNBFundamentalsWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBFundamentalsWnd(context); }
+QVWnd* NewNBRankingsWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBRankingsWnd(context); }
+QVWnd* NewNBShortRequestWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBShortRequestWnd(context); }
+QVWnd* NewNBHtmlTestWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBHtmlTestWnd(context); }
+QVWnd* NewNBHtmlTestLoggedInWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBHtmlTestLoggedInWnd(context); }
+QVWnd* NewNBCATop10Sentiment(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAWidgetWnd(context, "SMATop10SentimentUrl", false); }
+QVWnd* NewNBCABottom10Sentiment(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAWidgetWnd(context, "SMABottom10SentimentUrl", false); }
+QVWnd* NewNBCASentimentOdometer(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAWidgetWnd(context, "SMASentimentOdometerUrl", true); }
+QVWnd* NewNBCAIntradaySentiment(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAWidgetWnd(context, "SMAIntradaySentimentUrl", true); }
+QVWnd* NewNBCAAccurateAccountsLong(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAWidgetWnd(context, "SMAAccurateAccountsLongUrl", false); }
+QVWnd* NewNBCAAccurateAccountsShort(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAWidgetWnd(context, "SMAAccurateAccountsShortUrl", false); }
+QVWnd* NewNBCAEarningsWatcher(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCAEarningsWatcher(context); }
 
 }  // namespace nbui::browser

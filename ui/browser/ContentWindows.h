@@ -56,7 +56,7 @@ struct SymbolPageKind {
 
 class NBSymbolPageWnd : public HTMLLoggedInWnd {
  public:
-  explicit NBSymbolPageWnd(SymbolPageKind kind);
+  NBSymbolPageWnd(const nbui::frame::WindowContext& context, SymbolPageKind kind);
   ~NBSymbolPageWnd() override;
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
@@ -75,17 +75,17 @@ class NBSymbolPageWnd : public HTMLLoggedInWnd {
 
 class NBFundamentalsWnd final : public NBSymbolPageWnd {
  public:
-  NBFundamentalsWnd();
+  explicit NBFundamentalsWnd(const nbui::frame::WindowContext& context);
 };
 class NBRankingsWnd final : public NBSymbolPageWnd {
  public:
-  NBRankingsWnd();
+  explicit NBRankingsWnd(const nbui::frame::WindowContext& context);
 };
 
 class NBShortRequestWnd final : public HTMLLoggedInWnd {
  public:
   static constexpr uint32_t kMessageColour = 0x100000F;
-  NBShortRequestWnd();
+  explicit NBShortRequestWnd(const nbui::frame::WindowContext& context);
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
@@ -104,7 +104,7 @@ class NBShortRequestWnd final : public HTMLLoggedInWnd {
 // "{SYMBOL}"; the earnings watcher's list tickers set the group's symbol.
 class NBCAWidgetWnd : public HTMLBaseWnd {
  public:
-  NBCAWidgetWnd(std::string addressKey, bool followsSymbol);
+  NBCAWidgetWnd(const nbui::frame::WindowContext& context, std::string addressKey, bool followsSymbol);
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override;
   const std::string& AddressKey() const { return addressKey_; }
@@ -121,7 +121,7 @@ class NBCAWidgetWnd : public HTMLBaseWnd {
 
 class NBCAEarningsWatcher final : public NBCAWidgetWnd {
  public:
-  NBCAEarningsWatcher();
+  explicit NBCAEarningsWatcher(const nbui::frame::WindowContext& context);
   // Gives every LI with a valid "ticker" attribute a click handler (at most one run queued).
   void RegisterSymClicks();
   void OnTickerClick(const std::string& ticker);
@@ -141,6 +141,7 @@ extern const char* const kDemonstrationPage;
 // login, again on every new symbol of its group).
 class NBHtmlTestWnd final : public HTMLBaseWnd {
  public:
+  using HTMLBaseWnd::HTMLBaseWnd;
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   nbconfig::ValueString& Address() { return address_; }
   frame::SettingsPageList CreateSettingsForm() override;
@@ -153,7 +154,7 @@ class NBHtmlTestWnd final : public HTMLBaseWnd {
 };
 class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
  public:
-  NBHtmlTestLoggedInWnd();
+  explicit NBHtmlTestLoggedInWnd(const nbui::frame::WindowContext& context);
   // "FundamentalsUrl" followed by "?ticker=T".
   static std::string FallbackAddress();
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -171,17 +172,17 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
 };
 
 // Makers of the window types.
-frame::QVWnd* NewNBFundamentalsWnd();
-frame::QVWnd* NewNBRankingsWnd();
-frame::QVWnd* NewNBShortRequestWnd();
-frame::QVWnd* NewNBHtmlTestWnd();
-frame::QVWnd* NewNBHtmlTestLoggedInWnd();
-frame::QVWnd* NewNBCATop10Sentiment();
-frame::QVWnd* NewNBCABottom10Sentiment();
-frame::QVWnd* NewNBCASentimentOdometer();
-frame::QVWnd* NewNBCAIntradaySentiment();
-frame::QVWnd* NewNBCAAccurateAccountsLong();
-frame::QVWnd* NewNBCAAccurateAccountsShort();
-frame::QVWnd* NewNBCAEarningsWatcher();
+frame::QVWnd* NewNBFundamentalsWnd(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBRankingsWnd(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBShortRequestWnd(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBHtmlTestWnd(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBHtmlTestLoggedInWnd(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCATop10Sentiment(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCABottom10Sentiment(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCASentimentOdometer(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCAIntradaySentiment(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCAAccurateAccountsLong(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCAAccurateAccountsShort(nbui::frame::WindowContext& context);
+frame::QVWnd* NewNBCAEarningsWatcher(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::browser

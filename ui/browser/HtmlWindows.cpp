@@ -90,7 +90,7 @@ void HTMLBaseWnd::PrepareView(CWnd& host, bool active) {
   if (!active && host.GetSafeHwnd() && ViewPreparer()) ViewPreparer()(host);
 }
 
-HTMLBaseWnd::HTMLBaseWnd() : NBHTMLControlBase(this) {}
+HTMLBaseWnd::HTMLBaseWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), NBHTMLControlBase(this) {}
 
 HTMLBaseWnd::~HTMLBaseWnd() {
   *alive_ = false;
@@ -309,7 +309,7 @@ void NBHTMLWndLoginDoc::SetLoggedIn() {
   if (Login().doc.get() == this && Login().inProgress) CompleteLogin();
 }
 
-HTMLLoggedInWnd::HTMLLoggedInWnd() = default;
+HTMLLoggedInWnd::HTMLLoggedInWnd(const nbui::frame::WindowContext& context) : HTMLBaseWnd(context) {}
 
 HTMLLoggedInWnd::~HTMLLoggedInWnd() {
   Remove(Login().waiting, this);

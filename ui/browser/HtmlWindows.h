@@ -69,7 +69,7 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public frame::QVBaseWn
   // 100-ns ticks from ready to the re-enabling of an address load.
   static constexpr int64_t kReenableDelay = 50'000'000;
 
-  HTMLBaseWnd();
+  explicit HTMLBaseWnd(const nbui::frame::WindowContext& context);
   ~HTMLBaseWnd() override;
 
   // Shows markup as the page.
@@ -137,7 +137,7 @@ class HTMLLoggedInWnd : public HTMLBaseWnd {
   // 100-ns ticks a login may take before it fails.
   static constexpr int64_t kLoginTimeout = 300'000'000;
 
-  HTMLLoggedInWnd();
+  explicit HTMLLoggedInWnd(const nbui::frame::WindowContext& context);
   ~HTMLLoggedInWnd() override;
   bool LoggedIn() const { return loggedIn_; }
   bool LoginFailed() const { return loginFailed_; }

@@ -144,7 +144,7 @@ BEGIN_MESSAGE_MAP(NBAChartWnd, QVBaseWnd2)
   ON_COMMAND_RANGE(30249, 30249, &NBAChartWnd::OnCommandRange)
 END_MESSAGE_MAP()
 
-NBAChartWnd::NBAChartWnd() : impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(), ServicesSource()())) {
+NBAChartWnd::NBAChartWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(), ServicesSource()())) {
   NBAChartWndImpl& m = *impl_;
   AddEntry("CP", &m.chartParam, 0);
   AddEntry("CS", &m.chartStyle, 0);
@@ -1083,7 +1083,7 @@ void NBAChartWnd::ToggleSpikeCorrection() {
   impl_->RequestChartData();
 }
 
-QVWnd* NewNBAChartWnd() { return new (std::nothrow) NBAChartWnd; }
+QVWnd* NewNBAChartWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBAChartWnd(context); }
 
 void InstallChartWindows() {
   InstallChartToolFactory();

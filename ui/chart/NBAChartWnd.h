@@ -45,7 +45,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public nbui::frame::IThreadedWindo
     int32_t orderCount = 0, studyCount = 0, lineCount = 0;
   };
 
-  NBAChartWnd();
+  explicit NBAChartWnd(const nbui::frame::WindowContext& context);
   ~NBAChartWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -157,7 +157,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public nbui::frame::IThreadedWindo
   std::shared_ptr<frame::Layout> layout_;
 };
 
-frame::QVWnd* NewNBAChartWnd();
+frame::QVWnd* NewNBAChartWnd(nbui::frame::WindowContext& context);
 // The chart windows join the window catalogue ("NB Chart" opens an NBAChartWnd).
 void InstallChartWindows();
 // The application's chart-button commands (31581 previous, 31582 next) for the chart of the

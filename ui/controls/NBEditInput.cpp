@@ -39,7 +39,7 @@ LayoutNBEditInput::LayoutNBEditInput(int32_t id, QVWnd* parent, int32_t maxLen) 
   font = GetFont("Arial", PointsToPixels(12.0 * 72 / 96), false, false, false);
 }
 
-QVWnd* NewNBEditInput() { return new NBEditInput(); }
+QVWnd* NewNBEditInput(nbui::frame::WindowContext& context) { return new NBEditInput(); }
 
 // ---- input edit
 

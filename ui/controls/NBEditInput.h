@@ -31,7 +31,7 @@ class LayoutNBEditInput : public frame::Layout, public nbcommon::nb_adt::algebra
   bool upperCase = false;
 };
 
-frame::QVWnd* NewNBEditInput();
+frame::QVWnd* NewNBEditInput(nbui::frame::WindowContext& context);
 
 class NBEditInput : public QVEditValidateCharArrayAllowed, public frame::QVWnd, public nbcommon::nb_adt::algebra_case<frame::QVWnd, NBEditInput> {
  public:

@@ -259,7 +259,7 @@ void DynCheckBox::PostNcDestroy() {
 }
 
 void InstallDynCheckBoxCreator() {
-  SetDynCheckBoxCreator([]() -> nbui::frame::QVWnd* { return new (std::nothrow) DynCheckBox; });
+  SetDynCheckBoxCreator([](nbui::frame::WindowContext&) -> nbui::frame::QVWnd* { return new (std::nothrow) DynCheckBox; });
 }
 
 }  // namespace nbui::controls

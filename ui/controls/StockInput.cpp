@@ -168,7 +168,7 @@ LRESULT StockInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void InstallStockInputCreator() {
-  SetStockInputCreator([]() -> QVWnd* { return new StockInput(); });
+  SetStockInputCreator([](nbui::frame::WindowContext&) -> QVWnd* { return new StockInput(); });
 }
 
 LRESULT IndexInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -77,7 +77,7 @@ LayoutTetrisWnd::LayoutTetrisWnd() {
   columnSets["Default"] = {ColumnSpec(COL_KEY, "Key", 100, 0), ColumnSpec(COL_VALUE, "Value", 299, 1)};
 }
 
-QVWnd* NewQVTetrisWnd() { return new (std::nothrow) QVTetrisWnd; }
+QVWnd* NewQVTetrisWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTetrisWnd(context); }
 
 void InstallTetrisWnd() {
   SetLayoutTypeMaker("Tetris", [] { return std::make_shared<LayoutTetrisWnd>(); });
@@ -175,7 +175,7 @@ void QVTetrisWndImpl::OnTick() {
 
 int32_t QVTetrisWnd::BoardWidth() { return Scaled(10) + Scaled(10) * kCellPx; }
 
-QVTetrisWnd::QVTetrisWnd() : impl_(std::make_unique<QVTetrisWndImpl>(*this)) {
+QVTetrisWnd::QVTetrisWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl_(std::make_unique<QVTetrisWndImpl>(*this)) {
   AddEntry("HIGH", &impl_->high, 2);
   if (ConfigValueLong* global = GlobalHigh(Config())) TrackObject(global);
 }

@@ -63,7 +63,7 @@ class QVTetrisWndImpl {
 
 class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
  public:
-  QVTetrisWnd();
+  explicit QVTetrisWnd(const nbui::frame::WindowContext& context);
   ~QVTetrisWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -87,6 +87,6 @@ class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Tetris" build this window from now on.
 void InstallTetrisWnd();
-frame::QVWnd* NewQVTetrisWnd();
+frame::QVWnd* NewQVTetrisWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::devtools

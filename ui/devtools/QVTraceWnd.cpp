@@ -96,7 +96,7 @@ std::vector<Service*> ServicesNamed(const std::string& name) {
   return ApplicationServices(name);
 }
 
-QVWnd* MakeTraceWnd() { return new (std::nothrow) QVTraceWnd; }
+QVWnd* MakeTraceWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTraceWnd(context); }
 
 }  // namespace
 
@@ -142,7 +142,7 @@ const char* QVTraceWnd::ServiceOfCommand(UINT id) {
   return id >= kCmdFirstService && id <= kCmdLastService ? kTraceServiceNames[id - kCmdFirstService] : nullptr;
 }
 
-QVTraceWnd::QVTraceWnd() {
+QVTraceWnd::QVTraceWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVStreamWindow(context) {
   if (QVConfigTest* test = TestSettings(Config())) {
     filterMode_ = ModeOf(test->TraceFilterCond.value);
     traced_ = test->TraceServices.value;

@@ -53,7 +53,7 @@ class QVTraceWnd : public nbui::grid::QVStreamWindow, public nbrt::Observer {
   // The names of commands 17001 to 17013.
   static const char* ServiceOfCommand(UINT id);
 
-  QVTraceWnd();
+  explicit QVTraceWnd(const nbui::frame::WindowContext& context);
   ~QVTraceWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

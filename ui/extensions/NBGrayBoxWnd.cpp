@@ -166,7 +166,7 @@ std::string GrayBoxRow::Text() const {
   return cell ? cell->GetText() : std::string();
 }
 
-QVWnd* NewNBGrayBoxWnd() { return new (std::nothrow) NBGrayBoxWnd; }
+QVWnd* NewNBGrayBoxWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBGrayBoxWnd(context); }
 
 void InstallGrayBoxWnd() {
   SetLayoutTypeMaker("Gray Box", [] { return std::make_shared<LayoutGrayBoxWnd>(); });
@@ -339,7 +339,7 @@ void NBGrayBoxWndImpl::AddRow(int64_t time, const std::string& category, const s
 
 // ---- the window -----------------------------------------------------------------------------------
 
-NBGrayBoxWnd::NBGrayBoxWnd() : impl_(std::make_shared<NBGrayBoxWndImpl>(this)) {}
+NBGrayBoxWnd::NBGrayBoxWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl_(std::make_shared<NBGrayBoxWndImpl>(this)) {}
 
 NBGrayBoxWnd::~NBGrayBoxWnd() { Close(); }
 

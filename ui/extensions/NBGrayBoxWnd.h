@@ -138,7 +138,7 @@ class NBGrayBoxWndImpl {
 class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr unsigned kStartStopId = 2101;
-  NBGrayBoxWnd();
+  explicit NBGrayBoxWnd(const nbui::frame::WindowContext& context);
   ~NBGrayBoxWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -165,6 +165,6 @@ class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Gray Box" build this window from now on.
 void InstallGrayBoxWnd();
-frame::QVWnd* NewNBGrayBoxWnd();
+frame::QVWnd* NewNBGrayBoxWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::extensions

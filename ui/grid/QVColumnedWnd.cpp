@@ -61,7 +61,7 @@ bool ParseId(const std::string& field, int& out) {
 
 }  // namespace
 
-QVColumnedWnd::QVColumnedWnd() = default;
+QVColumnedWnd::QVColumnedWnd(const nbui::frame::WindowContext& context) : nbui::frame::QVBaseWnd(context) {}
 
 QVColumnedWnd::~QVColumnedWnd() {
   LeaveColumnMoveSet(this);

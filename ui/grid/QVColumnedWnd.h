@@ -37,7 +37,7 @@ class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnM
   static constexpr UINT kScrollBarId = 11046;
   static constexpr int kColumnsLeft = 0;
 
-  QVColumnedWnd();
+  explicit QVColumnedWnd(const nbui::frame::WindowContext& context);
   ~QVColumnedWnd() override;
 
   // QVWnd

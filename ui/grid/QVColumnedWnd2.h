@@ -102,7 +102,7 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   static constexpr int64_t kSelectionDelay = 500'000;
   static constexpr int64_t kRelayoutDelay = 250'000;
 
-  QVColumnedWnd2();
+  explicit QVColumnedWnd2(const nbui::frame::WindowContext& context);
   ~QVColumnedWnd2() override;
 
   // QVWnd

@@ -11,7 +11,7 @@ namespace nbui::grid {
 
 using plat::CRect;
 using plat::RECT;
-QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
+QVColumnedWnd2::QVColumnedWnd2(const nbui::frame::WindowContext& context) : nbui::frame::QVBaseWnd2(context), grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
 
 std::string QVColumnedWnd2::GetName() const {
   return const_cast<QVColumnedWnd2*>(this)->GetWindowName();

@@ -41,7 +41,7 @@ bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
-QVNonSortedCapWnd::QVNonSortedCapWnd() { SetRingCapacity(ring_, 1); }
+QVNonSortedCapWnd::QVNonSortedCapWnd(const nbui::frame::WindowContext& context) : QVScrollableWnd(context) { SetRingCapacity(ring_, 1); }
 
 QVNonSortedCapWnd::~QVNonSortedCapWnd() {
   if (GetSafeHwnd()) DestroyWindow();

@@ -13,6 +13,7 @@ namespace nbui::grid {
 // The scrollable layer of the family: windows that hold rows, select one line and scroll.
 class QVScrollableWnd : public QVColumnedWnd {
  public:
+  using QVColumnedWnd::QVColumnedWnd;
   virtual void AddRow(const std::shared_ptr<ColumnedObject>& row) = 0;
   virtual void SelectLine(int index, bool scroll) = 0;
 };
@@ -22,7 +23,7 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   static constexpr UINT kCmdNext = 30341, kCmdPrevious = 30342, kCmdPageDown = 30425, kCmdPageUp = 30426,
                         kCmdFirst = 30278, kCmdLast = 30249, kCmdEnter = 30250, kCmdSpace = 30563;
 
-  QVNonSortedCapWnd();
+  explicit QVNonSortedCapWnd(const nbui::frame::WindowContext& context);
   ~QVNonSortedCapWnd() override;
 
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;

@@ -4,7 +4,7 @@ namespace nbui::grid {
 
 using plat::CWnd;
 using plat::POINT;
-QVStreamWindow::QVStreamWindow() { SetRingCapacity(ring_, 1); }
+QVStreamWindow::QVStreamWindow(const nbui::frame::WindowContext& context) : QVColumnedWnd(context) { SetRingCapacity(ring_, 1); }
 
 QVStreamWindow::~QVStreamWindow() {
   if (GetSafeHwnd()) DestroyWindow();

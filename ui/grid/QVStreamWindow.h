@@ -11,7 +11,7 @@ namespace nbui::grid {
 
 class QVStreamWindow : public QVColumnedWnd {
  public:
-  QVStreamWindow();
+  explicit QVStreamWindow(const nbui::frame::WindowContext& context);
   ~QVStreamWindow() override;
 
   void AddLine(const std::shared_ptr<ColumnedObject>& line);

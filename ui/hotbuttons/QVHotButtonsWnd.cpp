@@ -105,7 +105,7 @@ void InstallHotButtonsWnd() {
   InstallHotButtonsPages();
 }
 
-QVWnd* NewQVHotButtonsWnd() { return new QVHotButtonsWnd(); }
+QVWnd* NewQVHotButtonsWnd(nbui::frame::WindowContext& context) { return new QVHotButtonsWnd(context); }
 
 RECT HotButtonsGrid::ButtonRect(int index) const {
   const int column = index % columns, row = index / columns;
@@ -118,7 +118,7 @@ std::vector<QVHotButtonsWnd*>& QVHotButtonsWnd::LiveBars() {
   return bars;
 }
 
-QVHotButtonsWnd::QVHotButtonsWnd() : font_{"Arial", Pt(12), 400, false, false} {
+QVHotButtonsWnd::QVHotButtonsWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), font_{"Arial", Pt(12), 400, false, false} {
   AddEntry("BC", &BC, 0);
   AddEntry("CN", &CN, 0);
   AddEntry("DN", &DN, 0);

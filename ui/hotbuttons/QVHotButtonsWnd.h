@@ -23,7 +23,7 @@ namespace nbui::hotbuttons {
 
 // Makes the "HotButtons" and "Shortcuts" window types build the bar from now on.
 void InstallHotButtonsWnd();
-frame::QVWnd* NewQVHotButtonsWnd();
+frame::QVWnd* NewQVHotButtonsWnd(nbui::frame::WindowContext& context);
 
 // The bar's grid for one client size (device pixels).
 struct HotButtonsGrid {
@@ -42,7 +42,7 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
   static constexpr UINT kCmdFirstButton = 10255, kCmdLastButton = 10455;
   static constexpr uint32_t kBackgroundColourId = 0x1000002;
 
-  QVHotButtonsWnd();
+  explicit QVHotButtonsWnd(const nbui::frame::WindowContext& context);
   ~QVHotButtonsWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

@@ -281,7 +281,7 @@ class QVMessagesWnd2::Lines : public msgrows::RowContainer {
   QVMessagesWnd2& window;
 };
 
-QVWnd* NewQVMessagesWnd2() { return new (std::nothrow) QVMessagesWnd2; }
+QVWnd* NewQVMessagesWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVMessagesWnd2(context); }
 
 void InstallMessagesWnd() {
   for (const std::string name : {"Messages2", "Messages3"})
@@ -290,7 +290,7 @@ void InstallMessagesWnd() {
 
 // ---- window
 
-QVMessagesWnd2::QVMessagesWnd2() : lines_(std::make_unique<Lines>(*this)) {
+QVMessagesWnd2::QVMessagesWnd2(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), lines_(std::make_unique<Lines>(*this)) {
   AddEntry("MI", &MI, 0);
   AddEntry("MT", &MT, 0);
   AddEntry("MA", &MA, 0);

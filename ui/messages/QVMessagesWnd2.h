@@ -68,7 +68,7 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   static constexpr UINT kCmdChangeRows = 18925;
   static constexpr UINT kCmdChangeTickFilter = 18926;
 
-  QVMessagesWnd2();
+  explicit QVMessagesWnd2(const nbui::frame::WindowContext& context);
   ~QVMessagesWnd2() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -120,6 +120,6 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Messages2" and "Messages3" build this window from now on.
 void InstallMessagesWnd();
-frame::QVWnd* NewQVMessagesWnd2();
+frame::QVWnd* NewQVMessagesWnd2(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::messages

@@ -31,7 +31,7 @@ LayoutNewsCast::LayoutNewsCast() {
   SetRectPoints(0, 0, 230, 130);
 }
 
-QVWnd* NewNBNewsCastWnd() { return new (std::nothrow) NBNewsCastWnd; }
+QVWnd* NewNBNewsCastWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBNewsCastWnd(context); }
 
 void InstallNewsCastWnd() {
   SetLayoutTypeMaker("News Cast", [] { return std::make_shared<LayoutNewsCast>(); });

@@ -80,10 +80,10 @@ LayoutNewsStory::LayoutNewsStory() {
   settingsFamily = "News Story";
 }
 
-QVWnd* NewNBNewsStoryWnd() { return new (std::nothrow) NBNewsStoryWnd; }
+QVWnd* NewNBNewsStoryWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBNewsStoryWnd(context); }
 
 // Stories come from outside: their view runs none of their scripts and loads nothing remote.
-NBNewsStoryWnd::NBNewsStoryWnd() { NBHTMLControlBase::Impl()->SetInertPages(true); }
+NBNewsStoryWnd::NBNewsStoryWnd(const nbui::frame::WindowContext& context) : nbui::browser::HTMLBaseWnd(context) { NBHTMLControlBase::Impl()->SetInertPages(true); }
 
 NBNewsStoryWnd::~NBNewsStoryWnd() {
   HTMLEventSinks::Release(sinks_);

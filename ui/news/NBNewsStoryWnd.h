@@ -28,7 +28,7 @@ class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
  public:
   static constexpr double kWidthPoints = 663, kHeightPoints = 339;
 
-  NBNewsStoryWnd();
+  explicit NBNewsStoryWnd(const nbui::frame::WindowContext& context);
   ~NBNewsStoryWnd() override;
 
   // Called right after the window's frame was made.
@@ -66,6 +66,6 @@ class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
 void OpenNewsStoryWindow(const nbnews::NewsStoryOpen& open);
 // Makes "News Story" build this window and the news cache open it from now on.
 void InstallNewsStoryWnd();
-frame::QVWnd* NewNBNewsStoryWnd();
+frame::QVWnd* NewNBNewsStoryWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::news

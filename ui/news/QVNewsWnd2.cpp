@@ -93,14 +93,14 @@ LayoutNews2::LayoutNews2() {
                            ColumnSpec(newscols::COL_TEXT, "Text", 600, 1)};
 }
 
-QVWnd* NewQVNewsWnd2() { return new (std::nothrow) QVNewsWnd2; }
+QVWnd* NewQVNewsWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVNewsWnd2(context); }
 
 void InstallNewsWnd() {
   SetLayoutTypeMaker("News2", [] { return std::make_shared<LayoutNews2>(); });
 }
 
-QVNewsWnd2::QVNewsWnd2()
-    : cache_(NewsCache::Get()),
+QVNewsWnd2::QVNewsWnd2(const nbui::frame::WindowContext& context)
+    : nbui::grid::QVColumnedWnd2(context), cache_(NewsCache::Get()),
       rightsRow_(std::make_shared<StringRow>(kNoNewsRightText)),
       handle_(std::make_shared<NewsWndHandle>()) {
   handle_->window = this;

@@ -36,7 +36,7 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925;
 
-  QVNewsWnd2();
+  explicit QVNewsWnd2(const nbui::frame::WindowContext& context);
   ~QVNewsWnd2() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -103,6 +103,6 @@ struct NewsWndEnvironment {
 
 // Makes "News2" build this window from now on.
 void InstallNewsWnd();
-frame::QVWnd* NewQVNewsWnd2();
+frame::QVWnd* NewQVNewsWnd2(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::news

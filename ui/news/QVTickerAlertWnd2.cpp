@@ -74,15 +74,15 @@ LayoutTickerAlert2::LayoutTickerAlert2() {
                            ColumnSpec(tacols::COL_TYPE, "Type", 70, 1), ColumnSpec(tacols::COL_VOLUME, "Volume", 75, 1)};
 }
 
-QVWnd* NewQVTickerAlertWnd2() { return new (std::nothrow) QVTickerAlertWnd2; }
+QVWnd* NewQVTickerAlertWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTickerAlertWnd2(context); }
 
 void InstallTickerAlertWnd() {
   for (const std::string name : {"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"})
     SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutTickerAlert2>(); });
 }
 
-QVTickerAlertWnd2::QVTickerAlertWnd2()
-    : cache_(TickerAlertCache::Instance()), fifo_(std::make_unique<FIFORowTracker<QVTickerAlertWnd2>>(this, kShown)) {
+QVTickerAlertWnd2::QVTickerAlertWnd2(const nbui::frame::WindowContext& context)
+    : nbui::grid::QVColumnedWnd2(context), cache_(TickerAlertCache::Instance()), fifo_(std::make_unique<FIFORowTracker<QVTickerAlertWnd2>>(this, kShown)) {
   cacheAttachment_ = cache_->AttachReturningAttachment(this, {ObserverSet::kAll});
   AddEntry("FILTER", &FILTER, 0);
   AddEntry("TSYM", &TSYM, 2);

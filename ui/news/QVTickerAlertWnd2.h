@@ -29,7 +29,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   static constexpr UINT kCmdChangeFilter = 18926;
   static constexpr int32_t kShown = 100;
 
-  QVTickerAlertWnd2();
+  explicit QVTickerAlertWnd2(const nbui::frame::WindowContext& context);
   ~QVTickerAlertWnd2() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -79,6 +79,6 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Ticker Alert", "Ticker Alert 2" and "Ticker Alert 3" build this window from now on.
 void InstallTickerAlertWnd();
-frame::QVWnd* NewQVTickerAlertWnd2();
+frame::QVWnd* NewQVTickerAlertWnd2(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::news

@@ -79,8 +79,8 @@ const ColumnIDPtr CHAIN_COL_INSIDE_MID_C = ColumnID::Get("COL_INSIDE_MID_C");
 const ColumnIDPtr CHAIN_COL_LAST_TRADE_PRICE = ColumnID::Get("COL_LAST_TRADE_PRICE");
 const ColumnIDPtr CHAIN_COL_OPT_DESC = ColumnID::Get("COL_OPT_DESC");
 
-QVWnd* NewChainPane() { return new (std::nothrow) ChainPane(200, "CALL_"); }
-QVWnd* NewTermPane() { return new (std::nothrow) TermPane; }
+QVWnd* NewChainPane(nbui::frame::WindowContext& context) { return new (std::nothrow) ChainPane(context, 200, "CALL_"); }
+QVWnd* NewTermPane(nbui::frame::WindowContext& context) { return new (std::nothrow) TermPane(context); }
 
 // The pane layouts' common fields: embedded, lines of varying height (separators), no bars
 // of their own (the window scrolls the three together).

@@ -94,7 +94,8 @@ class LayoutTermPane : public nbui::grid::LayoutColumnedWnd2, public nbcommon::n
 // commands and characters to the window.
 class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
  public:
-  ChainPaneBase(int32_t paneId, std::string prefix) : paneId(paneId), prefix(std::move(prefix)) {}
+  ChainPaneBase(const nbui::frame::WindowContext& context, int32_t paneId, std::string prefix)
+      : nbui::grid::QVColumnedWnd2(context), paneId(paneId), prefix(std::move(prefix)) {}
   nbconfig::Value* FindValue(const std::string& key) const override;
   void AddEntry(const std::string& key, nbconfig::Value* value, int32_t level) override;
   plat::RECT GetContentSize() override { return layoutArea; }
@@ -123,7 +124,8 @@ class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
 
 class ChainPane : public ChainPaneBase {
  public:
-  ChainPane(int32_t paneId, std::string prefix) : ChainPaneBase(paneId, std::move(prefix)) {}
+  ChainPane(const nbui::frame::WindowContext& context, int32_t paneId, std::string prefix)
+      : ChainPaneBase(context, paneId, std::move(prefix)) {}
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
@@ -142,7 +144,7 @@ class ChainPane : public ChainPaneBase {
 
 class TermPane : public ChainPaneBase {
  public:
-  TermPane() : ChainPaneBase(201, "TERM_") {}
+  explicit TermPane(const nbui::frame::WindowContext& context) : ChainPaneBase(context, 201, "TERM_") {}
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;

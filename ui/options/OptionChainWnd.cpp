@@ -580,7 +580,7 @@ void NBOptionChainWnd::WriteStyle(const void* s) {
   ScheduleSettingsApply();
 }
 
-NBOptionChainWnd::NBOptionChainWnd() {
+NBOptionChainWnd::NBOptionChainWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context) {
   impl = std::make_unique<NBOptionChainWndImpl>(this);
   minTrackSize = SIZE{PointsToPixels(300), PointsToPixels(80)};
 }
@@ -640,11 +640,11 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   CWnd::GetClientRect(&client);
   const int third = client.Width() / 3, top = I.headerHeight + Units(1);
   const int bottom = std::max<int>(top, client.bottom - 1);
-  I.callsPane = std::make_unique<ChainPane>(kCallPane, "CALL_");
+  I.callsPane = std::make_unique<ChainPane>(Context(), kCallPane, "CALL_");
   if (I.callsPane->Create(I.MakeChainPaneLayout(RECT{0, top, third, bottom}, kCallPane, 0))) {
-    I.termPane = std::make_unique<TermPane>();
+    I.termPane = std::make_unique<TermPane>(Context());
     if (I.termPane->Create(I.MakeTermPaneLayout(RECT{third, top, 2 * third, bottom}))) {
-      I.putsPane = std::make_unique<ChainPane>(kPutPane, "PUT_");
+      I.putsPane = std::make_unique<ChainPane>(Context(), kPutPane, "PUT_");
       if (!I.putsPane->Create(I.MakeChainPaneLayout(RECT{2 * third, top, client.right, bottom}, kPutPane, 1)))
         I.putsPane.reset();
     } else {
@@ -1539,7 +1539,7 @@ void NBOptionChainWnd::TriggerForceOptionChain() {
 
 // ---- the window type
 
-QVWnd* NewNBOptionChainWnd() { return new (std::nothrow) NBOptionChainWnd; }
+QVWnd* NewNBOptionChainWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBOptionChainWnd(context); }
 
 void InstallOptionChainWnd() {
   SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd);

@@ -177,7 +177,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
                              kNoPrice = optionpanes::kNone };
   enum Pane : int32_t { kCallPane = 200, kTermPane = 201, kPutPane = 202 };
 
-  NBOptionChainWnd();
+  explicit NBOptionChainWnd(const nbui::frame::WindowContext& context);
   ~NBOptionChainWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -279,7 +279,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   DECLARE_MESSAGE_MAP()
 };
 
-frame::QVWnd* NewNBOptionChainWnd();
+frame::QVWnd* NewNBOptionChainWnd(nbui::frame::WindowContext& context);
 // At start: "Option Chain" builds this window.
 void InstallOptionChainWnd();
 

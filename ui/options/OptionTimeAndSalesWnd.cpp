@@ -533,7 +533,7 @@ void NBOptionTimeAndSalesWndImpl::HandleMessage(const Message* message) {
 
 // ---- the window
 
-NBOptionTimeAndSalesWnd::NBOptionTimeAndSalesWnd() : impl(std::make_unique<NBOptionTimeAndSalesWndImpl>(this)) {}
+NBOptionTimeAndSalesWnd::NBOptionTimeAndSalesWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<NBOptionTimeAndSalesWndImpl>(this)) {}
 
 NBOptionTimeAndSalesWnd::~NBOptionTimeAndSalesWnd() {
   *alive_ = false;
@@ -544,7 +544,7 @@ NBOptionTimeAndSalesWnd::~NBOptionTimeAndSalesWnd() {
   impl.reset();
 }
 
-QVWnd* NewNBOptionTimeAndSalesWnd() { return new (std::nothrow) NBOptionTimeAndSalesWnd; }
+QVWnd* NewNBOptionTimeAndSalesWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBOptionTimeAndSalesWnd(context); }
 
 void InstallOptionTimeAndSalesWnd() {
   SetLayoutTypeMaker("Option Time && Sales", [] { return std::make_shared<LayoutOptionTimeAndSales>(); });

@@ -131,7 +131,7 @@ class NBOptionTimeAndSalesWndImpl : public nbrt::Observer {
 
 class NBOptionTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
  public:
-  NBOptionTimeAndSalesWnd();
+  explicit NBOptionTimeAndSalesWnd(const nbui::frame::WindowContext& context);
   ~NBOptionTimeAndSalesWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -159,7 +159,7 @@ class NBOptionTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-frame::QVWnd* NewNBOptionTimeAndSalesWnd();
+frame::QVWnd* NewNBOptionTimeAndSalesWnd(nbui::frame::WindowContext& context);
 // At start: "Option Time && Sales" builds this window.
 void InstallOptionTimeAndSalesWnd();
 

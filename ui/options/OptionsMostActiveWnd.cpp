@@ -290,7 +290,7 @@ void OptionsMostActiveState::Resubscribe() {
 
 // ---- the window
 
-NBOptionsMostActive::NBOptionsMostActive() : state(std::make_unique<OptionsMostActiveState>(this)) {
+NBOptionsMostActive::NBOptionsMostActive(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), state(std::make_unique<OptionsMostActiveState>(this)) {
   AddEntry("WM", &state->mode, 0);
   AddEntry("F", &state->filterText, 0);
   AddEntry("I", &state->allocatedId, 0);
@@ -305,7 +305,7 @@ NBOptionsMostActive::~NBOptionsMostActive() {
   state.reset();
 }
 
-QVWnd* NewNBOptionsMostActive() { return new (std::nothrow) NBOptionsMostActive; }
+QVWnd* NewNBOptionsMostActive(nbui::frame::WindowContext& context) { return new (std::nothrow) NBOptionsMostActive(context); }
 
 void InstallOptionsMostActiveWnd() {
   SetLayoutTypeMaker("Options Most Active", [] { return std::make_shared<LayoutOptionsMostActive>(); });

@@ -104,7 +104,7 @@ struct OptionsMostActiveState {
 
 class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
  public:
-  NBOptionsMostActive();
+  explicit NBOptionsMostActive(const nbui::frame::WindowContext& context);
   ~NBOptionsMostActive() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -131,7 +131,7 @@ class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
   size_t shownCount_ = static_cast<size_t>(-1);
 };
 
-frame::QVWnd* NewNBOptionsMostActive();
+frame::QVWnd* NewNBOptionsMostActive(nbui::frame::WindowContext& context);
 // At start: "Options Most Active" builds this window.
 void InstallOptionsMostActiveWnd();
 

@@ -1052,7 +1052,7 @@ BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdCommandsPage, QVOptionsQuote::kCmdCommandsPage, &QVOptionsQuote::OnSettingsPage)
 END_MESSAGE_MAP()
 
-QVOptionsQuote::QVOptionsQuote() {
+QVOptionsQuote::QVOptionsQuote(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context) {
   QVConfig* c = Config();
   ticketRight = !c || c->Rights().UserRightsShortSaleManagement.value;
   ticketAllowed = ticketRight && (!c || c->OptionDefaults()->OOEVisible.value);
@@ -2559,7 +2559,7 @@ class OptionsQuoteWindowHost final : public OptionWindowHost {
 
 }  // namespace
 
-QVWnd* CreateOptionsQuoteWindow() { return new (std::nothrow) QVOptionsQuote; }
+QVWnd* CreateOptionsQuoteWindow(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOptionsQuote(context); }
 
 void InstallOptionsQuoteWindows() {
   SetModuleWindowCreator(ModuleWindow::kOptionsQuote, CreateOptionsQuoteWindow);

@@ -242,7 +242,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
   // The window's own pages, after the base pages, in dialog order.
   static const std::vector<std::string>& OwnPageNames();
 
-  QVOptionsQuote();
+  explicit QVOptionsQuote(const nbui::frame::WindowContext& context);
   ~QVOptionsQuote() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -446,7 +446,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
 
 // The live options quote windows, oldest first.
 std::vector<QVOptionsQuote*> OptionsQuoteWindows();
-frame::QVWnd* CreateOptionsQuoteWindow();
+frame::QVWnd* CreateOptionsQuoteWindow(nbui::frame::WindowContext& context);
 // Every open options quote window applies its settings again.
 void ReapplyAllOptionsQuoteSettings();
 // At start: the window type makes this window and the option commands find these windows.

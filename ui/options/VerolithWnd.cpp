@@ -920,7 +920,7 @@ void NBVerolithWndImpl::OnClosingLauncherReady(bool ok) {
 
 // ---- the window
 
-NBVerolithWnd::NBVerolithWnd() : impl(std::make_unique<NBVerolithWndImpl>(*this)) {
+NBVerolithWnd::NBVerolithWnd(const nbui::frame::WindowContext& context) : nbui::browser::BrowserBaseWnd(context), impl(std::make_unique<NBVerolithWndImpl>(*this)) {
   // The page may not take the window, its tokens and its orders elsewhere.
   KeepPagesOnTheirOrigin();
 }
@@ -1093,7 +1093,7 @@ void OpenVerolithWindow() {
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});
 }
 
-QVWnd* NewNBVerolithWnd() { return new (std::nothrow) NBVerolithWnd; }
+QVWnd* NewNBVerolithWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBVerolithWnd(context); }
 
 void InstallVerolithWindow() { SetModuleWindowCreator(ModuleWindow::kVerolith, NewNBVerolithWnd); }
 

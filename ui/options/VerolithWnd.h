@@ -146,7 +146,7 @@ class NBVerolithWndImpl : public nbrt::Observer {
 class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
  public:
   static const char* const kBridgeScript;
-  NBVerolithWnd();
+  explicit NBVerolithWnd(const nbui::frame::WindowContext& context);
   ~NBVerolithWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -167,7 +167,7 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
 
 // Opens one strategy page window when none is open, at the frame's corner plus (200, 300).
 void OpenVerolithWindow();
-frame::QVWnd* NewNBVerolithWnd();
+frame::QVWnd* NewNBVerolithWnd(nbui::frame::WindowContext& context);
 void InstallVerolithWindow();
 
 }  // namespace nbui::options

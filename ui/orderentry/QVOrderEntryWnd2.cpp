@@ -101,7 +101,7 @@ BEGIN_MESSAGE_MAP(QVOrderEntryWnd2, QVBaseWnd2)
   ON_COMMAND(oew::kCancelOrder, &QVOrderEntryWnd2::OnCommandCancelOrder)
 END_MESSAGE_MAP()
 
-QVOrderEntryWnd2::QVOrderEntryWnd2() : impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
+QVOrderEntryWnd2::QVOrderEntryWnd2(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
   LiveTickets().insert(this);
   if (QVConfig* config = QVConfig::current)
     SharedFont() = nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
@@ -278,7 +278,7 @@ HBRUSH QVOrderEntryWnd2::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   }
 }
 
-QVWnd* NewQVOrderEntryWnd2() { return new (std::nothrow) QVOrderEntryWnd2; }
+QVWnd* NewQVOrderEntryWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOrderEntryWnd2(context); }
 
 QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd) { return dynamic_cast<QVOrderEntryWnd2*>(wnd); }
 

@@ -235,7 +235,7 @@ class QVOrderEntryWnd2Impl {
 
 class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModifierCallback {
  public:
-  QVOrderEntryWnd2();
+  explicit QVOrderEntryWnd2(const nbui::frame::WindowContext& context);
   ~QVOrderEntryWnd2() override;
 
   // QVWnd
@@ -400,7 +400,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
 };
 
 // The four makers: the window kinds from their descriptors (also the window types' creator).
-frame::QVWnd* NewQVOrderEntryWnd2();
+frame::QVWnd* NewQVOrderEntryWnd2(nbui::frame::WindowContext& context);
 // The window behind a window part, when it is an order entry window.
 QVOrderEntryWnd2* AsOrderEntryWnd(frame::QVWnd* wnd);
 // The configuration's symbol history in the order the symbol settings choose.

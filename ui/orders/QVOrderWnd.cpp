@@ -182,7 +182,7 @@ int CompareText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-QVWnd* NewQVOrderWnd() { return new (std::nothrow) QVOrderWnd; }
+QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOrderWnd(context); }
 
 LayoutOrder::LayoutOrder() : LayoutOrder(TestModeOn(), AccountCount()) {}
 
@@ -227,7 +227,7 @@ void QVOrderWndState::SetExpanded(const std::shared_ptr<RowData>& row, bool on) 
 
 // ---- the window
 
-QVOrderWnd::QVOrderWnd() : state(std::make_unique<QVOrderWndState>(*this)) {
+QVOrderWnd::QVOrderWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), state(std::make_unique<QVOrderWndState>(*this)) {
   if (state->cache) state->cache->AttachWindow(this, this);
   AddEntry("SA", &state->SA, 0);
   AddEntry("SE", &state->SE, 0);

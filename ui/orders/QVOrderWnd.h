@@ -30,7 +30,7 @@ namespace nbui::orders {
 
 class QVOrderWnd;
 
-frame::QVWnd* NewQVOrderWnd();
+frame::QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context);
 
 // The orders window's descriptor: 38 columns ("Market" only in test mode), "Old Style",
 // "Standard" and its copy "Default" (an account column with more than one account).
@@ -85,7 +85,7 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
                         kCmdCollapse = 30638, kCmdExpand = 30639, kCmdShowAllAccounts = 31713,
                         kCmdGroupByAccount = 31714, kCmdCancelSelection = 30161;
 
-  QVOrderWnd();
+  explicit QVOrderWnd(const nbui::frame::WindowContext& context);
   ~QVOrderWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

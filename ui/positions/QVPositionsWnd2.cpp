@@ -203,7 +203,7 @@ ColumnSpecList StandardPositions() {
 
 }  // namespace
 
-QVWnd* NewQVPositionsWnd2() { return new (std::nothrow) QVPositionsWnd2; }
+QVWnd* NewQVPositionsWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVPositionsWnd2(context); }
 
 LayoutPositions2::LayoutPositions2() {
   windowKind = LayoutPositions2WndKind();
@@ -279,7 +279,7 @@ void QVPositionsWnd2Impl::SendRoll(int32_t kind) {
 
 // ---- the window
 
-QVPositionsWnd2::QVPositionsWnd2() : impl(std::make_unique<QVPositionsWnd2Impl>(*this)) {
+QVPositionsWnd2::QVPositionsWnd2(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<QVPositionsWnd2Impl>(*this)) {
   QVPositionsWnd2Impl& s = *impl;
   AddEntry("LF", &s.LF, 0);
   AddEntry("SHPH", &s.SHPH, 0);

@@ -32,7 +32,7 @@ namespace nbui::positions {
 
 class QVPositionsWnd2;
 
-frame::QVWnd* NewQVPositionsWnd2();
+frame::QVWnd* NewQVPositionsWnd2(nbui::frame::WindowContext& context);
 
 // The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
 // in test mode only, and the empty "Standard Positions" and its copy "Default".
@@ -153,7 +153,7 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
                         kCmdGroupByAccount = 31714, kCmdGroupByUnderlier = 31717, kCmdShowMock = 31604,
                         kCmdLoeWindowPaste = 31599;
 
-  QVPositionsWnd2();
+  explicit QVPositionsWnd2(const nbui::frame::WindowContext& context);
   ~QVPositionsWnd2() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

@@ -70,7 +70,7 @@ namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::quote {
 
-QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
+QVWnd* NewQVBlockTradeWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVBlockTradeWnd(context); }
 
 LayoutBlockTradeWnd::LayoutBlockTradeWnd() {
   using namespace BlockTradeColumns;
@@ -129,7 +129,7 @@ LRESULT FixedListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CListBox::WindowProc(message, wParam, lParam);
 }
 
-QVBlockTradeWnd::QVBlockTradeWnd() {
+QVBlockTradeWnd::QVBlockTradeWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context) {
   for (const auto& [key, value] : settings.Entries()) AddEntry(key, value, 0);
 }
 

@@ -26,7 +26,7 @@ namespace nbui::quote {
 
 class QVBlockTradeWnd;
 
-nbui::frame::QVWnd* NewQVBlockTradeWnd();
+nbui::frame::QVWnd* NewQVBlockTradeWnd(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(QVBlockTradeWnd)
 
 class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutBlockTradeWnd> {
@@ -50,7 +50,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   static constexpr UINT kFixedListId = 205376;
   static constexpr UINT kCmdRequest = 32869, kCmdFilters = 32870, kCmdColors = 32871, kCmdDesign = 32872;
 
-  QVBlockTradeWnd();
+  explicit QVBlockTradeWnd(const nbui::frame::WindowContext& context);
   ~QVBlockTradeWnd() override;
 
   // Answers false (with a log line) for a Layout of another kind.

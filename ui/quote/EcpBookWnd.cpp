@@ -112,8 +112,8 @@ QVEcpBookWnd::PermissionRequester() {
 
 const std::vector<QVEcpBookWnd*>& QVEcpBookWnd::BookWindows() { return EcpLiveWindows(); }
 
-QVEcpBookWnd::QVEcpBookWnd()
-    : itemsFont{"Arial", EcpPt(8), 400, false, false},
+QVEcpBookWnd::QVEcpBookWnd(const nbui::frame::WindowContext& context)
+    : nbui::frame::QVBaseWnd2(context), itemsFont{"Arial", EcpPt(8), 400, false, false},
       book(new ECPBook(true, true)),
       entitledBoxes(std::make_unique<BookVenueBoxes>(this)) {
   EcpLiveWindows().push_back(this);
@@ -622,7 +622,7 @@ void QVEcpBookWnd::FindChildren() {
   }
 }
 
-QVWnd* NewQVEcpBookWndImpl() { return new (std::nothrow) QVEcpBookWnd; }
+QVWnd* NewQVEcpBookWndImpl(nbui::frame::WindowContext& context) { return new (std::nothrow) QVEcpBookWnd(context); }
 
 void InstallEcpBookWndCreator() {
   SetEcpBookWndCreator(NewQVEcpBookWndImpl);

@@ -59,7 +59,7 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
   // The price, the venue code and the size.
   enum Item { kPrice = 0, kVenue = 1, kSize = 2 };
 
-  QVEcpBookWnd();
+  explicit QVEcpBookWnd(const nbui::frame::WindowContext& context);
   ~QVEcpBookWnd() override;
 
   // QVWnd
@@ -181,6 +181,6 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
 
 // Makes the book window's type create QVEcpBookWnd windows.
 void InstallEcpBookWndCreator();
-nbui::frame::QVWnd* NewQVEcpBookWndImpl();
+nbui::frame::QVWnd* NewQVEcpBookWndImpl(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::quote

@@ -236,8 +236,8 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
 // ---------------------------------------------------------------------------------------------
 // Construction and the registry
 
-QVQuoteWnd::QVQuoteWnd()
-    : impl(std::make_unique<QVQuoteWndImpl>(*this)),
+QVQuoteWnd::QVQuoteWnd(const nbui::frame::WindowContext& context)
+    : nbui::frame::QVBaseWnd(context), impl(std::make_unique<QVQuoteWndImpl>(*this)),
       observer_(std::make_unique<WindowObserverImpl>(*this)) {
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
@@ -690,7 +690,7 @@ void QVQuoteWnd::OnSize(UINT type, int cx, int cy) {
 
 void QVQuoteWnd::OnMove(int, int) { OnMoved(); }
 
-QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
+QVWnd* NewQVQuoteWndImpl(nbui::frame::WindowContext& context) { return new (std::nothrow) QVQuoteWnd(context); }
 
 void InstallQuoteWndCreator() {
   SetQuoteWndCreator(NewQVQuoteWndImpl);

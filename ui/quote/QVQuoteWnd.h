@@ -182,7 +182,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   static constexpr UINT kPrintsListId = 1600;
   static constexpr unsigned kSettingsTabId = 10365;
 
-  QVQuoteWnd();
+  explicit QVQuoteWnd(const nbui::frame::WindowContext& context);
   ~QVQuoteWnd() override;
 
   // --- QVWnd / QVBaseWnd ---

@@ -663,7 +663,7 @@ void QVQuoteWnd::ShowPrints(bool on) {
     l->parentWindow = this;
     auto group = GetGroup();
     l->groupNumber = group ? group->GetNumber() : 0;
-    embeddedTimeAndSalesOwner.reset(CreateWindowTree(l));
+    embeddedTimeAndSalesOwner.reset(CreateWindowTree(l, Context()));
     embeddedTimeAndSales = embeddedTimeAndSalesOwner.get();
     if (embeddedTimeAndSales) embeddedLayout = l;
     if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(embeddedTimeAndSales); ts && group) ts->FollowGroup(group);

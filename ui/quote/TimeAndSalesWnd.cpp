@@ -155,7 +155,7 @@ TimeAndSalesPageMaker& TimeAndSalesPageMaker::Instance() {
   return maker;
 }
 
-QVTimeAndSalesWnd::QVTimeAndSalesWnd() : impl(std::make_unique<TimeAndSalesImpl>(this)) {
+QVTimeAndSalesWnd::QVTimeAndSalesWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<TimeAndSalesImpl>(this)) {
   AddEntry("SYM", &impl->symbolSetting, 1);
   AddEntry("SOURCES", &impl->sources, 1);
   AddEntry("CENTERS", &impl->centers, 1);
@@ -169,7 +169,7 @@ QVTimeAndSalesWnd::~QVTimeAndSalesWnd() {
   impl->rows.SetCapacity(0);
 }
 
-QVWnd* NewQVTimeAndSalesWnd() { return new (std::nothrow) QVTimeAndSalesWnd; }
+QVWnd* NewQVTimeAndSalesWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTimeAndSalesWnd(context); }
 
 bool QVTimeAndSalesWnd::Create(std::shared_ptr<Layout> l) {
   // Only the two time and sales Layouts make this window.

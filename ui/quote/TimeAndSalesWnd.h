@@ -31,7 +31,7 @@ namespace nbui::quote {
 
 class QVTimeAndSalesWnd;
 
-nbui::frame::QVWnd* NewQVTimeAndSalesWnd();
+nbui::frame::QVWnd* NewQVTimeAndSalesWnd(nbui::frame::WindowContext& context);
 
 NB_WINDOW_KIND(QVTimeAndSalesWnd)
 
@@ -98,7 +98,7 @@ class QVTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
   static constexpr UINT kCmdChangeFilters = 18925;
   static constexpr const char* kSymbolChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/";
 
-  QVTimeAndSalesWnd();
+  explicit QVTimeAndSalesWnd(const nbui::frame::WindowContext& context);
   ~QVTimeAndSalesWnd() override;
 
   // QVWnd

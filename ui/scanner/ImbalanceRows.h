@@ -19,7 +19,7 @@ namespace nbui::frame { class QVWnd; }
 namespace nbui::scanner {
 
 NB_WINDOW_KIND(QVImbalanceWnd)
-frame::QVWnd* NewQVImbalanceWnd();
+frame::QVWnd* NewQVImbalanceWnd(nbui::frame::WindowContext& context);
 
 class LayoutImbalanceWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutImbalanceWnd> {
  public:

@@ -88,7 +88,7 @@ LayoutHaltedSymbols::LayoutHaltedSymbols() {
   defaultCategory = "Halted Symbols";
 }
 
-QVWnd* NewNBHaltedSymbols() { return new (std::nothrow) NBHaltedSymbols; }
+QVWnd* NewNBHaltedSymbols(nbui::frame::WindowContext& context) { return new (std::nothrow) NBHaltedSymbols(context); }
 
 void InstallHaltedSymbolsWnd() {
   SetLayoutTypeMaker("Halted Symbols", [] { return std::make_shared<LayoutHaltedSymbols>(); });
@@ -105,7 +105,7 @@ void HaltedSymbolRow::Set(int64_t time, const std::string& reason) {
   SetCell(halted::COL_REASON, std::make_shared<StringCell>(halted::ReasonText(reason)));
 }
 
-NBHaltedSymbols::NBHaltedSymbols() = default;
+NBHaltedSymbols::NBHaltedSymbols(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context) {}
 
 NBHaltedSymbols::~NBHaltedSymbols() {
   if (joined_ && !Application::IsShuttingDown())

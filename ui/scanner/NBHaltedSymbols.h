@@ -46,7 +46,7 @@ class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdRequestStatus = 32869;
 
-  NBHaltedSymbols();
+  explicit NBHaltedSymbols(const nbui::frame::WindowContext& context);
   ~NBHaltedSymbols() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -71,7 +71,7 @@ class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
   bool loaded_ = false;
 };
 
-frame::QVWnd* NewNBHaltedSymbols();
+frame::QVWnd* NewNBHaltedSymbols(nbui::frame::WindowContext& context);
 // "Halted Symbols" builds this window from now on.
 void InstallHaltedSymbolsWnd();
 

@@ -291,7 +291,7 @@ void RisersAndFallersWndData::SendRequest() {
 
 // ---- the window
 
-NBRisersAndFallersWnd::NBRisersAndFallersWnd() : data(std::make_unique<RisersAndFallersWndData>(this)) {
+NBRisersAndFallersWnd::NBRisersAndFallersWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), data(std::make_unique<RisersAndFallersWndData>(this)) {
   AddEntry("WM", &data->mode, 0);
   AddEntry("F", &data->filter, 0);
   AddEntry("I", &data->windowId, 0);
@@ -307,7 +307,7 @@ NBRisersAndFallersWnd::~NBRisersAndFallersWnd() {
   data.reset();
 }
 
-QVWnd* NewNBRisersAndFallersWnd() { return new (std::nothrow) NBRisersAndFallersWnd; }
+QVWnd* NewNBRisersAndFallersWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBRisersAndFallersWnd(context); }
 
 void InstallRisersAndFallersWnd() {
   SetLayoutTypeMaker("RisersAndFallers", [] { return std::make_shared<LayoutRisersAndFallersWnd>(); });

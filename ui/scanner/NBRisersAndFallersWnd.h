@@ -101,7 +101,7 @@ struct RisersAndFallersWndData {
 
 class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
  public:
-  NBRisersAndFallersWnd();
+  explicit NBRisersAndFallersWnd(const nbui::frame::WindowContext& context);
   ~NBRisersAndFallersWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -131,7 +131,7 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
   nbquotes::ServiceRandF* Service() const;
 };
 
-frame::QVWnd* NewNBRisersAndFallersWnd();
+frame::QVWnd* NewNBRisersAndFallersWnd(nbui::frame::WindowContext& context);
 // "RisersAndFallers" builds this window from now on.
 void InstallRisersAndFallersWnd();
 

@@ -346,7 +346,7 @@ LayoutVexscan::LayoutVexscan() {
   verticalScroll = kScrollAlways;
 }
 
-QVWnd* NewNBVexscanWnd() { return new (std::nothrow) NBVexscanWnd; }
+QVWnd* NewNBVexscanWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBVexscanWnd(context); }
 
 void InstallVexscanWnd() {
   SetLayoutTypeMaker("Vex Scan", [] { return std::make_shared<LayoutVexscan>(); });
@@ -510,7 +510,7 @@ void NBVexscanWndImpl::ClearBestIfOverfull() {
 
 // ---- Window.
 
-NBVexscanWnd::NBVexscanWnd() : impl(std::make_unique<NBVexscanWndImpl>(this)) { SetKeepScrollPosition(true); }
+NBVexscanWnd::NBVexscanWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<NBVexscanWndImpl>(this)) { SetKeepScrollPosition(true); }
 
 NBVexscanWnd::~NBVexscanWnd() {
   if (impl->topSymbolCommand) {

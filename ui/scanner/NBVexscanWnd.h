@@ -94,7 +94,7 @@ class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
   static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdCopyAll = 31657, kCmdChangeFilter = 30101,
                         kCmdExclude = 18925, kCmdScrollBest = 18926, kCmdRequestLog = 31645;
 
-  NBVexscanWnd();
+  explicit NBVexscanWnd(const nbui::frame::WindowContext& context);
   ~NBVexscanWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -153,7 +153,7 @@ class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
   nbrt::attachment scannerEvents_;
 };
 
-frame::QVWnd* NewNBVexscanWnd();
+frame::QVWnd* NewNBVexscanWnd(nbui::frame::WindowContext& context);
 // "Vex Scan" builds this window from now on; the catalogue offers it while a scanner exists.
 void InstallVexscanWnd();
 // The text file lines of a ranking: the header line, then each symbol's texts joined by tabs.

@@ -62,7 +62,7 @@ ImbalanceEnvironment& ImbalanceEnvironment::Instance() {
   return env;
 }
 
-QVWnd* NewQVImbalanceWnd() { return new (std::nothrow) QVImbalanceWnd; }
+QVWnd* NewQVImbalanceWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVImbalanceWnd(context); }
 
 void InstallImbalanceWnd() {
   SetLayoutTypeMaker("Order Imbalances", [] { return std::make_shared<LayoutImbalanceWnd>(); });
@@ -94,7 +94,7 @@ QVImbalanceWndImpl::QVImbalanceWndImpl(QVImbalanceWnd* w)
   symbols.max_load_factor(1.0f);
 }
 
-QVImbalanceWnd::QVImbalanceWnd() : impl(std::make_unique<QVImbalanceWndImpl>(this)) {
+QVImbalanceWnd::QVImbalanceWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<QVImbalanceWndImpl>(this)) {
   auto& d = *impl;
   AddEntry("CCS", &d.CCS, 0);
   AddEntry("ILO", &d.ILO, 0);

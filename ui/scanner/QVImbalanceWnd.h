@@ -64,7 +64,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   static constexpr int64_t kCaptionDelay = 250'000;  // 25 ms in 100 ns ticks
   static constexpr int64_t kResetQuiet = 5'000'000;  // 0.5 s
 
-  QVImbalanceWnd();
+  explicit QVImbalanceWnd(const nbui::frame::WindowContext& context);
   ~QVImbalanceWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

@@ -210,7 +210,7 @@ class QVRandFWnd::Listener : public Observer {
   QVRandFWnd* window_;
 };
 
-QVRandFWnd::QVRandFWnd() : lastRequest(Now()) {
+QVRandFWnd::QVRandFWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVNonSortedCapWnd(context), lastRequest(Now()) {
   if (QVConfigSettings* s = Settings(Config())) headingsShown = s->RNFColumnHeaders.value;
   font_ = FontSpecTextFont(ParseFontSpec(Settings(Config()) ? Settings(Config())->RNFUseFont.value : std::string()));
   lineHeight_ = std::max(1, font_.height + font_.height / 4);
@@ -238,7 +238,7 @@ int64_t QVRandFWnd::Now() const {
 }
 
 namespace {
-QVWnd* MakeRandFWnd() { return new (std::nothrow) QVRandFWnd; }
+QVWnd* MakeRandFWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVRandFWnd(context); }
 }  // namespace
 
 void InstallRandFWnd() { SetRandFWndCreator(MakeRandFWnd); }

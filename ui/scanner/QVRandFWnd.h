@@ -79,7 +79,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
     bool operator==(const Extent&) const = default;
   };
 
-  QVRandFWnd();
+  explicit QVRandFWnd(const nbui::frame::WindowContext& context);
   ~QVRandFWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

@@ -9,7 +9,7 @@
 
 namespace nbui::watchlist {
 
-nbui::frame::QVWnd* NewQVWatchlistWnd();
+nbui::frame::QVWnd* NewQVWatchlistWnd(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(QVWatchlistWnd)
 
 class LayoutWatchlist : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutWatchlist> {

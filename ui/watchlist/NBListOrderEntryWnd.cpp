@@ -279,7 +279,7 @@ void InstallListOrderEntryWnd() {
   };
 }
 
-QVWnd* NewNBListOrderEntryWnd() { return new (std::nothrow) NBListOrderEntryWnd; }
+QVWnd* NewNBListOrderEntryWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBListOrderEntryWnd(context); }
 
 // ---- the panel ---------------------------------------------------------------------------------------
 
@@ -1142,7 +1142,7 @@ LOESelectionShown SharedTerms(const std::vector<WatchlistItem>& lines) {
 
 // ---- the window --------------------------------------------------------------------------------------
 
-NBListOrderEntryWnd::NBListOrderEntryWnd() : panel(std::make_unique<NBListOrderEntryWndImpl>(this)) {
+NBListOrderEntryWnd::NBListOrderEntryWnd(const nbui::frame::WindowContext& context) : QVWatchlistWndCommon(context), panel(std::make_unique<NBListOrderEntryWndImpl>(this)) {
   auto& p = *panel;
   AddEntry("CP", &p.CP, 0);
   AddEntry("LFN", &p.LFN, 0);

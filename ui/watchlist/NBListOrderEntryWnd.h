@@ -158,7 +158,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
  public:
   static constexpr UINT kMaxListCommands = 20;
 
-  NBListOrderEntryWnd();
+  explicit NBListOrderEntryWnd(const nbui::frame::WindowContext& context);
   ~NBListOrderEntryWnd() override;
 
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
@@ -205,6 +205,6 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-nbui::frame::QVWnd* NewNBListOrderEntryWnd();
+nbui::frame::QVWnd* NewNBListOrderEntryWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::watchlist

@@ -130,7 +130,7 @@ std::string TrimSymbol(const std::string& text) {
 
 // ---- the window --------------------------------------------------------------------------------
 
-QVWatchlistWndCommon::QVWatchlistWndCommon() : impl(std::make_unique<QVWatchlistWndCommonImpl>(this)) {
+QVWatchlistWndCommon::QVWatchlistWndCommon(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<QVWatchlistWndCommonImpl>(this)) {
   auto& d = *impl;
   AddEntry("WL", &d.WL, 2);
   AddEntry("SI", &d.SI, 0);
@@ -826,6 +826,6 @@ LRESULT QVWatchlistWndCommon::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
 
-QVWnd* NewQVWatchlistWnd() { return new (std::nothrow) QVWatchlistWnd; }
+QVWnd* NewQVWatchlistWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVWatchlistWnd(context); }
 
 }  // namespace nbui::watchlist

@@ -197,7 +197,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   static constexpr uint32_t kHighlightText = 0x1000018, kUpBackground = 0x1000009, kDownBackground = 0x100000C,
                             kHighText = 0x1000002, kHighBackground = 0x1000007, kLowBackground = 0x100000B;
 
-  QVWatchlistWndCommon();
+  explicit QVWatchlistWndCommon(const nbui::frame::WindowContext& context);
   ~QVWatchlistWndCommon() override;
 
   // Every open watchlist window until the visitor answers true.
@@ -304,7 +304,10 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   bool OnWatchlistCommand(UINT id);
 };
 
-class QVWatchlistWnd : public QVWatchlistWndCommon {};
+class QVWatchlistWnd : public QVWatchlistWndCommon {
+ public:
+  using QVWatchlistWndCommon::QVWatchlistWndCommon;
+};
 
 // Command texts of the watchlist windows.
 extern const char* const kBlankSymbolMessage;

@@ -36,6 +36,7 @@
 #include <QStringList>
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -139,7 +140,7 @@ struct AccountWindowTest : testing::Test {
     kind->windowTypeName = "Account";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 320, 240};
-    wnd = std::make_unique<QVAccountWnd2>();
+    wnd = std::make_unique<QVAccountWnd2>(nbtest::TestContext());
     wnd->impl->rows.SetText(rows);
     EXPECT_TRUE(wnd->Create(kind));
     Pump();

@@ -47,6 +47,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -198,7 +199,7 @@ struct ExecutionsWindowTest : testing::Test {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 300};
-    wnd = std::make_unique<NBExecutionsWnd>();
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(kind));
     if (!settings.empty()) wnd->SetEmbedString(20, settings);
     Settle();
@@ -346,7 +347,7 @@ TEST_F(ExecutionsWindowTest, TheCaptionFollowsTheView) {
   kind->nameStem = "Requirements";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 800, 300};
-  wnd = std::make_unique<NBExecutionsWnd>();
+  wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
   ASSERT_TRUE(wnd->Create(kind));
   Settle();
   Advance();

@@ -36,6 +36,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::QVScreen;
 
@@ -175,7 +176,7 @@ struct MockTradeWindowTest : testing::Test {
     auto kind = std::make_shared<LayoutMockTrade>();
     kind->windowTypeName = "Mock Trade";
     kind->parentWindow = &host;
-    wnd = std::make_unique<NBMockTradeWnd>();
+    wnd = std::make_unique<NBMockTradeWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(kind));
     Pump();
     return *wnd;

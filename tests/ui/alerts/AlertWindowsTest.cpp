@@ -38,6 +38,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
@@ -249,7 +250,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &parent;
   layout->rect = RECT{0, 0, 400, 300};
-  auto* wnd = dynamic_cast<QVAlertsWnd*>(layout->creator());
+  auto* wnd = dynamic_cast<QVAlertsWnd*>(layout->creator(nbtest::TestContext()));
   ASSERT_NE(wnd, nullptr);
   ASSERT_TRUE(wnd->Create(layout));
   auto settle = [&] {

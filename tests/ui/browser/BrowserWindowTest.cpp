@@ -5,6 +5,7 @@
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "ui/browser/BrowserBaseWnd.h"
 #include "ui/browser/HeadlessBrowser.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Layout2;
 
@@ -103,6 +104,8 @@ TEST(BrowserOrigin, OriginOfAddresses) {
 
 class TestBrowserWnd : public BrowserBaseWnd {
  public:
+
+  using BrowserBaseWnd::BrowserBaseWnd;
   int readies = 0;
 
  protected:
@@ -110,7 +113,7 @@ class TestBrowserWnd : public BrowserBaseWnd {
 };
 
 struct BrowserBaseWndTest : WindowFixture {
-  std::unique_ptr<TestBrowserWnd> wnd = std::make_unique<TestBrowserWnd>();
+  std::unique_ptr<TestBrowserWnd> wnd = std::make_unique<TestBrowserWnd>(nbtest::TestContext());
   BrowserBaseWndTest() {
     EXPECT_TRUE(wnd->Create(Kind<Layout2>()));
     Settle();

@@ -8,6 +8,7 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutAIChat;
 using nbui::frame::LayoutBrowserTest;
@@ -31,7 +32,7 @@ struct ChatWindowTest : WindowFixture {
     ContentWindowHooks::Instance().log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
     NBAIChatWnd::SetTokenRequester([this](auto callback) { requests.push_back(std::move(callback)); });
     config->Windows()->AIChatUrl.Set("https://portal.example.test/finchat");
-    wnd = std::make_unique<NBAIChatWnd>();
+    wnd = std::make_unique<NBAIChatWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(Kind<LayoutAIChat>()));
     Settle();
     page = HeadlessBrowserPage::Newest();
@@ -115,7 +116,7 @@ TEST_F(ChatWindowTest, MessagesOfTheWrongShapeAreLoggedAndTokensNeverAre) {
 }
 
 TEST_F(WindowFixture, BrowserTestWindowLoadsItsAddressSetting) {
-  auto w = std::make_unique<NBBrowserTestWnd>();
+  auto w = std::make_unique<NBBrowserTestWnd>(nbtest::TestContext());
   ASSERT_TRUE(w->Create(Kind<LayoutBrowserTest>()));
   Settle();
   const size_t before = HeadlessBrowserPage::Live().size();
@@ -125,7 +126,7 @@ TEST_F(WindowFixture, BrowserTestWindowLoadsItsAddressSetting) {
   Settle();
   EXPECT_TRUE(w->IsWindowEnabled());
   const std::string saved = w->GetEmbedString(w->GetEmbedVersion());
-  auto again = std::make_unique<NBBrowserTestWnd>();
+  auto again = std::make_unique<NBBrowserTestWnd>(nbtest::TestContext());
   ASSERT_TRUE(again->Create(Kind<LayoutBrowserTest>()));
   again->SetEmbedString(again->GetEmbedVersion(), saved);
   EXPECT_EQ(again->Address().value, "https://www.example.test/");

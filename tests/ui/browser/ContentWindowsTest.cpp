@@ -14,6 +14,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutCAEarningsWatcher;
@@ -121,7 +122,7 @@ struct ContentWindowTest : WindowFixture {
   }
   template <class W, class L>
   W& Open(std::shared_ptr<L> kind) {
-    auto w = std::make_unique<W>();
+    auto w = std::make_unique<W>(nbtest::TestContext());
     W& ref = *w;
     EXPECT_TRUE(w->Create(kind));
     windows.push_back(std::move(w));
@@ -300,7 +301,7 @@ TEST_F(ContentWindowTest, WidgetsLoadTheirAddressesAndTheEarningsWatcherTickersC
                         "<li ticker='X&quot;)' id=odd>odd</li></ul></body></html>");
   auto odo = Kind<LayoutCASentimentOdometer>();
   odo->linkMode = 1;
-  std::unique_ptr<HTMLBaseWnd> o(dynamic_cast<HTMLBaseWnd*>(NewNBCASentimentOdometer()));
+  std::unique_ptr<HTMLBaseWnd> o(dynamic_cast<HTMLBaseWnd*>(NewNBCASentimentOdometer(nbtest::TestContext())));
   ASSERT_TRUE(o && o->Create(odo));
   windows.push_back(std::move(o));
   Settle();

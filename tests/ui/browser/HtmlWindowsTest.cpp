@@ -6,6 +6,7 @@
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
@@ -33,6 +34,8 @@ using browsertest::WindowFixture;
 
 class TestHtmlWnd : public HTMLBaseWnd {
  public:
+
+  using HTMLBaseWnd::HTMLBaseWnd;
   int readies = 0, windowChanges = 0;
   std::vector<std::pair<std::string, std::string>> events;
   void Listen() {
@@ -46,6 +49,8 @@ class TestHtmlWnd : public HTMLBaseWnd {
 
 class TestLoggedInWnd : public HTMLLoggedInWnd {
  public:
+
+  using HTMLLoggedInWnd::HTMLLoggedInWnd;
   int loggedIn = 0;
   std::string url = "https://pages.example.test/fund";
 
@@ -77,7 +82,7 @@ struct HtmlWindowTest : WindowFixture {
   }
   template <class W>
   W& Open() {
-    auto w = std::make_unique<W>();
+    auto w = std::make_unique<W>(nbtest::TestContext());
     W& ref = *w;
     EXPECT_TRUE(w->Create(Kind<Layout2>()));
     windows.push_back(std::move(w));
@@ -259,7 +264,7 @@ TEST_F(HtmlWindowTest, ArrowKeysGoToThePageOtherKeysToTheHotKeysFirst) {
   ASSERT_TRUE(frame.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 500, 400}, nullptr, 0));
   auto kind = Kind<Layout2>();
   kind->parentWindow = nullptr;
-  auto w = std::make_unique<TestHtmlWnd>();
+  auto w = std::make_unique<TestHtmlWnd>(nbtest::TestContext());
   ASSERT_TRUE(w->CreateEx(0, nullptr, "html", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &frame, 1));
   w->DisabledLoadURLAndOnReady("https://pages.example.test/a");
   Settle();

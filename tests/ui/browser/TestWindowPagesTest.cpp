@@ -17,6 +17,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -83,7 +84,7 @@ struct TestWindowPagesTest : WindowFixture {
   }
   template <class W, class L>
   W& Open() {
-    auto w = std::make_unique<W>();
+    auto w = std::make_unique<W>(nbtest::TestContext());
     W& ref = *w;
     EXPECT_TRUE(w->Create(Kind<L>()));
     windows.push_back(std::move(w));

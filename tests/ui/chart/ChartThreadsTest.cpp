@@ -22,6 +22,7 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutAChart;
@@ -80,7 +81,7 @@ class ChartThreads : public ::testing::Test {
     auto layout = std::make_shared<LayoutAChart>();
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 626, 325};
-    auto w = std::make_unique<NBAChartWnd>();
+    auto w = std::make_unique<NBAChartWnd>(nbtest::TestContext());
     if (!w->Create(layout)) return nullptr;
     return w;
   }

@@ -32,6 +32,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace charttest {
 
@@ -89,7 +90,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
     l->rect = plat::RECT{0, 0, 626, 325};
-    auto w = std::make_unique<nbui::chart::NBAChartWnd>();
+    auto w = std::make_unique<nbui::chart::NBAChartWnd>(nbtest::TestContext());
     EXPECT_TRUE(w->Create(l));
     fake_.Pump();  // the creation step: the core starts
     Settle();

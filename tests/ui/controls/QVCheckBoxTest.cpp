@@ -13,6 +13,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutCheckBox;
@@ -181,10 +182,10 @@ TEST_F(QVCheckBoxTest, DynCheckBoxTakesItsLayoutAndDeletesItselfWithItsWindow) {
   layout->rect = CRect(0, 0, 90, 20);
   layout->controlId = 0;
   // A check box refuses any other layout.
-  std::unique_ptr<QVWnd> refused(NewDynCheckBox());
+  std::unique_ptr<QVWnd> refused(NewDynCheckBox(nbtest::TestContext()));
   EXPECT_FALSE(refused->Create(std::make_shared<LayoutStockInput>(20)));
 
-  QVWnd* made = NewDynCheckBox();
+  QVWnd* made = NewDynCheckBox(nbtest::TestContext());
   auto* box = dynamic_cast<DynCheckBox*>(made);
   ASSERT_NE(box, nullptr);
   // The parent comes from the layout's owner window; here the host stands in.

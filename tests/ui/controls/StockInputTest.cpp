@@ -16,6 +16,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Layout;
@@ -143,7 +144,7 @@ TEST_F(StockInputTest, FocusLossEmptiesALayoutBoxUnlessAnAlertIsOpening) {
   layout->parentWindow = &host;
   layout->controlId = 14;
   layout->rect = RECT{0, 0, 100, 20};
-  QVWnd* made = CreateWindowTree(layout);
+  QVWnd* made = CreateWindowTree(layout, nbtest::TestContext());
   auto* box = dynamic_cast<StockInput*>(made);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->kindTag, layout->windowKind);

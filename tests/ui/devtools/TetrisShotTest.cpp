@@ -29,6 +29,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
@@ -62,7 +63,7 @@ TEST_F(TetrisShot, TheBoardWithDroppedPiecesAndTheScoreRows) {
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &frame.parent;
   layout->rect = RECT{0, 0, 400, 410};
-  auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator());
+  auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator(nbtest::TestContext()));
   ASSERT_NE(wnd, nullptr);
   ASSERT_TRUE(wnd->Create(layout));  // as the frame opens it: no saved settings, no column load
   config.Windows()->TetrisHighScore.Set(5000, false);

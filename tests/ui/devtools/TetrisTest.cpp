@@ -17,6 +17,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVWnd;
@@ -213,7 +214,7 @@ TEST_F(TetrisWindow, OpensWithItsRowsAndKeepsTheBestScores) {
   ASSERT_TRUE(nb_adt::is<LayoutTetrisWnd>(*layout));
   layout->parentWindow = &parent;
   layout->rect = RECT{0, 0, 400, 410};
-  auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator());
+  auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator(nbtest::TestContext()));
   ASSERT_NE(wnd, nullptr);
   ASSERT_TRUE(wnd->Create(layout));  // as the frame opens it: no saved settings, no column load
   nbtest::PumpPending();

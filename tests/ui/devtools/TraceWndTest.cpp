@@ -19,6 +19,7 @@
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVWnd;
@@ -76,7 +77,7 @@ struct TraceWindow : testing::Test {
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 600, 300};
-    auto* wnd = dynamic_cast<QVTraceWnd*>(layout->creator());
+    auto* wnd = dynamic_cast<QVTraceWnd*>(layout->creator(nbtest::TestContext()));
     EXPECT_NE(wnd, nullptr);
     EXPECT_TRUE(wnd->Create(layout));
     return wnd;

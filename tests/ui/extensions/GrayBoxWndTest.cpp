@@ -61,6 +61,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 
@@ -157,7 +158,7 @@ struct GrayBoxWindow : testing::Test {
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 500, 300};
-    auto* wnd = dynamic_cast<NBGrayBoxWnd*>(layout->creator());
+    auto* wnd = dynamic_cast<NBGrayBoxWnd*>(layout->creator(nbtest::TestContext()));
     EXPECT_NE(wnd, nullptr);
     EXPECT_TRUE(wnd->Create(layout));
     // Its settings as a saved layout restores them.

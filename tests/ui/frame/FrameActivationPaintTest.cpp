@@ -38,6 +38,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CaptionColors;
 using nbui::frame::DetachedFrameArgs;
@@ -102,6 +103,7 @@ bool FrameActive(QVBaseWnd& w) { return w.GetDetachedFrame() && w.GetDetachedFra
 // A placeholder that tells when its creation's last step (a posted one) has run.
 class SettledWnd : public PlaceholderWnd {
  public:
+  using PlaceholderWnd::PlaceholderWnd;
   bool initialised = false;
 
  protected:
@@ -111,6 +113,7 @@ class SettledWnd : public PlaceholderWnd {
 // A mark in the active colour while the frame is active; only the mark is invalidated.
 class MarkedWnd : public SettledWnd {
  public:
+  using SettledWnd::SettledWnd;
   static constexpr RECT kMark{10, 20, 50, 30};
   void PaintContent(nbui::draw::Canvas& canvas) override {
     PlaceholderWnd::PaintContent(canvas);
@@ -124,6 +127,7 @@ class MarkedWnd : public SettledWnd {
 // A whole background in the active colour, left to the base window's invalidation.
 class TintedWnd : public SettledWnd {
  public:
+  using SettledWnd::SettledWnd;
   void PaintContent(nbui::draw::Canvas& canvas) override {
     canvas.GetView().FillRect(canvas.GetRect(), FrameActive(*this) ? 0xFF204080u : 0xFF303030u);
   }
@@ -314,11 +318,11 @@ TEST_F(FrameActivationPaint, AnActivationChangeRepaintsOnlyWhatShowsIt) {
     std::function<QRegion(QWidget*)> allowed;
   };
   const Case cases[] = {
-      {"a window drawn alike either way", [] { return static_cast<QVWnd*>(new SettledWnd); },
+      {"a window drawn alike either way", [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new SettledWnd(context)); },
        [](QWidget*) { return QRegion(); }},
-      {"a window with a mark in the active colour", [] { return static_cast<QVWnd*>(new MarkedWnd); },
+      {"a window with a mark in the active colour", [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new MarkedWnd(context)); },
        [](QWidget*) { return QRegion(QRect(10, 20, 40, 10)); }},
-      {"a window tinted whole", [] { return static_cast<QVWnd*>(new TintedWnd); },
+      {"a window tinted whole", [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new TintedWnd(context)); },
        [](QWidget* w) { return QRegion(w->rect()); }},
   };
   const struct Way {

@@ -30,6 +30,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CrashTestBuilt;
 using nbui::frame::FrameCloseoutMode;
@@ -125,7 +126,7 @@ struct FrameKeysTest : testing::Test {
       auto l = std::make_shared<LayoutOrderEntry2>();
       l->windowTypeName = type;
       l->oeFlag = 1;
-      l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+      l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
       l->rect = RECT{0, 0, 200, 100};
       return std::static_pointer_cast<Layout>(l);
     };
@@ -177,7 +178,7 @@ TEST_F(FrameKeysTest, TheDoubleTapsWorkFromTheThreadsOtherWindows) {
   InstallFrameThreadKeys();
   auto l = std::make_shared<LayoutTestWnd2>();
   l->windowTypeName = "Test-Base2";
-  l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+  l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
   l->rect = RECT{0, 0, 192, 172};
   auto opened = frame->OpenDetachedWindow(l, POINT{400, 300});
   ASSERT_TRUE(opened.frame);

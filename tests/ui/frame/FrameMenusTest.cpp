@@ -31,6 +31,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
@@ -378,7 +379,7 @@ TEST_F(FrameMenusTest, ChoicesComeBackAsCommandsTheRightButtonRenamesAPage) {
   Make();
   auto l = std::make_shared<LayoutTestWnd2>();
   l->windowTypeName = "Test-Base2";
-  l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+  l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
   l->rect = RECT{0, 0, 192, 172};
   frame->ShowPage(0);
   ASSERT_TRUE(frame->OpenDetachedWindow(l, POINT{400, 300}).frame);
@@ -455,7 +456,7 @@ TEST_F(FrameMenusTest, NewListsTheCatalogueByRightsAndOpensTheChosenType) {
   Send1824(Centre(kMenuNew));
   EXPECT_EQ(listed(requests.back(), "Order Entry 4"), 0);
   // A chosen type opens its window through the window-type message.
-  frame->Catalogue()->FindCreated("Order Entry 4")->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+  frame->Catalogue()->FindCreated("Order Entry 4")->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
   requests[0].chosen(ticket, false);
   plat::DrainThreadQueue(1000);
   ASSERT_EQ(frame->Frames().size(), 1u);
@@ -693,7 +694,7 @@ TEST_F(FrameMenusTest, TheLinkMarkIsGreyedWhenTheWindowOffersNoLinks) {
     SCOPED_TRACE(c.linkMode);
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = "Test-Base2";
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     l->linkMode = c.linkMode;
     auto* hosted = dynamic_cast<QVBaseWnd*>(frame->OpenDetachedWindow(l, POINT{400, 300}).window);

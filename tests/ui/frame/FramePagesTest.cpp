@@ -15,6 +15,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::Layout;
@@ -150,7 +151,7 @@ struct FramePagesFrameTest : testing::Test {
   static std::shared_ptr<Layout> MakeLayout(const std::string& type) {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     return l;
   }

@@ -14,6 +14,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -148,7 +149,7 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
     fresh->parentWindow = &host;
     fresh->controlId = 0;
     const int before = QVWnd::CountWindowsOfKind(fresh->windowKind);
-    QVWnd* w = CreateWindowTree(fresh);
+    QVWnd* w = CreateWindowTree(fresh, nbtest::TestContext());
     ASSERT_NE(w, nullptr);
     windows.emplace_back(w);
     EXPECT_EQ(w->kindTag, fresh->windowKind);
@@ -161,7 +162,7 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   // Children of the book: the symbol entry, "Link" and the books, inside the book window.
   auto book = CreateLayoutForType("Books");
   book->parentWindow = &host;
-  windows.emplace_back(CreateWindowTree(book));
+  windows.emplace_back(CreateWindowTree(book, nbtest::TestContext()));
   for (const auto& child : book->children) EXPECT_EQ(child->parentWindow, windows.back().get());
   auto* link = dynamic_cast<DynCheckBox*>(QVWnd::FindByCWnd(windows.back()->GetCWnd()->GetDlgItem(101))->window);
   ASSERT_NE(link, nullptr);
@@ -192,7 +193,7 @@ TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNo
   child->caption = "x";
   describer->children.push_back(child);
   const int boxes = QVWnd::CountWindowsOfKind(child->windowKind);
-  EXPECT_EQ(CreateWindowTree(describer), nullptr);
+  EXPECT_EQ(CreateWindowTree(describer, nbtest::TestContext()), nullptr);
   EXPECT_EQ(child->parentWindow, nullptr);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(child->windowKind), boxes + 1);
   std::vector<std::shared_ptr<WindowSlot>> slots;
@@ -210,7 +211,7 @@ TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNo
   grandchild->parentWindow = untouched;
   wrong->children.push_back(grandchild);
   const int before = QVWnd::CountWindowsOfKind(nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag());
-  EXPECT_EQ(CreateWindowTree(wrong), nullptr);
+  EXPECT_EQ(CreateWindowTree(wrong, nbtest::TestContext()), nullptr);
   EXPECT_EQ(grandchild->parentWindow, untouched);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag()), before);
   EXPECT_EQ(logged, (std::vector<std::string>{"window creation failed: Wrong"}));

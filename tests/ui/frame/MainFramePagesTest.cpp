@@ -16,6 +16,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::GroupManager;
@@ -51,7 +52,7 @@ struct MainFramePagesTest : testing::Test {
   QVDetachedFrame* Open(int page, int x) {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = "Test-Base2";
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     DetachedFrameArgs args;
     args.x = x;
@@ -119,7 +120,7 @@ TEST_F(MainFramePagesTest, ALaptopRoundTripBringsThePagesWindowsBackInTheirStack
   frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     return l;
   };
   // Five windows along the screen, stacked in an order of neither their making nor their place.
@@ -173,7 +174,7 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
     if (asked.size() == 4) return nullptr;  // a window type that no longer exists
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     return l;
   };
   frame->ProcessDetachedFrames(false);
@@ -208,7 +209,7 @@ TEST_F(MainFramePagesTest, ARebuildForANewBarStyleKeepsTheOpenFramesOnceEach) {
   frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     return l;
   };
   QVDetachedFrame* home = Open(0, 10);

@@ -33,6 +33,7 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ColumnMoveWindow;
@@ -90,7 +91,7 @@ struct MainFrameWindowTest : testing::Test {
   QVDetachedFrame* Open(int page, int x, const char* type = "Test-Base2") {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     DetachedFrameArgs args;
     args.x = x;
@@ -388,7 +389,7 @@ TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) 
   frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     return l;
   };
@@ -414,6 +415,7 @@ TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) 
 // its settings-bearing window applies its settings again.
 int g_applies = 0;
 struct ApplyCountingWnd : PlaceholderWnd {
+  using PlaceholderWnd::PlaceholderWnd;
   void OnEmbedApply() override {
     ++g_applies;
     PlaceholderWnd::OnEmbedApply();
@@ -424,7 +426,7 @@ TEST_F(MainFrameWindowTest, AReloadedAppearanceReachesTheWindowsOfTheOpenFrames)
   Make();
   auto l = std::make_shared<LayoutTestWnd2>();
   l->windowTypeName = "Test-Base2";
-  l->creator = [] { return static_cast<QVWnd*>(new ApplyCountingWnd); };
+  l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new ApplyCountingWnd(context)); };
   l->rect = RECT{0, 0, 192, 172};
   DetachedFrameArgs args;
   args.x = 100;
@@ -452,7 +454,7 @@ TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoM
   frame->layoutForType = [](const std::string& type) {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = type;
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     return std::shared_ptr<Layout>(l);
   };

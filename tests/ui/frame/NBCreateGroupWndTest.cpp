@@ -20,6 +20,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/frame/base/LayoutWindowTree.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateWindowTree;
 using nbui::frame::GroupFrameHost;
@@ -97,7 +98,7 @@ struct CreateGroupTest : testing::Test {
     l->windowTypeName = "New Group";
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 300};
-    QVWnd* w = CreateWindowTree(l);
+    QVWnd* w = CreateWindowTree(l, nbtest::TestContext());
     EXPECT_NE(w, nullptr);
     windows.emplace_back(w);
     fake.Pump();
@@ -179,7 +180,7 @@ TEST_F(CreateGroupTest, WindowCountLimits) {
     l->windowCountLimit = c.limit;
     config.Rights().ApplyMaxLimits.Set(c.applyLimits, true);
     std::vector<std::unique_ptr<QVWnd>> open;
-    for (int i = 0; i < 2; ++i) open.emplace_back(CreateWindowTree(Type<LayoutTestWnd2>("Limited", 1)));
+    for (int i = 0; i < 2; ++i) open.emplace_back(CreateWindowTree(Type<LayoutTestWnd2>("Limited", 1), nbtest::TestContext()));
     boxes.clear();
     const size_t before = frames.opened.size();
     CWnd* frame = nullptr;
@@ -228,7 +229,7 @@ TEST(NBCreateGroupLayout, IsOneFixedFrameWithItsOwnSettings) {
   EXPECT_FALSE(l.copyDefaults1);
   EXPECT_FALSE(l.copyDefaults2);
   EXPECT_FALSE(l.settingsPage);
-  std::unique_ptr<QVWnd> w(l.creator());
+  std::unique_ptr<QVWnd> w(l.creator(nbtest::TestContext()));
   EXPECT_NE(dynamic_cast<NBCreateGroupWnd*>(w.get()), nullptr);
 }
 

@@ -32,6 +32,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 
@@ -84,7 +85,7 @@ using BaseHostWnd = nbtest::HostFrameWnd;
 // A settings-bearing window with one setting of its own and an apply counter.
 class CountingWnd : public QVBaseWnd2 {
  public:
-  CountingWnd() { AddEntry("Title", &title, 0); }
+  explicit CountingWnd(const nbui::frame::WindowContext& context) : QVBaseWnd2(context) { AddEntry("Title", &title, 0); }
   void OnEmbedApply() override {
     ++applies;
     QVBaseWnd2::OnEmbedApply();
@@ -134,7 +135,7 @@ struct BaseWndTest : testing::Test {
     return l;
   }
   CountingWnd& Open(std::shared_ptr<Layout> layout, bool run = true) {
-    auto w = std::make_unique<CountingWnd>();
+    auto w = std::make_unique<CountingWnd>(nbtest::TestContext());
     EXPECT_TRUE(w->Create(layout));
     QVWnd::Register(w.get());
     auto& ref = *w;
@@ -566,7 +567,7 @@ TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
     SCOPED_TRACE(name);
     auto l = CreateLayoutForType(name);
     l->parentWindow = &host;
-    std::unique_ptr<QVWnd> first(CreateWindowTree(l));
+    std::unique_ptr<QVWnd> first(CreateWindowTree(l, nbtest::TestContext()));
     auto* w = dynamic_cast<QVBaseWnd*>(first.get());
     ASSERT_NE(w, nullptr);
     fake.Pump();
@@ -574,7 +575,7 @@ TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
     w->QVBaseWnd::GetState(saved);
     auto l2 = CreateLayoutForType(name);
     l2->parentWindow = &host;
-    std::unique_ptr<QVWnd> second(CreateWindowTree(l2));
+    std::unique_ptr<QVWnd> second(CreateWindowTree(l2, nbtest::TestContext()));
     auto* w2 = dynamic_cast<QVBaseWnd*>(second.get());
     fake.Pump();
     EXPECT_TRUE(w2->RestoreState(saved));
@@ -739,7 +740,7 @@ TEST_F(BaseWndTest, FocusCommandThroughTheCommandHooks) {
   hooks.setActive = [](WindowCommand& c, bool on) { reinterpret_cast<FakeCommand&>(c).active = on; };
   hooks.remove = [&](const std::string& name) { removed.push_back(name); };
 
-  auto w = std::make_unique<CountingWnd>();
+  auto w = std::make_unique<CountingWnd>(nbtest::TestContext());
   ASSERT_TRUE(w->Create(MakeLayout()));
   fake.Pump();
   w->CreateFocusCommand();

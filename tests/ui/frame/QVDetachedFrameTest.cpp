@@ -220,7 +220,7 @@ class HostedWnd : public PlaceholderWnd, public nbui::frame::IThreadedWindow {
   static inline bool nextCanMaximise = true;
   static inline bool nextThreaded = false;
   static inline SIZE nextMaxSize{0x7FFF, 0x7FFF};
-  HostedWnd() {
+  explicit HostedWnd(const nbui::frame::WindowContext& context) : PlaceholderWnd(context) {
     maxTrackSize = nextMaxSize;
     canMaximise = nextCanMaximise;
     threaded = nextThreaded;
@@ -254,7 +254,7 @@ class HostedWnd : public PlaceholderWnd, public nbui::frame::IThreadedWindow {
   int suspends = 0;
   int resumes = 0;
 };
-QVWnd* NewHostedWnd() { return new HostedWnd; }
+QVWnd* NewHostedWnd(nbui::frame::WindowContext& context) { return new HostedWnd(context); }
 
 // Records the snapper's calls and, when asked, moves the proposed rectangle.
 class Manager : public StandInWindowManager {
@@ -287,6 +287,7 @@ struct FrameTest : testing::Test {
     HostedWnd::nextMaxSize = SIZE{0x7FFF, 0x7FFF};
     UseOneFullHdMonitor(fake);
     IWindowManager::Install(&manager);
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
     QVConfig::current = &config;
   }
   ~FrameTest() override {
@@ -531,6 +532,7 @@ TEST_F(FrameTest, ActivationFocusesTheFocusChildAndActivatesTheGroup) {
 // focuses it. The focus requests are capped so that a back-and-forth ends and shows as a count.
 class SourceWnd : public HostedWnd, public GroupMemberSupporting {
  public:
+  using HostedWnd::HostedWnd;
   static constexpr int kCap = 40;
   GroupMemberSupporting* GetSymbolSource() override { return this; }
   bool IsMemberActive() override { return PlaceholderWnd::IsMemberActive(); }
@@ -539,7 +541,7 @@ class SourceWnd : public HostedWnd, public GroupMemberSupporting {
     if (++focusRequests <= kCap) PlaceholderWnd::FocusMember();
   }
 };
-QVWnd* NewSourceWnd() { return new SourceWnd; }
+QVWnd* NewSourceWnd(nbui::frame::WindowContext& context) { return new SourceWnd(context); }
 
 TEST_F(FrameTest, ActivatingAnotherWindowLeavesTheGroupsFrameInactive) {
   AppRuntime::AttachMainThread();
@@ -819,12 +821,10 @@ TEST_F(FrameTest, CloneReadsTheLimitInTheHostedWindowsConfiguration) {
   auto layout = MakeLayout(2);
   Open({}, layout);
   QVDetachedFrame* second = Open({}, layout);
-  Hosted(second)->SetConfig(&config);
   {
     nbtest::NoCurrentConfig none;
     second->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdClone, 0);
   }
-  Hosted(second)->SetConfig(nullptr);
   EXPECT_EQ(manager.Frames().size(), 2u);
   EXPECT_EQ(boxes.size(), 1u);
   manager.CloseAll();

@@ -18,6 +18,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -111,7 +112,7 @@ struct QVDkidxWndTest : testing::Test {
     auto layout = std::make_shared<LayoutDkIndex>();
     layout->rect = RECT{100, 2, 260, 18};
     layout->parentWindow = &host;
-    field.reset(CreateWindowTree(layout));
+    field.reset(CreateWindowTree(layout, nbtest::TestContext()));
     auto* w = dynamic_cast<QVDkidxWnd*>(field.get());
     EXPECT_TRUE(w);
     return *w;

@@ -23,6 +23,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
@@ -358,7 +359,7 @@ TEST_F(QVPaletteWndTest, TheCanLightsForAWindowOfACatalogueTypeOnly) {
   auto clockLayout = std::make_shared<LayoutTimeIndex>();
   clockLayout->windowTypeName = "Type1";
   clockLayout->parentWindow = &owner;
-  std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout));
+  std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout, nbtest::TestContext()));
   ASSERT_TRUE(clock);
   auto* base = dynamic_cast<QVBaseWnd*>(clock.get());
   ASSERT_TRUE(base);

@@ -17,6 +17,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutTestWnd2;
@@ -71,7 +72,7 @@ struct TestWnd2Test : testing::Test {
     l->windowTypeName = "Test-Base2";
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 300};
-    std::unique_ptr<QVTestWnd2> w(static_cast<QVTestWnd2*>(l->creator()));
+    std::unique_ptr<QVTestWnd2> w(static_cast<QVTestWnd2*>(l->creator(nbtest::TestContext())));
     EXPECT_TRUE(w->Create(l));
     fake.Pump();  // the creation step: OnInitialized
     drawPort.Drain();

@@ -15,6 +15,7 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/LayoutWindowTree.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateWindowTree;
 using nbui::frame::IWindowManager;
@@ -154,7 +155,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   auto layout = std::make_shared<LayoutTimeIndex>();
   layout->parentWindow = &host;
   layout->rect = RECT{10, 2, 90, 16};
-  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout, nbtest::TestContext()));
   ASSERT_NE(clock, nullptr);
   auto* time = dynamic_cast<QVTimeWnd*>(clock.get());
   ASSERT_NE(time, nullptr);

@@ -35,6 +35,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateWindowTree;
 using nbui::frame::LayoutTimeIndex;
@@ -87,11 +88,11 @@ TEST(Screenshot, PlaceholderAndClock) {
     placeholder->background = 0x402010;
     placeholder->rect = RECT{0, 0, 150, 40};
     placeholder->parentWindow = &host;
-    std::unique_ptr<QVWnd> wnd(CreateWindowTree(placeholder));
+    std::unique_ptr<QVWnd> wnd(CreateWindowTree(placeholder, nbtest::TestContext()));
     auto clockLayout = std::make_shared<LayoutTimeIndex>();
     clockLayout->rect = RECT{160, 10, 236, 30};
     clockLayout->parentWindow = &host;
-    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout));
+    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout, nbtest::TestContext()));
     ASSERT_TRUE(wnd && clock);
     auto* base = dynamic_cast<QVBaseWnd*>(wnd.get());
     ASSERT_TRUE(base);

@@ -17,6 +17,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;
@@ -49,7 +50,7 @@ class WindowConfigurationTest : public nbtest::TraderAppFixture {
   static std::shared_ptr<Layout> Placeholder() {
     auto l = std::make_shared<LayoutTestWnd2>();
     l->windowTypeName = "Test-Base2";
-    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     l->rect = RECT{0, 0, 192, 172};
     return l;
   }

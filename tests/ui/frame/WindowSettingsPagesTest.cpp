@@ -13,6 +13,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CommandKeyPageMaker;
 using nbui::frame::ConfigEmbed;
@@ -44,7 +45,7 @@ using PagesHostWnd = nbtest::HostFrameWnd;
 
 class PageWnd : public QVBaseWnd2 {
  public:
-  PageWnd() {
+  explicit PageWnd(const nbui::frame::WindowContext& context) : QVBaseWnd2(context) {
     AddEntry("Title", &title, 0);
     AddEntry("Extra", &extra, 1);
     AddDollarEntry("I", &object, 0);
@@ -78,7 +79,7 @@ struct Pages : testing::Test {
     l->nameStem = stem;
     l->linkMode = linkMode;
     l->parentWindow = &host;
-    auto w = std::make_unique<PageWnd>();
+    auto w = std::make_unique<PageWnd>(nbtest::TestContext());
     EXPECT_TRUE(w->Create(l));
     auto& ref = *w;
     windows.push_back(std::move(w));

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::grid::ColumnDef;
 using nbui::grid::ColumnID;
@@ -65,7 +66,7 @@ TEST_F(GridFixture, ColumnsPageScreenshot) {
       kind->catalogue[def.defaultSpec.id] = def;
     }
     kind->columnSets["Compact"] = {ColumnSpec(ColumnID::Get("COL_SYM"), "Symbol", 50.0)};
-    auto window = std::make_unique<TestGridWnd>();
+    auto window = std::make_unique<TestGridWnd>(nbtest::TestContext());
     ASSERT_TRUE(window->Create(kind));
     Settle();
     {

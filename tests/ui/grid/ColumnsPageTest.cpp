@@ -9,6 +9,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::SettingsPageList;
 
@@ -65,7 +66,7 @@ struct ColumnsPageTest : GridFixture {
     return kind;
   }
   QVFormWindowsColumns& OpenPage(const std::string& name = "Positions", bool oneCategory = false) {
-    Open(std::make_unique<TestGridWnd>(), Kind(name, oneCategory));
+    Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), Kind(name, oneCategory));
     page = std::make_unique<QVFormWindowsColumns>(*wnd, &host);
     page->Activate(0);  // created, filled by InitValues and shown, as the dialog does
     EXPECT_TRUE(page->GetSafeHwnd() != nullptr);

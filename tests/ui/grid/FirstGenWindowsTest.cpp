@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::LayoutColumnDef;
@@ -96,7 +97,7 @@ struct FirstGenFixture : GridFixture {
   }
   template <class W>
   W& Make(std::unique_ptr<W>& holder, std::shared_ptr<LayoutTrace> layout) {
-    holder = std::make_unique<W>();
+    holder = std::make_unique<W>(nbtest::TestContext());
     EXPECT_TRUE(holder->Create(layout));
     Settle();
     return *holder;
@@ -146,7 +147,7 @@ TEST_F(FirstGenFixture, SettingsTextOrdersColumnsAndSkipsHostileIds) {
       {"2147483647*-2147483648*0", {0, 1, 2, 3}, false},
   };
   for (const auto& c : cases) {
-    auto fresh = std::make_unique<QVNonSortedCapWnd>();
+    auto fresh = std::make_unique<QVNonSortedCapWnd>(nbtest::TestContext());
     ASSERT_TRUE(fresh->Create(MakeTraceLayout(300, 5)));
     Settle();
     fresh->ApplySettingsText(c.text);
@@ -158,12 +159,12 @@ TEST_F(FirstGenFixture, SettingsTextOrdersColumnsAndSkipsHostileIds) {
   EXPECT_EQ(w.GetSettingsText(), "S*3*1*2*0");
   // Fixed columns: the text is the scroll bar mark alone, which reads back.
   for (const bool shown : {true, false}) {
-    auto fixed = std::make_unique<QVNonSortedCapWnd>();
+    auto fixed = std::make_unique<QVNonSortedCapWnd>(nbtest::TestContext());
     ASSERT_TRUE(fixed->Create(MakeTraceLayout(300, 5, false)));
     Settle();
     fixed->ShowScrollBar(shown);
     EXPECT_EQ(fixed->GetSettingsText(), shown ? "S*" : "");
-    auto again = std::make_unique<QVNonSortedCapWnd>();
+    auto again = std::make_unique<QVNonSortedCapWnd>(nbtest::TestContext());
     ASSERT_TRUE(again->Create(MakeTraceLayout(300, 5, false)));
     Settle();
     again->ApplySettingsText(fixed->GetSettingsText());

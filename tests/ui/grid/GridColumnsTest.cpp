@@ -11,6 +11,7 @@
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::grid::ColumnDef;
 using nbui::grid::ColumnID;
@@ -53,6 +54,7 @@ class CountingBehaviour : public ColumnImpl {
 // A window whose "THERMO" column has a behaviour that also serves "KEY".
 class BehaviourWnd : public TestGridWnd {
  public:
+  using TestGridWnd::TestGridWnd;
   std::shared_ptr<ColumnImpl> CreateColumnImpl(const std::shared_ptr<ColumnID>& id) override {
     ++asked;
     if (id->GetName() != "THERMO") return nullptr;
@@ -115,7 +117,7 @@ TEST_F(GridColumnsTest, RefusedColumnsAreDroppedAndNoneLeftFallsBackToTheDefault
   def.permission = QVPermissions::kInvert;  // never permitted
   kind->catalogue[secret] = def;
   kind->catalogue[ColumnID::Get("KEY")] = ColumnDef(ColumnID::Get("KEY"), "Key Value", 40.0, "Group");
-  auto& w = Open(std::make_unique<TestGridWnd>(), kind);
+  auto& w = Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), kind);
   w.SetColumnSpecs({ColumnSpec(secret, "Secret", 50.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)});
   w.UpdateWnd();
   EXPECT_EQ(Captions(w), (std::vector<std::string>{"Key"}));
@@ -141,12 +143,10 @@ TEST_F(GridColumnsTest, APermissionIsReadInTheHandedConfiguration) {
   def.permission = QVPermissions::kTestMode;
   kind->catalogue[tested] = def;
   kind->catalogue[ColumnID::Get("KEY")] = ColumnDef(ColumnID::Get("KEY"), "Key Value", 40.0, "Group");
-  auto& w = Open(std::make_unique<TestGridWnd>(), kind);
-  w.SetConfig(&handed);
+  auto& w = Open(std::make_unique<TestGridWnd>(nbtest::TestWindowContext(&handed)), kind);
   w.SetColumnSpecs({ColumnSpec(tested, "Tested", 50.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)});
   w.UpdateWnd();
   EXPECT_EQ(Captions(w), (std::vector<std::string>{"Tested", "Key"}));
-  w.SetConfig(nullptr);
 }
 
 TEST_F(GridColumnsTest, HeaderWidthsAndDraggedOrderFlowBackIntoTheColumns) {
@@ -181,7 +181,7 @@ TEST_F(GridColumnsTest, HeaderWidthsAndDraggedOrderFlowBackIntoTheColumns) {
 }
 
 TEST_F(GridColumnsTest, MirroredColumnsShowTheLastSpecFirstAndMapClicksAndWidthsBack) {
-  auto window = std::make_unique<TestGridWnd>();
+  auto window = std::make_unique<TestGridWnd>(nbtest::TestContext());
   window->GridImpl().columnsReversed = true;  // as a kind sets it
   auto& w = Open(std::move(window), MakeKind(400, 200));
   auto& header = *w.Header();
@@ -208,7 +208,7 @@ TEST_F(GridColumnsTest, MirroredColumnsShowTheLastSpecFirstAndMapClicksAndWidths
 
 TEST_F(GridColumnsTest, BehavioursAreAttachedSharedAndReleasedWithTheirColumns) {
   auto& w = static_cast<BehaviourWnd&>(
-      Open(std::make_unique<BehaviourWnd>(), MakeKind(400, 200, {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));
+      Open(std::make_unique<BehaviourWnd>(nbtest::TestContext()), MakeKind(400, 200, {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));
   EXPECT_EQ(w.asked, 1) << "asked once for NAME";
   w.AddRow(MakeTestRow("a", 1));
   w.AddRow(MakeTestRow("b", 2));

@@ -6,6 +6,7 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::grid::ColumnID;
@@ -29,6 +30,8 @@ class CountingElement : public nbui::draw::IWindowElement {
 
 class MarginWnd : public TestGridWnd {
  public:
+
+  using TestGridWnd::TestGridWnd;
   bool HasRightMargin() override { return true; }
   double GetRightMarginWidth() override { return 20; }
   std::shared_ptr<nbui::draw::IWindowElement> GetNewRightMarginElement(const Row& row) override {
@@ -49,6 +52,7 @@ class MarginWnd : public TestGridWnd {
 // Margins on both sides, without elements.
 class TwoMarginWnd : public TestGridWnd {
  public:
+  using TestGridWnd::TestGridWnd;
   bool HasRightMargin() override { return true; }
   double GetRightMarginWidth() override { return 20; }
   bool HasLeftMargin() override { return true; }
@@ -60,7 +64,7 @@ using GridMarginTest = GridFixture;
 }  // namespace
 
 TEST_F(GridMarginTest, ElementsFollowTheVisibleRowsAndAreReused) {
-  auto& w = static_cast<MarginWnd&>(Open(std::make_unique<MarginWnd>(),
+  auto& w = static_cast<MarginWnd&>(Open(std::make_unique<MarginWnd>(nbtest::TestContext()),
                                          MakeKind(400, ListHeightFor(3), {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));
   for (const char* name : {"a", "none", "b", "c", "d"}) w.AddRow(MakeTestRow(name, 0));
   Settle();  // the pass scrolls the last added row into view
@@ -94,7 +98,7 @@ TEST_F(GridMarginTest, ElementsFollowTheVisibleRowsAndAreReused) {
 TEST_F(GridMarginTest, TheHeaderSpansTheListOnlyAndItsBandCoversTheLeftStrip) {
   for (const int rows : {2, 40}) {  // without and with the vertical bar
     SCOPED_TRACE(rows);
-    auto& w = Open(std::make_unique<TwoMarginWnd>(), MakeKind(400, ListHeightFor(5)));
+    auto& w = Open(std::make_unique<TwoMarginWnd>(nbtest::TestContext()), MakeKind(400, ListHeightFor(5)));
     for (int i = 0; i < rows; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));
     Settle();
     ASSERT_EQ(G().vScroll->IsWindowVisible(), rows == 40);

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::grid::GridFrameState;
@@ -33,6 +34,8 @@ constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 class FooterWnd : public TestGridWnd {
  public:
+
+  using TestGridWnd::TestGridWnd;
   bool HasFooterRows() override { return footer != nullptr; }
   int GetFooterRowCount() override { return footer ? 1 : 0; }
   const Row& GetFooterRow(int) override { return footer; }
@@ -78,7 +81,7 @@ struct GridScreenshotTest : GridFixture {
 }  // namespace
 
 TEST_F(GridScreenshotTest, SortedGridWithSelectionGridlinesAndFooter) {
-  auto window = std::make_unique<FooterWnd>();
+  auto window = std::make_unique<FooterWnd>(nbtest::TestContext());
   window->footer = MakeTestRow("Total", 210);
   auto& w = Open(std::move(window), MakeKind(240, ListHeightFor(22)));
   G().style.BORDER.Set(1);
@@ -120,6 +123,7 @@ namespace {
 // row's slice by its name.
 class BandedWnd : public TestGridWnd {
  public:
+  using TestGridWnd::TestGridWnd;
   void FillCellBackground(const Row& row, nbui::draw::Canvas& canvas, const RECT& line,
                           const RECT& clip) override {
     TestGridWnd::FillCellBackground(row, canvas, line, clip);
@@ -134,7 +138,7 @@ class BandedWnd : public TestGridWnd {
 }  // namespace
 
 TEST_F(GridScreenshotTest, GroupRowsOnShadedBands) {
-  auto window = std::make_unique<BandedWnd>();
+  auto window = std::make_unique<BandedWnd>(nbtest::TestContext());
   auto* banded = window.get();
   banded->kinds = {{"Group A", 1}, {"A 1", 2}, {"A 2", 3}, {"Group B", 4}, {"Group C", 1}, {"C 1", 3}};
   auto& w = Open(std::move(window), MakeKind(240, ListHeightFor(8)));

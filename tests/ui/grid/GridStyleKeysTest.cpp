@@ -7,6 +7,7 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::MakeWindowSettingsPages;
 using nbui::frame::SettingsPage;
@@ -203,7 +204,7 @@ TEST_F(GridStyleKeysTest, StyleAndColumnsPagesOnlyWhenTheKindAllows) {
 
   auto kind = MakeKind(400, 200);
   kind->columnsChangeable = false;
-  auto& fixed = Open(std::make_unique<TestGridWnd>(), kind);
+  auto& fixed = Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), kind);
   EXPECT_EQ(SettingsPageNames(fixed.CreateSettingsForm()), SettingsPageNames(MakeWindowSettingsPages(fixed)));
   makers = {};
 }

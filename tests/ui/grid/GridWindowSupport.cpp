@@ -5,6 +5,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/controls/Units.h"
 #include "tests/ui/grid/GridTestRows.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
@@ -55,7 +56,7 @@ std::shared_ptr<LayoutColumnedWnd2> GridFixture::MakeKind(int width, int height,
 }
 
 TestGridWnd& GridFixture::Open(int width, int height, bool activate) {
-  wnd = std::make_unique<TestGridWnd>();
+  wnd = std::make_unique<TestGridWnd>(nbtest::TestContext());
   EXPECT_TRUE(wnd->Create(MakeKind(width, height)));
   if (activate) Settle();
   return *wnd;

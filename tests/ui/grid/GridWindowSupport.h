@@ -25,6 +25,7 @@ namespace gridtest {
 // Records the hooks of the update pass as "added 3", "shown 3", ...
 class TestGridWnd : public nbui::grid::QVColumnedWnd2 {
  public:
+  using nbui::grid::QVColumnedWnd2::QVColumnedWnd2;
   void OnRowAdded(const Row& row) override { Log("added", row); }
   void OnRowShown(const Row& row) override { Log("shown", row); }
   void OnRowHidden(const Row& row) override { Log("hidden", row); }

@@ -16,6 +16,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CaptionColorSlots;
@@ -220,6 +221,7 @@ TEST_F(GridWindowTest, ScrollBarsAndTheListFrameTakeTheSchemesFrameColours) {
 TEST_F(GridWindowTest, AnApplyStartedWhileOneRunsDoesNothing) {
   class ReenteringWnd : public TestGridWnd {
    public:
+    using TestGridWnd::TestGridWnd;
     void RecalcLayout() override {
       ++layouts;
       if (reenter) UpdateWnd();
@@ -228,7 +230,7 @@ TEST_F(GridWindowTest, AnApplyStartedWhileOneRunsDoesNothing) {
     int layouts = 0;
     bool reenter = false;
   };
-  auto& w = static_cast<ReenteringWnd&>(Open(std::make_unique<ReenteringWnd>(), MakeKind(400, 200)));
+  auto& w = static_cast<ReenteringWnd&>(Open(std::make_unique<ReenteringWnd>(nbtest::TestContext()), MakeKind(400, 200)));
   w.reenter = true;
   w.layouts = 0;
   w.UpdateWnd();
@@ -336,13 +338,13 @@ TEST_F(GridWindowTest, CascadeModeMapsTheNewestRowsOntoOneScreenful) {
 
 TEST_F(GridWindowTest, VariableLineHeightsCountLinesThatExactlyFillTheListOneFewer) {
   auto kind = MakeKind(400, ListHeightFor(4));
-  auto& fixed = Open(std::make_unique<TestGridWnd>(), kind);
+  auto& fixed = Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), kind);
   for (int i = 0; i < 6; ++i) fixed.AddRow(MakeTestRow("f" + std::to_string(i), i));
   Settle();
   EXPECT_EQ(fixed.ListBox()->GetVisibleLineCount(), 4);
   kind = MakeKind(400, ListHeightFor(4));
   kind->variableLineHeights = true;
-  auto& variable = Open(std::make_unique<TestGridWnd>(), kind);
+  auto& variable = Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), kind);
   for (int i = 0; i < 6; ++i) variable.AddRow(MakeTestRow("v" + std::to_string(i), i));
   Settle();
   EXPECT_EQ(variable.ListBox()->GetVisibleLineCount(), 3);
@@ -648,6 +650,7 @@ namespace {
 // A grid with one footer row that records where it is drawn.
 class FooterAtWnd : public TestGridWnd {
  public:
+  using TestGridWnd::TestGridWnd;
   bool HasFooterRows() override { return true; }
   int GetFooterRowCount() override { return 1; }
   const Row& GetFooterRow(int) override { return footer; }
@@ -662,7 +665,7 @@ class FooterAtWnd : public TestGridWnd {
 
 TEST_F(GridWindowTest, TheFooterIsDrawnBelowTheHorizontalBar) {
   // Columns wider than the window: the horizontal bar shows under the list.
-  auto window = std::make_unique<FooterAtWnd>();
+  auto window = std::make_unique<FooterAtWnd>(nbtest::TestContext());
   auto* w = window.get();
   Open(std::move(window),
        MakeKind(120, 200, {ColumnSpec(ColumnID::Get("NAME"), "Name", 200.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 200.0)}));

@@ -12,6 +12,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
+#include "tests/support/TestWindowContext.h"
 
 #if defined(__SANITIZE_THREAD__)
 // Qt's raster pool frees, on its own thread, blocks Qt made on ours, through the operators
@@ -233,7 +234,7 @@ TEST_F(WindowRowDrawTest, CellsDrawWithTheMarketDayAndTheTwoDecimalSetting) {
       QVConfig::current = config;
     }
   } restore{saved};
-  auto& w = static_cast<gridtest::TestGridWnd&>(Open(std::make_unique<gridtest::TestGridWnd>(),
+  auto& w = static_cast<gridtest::TestGridWnd&>(Open(std::make_unique<gridtest::TestGridWnd>(nbtest::TestContext()),
       MakeKind(400, ListHeightFor(3), {ColumnSpec(ColumnID::Get("NAME"), "Name", 100.0),
                                        ColumnSpec(ColumnID::Get("KEY"), "Key", 100.0)})));
   // Executions at ten in the morning of the market day and of the day before.

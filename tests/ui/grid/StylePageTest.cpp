@@ -14,6 +14,7 @@
 #include "ui/grid/StylePage.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::Layout2;
 using nbui::frame::PlaceholderWnd;
@@ -39,6 +40,8 @@ namespace {
 
 class LabelledGrid : public TestGridWnd {
  public:
+
+  using TestGridWnd::TestGridWnd;
   GridStyleRows StyleRows() const override {
     GridStyleRows rows;
     rows.labelAlignment = rows.rowLabel = true;
@@ -50,7 +53,7 @@ struct StylePageTest : GridFixture {
   QVFormWindowsColumnsLayoutHTML& OpenPage(bool cascadeKind = false, int scv = 1) {
     auto kind = MakeKind(300, 200);
     kind->cascadeAllowed = cascadeKind;
-    Open(std::make_unique<LabelledGrid>(), kind);
+    Open(std::make_unique<LabelledGrid>(nbtest::TestContext()), kind);
     G().style.SCV.Set(scv);
     return MakePage(*wnd);
   }
@@ -189,7 +192,7 @@ TEST_F(StylePageTest, NoReentryWhileBusyAndCancelRestoresTheSnapshot) {
 }
 
 TEST_F(StylePageTest, AWindowThatIsNotAGrid) {
-  PlaceholderWnd plain;
+  PlaceholderWnd plain{nbtest::TestContext()};
   auto layout = std::make_shared<Layout2>();
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 100, 100};
@@ -233,7 +236,7 @@ TEST_F(StylePageTest, GridSettingsDialogOffersColumnsThenStyle) {
   auto fixed = MakeKind(300, 200);
   fixed->columnsChangeable = false;
   wnd->DestroyWindow();
-  Open(std::make_unique<TestGridWnd>(), fixed);
+  Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), fixed);
   SettingsPageList none;
   wnd->AddSettingsPages(none, &host);
   for (const auto& [name, p] : none) EXPECT_TRUE(name != "Style" && name != "Columns");

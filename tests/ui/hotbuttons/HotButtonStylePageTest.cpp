@@ -23,6 +23,7 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
@@ -69,7 +70,7 @@ struct HotButtonStylePage : testing::Test {
     auto l = CreateLayoutForType("HotButtons");
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
-    bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator()));
+    bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator(nbtest::TestContext())));
     bar->Parse("V1:BC:1122867");  // 0x112233
     bar->Create(l);
   }

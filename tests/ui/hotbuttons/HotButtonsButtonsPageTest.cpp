@@ -27,6 +27,7 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -93,7 +94,7 @@ struct ButtonsPage : testing::Test {
     auto l = CreateLayoutForType("HotButtons");
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
-    bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator()));
+    bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator(nbtest::TestContext())));
     bar->Create(l);
     fake.Pump();
   }

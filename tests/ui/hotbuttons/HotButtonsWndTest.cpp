@@ -19,6 +19,7 @@
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -134,7 +135,7 @@ struct HotButtonsWndTest : testing::Test {
     EXPECT_NE(l, nullptr);
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
-    auto* bar = dynamic_cast<QVHotButtonsWnd*>(l->creator());
+    auto* bar = dynamic_cast<QVHotButtonsWnd*>(l->creator(nbtest::TestContext()));
     EXPECT_NE(bar, nullptr);
     bars.emplace_back(bar);
     if (!settings.empty()) bar->Parse(settings);

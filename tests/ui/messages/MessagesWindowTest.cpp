@@ -27,6 +27,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -110,7 +111,7 @@ struct MessagesWindow : testing::Test {
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};
-    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator());
+    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator(nbtest::TestContext()));
     EXPECT_NE(wnd, nullptr);
     EXPECT_TRUE(wnd->Create(layout));
     Settle();

@@ -29,6 +29,7 @@
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -83,7 +84,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     InstallNewsStoryWnd();
     NewsWndEnvironment::Instance().hasNewsRight = [] { return true; };
     newsKind = Kind<LayoutNews2>(RECT{0, 0, 900, 250});
-    news = new QVNewsWnd2;
+    news = new QVNewsWnd2(nbtest::TestContext());
     EXPECT_TRUE(news->Create(newsKind));
     Settle();
   }
@@ -247,7 +248,7 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 230, 130};
-  std::unique_ptr<QVWnd> wnd(layout->creator());
+  std::unique_ptr<QVWnd> wnd(layout->creator(nbtest::TestContext()));
   auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
   ASSERT_NE(cast, nullptr);
   ASSERT_TRUE(cast->Create(layout));
@@ -274,7 +275,7 @@ TEST_F(NewsStoryWindow, NewOffersTheNewsCastUnderACommandThatOpensIt) {
   auto opened = std::find_if(catalogue.created.begin(), catalogue.created.end(),
                              [&](const auto& l) { return l && l->menuCommandId == item->id; });
   ASSERT_NE(opened, catalogue.created.end());
-  std::unique_ptr<QVWnd> wnd((*opened)->creator());
+  std::unique_ptr<QVWnd> wnd((*opened)->creator(nbtest::TestContext()));
   EXPECT_NE(dynamic_cast<NBNewsCastWnd*>(wnd.get()), nullptr);
   SetLayoutTypeMaker("News Cast", nullptr);
 }
@@ -292,7 +293,7 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowWithoutAnAddressSaysSo) {
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 230, 130};
   const auto* before = HeadlessBrowserPage::Newest();
-  std::unique_ptr<QVWnd> wnd(layout->creator());
+  std::unique_ptr<QVWnd> wnd(layout->creator(nbtest::TestContext()));
   auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
   ASSERT_NE(cast, nullptr);
   ASSERT_TRUE(cast->Create(layout));

@@ -18,6 +18,7 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -108,7 +109,7 @@ struct NewsWindow : testing::Test {
     if (!layout) return w;
     layout->parentWindow = &w->parent;
     layout->rect = RECT{0, 0, 900, 250};
-    w->wnd = dynamic_cast<QVNewsWnd2*>(layout->creator());
+    w->wnd = dynamic_cast<QVNewsWnd2*>(layout->creator(nbtest::TestContext()));
     EXPECT_NE(w->wnd, nullptr);
     if (w->wnd) EXPECT_TRUE(w->wnd->Create(layout));
     Settle();

@@ -18,6 +18,7 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
@@ -62,7 +63,7 @@ struct FilterPage : testing::Test {
     kind->windowTypeName = "Ticker Alert";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 320, 232};
-    wnd = std::make_unique<QVTickerAlertWnd2>();
+    wnd = std::make_unique<QVTickerAlertWnd2>(nbtest::TestContext());
     TAFilter f;
     f.markets = {"N", "Q"};
     f.highs.lowPrice = 2;

@@ -23,6 +23,7 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -148,7 +149,7 @@ struct TickerAlert : testing::Test {
     if (!layout) return w;
     layout->parentWindow = &w->parent;
     layout->rect = RECT{0, 0, 320, 232};
-    w->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator());
+    w->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator(nbtest::TestContext()));
     EXPECT_NE(w->wnd, nullptr);
     if (!w->wnd) return w;
     if (!settings.empty()) w->wnd->FILTER.SetText(settings);
@@ -266,7 +267,7 @@ TEST_F(TickerAlert, TheWindowShowsTheNewestHundredMatchingLinesAndKeepsItsTopSym
 
 TEST_F(TickerAlert, NoRowsBeforeTheFirstApplyAndTheDirectionOrdersUnlessCascading) {
   // Before the first settings apply there is no filter in effect, so new lines are not shown.
-  auto w = std::make_unique<QVTickerAlertWnd2>();
+  auto w = std::make_unique<QVTickerAlertWnd2>(nbtest::TestContext());
   Send(Line("EARLY"));
   EXPECT_FALSE(w->FilterInEffect());
   EXPECT_TRUE(w->ShownRows().empty());
@@ -316,7 +317,7 @@ TEST_F(TickerAlert, TopSymbolCommandsAreNumberedAndARestoredWindowKeepsItsName) 
   auto restored = std::make_unique<Window>();
   auto layout = CreateLayoutForType("Ticker Alert 3");
   layout->parentWindow = &restored->parent;
-  restored->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator());
+  restored->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator(nbtest::TestContext()));
   ASSERT_NE(restored->wnd, nullptr);
   restored->wnd->TSYM.Set("TopSymbol7", true);
   ASSERT_TRUE(restored->wnd->Create(layout));

@@ -15,6 +15,7 @@
 #include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbconfig::QVConfig;
 
@@ -73,7 +74,7 @@ struct OMAFilterPageTest : testing::Test {
     kind->windowTypeName = "Options Most Active";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 525, 300};
-    wnd = std::make_unique<NBOptionsMostActive>();
+    wnd = std::make_unique<NBOptionsMostActive>(nbtest::TestContext());
     wnd->Create(kind);
     config.Layout()->IncludeSymbols.Put(wnd->AllocatedId(), {"IBM"});
   }

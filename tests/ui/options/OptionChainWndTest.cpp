@@ -187,6 +187,7 @@ struct OptionChainWndTest : testing::Test {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
     IWindowManager::Install(&manager);
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionChainWndTest() override {
     if (group) group->RemoveMember(&listener);

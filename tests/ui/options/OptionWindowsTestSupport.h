@@ -16,6 +16,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace optiontest {
 
@@ -26,7 +27,7 @@ inline std::unique_ptr<nbui::frame::QVWnd> MakeOptionsQuoteWindow(nbui::frame::Q
   if (!layout) return nullptr;
   layout->rect = plat::RECT{0, 0, 560, 430};
   layout->parentWindow = parent;
-  return std::unique_ptr<nbui::frame::QVWnd>(nbui::frame::CreateWindowTree(layout));
+  return std::unique_ptr<nbui::frame::QVWnd>(nbui::frame::CreateWindowTree(layout, nbtest::TestContext()));
 }
 
 // The screen at a DPI while it lives.

@@ -137,6 +137,7 @@ struct OptionsMostActiveWndTest : testing::Test {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
     IWindowManager::Install(&manager);
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionsMostActiveWndTest() override {
     manager.CloseAll();

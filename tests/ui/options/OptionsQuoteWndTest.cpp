@@ -234,6 +234,7 @@ struct OptionsQuoteWndTest : testing::Test {
       return std::make_unique<RecordingLauncher>(sent);
     };
     IWindowManager::Install(&manager);
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionsQuoteWndTest() override {
     manager.CloseAll();
@@ -1768,7 +1769,6 @@ TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
       config.Rights().MarketPerm.value.erase("GREEKS");
     // Handed, the window alone knows the configuration: a read of the global sees none and
     // offers the greeks unchecked.
-    w->SetConfig(c.handed ? &config : nullptr);
     std::optional<nbtest::NoCurrentConfig> none;
     if (c.handed) none.emplace();
     EXPECT_EQ(w->Config(), &config);
@@ -1776,5 +1776,4 @@ TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
     w->ApplyViewSettings();
     EXPECT_EQ(w->impl->greeksVisible, c.entitled) << c.handed << c.entitled;
   }
-  w->SetConfig(nullptr);
 }

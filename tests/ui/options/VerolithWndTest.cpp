@@ -19,6 +19,7 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
@@ -65,7 +66,7 @@ struct VerolithTest : WindowFixture {
     hooks.requestTokens = [this](auto callback) { requests.push_back(std::move(callback)); };
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}/trade?{mode}");
     group->SetSymbol("IBM", 0, "", nullptr);
-    wnd = std::make_unique<NBVerolithWnd>();
+    wnd = std::make_unique<NBVerolithWnd>(nbtest::TestContext());
     wnd->SetGroup(group);
     auto kind = Kind<LayoutVerolith>();
     kind->linkMode = 0;  // stays in the test's group

@@ -29,6 +29,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
@@ -93,7 +94,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     auto layout = CreateQuoteLayout(true);
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
-    std::unique_ptr<QVWnd> quote(CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> quote(CreateWindowTree(layout, nbtest::TestContext()));
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quote.get());
     ASSERT_NE(quoteWindow, nullptr);
 

@@ -51,6 +51,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 
@@ -177,7 +178,7 @@ class OrderPopupTest : public ::testing::Test {
     auto layout = CreateQuoteLayout(true);
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
-    quoteHolder.reset(CreateWindowTree(layout));
+    quoteHolder.reset(CreateWindowTree(layout, nbtest::TestContext()));
     quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
     ASSERT_NE(quoteWindow, nullptr);
     InstallOEPopupMaker();

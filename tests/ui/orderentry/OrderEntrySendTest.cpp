@@ -23,6 +23,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -320,7 +321,7 @@ class SendTicketFixture : public ::testing::Test {
 };
 
 TEST_F(SendTicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, false);
   EXPECT_TRUE(w.SendOrder());
   ASSERT_EQ(runs.size(), 1u);
@@ -343,7 +344,7 @@ TEST_F(SendTicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
 }
 
 TEST_F(SendTicketFixture, ModificationWaitsForTheCancelThenSends) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, true);
   w.OnSendCommand();
   EXPECT_TRUE(row.cancelIssued);
@@ -364,7 +365,7 @@ TEST_F(SendTicketFixture, ModificationWaitsForTheCancelThenSends) {
 }
 
 TEST_F(SendTicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, true);
   row.live = false;
   w.OnSendCommand();
@@ -374,7 +375,7 @@ TEST_F(SendTicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
 }
 
 TEST_F(SendTicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, true);
   w.OnSendCommand();
   w.Ticket().secondaryPrice = 0;
@@ -390,7 +391,7 @@ TEST_F(SendTicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
 
 TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
   {
-    QVOrderEntryWnd2 w;
+    QVOrderEntryWnd2 w{nbtest::TestContext()};
     Attach(w, true);
     row.live = false;
     w.OnOrderChanged(*modifier);
@@ -403,7 +404,7 @@ TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
   boxes.clear();
   modifier = std::make_shared<OrderModifier>();
   OrderRow fresh;
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, true);
   modifier->RemoveCallback(&row);
   modifier->AddCallback(&fresh);
@@ -417,7 +418,7 @@ TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
 }
 
 TEST_F(SendTicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, false);
   w.OnCancelModifiedOrder();
   w.OnSendCommand();
@@ -426,7 +427,7 @@ TEST_F(SendTicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
 }
 
 TEST_F(SendTicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
-  QVOrderEntryWnd2 a, b;
+  QVOrderEntryWnd2 a{nbtest::TestContext()}, b{nbtest::TestContext()};
   Attach(a, false);
   Attach(b, false);
   auto command = MakeCommand<CommandOEW>("OEW");
@@ -448,7 +449,7 @@ TEST_F(SendTicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
 // A window command that changes the order type and names a price sends that price, not the
 // price the ticket remembered for the new type.
 TEST_F(SendTicketFixture, AWindowCommandSendsItsOwnPriceWithANewOrderType) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, false);
   w.impl->routeState.sources.marketOnClose = true;
   w.Ticket() = Ticket("Limit", 10, 0);
@@ -484,7 +485,7 @@ TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
                         Case{"[P]", 'n', false, "Limit", "Non-Routable", nullptr},
                         Case{"[P]", 'N', true, "Limit", "Sweep-N", nullptr},
                         Case{"[Q]", 0, true, "Limit", "Sweep-M", nullptr}}) {
-    QVOrderEntryWnd2 w;
+    QVOrderEntryWnd2 w{nbtest::TestContext()};
     OrderEntryChoiceSources& rights = w.impl->routeState.sources;
     rights.trailingStops = rights.stopOrders = rights.marketOnClose = rights.nasdaqPegged = true;
     w.Ticket() = Ticket(c.before, 10, 0);
@@ -505,7 +506,7 @@ TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
 }
 
 TEST_F(SendTicketFixture, GroupMessageWithAWindowCommandSendsOnceAcrossTheGroup) {
-  QVOrderEntryWnd2 a, b;
+  QVOrderEntryWnd2 a{nbtest::TestContext()}, b{nbtest::TestContext()};
   Attach(a, false);
   Attach(b, false);
   auto command = MakeCommand<CommandOEW>("OEW");
@@ -546,7 +547,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
     if (c.popup) ASSERT_NE(OEPopup::GetInstance(true), nullptr);
     runs.clear();
     shows = 0;
-    QVOrderEntryWnd2 w;
+    QVOrderEntryWnd2 w{nbtest::TestContext()};
     Attach(w, false);
     if (c.popupsTicket) w.layout = std::make_shared<LayoutOrderPopup>();
     auto command = MakeCommand<CommandOEW>("OEW");
@@ -561,7 +562,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
 }
 
 TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, false);
   OrderEntryDefaults line = Ticket("Limit", 10.4, 0);
   line.side = 'S';
@@ -577,7 +578,7 @@ TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
     EXPECT_EQ(runs.size(), total) << c.mark << c.egd;
   }
   // Never in the modification ticket.
-  QVOrderEntryWnd2 m;
+  QVOrderEntryWnd2 m{nbtest::TestContext()};
   Attach(m, true);
   m.impl->settings.EGD.Set(true);
   m.OnLevel2Selected(line, true);
@@ -586,7 +587,7 @@ TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
 }
 
 TEST_F(SendTicketFixture, LevelTwoSelectionFillsTheTicketAndTheSendMarkReversesTheSide) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, false);
   w.Ticket() = Ticket("Limit", 10, 0);
   OrderEntrySetFlags policy = w.impl->settings.ENME.value;
@@ -605,7 +606,7 @@ TEST_F(SendTicketFixture, LevelTwoSelectionFillsTheTicketAndTheSendMarkReversesT
 }
 
 TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares) {
-  QVOrderEntryWnd2 w;
+  QVOrderEntryWnd2 w{nbtest::TestContext()};
   Attach(w, false);
   w.Ticket() = Ticket("Limit", 10, 0);
   OrderEntrySetFlags policy = w.impl->settings.ENME.value;
@@ -662,7 +663,7 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    QVOrderEntryWnd2 w;
+    QVOrderEntryWnd2 w{nbtest::TestContext()};
     Attach(w, false);
     w.Ticket() = Ticket("Stop Limit", 10, 9.5);
     w.impl->routeState.machine.FillChoices({});  // the ticket as last shown
@@ -695,7 +696,7 @@ TEST(OrderEntryAdjustPrices, StopFollowsOnlyWhereTheTypeSaysAndNothingGoesBelowZ
   };
   for (const Case& c : {Case{"Limit", 10, 9, 0.5, 10.5, 9}, Case{"Stop Limit", 10, 9, -0.5, 9.5, 8.5},
                         Case{"Trailing Stop", 10, 0.2, -0.5, 10, 0}, Case{"Limit", 0.2, 0, -1, 0, 0}}) {
-    QVOrderEntryWnd2 w;
+    QVOrderEntryWnd2 w{nbtest::TestContext()};
     w.Ticket() = Ticket(c.type, c.price, c.stop);
     w.AdjustPrices(c.delta);
     EXPECT_DOUBLE_EQ(w.Ticket().price, c.wantPrice) << c.type;

@@ -546,17 +546,15 @@ TEST_F(TicketFixture, ANewTicketRebuildsTheSharedFontFromTheSetting) {
 // Handed a configuration, the ticket steps its price by that configuration's increment, with no
 // logged-in trader's to read.
 TEST_F(TicketFixture, AHandedConfigurationGivesThePriceStep) {
-  auto w = Open("Order Entry 4");
+  auto w = Open("Order Entry 4", plat::RECT{0, 0, 0, 0}, &config);
   ASSERT_TRUE(w);
   config.CommandSettings()->priceIncr[0].value = 0.25;
   config.ApplyPriceIncrementPreset(0);
   w->Ticket().price = 10;
-  w->SetConfig(&config);
   {
     nbtest::NoCurrentConfig none;
     EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.25);
   }
-  w->SetConfig(nullptr);
 }
 
 // Keys whose size step is not set (0 or below) step by the ticket symbol's tier size.

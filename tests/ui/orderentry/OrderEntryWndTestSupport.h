@@ -20,6 +20,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace oewtest {
 
@@ -48,12 +49,16 @@ struct TicketFixture : testing::Test {
   }
 
   // A window of the type, created on the host at its catalogue size (or the one given).
-  std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, plat::RECT rect = plat::RECT{0, 0, 0, 0}) {
+  // Handed a configuration, the ticket is made with it; else with the current one.
+  std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, plat::RECT rect = plat::RECT{0, 0, 0, 0},
+                                                           nbconfig::QVConfig* handed = nullptr) {
     auto l = nbui::frame::CreateLayoutForType(type);
     if (!l) return nullptr;
     l->parentWindow = &host;
     if (rect.right > rect.left) l->rect = rect;
-    std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> w(nbui::orderentry::AsOrderEntryWnd(l->creator()));
+    nbtest::TestWindowContext context(handed);
+    std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> w(
+        nbui::orderentry::AsOrderEntryWnd(l->creator(handed ? context : nbtest::TestContext())));
     if (!w || !w->Create(l)) return nullptr;
     fake.Pump();
     return w;

@@ -28,6 +28,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 
@@ -310,7 +311,7 @@ TEST_F(PopupPages, RoutesTabOKRebuildsEveryOpenTicketInTheStoredOrder) {
     auto layout = CreateLayoutForType(type);
     ASSERT_TRUE(layout) << type;
     layout->parentWindow = &frame;
-    tickets.emplace_back(AsOrderEntryWnd(layout->creator()));
+    tickets.emplace_back(AsOrderEntryWnd(layout->creator(nbtest::TestContext())));
     ASSERT_TRUE(tickets.back() && tickets.back()->Create(layout)) << type;
   }
   fake_.Pump();

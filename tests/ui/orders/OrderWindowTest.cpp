@@ -37,6 +37,7 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/NullButton.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -131,7 +132,7 @@ class OrderWindowTest : public apptest::AppFixture {
     kind->windowTypeName = "Orders2";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 232};
-    windows.push_back(std::make_unique<QVOrderWnd>());
+    windows.push_back(std::make_unique<QVOrderWnd>(nbtest::TestContext()));
     QVOrderWnd& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     Settle();

@@ -46,6 +46,7 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -216,7 +217,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};
     kind->columnSets["Default"] = columns;
-    windows.push_back(std::make_unique<QVPositionsWnd2>());
+    windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext()));
     QVPositionsWnd2& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     Flush();
@@ -318,7 +319,7 @@ TEST_F(PositionsWindowTest, ANewWindowShowsTheStandardColumns) {
   kind->windowTypeName = "Positions3";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 786, 400};
-  windows.push_back(std::make_unique<QVPositionsWnd2>());
+  windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext()));
   QVPositionsWnd2& w = *windows.back();
   ASSERT_TRUE(w.Create(kind));
   Flush();
@@ -527,6 +528,7 @@ TEST_F(PositionsWindowTest, AccountRowsFollowTheAccountsShownPositionsAndSumsTot
 // changes repaints the footer and leaves the columns, fonts and layout as they are.
 TEST_F(PositionsWindowTest, SettingsApplyOnceAndASumChangeRepaintsWithoutApplyingThemAgain) {
   struct Counting : QVPositionsWnd2 {
+    using QVPositionsWnd2::QVPositionsWnd2;
     int applies = 0;
     void UpdateWnd() override {
       ++applies;
@@ -538,7 +540,7 @@ TEST_F(PositionsWindowTest, SettingsApplyOnceAndASumChangeRepaintsWithoutApplyin
   kind->windowTypeName = "Positions3";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 786, 400};
-  auto* counting = new Counting;
+  auto* counting = new Counting(nbtest::TestContext());
   windows.emplace_back(counting);
   QVPositionsWnd2& w = *counting;
   ASSERT_TRUE(w.Create(kind));

@@ -36,6 +36,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
@@ -59,7 +60,7 @@ struct BlockTradePagesShot : testing::Test {
   plat::WindowBackend* previous = nullptr;
   QVResources res;
   std::unique_ptr<QVConfig> config;
-  QVBlockTradeWnd window;  // its settings only; the pages need no window on screen
+  QVBlockTradeWnd window{nbtest::TestContext()};  // its settings only; the pages need no window on screen
   BtShotHost host;
 
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs

@@ -29,6 +29,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::QVBaseWnd2;
@@ -165,7 +166,7 @@ struct BlockTradePagesTest : testing::Test {
     kind->windowTypeName = "Block Trades";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 525, 300};
-    wnd = std::make_unique<QVBlockTradeWnd>();
+    wnd = std::make_unique<QVBlockTradeWnd>(nbtest::TestContext());
     wnd->service = service.get();
     EXPECT_TRUE(wnd->Create(kind));
     Settle();

@@ -42,6 +42,7 @@
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -447,7 +448,7 @@ struct BlockTradeWndTest : testing::Test {
     return kind;
   }
   QVBlockTradeWnd& Open(std::shared_ptr<Layout> kind = nullptr) {
-    wnd = std::make_unique<QVBlockTradeWnd>();
+    wnd = std::make_unique<QVBlockTradeWnd>(nbtest::TestContext());
     wnd->service = service.get();
     EXPECT_TRUE(wnd->Create(kind ? kind : Kind()));
     Settle();
@@ -495,7 +496,7 @@ TEST_F(BlockTradeWndTest, ALayoutOfAnotherKindMakesNoWindow) {
   auto other = std::make_shared<LayoutColumnedWnd2>();
   other->windowTypeName = "Other";
   other->parentWindow = &host;
-  wnd = std::make_unique<QVBlockTradeWnd>();
+  wnd = std::make_unique<QVBlockTradeWnd>(nbtest::TestContext());
   wnd->service = service.get();
   EXPECT_FALSE(wnd->Create(other));
   EXPECT_FALSE(wnd->GetSafeHwnd());
@@ -690,7 +691,7 @@ TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
   EXPECT_EQ(ibm.exchange, "blk");
 
   // A second window starts from the retained prints.
-  auto second = std::make_unique<QVBlockTradeWnd>();
+  auto second = std::make_unique<QVBlockTradeWnd>(nbtest::TestContext());
   second->service = service.get();
   ASSERT_TRUE(second->Create(Kind()));
   Settle();

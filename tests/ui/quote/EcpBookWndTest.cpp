@@ -27,6 +27,7 @@
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
@@ -104,12 +105,14 @@ class EcpBookWndTest : public ::testing::Test {
     SetStockInputCreator(nullptr);
   }
 
-  QVEcpBookWnd* Make(RECT rect = RECT{0, 0, 400, 300}) {
+  // Handed a configuration, the window is made with it; else with the current one.
+  QVEcpBookWnd* Make(RECT rect = RECT{0, 0, 400, 300}, QVConfig* handed = nullptr) {
     auto layout = CreateLayoutForType("Books");
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+    nbtest::TestWindowContext context(handed);
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, handed ? context : nbtest::TestContext()));
     auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     fake.Pump();  // the posted rebuild of the venue tables
@@ -166,7 +169,7 @@ TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesTo
   auto layout = CreateLayoutForType("Books");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
-  QVBaseWnd* made = InstantiateLayoutWindow(layout, true);
+  QVBaseWnd* made = InstantiateLayoutWindow(layout, true, nbtest::TestContext());
   auto* w = dynamic_cast<QVEcpBookWnd*>(made);
   ASSERT_NE(w, nullptr);
   windows.emplace_back(w);
@@ -251,7 +254,7 @@ TEST_F(EcpBookWndTest, ANewWindowShowsTheVisibleBooksAndASavedOneItsOwn) {
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};
-  windows.emplace_back(CreateWindowTree(layout));
+  windows.emplace_back(CreateWindowTree(layout, nbtest::TestContext()));
   auto* restored = dynamic_cast<QVEcpBookWnd*>(windows.back().get());
   ASSERT_NE(restored, nullptr);
   restored->SetEmbedString(1, w->GetEmbedString(1));
@@ -646,17 +649,15 @@ TEST_F(EcpBookWndTest, SettingsTabPageShowsTheSharedSettingsAndFollowsItsControl
 // The book window reads its settings in the configuration it is handed: with no logged-in
 // trader's, the size filter's item still names the handed minimum.
 TEST_F(EcpBookWndTest, AHandedConfigurationGivesTheSizeFilterItsMinimum) {
-  QVEcpBookWnd* w = Make();
+  QVEcpBookWnd* w = Make(RECT{0, 0, 400, 300}, config.get());
   ASSERT_NE(w, nullptr);
   config->Settings().MinBookDisplayShares.Set(400, false);
-  w->SetConfig(config.get());
   CMenu menu;
   menu.CreatePopupMenu();
   {
     nbtest::NoCurrentConfig none;
     w->AppendSettingsMenu(menu, 0, POINT{0, 0});
   }
-  w->SetConfig(nullptr);
   std::string text;
   menu.GetMenuString(QVEcpBookWnd::kCmdFilterBySize, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Filter by size (400)");

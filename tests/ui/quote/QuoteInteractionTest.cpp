@@ -54,6 +54,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 
@@ -218,19 +219,21 @@ class QuoteInteractionTest : public ::testing::Test {
     SetQuoteWndCreator(nullptr);
   }
 
-  QVQuoteWnd* Make(bool montage, RECT rect) {
+  // Handed a configuration, the window is made with it; else with the current one.
+  QVQuoteWnd* Make(bool montage, RECT rect, QVConfig* handed = nullptr) {
     auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+    nbtest::TestWindowContext context(handed);
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, handed ? context : nbtest::TestContext()));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
   }
 
   // A montage 240 x 300 with a fixed geometry and book: lines from y 100, 12 pixels each.
-  QVQuoteWnd* FixedMontage() {
-    QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
+  QVQuoteWnd* FixedMontage(QVConfig* handed = nullptr) {
+    QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300}, handed);
     if (!w) return nullptr;
     w->SetGroup(GroupManager::Instance().GetGroup(41));
     PinGeometry(w, [](QuoteWndGeometry& g) {
@@ -636,7 +639,8 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
 
   // With its colours from the configuration the montage draws an up triangle and a halted
   // disc, not squares.
-  m->SetConfig(config.get());
+  m = FixedMontage(config.get());
+  ASSERT_NE(m, nullptr);
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.tickBadgeRect = RECT{6, 10, 20, 18}; });
   MakeValid(m, 'U');
@@ -1379,13 +1383,14 @@ TEST_F(QuoteInteractionTest, HomeEndAndPagingGoToTheDesignatedMember) {
 // Without a hook the designated member is the grid window whose selection changed last.
 TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast) {
   struct GridSink : QVColumnedWnd2 {
+    using QVColumnedWnd2::QVColumnedWnd2;
     std::vector<UINT> commands;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
       if (message != WM_COMMAND) return CWnd::WindowProc(message, wParam, lParam);
       commands.push_back(static_cast<UINT>(LOWORD(wParam)));
       return 0;
     }
-  } grid;
+  } grid{nbtest::TestContext()};
   ASSERT_TRUE(grid.CWnd::Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &host, 8));
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
@@ -1400,12 +1405,11 @@ TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast)
 // once, and the resume takes it away (the mark followed only the next book refresh, which a
 // halted book does not bring).
 TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway) {
-  QVQuoteWnd* m = FixedMontage();
+  QVQuoteWnd* m = FixedMontage(config.get());
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'N');
   m->GetQuote()->level1Char2 = 'U';
   m->SetStatusLetter('U');
-  m->SetConfig(config.get());
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });

@@ -11,6 +11,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace quotetest {
 
@@ -42,7 +43,7 @@ class QuoteWindowsOnHost {
     auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
     layout->rect = plat::RECT{0, 0, 400, 500};
-    windows_.emplace_back(nbui::frame::CreateWindowTree(layout));
+    windows_.emplace_back(nbui::frame::CreateWindowTree(layout, nbtest::TestContext()));
     return dynamic_cast<nbui::quote::QVQuoteWnd*>(windows_.back().get());
   }
   // Runs the queue until no window has a relayout queued.

@@ -31,6 +31,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/StockInput.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 
@@ -143,7 +144,7 @@ class QuoteWindowTest : public ::testing::Test {
     auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -202,7 +203,7 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   }
   // Any other type name than exactly "Quote2" gives the level 1 window.
   for (const char* name : {"Quote2 ", "quote2", "Books"}) {
-    QVQuoteWnd w;
+    QVQuoteWnd w{nbtest::TestContext()};
     auto layout = CreateQuoteLayout(true);
     layout->windowTypeName = name;
     layout->parentWindow = &host;

@@ -28,6 +28,7 @@
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -92,7 +93,7 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 300};
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
     auto* w = dynamic_cast<QVBaseWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     Settle();

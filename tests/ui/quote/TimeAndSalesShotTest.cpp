@@ -39,6 +39,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -99,7 +100,7 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 520, 220};
     layout->groupNumber = -1;
-    QVTimeAndSalesWnd window;
+    QVTimeAndSalesWnd window{nbtest::TestContext()};
     ASSERT_TRUE(window.Create(layout));
     host.ShowWindow(SW_SHOW);
     settle();

@@ -34,6 +34,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateQuoteLayout;
@@ -112,7 +113,7 @@ class TimeAndSalesTest : public ::testing::Test {
     layout->parentWindow = &host;
     layout->rect = rect;
     layout->groupNumber = -1;  // a group of its own
-    auto window = std::make_unique<QVTimeAndSalesWnd>();
+    auto window = std::make_unique<QVTimeAndSalesWnd>(nbtest::TestContext());
     if (!window->Create(layout)) return nullptr;
     Settle();
     windows.push_back(std::move(window));
@@ -349,7 +350,7 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
   EXPECT_EQ(layout->linkMode, 1);
   EXPECT_TRUE(layout->linkItems);
   // Another kind of Layout makes no window.
-  QVTimeAndSalesWnd other;
+  QVTimeAndSalesWnd other{nbtest::TestContext()};
   EXPECT_FALSE(other.Create(CreateQuoteLayout(false)));
   QVTimeAndSalesWnd* w = Normal();
   ASSERT_NE(w, nullptr);
@@ -387,7 +388,7 @@ TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   auto layout = CreateQuoteLayout(false);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};
-  std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
   auto* quoteWnd = dynamic_cast<QVQuoteWnd*>(made.get());
   ASSERT_NE(quoteWnd, nullptr);
   Settle();

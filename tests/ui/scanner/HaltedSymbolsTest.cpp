@@ -14,6 +14,7 @@
 #include "ui/grid/CellData.h"
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
@@ -60,7 +61,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
     EXPECT_TRUE(layout && nb_adt::is<LayoutHaltedSymbols>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 310, 300};
-    wnd_ = static_cast<NBHaltedSymbols*>(layout->creator());
+    wnd_ = static_cast<NBHaltedSymbols*>(layout->creator(nbtest::TestContext()));
     EXPECT_TRUE(wnd_->Create(layout));
     return *wnd_;
   }

@@ -19,6 +19,7 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
@@ -100,7 +101,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     layout->windowTypeName = "Order Imbalances";
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 748, 270};
-    wnd = std::make_unique<QVImbalanceWnd>();
+    wnd = std::make_unique<QVImbalanceWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(layout));
     nbtest::PumpPending();
     return *wnd;
@@ -156,14 +157,12 @@ TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindo
   EXPECT_EQ(menu.GetMenuState(QVImbalanceWnd::kCmdOpenListOrderEntry, MF_BYCOMMAND) & MF_GRAYED, 0u);
   // Handed the configuration, the window builds the same items with no logged-in trader's.
   {
-    w.SetConfig(&config);
     CMenu handed;
     handed.CreatePopupMenu();
     {
       nbtest::NoCurrentConfig none;
       w.BuildContextMenu(handed);
     }
-    w.SetConfig(nullptr);
     std::string item;
     handed.GetMenuString(QVImbalanceWnd::kCmdFirstListCommand, item, MF_BYCOMMAND);
     EXPECT_EQ(item, "Buy 200");

@@ -20,6 +20,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -231,7 +232,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
     EXPECT_TRUE(layout && nb_adt::is<LayoutImbalanceWnd>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 748, 270};
-    wnd_ = static_cast<QVImbalanceWnd*>(layout->creator());
+    wnd_ = static_cast<QVImbalanceWnd*>(layout->creator(nbtest::TestContext()));
     EXPECT_TRUE(wnd_->Create(layout));
     nettest::PumpPending();
     return *wnd_;

@@ -29,6 +29,7 @@
 
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
@@ -87,7 +88,7 @@ TEST_F(RandFShot, NumberedLinesOfRisersFallersAndMostActives) {
   ASSERT_TRUE(layout);
   layout->rect = RECT{0, 0, 760, 150};
   layout->parentWindow = &host;
-  std::unique_ptr<QVWnd> made(layout->creator());
+  std::unique_ptr<QVWnd> made(layout->creator(nbtest::TestContext()));
   auto* w = dynamic_cast<QVRandFWnd*>(made.get());
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->Create(layout));

@@ -33,6 +33,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
@@ -137,7 +138,7 @@ RandFMessages::RnFEntry Entry(const std::string& symbol, double percent, double 
 }
 
 TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
-  QVRandFWnd w;
+  QVRandFWnd w{nbtest::TestContext()};
   RandFMessages::MsgRspRnF first;
   for (int i = 0; i < 12; ++i) {
     first.listA.push_back(Entry(i == 3 || i == 7 ? "AB.TEST" : "R" + std::to_string(i), 2.5, 0.25));
@@ -187,7 +188,7 @@ TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
 TEST_F(RandFLines, EntriesOfMarketsWithoutTheEntitlementTakeNoLine) {
   nbsecmaster::SecurityMaster master(nullptr, [this] { return &config; });
   config.Rights().MarketPerm.value = {"NYSE"};
-  QVRandFWnd w;
+  QVRandFWnd w{nbtest::TestContext()};
   RandFMessages::MsgRspRnF reply;
   reply.listA = {Entry("LISTED", 2, 0.5, "NYSE"), Entry("NASDQ", 3, 0.5, "NSDQ"), Entry("ALSO", 1, 0.5, "NYSE")};
   w.OnRnF(reply);
@@ -202,7 +203,7 @@ TEST_F(RandFLines, EntriesOfMarketsWithoutTheEntitlementTakeNoLine) {
 }
 
 TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
-  QVRandFWnd w;
+  QVRandFWnd w{nbtest::TestContext()};
   const struct {
     const char* text;
     bool byNetChange;
@@ -242,7 +243,7 @@ TEST_F(RandFLines, TheShownGroupsAskForTheirLists) {
   rnf.Start();
   if (HasFatalFailure()) return;
   nbsim::RandFServer& sim = rnf.sim;
-  QVRandFWnd w;
+  QVRandFWnd w{nbtest::TestContext()};
   w.SendRequest();
   ASSERT_TRUE(nbtest::PumpUntil([&] { return sim.CountRequests("BN0|0") >= 1 && sim.CountRequests("BEEQTY") >= 1; }));
   S().RNFMActiveVisible.value = false;
@@ -267,7 +268,7 @@ TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
   std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
   ASSERT_TRUE(layout && nb_adt::is<LayoutRandF>(*layout));
   layout->parentWindow = &host;
-  std::unique_ptr<QVWnd> made(layout->creator());
+  std::unique_ptr<QVWnd> made(layout->creator(nbtest::TestContext()));
   auto* w = dynamic_cast<QVRandFWnd*>(made.get());
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->Create(layout));
@@ -319,7 +320,7 @@ struct RandFWindow : RandFConfigured {
     std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, width, height};
-    made.reset(layout->creator());
+    made.reset(layout->creator(nbtest::TestContext()));
     w = dynamic_cast<QVRandFWnd*>(made.get());
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->Create(layout));

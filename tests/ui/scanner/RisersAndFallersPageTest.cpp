@@ -15,6 +15,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
@@ -189,7 +190,7 @@ TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
     std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
     ASSERT_TRUE(layout);
     layout->parentWindow = &host;
-    windows.emplace_back(layout->creator());
+    windows.emplace_back(layout->creator(nbtest::TestContext()));
     ASSERT_TRUE(windows.back()->Create(layout));
     QVWnd::Register(windows.back().get());  // as the program's window tree does
   }

@@ -31,6 +31,7 @@
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
@@ -232,7 +233,7 @@ struct RisersAndFallersWindow : RnFConfigFixture {
     EXPECT_TRUE(kind && nb_adt::is<LayoutRisersAndFallersWnd>(*kind));
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 525, 300};
-    wnd = std::make_unique<NBRisersAndFallersWnd>();
+    wnd = std::make_unique<NBRisersAndFallersWnd>(nbtest::TestContext());
     EXPECT_TRUE(wnd->Create(kind));
     PumpPending();
     return *wnd;
@@ -328,7 +329,7 @@ struct RnFPage : RnFConfigFixture {
     kind->windowTypeName = "RisersAndFallers";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 525, 300};
-    wnd = std::make_unique<NBRisersAndFallersWnd>();
+    wnd = std::make_unique<NBRisersAndFallersWnd>(nbtest::TestContext());
     wnd->Create(kind);
     PumpPending();
   }

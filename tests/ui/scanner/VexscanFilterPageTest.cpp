@@ -18,6 +18,7 @@
 #include "tests/support/SeededTimeZones.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbconfig::QVConfig;
 
@@ -60,7 +61,7 @@ struct VexscanPage : testing::Test {
     kind->windowTypeName = "Vex Scan";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};
-    wnd = std::make_unique<NBVexscanWnd>();
+    wnd = std::make_unique<NBVexscanWnd>(nbtest::TestContext());
     wnd->Create(kind);
     nbtest::PumpPending();
   }

@@ -33,6 +33,7 @@
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -117,7 +118,7 @@ struct VexscanWindow : testing::Test {
     auto layout = std::make_shared<LayoutVexscan>();
     layout->parentWindow = &window->parent;
     layout->rect = RECT{0, 0, 786, 400};
-    window->wnd = static_cast<NBVexscanWnd*>(layout->creator());
+    window->wnd = static_cast<NBVexscanWnd*>(layout->creator(nbtest::TestContext()));
     EXPECT_TRUE(window->wnd->Create(layout));
     if (!settings.empty()) window->wnd->SetEmbedString(window->wnd->GetEmbedVersion(), settings);
     Settle();

@@ -23,6 +23,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutTestWnd2;
 using nbui::frame::QVBaseWnd;
@@ -95,8 +96,8 @@ class JournalPage : public SettingsPage {
 
 class JournalWnd : public QVBaseWnd2 {
  public:
-  JournalWnd(std::string tag, std::string mainPage, Journal& journal)
-      : tag(std::move(tag)), mainPage(std::move(mainPage)), journal(journal) {}
+  JournalWnd(const nbui::frame::WindowContext& context, std::string tag, std::string mainPage, Journal& journal)
+      : QVBaseWnd2(context), tag(std::move(tag)), mainPage(std::move(mainPage)), journal(journal) {}
   std::string GetMainSettingsPage() override { return mainPage; }
   SettingsPageList CreateSettingsForm() override {
     ++pageLists;
@@ -145,7 +146,7 @@ struct WindowsTab : testing::Test {
     l->settingsFamily = tag;
     l->nameStem = "Tester " + tag;
     l->parentWindow = &host;
-    auto w = std::make_unique<JournalWnd>(tag, mainPage, journal);
+    auto w = std::make_unique<JournalWnd>(nbtest::TestContext(), tag, mainPage, journal);
     EXPECT_TRUE(w->Create(l));
     fake.Pump();
     return w;

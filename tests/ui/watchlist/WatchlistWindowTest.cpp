@@ -76,6 +76,7 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -280,7 +281,7 @@ struct WatchlistWindowTest : testing::Test {
     kind->windowTypeName = "Watchlist";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 600, 400};
-    windows.push_back(std::make_unique<QVWatchlistWnd>());
+    windows.push_back(std::make_unique<QVWatchlistWnd>(nbtest::TestContext()));
     QVWatchlistWndCommon& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     QVWnd::Register(&w);
@@ -339,7 +340,7 @@ struct WatchlistWindowTest : testing::Test {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 600, 400};
     kind->pasteOnLoad = paste;
-    windows.push_back(std::make_unique<NBListOrderEntryWnd>());
+    windows.push_back(std::make_unique<NBListOrderEntryWnd>(nbtest::TestContext()));
     auto& loe = static_cast<NBListOrderEntryWnd&>(*windows.back());
     EXPECT_TRUE(loe.Create(kind));
     QVWnd::Register(&loe);
@@ -484,6 +485,7 @@ TEST_F(WatchlistWindowTest, TheWindowsDirtyLinesWaitForOneTimerTogether) {
 
 TEST_F(WatchlistWindowTest, WithASumLineTheSettingsApplyOnce) {
   struct Counting : QVWatchlistWnd {
+    using QVWatchlistWnd::QVWatchlistWnd;
     int applies = 0;
     void UpdateWnd() override {
       ++applies;
@@ -495,7 +497,7 @@ TEST_F(WatchlistWindowTest, WithASumLineTheSettingsApplyOnce) {
   kind->windowTypeName = "Watchlist";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 600, 400};
-  auto* counting = new Counting;
+  auto* counting = new Counting(nbtest::TestContext());
   windows.emplace_back(counting);
   ASSERT_TRUE(counting->Create(kind));
   QVWnd::Register(counting);
@@ -1376,13 +1378,11 @@ TEST_F(WatchlistWindowTest, ThePanelsSpinsStepByTheHandedConfiguration) {
   for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
   NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:S");
   auto& p = *loe.panel;
-  loe.SetConfig(&config);
   {
     nbtest::NoCurrentConfig none;
     EXPECT_DOUBLE_EQ(p.priceSpin->Impl().stepFunction(true, false, true, false), 0.10);
     EXPECT_DOUBLE_EQ(p.sizeSpin->Impl().stepFunction(false, false, true, false), -300);
   }
-  loe.SetConfig(nullptr);
 }
 
 // "Cancel" cancels the supervised orders of the list's symbols too, with the window's account

@@ -6,11 +6,11 @@
 namespace nbui::frame {
 
 using plat::CWnd;
-QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
+QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout, WindowContext& context) {
   if (!layout) return nullptr;
   QVWnd* window = nullptr;
   if (layout->creator) {
-    window = layout->creator();
+    window = layout->creator(context);
     if (!window) return nullptr;
     if (!window->Create(layout)) {
       if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
@@ -23,7 +23,7 @@ QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
   }
   for (const auto& child : layout->children) {
     child->parentWindow = window;
-    CreateWindowTree(child);
+    CreateWindowTree(child, context);
   }
   return window;
 }

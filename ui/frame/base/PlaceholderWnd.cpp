@@ -20,6 +20,6 @@ void PlaceholderWnd::PaintContent(nbui::draw::Canvas& canvas) {
   canvas.TextOut(2, 2, Text(), nullptr, 0xFFFFFF);
 }
 
-QVWnd* NewPlaceholderWnd() { return new (std::nothrow) PlaceholderWnd; }
+QVWnd* NewPlaceholderWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) PlaceholderWnd(context); }
 
 }  // namespace nbui::frame

@@ -15,7 +15,7 @@ namespace nbui::frame {
 
 class PlaceholderWnd : public QVBaseWnd2 {
  public:
-  PlaceholderWnd() = default;
+  explicit PlaceholderWnd(const nbui::frame::WindowContext& context) : QVBaseWnd2(context) {}
   void PaintContent(nbui::draw::Canvas& canvas) override;
   // Its text looks the same whether the frame is active or not.
   void InvalidateActiveLook() override {}

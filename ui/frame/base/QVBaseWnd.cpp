@@ -92,11 +92,12 @@ BEGIN_MESSAGE_MAP(QVBaseWnd, CWnd)
   ON_COMMAND_RANGE(QVBaseWnd::kCmdShowBanner, QVBaseWnd::kCmdCloseWindow, &QVBaseWnd::OnWindowCommand)
 END_MESSAGE_MAP()
 
-QVBaseWnd::QVBaseWnd()
+QVBaseWnd::QVBaseWnd(const WindowContext& context)
     : nbui::draw::WindowService(&host_, nullptr, nullptr),
       minTrackSize{DpiPoints::ToPixels(15), DpiPoints::ToPixels(15)},
       host_(this),
-      dragId_(++g_nextDragId) {
+      dragId_(++g_nextDragId),
+      context_(context) {
   LiveById()[dragId_] = this;
 }
 
@@ -107,7 +108,7 @@ QVBaseWnd::~QVBaseWnd() {
 }
 
 QVConfig* QVBaseWnd::Config() const {
-  QVConfig* handed = config_.Get();
+  QVConfig* handed = context_.Config().Get();
   return handed ? handed : QVConfig::current;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/WindowContext.h"
 #include "ui/frame/base/WindowState.h"
 
 namespace nbui::draw {
@@ -71,7 +72,7 @@ class QVBaseWnd : public plat::CWnd,
     uint64_t reserved = 0;
   };
 
-  QVBaseWnd();
+  explicit QVBaseWnd(const WindowContext& context);
   ~QVBaseWnd() override;
 
   virtual const std::string& GetWindowName();
@@ -146,12 +147,13 @@ class QVBaseWnd : public plat::CWnd,
   static QVBaseWnd* FromDragId(uint64_t id);
   uint64_t DragId() const { return dragId_; }
 
-  // The configuration the window reads: the one handed to it while it lives, else the
+  // The configuration the window reads: its context's while it holds one, else the
   // logged-in trader's.
   nbconfig::QVConfig* Config() const;
-  void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
-  // What the window was handed, for what it opens (none: they read the global as it does).
-  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
+  // What the window was handed, for what it opens.
+  const nbconfig::ConfigHandle& HandedConfig() const { return context_.Config(); }
+  // The context the window was made with, for the windows it makes.
+  WindowContext& Context() { return context_; }
   // The debug switch of the configuration's test section ("TestMode"): the group details
   // lines of the link menu, the "Debug" settings page and the developers' menu items.
   bool DebugSwitchOn() const;
@@ -211,7 +213,7 @@ class QVBaseWnd : public plat::CWnd,
   DropTargetImpl dropTarget_;
   uint64_t dragId_;
   std::string nameCache_;
-  nbconfig::ConfigHandle config_;
+  WindowContext context_;
 };
 
 // Installs the tool windows' part of key pre-translation: the first tool window among a

@@ -149,14 +149,7 @@ BEGIN_MESSAGE_MAP(QVBaseWnd2, QVBaseWnd)
   ON_MESSAGE(QVBaseWnd2::kMsgCreationStep, &QVBaseWnd2::OnCreationStep)
 END_MESSAGE_MAP()
 
-QVBaseWnd2::QVBaseWnd2() : impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
-  account = CurrentAccount();
-  Live().insert(this);
-  Subscribe();
-}
-
-QVBaseWnd2::QVBaseWnd2(std::shared_ptr<ObserverQueue> queue)
-    : Observer(std::move(queue)), impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
+QVBaseWnd2::QVBaseWnd2(const nbui::frame::WindowContext& context) : QVBaseWnd(context), impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
   account = CurrentAccount();
   Live().insert(this);
   Subscribe();

@@ -82,9 +82,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
   static constexpr uint32_t kMsgMidnight = 7406;
   static constexpr uint32_t kMsgTradingSessionChange = 7407;
 
-  QVBaseWnd2();
-  // The observer is bound to the given queue (the columned windows' form).
-  explicit QVBaseWnd2(std::shared_ptr<nbrt::ObserverQueue> queue);
+  explicit QVBaseWnd2(const nbui::frame::WindowContext& context);
   ~QVBaseWnd2() override;
 
   // Observer: a selected account notice changes the window's account; midnight and

@@ -26,8 +26,10 @@ class BitmapBits;
 namespace nbui::frame {
 
 class QVWnd;
+class WindowContext;
 
-using WindowCreator = QVWnd* (*)();
+// A window class's maker: the window, made with what the session hands it.
+using WindowCreator = QVWnd* (*)(WindowContext& context);
 
 class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_adt::algebra<Layout> {
  public:

@@ -9,7 +9,7 @@ namespace nbui::frame {
 using plat::POINT;
 GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
-  QVWnd* window = CreateWindowTree(layout);
+  QVWnd* window = CreateWindowTree(layout, context);
   if (!window) return {};
   opened.push_back({layout->windowTypeName, at, window});
   return {window->GetCWnd(), window};

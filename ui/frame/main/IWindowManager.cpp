@@ -56,15 +56,14 @@ LRESULT StandInWindowManager::OnMoveSizeMessage(CWnd*, UINT message, WPARAM, LPA
 }
 
 QVBaseWnd* StandInWindowManager::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
-  return InstantiateLayoutWindow(layout, registerWindow);
+  return InstantiateLayoutWindow(layout, registerWindow, context);
 }
 
-QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow, ConfigHandle config) {
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow, WindowContext& context) {
   if (!layout || !layout->creator) return nullptr;
-  QVWnd* window = layout->creator();
+  QVWnd* window = layout->creator(context);
   if (!window) return nullptr;
   auto* base = dynamic_cast<QVBaseWnd*>(window);
-  if (base) base->SetConfig(std::move(config));
   if (!base || !window->Create(layout)) {
     if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
     delete window;
@@ -75,7 +74,7 @@ QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool r
   for (const auto& child : layout->children) {
     if (!child) continue;
     child->parentWindow = window;
-    CreateWindowTree(child);
+    CreateWindowTree(child, context);
   }
   return base;
 }

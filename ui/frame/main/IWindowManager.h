@@ -12,6 +12,7 @@
 
 #include "config/ConfigHandle.h"
 #include "platform/core/WinTypes.h"
+#include "ui/frame/base/WindowContext.h"
 #include "ui/frame/groups/IControlPortHost.h"
 
 namespace plat { class CWnd; }
@@ -82,7 +83,7 @@ class IWindowManager : public IControlPortHost {
   // hides it while it keeps a page, else drops and destroys it; then activates next's group.
   virtual void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) = 0;
   // Makes the Layout's tool window inside the Layout's parent window and registers it; the
-  // window is handed UserConfig().
+  // window is handed the manager's context with UserConfig().
   virtual QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) = 0;
   // The logged-in trader's configuration as the windows the manager makes are handed it:
   // held with its account, so that a window outliving a logout lets go of it. None while
@@ -106,10 +107,10 @@ class IWindowManager : public IControlPortHost {
   static void Install(IWindowManager* manager);
 };
 
-// Makes a layout's window, hands it the configuration and creates it; a window that cannot be
-// created is destroyed and deleted (null). Registered with the window list when asked.
-QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow,
-                                   nbconfig::ConfigHandle config = {});
+// Makes a layout's window with the context and creates it; a window that cannot be created is
+// destroyed and deleted (null). Registered with the window list when asked; the layout's
+// children are made with the same context.
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow, WindowContext& context);
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
 void ActivateNextOrRegroup(QVBaseWnd* next);
@@ -147,7 +148,9 @@ class StandInWindowManager : public IWindowManager {
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
-  nbconfig::ConfigHandle UserConfig() override { return {}; }
+  nbconfig::ConfigHandle UserConfig() override { return context.Config(); }
+  // The context the windows it makes are handed (a test hands its configuration here).
+  WindowContext context{nbconfig::ConfigHandle{}};
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
   plat::CWnd* MainFrameCWnd() override { return nullptr; }

@@ -456,9 +456,9 @@ WindowCreator g_moduleCreators[static_cast<size_t>(ModuleWindow::kCount)] = {};
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator) {
   if (which < ModuleWindow::kCount) g_moduleCreators[static_cast<size_t>(which)] = creator;
 }
-QVWnd* NewModuleWindow(ModuleWindow which) {
+QVWnd* NewModuleWindow(ModuleWindow which, WindowContext& context) {
   WindowCreator creator = which < ModuleWindow::kCount ? g_moduleCreators[static_cast<size_t>(which)] : nullptr;
-  return creator ? creator() : NewPlaceholderWnd();
+  return creator ? creator(context) : NewPlaceholderWnd(context);
 }
 
 LayoutOrderModification::LayoutOrderModification() {

@@ -47,12 +47,14 @@ WindowCreator& ControlCreator(ControlKind kind) {
   static WindowCreator creators[3] = {nullptr, nullptr, nullptr};
   return creators[static_cast<int>(kind)];
 }
-QVWnd* NewControl(ControlKind kind) { return ControlCreator(kind) ? ControlCreator(kind)() : NewPlaceholderWnd(); }
+QVWnd* NewControl(ControlKind kind, WindowContext& context) {
+  return ControlCreator(kind) ? ControlCreator(kind)(context) : NewPlaceholderWnd(context);
+}
 }  // namespace
 void SetQuoteWndCreator(WindowCreator creator) { ControlCreator(ControlKind::QuoteWnd) = creator; }
-QVWnd* NewQVQuoteWnd() { return NewControl(ControlKind::QuoteWnd); }
+QVWnd* NewQVQuoteWnd(nbui::frame::WindowContext& context) { return NewControl(ControlKind::QuoteWnd, context); }
 void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::StockInput) = creator; }
-QVWnd* NewStockInput() { return NewControl(ControlKind::StockInput); }
+QVWnd* NewStockInput(nbui::frame::WindowContext& context) { return NewControl(ControlKind::StockInput, context); }
 namespace {
 WindowCreator& RandFWndCreator() {
   static WindowCreator creator = nullptr;
@@ -60,7 +62,7 @@ WindowCreator& RandFWndCreator() {
 }
 }  // namespace
 void SetRandFWndCreator(WindowCreator creator) { RandFWndCreator() = creator; }
-QVWnd* NewQVRandFWnd() { return RandFWndCreator() ? RandFWndCreator()() : NewPlaceholderWnd(); }
+QVWnd* NewQVRandFWnd(nbui::frame::WindowContext& context) { return RandFWndCreator() ? RandFWndCreator()(context) : NewPlaceholderWnd(context); }
 
 namespace {
 WindowCreator& TraceWndCreator() {
@@ -69,10 +71,10 @@ WindowCreator& TraceWndCreator() {
 }
 }  // namespace
 void SetTraceWndCreator(WindowCreator creator) { TraceWndCreator() = creator; }
-QVWnd* NewQVTraceWnd() { return TraceWndCreator() ? TraceWndCreator()() : NewPlaceholderWnd(); }
-QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
+QVWnd* NewQVTraceWnd(nbui::frame::WindowContext& context) { return TraceWndCreator() ? TraceWndCreator()(context) : NewPlaceholderWnd(context); }
+QVWnd* NewQVFrameWnd(nbui::frame::WindowContext& context) { return NewPlaceholderWnd(context); }
 void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
-QVWnd* NewDynCheckBox() { return NewControl(ControlKind::DynCheckBox); }
+QVWnd* NewDynCheckBox(nbui::frame::WindowContext& context) { return NewControl(ControlKind::DynCheckBox, context); }
 
 // Order entry windows' maker.
 namespace {
@@ -82,7 +84,7 @@ WindowCreator& OrderEntryWndCreator() {
 }
 }  // namespace
 void SetOrderEntryWndCreator(WindowCreator creator) { OrderEntryWndCreator() = creator; }
-QVWnd* NewOrderEntryWnd() { return OrderEntryWndCreator() ? OrderEntryWndCreator()() : NewPlaceholderWnd(); }
+QVWnd* NewOrderEntryWnd(nbui::frame::WindowContext& context) { return OrderEntryWndCreator() ? OrderEntryWndCreator()(context) : NewPlaceholderWnd(context); }
 
 // The chart window's maker.
 namespace {
@@ -92,7 +94,7 @@ WindowCreator& AChartWndCreator() {
 }
 }  // namespace
 void SetAChartWndCreator(WindowCreator creator) { AChartWndCreator() = creator; }
-QVWnd* NewAChartWnd() { return AChartWndCreator() ? AChartWndCreator()() : NewPlaceholderWnd(); }
+QVWnd* NewAChartWnd(nbui::frame::WindowContext& context) { return AChartWndCreator() ? AChartWndCreator()(context) : NewPlaceholderWnd(context); }
 
 // The book window's maker.
 namespace {
@@ -102,6 +104,6 @@ WindowCreator& EcpBookWndCreator() {
 }
 }  // namespace
 void SetEcpBookWndCreator(WindowCreator creator) { EcpBookWndCreator() = creator; }
-QVWnd* NewQVEcpBookWnd() { return EcpBookWndCreator() ? EcpBookWndCreator()() : NewPlaceholderWnd(); }
+QVWnd* NewQVEcpBookWnd(nbui::frame::WindowContext& context) { return EcpBookWndCreator() ? EcpBookWndCreator()(context) : NewPlaceholderWnd(context); }
 
 }  // namespace nbui::frame

@@ -23,7 +23,7 @@ namespace nbui::frame {
 
 // Order entry windows: the ticket installs its maker at start (ui/orderentry); a placeholder
 // until then.
-QVWnd* NewOrderEntryWnd();
+QVWnd* NewOrderEntryWnd(nbui::frame::WindowContext& context);
 void SetOrderEntryWndCreator(WindowCreator creator);
 #define NB_LAYOUT_CLASS_MADE(Name, Base, Maker)                           \
   NB_WINDOW_KIND(Name##Wnd)                                               \
@@ -44,9 +44,9 @@ enum class ModuleWindow {
   kComplexOrderEntry, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
-QVWnd* NewModuleWindow(ModuleWindow which);
+QVWnd* NewModuleWindow(ModuleWindow which, WindowContext& context);
 #define NB_LAYOUT_CLASS_MODULE(Name, Base, Which)                             \
-  inline QVWnd* New##Name##ModuleWnd() { return NewModuleWindow(ModuleWindow::Which); } \
+  inline QVWnd* New##Name##ModuleWnd(WindowContext& context) { return NewModuleWindow(ModuleWindow::Which, context); } \
   NB_LAYOUT_CLASS_MADE(Name, Base, New##Name##ModuleWnd)
 
 // Grid windows in the catalogue, until each kind's window brings its own descriptor (the grid's
@@ -90,7 +90,7 @@ inline void SetContentLayoutDefaults(Layout& l, int32_t picture, double width, d
   l.unlinkAll = false;
 }
 #define NB_LAYOUT_CLASS_CONTENT(Name, Base, Which, Picture, Width, Height, LinkValue, LinkItems)   \
-  inline QVWnd* New##Name##ModuleWnd() { return NewModuleWindow(ModuleWindow::Which); }           \
+  inline QVWnd* New##Name##ModuleWnd(WindowContext& context) { return NewModuleWindow(ModuleWindow::Which, context); }           \
   NB_WINDOW_KIND(Name##Wnd)                                                                        \
   class Name : public Base, public nbcommon::nb_adt::algebra_case<Layout, Name> {                          \
    public:                                                                                        \
@@ -134,7 +134,7 @@ class LayoutMockTradeBase : public Layout2 {
 };
 
 // The merged window ("Merged"), hosting other tool windows as its children.
-QVWnd* NewQVMergedWnd();
+QVWnd* NewQVMergedWnd(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(LayoutMergedWnd)
 class LayoutMerged : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMerged> {
  public:
@@ -154,7 +154,7 @@ NB_LAYOUT_CLASS(LayoutNewsCastStandIn, Layout2)
 // "Mock Trade" until the mock trade window installs its own Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
-QVWnd* NewQVTestWnd2();
+QVWnd* NewQVTestWnd2(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(LayoutTestWnd2Wnd)
 class LayoutTestWnd2 : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTestWnd2> {
  public:
@@ -182,7 +182,7 @@ class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, 
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
   LayoutCOE(std::string name, std::shared_ptr<nborders::Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
-    creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
+    creator = [](WindowContext& context) { return NewModuleWindow(ModuleWindow::kComplexOrderEntry, context); };
     rect = plat::RECT{0, 0, LayoutPx(800), LayoutPx(400)};
     linkMode = order ? 2 : 1;
     firstLayoutFlag = !order;
@@ -200,7 +200,7 @@ class LayoutOptionsQuote : public Layout2, public nbcommon::nb_adt::algebra_case
  public:
   LayoutOptionsQuote() {
     windowKind = LayoutOptionsQuoteWndKind();
-    creator = [] { return NewModuleWindow(ModuleWindow::kOptionsQuote); };
+    creator = [](WindowContext& context) { return NewModuleWindow(ModuleWindow::kOptionsQuote, context); };
     linkMode = 1;
     // A new window starts from its own defaults, not from another options quote window's.
     copyDefaults1 = false;
@@ -251,7 +251,7 @@ NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
 NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
 // The create-group window ("New Group"): one at a time, a fixed-size frame, its own settings
 // (none shared, the name not editable) and the green-gray background of its labels.
-QVWnd* NewNBCreateGroupWnd();
+QVWnd* NewNBCreateGroupWnd(nbui::frame::WindowContext& context);
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
 class LayoutCreateGroup : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutCreateGroup> {
  public:
@@ -296,7 +296,7 @@ NB_LAYOUT_CLASS(LayoutOptionsMostActiveStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbolsStandIn, LayoutGridWindow)
 // The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
 // placeholder until then.
-QVWnd* NewAChartWnd();
+QVWnd* NewAChartWnd(nbui::frame::WindowContext& context);
 void SetAChartWndCreator(WindowCreator creator);
 NB_WINDOW_KIND(LayoutAChartWnd)
 class LayoutAChart : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutAChart> {
@@ -331,7 +331,7 @@ NB_LAYOUT_CLASS_CONTENT(LayoutAIChat, LayoutBrowserBaseWnd, kAIChat, 3126, 920, 
 
 // The book window: the configured books and the child controls. The book window installs
 // its maker at start (ui/quote); a placeholder until then.
-QVWnd* NewQVEcpBookWnd();
+QVWnd* NewQVEcpBookWnd(nbui::frame::WindowContext& context);
 void SetEcpBookWndCreator(WindowCreator creator);
 NB_WINDOW_KIND(LayoutECPBookWnd)
 class LayoutECPBook : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutECPBook> {
@@ -380,7 +380,7 @@ class LayoutQVIndex : public LayoutField, public nbcommon::nb_adt::algebra_case<
   LayoutQVIndex();
 };
 // The user index field's window (QVDkidxWnd.h).
-QVWnd* NewQVDkidxWnd();
+QVWnd* NewQVDkidxWnd(nbui::frame::WindowContext& context);
 NB_LAYOUT_CLASS_MADE(LayoutDkIndex, LayoutField, NewQVDkidxWnd)
 // The classic strip's account field (NBAccountWnd.h makes its window).
 class LayoutQVAccount : public LayoutField, public nbcommon::nb_adt::algebra_case<Layout, LayoutQVAccount> {

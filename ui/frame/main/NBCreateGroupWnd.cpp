@@ -59,7 +59,7 @@ void Reselect(CListBox& list, int s) {
 
 }  // namespace
 
-NBCreateGroupWnd::NBCreateGroupWnd() : impl(std::make_shared<NBCreateGroupWndImpl>()) {
+NBCreateGroupWnd::NBCreateGroupWnd(const nbui::frame::WindowContext& context) : QVBaseWnd2(context), impl(std::make_shared<NBCreateGroupWndImpl>()) {
   canMaximise = false;
   minTrackSize = maxTrackSize = SIZE{DpiPoints::ToPixels(388), DpiPoints::ToPixels(280)};
 }
@@ -249,6 +249,6 @@ void NBCreateGroupWnd::CloseWindow() {
   RunCommand(kCmdCloseWindow);
 }
 
-QVWnd* NewNBCreateGroupWnd() { return new (std::nothrow) NBCreateGroupWnd; }
+QVWnd* NewNBCreateGroupWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBCreateGroupWnd(context); }
 
 }  // namespace nbui::frame

@@ -30,7 +30,7 @@ class NBCreateGroupWndImpl {
 
 class NBCreateGroupWnd : public QVBaseWnd2 {
  public:
-  NBCreateGroupWnd();
+  explicit NBCreateGroupWnd(const nbui::frame::WindowContext& context);
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return impl->layout; }
   void OnInitialized() override;
@@ -56,6 +56,6 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   void CloseWindow();
 };
 
-QVWnd* NewNBCreateGroupWnd();
+QVWnd* NewNBCreateGroupWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

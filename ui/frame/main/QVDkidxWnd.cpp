@@ -139,7 +139,7 @@ class QVDkidxWnd::Impl : public Observer {
   char tick = 0;
 };
 
-QVDkidxWnd::QVDkidxWnd() : impl_(std::make_unique<Impl>(*this)) {}
+QVDkidxWnd::QVDkidxWnd(const nbui::frame::WindowContext& context) : QVBaseWnd(context), impl_(std::make_unique<Impl>(*this)) {}
 
 QVDkidxWnd::~QVDkidxWnd() {
   if (impl_->registered && layout_) WindowsById().erase(layout_->controlId);
@@ -147,7 +147,7 @@ QVDkidxWnd::~QVDkidxWnd() {
   Unsubscribe();
 }
 
-QVWnd* NewQVDkidxWnd() { return new (std::nothrow) QVDkidxWnd; }
+QVWnd* NewQVDkidxWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVDkidxWnd(context); }
 
 const std::shared_ptr<IndexQuote>& QVDkidxWnd::Quote() const { return impl_->indexQuote; }
 

@@ -64,7 +64,7 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   static constexpr UINT kEntryId = 5001;
   static constexpr const char* kDkidx = ".DKIDX";
 
-  QVDkidxWnd();
+  explicit QVDkidxWnd(const nbui::frame::WindowContext& context);
   ~QVDkidxWnd() override;
   // Only from the user index field's Layout; subscribes unless the program is shutting down.
   bool Create(std::shared_ptr<Layout> layout) override;
@@ -117,6 +117,6 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   std::unique_ptr<Impl> impl_;
 };
 
-QVWnd* NewQVDkidxWnd();
+QVWnd* NewQVDkidxWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

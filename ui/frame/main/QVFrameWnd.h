@@ -100,6 +100,9 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   // What the program gives the frame.
   struct Environment {
     nbbusiness::Application* app = nullptr;
+    // The session's context of the tool windows; each window the frame makes gets it with
+    // the logged-in trader's configuration (UserConfig()).
+    WindowContext windows{nbconfig::ConfigHandle{}};
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
     // The program's own path, read from /proc/self/exe at start (restart).

@@ -245,7 +245,8 @@ bool QVFrameWnd::HostsTraceWindow(QVDetachedFrame* frame) {
 }
 
 QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
-  return InstantiateLayoutWindow(layout, registerWindow, UserConfig());
+  WindowContext context = env_.windows.WithConfig(UserConfig());
+  return InstantiateLayoutWindow(layout, registerWindow, context);
 }
 
 void QVFrameWnd::PostCommand(UINT id) {

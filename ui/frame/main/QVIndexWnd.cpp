@@ -224,8 +224,8 @@ BEGIN_MESSAGE_MAP(QVIndexWnd, QVBaseWnd)
 END_MESSAGE_MAP()
 
 // The value font: the configuration's "IBConfigDataFont".
-QVIndexWnd::QVIndexWnd()
-    : font_(IndexField::FontOfSpec(QVConfig::current ? QVConfig::current->Settings().IBConfigDataFont
+QVIndexWnd::QVIndexWnd(const nbui::frame::WindowContext& context)
+    : QVBaseWnd(context), font_(IndexField::FontOfSpec(QVConfig::current ? QVConfig::current->Settings().IBConfigDataFont
                                                      : std::string(IndexField::kDataFont))) {}
 
 QVIndexWnd::~QVIndexWnd() {
@@ -351,6 +351,6 @@ LayoutQVIndex::LayoutQVIndex() {
   creator = NewQVIndexWnd;
 }
 
-QVWnd* NewQVIndexWnd() { return new (std::nothrow) QVIndexWnd; }
+QVWnd* NewQVIndexWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVIndexWnd(context); }
 
 }  // namespace nbui::frame

@@ -75,7 +75,7 @@ class QVIndexWndImpl;
 
 class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
  public:
-  QVIndexWnd();
+  explicit QVIndexWnd(const nbui::frame::WindowContext& context);
   ~QVIndexWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
@@ -113,6 +113,6 @@ class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon:
   int32_t paintedX_ = 0;
 };
 
-QVWnd* NewQVIndexWnd();
+QVWnd* NewQVIndexWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

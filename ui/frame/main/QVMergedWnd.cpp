@@ -23,9 +23,9 @@ bool MergedChildValue::Set(MergedChildList list) {
   return true;
 }
 
-QVWnd* NewQVMergedWnd() { return new QVMergedWnd; }
+QVWnd* NewQVMergedWnd(nbui::frame::WindowContext& context) { return new QVMergedWnd(context); }
 
-QVMergedWnd::QVMergedWnd() { AddEntry("CHILDREN", &children_, 0); }
+QVMergedWnd::QVMergedWnd(const nbui::frame::WindowContext& context) : QVBaseWnd2(context) { AddEntry("CHILDREN", &children_, 0); }
 
 QVMergedWnd::~QVMergedWnd() {
   mergedLayout_.reset();

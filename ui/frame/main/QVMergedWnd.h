@@ -27,7 +27,7 @@ class MergedChildValue : public nbconfig::Value {
 
 class QVMergedWnd : public QVBaseWnd2 {
  public:
-  QVMergedWnd();
+  explicit QVMergedWnd(const nbui::frame::WindowContext& context);
   ~QVMergedWnd() override;
 
   bool Create(std::shared_ptr<Layout> layout) override;
@@ -51,6 +51,6 @@ class QVMergedWnd : public QVBaseWnd2 {
   bool childrenMade_ = false;
 };
 
-QVWnd* NewQVMergedWnd();
+QVWnd* NewQVMergedWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

@@ -221,7 +221,7 @@ QVPaletteWnd::~QVPaletteWnd() {
 
 QVPaletteWnd* QVPaletteWnd::Current() { return g_paletteWnd; }
 
-QVWnd* NewQVPaletteWnd() { return new (std::nothrow) QVPaletteWnd; }
+QVWnd* NewQVPaletteWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVPaletteWnd(); }
 
 bool QVPaletteWnd::Create(std::shared_ptr<Layout> layout) {
   g_paletteWnd = this;

@@ -163,6 +163,6 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   nbconfig::ConfigHandle config_;
 };
 
-QVWnd* NewQVPaletteWnd();
+QVWnd* NewQVPaletteWnd(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

@@ -140,7 +140,7 @@ BEGIN_MESSAGE_MAP(QVTestWnd2, QVBaseWnd2)
   ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-QVTestWnd2::QVTestWnd2() : impl_(std::make_unique<QVTestWnd2Impl>(*this)) {
+QVTestWnd2::QVTestWnd2(const nbui::frame::WindowContext& context) : QVBaseWnd2(context), impl_(std::make_unique<QVTestWnd2Impl>(*this)) {
   AddEntry("CH", &impl_->chartValue, 0);
   AddEntry("OE", &impl_->orderEntryValue, 0);
   AddEntry("CO", &impl_->columnedValue, 0);
@@ -255,6 +255,6 @@ void QVTestWnd2::OnMouseMove(UINT flags, CPoint point) {
   QVBaseWnd::OnMouseMove(flags, point);
 }
 
-QVWnd* NewQVTestWnd2() { return new (std::nothrow) QVTestWnd2; }
+QVWnd* NewQVTestWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTestWnd2(context); }
 
 }  // namespace nbui::frame

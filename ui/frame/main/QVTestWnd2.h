@@ -56,7 +56,7 @@ class QVTestWnd2Impl {
 
 class QVTestWnd2 : public QVBaseWnd2, public IThreadedWindow {
  public:
-  QVTestWnd2();
+  explicit QVTestWnd2(const nbui::frame::WindowContext& context);
   ~QVTestWnd2() override;
 
   bool Create(std::shared_ptr<Layout> layout) override;
@@ -91,6 +91,6 @@ class QVTestWnd2 : public QVBaseWnd2, public IThreadedWindow {
   std::shared_ptr<Layout> layout_;
 };
 
-QVWnd* NewQVTestWnd2();
+QVWnd* NewQVTestWnd2(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

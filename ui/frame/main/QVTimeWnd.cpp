@@ -103,7 +103,7 @@ BEGIN_MESSAGE_MAP(QVTimeWnd, QVBaseWnd)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-QVTimeWnd::QVTimeWnd() {
+QVTimeWnd::QVTimeWnd(const nbui::frame::WindowContext& context) : QVBaseWnd(context) {
   auto owner = PerformanceStatistics::Instance();
   stat_ = std::make_shared<Stat_PaintLag>(owner, TimeWndEnvironment::Instance().steadyNow);
   if (owner) owner->AddCategory(stat_);
@@ -205,6 +205,6 @@ void InitTimeWndLayout(Layout& layout) {
   layout.creator = NewQVTimeWnd;
 }
 
-QVWnd* NewQVTimeWnd() { return new (std::nothrow) QVTimeWnd; }
+QVWnd* NewQVTimeWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTimeWnd(context); }
 
 }  // namespace nbui::frame

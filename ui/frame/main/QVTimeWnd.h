@@ -71,7 +71,7 @@ struct TimeWndEnvironment {
 
 class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVTimeWnd> {
  public:
-  QVTimeWnd();
+  explicit QVTimeWnd(const nbui::frame::WindowContext& context);
   ~QVTimeWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
@@ -122,7 +122,7 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
 
 // The clock's descriptor: its window kind and NewQVTimeWnd as creator.
 void InitTimeWndLayout(Layout& layout);
-QVWnd* NewQVTimeWnd();
+QVWnd* NewQVTimeWnd(nbui::frame::WindowContext& context);
 
 // The registry of windows by identifier (kind value and window); the clock registers itself
 // on its first paint with kind 3.

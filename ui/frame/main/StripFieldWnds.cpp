@@ -386,7 +386,7 @@ BEGIN_MESSAGE_MAP(StripFieldWnd, QVBaseWnd)
   ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-StripFieldWnd::StripFieldWnd() {
+StripFieldWnd::StripFieldWnd(const nbui::frame::WindowContext& context) : QVBaseWnd(context) {
   std::string symbolFont = "Arial,9,B,I,N,10859689", valueFont = "Arial,9,B,N,N,16777215",
               changeFont = "Arial,12,B,N,N,16777215";
   if (QVConfig* config = Config()) {
@@ -910,7 +910,7 @@ void NBAccountWnd::PaintContent(nbui::draw::Canvas& canvas) {
   canvas.TextOut(client.right - StripPx(5) - static_cast<int32_t>(size.cx), y, paintedValue, &valueFont_, colour);
 }
 
-QVAccountWnd::QVAccountWnd() = default;
+QVAccountWnd::QVAccountWnd(const nbui::frame::WindowContext& context) : NBAccountWnd(context) {}
 
 void QVAccountWnd::PaintContent(nbui::draw::Canvas& canvas) {
   const int32_t labelEnd = PaintCommon(canvas);
@@ -1020,9 +1020,9 @@ void NBIndexPageBtn::PaintContent(nbui::draw::Canvas& canvas) {
     FillTriangle(canvas, POINT{s10, m - s5}, POINT{s5, m}, POINT{s10, m + s5}, kStripValueColour);
 }
 
-QVWnd* NewNBIndexWnd() { return new (std::nothrow) NBIndexWnd; }
-QVWnd* NewNBAccountWnd() { return new (std::nothrow) NBAccountWnd; }
-QVWnd* NewQVAccountWnd() { return new (std::nothrow) QVAccountWnd; }
-QVWnd* NewNBIndexPageBtn() { return new (std::nothrow) NBIndexPageBtn; }
+QVWnd* NewNBIndexWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBIndexWnd(context); }
+QVWnd* NewNBAccountWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBAccountWnd(context); }
+QVWnd* NewQVAccountWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVAccountWnd(context); }
+QVWnd* NewNBIndexPageBtn(nbui::frame::WindowContext& context) { return new (std::nothrow) NBIndexPageBtn(context); }
 
 }  // namespace nbui::frame

@@ -105,7 +105,7 @@ int32_t Offset(bool forward, int32_t left, int32_t right, const std::vector<int3
 // Shared part of the field tiles: label, tooltip, background, the remove command.
 class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
  public:
-  StripFieldWnd();
+  explicit StripFieldWnd(const nbui::frame::WindowContext& context);
   ~StripFieldWnd() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
@@ -171,6 +171,7 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
 
 class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexWnd> {
  public:
+  using StripFieldWnd::StripFieldWnd;
   bool Create(std::shared_ptr<Layout> layout) override;
   void PaintContent(nbui::draw::Canvas& canvas) override;
   void OnObserved(const nbrt::Message* message) override;
@@ -206,6 +207,7 @@ class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<Q
 // Account figure tiles (new strip) and fields (classic strip).
 class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBAccountWnd> {
  public:
+  using StripFieldWnd::StripFieldWnd;
   ~NBAccountWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   void PaintContent(nbui::draw::Canvas& canvas) override;
@@ -241,7 +243,7 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
 
 class QVAccountWnd : public NBAccountWnd {
  public:
-  QVAccountWnd();
+  explicit QVAccountWnd(const nbui::frame::WindowContext& context);
   bool Create(std::shared_ptr<Layout> layout) override;
   bool DrawsTile() const override { return false; }
   bool SizesItself() const override { return false; }
@@ -260,6 +262,7 @@ class QVAccountWnd : public NBAccountWnd {
 
 class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
  public:
+  using QVBaseWnd::QVBaseWnd;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
@@ -280,9 +283,9 @@ class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcom
   bool hover_ = false;
 };
 
-QVWnd* NewNBIndexWnd();
-QVWnd* NewNBAccountWnd();
-QVWnd* NewQVAccountWnd();
-QVWnd* NewNBIndexPageBtn();
+QVWnd* NewNBIndexWnd(nbui::frame::WindowContext& context);
+QVWnd* NewNBAccountWnd(nbui::frame::WindowContext& context);
+QVWnd* NewQVAccountWnd(nbui::frame::WindowContext& context);
+QVWnd* NewNBIndexPageBtn(nbui::frame::WindowContext& context);
 
 }  // namespace nbui::frame

@@ -165,8 +165,8 @@ BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd()
-    : impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, Config())) {}
+NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd(const nbui::frame::WindowContext& context)
+    : frame::QVBaseWnd2(context), impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, Config())) {}
 
 NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
   *alive_ = false;
@@ -1346,7 +1346,7 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
 
 void NBComplexOptionOrderEntryWnd::OpenDefault() { OpenDefaultComplexOrderWindow(); }
 
-QVWnd* NewNBComplexOptionOrderEntryWnd() { return new (std::nothrow) NBComplexOptionOrderEntryWnd; }
+QVWnd* NewNBComplexOptionOrderEntryWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBComplexOptionOrderEntryWnd(context); }
 
 void InstallComplexOrderEntryWindow() {
   SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, NewNBComplexOptionOrderEntryWnd);

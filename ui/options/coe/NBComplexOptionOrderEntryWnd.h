@@ -57,7 +57,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // Quote cells of the legs table and of the equity row.
   enum QuoteKind : int { kNoQuote = -1, kQuoteBid = 0, kQuoteAsk = 1, kQuoteMid = 2, kQuoteLast = 3 };
 
-  NBComplexOptionOrderEntryWnd();
+  explicit NBComplexOptionOrderEntryWnd(const nbui::frame::WindowContext& context);
   ~NBComplexOptionOrderEntryWnd() override;
 
   // QVWnd
@@ -265,7 +265,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   std::string placesLogged_;
 };
 
-frame::QVWnd* NewNBComplexOptionOrderEntryWnd();
+frame::QVWnd* NewNBComplexOptionOrderEntryWnd(nbui::frame::WindowContext& context);
 
 // At start: the complex order window type makes this window.
 void InstallComplexOrderEntryWindow();

@@ -60,6 +60,7 @@
 #include <QWebEngineView>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -262,7 +263,7 @@ struct BrowserWindowsLive : ::testing::Test {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 500};
     if constexpr (std::is_base_of_v<LayoutHTMLLoggedInWnd, L>) kind->url = url;
-    auto w = std::make_unique<W>();
+    auto w = std::make_unique<W>(nbtest::TestContext());
     W& ref = *w;
     EXPECT_TRUE(w->Create(kind));
     windows.push_back(std::move(w));
@@ -370,7 +371,7 @@ TEST_F(BrowserWindowsLive, TheStrategyPageBridgeOnTheEngine) {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 500};
     kind->linkMode = 0;
-    auto w = std::make_unique<NBVerolithWnd>();
+    auto w = std::make_unique<NBVerolithWnd>(nbtest::TestContext());
     w->SetGroup(group);
     EXPECT_TRUE(w->Create(kind));
     windows.push_back(std::move(w));

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
+#include "tests/support/TestWindowContext.h"
 
 using nbconfig::QVConfig;
 
@@ -68,7 +69,7 @@ struct GrayBoxPageLive : ::testing::Test {
   bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
   QVConfig config{"trader", true};
-  NBGrayBoxWnd wnd;
+  NBGrayBoxWnd wnd{nbtest::TestContext()};
   CWnd parent;
   std::unique_ptr<QVFormGrayBox> page;
 };

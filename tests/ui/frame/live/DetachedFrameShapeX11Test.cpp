@@ -26,6 +26,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include "tests/support/TestWindowContext.h"
 
 namespace PrimMath = nbui::draw::PrimMath;
 using nbui::frame::DetachedFrameArgs;
@@ -82,7 +83,7 @@ TEST(DetachedFrameShapeX11, TheServerHoldsTheFramesRegion) {
   IWindowManager::Install(&manager);
   auto layout = std::make_shared<LayoutTestWnd2>();
   layout->windowTypeName = "Test-Base2";
-  layout->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+  layout->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
   layout->rect = RECT{0, 0, 292, 172};
   DetachedFrameArgs args;
   args.x = 60;

@@ -13,6 +13,7 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::IndexFieldEnvironment;
 using nbui::frame::InstantiateLayoutWindow;
@@ -88,13 +89,13 @@ TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
     djia->fieldNumber = 16;
     djia->parentWindow = &host_;
     djia->rect = RECT{10, 2, 250, 20};
-    classic = dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(djia, true));
+    classic = dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(djia, true, nbtest::TestContext()));
     auto compx = std::make_shared<LayoutNBIndex>();
     compx->symbol = ".COMPX";
     compx->fieldNumber = 8;
     compx->parentWindow = &host_;
     compx->rect = RECT{260, 25, 360, 61};
-    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(compx, true));
+    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(compx, true, nbtest::TestContext()));
   });
   ASSERT_NE(classic, nullptr);
   ASSERT_NE(tile, nullptr);
@@ -155,7 +156,7 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
     ibm->fieldNumber = 3;
     ibm->parentWindow = &host_;
     ibm->rect = RECT{10, 25, 110, 61};
-    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(ibm, true));
+    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(ibm, true, nbtest::TestContext()));
   });
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DIBM") == 1 && Count("TDIBM") == 1; }));

@@ -34,6 +34,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -175,7 +176,7 @@ QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
   static nbui::draw::TextFont font{"Arial", 12, 700, false, false};
   layout->label = std::make_shared<DEShadowTextInRect>(label.c_str(), POINT{0, -2}, POINT{200, 14}, 1, 0xA9B4A5, 0,
                                                        DT_SINGLELINE, nullptr, &font);
-  return dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(layout, true));
+  return dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(layout, true, nbtest::TestContext()));
 }
 
 TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIndex) {

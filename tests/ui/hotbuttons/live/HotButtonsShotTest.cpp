@@ -29,6 +29,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -60,7 +61,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};
-    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->Create(layout));
     host.ShowWindow(SW_SHOW);

@@ -45,6 +45,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -157,7 +158,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     auto layout = CreateLayoutForType("HotButtons");
     layout->parentWindow = &barHost;
     layout->rect = RECT{0, 0, 400, 100};
-    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));
     ASSERT_TRUE(bar->Create(layout));
     bar->CN.Set({"Buy 100", "Gone", "Sell 100"});
     bar->DN.Set({"Buy", "Old", "Sell 100"});
@@ -197,7 +198,7 @@ TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
     auto layout = CreateLayoutForType("HotButtons");
     layout->parentWindow = &barHost;
     layout->rect = RECT{0, 0, 400, 100};
-    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));
     ASSERT_TRUE(bar->Create(layout));
     bar->CN.Set({"Buy 100", "Sell 100"});
     // The form's layout is shared by every Buttons form and takes the size its form grew to:

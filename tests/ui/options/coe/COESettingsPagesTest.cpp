@@ -28,6 +28,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutCOE;
 using nbui::frame::SettingsPageList;
@@ -70,7 +71,7 @@ struct COEPages : optiontest::OptionPages {
     config.Style()->AddBuiltInStyles();
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
     CreateHost();
-    window = std::make_unique<NBComplexOptionOrderEntryWnd>();
+    window = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 900, 500};

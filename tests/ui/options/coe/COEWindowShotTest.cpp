@@ -35,6 +35,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutCOE;
 
@@ -122,7 +123,7 @@ TEST_F(COEWindowShot, ACallSpreadWithItsEquityLegAndTheSingleLegLayout) {
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 900, 460};
   kind->linkMode = 0;
-  NBComplexOptionOrderEntryWnd window;
+  NBComplexOptionOrderEntryWnd window{nbtest::TestContext()};
   ASSERT_TRUE(window.Create(kind));
   host.ShowWindow(SW_SHOW);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return window.laidOut && window.IsSettingsActive(); }));

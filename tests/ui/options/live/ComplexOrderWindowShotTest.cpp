@@ -30,6 +30,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::ModuleWindow;
@@ -63,7 +64,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 800, 400};
     std::unique_ptr<NBComplexOptionOrderEntryWnd> window(
-        dynamic_cast<NBComplexOptionOrderEntryWnd*>(layout->creator()));
+        dynamic_cast<NBComplexOptionOrderEntryWnd*>(layout->creator(nbtest::TestContext())));
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->Create(layout));
     host.ShowWindow(SW_SHOW);

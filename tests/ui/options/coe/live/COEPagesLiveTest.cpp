@@ -15,6 +15,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::LayoutCOE;
 
@@ -35,7 +36,7 @@ struct COEPagesLive : optiontest::OptionPagesLive {
     if (Skipped()) return;
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
     ASSERT_TRUE(CreateParent());
-    window = std::make_unique<NBComplexOptionOrderEntryWnd>();
+    window = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &parent;
     kind->rect = RECT{0, 0, 10, 10};

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -84,6 +85,22 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
+  // The connect's write watch stays in the reactor's entry for the socket, and arming the read
+  // watch re-polls the whole entry: a writable socket would then wake the I/O thread at every
+  // re-arm, for nothing. Registered anew, the entry watches reading alone (until a send finds
+  // the buffer full). On the I/O thread, with nothing armed.
+  void WatchReadingOnly(boost::system::error_code& ec) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (readArmed || writeArmed || !socket.is_open()) return;
+    const int handle = socket.release(ec);
+    if (ec) return;
+    socket.assign(tcp::v4(), handle, ec);
+    if (ec) {
+      ::close(handle);
+      fd = -1;
+    }
+  }
+
   void ArmWrite(uint64_t gen) {
     std::lock_guard<std::mutex> hold(lock);
     if (generation.load() != gen || writeArmed || !socket.is_open()) return;
@@ -154,6 +171,7 @@ void AsyncSocket::Connect(const std::string& host, uint16_t port) {
       impl->socket.async_connect(ep, [impl, gen](boost::system::error_code ec) {
         if (impl->generation.load() != gen) return;
         if (ec == asio::error::operation_aborted) ec = asio::error::connection_aborted;
+        if (!ec) impl->WatchReadingOnly(ec);
         impl->Notify(gen, &Events::OnConnect, LegacySocketError(ec));
         if (!ec) impl->ArmRead(gen);
       });

@@ -307,6 +307,8 @@ QVColumnedWnd2Impl::SeenLines QVColumnedWnd2Impl::SeeLines(ColumnedListBox& box)
     const int i = s.top + j;
     s.rows.push_back(i < count ? box.GetRowAt(i).get() : nullptr);
     s.selected.push_back(i < count && box.GetSel(i) > 0);
+    // A row may be taller than a line whatever the window's kind says.
+    if (i < count && box.HeightOf(i) != s.lineHeight) s.plain = false;
   }
   return s;
 }

@@ -337,8 +337,8 @@ void QVColumnedWnd2Impl::RepaintSeenChanges(ColumnedListBox& box, const SeenLine
       size_t matched = 0;
       for (size_t j = 0; j < n; ++j) {
         const long k = static_cast<long>(j) - s;
-        if (after.rows[j] && k >= 0 && k < static_cast<long>(n) && after.rows[j] == before.rows[static_cast<size_t>(k)])
-          ++matched;
+        // Blank lines below the last row count too: a short list keeps them.
+        if (k >= 0 && k < static_cast<long>(n) && after.rows[j] == before.rows[static_cast<size_t>(k)]) ++matched;
       }
       if (matched > kept) {
         kept = matched;

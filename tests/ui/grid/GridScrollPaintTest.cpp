@@ -120,11 +120,17 @@ TEST_F(GridScrollPaintTest, ANewRowThatMovesTheLinesByOneRepaintsOnlyTheNewAndCh
     const char* name;
     int sort;          // of the key column: 0 up (the newest row at the bottom), 2 down (at the top)
     bool changeOther;  // a shown row's key changes in the same pass
+    int rows;          // before the new one, in a list of 10 lines
+    // At most: the new line and its neighbours (a selected run's frame spans lines), and the
+    // changed line.
+    int lines;
   };
-  const Case cases[] = {{"scrolled to the new last line", 0, false},
-                        {"pushed down below the new first line", 2, false},
-                        {"scrolled, with a changed line", 0, true},
-                        {"pushed down, with a changed line", 2, true}};
+  const Case cases[] = {{"scrolled to the new last line", 0, false, 30, 2},
+                        {"pushed down below the new first line", 2, false, 30, 2},
+                        {"scrolled, with a changed line", 0, true, 30, 3},
+                        {"pushed down, with a changed line", 2, true, 30, 3},
+                        {"a short list's new last line", 0, false, 4, 3},
+                        {"a short list pushed down", 2, false, 4, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto kind = MakeKind(400, ListHeightFor(10));
@@ -134,7 +140,7 @@ TEST_F(GridScrollPaintTest, ANewRowThatMovesTheLinesByOneRepaintsOnlyTheNewAndCh
     specs[1].sort = c.sort;
     w.SetColumnSpecs(specs);
     std::vector<std::shared_ptr<GridTestRow>> rows;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < c.rows; ++i) {
       rows.push_back(MakeTestRow("r" + std::to_string(i), i + 1));
       w.AddRow(rows.back());
     }
@@ -147,18 +153,17 @@ TEST_F(GridScrollPaintTest, ANewRowThatMovesTheLinesByOneRepaintsOnlyTheNewAndCh
     w.AddRow(MakeTestRow("new", 1000));
     if (c.changeOther) {
       // A row shown before and after, a text of it rewritten (its place in the order kept).
-      auto& other = rows[c.sort == 0 ? 25 : 24];
+      auto& other = rows[static_cast<size_t>(c.sort == 0 ? c.rows - 5 : c.rows - 6)];
       other->SetCell(nbui::grid::ColumnID::Get("NAME"), std::make_shared<nbui::grid::StringCell>("changed"));
       w.UpdateRow(other);
     }
     ASSERT_TRUE(RunUntilShown()) << "the screen shows what a whole repaint shows";
-    EXPECT_EQ(list->GetTopIndex(), c.sort == 0 ? top0 + 1 : 0);
+    EXPECT_EQ(list->GetTopIndex(), c.sort == 0 && c.rows >= 10 ? top0 + 1 : 0);
     // The pixel rows painted, down one column of pixels.
     const QRegion column = regions->painted & QRect(5, 0, 1, WidgetOf(*list)->height());
     int painted = 0;
     for (const QRect& r : column) painted += r.height();
-    // The new line and its neighbour (a selected run's frame spans lines), and the changed line.
-    const int most = (c.changeOther ? 3 : 2) * line;
+    const int most = c.lines * line;
     EXPECT_GT(painted, 0);
     EXPECT_LE(painted, most) << "of lines " << line << " high, " << WidgetOf(*list)->height() << " in all";
     regions.reset();

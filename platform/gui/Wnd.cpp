@@ -1198,7 +1198,7 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
 
 namespace {
 // The windows of this thread gathering their invalidations, with what each was asked.
-thread_local std::vector<std::pair<const CWnd*, RECT>> gatheringWindows;
+thread_local std::vector<std::pair<const CWnd*, std::vector<RECT>>> gatheringWindows;
 }  // namespace
 
 bool GatheredInvalidation(const CWnd* wnd, const RECT* rect) {
@@ -1211,27 +1211,22 @@ bool GatheredInvalidation(const CWnd* wnd, const RECT* rect) {
     r = *rect;
   else
     wnd->GetClientRect(&r);
-  if (r.right <= r.left || r.bottom <= r.top) return true;
-  RECT& g = it->second;
-  if (g.right <= g.left || g.bottom <= g.top)
-    g = r;
-  else
-    g = RECT{std::min(g.left, r.left), std::min(g.top, r.top), std::max(g.right, r.right), std::max(g.bottom, r.bottom)};
+  if (r.right > r.left && r.bottom > r.top) it->second.push_back(r);
   return true;
 }
 
 void GatherInvalidations(const CWnd& wnd) {
   auto& all = gatheringWindows;
-  if (std::none_of(all.begin(), all.end(), [&](const auto& g) { return g.first == &wnd; })) all.emplace_back(&wnd, RECT{});
+  if (std::none_of(all.begin(), all.end(), [&](const auto& g) { return g.first == &wnd; })) all.emplace_back(&wnd, std::vector<RECT>());
 }
 
-RECT EndGatheringInvalidations(const CWnd& wnd) {
+std::vector<RECT> EndGatheringInvalidations(const CWnd& wnd) {
   auto& all = gatheringWindows;
   const auto it = std::find_if(all.begin(), all.end(), [&](const auto& g) { return g.first == &wnd; });
-  if (it == all.end()) return RECT{};
-  const RECT r = it->second;
+  if (it == all.end()) return {};
+  std::vector<RECT> asked = std::move(it->second);
   all.erase(it);
-  return r;
+  return asked;
 }
 
 void CWnd::SetOpaquePaint(bool opaque) {

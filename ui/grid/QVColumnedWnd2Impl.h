@@ -136,11 +136,11 @@ class QVColumnedWnd2Impl : public GridColorResolver {
     bool plain = false;  // one line height, not cascading, no drawn elements
   };
   SeenLines SeeLines(ColumnedListBox& box) const;
-  // A pass gathers the list's invalidations (a new row alone would repaint it whole: its line
-  // count and top change); at its end the lines that still show a row they showed move with
-  // a scroll of the pixels, and only the lines that show something else, or a row the pass
-  // changed, are repainted. Anything else repaints what was asked.
-  void RepaintSeenChanges(ColumnedListBox& box, const SeenLines& before, const plat::RECT& asked,
+  // A pass gathers the list's invalidations. When they would repaint it whole (a new row
+  // changes its line count and top), the lines that still show a row they showed move with a
+  // scroll of the pixels, and only the lines that show something else, or a row the pass
+  // changed, are repainted. Anything else is passed on as asked.
+  void RepaintSeenChanges(ColumnedListBox& box, const SeenLines& before, const std::vector<plat::RECT>& asked,
                           std::vector<const RowData*>& changed);
   bool gatheringLines = false;
 

@@ -285,7 +285,7 @@ void QVColumnedWnd2Impl::RunUpdate() {
   }
   if (gathers) {
     gatheringLines = false;
-    const RECT asked = plat::EndGatheringInvalidations(*box);
+    const std::vector<RECT> asked = plat::EndGatheringInvalidations(*box);
     RepaintSeenChanges(*box, seen, asked, passChanged);
   }
   if (box) PaintPassNow(*box);
@@ -313,14 +313,24 @@ QVColumnedWnd2Impl::SeenLines QVColumnedWnd2Impl::SeeLines(ColumnedListBox& box)
   return s;
 }
 
-void QVColumnedWnd2Impl::RepaintSeenChanges(ColumnedListBox& box, const SeenLines& before, const RECT& asked,
+void QVColumnedWnd2Impl::RepaintSeenChanges(ColumnedListBox& box, const SeenLines& before, const std::vector<RECT>& asked,
                                             std::vector<const RowData*>& changed) {
-  if (asked.right <= asked.left || asked.bottom <= asked.top) return;
-  const SeenLines after = SeeLines(box);
-  const size_t n = after.rows.size();
+  if (asked.empty()) return;
   const auto same = [](const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   };
+  RECT client{};
+  box.GetClientRect(&client);
+  const auto whole = [&](const RECT& r) {
+    return r.left <= client.left && r.top <= client.top && r.right >= client.right && r.bottom >= client.bottom;
+  };
+  // Rows changed in place: their cells' own rectangles, as they were asked.
+  if (std::none_of(asked.begin(), asked.end(), whole)) {
+    for (const RECT& r : asked) box.InvalidateRect(&r, FALSE);
+    return;
+  }
+  const SeenLines after = SeeLines(box);
+  const size_t n = after.rows.size();
   const auto sameColumns = [&] {
     if (before.columns.size() != after.columns.size()) return false;
     for (size_t i = 0; i < before.columns.size(); ++i)
@@ -349,7 +359,7 @@ void QVColumnedWnd2Impl::RepaintSeenChanges(ColumnedListBox& box, const SeenLine
     fits = kept * 2 >= n;
   }
   if (!fits) {
-    box.InvalidateRect(&asked, FALSE);
+    box.InvalidateRect(nullptr, FALSE);
     return;
   }
   std::sort(changed.begin(), changed.end());

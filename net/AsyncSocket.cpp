@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -42,10 +43,15 @@ asio::io_context& SocketIoContext() {
 
 void StartSocketIo() { SocketIoContext(); }
 
-// Lives as long as any pending operation; all asio calls on the socket run on the I/O thread.
+// Lives as long as any pending operation. Every call on the socket and resolver objects holds
+// `lock`: most run on the I/O thread, but a read or write that finds nothing to do arms its
+// watch from the caller's thread, so that re-arming does not cost the I/O thread a wake-up
+// (the reactor takes a watch from any thread; a watch on a socket with nothing to read only
+// changes its epoll entry). Completions still run on the I/O thread.
 struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
   Impl(Poster p, Events* e) : socket(SocketIoContext()), resolver(SocketIoContext()), poster(std::move(p)), events(e) {}
 
+  std::mutex lock;
   tcp::socket socket;
   tcp::resolver resolver;
   Poster poster;
@@ -53,8 +59,8 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
   std::atomic<int> fd{-1};
   // Bumped by Close: notifications of an older socket are dropped.
   std::atomic<uint64_t> generation{0};
-  bool readArmed = false;   // I/O thread only
-  bool writeArmed = false;  // I/O thread only
+  bool readArmed = false;   // under lock
+  bool writeArmed = false;  // under lock
 
   void Notify(uint64_t gen, void (Events::*fn)(int), int error) {
     auto self = shared_from_this();
@@ -63,27 +69,49 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
+  // Any thread. The completion clears the flag before it notifies, so a read that follows the
+  // notification always finds the watch free to arm again.
   void ArmRead(uint64_t gen) {
-    asio::post(socket.get_executor(), [self = shared_from_this(), gen] {
-      if (self->generation.load() != gen || self->readArmed || !self->socket.is_open()) return;
-      self->readArmed = true;
-      self->socket.async_wait(tcp::socket::wait_read, [self, gen](boost::system::error_code ec) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (generation.load() != gen || readArmed || !socket.is_open()) return;
+    readArmed = true;
+    socket.async_wait(tcp::socket::wait_read, [self = shared_from_this(), gen](boost::system::error_code ec) {
+      {
+        std::lock_guard<std::mutex> hold(self->lock);
         self->readArmed = false;
-        if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
-        self->Notify(gen, &Events::OnReceive, LegacySocketError(ec));
-      });
+      }
+      if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
+      self->Notify(gen, &Events::OnReceive, LegacySocketError(ec));
     });
   }
 
+  // The connect's write watch stays in the reactor's entry for the socket, and arming the read
+  // watch re-polls the whole entry: a writable socket would then wake the I/O thread at every
+  // re-arm, for nothing. Registered anew, the entry watches reading alone (until a send finds
+  // the buffer full). On the I/O thread, with nothing armed.
+  void WatchReadingOnly(boost::system::error_code& ec) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (readArmed || writeArmed || !socket.is_open()) return;
+    const int handle = socket.release(ec);
+    if (ec) return;
+    socket.assign(tcp::v4(), handle, ec);
+    if (ec) {
+      ::close(handle);
+      fd = -1;
+    }
+  }
+
   void ArmWrite(uint64_t gen) {
-    asio::post(socket.get_executor(), [self = shared_from_this(), gen] {
-      if (self->generation.load() != gen || self->writeArmed || !self->socket.is_open()) return;
-      self->writeArmed = true;
-      self->socket.async_wait(tcp::socket::wait_write, [self, gen](boost::system::error_code ec) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (generation.load() != gen || writeArmed || !socket.is_open()) return;
+    writeArmed = true;
+    socket.async_wait(tcp::socket::wait_write, [self = shared_from_this(), gen](boost::system::error_code ec) {
+      {
+        std::lock_guard<std::mutex> hold(self->lock);
         self->writeArmed = false;
-        if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
-        self->Notify(gen, &Events::OnSend, LegacySocketError(ec));
-      });
+      }
+      if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
+      self->Notify(gen, &Events::OnSend, LegacySocketError(ec));
     });
   }
 };
@@ -97,6 +125,7 @@ bool AsyncSocket::Create() {
   auto impl = impl_;
   std::promise<boost::system::error_code> done;
   asio::post(impl->socket.get_executor(), [&] {
+    std::lock_guard<std::mutex> hold(impl->lock);
     boost::system::error_code e;
     impl->socket.open(tcp::v4(), e);
     if (!e) impl->socket.non_blocking(true, e);
@@ -136,14 +165,18 @@ void AsyncSocket::Connect(const std::string& host, uint16_t port) {
   uint64_t gen = impl->generation.load();
   asio::post(impl->socket.get_executor(), [impl, gen, host, port] {
     if (impl->generation.load() != gen) return;
+    // Runs on the I/O thread with the lock held (the connect's own call, or the resolve's
+    // completion, which takes it).
     auto connectTo = [impl, gen](tcp::endpoint ep) {
       impl->socket.async_connect(ep, [impl, gen](boost::system::error_code ec) {
         if (impl->generation.load() != gen) return;
         if (ec == asio::error::operation_aborted) ec = asio::error::connection_aborted;
+        if (!ec) impl->WatchReadingOnly(ec);
         impl->Notify(gen, &Events::OnConnect, LegacySocketError(ec));
         if (!ec) impl->ArmRead(gen);
       });
     };
+    std::lock_guard<std::mutex> hold(impl->lock);
     boost::system::error_code ec;
     auto addr = asio::ip::make_address_v4(host, ec);
     if (!ec) {
@@ -159,6 +192,7 @@ void AsyncSocket::Connect(const std::string& host, uint16_t port) {
                                                   rec ? LegacySocketError(rec) : 11001);
                                      return;
                                    }
+                                   std::lock_guard<std::mutex> hold(impl->lock);
                                    connectTo(*r.begin());
                                  });
   });
@@ -217,6 +251,7 @@ void AsyncSocket::Close() {
   auto done = std::make_shared<std::promise<void>>();
   auto fut = done->get_future();
   asio::post(impl->socket.get_executor(), [impl, done] {
+    std::lock_guard<std::mutex> hold(impl->lock);
     boost::system::error_code ec;
     impl->resolver.cancel();
     impl->socket.close(ec);

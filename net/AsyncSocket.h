@@ -1,8 +1,9 @@
 #pragma once
 // An asynchronous TCP client socket whose connect, receive, send and close
 // notifications arrive, in the order the socket produces them, on the owner's
-// thread through a poster. Receive and Send never block. The socket work runs on
-// one process-wide I/O thread.
+// thread through a poster. Receive and Send never block. The socket's waits complete
+// on one process-wide I/O thread; Receive and Send re-arm their watch from the caller's
+// thread, without waking it.
 #include <boost/asio/io_context.hpp>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "platform/gui/Wnd.h"
+#include "platform/gui/InvalidationGathering.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -1190,7 +1192,41 @@ void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 
 void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
   if (!m_hWnd || InvalidateFromAfar(m_hWnd, rect)) return;
+  if (GatheredInvalidation(this, rect)) return;
   if (auto* b = CurrentBackend()) b->InvalidatePeer(*this, rect);
+}
+
+namespace {
+// The windows of this thread gathering their invalidations, with what each was asked.
+thread_local std::vector<std::pair<const CWnd*, std::vector<RECT>>> gatheringWindows;
+}  // namespace
+
+bool GatheredInvalidation(const CWnd* wnd, const RECT* rect) {
+  auto& all = gatheringWindows;
+  if (all.empty()) return false;
+  const auto it = std::find_if(all.begin(), all.end(), [&](const auto& g) { return g.first == wnd; });
+  if (it == all.end()) return false;
+  RECT r{};
+  if (rect)
+    r = *rect;
+  else
+    wnd->GetClientRect(&r);
+  if (r.right > r.left && r.bottom > r.top) it->second.push_back(r);
+  return true;
+}
+
+void GatherInvalidations(const CWnd& wnd) {
+  auto& all = gatheringWindows;
+  if (std::none_of(all.begin(), all.end(), [&](const auto& g) { return g.first == &wnd; })) all.emplace_back(&wnd, std::vector<RECT>());
+}
+
+std::vector<RECT> EndGatheringInvalidations(const CWnd& wnd) {
+  auto& all = gatheringWindows;
+  const auto it = std::find_if(all.begin(), all.end(), [&](const auto& g) { return g.first == &wnd; });
+  if (it == all.end()) return {};
+  std::vector<RECT> asked = std::move(it->second);
+  all.erase(it);
+  return asked;
 }
 
 void CWnd::SetOpaquePaint(bool opaque) {

@@ -252,7 +252,16 @@ ExecutionRow::FillShown ExecutionRow::ShownOf(const Execution* e) {
 }
 
 bool ExecutionRow::ShowsLeg(const bpm::ModelExec& g, bool full) const {
-  return leg && full == fullInstrument && SameLeg(*leg, g) && fillShown_ == ShownOf(g.execution.get());
+  return leg && full == fullInstrument && SameLeg(*leg, g) && ShowsFill(g.execution.get());
+}
+
+bool ExecutionRow::ShowsFill(const Execution* e) const {
+  if (!e) return fillShown_ == FillShown{};
+  const FillShown& f = fillShown_;
+  return f.symData.get() == e->symData.get() && f.market == e->market && f.contra == e->contra && f.time == e->time &&
+         f.altPrice == SecondPrice(*e) && f.sequence == e->sequence && f.closedBy == e->closedBy &&
+         f.liquidity == e->liquidity && f.reportFlag == e->reportFlag && f.fromHiddenLeg == e->fromHiddenLeg &&
+         f.isOvernight == e->isOvernight;
 }
 
 bool ExecutionRow::RefillFromLeg(const bpm::ModelExec& g) {
@@ -274,11 +283,12 @@ void ExecutionRow::FillFromModelExec(const bpm::ModelExec& g) {
   SetCell(COL_EXECUTIONSOURCE, Text(SourceText(x)));
   SetCell(COL_STRATEGYGROUP, Text(g.name));
   SetCell(COL_EXECUTIONHEDGETYPE, Text(HedgeTypeText(g.strategy)));
-  SetCell(COL_INTRADAYREQUIREMENT, Two(LegRequirement(g)));
-  SetCell(COL_INITIALREQUIREMENT, Two(LegInitial(g)));
-  SetCell(COL_NIGHTMAINTREQUIREMENT, Two(LegMaintenance(g)));
-  SetCell(COL_TOTALPRICE, Two(LegTotal(g)));
-  SetCell(COL_OVERNIGHTTOTALPRICE, Two(LegOvernightTotal(g)));
+  figures_ = {LegRequirement(g), LegInitial(g), LegMaintenance(g), LegTotal(g), LegOvernightTotal(g)};
+  SetCell(COL_INTRADAYREQUIREMENT, Two(figures_.requirement));
+  SetCell(COL_INITIALREQUIREMENT, Two(figures_.initial));
+  SetCell(COL_NIGHTMAINTREQUIREMENT, Two(figures_.maintenance));
+  SetCell(COL_TOTALPRICE, Two(figures_.total));
+  SetCell(COL_OVERNIGHTTOTALPRICE, Two(figures_.overnight));
   SetCell(COL_PRICE, TwoToFour(g.price));
   SetCell(COL_OVERNIGHTPRICE, TwoToFour(SecondPrice(x)));
   SetCell(COL_QTY, std::make_shared<QtyCell>(g.quantity));
@@ -337,6 +347,10 @@ void ExecutionSumRow::AddExecution(const Execution& e) {
 
 void ExecutionSumRow::AddModelExec(const bpm::ModelExec& g) {
   Add(LegRequirement(g), LegInitial(g), LegMaintenance(g), LegTotal(g), LegOvernightTotal(g));
+}
+
+void ExecutionSumRow::AddLegFigures(const ExecutionRow::LegFigures& f) {
+  Add(f.requirement, f.initial, f.maintenance, f.total, f.overnight);
 }
 
 }  // namespace nbui::account

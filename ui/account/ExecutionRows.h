@@ -91,6 +91,12 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
   bool ShowsLeg(const nbaccounts::bpm::ModelExec& g, bool fullInstrument) const;
   // Fills this leg line from another leg of the same fill; false (nothing done) for another fill.
   bool RefillFromLeg(const nbaccounts::bpm::ModelExec& g);
+  // A leg line's requirement, initial, maintenance, total and overnight total as filled: while
+  // ShowsLeg holds, the leg's own figures, read without its fill's symbol record.
+  struct LegFigures {
+    double requirement = 0, initial = 0, maintenance = 0, total = 0, overnight = 0;
+  };
+  const LegFigures& Figures() const { return figures_; }
   // An option: the underlier, a blank and the description (only the description without
   // fullInstrument); otherwise the symbol, or "Stock" without fullInstrument.
   static std::string InstrumentText(const nborders::SymData* s, bool fullInstrument);
@@ -118,7 +124,10 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
     bool operator==(const FillShown&) const = default;
   };
   static FillShown ShownOf(const nborders::Execution* e);
+  // fillShown_ == ShownOf(e), without copying the fill's fields.
+  bool ShowsFill(const nborders::Execution* e) const;
   FillShown fillShown_;
+  LegFigures figures_;
 };
 
 class ExecutionSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionSumRow> {
@@ -128,6 +137,8 @@ class ExecutionSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::alg
   void ResetSums();
   void AddExecution(const nborders::Execution& e);
   void AddModelExec(const nbaccounts::bpm::ModelExec& g);
+  // The same sums from a line that shows its leg (ExecutionRow::ShowsLeg).
+  void AddLegFigures(const ExecutionRow::LegFigures& f);
   uint32_t GetTextColor() const override { return executions::kRowColor; }
 
   double Requirement() const { return requirementSum->value; }

@@ -314,11 +314,14 @@ void NBExecutionsWndImpl::InitLines() {
   std::vector<std::shared_ptr<ExecutionRow>> kept;
   if (model) kept.swap(legLines);
   legLines.clear();
-  for (const auto& line : kept)
-    if (!wnd->HoldsRow(line)) {
-      kept.clear();
-      break;
-    }
+  // A line asked at every build would cost a look-up of each line's own; they are asked only
+  // when something removed rows since the last build.
+  if (!kept.empty() && wnd->RemovalCount() != legLinesRemovals)
+    for (const auto& line : kept)
+      if (!wnd->HoldsRow(line)) {
+        kept.clear();
+        break;
+      }
   if (kept.empty()) wnd->RemoveAllRows();
   sumRow->ResetSums();
   filterSymbol = typedSymbol;
@@ -393,19 +396,26 @@ void NBExecutionsWndImpl::InitLines() {
             return it->second.back();
           };
           int32_t last = std::numeric_limits<int32_t>::min();
+          legLines.reserve(kept.size());
           auto addLeg = [&](const bpm::ModelExec& g) {
-            sumRow->AddModelExec(g);
             std::shared_ptr<ExecutionRow> line;
             if (const std::optional<size_t> i = firstOfFill(g.execution.get()); i && kept[*i]->fullInstrument == full) {
               used[*i] = true;
-              line = kept[*i];
+              line = std::move(kept[*i]);  // a taken line is not read again from kept
               while (next < kept.size() && used[next]) ++next;
             }
+            // A line that shows its leg holds the leg's figures: the sums read them there, not
+            // through the fill's symbol and option records (a cache miss each on large books).
+            const bool shows = line && line->ShowsLeg(g, full);
+            if (shows)
+              sumRow->AddLegFigures(line->Figures());
+            else
+              sumRow->AddModelExec(g);
             if (!line) {
               line = std::make_shared<ExecutionRow>(g, full);
               wnd->AddRow(line);
             } else {
-              const bool changed = !line->ShowsLeg(g, full) && line->RefillFromLeg(g);
+              const bool changed = !shows && line->RefillFromLeg(g);
               if (line->sequence <= last)
                 wnd->AddRow(line);
               else if (changed)
@@ -420,6 +430,7 @@ void NBExecutionsWndImpl::InitLines() {
             model->ForEachModelExec(filterSymbol, addLeg);
           for (size_t i = 0; i < kept.size(); ++i)
             if (!used[i]) wnd->RemoveRow(kept[i]);
+          legLinesRemovals = wnd->RemovalCount();
         }
         break;
     }

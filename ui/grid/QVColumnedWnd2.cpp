@@ -336,6 +336,8 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   g.list->Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
                      LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
                  RECT{}, this, kListId);
+  // Its paint fills all it is asked to paint: a scroll of its lines can move their pixels.
+  g.list->SetOpaquePaint(true);
   g.hScroll = std::make_unique<NBScrollBar>();
   g.hScroll->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, kHScrollId);
   g.vScroll = std::make_unique<NBScrollBar>();

@@ -126,6 +126,23 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   // already waiting in the event loop; within a frame of the last such paint they wait for
   // the loop's own pass, so a flood of changes still paints about once a frame.
   void PaintPassNow(ColumnedListBox& box);
+  // What the list shows, line by line from the top of its client area.
+  struct SeenLines {
+    std::vector<const RowData*> rows;  // null below the last row
+    std::vector<bool> selected;
+    int top = 0, lineHeight = 0, hPosition = 0;
+    plat::RECT client{};
+    std::vector<plat::RECT> columns;
+    bool plain = false;  // one line height, not cascading, no drawn elements
+  };
+  SeenLines SeeLines(ColumnedListBox& box) const;
+  // A pass gathers the list's invalidations. When they would repaint it whole (a new row
+  // changes its line count and top), the lines that still show a row they showed move with a
+  // scroll of the pixels, and only the lines that show something else, or a row the pass
+  // changed, are repainted. Anything else is passed on as asked.
+  void RepaintSeenChanges(ColumnedListBox& box, const SeenLines& before, const std::vector<plat::RECT>& asked,
+                          std::vector<const RowData*>& changed);
+  bool gatheringLines = false;
 
   // Selection state.
   int anchor = -1;
@@ -138,6 +155,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
 
   // How many times the list painted a non-empty region (benchmarks read it).
   int64_t listPaints = 0;
+  uint64_t removals = 0;  // RemovalCount
 
   // Set by the list around the layout of a pass that changed only these lines: the layout
   // sets their heights alone and keeps the other lines' total from its last walk.

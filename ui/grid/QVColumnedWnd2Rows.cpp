@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gui/DC.h"
+#include "platform/gui/InvalidationGathering.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -30,6 +32,7 @@ void QVColumnedWnd2::AddRow(const Row& row) {
 void QVColumnedWnd2::RemoveRow(const Row& row) {
   if (!row) return;
   grid_->removedRows.insert(row);
+  ++grid_->removals;
   grid_->ScheduleUpdate();
 }
 
@@ -42,6 +45,7 @@ void QVColumnedWnd2::UpdateRow(const Row& row) {
 void QVColumnedWnd2::ReplaceRows(const std::vector<Row>& rows) {
   auto& g = *grid_;
   g.removedRows = g.allRows;
+  ++g.removals;
   g.RecycleNodes(g.changedRows);
   g.nextSequence = 1;
   for (const auto& row : rows) {
@@ -58,6 +62,7 @@ void QVColumnedWnd2::ClearRows() {
   auto& g = *grid_;
   g.nextSequence = 1;
   g.removedRows = g.allRows;
+  ++g.removals;
   g.RecycleNodes(g.changedRows);
   g.RunUpdate();
 }
@@ -66,6 +71,7 @@ void QVColumnedWnd2::RemoveAllRows() {
   auto& g = *grid_;
   g.removedRows.insert(g.allRows.begin(), g.allRows.end());
   for (const auto& row : g.changedRows) g.removedRows.insert(row);
+  ++g.removals;
   g.RecycleNodes(g.changedRows);
   g.ScheduleUpdate();
 }
@@ -74,6 +80,8 @@ bool QVColumnedWnd2::HoldsRow(const Row& row) const {
   const auto& g = *grid_;
   return row && !g.removedRows.count(row) && (g.allRows.count(row) || g.changedRows.count(row));
 }
+
+uint64_t QVColumnedWnd2::RemovalCount() const { return grid_->removals; }
 
 void QVColumnedWnd2::MarkAllRowsChanged() {
   auto& g = *grid_;
@@ -168,6 +176,15 @@ void QVColumnedWnd2Impl::RunUpdate() {
   const int count0 = box ? box->GetCount() : 0;
   const int top0 = box ? box->GetTopIndex() : 0;
   bool changed = false;
+  // An owner's handler may run a pass inside this one: the outer pass gathers for both.
+  const bool gathers = box && !gatheringLines;
+  SeenLines seen;
+  if (gathers) {
+    seen = SeeLines(*box);
+    gatheringLines = true;
+    plat::GatherInvalidations(*box);
+  }
+  std::vector<const RowData*> passChanged;
 
   while (!removedRows.empty()) {
     RowSet removed;
@@ -217,6 +234,10 @@ void QVColumnedWnd2Impl::RunUpdate() {
     if (isNew && passes) newVisible = true;
   }
   owner.OnRowsUpdated(taken);
+  if (gathers) {
+    passChanged.reserve(taken.size());
+    for (const auto& row : taken) passChanged.push_back(row.get());
+  }
   RecycleNodes(taken);
   if (keep) passTaking = false;
 
@@ -262,7 +283,112 @@ void QVColumnedWnd2Impl::RunUpdate() {
       SetVerticalThumb(target);
     }
   }
+  if (gathers) {
+    gatheringLines = false;
+    const std::vector<RECT> asked = plat::EndGatheringInvalidations(*box);
+    RepaintSeenChanges(*box, seen, asked, passChanged);
+  }
   if (box) PaintPassNow(*box);
+}
+
+QVColumnedWnd2Impl::SeenLines QVColumnedWnd2Impl::SeeLines(ColumnedListBox& box) const {
+  SeenLines s;
+  s.top = box.GetTopIndex();
+  s.lineHeight = std::max(1, box.GetLineHeight());
+  s.hPosition = hPosition;
+  box.GetClientRect(&s.client);
+  s.columns = columnRects;
+  s.plain = !box.IsCascade() && !owner.HasVariableRowHeights() && box.Elements().empty();
+  if (!s.plain) return s;
+  const int lines = (s.client.bottom - s.client.top + s.lineHeight - 1) / s.lineHeight;
+  const int count = box.GetCount();
+  s.rows.reserve(static_cast<size_t>(std::max(0, lines)));
+  for (int j = 0; j < lines; ++j) {
+    const int i = s.top + j;
+    s.rows.push_back(i < count ? box.GetRowAt(i).get() : nullptr);
+    s.selected.push_back(i < count && box.GetSel(i) > 0);
+    // A row may be taller than a line whatever the window's kind says.
+    if (i < count && box.HeightOf(i) != s.lineHeight) s.plain = false;
+  }
+  return s;
+}
+
+void QVColumnedWnd2Impl::RepaintSeenChanges(ColumnedListBox& box, const SeenLines& before, const std::vector<RECT>& asked,
+                                            std::vector<const RowData*>& changed) {
+  if (asked.empty()) return;
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  RECT client{};
+  box.GetClientRect(&client);
+  const auto whole = [&](const RECT& r) {
+    return r.left <= client.left && r.top <= client.top && r.right >= client.right && r.bottom >= client.bottom;
+  };
+  // Rows changed in place: their cells' own rectangles, as they were asked.
+  if (std::none_of(asked.begin(), asked.end(), whole)) {
+    for (const RECT& r : asked) box.InvalidateRect(&r, FALSE);
+    return;
+  }
+  const SeenLines after = SeeLines(box);
+  const size_t n = after.rows.size();
+  const auto sameColumns = [&] {
+    if (before.columns.size() != after.columns.size()) return false;
+    for (size_t i = 0; i < before.columns.size(); ++i)
+      if (!same(before.columns[i], after.columns[i])) return false;
+    return true;
+  };
+  bool fits = before.plain && after.plain && n > 0 && before.rows.size() == n && before.lineHeight == after.lineHeight &&
+              before.hPosition == after.hPosition && same(before.client, after.client) && sameColumns();
+  // The line j shows what the line j - shift showed.
+  int shift = 0;
+  size_t kept = 0;
+  if (fits) {
+    for (const int s : {0, 1, -1}) {
+      size_t matched = 0;
+      for (size_t j = 0; j < n; ++j) {
+        const long k = static_cast<long>(j) - s;
+        // Blank lines below the last row count too: a short list keeps them.
+        if (k >= 0 && k < static_cast<long>(n) && after.rows[j] == before.rows[static_cast<size_t>(k)]) ++matched;
+      }
+      if (matched > kept) {
+        kept = matched;
+        shift = s;
+      }
+    }
+    // Mostly new lines: the whole list is repainted anyway.
+    fits = kept * 2 >= n;
+  }
+  if (!fits) {
+    box.InvalidateRect(nullptr, FALSE);
+    return;
+  }
+  std::sort(changed.begin(), changed.end());
+  std::vector<bool> repaint(n, false);
+  for (size_t j = 0; j < n; ++j) {
+    const long k = static_cast<long>(j) - shift;
+    const bool inside = k >= 0 && k < static_cast<long>(n);
+    const bool moved = inside && after.rows[j] == before.rows[static_cast<size_t>(k)] &&
+                       after.selected[j] == before.selected[static_cast<size_t>(k)];
+    if (!moved) {
+      // A selected run's frame spans its lines: the neighbours are drawn again with it.
+      repaint[j] = true;
+      if (j > 0) repaint[j - 1] = true;
+      if (j + 1 < n) repaint[j + 1] = true;
+    } else if (after.rows[j] && std::binary_search(changed.begin(), changed.end(), after.rows[j])) {
+      repaint[j] = true;
+    }
+  }
+  const RECT& c = after.client;
+  if (shift != 0) plat::ScrollWindow(box.GetSafeHwnd(), 0, shift * after.lineHeight, &c, &c);
+  for (size_t j = 0; j < n; ++j) {
+    if (!repaint[j]) continue;
+    size_t end = j;
+    while (end + 1 < n && repaint[end + 1]) ++end;
+    const RECT lines{c.left, c.top + static_cast<LONG>(j) * after.lineHeight, c.right,
+                     std::min<LONG>(c.bottom, c.top + static_cast<LONG>(end + 1) * after.lineHeight)};
+    box.InvalidateRect(&lines, FALSE);
+    j = end;
+  }
 }
 
 void QVColumnedWnd2Impl::PaintPassNow(ColumnedListBox& box) {

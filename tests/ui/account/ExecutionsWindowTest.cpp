@@ -82,6 +82,7 @@ using plat::MF_GRAYED;
 using plat::RECT;
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
+using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;
 using nbui::account::ExecutionsWndEnvironment;
 using nbui::account::InstallExecutionsWnd;
@@ -708,6 +709,11 @@ TEST_F(ExecutionsWindowTest, AStrategyRebuildKeepsTheLinesOfUnchangedLegsAndShow
     Settle();
     return LineTexts(Rows());
   };
+  // The sum line's figures: those of a build that starts over, whatever lines were kept.
+  const auto sums = [&] {
+    const ExecutionSumRow& s = *w.impl->sumRow;
+    return std::vector<double>{s.Requirement(), s.Initial(), s.Maintenance(), s.TotalPrice(), s.TotalPriceOvernight()};
+  };
   const auto first = Rows();
   ASSERT_EQ(first.size(), 6u);
   rebuild();
@@ -747,11 +753,23 @@ TEST_F(ExecutionsWindowTest, AStrategyRebuildKeepsTheLinesOfUnchangedLegsAndShow
       if (was.size() == 1 && ofFill(rows, *row).size() == 1)
         EXPECT_EQ(row.get(), was[0].get()) << row->GetCell(COL_INSTRUMENT)->GetText();
     }
+    const auto keptSums = sums();
     EXPECT_EQ(LineTexts(rows), madeAnew());
+    EXPECT_EQ(keptSums, sums());
     msft = RowsOf("MSFT");
     ASSERT_EQ(msft.size(), 1u);
   }
   EXPECT_EQ(msft[0]->GetCell(COL_MARKET)->GetText(), "ARCA");
+
+  // A line the window let go of between builds is not kept: its leg gets a line again.
+  w.RemoveRow(msft[0]);
+  Settle();
+  rebuild();
+  const auto lines = LineTexts(Rows());
+  const auto keptSums = sums();
+  EXPECT_EQ(RowsOf("MSFT").size(), 1u);
+  EXPECT_EQ(lines, madeAnew());
+  EXPECT_EQ(keptSums, sums());
 }
 
 TEST_F(ExecutionsWindowTest, PinsTakeWholeHedgesAndRehedgingLeavesThemWhereTheyAre) {

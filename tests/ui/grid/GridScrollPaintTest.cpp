@@ -12,6 +12,7 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/controls/Colors.h"
 #include "ui/frame/base/QVWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -135,7 +136,7 @@ TEST_F(GridScrollPaintTest, ANewRowThatMovesTheLinesByOneRepaintsOnlyTheNewAndCh
     SCOPED_TRACE(c.name);
     auto kind = MakeKind(400, ListHeightFor(10));
     kind->parentWindow = static_cast<HostWnd*>(&NewTop());
-    auto& w = Open(std::make_unique<TestGridWnd>(), kind);
+    auto& w = Open(std::make_unique<TestGridWnd>(nbtest::TestContext()), kind);
     auto specs = w.GetColumnSpecs();
     specs[1].sort = c.sort;
     w.SetColumnSpecs(specs);

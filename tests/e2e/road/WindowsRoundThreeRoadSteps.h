@@ -99,3 +99,56 @@ TEST_F(RoadTest, BooksShowsEveryTickedBook) {
   EXPECT_TRUE(all) << "ARCA " << ColourCountLeftOf(shot, 0xFFFF00, rows) << ", BATS "
                    << ColourCountLeftOf(shot, 0x00FF00, rows) << ", EDGX " << ColourCountLeftOf(shot, 0x00FFFF, rows);
 }
+
+// Pixels of a shot whose every channel is above 0xB0: light text on the program's dark faces.
+inline int LightCount(const Shot& s) {
+  int n = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t c = s.At(x, y);
+      if ((c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) > 0xB0) ++n;
+    }
+  return n;
+}
+
+// A mistyped symbol empties the symbol box; the underlier typed again after it shows in the
+// box, and the expiration box drops its chain's expirations.
+TEST_F(RoadTest, OptionTimeAndSalesTakesItsUnderlierTypedAgainAfterAMistypedOne) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  XWin window;
+  OpenNew(frame, "Option Time & Sales", [](const XWin& w) { return w.width > 300 && w.height > 150; }, window);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(window));
+  // The symbol box at the strip's left, the expiration box right of it.
+  const auto symbolText = [&] { return LightCount(x_.Grab(window.x + 6, window.y + 19, 80, 17)); };
+  const auto expirations = [&](const std::string& name) {
+    const std::vector<Window> known = KnownWindows();
+    XWin list;
+    int light = 0;
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until && light <= 20;) {
+      x_.Click(window.x + 155, window.y + 27);
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 20; }, list, 5s)) continue;
+      WaitUntilStill(list);
+      light = LightCount(x_.GrabWindow(list));
+      Snap(name, &list);
+      x_.Key("Escape");
+      XDriver::PollUntil([&] { return Gone(list); }, 10s);
+    }
+    return light;
+  };
+  const auto type = [&](const std::string& symbol) {
+    x_.Click(window.x + 40, window.y + 27);
+    x_.Type(symbol);
+    x_.Key("Return");
+  };
+  EXPECT_GT(expirations("option-time-and-sales-aapl-expirations"), 20);
+  type("QQQQQ");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return symbolText() == 0; }, kDeadline)) << symbolText();
+  Snap("option-time-and-sales-mistyped", &window);
+  type("AAPL");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return symbolText() > 20; }, kDeadline)) << symbolText();
+  Snap("option-time-and-sales-typed-again", &window);
+  EXPECT_GT(expirations("option-time-and-sales-expirations-again"), 20);
+}

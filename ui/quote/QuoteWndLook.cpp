@@ -16,6 +16,7 @@ using plat::RECT;
 
 using nbui::draw::DEODBitmap;
 using nbui::controls::FontSpec;
+using nbui::controls::FontSpecPixelHeight;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::ParseFontSpec;
@@ -29,7 +30,15 @@ namespace QuotePaint {
 
 namespace {
 
-nbui::draw::TextFont FontOf(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
+// Mend: a font of the font table is as high as the font its text describes (points of 1/72
+// inch, below 9 points 10 % larger); taken as 1/96 inch a point, the level 1 captions were
+// drawn 7 px high in rows laid out for their font.
+nbui::draw::TextFont FontOf(const std::string& text) {
+  const FontSpec spec = ParseFontSpec(text);
+  nbui::draw::TextFont f = FontSpecTextFont(spec);
+  f.height = FontSpecPixelHeight(spec.pointSize, nbrt::GetScreenDpi());
+  return f;
+}
 
 nbui::draw::TextFont Underlined(nbui::draw::TextFont f) {
   f.underline = true;

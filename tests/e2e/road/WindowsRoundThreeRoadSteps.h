@@ -152,3 +152,34 @@ TEST_F(RoadTest, OptionTimeAndSalesTakesItsUnderlierTypedAgainAfterAMistypedOne)
   Snap("option-time-and-sales-typed-again", &window);
   EXPECT_GT(expirations("option-time-and-sales-expirations-again"), 20);
 }
+
+// The montage's level 1 captions ("TIER", "HI", "LO", "LAST") drawn at their font's size: a
+// 7-point caption's capitals stand at least 7 px high (drawn at 7 px, they stood 5).
+TEST_F(RoadTest, TheMontagesLevelOneCaptionsStandAsHighAsTheirFont) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(montage));
+  const Shot shot = Snap("montage-level-one", &montage);
+  // The captions' column: left of the values, below the symbol row; runs of rows with light
+  // ink, one run per caption.
+  std::vector<int> runs;
+  int run = 0;
+  for (int y = 45; y < 120; ++y) {
+    bool lit = false;
+    for (int x = 30; x < 52 && !lit; ++x) {
+      const uint32_t c = shot.At(x, y);
+      lit = (c >> 16 & 0xFF) > 0x90 && (c >> 8 & 0xFF) > 0x90 && (c & 0xFF) > 0x90;
+    }
+    if (lit) {
+      ++run;
+    } else if (run) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  std::string seen;
+  for (int r : runs) seen += std::to_string(r) + " ";
+  ASSERT_GE(runs.size(), 3u) << seen;
+  for (int r : runs) EXPECT_GE(r, 7) << seen;
+}

@@ -183,3 +183,37 @@ TEST_F(RoadTest, TheMontagesLevelOneCaptionsStandAsHighAsTheirFont) {
   ASSERT_GE(runs.size(), 3u) << seen;
   for (int r : runs) EXPECT_GE(r, 7) << seen;
 }
+
+// New Group's list of window types: "TipRanks Highest Rated Stocks" is wider than the box,
+// which shows a horizontal bar under its entries; a press right of the bar's thumb scrolls
+// the entries, and the thumb, to the right.
+TEST_F(RoadTest, NewGroupsListScrollsToItsWideEntries) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "New Group",
+                            [&] { return Count(Logs(), "WINDOWS: New Group window created") > 0; }))
+      << Logs();
+  XWin dialog;
+  ASSERT_TRUE(WaitForWindow(
+      [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200 && w.width < 600; }, dialog))
+      << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("new-group-list", &dialog);
+  // The bar's strip under the right-hand list, and its thumb (the layer's button shadow grey).
+  const auto bar = [&] { return x_.Grab(dialog.x + 234, dialog.y + 219, 140, 16); };
+  const auto thumbLeft = [](const Shot& s) {
+    for (int x = 0; x < s.width; ++x)
+      if (s.At(x, s.height / 2) == 0xA0A0A0) return x;
+    return -1;
+  };
+  const Shot before = bar();
+  ASSERT_GT(ColourCount(before, 0xA0A0A0), 200) << "no bar under the list";
+  const int left = thumbLeft(before);
+  x_.Click(dialog.x + 370, dialog.y + 227);
+  EXPECT_TRUE(XDriver::PollUntil([&] { return thumbLeft(bar()) > left; }, kDeadline)) << left;
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("new-group-list-scrolled", &dialog);
+}

@@ -486,11 +486,11 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return horizontalExtent_;
     case LB_SETHORIZONTALEXTENT:
       horizontalExtent_ = static_cast<int>(wParam);
-      Changed();
+      LayOutBars();
       return 0;
     case WM_SIZE:
-      Changed();
-      return 0;
+      LayOutBars();
+      return CControlWnd::DefWindowProc(message, wParam, lParam);
     case WM_VSCROLL:
     case WM_HSCROLL:
       OnScroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
@@ -502,7 +502,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);
       if (!(GetStyle() & LBS_OWNERDRAWFIXED)) itemHeight_ = 0;
-      Changed();
+      LayOutBars();
       return r;
     }
     case WM_PAINT:

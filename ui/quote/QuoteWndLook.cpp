@@ -32,10 +32,11 @@ namespace {
 
 nbui::draw::TextFont FontOf(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
 
-// Mend: a level 1 font of the font table is as high as the font its text describes (points
-// of 1/72 inch, below 9 points 10 % larger); taken as 1/96 inch a point, the level 1
-// captions were drawn 7 px high in rows laid out with room for their font. The level 2 lines
-// and prints keep their heights: their rows are laid out at the size in 1/96 inch.
+// Mend: the level 1 grid's caption and value fonts are as high as the fonts their texts
+// describe (points of 1/72 inch, below 9 points 10 % larger); taken as 1/96 inch a point, the
+// captions were drawn 7 px high in rows laid out with room for their font. The symbol, the
+// position line, the level 2 lines and the prints keep their heights: the header and the
+// rows are laid out on them.
 nbui::draw::TextFont LevelOneFontOf(const std::string& text) {
   const FontSpec spec = ParseFontSpec(text);
   nbui::draw::TextFont f = FontSpecTextFont(spec);
@@ -54,8 +55,8 @@ WindowLook::WindowLook() {
   fonts_.smallFont = nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
   fonts_.l1HeadingFont = LevelOneFontOf("Arial,7,N,N,N,0");
   fonts_.l1DataFont = LevelOneFontOf("Arial,8,B,N,N,0");
-  fonts_.l1SymbolFont = LevelOneFontOf("Arial,18,B,N,N,0");
-  fonts_.positionFont = LevelOneFontOf("Arial,9,B,N,N,0");
+  fonts_.l1SymbolFont = FontOf("Arial,18,B,N,N,0");
+  fonts_.positionFont = FontOf("Arial,9,B,N,N,0");
   fonts_.l2DataFont = FontOf("Arial,9,N,N,N,0");
   fonts_.l2DataUnderlinedFont = Underlined(fonts_.l2DataFont);
   fonts_.printsFont = FontOf("Arial,8,N,N,N,16777215");
@@ -104,8 +105,8 @@ void WindowLook::TakeFontTable(std::map<std::string, std::string>& table, bool u
   };
   pick("Q2L1HDG", fonts_.l1HeadingFont, true);
   pick("Q2L1DATA", fonts_.l1DataFont, true);
-  pick("Q2L1SYMBOL", fonts_.l1SymbolFont, true);
-  pick("Q2L1POS", fonts_.positionFont, true);
+  pick("Q2L1SYMBOL", fonts_.l1SymbolFont);
+  pick("Q2L1POS", fonts_.positionFont);
   pick("Q2L2DATA", fonts_.l2DataFont);
   if (underlineData) {
     if (!table.count("Q2L2DATAU") && table.count("Q2L2DATA")) {

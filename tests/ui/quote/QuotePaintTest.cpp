@@ -256,9 +256,9 @@ TEST_F(BookFixture, HighlightAndOwnOrderColours) {
   EXPECT_EQ(LineTextColour(Line("ARCA", 10, 1, false, 0), false, in, s), RGB(3, 3, 3));
 }
 
-// The level 1 fonts of the font table are as high as their font texts give them: points of
-// 1/72 inch, a size below 9 points 10 % larger (at 96 DPI a 7-point caption 10 px, not 7). The
-// level 2 lines keep the height their rows are laid out for.
+// The level 1 grid's fonts of the font table are as high as their font texts give them:
+// points of 1/72 inch, a size below 9 points 10 % larger (at 96 DPI a 7-point caption 10 px,
+// not 7). The symbol, position and level 2 fonts keep the heights the layout is made on.
 TEST(QuoteFontTable, LevelOneFontsAreAsHighAsTheirPointSizesGive) {
   const struct {
     const char* name;
@@ -266,8 +266,8 @@ TEST(QuoteFontTable, LevelOneFontsAreAsHighAsTheirPointSizesGive) {
     int height;
   } cases[] = {
       {"Q2L1HDG", "Arial,7,N,N,N,0", 10},   {"Q2L1DATA", "Arial,8,B,N,N,0", 12},
-      {"Q2L2DATA", "Arial,9,N,N,N,0", 9},   {"Q2L1POS", "Arial,12,B,N,N,0", 16},
-      {"Q2L1SYMBOL", "Arial,18,B,N,N,0", 24},
+      {"Q2L2DATA", "Arial,9,N,N,N,0", 9},   {"Q2L1POS", "Arial,12,B,N,N,0", 12},
+      {"Q2L1SYMBOL", "Arial,18,B,N,N,0", 18},
   };
   ASSERT_EQ(nbrt::GetScreenDpi(), 96);
   std::map<std::string, std::string> table;

@@ -8,6 +8,7 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/NoCaseText.h"
+#include "platform/gui/Screens.h"
 
 namespace plat {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 using plat::CListBox;

@@ -10,6 +10,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"

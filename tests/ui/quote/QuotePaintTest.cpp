@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Business/orders/Order.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/quote/QuoteWndGeometry.h"
+#include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/NoCaseText.h"
+#include "platform/gui/Screens.h"
 
 namespace plat {
 
@@ -136,20 +138,18 @@ int CListBox::HeightOf(int index) const {
 }
 
 CRect CListBox::ItemRect(int index) const {
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = ItemArea();
   int y = 0;
   if (index >= top_) {
     for (int i = top_; i < index; ++i) y += HeightOf(i);
   } else {
     for (int i = index; i < top_; ++i) y -= HeightOf(i);
   }
-  return CRect(0, y, std::max<LONG>(client.Width(), horizontalExtent_), y + HeightOf(index));
+  return CRect(-xOffset_, y, std::max<LONG>(client.Width(), ContentWidth()) - xOffset_, y + HeightOf(index));
 }
 
 int CListBox::ItemAt(CPoint pt, bool* outside) const {
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = ItemArea();
   const int n = static_cast<int>(items_.size());
   *outside = !client.PtInRect(pt);
   if (n == 0) {
@@ -172,8 +172,7 @@ int CListBox::ItemAt(CPoint pt, bool* outside) const {
 
 // Items that fit whole from `fromTop` down (at least one).
 int CListBox::VisibleCount(int fromTop) const {
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = ItemArea();
   int y = 0, count = 0;
   for (int i = fromTop; i < static_cast<int>(items_.size()); ++i) {
     y += HeightOf(i);
@@ -187,8 +186,7 @@ int CListBox::MaxTop() const {
   const int n = static_cast<int>(items_.size());
   if (n == 0) return 0;
   // The smallest top that still shows the last item whole.
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = ItemArea();
   int y = 0, top = n;
   while (top > 0 && y + HeightOf(top - 1) <= client.Height()) {
     y += HeightOf(top - 1);
@@ -248,7 +246,7 @@ int CListBox::Insert(int index, const char* text, LPARAM raw) {
   if (caret_ >= index) ++caret_;
   if (anchor_ >= index) ++anchor_;
   if (GetStyle() & LBS_OWNERDRAWVARIABLE) MeasureVariable(index);
-  Invalidate();
+  Changed();
   return index;
 }
 
@@ -323,14 +321,14 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         else if (*p > i) --*p;
       }
       top_ = std::clamp(top_, 0, MaxTop());
-      Invalidate();
+      Changed();
       return static_cast<LRESULT>(items_.size());
     }
     case LB_RESETCONTENT:
       items_.clear();
       top_ = 0;
       cur_ = caret_ = anchor_ = -1;
-      Invalidate();
+      Changed();
       return 0;
     case LB_GETCOUNT:
       return n;
@@ -383,13 +381,13 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!valid(i)) {
         cur_ = -1;
         SelectOnly(-1);
-        Invalidate();
+        Changed();
         return LB_ERR;  // -1 clears and answers LB_ERR, as Windows does
       }
       cur_ = caret_ = anchor_ = i;
       SelectOnly(i);
       ScrollToShow(i);
-      Invalidate();
+      Changed();
       return i;
     }
     case LB_GETSEL:
@@ -405,7 +403,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         items_[static_cast<size_t>(i)].selected = wParam != 0;
         caret_ = i;
       }
-      Invalidate();
+      Changed();
       return LB_OKAY;
     }
     case LB_GETSELCOUNT:
@@ -422,14 +420,14 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_SELITEMRANGE:
       if (SingleSel()) return LB_ERR;
       SelectRange(LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)), wParam != 0);
-      Invalidate();
+      Changed();
       return LB_OKAY;
     case LB_SELITEMRANGEEX: {
       if (SingleSel()) return LB_ERR;
       const int first = static_cast<int>(wParam), last = static_cast<int>(lParam);
       // A reversed range removes the selection.
       SelectRange(first, last, first <= last);
-      Invalidate();
+      Changed();
       return LB_OKAY;
     }
     case LB_GETCARETINDEX:
@@ -438,7 +436,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!valid(static_cast<int>(wParam))) return LB_ERR;
       caret_ = static_cast<int>(wParam);
       ScrollToShow(caret_);
-      Invalidate();
+      Changed();
       return LB_OKAY;
     case LB_GETANCHORINDEX:
       return anchor_;
@@ -452,7 +450,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (n == 0 && wParam == 0) return LB_OKAY;
       if (!valid(static_cast<int>(wParam))) return LB_ERR;
       top_ = std::min(static_cast<int>(wParam), MaxTop());
-      Invalidate();
+      Changed();
       return LB_OKAY;
     }
     case LB_GETITEMRECT: {
@@ -477,7 +475,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         itemHeight_ = h;
       }
       top_ = std::clamp(top_, 0, MaxTop());
-      Invalidate();
+      Changed();
       return LB_OKAY;
     }
     case LB_ITEMFROMPOINT: {
@@ -489,6 +487,14 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return horizontalExtent_;
     case LB_SETHORIZONTALEXTENT:
       horizontalExtent_ = static_cast<int>(wParam);
+      LayOutBars();
+      return 0;
+    case WM_SIZE:
+      LayOutBars();
+      return CControlWnd::DefWindowProc(message, wParam, lParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      OnScroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
       return 0;
     case WM_CREATE:
       MeasureFixed();
@@ -497,6 +503,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);
       if (!(GetStyle() & LBS_OWNERDRAWFIXED)) itemHeight_ = 0;
+      LayOutBars();
       return r;
     }
     case WM_PAINT:
@@ -516,7 +523,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       wheelRemainder_ %= 40;
       if (lines) {
         top_ = std::clamp(top_ - lines, 0, MaxTop());
-        Invalidate();
+        Changed();
       }
       return 0;
     }
@@ -525,12 +532,12 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       focused_ = true;
-      Invalidate();
+      Changed();
       Notify(LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       focused_ = false;
-      Invalidate();
+      Changed();
       Notify(LBN_KILLFOCUS);
       return 0;
     case WM_GETDLGCODE:
@@ -583,7 +590,7 @@ void CListBox::MoveCaretTo(int i, bool shift, bool ctrl) {
   caret_ = i;
   if (SingleSel()) anchor_ = i;
   ScrollToShow(i);
-  Invalidate();
+  Changed();
   if (changed) Notify(LBN_SELCHANGE);
 }
 
@@ -620,7 +627,7 @@ void CListBox::OnKey(UINT vk) {
   if (MultiSel()) {
     caret_ = to;
     ScrollToShow(to);
-    Invalidate();
+    Changed();
     return;
   }
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -629,13 +636,15 @@ void CListBox::OnKey(UINT vk) {
 
 void CListBox::Paint() {
   CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = ItemArea();
   dc.SelectObject(DrawFont());
   dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
   dc.SetBkColor(GetSysColor(COLOR_WINDOW));
   HBRUSH brush = AskCtlColor(dc, WM_CTLCOLORLISTBOX, GetSysColorBrush(COLOR_WINDOW));
-  dc.FillRect(&client, CBrush::FromHandle(brush));
+  CRect whole;
+  GetClientRect(&whole);
+  dc.FillRect(&whole, CBrush::FromHandle(brush));  // the bars' corner too
+  dc.IntersectClipRect(&client);
   const COLORREF text = dc.GetTextColor(), back = dc.GetBkColor();
   const int n = static_cast<int>(items_.size());
   for (int i = top_; i < n; ++i) {
@@ -675,6 +684,119 @@ void CListBox::Paint() {
     if (state & ODS_FOCUS) dc.DrawFocusRect(&r);
     dc.SetBkColor(back);
   }
+}
+
+// ---- scroll bars
+
+// A box made with WS_VSCROLL shows a vertical bar while its items are taller than it, one
+// with WS_HSCROLL a horizontal bar while they are wider (the horizontal extent, or the widest
+// text of a box that keeps its texts); the bars take their strips from the items' area.
+int CListBox::ContentWidth() const {
+  int width = horizontalExtent_;
+  if (KeepsStrings() && !OwnerDraw() && (GetStyle() & WS_HSCROLL)) {
+    // Measured as Paint draws them: 2 pixels in, and as much room after.
+    CClientDC dc(const_cast<CListBox*>(this));
+    dc.SelectObject(DrawFont());
+    for (const Item& item : items_) width = std::max<int>(width, 4 + dc.GetTextExtent(item.text).cx);
+  }
+  return width;
+}
+
+CRect CListBox::ItemArea() const {
+  CRect client;
+  GetClientRect(&client);
+  if (vbarShown_) client.right = std::max(client.left, client.right - GetSystemMetrics(SM_CXVSCROLL));
+  if (hbarShown_) client.bottom = std::max(client.top, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+  return client;
+}
+
+void CListBox::Changed() {
+  LayOutBars();
+  Invalidate();
+}
+
+void CListBox::LayOutBars() {
+  if (!GetSafeHwnd() || layingOut_ || !(GetStyle() & (WS_VSCROLL | WS_HSCROLL))) return;
+  layingOut_ = true;
+  CRect client;
+  GetClientRect(&client);
+  int total = 0;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) total += HeightOf(i);
+  const int content = ContentWidth();
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  bool v = false, h = false;
+  // Each bar narrows the other's room: twice settles both.
+  for (int pass = 0; pass < 2; ++pass) {
+    v = (GetStyle() & WS_VSCROLL) && total > client.Height() - (h ? cy : 0);
+    h = (GetStyle() & WS_HSCROLL) && content > client.Width() - (v ? cx : 0);
+  }
+  vbarShown_ = v;
+  hbarShown_ = h;
+  const CRect area = ItemArea();
+  top_ = std::clamp(top_, 0, MaxTop());
+  xOffset_ = h ? std::clamp(xOffset_, 0, std::max(0, content - area.Width())) : 0;
+  const auto place = [&](std::unique_ptr<CScrollBar>& bar, bool shown, bool vertical, const CRect& r, const SCROLLINFO& info) {
+    if (!shown) {
+      if (bar && bar->GetSafeHwnd()) bar->ShowWindow(SW_HIDE);
+      return;
+    }
+    if (!bar) {
+      bar = std::make_unique<CScrollBar>();
+      bar->Create(WS_CHILD | (vertical ? SBS_VERT : SBS_HORZ), r, this, vertical ? 1 : 2);
+    }
+    bar->MoveWindow(&r, TRUE);
+    bar->SetScrollInfo(&info, TRUE);
+    bar->ShowWindow(SW_SHOWNA);
+  };
+  SCROLLINFO vi;
+  vi.fMask = SIF_ALL;
+  vi.nMin = 0;
+  vi.nMax = std::max(0, static_cast<int>(items_.size()) - 1);
+  vi.nPage = static_cast<UINT>(items_.empty() ? 0 : VisibleCount(top_));
+  vi.nPos = top_;
+  place(vbar_, v, true, CRect(area.right, client.top, client.right, area.bottom), vi);
+  SCROLLINFO hi;
+  hi.fMask = SIF_ALL;
+  hi.nMin = 0;
+  hi.nMax = std::max(0, content - 1);
+  hi.nPage = static_cast<UINT>(std::max(0, static_cast<int>(area.Width())));
+  hi.nPos = xOffset_;
+  place(hbar_, h, false, CRect(client.left, area.bottom, area.right, client.bottom), hi);
+  layingOut_ = false;
+}
+
+void CListBox::OnScroll(bool vertical, UINT code, int thumb) {
+  const CRect area = ItemArea();
+  if (vertical) {
+    const int page = std::max(1, VisibleCount(top_));
+    int to = top_;
+    switch (code) {
+      case SB_LINEUP: to -= 1; break;
+      case SB_LINEDOWN: to += 1; break;
+      case SB_PAGEUP: to -= page; break;
+      case SB_PAGEDOWN: to += page; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: to = thumb; break;
+      case SB_TOP: to = 0; break;
+      case SB_BOTTOM: to = static_cast<int>(items_.size()); break;
+      default: return;
+    }
+    top_ = std::clamp(to, 0, MaxTop());
+  } else {
+    const int line = std::max(1, FixedHeight());
+    int to = xOffset_;
+    switch (code) {
+      case SB_LINELEFT: to -= line; break;
+      case SB_LINERIGHT: to += line; break;
+      case SB_PAGELEFT: to -= area.Width(); break;
+      case SB_PAGERIGHT: to += area.Width(); break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: to = thumb; break;
+      default: return;
+    }
+    xOffset_ = std::clamp(to, 0, std::max(0, ContentWidth() - static_cast<int>(area.Width())));
+  }
+  Changed();
 }
 
 }  // namespace plat

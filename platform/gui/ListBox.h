@@ -5,9 +5,11 @@
 // WM_DRAWITEM to the parent, reflected back to DrawItem / MeasureItem) and the LBN_
 // notifications of LBS_NOTIFY boxes, sorted boxes (by text, or by WM_COMPAREITEM when owner
 // drawn without strings). Texts are UTF-8.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/ControlWnd.h"
 
 namespace plat {
@@ -104,6 +106,12 @@ class CListBox : public CControlWnd {
   void OnButtonDown(CPoint pt, UINT flags, bool dbl);
   void OnKey(UINT vk);
   void MoveCaretTo(int index, bool shift, bool ctrl);
+  // The bars of WS_VSCROLL and WS_HSCROLL boxes, shown while the items do not fit.
+  int ContentWidth() const;
+  CRect ItemArea() const;
+  void Changed();
+  void LayOutBars();
+  void OnScroll(bool vertical, UINT code, int thumb);
 
   std::vector<Item> items_;
   int top_ = 0;
@@ -115,6 +123,9 @@ class CListBox : public CControlWnd {
   int wheelRemainder_ = 0;
   bool focused_ = false;
   bool reflectedToBase_ = false;
+  std::unique_ptr<CScrollBar> vbar_, hbar_;
+  bool vbarShown_ = false, hbarShown_ = false, layingOut_ = false;
+  int xOffset_ = 0;
 };
 
 }  // namespace plat

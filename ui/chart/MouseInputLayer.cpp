@@ -288,6 +288,7 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
   if (closed_ || !cross.layout || !Inside(cross.layout->client, pt) || OnAStrip(*cross.layout, pt)) return false;
   pressed_ = true;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
+  armedAtPress_ = (current->flags & kFirstPoints) != 0;
   const bool chdc = cross.param && cross.param->shared.doubleClickCrosshairs;
   uint32_t flags = current->flags;
   if (!chdc) flags ^= MouseLoc::kCrosshair;
@@ -350,6 +351,10 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
     host_.SetTrendlinePreview(nullptr);
     flags &= ~kSecondPoints;
     PostGesture([placed](ChartGestures& g) { g.CommitTrendline(placed); });
+  } else if ((flags & kFirstPoints) && !(pressed && armedAtPress_)) {
+    // Mend: only a press made while the tool waited gives its first point. A toolbar button's
+    // press whose tool started before its release (the strips remade under it, so the press
+    // reached the chart) took the button's place as the first point; the tool waits on.
   } else if ((flags & MouseLoc::kTrendlineFirst) && trendline && trendline->Read().kind == 5) {
     host_.SetTrendlinePreview(nullptr);
     flags &= ~MouseLoc::kTrendlineFirst;

@@ -86,6 +86,7 @@ class MouseInputLayer : public nbui::draw::IMouseHandler,
   NBAChartDraw& host_;
   std::function<ChartGestures*()> gestures_;
   bool pressed_ = false;  // the left button went down on the layer (window thread)
+  bool armedAtPress_ = false;  // a points tool waited for its first point at that press
   // The order line the last press grabbed (0: none), whether it was chosen then, and whether
   // Ctrl was down (window thread): the click or drag that follows chooses by them.
   int32_t grabbedOrder_ = 0;

@@ -63,14 +63,14 @@ std::string FormatFontSpec(const FontSpec& s) {
          (s.underline ? "U," : "N,") + std::to_string(s.colour);
 }
 
+int FontSpecPixelHeight(int pointSize, int dpi) {
+  const int tenths = pointSize < 9 ? pointSize * 11 : pointSize * 10;
+  return MulDiv(dpi, tenths, 720);
+}
+
 LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi) {
   LOGFONTW lf{};
-  if (nominal) {
-    lf.lfHeight = -MulDiv(spec.pointSize, dpi, 72);
-  } else {
-    const int tenths = spec.pointSize < 9 ? spec.pointSize * 11 : spec.pointSize * 10;
-    lf.lfHeight = -MulDiv(dpi, tenths, 720);
-  }
+  lf.lfHeight = nominal ? -MulDiv(spec.pointSize, dpi, 72) : -FontSpecPixelHeight(spec.pointSize, dpi);
   lf.lfWeight = spec.bold ? 700 : 400;
   lf.lfItalic = spec.italic ? 1 : 0;
   lf.lfUnderline = spec.underline ? 1 : 0;

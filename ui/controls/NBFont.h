@@ -23,6 +23,9 @@ std::string FormatFontSpec(const FontSpec& spec);
 // The font's description: sizes below 9 points drawn 10 % larger (tenths of a point,
 // turned into pixels with the screen DPI) unless nominal, where the size maps as it is.
 plat::LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi);
+// The character height in pixels of a spec's font at a DPI: its size in points (1/72 inch),
+// below 9 points 10 % larger, as the font's description gives it.
+int FontSpecPixelHeight(int pointSize, int dpi);
 // The drawing engine's font of a spec, its size in points turned into pixels.
 nbui::draw::TextFont FontSpecTextFont(const FontSpec& spec);
 

@@ -670,7 +670,11 @@ void NBOptionTimeAndSalesWnd::SymbolSet() {
     d.rootText = RootOfOptionSymbol(sub);
   else if (!symbol.empty())
     d.rootText = WithoutDot(symbol);
-  if (symbol != d.underlier) {
+  // Mend: a symbol refused ("not permitted") drops the underlier's data but keeps the
+  // underlier; that symbol typed again is asked about again, else the window kept an empty
+  // box and took neither the symbol nor its chain.
+  const bool dropped = !symbol.empty() && !d.underlierData;
+  if (symbol != d.underlier || dropped) {
     // A newer request drops the answer of an older one.
     d.pendingPermission = std::make_shared<PermissionCallback>(
         [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {

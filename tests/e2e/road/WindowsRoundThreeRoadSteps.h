@@ -99,3 +99,121 @@ TEST_F(RoadTest, BooksShowsEveryTickedBook) {
   EXPECT_TRUE(all) << "ARCA " << ColourCountLeftOf(shot, 0xFFFF00, rows) << ", BATS "
                    << ColourCountLeftOf(shot, 0x00FF00, rows) << ", EDGX " << ColourCountLeftOf(shot, 0x00FFFF, rows);
 }
+
+// Pixels of a shot whose every channel is above 0xB0: light text on the program's dark faces.
+inline int LightCount(const Shot& s) {
+  int n = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t c = s.At(x, y);
+      if ((c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) > 0xB0) ++n;
+    }
+  return n;
+}
+
+// A mistyped symbol empties the symbol box; the underlier typed again after it shows in the
+// box, and the expiration box drops its chain's expirations.
+TEST_F(RoadTest, OptionTimeAndSalesTakesItsUnderlierTypedAgainAfterAMistypedOne) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  XWin window;
+  OpenNew(frame, "Option Time & Sales", [](const XWin& w) { return w.width > 300 && w.height > 150; }, window);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(window));
+  // The symbol box at the strip's left, the expiration box right of it.
+  const auto symbolText = [&] { return LightCount(x_.Grab(window.x + 6, window.y + 19, 80, 17)); };
+  const auto expirations = [&](const std::string& name) {
+    const std::vector<Window> known = KnownWindows();
+    XWin list;
+    int light = 0;
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until && light <= 20;) {
+      x_.Click(window.x + 155, window.y + 27);
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 20; }, list, 5s)) continue;
+      WaitUntilStill(list);
+      light = LightCount(x_.GrabWindow(list));
+      Snap(name, &list);
+      x_.Key("Escape");
+      XDriver::PollUntil([&] { return Gone(list); }, 10s);
+    }
+    return light;
+  };
+  const auto type = [&](const std::string& symbol) {
+    x_.Click(window.x + 40, window.y + 27);
+    x_.Type(symbol);
+    x_.Key("Return");
+  };
+  EXPECT_GT(expirations("option-time-and-sales-aapl-expirations"), 20);
+  type("QQQQQ");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return symbolText() == 0; }, kDeadline)) << symbolText();
+  Snap("option-time-and-sales-mistyped", &window);
+  type("AAPL");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return symbolText() > 20; }, kDeadline)) << symbolText();
+  Snap("option-time-and-sales-typed-again", &window);
+  EXPECT_GT(expirations("option-time-and-sales-expirations-again"), 20);
+}
+
+// The montage's level 1 captions ("TIER", "HI", "LO", "LAST") drawn at their font's size: a
+// 7-point caption's capitals stand at least 7 px high (drawn at 7 px, they stood 5).
+TEST_F(RoadTest, TheMontagesLevelOneCaptionsStandAsHighAsTheirFont) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(montage));
+  const Shot shot = Snap("montage-level-one", &montage);
+  // The captions' column: left of the values, below the symbol row; runs of rows with light
+  // ink, one run per caption.
+  std::vector<int> runs;
+  int run = 0;
+  for (int y = 45; y < 120; ++y) {
+    bool lit = false;
+    for (int x = 30; x < 52 && !lit; ++x) {
+      const uint32_t c = shot.At(x, y);
+      lit = (c >> 16 & 0xFF) > 0x90 && (c >> 8 & 0xFF) > 0x90 && (c & 0xFF) > 0x90;
+    }
+    if (lit) {
+      ++run;
+    } else if (run) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  std::string seen;
+  for (int r : runs) seen += std::to_string(r) + " ";
+  ASSERT_GE(runs.size(), 3u) << seen;
+  for (int r : runs) EXPECT_GE(r, 7) << seen;
+}
+
+// New Group's list of window types: "TipRanks Highest Rated Stocks" is wider than the box,
+// which shows a horizontal bar under its entries; a press right of the bar's thumb scrolls
+// the entries, and the thumb, to the right.
+TEST_F(RoadTest, NewGroupsListScrollsToItsWideEntries) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "New Group",
+                            [&] { return Count(Logs(), "WINDOWS: New Group window created") > 0; }))
+      << Logs();
+  XWin dialog;
+  ASSERT_TRUE(WaitForWindow(
+      [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200 && w.width < 600; }, dialog))
+      << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("new-group-list", &dialog);
+  // The bar's strip under the right-hand list, and its thumb (the layer's button shadow grey).
+  const auto bar = [&] { return x_.Grab(dialog.x + 234, dialog.y + 219, 140, 16); };
+  const auto thumbLeft = [](const Shot& s) {
+    for (int x = 0; x < s.width; ++x)
+      if (s.At(x, s.height / 2) == 0xA0A0A0) return x;
+    return -1;
+  };
+  const Shot before = bar();
+  ASSERT_GT(ColourCount(before, 0xA0A0A0), 200) << "no bar under the list";
+  const int left = thumbLeft(before);
+  x_.Click(dialog.x + 370, dialog.y + 227);
+  EXPECT_TRUE(XDriver::PollUntil([&] { return thumbLeft(bar()) > left; }, kDeadline)) << left;
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("new-group-list-scrolled", &dialog);
+}

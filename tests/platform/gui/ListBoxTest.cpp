@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 using plat::CListBox;
@@ -201,3 +202,65 @@ TEST_F(ListBoxTest, OwnerDrawPaintAsksTheParent) {
 }
 
 }  // namespace
+
+// A box made with scroll bars shows them while its items do not fit: a vertical bar while
+// they are taller than the box, a horizontal one while a text is wider; the bars take their
+// strips from the items and scroll them. A box without the styles shows none.
+TEST_F(ListBoxTest, ScrollBarsShowWhileTheItemsDoNotFitAndScrollThem) {
+  Make(WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, 60);
+  const int cx = plat::GetSystemMetrics(SM_CXVSCROLL), cy = plat::GetSystemMetrics(SM_CYHSCROLL);
+  const auto shown = [&](int id) {
+    CWnd* bar = list_.GetDlgItem(id);
+    return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
+  };
+  list_.AddString("short");
+  EXPECT_FALSE(shown(1));
+  EXPECT_FALSE(shown(2));
+  CRect r;
+  list_.GetItemRect(0, &r);
+  EXPECT_EQ(r.Width(), 100);
+
+  // Taller than the box: the vertical bar, and the items narrower by its width.
+  for (int i = 0; i < 12; ++i) list_.AddString("item " + std::to_string(i));
+  EXPECT_TRUE(shown(1));
+  list_.GetItemRect(0, &r);
+  EXPECT_EQ(r.Width(), 100 - cx);
+  const int h = list_.GetItemHeight(0);
+  // Its lower arrow steps one item; a page step a box of items.
+  CWnd* vbar = list_.GetDlgItem(1);
+  ASSERT_NE(vbar, nullptr);
+  CRect vr;
+  vbar->GetClientRect(&vr);
+  vbar->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(vr.Width() / 2, vr.Height() - 2));
+  vbar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(vr.Width() / 2, vr.Height() - 2));
+  EXPECT_EQ(list_.GetTopIndex(), 1);
+  list_.SendMessage(WM_VSCROLL, plat::SB_PAGEDOWN, 0);
+  EXPECT_EQ(list_.GetTopIndex(), 1 + 60 / h);
+
+  // A text wider than the box: the horizontal bar; scrolled right, the items move left.
+  list_.AddString("a text much wider than the box it is listed in, by far");
+  EXPECT_TRUE(shown(2));
+  list_.SendMessage(WM_HSCROLL, plat::SB_PAGERIGHT, 0);
+  list_.GetItemRect(0, &r);
+  EXPECT_LT(r.left, 0);
+  EXPECT_GT(r.right, 100 - cx);
+  // The last item shows whole above the horizontal bar.
+  list_.SendMessage(WM_VSCROLL, plat::SB_BOTTOM, 0);
+  list_.GetItemRect(list_.GetCount() - 1, &r);
+  EXPECT_LE(r.bottom, 60 - cy);
+
+  // Emptied, the bars go.
+  list_.ResetContent();
+  EXPECT_FALSE(shown(1));
+  EXPECT_FALSE(shown(2));
+}
+
+TEST_F(ListBoxTest, ABoxWithoutScrollStylesShowsNoBars) {
+  Make(LBS_NOINTEGRALHEIGHT, 40);
+  for (int i = 0; i < 12; ++i) list_.AddString("a long item text that does not fit " + std::to_string(i));
+  EXPECT_EQ(list_.GetDlgItem(1), nullptr);
+  EXPECT_EQ(list_.GetDlgItem(2), nullptr);
+  CRect r;
+  list_.GetItemRect(0, &r);
+  EXPECT_EQ(r.Width(), 100);
+}

@@ -354,6 +354,32 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
   EXPECT_GT(ColourCount(canvas, line.colour), 100);
 }
 
+// A tool started between a press and its release (a toolbar button's press that reached the
+// chart while its strips were made again) takes no first point from that release: the next
+// two clicks draw the line, and a horizontal line waits for its own click.
+TEST_F(ChartWindowTest, AToolStartedDuringAPressTakesItsPointsFromTheClicksAfterIt) {
+  for (int32_t kind : {1, 5}) {
+    SCOPED_TRACE(kind);
+    NBAChartWnd& w = OpenWithBars();
+    const double price = MidPrice(w);
+    const size_t before = Lines(w).size();
+    Press(BarPoint(w, 5, price));
+    w.StartTrendlineKind(kind);
+    Release(BarPoint(w, 5, price));
+    EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst) << "the release took a point";
+    EXPECT_EQ(Lines(w).size(), before);
+    ClickAt(BarPoint(w, 20, price));
+    if (kind != 5) ClickAt(BarPoint(w, 40, price));
+    Settle();
+    ASSERT_EQ(Lines(w).size(), before + 1);
+    if (kind != 5) {
+      EXPECT_EQ(Line(Lines(w).back()).firstTime, BarMiddle(w, 20));
+      EXPECT_EQ(Line(Lines(w).back()).secondTime, BarMiddle(w, 40));
+    }
+    EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
+  }
+}
+
 TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

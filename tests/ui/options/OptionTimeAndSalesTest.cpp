@@ -10,6 +10,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
@@ -320,6 +321,55 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
   w->impl->OnChainLoaded(chain);
   Settle();
   EXPECT_EQ(w->impl->chainNote, nullptr);
+  EXPECT_EQ(w->impl->expirationBox->Impl().itemOrder.size(), 1u);
+  EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
+}
+
+// A symbol the security master refuses empties the box and drops the underlier's data; the
+// underlier typed again after it is taken again, with its chain's lists.
+TEST_F(OptionTimeAndSalesWndTest, TheUnderlierTypedAgainAfterARefusedSymbolIsTakenWithItsLists) {
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  ASSERT_FALSE(manager.windows.empty());
+  auto* w = dynamic_cast<NBOptionTimeAndSalesWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  std::shared_ptr<Group> group = w->GetGroup();
+  if (!group) {
+    group = GroupManager::Instance().GetGroup(0);
+    w->SetGroup(group);
+  }
+  group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
+  Settle();
+  ASSERT_EQ(w->impl->underlier, "XYZ");
+  ASSERT_NE(w->impl->underlierData, nullptr);
+
+  // The refusal of a mistyped symbol, as the security master answers it.
+  w->impl->SetSymbolImpl("1XYZ", false);
+  Settle();
+  EXPECT_EQ(w->impl->underlierData, nullptr);
+  EXPECT_EQ(w->impl->symbolBox->GetSelectedKey(), "");
+
+  // XYZ typed again: the group's symbol is XYZ once more and the window hears it.
+  w->SymbolSet();
+  Settle();
+  ASSERT_NE(w->impl->underlierData, nullptr) << "the underlier typed again is not taken";
+  EXPECT_EQ(w->impl->underlierData->GetSymbol(), "XYZ");
+  EXPECT_EQ(w->impl->symbolBox->GetSelectedKey(), "XYZ");
+  auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
+  chain->underlier = "XYZ";
+  auto root = std::make_shared<nborders::RootInfo>();
+  root->root = "XYZ";
+  root->underlying = "XYZ";
+  auto option = std::make_shared<nborders::OptionInfo>();
+  option->symbol = "!XYZ/261218C25";
+  option->root = root;
+  option->expiry = 20'805LL * 864'000'000'000LL;  // 2026-12-18
+  option->strike = 25;
+  option->putCall = 'C';
+  chain->options = {option};
+  w->impl->OnChainLoaded(chain);
+  Settle();
   EXPECT_EQ(w->impl->expirationBox->Impl().itemOrder.size(), 1u);
   EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
 }

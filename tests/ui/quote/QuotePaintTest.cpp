@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Business/orders/Order.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/quote/QuoteWndGeometry.h"
+#include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
@@ -254,4 +256,35 @@ TEST_F(BookFixture, HighlightAndOwnOrderColours) {
   in.openOrderCount = 1;
   EXPECT_EQ(LineTextColour(Line("ARCA", 10, 1, true, 0), true, in, s), RGB(7, 7, 7));
   EXPECT_EQ(LineTextColour(Line("ARCA", 10, 1, false, 0), false, in, s), RGB(3, 3, 3));
+}
+
+// The level 1 grid's fonts of the font table are as high as their font texts give them:
+// points of 1/72 inch, a size below 9 points 10 % larger (at 96 DPI a 7-point caption 10 px,
+// not 7). The symbol, position and level 2 fonts keep the heights the layout is made on.
+TEST(QuoteFontTable, LevelOneFontsAreAsHighAsTheirPointSizesGive) {
+  const struct {
+    const char* name;
+    const char* text;
+    int height;
+  } cases[] = {
+      {"Q2L1HDG", "Arial,7,N,N,N,0", 10},   {"Q2L1DATA", "Arial,8,B,N,N,0", 12},
+      {"Q2L2DATA", "Arial,9,N,N,N,0", 9},   {"Q2L1POS", "Arial,12,B,N,N,0", 12},
+      {"Q2L1SYMBOL", "Arial,18,B,N,N,0", 18},
+  };
+  ASSERT_EQ(nbrt::GetScreenDpi(), 96);
+  std::map<std::string, std::string> table;
+  for (const auto& c : cases) table[c.name] = c.text;
+  WindowLook look;
+  look.TakeFontTable(table, false);
+  const WindowFonts& f = look.Fonts();
+  const std::map<std::string, const nbui::draw::TextFont*> drawn{{"Q2L1HDG", &f.l1HeadingFont},
+                                                                {"Q2L1DATA", &f.l1DataFont},
+                                                                {"Q2L2DATA", &f.l2DataFont},
+                                                                {"Q2L1POS", &f.positionFont},
+                                                                {"Q2L1SYMBOL", &f.l1SymbolFont}};
+  for (const auto& c : cases) EXPECT_EQ(drawn.at(c.name)->height, c.height) << c.name << " " << c.text;
+  // The built-in fonts before any table: the default texts' heights.
+  WindowLook fresh;
+  EXPECT_EQ(fresh.Fonts().l1HeadingFont.height, 10);
+  EXPECT_EQ(fresh.Fonts().l1DataFont.height, 12);
 }

@@ -388,7 +388,6 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   void CreateKeyMaps();
   // Map `number` (0 to 13), the maps created first when there are none.
   KeyboardMapping& KeyMap(int number);
-  bool HasKeyMap(int number) const;
   // Keys that may be mapped (the forced modifiers of bare keys apply to these).
   const std::set<QVKeyStroke>& MappableKeys() const;
   void AddMappableKey(uint32_t virtualKey, uint32_t modifiers);

@@ -46,10 +46,6 @@ KeyboardMapping& QVConfig::KeyMap(int number) {
   return held_->keyMaps.at(static_cast<size_t>(number));
 }
 
-bool QVConfig::HasKeyMap(int number) const {
-  return number >= 0 && static_cast<size_t>(number) < held_->keyMaps.size();
-}
-
 const std::set<QVKeyStroke>& QVConfig::MappableKeys() const { return held_->mappableKeys; }
 
 void QVConfig::AddMappableKey(uint32_t virtualKey, uint32_t modifiers) {

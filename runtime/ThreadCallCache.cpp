@@ -100,8 +100,6 @@ Node* ThreadCallCache::Carve(Family<Node>& f) {
 
 ObserverCallNode* ThreadCallCache::AllocateCallNode() { return Allocate(call_); }
 
-void ThreadCallCache::DropSlotCredit() { slotCredit_.Drop(); }
-
 void ThreadCallCache::TakeBackSlot(ObserverSlot&& slot, ObserverSlot::ReleaseBatch& batch) {
   if (!slotCredit_.TakeBack(slot)) batch.Add(std::move(slot));
 }
@@ -157,10 +155,6 @@ void ThreadCallCache::ReturnCallNode(ObserverCallNode* node) {
   } else {
     owner->PushReturned(owner->call_, node, node);
   }
-}
-
-void ThreadCallCache::ReturnForeignCallChain(ObserverCallNode* first, ObserverCallNode* last) {
-  first->owner->PushReturned(first->owner->call_, first, last);
 }
 
 void ThreadCallCache::ReturnPortNode(PortNode* node) {

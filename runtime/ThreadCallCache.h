@@ -76,14 +76,10 @@ class ThreadCallCache {
   // Owner thread: makes `to` a copy of `from`, paid from references taken in advance on its
   // handle, so a run of posts to one observer does not write the handle's count each time.
   void CopySlot(nbrt::ObserverSlot& to, const nbrt::ObserverSlot& from) { slotCredit_.Copy(to, from); }
-  // Owner thread: gives back the references taken in advance.
-  void DropSlotCredit();
   PortNode* AllocatePortNode();
   // After the node's work ran: back to the local free list when it is ours, else onto
   // its owner's returned stack with its references.
   static void ReturnCallNode(ObserverCallNode* node);
-  // A chain first..last of nodes of one owner, finished on another thread: one push.
-  static void ReturnForeignCallChain(ObserverCallNode* first, ObserverCallNode* last);
   static void ReturnPortNode(PortNode* node);
 
   // Owner thread: take back returned nodes; trim when more than 7 s passed since the last trim.

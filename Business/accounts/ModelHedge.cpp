@@ -278,13 +278,6 @@ PairFigures Protective(const ModelLeg& stock, const ModelLeg& option, const BPCa
 }
 }  // namespace
 
-PairFigures ProtectiveCall(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p) {
-  return Protective(stock, option, p);
-}
-PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p) {
-  return Protective(stock, option, p);
-}
-
 const char* StrategyWord(uint8_t code) { return code < 7 ? kWords[code] : ""; }
 
 std::string RollPrefix(const ModelLeg& a, const ModelLeg& b) {

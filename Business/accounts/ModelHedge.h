@@ -135,8 +135,6 @@ PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const nbconfig::B
 PairFigures CoveredCall(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
 PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
 PairFigures Strangle(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
-PairFigures ProtectiveCall(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
-PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
 // The roll prefix of a pair of one order, one leg opening and one closing ("" otherwise).
 std::string RollPrefix(const ModelLeg& a, const ModelLeg& b);
 const char* StrategyWord(uint8_t code);

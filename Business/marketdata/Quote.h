@@ -371,10 +371,12 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   std::string listingMarket;
   std::array<double, 2> fallbackPrices{};
   std::array<double, 2> secondOptionBidAsk{};
-  bool markingFlag = false;
+  // No feed message carries a marking flag: positions mark by the marking rule alone.
+  static constexpr bool markingFlag = false;
   bool insideUpdate = false;
-  // The five-cent figure: above 0 the montage shows its ".05" badge.
-  double fiveCentFigure = 0;
+  // The five-cent figure (above 0 the montage shows its ".05" badge): no feed message
+  // carries one, so the badge stays off.
+  static constexpr double fiveCentFigure = 0;
   // The year's low and high: the level 1 snapshot's two extremes, widened by the day's low
   // and high (0 until a snapshot brings them).
   double week52Low = 0, week52High = 0;

@@ -42,15 +42,6 @@ BOOL QVAdminTabForm::OnInitDialog() {
   return TRUE;
 }
 
-UINT RegisterAdminTabTemplate(UINT id) {
-  static std::mutex mutex;
-  static std::set<UINT> done;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (done.insert(id).second && plat::FindDialogTemplate(id) == nullptr)
-    plat::RegisterDialogTemplate(id, admintab::TabTemplate());
-  return id;
-}
-
 namespace admintab {
 
 DialogTemplate TabTemplate() {

@@ -23,9 +23,6 @@ class QVAdminTabForm : public nbui::settings::QVTabFormAutoConfig {
   const bool editable;
 };
 
-// Registers an empty child-page template of the tabs' size under the id (once per id) and
-// returns the id: the tabs whose controls are not built yet show an empty page.
-UINT RegisterAdminTabTemplate(UINT id);
 
 namespace admintab {
 

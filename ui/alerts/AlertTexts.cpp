@@ -215,12 +215,6 @@ void DayAfter(int64_t utcTicks, int16_t& year, uint8_t& month, uint8_t& day) {
   day = date.day;
 }
 
-bool ExpiryBegun(const AlertParams& params) {
-  if (params.expiryYear == 1970) return false;
-  const int64_t localMidnight = DaysFromCivil(params.expiryYear, params.expiryMonth, params.expiryDay) * kTicksPerDay;
-  return plat::UtcNowTicks() >= ConvertTime(localMidnight, MarketTimeZone(), UtcTimeZone());
-}
-
 }  // namespace alerttext
 
 }  // namespace nbui::alerts

@@ -78,8 +78,6 @@ bool AddToPrice(double& price, double step);
 uint32_t AlertLimit(nbconfig::QVConfig& config);
 // The market day after the market day of a UTC time.
 void DayAfter(int64_t utcTicks, int16_t& year, uint8_t& month, uint8_t& day);
-// Whether the expiry day of the parameters has begun (never for 1970).
-bool ExpiryBegun(const nbconfig::AlertParams& params);
 
 }  // namespace alerttext
 

@@ -104,15 +104,6 @@ bool OffDrawParamPaneRange::GeometryDiffers(const OffDrawParamPaneRange& o) cons
          top != o.top || bottom != o.bottom;
 }
 
-int64_t BarPeriodTicks(int32_t periodCode) {
-  static constexpr int64_t kMinute = 60 * plat::kTicksPerSecond;
-  static constexpr int64_t kMinutes[] = {1, 2, 5, 10, 15, 30, 60};
-  if (periodCode >= 1 && periodCode <= 7) return kMinutes[periodCode - 1] * kMinute;
-  if (periodCode == 9) return 7 * 1440 * kMinute;
-  if (periodCode == 10) return 30 * 1440 * kMinute;
-  return 1440 * kMinute;
-}
-
 ChartXMapping::ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode)
     : pane_(pane), elements_(pane.series ? ElementCount(*pane.series) : 0) {
   // A bar in progress that has not started yet (no time, or one before the last finished

@@ -78,9 +78,6 @@ struct ChartLayout {
 // The elements of a chart: its finished bars and then its current bar.
 int32_t ElementCount(const nbcharts::HistChartMessages::MsgHistChart& chart);
 
-// The span of one bar of a period code (1 to 7 minutes, 8 day, 9 week, 10 month) in 100-ns
-// ticks; months count 30 days.
-int64_t BarPeriodTicks(int32_t periodCode);
 
 // Between times and horizontal positions over a pane's bars: a bar position counts bars
 // from the first one in view, bar i spanning i to i + 1 from its period's start (its middle,

@@ -559,8 +559,6 @@ void NBPopupMenu::SetTakesKeyboard(bool on) {
   else plat::ReleaseKeyboard(m_hWnd);
 }
 
-bool NBPopupMenu::TakesKeyboard() const { return impl_->takesKeyboard; }
-
 void NBPopupMenu::Dismiss() {
   NBPopupMenu* outer = this;
   while (outer->impl_->parent && outer->impl_->isSubMenu) outer = outer->impl_->parent;

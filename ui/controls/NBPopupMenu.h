@@ -88,7 +88,6 @@ class NBPopupMenu : public plat::CWnd {
   // the highlight, Return chooses, Right and Left open and close a sub-menu). A drop-down
   // list whose edit keeps typing into itself switches it off. Takes effect at once.
   void SetTakesKeyboard(bool on);
-  bool TakesKeyboard() const;
   // Where each item of the open popup sits on the screen, " text=x,y,w,h;" each (separators
   // left out), for whoever drives the program from outside; empty while closed.
   std::string ItemPlaces() const;

@@ -173,8 +173,6 @@ void QVTetrisWndImpl::OnTick() {
 
 // ---- the window -----------------------------------------------------------------------------
 
-int32_t QVTetrisWnd::BoardWidth() { return Scaled(10) + Scaled(10) * kCellPx; }
-
 QVTetrisWnd::QVTetrisWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl_(std::make_unique<QVTetrisWndImpl>(*this)) {
   AddEntry("HIGH", &impl_->high, 2);
   if (ConfigValueLong* global = GlobalHigh(Config())) TrackObject(global);

@@ -74,8 +74,6 @@ class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVTetrisWndImpl& Impl() { return *impl_; }
-  // The board's width in pixels (the grid starts right of it).
-  static int32_t BoardWidth();
 
  private:
   std::unique_ptr<QVTetrisWndImpl> impl_;

@@ -31,9 +31,6 @@ layer_base layer_base::FromRgbOutlined(float w, GraphicsUnits::rgb_color line, G
 layer_base layer_base::FromRgbLine(float w, GraphicsUnits::rgb_color c) {
   return layer_base(figure_attributes_function::Line(w, c));
 }
-layer_base layer_base::FromRgbOutlinedWhite(float w, GraphicsUnits::rgb_color line) {
-  return layer_base(figure_attributes_function::Outlined(w, line, 0xFFFFFF, surround::inside));
-}
 layer_base layer_base::FromArgb(argb_color a) {
   return layer_base(figure_attributes_function::SolidArgb(a, surround::inside));
 }

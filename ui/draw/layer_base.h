@@ -39,7 +39,6 @@ class layer_base {
   static layer_base FromRgb(GraphicsUnits::rgb_color c);                          // (C, inside)
   static layer_base FromRgbOutlined(float w, GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color fill);
   static layer_base FromRgbLine(float w, GraphicsUnits::rgb_color c);             // line only
-  static layer_base FromRgbOutlinedWhite(float w, GraphicsUnits::rgb_color line); // white inside
   static layer_base FromArgb(GraphicsUnits::argb_color a);                        // (A, inside)
   static layer_base FromArgbLine(float w, GraphicsUnits::argb_color a);           // outline only
 

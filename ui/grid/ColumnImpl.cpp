@@ -16,11 +16,6 @@ const ColumnIDPtr& ThermographColumnId() {
   return id;
 }
 
-const std::unordered_set<std::shared_ptr<RowData>>& EmptyRowSet() {
-  static const std::unordered_set<std::shared_ptr<RowData>> empty;
-  return empty;
-}
-
 uint32_t TickingCell::NowSecond() {
   const int64_t ticks = plat::UtcNowTicks() - CurrentUtcDay();
   sharedSecond = static_cast<uint32_t>(ticks / plat::kTicksPerSecond);

@@ -34,7 +34,6 @@ class ColumnImpl : public RowWatcher {
 // What the thermograph behaviours share: their column's id ("COL_THERMOGRAPH") and the
 // empty row set answered for a symbol without rows. Both live for the whole process.
 const ColumnIDPtr& ThermographColumnId();
-const std::unordered_set<std::shared_ptr<RowData>>& EmptyRowSet();
 
 class TickingCell {
  public:

@@ -318,8 +318,6 @@ void StringCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   ctx.canvas->DrawTextInRect(value, ctx.font, ctx.textColor, CellShrinkLeft(rect, 10), horizontal, vertical);
 }
 
-std::shared_ptr<StringCell> MakeStringCell() { return std::make_shared<StringCell>(); }
-
 std::string CharCell::GetText() const {
   std::string out;
   if (value != 0) cfgtext::AppendUtf8(out, value);

@@ -111,7 +111,6 @@ class StringCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::
   void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   int32_t flags = 0x24;  // DrawText format bits
 };
-std::shared_ptr<StringCell> MakeStringCell();
 
 class CharCell : public CellDataAtomic<char32_t>, public nbcommon::nb_adt::algebra_case<CellData, CharCell> {
  public:

@@ -326,12 +326,6 @@ void NBOptionChainWndImpl::TriggerInitLines() {
       kInitLinesDelay);
 }
 
-double NBOptionChainWndImpl::UnderlierLast() const {
-  if (!underlier) return 0;
-  const auto& m = *underlier->impl;
-  return m.last == 0 ? m.previousClose : m.last;
-}
-
 void NBOptionChainWndImpl::InitLines() {
   if (!created) return;
   optionchain::PlanInputs in;

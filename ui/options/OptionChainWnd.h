@@ -101,8 +101,6 @@ class NBOptionChainWndImpl : public nbrt::Observer {
   void OnStrikeCountText(const std::string& text);
   double StrikeCountStep(bool up) const;
 
-  double UnderlierLast() const;
-
   // The panes' layouts over a rectangle of the window.
   std::shared_ptr<LayoutChainPane> MakeChainPaneLayout(const plat::RECT& rect, int32_t paneId, int32_t side);
   std::shared_ptr<LayoutTermPane> MakeTermPaneLayout(const plat::RECT& rect);

@@ -32,10 +32,6 @@ namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;
 
-QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env) {
-  return dynamic_cast<QVQuoteWnd*>(env.GetGroupMemberLevel2());
-}
-
 RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height) {
   POINT anchor{0, 0};
   if (quoteWindow.PopupPin().Pinned()) {

@@ -12,8 +12,6 @@ namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbui::orderentry {
 
-// The quote window of the command's group (its level 2 window), or null.
-nbui::quote::QVQuoteWnd* OEPopupQuoteWindow(nbcommands::CommandEnvironment& env);
 // A popup of the size over the quote window: bottom-left at the pinned position, else on the
 // window's top-left corner; fitted onto a work area.
 plat::RECT OEPopupPlacement(nbui::quote::QVQuoteWnd& quoteWindow, int width, int height);

@@ -150,7 +150,6 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   void PushHighlightCall(const Row& row, int64_t due);
   // The delayed calls that fell due.
   void RunHighlightCalls();
-  void ClearHighlightCalls();
 
   // The window's state beyond the settings: its lines in list order, the entry box and its
   // column, the focus request, the entry row's background, the account attachment, what the

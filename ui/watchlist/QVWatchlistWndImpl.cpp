@@ -299,11 +299,6 @@ void QVWatchlistWndCommonImpl::RunHighlightCalls() {
   if (highlightCount > 0) highlightTask.ScheduleAfter(std::max<int64_t>(0, highlightCalls[highlightHead].due - now));
 }
 
-void QVWatchlistWndCommonImpl::ClearHighlightCalls() {
-  for (auto& call : highlightCalls) call.row.reset();
-  highlightHead = highlightCount = 0;
-}
-
 void QVWatchlistWndCommonImpl::RefreshSymbols() {
   const auto& check = WatchlistEnvironment::Instance().checkPermission;
   std::vector<std::string> asked;

@@ -144,22 +144,20 @@ TEST_F(PositionFixture, MarkingRules) {
     const char* name;
     int32_t rule;
     char status;
-    bool markingFlag;
     int32_t shares;
     double bid, ask, last, close, nyseLast, fill;
     double mark;
   } rows[] = {
-      {"open long at the bid", 0, 'F', false, 100, 10, 11, 12, 9, 0, 8, 10},
-      {"open short at the ask", 0, 'F', false, -100, 10, 11, 12, 9, 0, 8, 11},
-      {"open long without a bid: average price", 0, 'F', false, 100, 0, 11, 12, 9, 0, 8, 8},
-      {"closed: last", 0, 'D', false, 100, 10, 11, 12, 9, 0, 8, 12},
-      {"closed: close", 0, 'D', false, 100, 10, 11, 0, 9, 0, 8, 9},
-      {"closed: average price", 0, 'D', false, 100, 10, 11, 0, 0, 0, 8, 8},
-      {"marking flag: last", 0, 'F', true, 100, 10, 11, 12, 9, 0, 8, 12},
-      {"rule 1: last", 1, 'F', false, 100, 10, 11, 12, 9, 0, 8, 12},
-      {"rule 2: NYSE last", 2, 'F', false, 100, 10, 11, 12, 9, 11.5, 8, 11.5},
-      {"rule 2 without NYSE print", 2, 'F', false, 100, 10, 11, 12, 9, 0, 8, 12},
-      {"other rule: average price", 5, 'F', false, 100, 10, 11, 12, 9, 0, 8, 8},
+      {"open long at the bid", 0, 'F', 100, 10, 11, 12, 9, 0, 8, 10},
+      {"open short at the ask", 0, 'F', -100, 10, 11, 12, 9, 0, 8, 11},
+      {"open long without a bid: average price", 0, 'F', 100, 0, 11, 12, 9, 0, 8, 8},
+      {"closed: last", 0, 'D', 100, 10, 11, 12, 9, 0, 8, 12},
+      {"closed: close", 0, 'D', 100, 10, 11, 0, 9, 0, 8, 9},
+      {"closed: average price", 0, 'D', 100, 10, 11, 0, 0, 0, 8, 8},
+      {"rule 1: last", 1, 'F', 100, 10, 11, 12, 9, 0, 8, 12},
+      {"rule 2: NYSE last", 2, 'F', 100, 10, 11, 12, 9, 11.5, 8, 11.5},
+      {"rule 2 without NYSE print", 2, 'F', 100, 10, 11, 12, 9, 0, 8, 12},
+      {"other rule: average price", 5, 'F', 100, 10, 11, 12, 9, 0, 8, 8},
   };
   for (const Row& r : rows) {
     Run([&] {
@@ -168,7 +166,6 @@ TEST_F(PositionFixture, MarkingRules) {
       PositionSettings::Instance().marketStatus = [status = r.status] { return status; };
       auto data = Equity("IBM");
       auto p = Build(*account, data, {{r.shares, r.fill}});
-      p->quote->markingFlag = r.markingFlag;
       p->bid = r.bid;
       p->ask = r.ask;
       p->last = r.last;

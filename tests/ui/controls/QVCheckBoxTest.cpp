@@ -173,8 +173,6 @@ TEST_F(QVCheckBoxTest, DynCheckBoxTakesItsLayoutAndDeletesItselfWithItsWindow) {
   layout->caption = "Link";
   layout->textColor = 0x00FF00;
   layout->background = 0x101010;
-  layout->flag1 = true;
-  layout->flag2 = true;
   layout->pixelOffset = 7;
   layout->fontFace = "Arial";
   layout->fontSize = 13;
@@ -200,8 +198,8 @@ TEST_F(QVCheckBoxTest, DynCheckBoxTakesItsLayoutAndDeletesItselfWithItsWindow) {
   ASSERT_TRUE(box->Create(layout));
   EXPECT_EQ(box->textColour, 0x00FF00u);
   EXPECT_EQ(box->backgroundColour, 0x101010u);
-  EXPECT_TRUE(box->checked);
-  EXPECT_TRUE(box->boxOnRight);
+  EXPECT_FALSE(box->checked);  // a box starts off, its box left of the caption
+  EXPECT_FALSE(box->boxOnRight);
   EXPECT_EQ(box->tag, 7);
   EXPECT_TRUE(box->lowered);
   EXPECT_EQ(box->GetButtonStyle(), static_cast<UINT>(BS_OWNERDRAW));

@@ -307,16 +307,15 @@ TEST_F(FramePagesFrameTest, SwitchingSetsAsksAndOnYesReloadsTheOtherSet) {
 
 TEST_F(FramePagesFrameTest, ASingleTypeMovesItsWindowInsteadOfOpeningASecond) {
   struct Case {
-    bool singleInstance, onePerPage;
+    bool singleInstance;
     int secondPage;
     size_t frames;
-  } cases[] = {{true, false, 3, 1}, {false, true, 2, 1}, {false, true, 3, 2}, {false, false, 2, 2}};
+  } cases[] = {{true, 3, 1}, {false, 2, 2}};
   for (const Case& c : cases) {
     frame->CloseAllDetachedFrames();
     auto single = [&] {
       auto l = MakeLayout("Single");
       l->singleInstance = c.singleInstance;
-      l->onePerPage = c.onePerPage;
       return l;
     };
     DetachedFrameArgs args;
@@ -328,7 +327,7 @@ TEST_F(FramePagesFrameTest, ASingleTypeMovesItsWindowInsteadOfOpeningASecond) {
     ASSERT_TRUE(first);
     args.x = 400;
     QVDetachedFrame* second = frame->CreateDetachedFrame(single(), c.secondPage, args);
-    EXPECT_EQ(frame->Frames().size(), c.frames) << c.singleInstance << c.onePerPage << c.secondPage;
+    EXPECT_EQ(frame->Frames().size(), c.frames) << c.singleInstance << c.secondPage;
     if (c.frames == 1) {
       EXPECT_EQ(second, first);
       RECT r;

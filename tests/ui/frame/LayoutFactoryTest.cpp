@@ -399,6 +399,7 @@ TEST_F(ConfigFixture, BookChildren) {
   s.BookNames.SetAt(2, "BATSYZ", false);
   s.BookFontColors.SetAt(1, rgb_color(0x111111), false);
   s.BookFontColors.SetAt(9, rgb_color(0x999999), false);
+  s.BookBgColors.SetAt(1, rgb_color(0x222222), false);
   auto book = std::static_pointer_cast<LayoutECPBook>(CreateLayoutForType("Books"));
   EXPECT_EQ(book->linkMode, 1);
   ASSERT_EQ(book->children.size(), 2u + 9u);
@@ -421,6 +422,8 @@ TEST_F(ConfigFixture, BookChildren) {
   EXPECT_EQ(box(0)->controlId, 1701);
   EXPECT_EQ(box(0)->textColor, 0x111111u);  // entry i + 1
   EXPECT_EQ(box(8)->textColor, 0x999999u);
+  EXPECT_EQ(box(0)->background, 0x222222u);  // the book's background, in both of the box's colours
+  EXPECT_EQ(box(0)->background2, 0x222222u);
   EXPECT_EQ(box(8)->controlId, 1709);
 }
 

@@ -91,6 +91,10 @@ class CountingWnd : public QVBaseWnd2 {
     QVBaseWnd2::OnEmbedApply();
   }
   std::string GetDetailName() override { return detail; }
+  // No stock layout lets a window drag its group: a window class that can answers so itself.
+  bool CanDragGroup(UINT flags, plat::POINT point) override {
+    return dragsGroup || QVBaseWnd2::CanDragGroup(flags, point);
+  }
   void WriteStyle(const void* style) override {
     writtenStyles.push_back(*static_cast<const StyleSpec*>(style));
     QVBaseWnd2::WriteStyle(style);
@@ -103,6 +107,7 @@ class CountingWnd : public QVBaseWnd2 {
   std::vector<std::pair<Account*, Account*>> accountChanges;
   int applies = 0;
   std::string detail;
+  bool dragsGroup = false;
 };
 
 struct BaseWndTest : testing::Test {
@@ -303,8 +308,8 @@ TEST_F(BaseWndTest, GroupDetailsLine) {
 
 TEST_F(BaseWndTest, GroupDragStartsAfterTwoPixelsAndCarriesARegistryId) {
   auto l = MakeLayout();
-  l->noDrag = false;
   auto& w = Open(l);
+  w.dragsGroup = true;
   w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_TRUE(w.dragArmed);
   w.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(12, 8));  // exactly 2 on both axes
@@ -639,8 +644,8 @@ TEST_F(BaseWndTest, ScriptedDropReachesTheTargetUnderThePoint) {
   TrashTarget target;
   plat::RegisterDropTarget(trash, &target);
   auto l = MakeLayout();
-  l->noDrag = false;
   auto& w = Open(l);
+  w.dragsGroup = true;
   fake.ScriptDrop(POINT{905, 705});
   w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   w.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 10));

@@ -461,7 +461,6 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   w->Look().SetDownColor(RGB(255, 0, 0));
   w->Look().SetHaltedColor(RGB(180, 180, 180));
   w->SetMarginDefaults([](const std::string&) { return std::pair<double, double>{-1, -1}; });
-  w->GetQuote()->fiveCentFigure = 1;
   w->Look().SetDiffLines({0.07, RGB(255, 0, 255), false});
   config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
   config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
@@ -494,32 +493,8 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
 }
 
-// The ".05" badge shows while the quote's five-cent figure is above 0: the header band holds
-// pixels of the badge's colour (the down colour, which nothing else there uses) only then.
-TEST_F(QuoteInteractionTest, TheFiveCentBadgeFollowsTheQuotesFigure) {
-  QVQuoteWnd* w = FixedMontage();
-  ASSERT_NE(w, nullptr);
-  MakeValid(w, 'N');
-  w->Look().SetDownColor(RGB(255, 0, 0));
-  RECT client{};
-  w->CWnd::GetClientRect(&client);
-  const auto badgePixels = [&](double figure) {
-    w->GetQuote()->fiveCentFigure = figure;
-    nbui::draw::Canvas canvas(client);
-    w->PaintContent(canvas);
-    const uint32_t down = GraphicsUnits::ToArgb(RGB(255, 0, 0)) & 0xFFFFFF;
-    int count = 0;
-    for (int y = 0; y < w->Geometry().headerBottom; ++y)
-      for (int x = client.left; x < client.right; ++x) count += (canvas.GetView().At(x, y) & 0xFFFFFF) == down;
-    return count;
-  };
-  EXPECT_EQ(badgePixels(0), 0);
-  EXPECT_GT(badgePixels(0.05), 0);
-  EXPECT_EQ(badgePixels(-1), 0);
-}
-
 // A level 1 snapshot into the window's quote: the "CB" badge shows while its circuit breaker
-// character is '1' (in the down colour, as the ".05" badge, which stays off here), and the
+// character is '1' (in the down colour, as the ".05" badge, which no feed turns on), and the
 // 52W LO and 52W HI fields show the year's low and high.
 TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMontage) {
   QVQuoteWnd* w = FixedMontage();
@@ -550,7 +525,6 @@ TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMonta
     return count;
   };
   deliver('0');
-  w->GetQuote()->fiveCentFigure = 0;
   EXPECT_EQ(badgePixels(), 0);
   deliver('1');
   EXPECT_GT(badgePixels(), 0);
@@ -702,7 +676,6 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   ASSERT_NE(layout, nullptr);
   QuoteLevel1Look& look = layout->level1;
   look.labelColour = RGB(250, 40, 200);
-  look.symbolColours[0] = look.symbolColours[1] = RGB(40, 250, 250);
   auto frames = std::array{std::make_shared<ProbePicture>(1, 1, RGB(0, 0, 96)), std::make_shared<ProbePicture>(1, 1, RGB(0, 0, 96))};
   look.framePictures[0] = frames[0];
   look.framePictures[1] = frames[1];

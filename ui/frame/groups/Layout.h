@@ -47,7 +47,8 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   std::vector<std::shared_ptr<Layout>> children;
   int32_t controlId = 0;
   std::vector<std::shared_ptr<nbui::draw::DisplayElement>> handlers;
-  int32_t bitmapId = 1464;
+  // No window type sets the next one: it keeps its one value (a 28 x 28 picture).
+  static constexpr int32_t bitmapId = 1464;
   std::string windowTypeName;
   // 0 no limit; n > 0 at most n while the rights' ApplyMaxLimits is on; -n at most n always.
   int32_t windowCountLimit = 0;
@@ -60,7 +61,8 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   int32_t sequenceNumber;
   COLORREF background = 0;
   bool perPagePlacement = false;
-  bool onePerPage = false;
+  // No window type sets this one either: a second window of the type always opens.
+  static constexpr bool onePerPage = false;
   bool singleInstance = false;  // one window of the type at a time
   int32_t colorScheme = 0;
   int32_t linkMode = 0;  // 0..5; 0 joins no group at creation
@@ -69,7 +71,8 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   int32_t groupNumber = 0;
   bool linkItems = false;
   bool unlinkAll = false;
-  bool noDrag = true;
+  // No window type clears it: only a window class that answers CanDragGroup itself drags its group.
+  static constexpr bool noDrag = true;
   static constexpr int64_t symbolDelay = 0;  // milliseconds
   int32_t linkOrder = -1;
   static constexpr bool extraFlag2 = true;

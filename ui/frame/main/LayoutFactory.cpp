@@ -225,6 +225,7 @@ std::shared_ptr<Layout> MakeBook() {
     box->caption = book->names[i] + (suffix ? "\r\n" + book->suffixes[i] : std::string());
     box->textColor = book->fontColors[i];
     box->background = book->bgColors[i];
+    box->background2 = book->bgColors[i];
     book->children.push_back(box);
     if (suffix) ++t;
   }
@@ -551,6 +552,8 @@ void BuildLevel1Look(LayoutQuote& q) {
   q.captionStrip = true;
   q.captionStripHeight = strip;
   look.topStripHeight = strip;
+  look.valueColour = 0xFFFFFF;
+  look.labelColour = 0xFFFF00;
   const RECT none{0, 0, 0, 0};
   // Active: the montage's wide border; the others: its narrow one.
   look.framePictures[0] = DEBorder::DEBorderPieces(none, {1296, 0, 1297, 1298, 0, 1299, 1300, 1301, 0, 1302, 1303, 0});

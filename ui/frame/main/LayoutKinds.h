@@ -80,16 +80,17 @@ class LayoutStockInput : public Layout, public nbcommon::nb_adt::algebra_case<La
 class LayoutCheckBox : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutCheckBox> {
  public:
   LayoutCheckBox();
-  COLORREF background2 = 0;
+  COLORREF background2 = 0;  // the book boxes keep their book's background here too
   COLORREF textColor = 0;
-  bool flag1 = false;
+  // No owner sets the two flags or the two values: they keep their one value.
+  static constexpr bool flag1 = false;  // the box starts off
   int32_t pixelOffset = 0;
-  bool flag2 = false;
+  static constexpr bool flag2 = false;  // the box is drawn left of its caption
   std::string caption;  // may hold two lines joined by "\r\n"
   std::string fontFace;
   int32_t fontSize = 0;
-  int32_t layoutValue1 = 0;
-  int32_t layoutValue2 = 0;
+  static constexpr int32_t layoutValue1 = 0;
+  static constexpr int32_t layoutValue2 = 0;
 };
 
 // The quote montage's defaults, read by the quote window.
@@ -97,12 +98,13 @@ class LayoutCheckBox : public Layout, public nbcommon::nb_adt::algebra_case<Layo
 // its window kind; the painter only reads it).
 struct QuoteLevel1Look {
   COLORREF valueColour = 0xFFFFFF;
-  COLORREF sizeColour = 0xFFFFFF;      // the last trade's size
-  COLORREF listSizeColour = 0xFFFFFF;  // sizes of the narrow list
-  COLORREF listTextColour = 0xFFFFFF;  // sizes of the side headers
   COLORREF labelColour = 0xFFFF00;
-  COLORREF symbolColours[2] = {0xFFFFFF, 0xFFFFFF};  // the active quote window, the others
-  COLORREF nameColours[2] = {0xFFFFFF, 0xFFFFFF};
+  // The stock layout gives these no colour of their own: they stay white.
+  static constexpr COLORREF sizeColour = 0xFFFFFF;      // the last trade's size
+  static constexpr COLORREF listSizeColour = 0xFFFFFF;  // sizes of the narrow list
+  static constexpr COLORREF listTextColour = 0xFFFFFF;  // sizes of the side headers
+  static constexpr COLORREF symbolColours[2] = {0xFFFFFF, 0xFFFFFF};  // the active quote window, the others
+  static constexpr COLORREF nameColours[2] = {0xFFFFFF, 0xFFFFFF};
   // x offsets of one size class: inside a line of the narrow list (from its left: the end of
   // the size text and the start of the name; from its right: the price's split and margin),
   // the side headers' size edge (from the cell's left), the symbol and name x. A negative

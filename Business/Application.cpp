@@ -274,6 +274,7 @@ class ApplicationAccountServices final : public AccountServices {
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
+  bool Stopping() override { return Application::IsShuttingDown(); }
 
  private:
   Application& app_;

@@ -251,8 +251,39 @@ void AccountIntake::HandleMessage(const Message* message) {
   }
 }
 
+namespace {
+
+// The executor's reports and requests that book or change an order.
+bool IsOrderReport(const Message& m) {
+  switch (m.type) {
+    case kCreateOrder:
+    case kCancelOrder:
+    case kOrderReceived:
+    case kOrderExecuted:
+    case kOrderPending:
+    case kCancel:
+    case kRejection:
+    case kCancelRejection:
+    case kKill: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void AccountIntake::ProcessOrderMessage(const Message* message, double bid, double ask,
                                         const std::shared_ptr<const SymData>& symData) {
+  // Mend: once the program stops (its services stopped), the order reports still on their way
+  // to the account are not booked. A storm of them (another device's 20,000 orders) held the
+  // stop, the logout's answer and the file's last write behind it for as long as booking them
+  // took; the file lists what was booked, and the executor's day brings the rest at the next
+  // login.
+  if (IsOrderReport(*message) && Account::Services().Stopping()) {
+    if (leftAtStop_++ == 0)
+      Account::AppLogLine("Shutdown", "Order reports still arriving at the stop are not booked: the executor's day "
+                                      "brings them at the next login");
+    return;
+  }
   switch (message->type) {
     case InternalMessages::kConnectionEstablished:
       a.OnConnectionEstablished();

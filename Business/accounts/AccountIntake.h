@@ -109,6 +109,7 @@ class AccountIntake {
   const nbrt::Message* releasingHeld_ = nullptr;
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds_;
   std::set<int32_t> postedOrderIds_, lostWithLinkOrderIds_;
+  uint64_t leftAtStop_ = 0;  // order reports not booked once the program stops
 };
 
 }  // namespace nbaccounts

@@ -32,6 +32,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<int64_t(bool previous)> tradingDayTime;
   std::function<void(int64_t value)> tradingDayValue;
   std::function<nbconfig::QVConfig*()> userConfig;
+  std::function<bool()> stopping;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -68,6 +69,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
       Before().TradingDayValue(value);
   }
   nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
+  bool Stopping() override { return stopping ? stopping() : Before().Stopping(); }
 
  private:
   nbaccounts::AccountServices& Before() const { return before_ ? *before_ : nbaccounts::DefaultAccountServices(); }

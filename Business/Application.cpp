@@ -225,6 +225,7 @@ using nbcharts::ServiceHistChart;
 
 std::atomic<Application*> Application::instance_{nullptr};
 std::atomic<bool> Application::shuttingDown_{false};
+std::atomic<bool> Application::stopAsked_{false};
 
 namespace {
 const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"};
@@ -274,7 +275,7 @@ class ApplicationAccountServices final : public AccountServices {
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
-  bool Stopping() override { return Application::IsShuttingDown(); }
+  bool Stopping() override { return Application::IsStopping(); }
 
  private:
   Application& app_;
@@ -283,6 +284,7 @@ class ApplicationAccountServices final : public AccountServices {
 bool Application::ForgetEndedApplication() {
   if (Get()) return false;
   shuttingDown_.store(false, std::memory_order_release);
+  stopAsked_.store(false, std::memory_order_release);
   return true;
 }
 
@@ -390,6 +392,7 @@ class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccou
 Application::Application(const StartupSettings& settings, std::filesystem::path dataFolder)
     : settings_(settings), dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)) {
   shuttingDown_.store(false, std::memory_order_release);
+  stopAsked_.store(false, std::memory_order_release);
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();

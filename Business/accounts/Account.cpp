@@ -119,7 +119,7 @@ class NoApplicationServices final : public AccountServices {
   int64_t TradingDayTime(bool) override { return 0; }
   void TradingDayValue(int64_t) override {}
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
-  bool Stopping() override { return Application::IsShuttingDown(); }
+  bool Stopping() override { return Application::IsStopping(); }
 };
 
 std::atomic<AccountServices*> g_accountServices{nullptr};

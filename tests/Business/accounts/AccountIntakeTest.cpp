@@ -212,8 +212,8 @@ TEST_F(IntakeFixture, MessagesWaitBehindAnExecutionThatWaitsForItsSymbolData) {
   EXPECT_EQ(CountLines("Invalid symbol"), 0) << Lines();
 }
 
-// Once the program stops, the order reports still on their way to the account, at once or
-// from behind a wait, are not booked (the executor's day brings them at the next login), told
+// Once the program stops, the order reports still on their way to the account are not taken
+// in, and those already waiting are not booked (the executor's day brings them at the next login), told
 // in one line; before the stop they are.
 TEST_F(IntakeFixture, OrderReportsReachingTheAccountOnceTheProgramStopsAreNotBooked) {
   SymDataQuotes::Set(quotes);
@@ -232,6 +232,7 @@ TEST_F(IntakeFixture, OrderReportsReachingTheAccountOnceTheProgramStopsAreNotBoo
   stopping = true;
   auto c3 = Cancel(3);
   a.HandleMessage(c3.get());
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u) << "an arrival at the stop is not taken in";
   EXPECT_EQ(quotes->Answer("l1", s, L1(9.9, 10.1, 10)), 1);
   auto c4 = Cancel(4);
   a.HandleMessage(c4.get());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -288,6 +289,21 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   app.Shutdown("test", false);
   app.Impl().CheckReconnections();
   EXPECT_TRUE(steps.empty());
+}
+
+// A stop signal reaches the accounts at once, from the thread that took it, before the stop
+// itself runs on the interface thread: they book nothing more. A new application starts
+// without it.
+TEST_F(ApplicationTest, AStopAskedForStopsTheAccountsBookingAtOnce) {
+  {
+    Application app(StartupSettings(), DataFolder());
+    EXPECT_FALSE(nbaccounts::Account::Services().Stopping());
+    std::thread([] { Application::NoteStopAsked(); }).join();
+    EXPECT_TRUE(nbaccounts::Account::Services().Stopping());
+    EXPECT_FALSE(Application::IsShuttingDown()) << "the services still run until the stop itself";
+  }
+  Application next(StartupSettings(), DataFolder());
+  EXPECT_FALSE(nbaccounts::Account::Services().Stopping());
 }
 
 TEST_F(ApplicationTest, AppServCodecListensForFiveAndKeepsAHandlerPerConnection) {

@@ -225,6 +225,7 @@ using nbcharts::ServiceHistChart;
 
 std::atomic<Application*> Application::instance_{nullptr};
 std::atomic<bool> Application::shuttingDown_{false};
+std::atomic<bool> Application::stopAsked_{false};
 
 namespace {
 const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"};
@@ -274,6 +275,7 @@ class ApplicationAccountServices final : public AccountServices {
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
+  bool Stopping() override { return Application::IsStopping(); }
 
  private:
   Application& app_;
@@ -284,6 +286,7 @@ nbaccounts::AccountServices& Application::ServicesForAccounts() const { return *
 bool Application::ForgetEndedApplication() {
   if (Get()) return false;
   shuttingDown_.store(false, std::memory_order_release);
+  stopAsked_.store(false, std::memory_order_release);
   return true;
 }
 
@@ -394,6 +397,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
       dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)),
       accountHost_(accountHost) {
   shuttingDown_.store(false, std::memory_order_release);
+  stopAsked_.store(false, std::memory_order_release);
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();

@@ -118,6 +118,10 @@ class Application {
   // Set by Shutdown and kept after the application has gone, so that what outlives it leaves
   // its stopped services alone; a new application starts with it clear.
   static bool IsShuttingDown() { return shuttingDown_.load(std::memory_order_acquire); }
+  // A stop was asked for (a signal), from any thread: the stop itself runs on the interface
+  // thread once it gets there; the accounts book nothing more from then on.
+  static void NoteStopAsked() { stopAsked_.store(true, std::memory_order_release); }
+  static bool IsStopping() { return stopAsked_.load(std::memory_order_acquire) || IsShuttingDown(); }
   // For a process that goes on without an application once the last one and all it handed
   // out are gone (a test program between its tests): clears the flag as a fresh process has
   // it. Refused (false) while an application exists.
@@ -391,6 +395,7 @@ class Application {
 
   static std::atomic<Application*> instance_;
   static std::atomic<bool> shuttingDown_;
+  static std::atomic<bool> stopAsked_;
 
   StartupSettings settings_;
   std::filesystem::path dataFolder_;

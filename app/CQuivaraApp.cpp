@@ -164,6 +164,9 @@ void CQuivaraApp::RequestExit(int code, const std::string& reason) {
 }
 
 void CQuivaraApp::RequestTerminate(const std::string& reason) {
+  // The accounts stop booking at once: the stop below is posted behind whatever the interface
+  // thread has queued, a storm of order reports included.
+  Application::NoteStopAsked();
   WindowThread* main = AppRuntime::MainThread();
   if (!main) {
     RequestExit(0, reason);

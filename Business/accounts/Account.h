@@ -105,6 +105,8 @@ class AccountServices {
   // The logged-in trader's configuration, asked at each use: it comes and goes with the
   // login, and null means none.
   virtual nbconfig::QVConfig* UserConfig() = 0;
+  // The program is stopping: a stop was asked for, or its services are stopped, and it ends.
+  virtual bool Stopping() = 0;
 
  protected:
   ~AccountServices() = default;

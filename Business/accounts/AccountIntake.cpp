@@ -149,7 +149,42 @@ NBPtr::buffer_ptr FromHistoryRow(const nbconfig::ConfigMessages::MsgRspHistoryRo
 
 }  // namespace
 
+namespace {
+
+// The executor's reports and requests that book or change an order.
+bool IsOrderReport(const Message& m) {
+  switch (m.type) {
+    case kCreateOrder:
+    case kCancelOrder:
+    case kOrderReceived:
+    case kOrderExecuted:
+    case kOrderPending:
+    case kCancel:
+    case kRejection:
+    case kCancelRejection:
+    case kKill:
+    case nbconfig::ConfigMessages::kRspHistoryRow: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Mend: once the program stops (its services stopped), the order reports still on their way
+// to the account are neither taken in nor booked. A storm of them (another device's 20,000
+// orders) held the stop, the logout's answer and the file's last write behind it for as long
+// as taking them in took; the file lists what was booked, and the executor's day brings the
+// rest at the next login.
+bool AccountIntake::LeftAtStop(const Message& message) {
+  if (!IsOrderReport(message) || !a.Services().Stopping()) return false;
+  if (leftAtStop_++ == 0)
+    Account::AppLogLine("Shutdown", "Order reports still arriving at the stop are not booked: the executor's day "
+                                    "brings them at the next login");
+  return true;
+}
+
 void AccountIntake::HandleMessage(const Message* message) {
+  if (LeftAtStop(*message)) return;
   DependencyQueue& queue = *a.impl->dependencyQueue;
   std::weak_ptr<DependencyQueue> weak = a.impl->dependencyQueue;
   // Processed now when nothing waits, else queued behind what waits.
@@ -253,6 +288,7 @@ void AccountIntake::HandleMessage(const Message* message) {
 
 void AccountIntake::ProcessOrderMessage(const Message* message, double bid, double ask,
                                         const std::shared_ptr<const SymData>& symData) {
+  if (LeftAtStop(*message)) return;
   switch (message->type) {
     case InternalMessages::kConnectionEstablished:
       a.OnConnectionEstablished();

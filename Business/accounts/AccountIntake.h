@@ -109,6 +109,10 @@ class AccountIntake {
   const nbrt::Message* releasingHeld_ = nullptr;
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds_;
   std::set<int32_t> postedOrderIds_, lostWithLinkOrderIds_;
+  // True when the message is an order report reaching the account once the program stops.
+  bool LeftAtStop(const nbrt::Message& message);
+
+  uint64_t leftAtStop_ = 0;  // order reports not booked once the program stops
 };
 
 }  // namespace nbaccounts

@@ -88,8 +88,12 @@ void DependencyQueue::Add(std::shared_ptr<Dependency> dependency) {
   // An interceptor may add to the list or release others while it looks: iterate over a copy,
   // and skip those released meanwhile (searched for only once one was: a storm of waiting
   // arrivals made each arrival's look quadratic in the interceptors).
+  // Those that stop looking go from the list, so that it holds only dependencies that still
+  // look: a storm of arrivals each waiting for its own look-up (another device's orders) made
+  // every arrival copy and ask a list of all that waited, quadratic in the storm.
   auto interceptors = interceptors_;
   const uint64_t removals = interceptorRemovals_;
+  std::vector<Dependency*> done;
   for (Dependency* i : interceptors) {
     if (interceptorRemovals_ != removals &&
         std::find(interceptors_.begin(), interceptors_.end(), i) == interceptors_.end())
@@ -98,14 +102,31 @@ void DependencyQueue::Add(std::shared_ptr<Dependency> dependency) {
       taken = true;
       break;
     }
+    if (!i->IsInterceptor()) done.push_back(i);
   }
+  for (Dependency* i : done) StopIntercepting(i);
   if (!taken) {
     dependency->queue = weak_from_this();
     queue_.push_back(dependency);
-    if (dependency->IsInterceptor()) interceptors_.push_back(dependency.get());
+    if (dependency->IsInterceptor()) {
+      dependency->intercepting = true;
+      interceptors_.push_back(dependency.get());
+    }
     dependency->Start();
+    if (dependency->intercepting && !dependency->IsInterceptor()) StopIntercepting(dependency.get());
   }
   Pump();
+}
+
+void DependencyQueue::StopIntercepting(Dependency* d) {
+  // The newest is at the back; one released meanwhile is no longer listed.
+  auto it = !interceptors_.empty() && interceptors_.back() == d
+                ? interceptors_.end() - 1
+                : std::find(interceptors_.begin(), interceptors_.end(), d);
+  if (it == interceptors_.end()) return;
+  interceptors_.erase(it);
+  d->intercepting = false;
+  ++interceptorRemovals_;
 }
 
 void DependencyQueue::Pump() {
@@ -114,12 +135,13 @@ void DependencyQueue::Pump() {
     std::shared_ptr<Dependency> front = std::move(queue_.front());
     queue_.pop_front();
     // Interceptors are listed in arrival order: a released one is found at the list's front.
-    if (front->IsInterceptor()) {
+    if (front->intercepting) {
       auto it = std::find(interceptors_.begin(), interceptors_.end(), front.get());
       if (it != interceptors_.end()) {
         interceptors_.erase(it);
         ++interceptorRemovals_;
       }
+      front->intercepting = false;
     }
     front->Handle();
   }

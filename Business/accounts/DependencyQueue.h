@@ -27,6 +27,7 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
    public:
     virtual ~Dependency() = default;
     virtual void Start() { ScheduleRelease(); }
+    // Whether it looks at later arrivals now (one may stop wanting to once it has started).
     virtual bool IsInterceptor() { return false; }
     virtual bool PreHandle(const std::shared_ptr<Dependency>& /*arrival*/) { return false; }
     virtual bool IsReady() { return true; }
@@ -39,6 +40,7 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
     void ScheduleRelease();
 
     std::weak_ptr<DependencyQueue> queue;
+    bool intercepting = false;  // listed among the queue's interceptors
   };
 
   // Made as a shared object (registered for the quote service's arrival).
@@ -55,6 +57,7 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
  private:
   DependencyQueue();
   void Wake();
+  void StopIntercepting(Dependency* d);
 
   nbrt::Schedulable releaser_;
   std::deque<std::shared_ptr<Dependency>> queue_;
@@ -114,6 +117,9 @@ class SymDataDependencySimple final
   SymDataDependencySimple(Account* account, const std::string& symbol, const nbrt::Message* message, bool wantQuote,
                           const std::weak_ptr<DependencyQueue>& q)
       : SymDataDependencyBase(account, symbol, message, wantQuote, q) {}
+  // Only until its look-up is asked for: an arrival is its chance to ask once the quote
+  // service is there, and it never takes one.
+  bool IsInterceptor() override { return !requested; }
 };
 
 class SymDataDependencyOvernight final
@@ -123,6 +129,9 @@ class SymDataDependencyOvernight final
   SymDataDependencyOvernight(Account* account, const std::string& symbol, const std::string& underlier, double mark,
                              const nbrt::Message* message, const std::weak_ptr<DependencyQueue>& q)
       : SymDataDependencyBase(account, symbol, underlier, mark, message, q) {}
+  // Only until its look-up is asked for: an arrival is its chance to ask once the quote
+  // service is there, and it never takes one.
+  bool IsInterceptor() override { return !requested; }
 };
 
 // A fill or cancel naming a key the account does not know while orders of this account

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -289,6 +290,21 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   app.Shutdown("test", false);
   app.Impl().CheckReconnections();
   EXPECT_TRUE(steps.empty());
+}
+
+// A stop signal reaches the accounts at once, from the thread that took it, before the stop
+// itself runs on the interface thread: they book nothing more. A new application starts
+// without it.
+TEST_F(ApplicationTest, AStopAskedForStopsTheAccountsBookingAtOnce) {
+  {
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    EXPECT_FALSE(app.ServicesForAccounts().Stopping());
+    std::thread([] { Application::NoteStopAsked(); }).join();
+    EXPECT_TRUE(app.ServicesForAccounts().Stopping());
+    EXPECT_FALSE(Application::IsShuttingDown()) << "the services still run until the stop itself";
+  }
+  Application next(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  EXPECT_FALSE(next.ServicesForAccounts().Stopping());
 }
 
 TEST_F(ApplicationTest, AppServCodecListensForFiveAndKeepsAHandlerPerConnection) {

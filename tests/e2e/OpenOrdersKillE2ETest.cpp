@@ -26,6 +26,7 @@
 #include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/OpenOrdersList.h"
 #include "tests/support/Files.h"
 
 namespace ExecutorWire = nborders::ExecutorWire;
@@ -63,24 +64,6 @@ std::string Executed(int32_t sequence, char side) {
   W::PutText(r, 66, 6, "NSDQ");
   W::PutText(r, 72, 10, "EXECUTED");
   return r + "\r\n";
-}
-
-// The file's executions ("X" lines), or -1 when the file is not a whole list: three header
-// lines, then order and execution lines, each ended by "|@" and CR LF.
-int WholeListExecutions(const std::string& text) {
-  if (text.rfind("0\r\n0\r\n", 0) != 0 || text.size() < 8 || !text.ends_with("\r\n")) return -1;
-  int executions = 0, line = 0;
-  for (size_t at = 0; at < text.size(); ++line) {
-    const size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) return -1;
-    const std::string_view l(text.data() + at, end - at);
-    if (line >= 3) {
-      if (!l.ends_with("|@") || !(l.starts_with("O|") || l.starts_with("X|"))) return -1;
-      executions += l.starts_with("X|");
-    }
-    at = end + 2;
-  }
-  return executions;
 }
 
 class OpenOrdersKillE2ETest : public ::testing::Test {

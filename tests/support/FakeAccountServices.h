@@ -34,6 +34,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<int64_t(bool previous)> tradingDayTime;
   std::function<void(int64_t value)> tradingDayValue;
   std::function<nbconfig::QVConfig*()> userConfig;
+  std::function<bool()> stopping;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -69,6 +70,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
     if (tradingDayValue) tradingDayValue(value);
   }
   nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : nbaccounts::CurrentUserConfig(); }
+  bool Stopping() override { return stopping ? stopping() : nbbusiness::Application::IsStopping(); }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

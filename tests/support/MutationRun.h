@@ -6,11 +6,19 @@
 // same inputs. A crash writes the input that caused it to nb-fuzz-crash-<name> in the
 // temporary folder and says so on standard error: put it in the corpus, and the corpus
 // replay keeps it as a test.
+// Each run ends with one line of figures on standard output (scripts/fuzz-figures reads it):
+// the inputs tried, those after which the test had a new failure (a loss, where the body
+// checks one), the slowest input and the inputs slower than a bound (NB_MUTATIONS_SLOW_MS,
+// 1,000 ms). NB_MUTATIONS_ONLY=<name> runs that run alone and passes over the others.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +128,7 @@ template <class Body>
 void RunMutations(const std::string& name, const std::filesystem::path& dir, int runs, uint32_t seed, Body body,
                   size_t maxSize = 64 * 1024) {
   namespace fs = std::filesystem;
+  if (const char* only = std::getenv("NB_MUTATIONS_ONLY"); only && name != only) return;
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   std::vector<std::vector<uint8_t>> corpus;
   for (auto& e : fs::directory_iterator(dir)) {
@@ -134,15 +143,41 @@ void RunMutations(const std::string& name, const std::filesystem::path& dir, int
   const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
   Handler old[std::size(signals)];
   for (size_t i = 0; i < std::size(signals); ++i) old[i] = std::signal(signals[i], mutation_detail::OnCrash);
+  using Clock = std::chrono::steady_clock;
+  const char* slowText = std::getenv("NB_MUTATIONS_SLOW_MS");
+  const double slowMs = slowText && std::atof(slowText) > 0 ? std::atof(slowText) : 1000.0;
+  const ::testing::TestResult* result =
+      ::testing::UnitTest::GetInstance()->current_test_info()
+          ? ::testing::UnitTest::GetInstance()->current_test_info()->result()
+          : nullptr;
+  auto failures = [result] {
+    int n = 0;
+    for (int i = 0; result && i < result->total_part_count(); ++i) n += result->GetTestPartResult(i).failed();
+    return n;
+  };
+  int failed = failures(), lost = 0, slow = 0;
+  double slowest = 0;
   std::mt19937 rng(seed);
   std::vector<uint8_t>& in = mutation_detail::Current();
   for (int run = 0; run < runs; ++run) {
     in = corpus[rng() % corpus.size()];
     mutation_detail::Mutate(in, corpus, rng, maxSize);
     const std::vector<uint8_t> handed = in;  // the body may not change what the crash file keeps
+    const Clock::time_point start = Clock::now();
     body(handed.data(), handed.size());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    slowest = std::max(slowest, ms);
+    slow += ms > slowMs;
+    if (result && result->total_part_count() > 0) {
+      const int now = failures();
+      lost += now > failed;
+      failed = now;
+    }
   }
   for (size_t i = 0; i < std::size(signals); ++i) std::signal(signals[i], old[i]);
+  std::printf("mutations %s: inputs %d, failed %d, slowest %.3f ms, over %.0f ms %d\n", name.c_str(), runs, lost,
+              slowest, slowMs, slow);
+  std::fflush(stdout);
 }
 
 }  // namespace nbtest

@@ -4,6 +4,7 @@
 // higher one logs OUTOFSEQUENCE) and the account log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
@@ -215,6 +216,36 @@ TEST_F(IntakeFixture, MessagesWaitBehindAnExecutionThatWaitsForItsSymbolData) {
   EXPECT_EQ(CountLines("Invalid symbol"), 0) << Lines();
 }
 
+// Once the program stops, the order reports still on their way to the account are not taken
+// in, and those already waiting are not booked (the executor's day brings them at the next login), told
+// in one line; before the stop they are.
+TEST_F(IntakeFixture, OrderReportsReachingTheAccountOnceTheProgramStopsAreNotBooked) {
+  SymDataQuotes::Set(quotes);
+  bool stopping = false;
+  accountServices.stopping = [&] { return stopping; };
+  Account& a = Make();
+  const std::string s = Unique("QS");
+  auto c1 = Cancel(1);
+  a.HandleMessage(c1.get());
+  ASSERT_EQ(a.configSequence, 1);
+  auto f2 = ExecutedFill(s, 2);
+  a.HandleMessage(f2.get());  // waits for its symbol's data
+  PumpPending();
+  ASSERT_EQ(a.impl->dependencyQueue->Size(), 1u);
+
+  stopping = true;
+  auto c3 = Cancel(3);
+  a.HandleMessage(c3.get());
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u) << "an arrival at the stop is not taken in";
+  EXPECT_EQ(quotes->Answer("l1", s, L1(9.9, 10.1, 10)), 1);
+  auto c4 = Cancel(4);
+  a.HandleMessage(c4.get());
+  PumpPending();
+  EXPECT_EQ(a.configSequence, 1) << Lines();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+  EXPECT_EQ(CountLines("not booked"), 1) << Lines();
+}
+
 TEST_F(IntakeFixture, LookupsQueuedBeforeTheQuoteServiceStartWhenItAppears) {
   Account& a = Make();
   const std::string s = Unique("QC");
@@ -264,11 +295,13 @@ struct Probe final : DependencyQueue::Dependency, nb_adt::algebra_case<Dependenc
   bool PreHandle(const std::shared_ptr<Dependency>& arrival) override {
     log->push_back(name + " sees " + static_cast<Probe&>(*arrival).name);
     if (takes) taken.push_back(arrival);
+    if (looksOnce) intercept = false;
     return takes;
   }
   bool IsReady() override { return ready; }
   void Start() override {
     log->push_back("start " + name);
+    if (looksUntilStarted) intercept = false;
     Dependency::Start();
   }
   void Handle() override {
@@ -278,6 +311,7 @@ struct Probe final : DependencyQueue::Dependency, nb_adt::algebra_case<Dependenc
   std::string name;
   std::vector<std::string>* log;
   bool intercept, takes, ready = true;
+  bool looksUntilStarted = false, looksOnce = false;  // stops looking at arrivals then
   std::vector<std::shared_ptr<Dependency>> taken;
   std::function<void()> onHandle;
 };
@@ -306,6 +340,50 @@ TEST(DependencyQueueTest, InterceptorsOrderAndTakeOvers) {
   std::vector<std::string> want2{"handle older", "start added", "handle added"};
   EXPECT_EQ(log, want2);
   EXPECT_TRUE(q->IsEmpty());
+}
+
+// A dependency that looks at arrivals only until it has asked for what it waits for (a
+// symbol's data) is shown no arrival after it stopped, so that a storm of such waits costs
+// each arrival nothing more; the waits are still released in order, and one that keeps
+// looking still sees every arrival.
+TEST(DependencyQueueTest, ADependencyThatStoppedLookingIsShownNoLaterArrival) {
+  const struct {
+    const char* name;
+    bool untilStarted;  // else after its first look
+    size_t looks;       // at most, by each
+  } cases[] = {{"stops once started", true, 0}, {"stops after its first look", false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = DependencyQueue::Make();
+    std::vector<std::string> log;
+    std::vector<std::shared_ptr<Probe>> waits;
+    for (const char* name : {"w1", "w2", "w3", "w4"}) {
+      auto w = std::make_shared<Probe>(name, &log, true);
+      w->ready = false;
+      w->looksUntilStarted = c.untilStarted;
+      w->looksOnce = !c.untilStarted;
+      q->Add(w);
+      waits.push_back(w);
+    }
+    q->Add(std::make_shared<Probe>("late", &log));
+    for (const auto& w : waits)
+      EXPECT_LE(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.starts_with(w->name + " sees"); }),
+                static_cast<long>(c.looks))
+          << w->name;
+    auto keeps = std::make_shared<Probe>("keeps", &log, true);
+    keeps->ready = false;
+    q->Add(keeps);
+    q->Add(std::make_shared<Probe>("last", &log));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keeps sees last"), 1);
+    log.clear();
+    for (const auto& w : waits) w->ready = true;
+    keeps->ready = true;
+    q->Pump();
+    const std::vector<std::string> want{"handle w1",   "handle w2",    "handle w3",   "handle w4",
+                                        "handle late", "handle keeps", "handle last"};
+    EXPECT_EQ(log, want);
+    EXPECT_TRUE(q->IsEmpty());
+  }
 }
 
 TEST(DependencyQueueTest, NothingBehindANotReadyFrontIsReleased) {

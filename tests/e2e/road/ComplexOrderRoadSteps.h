@@ -70,3 +70,83 @@ TEST_F(RoadTest, AComplexOrderGoesOutAtTheNetPriceTyped) {
   Snap("complex-order-sent", &window);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }
+
+// The trader's trial of a typed net price, over and over while the market moves: the price
+// typed over the legs', Tab, Go at once or once the market has moved on the window, Yes on
+// the confirmation; each order the executor receives carries the price typed for it, never
+// the legs' from before. NB_ROAD_PRICE_TRIALS sets the trials of one run.
+class ComplexOrderRoadTest : public RoadTest {
+ protected:
+  // The complex order window on AAPL with a 22/24 call vertical built from its leg rows'
+  // drops (the first expiration; buy the 22 call, sell the 24 call).
+  void StartWithAVertical(XWin& window) {
+    XWin frame, montage;
+    StartLoggedIn(frame, montage, false, {"--config-data", ConfigWithComplexOrderWindow(root_).string()});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Complex Options Order Entry AAPL chain ready") > 0; },
+                                   kDeadline))
+        << Logs();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 450 && w.width == 900; }, window))
+        << x_.Describe();
+    const size_t legs[][2] = {{5, 0}, {7, 1}};  // strike entry (22.00, 24.00), side entry (Buy, Sell)
+    for (int i = 0; i < 2; ++i) {
+      const std::string row = "Leg " + std::to_string(i + 1) + " ";
+      ASSERT_TRUE(ChooseComplexOrderEntry(window, row + "Type", 0)) << "type of leg " << i;  // Call
+      ASSERT_TRUE(ChooseComplexOrderEntry(window, row + "Expiration", 0)) << "expiration of leg " << i;
+      ASSERT_TRUE(ChooseComplexOrderEntry(window, row + "Strike", legs[i][0])) << "strike of leg " << i;
+      ASSERT_TRUE(ChooseComplexOrderEntry(window, row + "Side", legs[i][1])) << "side of leg " << i;
+    }
+  }
+  // The prices of the complex orders the program sent, in order.
+  std::vector<std::string> SentPrices() {
+    const std::string logs = Logs();
+    static const std::regex sent("CreateOrder\\((?:demo|DEMO1)\\): C +0 +[0-9]+demo +1B +([0-9]+\\.[0-9]+)");
+    std::vector<std::string> prices;
+    for (auto it = std::sregex_iterator(logs.begin(), logs.end(), sent); it != std::sregex_iterator(); ++it)
+      prices.push_back((*it)[1]);
+    return prices;
+  }
+};
+
+TEST_F(ComplexOrderRoadTest, ATypedNetPriceTabbedOutOfIsSentAsTypedWhileTheMarketMoves) {
+  XWin window;
+  StartWithAVertical(window);
+  if (HasFatalFailure()) return;
+  const char* asked = std::getenv("NB_ROAD_PRICE_TRIALS");
+  const int trials = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 6;
+  int priceX = 0, priceY = 0, goX = 0, goY = 0;
+  ASSERT_TRUE(ComplexOrderBox("Net Price", priceX, priceY)) << Logs();
+  ASSERT_TRUE(ComplexOrderBox("Go", goX, goY)) << Logs();
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial + 1));
+    char price[16];
+    std::snprintf(price, sizeof price, "0.%02d", 50 + trial % 40);
+    const size_t before = SentPrices().size();
+    x_.Click(window.x + priceX, window.y + priceY);
+    x_.Key("a", {"Control_L"});
+    x_.Type(price);
+    x_.Key("Tab");
+    // Go at once, or once the window has drawn the market's next move, or its third (about a
+    // second of the moving market), in turn.
+    for (int change = 0; change < (trial % 3 == 2 ? 3 : trial % 3); ++change) {
+      const Shot before = x_.GrabWindow(window);
+      XDriver::PollUntil([&] { return x_.GrabWindow(window).rgb != before.rgb; }, 10s);
+    }
+    const std::vector<Window> known = KnownWindows();
+    x_.Click(window.x + goX, window.y + goY);
+    XWin confirmation;
+    ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200; },
+                              confirmation))
+        << x_.Describe() << Logs();
+    ASSERT_TRUE(WaitUntilStill(confirmation));
+    if (trial == 0) Snap("typed-price-confirmation", &confirmation);
+    x_.Key("Return");  // Yes has the focus
+    if (!XDriver::PollUntil([&] { return Gone(confirmation); }, 10s))
+      x_.Click(confirmation.x + confirmation.width / 8, confirmation.y + confirmation.height - 18);
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(confirmation); }, kDeadline));
+    ASSERT_TRUE(XDriver::PollUntil([&] { return SentPrices().size() > before; }, kDeadline)) << Logs();
+    const std::vector<std::string> sent = SentPrices();
+    EXPECT_DOUBLE_EQ(std::stod(sent.back()), std::stod(price)) << "typed " << price << ", sent " << sent.back();
+  }
+  ASSERT_TRUE(app_.Running()) << AppErr();
+}

@@ -41,7 +41,12 @@ TEST(NewsStoryFuzz, TheCorpusAndItsMutationsGiveSoundInertStories) {
   Findings found;
   nbtest::ReplayCorpus(NB_STORY_FUZZ_CORPUS, [&](const uint8_t* d, size_t n) { found.Look(d, n); });
   EXPECT_EQ(found.count, 0u) << found.why << ": " << found.first;
-  nbtest::RunMutations("story", NB_STORY_FUZZ_CORPUS, 5000, 151, [&](const uint8_t* d, size_t n) { found.Look(d, n); });
+  // Each unsound story is a failure of its own, so the run's figures count the inputs lost.
+  nbtest::RunMutations("story", NB_STORY_FUZZ_CORPUS, 5000, 151, [&](const uint8_t* d, size_t n) {
+    const std::string fault = StoryFault(std::string_view(reinterpret_cast<const char*>(d), n));
+    EXPECT_EQ(fault, "") << std::string_view(reinterpret_cast<const char*>(d), std::min<size_t>(n, 400));
+    found.Look(d, n);
+  });
   EXPECT_EQ(found.count, 0u) << found.why << ": " << found.first;
 }
 

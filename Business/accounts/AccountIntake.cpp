@@ -178,8 +178,8 @@ bool IsOrderReport(const Message& m) {
 bool AccountIntake::LeftAtStop(const Message& message) {
   if (!IsOrderReport(message) || !a.Services().Stopping()) return false;
   if (leftAtStop_++ == 0)
-    Account::AppLogLine("Shutdown", "Order reports still arriving at the stop are not booked: the executor's day "
-                                    "brings them at the next login");
+    a.LogLine("Shutdown", "Order reports still arriving at the stop are not booked: the executor's day "
+                          "brings them at the next login");
   return true;
 }
 

@@ -14,6 +14,7 @@
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
+#include "tests/support/PaintRegions.h"
 #include "tests/support/FreshDrawServices.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/Canvas.h"
@@ -78,25 +79,7 @@ class PaintCounter : public QObject {
   QWidget* widget_;
 };
 
-// Set while a window is rendered whole for a comparison (its paint events are not a pass's).
-bool grabbing = false;
-
-// Gathers the regions one widget is asked to paint by the paint passes.
-class PaintRegions : public QObject {
- public:
-  explicit PaintRegions(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-  ~PaintRegions() override { widget_->removeEventFilter(this); }
-  QRegion painted;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint && !grabbing) painted += static_cast<QPaintEvent*>(e)->region();
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-};
+using nbtest::PaintRegions;
 
 bool FrameActive(QVBaseWnd& w) { return w.GetDetachedFrame() && w.GetDetachedFrame()->Impl().active; }
 
@@ -143,9 +126,9 @@ QImage OnScreen(CWnd* frame) {
 
 // What the window would show were it painted whole now.
 QImage PaintedNow(CWnd* frame) {
-  grabbing = true;
+  PaintRegions::grabbing = true;
   QImage image = WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  grabbing = false;
+  PaintRegions::grabbing = false;
   return image;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/PaintRegions.h"
 #include "tests/support/FreshDrawServices.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
@@ -28,25 +29,7 @@ using plat::RECT;
 namespace gridtest {
 namespace {
 
-// Set while a window is rendered whole for a comparison (its paint events are not a pass's).
-bool grabbing = false;
-
-// Gathers the regions one widget is asked to paint by the paint passes.
-class PaintRegions : public QObject {
- public:
-  explicit PaintRegions(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-  ~PaintRegions() override { widget_->removeEventFilter(this); }
-  QRegion painted;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint && !grabbing) painted += static_cast<QPaintEvent*>(e)->region();
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-};
+using nbtest::PaintRegions;
 
 QWidget* WidgetOf(plat::CWnd& wnd) { return plat::QtWindowBackend::WidgetOf(wnd); }
 
@@ -57,9 +40,9 @@ QImage OnScreen(plat::CWnd& top) {
 
 // What the window would show were it painted whole now.
 QImage PaintedNow(plat::CWnd& top) {
-  grabbing = true;
+  PaintRegions::grabbing = true;
   QImage image = WidgetOf(top)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  grabbing = false;
+  PaintRegions::grabbing = false;
   return image;
 }
 

@@ -226,7 +226,6 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
                                            pt.y)
                         : 0;
   grabbedWasChosen_ = host_.GetSelectedOrders().count(grabbedOrder_) != 0;
-  grabCtrl_ = (keys & MK_CONTROL) != 0;
   loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders |
               ((keys & MK_CONTROL) ? MouseLoc::kCtrlHeld : 0u);
   auto shared = std::make_shared<const MouseLoc>(loc);
@@ -265,11 +264,9 @@ bool MouseInputLayer::OnMouseMove(uint32_t keys, POINT pt) {
       if ((loc.flags & MouseLoc::kGrabPending) && dx * dx + dy * dy > DragThreshold()) {
         loc.flags = (loc.flags & ~MouseLoc::kGrabPending) | MouseLoc::kDragging;
         if ((loc.flags & MouseLoc::kHoverOrders) && grabbedOrder_ && !grabbedWasChosen_) {
-          // A grab of an order not chosen moves it alone (with Ctrl, with the orders chosen).
-          std::set<int32_t> chosen = grabCtrl_ ? host_.GetSelectedOrders() : std::set<int32_t>{};
-          chosen.insert(grabbedOrder_);
-          host_.SetSelectedOrders(std::move(chosen));
-          if (!grabCtrl_) host_.SetSelectedTools(nullptr);
+          // A grab of an order not chosen moves it alone, Ctrl held or not.
+          host_.SetSelectedOrders(std::set<int32_t>{grabbedOrder_});
+          host_.SetSelectedTools(nullptr);
           if (layersTask_) layersTask_();
         }
       }
@@ -384,7 +381,6 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
         PostGesture([press, drag, tools](ChartGestures& g) { g.MoveGrabbedTools(press, drag, tools); });
     }
     const int32_t clicked = (was & MouseLoc::kDragging) ? 0 : grabbedOrder_;
-    const bool ctrl = grabCtrl_;
     grabbedOrder_ = 0;
     // The grab ends with its locations still in place (a click chooses the tools under it).
     std::weak_ptr<MouseInputLayer> weak = weak_from_this();
@@ -396,13 +392,10 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
     Publish(MakeMouseLoc(flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders, pt, current->pane, 1, cross));
     QueueOffInputUpdate();
     if (clicked)
-      // A click chooses the order it was on (with Ctrl, as well as those chosen), once the
-      // tools under it are chosen.
-      host_.PostDraw([this, weak, clicked, ctrl] {
+      // A click chooses the order it was on, once the tools under it are chosen.
+      host_.PostDraw([this, weak, clicked] {
         if (auto self = weak.lock()) {
-          std::set<int32_t> chosen = ctrl ? host_.GetSelectedOrders() : std::set<int32_t>{};
-          chosen.insert(clicked);
-          host_.SetSelectedOrders(std::move(chosen));
+          host_.SetSelectedOrders(std::set<int32_t>{clicked});
           if (layersTask_) layersTask_();
         }
       });

@@ -91,7 +91,6 @@ class MouseInputLayer : public nbui::draw::IMouseHandler,
   // Ctrl was down (window thread): the click or drag that follows chooses by them.
   int32_t grabbedOrder_ = 0;
   bool grabbedWasChosen_ = false;
-  bool grabCtrl_ = false;
   std::function<void()> layersTask_;
   std::atomic<bool> closed_{false};
   // Drawing strand.

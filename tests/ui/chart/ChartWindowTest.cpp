@@ -1124,10 +1124,14 @@ TEST_F(ChartOrderDragTest, ABoxStartedWithCtrlHeldChoosesOnlyWhatItTouches) {
   Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yUpper + 20});
   const bool upperOnly = Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>{31}; });
   const std::set<int32_t> afterBox = m.drawHost->GetSelectedOrders();
+  // A grab of an order not chosen drags it alone.
+  std::set<int32_t> dragged;
+  Drag(POINT{x, yLower}, POINT{x, yLower + 20}, [&] { dragged = m.drawHost->GetDragOrders(); });
   ClickAt(POINT{x, (yUpper + yLower) / 2});
   const bool none = Until([&] { return m.drawHost->GetSelectedOrders().empty(); });
   fake_.KeyUp(VK_CONTROL);
   EXPECT_TRUE(upperOnly) << afterBox.size();
+  EXPECT_EQ(dragged, std::set<int32_t>{32});
   EXPECT_TRUE(none) << m.drawHost->GetSelectedOrders().size();
 }
 

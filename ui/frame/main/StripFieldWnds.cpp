@@ -666,7 +666,8 @@ void NBIndexWnd::OnObserved(const Message* message) {
     }
     case kRspTRADEUpdate: {
       const auto* m = static_cast<const MsgRspTRADEUpdate*>(message);
-      // The tick follows the trades (kept on an unchanged price).
+      // Without market data (the tile fed by hand) the tick follows the trades, kept on an
+      // unchanged price; with it, the market data's indicator is drawn.
       if (value_ != 0 && m->price > value_) tick_ = 'U';
       if (value_ != 0 && m->price < value_) tick_ = 'D';
       value_ = m->price;
@@ -708,8 +709,14 @@ NBIndexWnd::Shown NBIndexWnd::WhatIsShown() const {
     s.change = "-";
     s.changeColour = kStripValueColour;
   }
-  s.tick = tick_ == 'U' || tick_ == 'D' ? tick_ : ' ';
+  const char tick = Tick();
+  s.tick = tick == 'U' || tick == 'D' ? tick : ' ';
   return s;
+}
+
+char NBIndexWnd::Tick() const {
+  if (observer_ && observer_->marketData && observer_->marketData->impl) return observer_->marketData->impl->tick;
+  return tick_;
 }
 
 void NBIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
@@ -749,9 +756,9 @@ void NBIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
     canvas.TextOut(w - static_cast<int32_t>(value.cx) - StripPx(5), StripPx(2), paintedValue, &valueFont_, neutral);
   }
   const int32_t s5 = StripPx(5), s10 = StripPx(10), s15 = StripPx(15), mid = h / 2;
-  if (tick_ == 'D')
+  if (paintedTick == 'D')
     FillTriangle(canvas, POINT{s5, mid + s5}, POINT{s15, mid + s5}, POINT{s10, mid + s10}, down);
-  else if (tick_ == 'U')
+  else if (paintedTick == 'U')
     FillTriangle(canvas, POINT{s5, mid + s10}, POINT{s10, mid + s5}, POINT{s15, mid + s10}, up);
 }
 

@@ -179,7 +179,9 @@ class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<Q
   const std::string& Symbol() const { return symbol_; }
   double Value() const { return value_; }
   double Change() const { return change_; }
-  char Tick() const { return tick_; }
+  // The triangle drawn: an index's own tick, the market data's tick indicator for any other
+  // symbol.
+  char Tick() const;
   // The tile has fitted its width to its texts (again after its first data).
   bool Sized() const { return sized_; }
 

@@ -6,6 +6,7 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HostFrameWnd.h"
@@ -171,6 +172,23 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
   ASSERT_TRUE(nettest::PumpUntil([&] { return tile->Value() == 151.25; }));
   Paint(tile);
   EXPECT_EQ(tile->paintedChange, "1.25");
+
+  // The triangle is the market data's tick indicator: a trade that sets the last price moves
+  // it; one that does not (flags without the last-price bit) leaves it, though the tile's value
+  // takes the trade's price.
+  nbsim::quote::Encoder enc;
+  enc.update = true;
+  ASSERT_TRUE(server_.Send(enc.EncodeTrades("IBM", {{"IBM", 151.25, 100, 1, 1'699'999'999, "NSDQ", 0, "", ""}})));
+  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 151.75, 100, 1, 1'700'000'000, "NSDQ", 0, "", ""})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return tile->Value() == 151.75; }));
+  Paint(tile);
+  EXPECT_EQ(tile->Tick(), 'U');
+  EXPECT_EQ(tile->paintedTick, 'U');
+  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 151.5, 100, 0, 1'700'000'001, "NSDQ", 0, "", ""})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return tile->Value() == 151.5; }));
+  Paint(tile);
+  EXPECT_EQ(tile->Tick(), 'U');
+  EXPECT_EQ(tile->paintedTick, 'U');
 
   OnUi([&] { tile->DestroyWindow(); });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1XIBM") == 1 && Count("TXIBM") == 1; }));

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
+#include <set>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountAcks.h"
@@ -208,23 +210,34 @@ void AccountFills::ProcessComplexExecution(const ExecutionSet& reports, const st
   a.impl->StartBPInUseJob();
   FillNotices notices;
   std::vector<MatchExecutionHandler::ExecutionOperation> kept;
+  // The units each leg's fill makes (its shares over the leg's ratio); legs out of ratio make an
+  // uneven set.
+  std::set<int64_t> units;
   for (const auto& [report, legData] : reports) {
     if (!report) continue;
     a.LogEvent(*report);
     std::shared_ptr<const SymData> data = legData ? legData : order ? order->symData : nullptr;
     size_t leg = report->legNumber > 0 ? static_cast<size_t>(report->legNumber - 1) : order ? order->legs.size() : 0;
     auto op = ProcessOneRspOrderExecuted(*report, data, notices);
-    if (!report->historical && op && order && leg < order->legs.size()) kept.push_back(std::move(*op));
+    if (!report->historical && op && order && leg < order->legs.size()) {
+      const int64_t ratio = std::max(1, order->legs[leg].shares);
+      const int64_t shares = std::llabs(static_cast<int64_t>(op->source->shares));
+      units.insert(shares % ratio == 0 ? shares / ratio : -1);
+      kept.push_back(std::move(*op));
+    }
   }
+  if (order && units.size() == 1 && kept.size() < order->legs.size()) units.insert(0);
   if (!kept.empty()) {
     std::string text;
     if (a.impl->bpModel) {
-      for (auto& op : kept) {
-        auto under = SymData::GetUnderlier(op.source->symData);
-        a.impl->bpModel->AddFill(op.source, under ? under->symbol : std::string());
-      }
-      // The filled units leave the order's working legs.
-      if (order) ModelTakeOrder(a, *order);
+      // The legs' fills go to the model together: the order's working legs turn into held
+      // ones in place, as a single order's do; the order is not taken out and put back.
+      std::vector<std::shared_ptr<nborders::Execution>> fills;
+      for (auto& op : kept) fills.push_back(op.source);
+      a.impl->bpModel->AddFills(fills, order ? order->GetUnderlierData() : nullptr);
+      // An uneven set (a leg owes shares) leaves the legs out of ratio: the order's working legs
+      // are laid again from its units, as a rebuilt model has them.
+      if (order && units.size() > 1) ModelTakeOrder(a, *order);
       a.impl->bpModel->Recompute();
       text = "Complex fill of " + std::to_string(kept.size()) + " legs";
     }

@@ -156,6 +156,12 @@ class BPModel {
   // A booked lot or fill of a symbol; claims the lots it closes itself.
   void AddFill(const std::shared_ptr<nborders::Execution>& execution, bpm::Trace trace = {});
   void AddFill(const std::shared_ptr<nborders::Execution>& execution, const std::string& /*underlier*/) { AddFill(execution); }
+  // Fills of one report: those of each underlier are applied together, so a multi-leg order's
+  // working legs turn into held ones in place.
+  // With an underlier (a multi-leg order's), every fill goes to that underlier's group, where
+  // the order's legs are.
+  void AddFills(const std::vector<std::shared_ptr<nborders::Execution>>& executions,
+                const std::shared_ptr<const nborders::SymData>& underlier = nullptr, bpm::Trace trace = {});
   void AddOrder(bool buy, int32_t shares, int32_t orderNumber, const std::shared_ptr<const nborders::SymData>& symData,
                 double price, double firstReference, double secondReference, bpm::Trace trace = {});
   void AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& legs, int32_t orderNumber,

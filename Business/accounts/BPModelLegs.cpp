@@ -158,24 +158,53 @@ void BPModel::AddPosition(const PositionLots& position, Trace trace) {
 }
 
 void BPModel::AddFill(const std::shared_ptr<Execution>& execution, Trace trace) {
-  if (!execution || execution->shares == 0) return;
-  ModelUnderlier& group = GetUnderlierGroup(execution->symData);
-  LotMatcher& m = group.GetLotMatcher(execution->symData);
-  ExecutionLot record;
-  record.execution = execution;
-  double left = std::abs(static_cast<double>(execution->shares));
-  if (Opposes(execution->shares > 0, m.net)) {
-    for (const Execution& lot : m.lots) {
-      if (left <= kEps) break;
-      double t = std::min(left, std::abs(static_cast<double>(lot.shares)));
-      record.claims[OpeningNumber(lot)] += t;
-      record.closing += t;
-      left -= t;
-    }
+  AddFills({execution}, nullptr, trace);
+}
+
+void BPModel::AddFills(const std::vector<std::shared_ptr<Execution>>& executions,
+                       const std::shared_ptr<const SymData>& underlier, Trace trace) {
+  // The fills of each underlier go to the model together; a second fill of a symbol already in
+  // a batch starts another, so that it claims the lots the first left.
+  struct Batch {
+    std::string key;
+    std::shared_ptr<const SymData> underlier;
+    std::vector<std::shared_ptr<Execution>> fills;
+  };
+  std::vector<Batch> batches;
+  for (const std::shared_ptr<Execution>& execution : executions) {
+    if (!execution || execution->shares == 0) continue;
+    std::shared_ptr<const SymData> under = underlier ? underlier : SymData::GetUnderlier(execution->symData);
+    const std::string key = under ? under->symbol : execution->Symbol();
+    auto at = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) {
+      return b.key == key && std::none_of(b.fills.begin(), b.fills.end(), [&](const auto& f) {
+               return f->Symbol() == execution->Symbol();
+             });
+    });
+    if (at == batches.end()) at = batches.insert(batches.end(), Batch{key, under, {}});
+    at->fills.push_back(execution);
   }
-  record.unallocated = left;
-  std::vector<ExecutionLot> records{std::move(record)};
-  ApplyExecution(records, SymData::GetUnderlier(execution->symData), trace);
+  for (Batch& batch : batches) {
+    std::vector<ExecutionLot> records;
+    for (const std::shared_ptr<Execution>& execution : batch.fills) {
+      LotMatcher& m = GetUnderlierGroup(batch.underlier ? batch.underlier : execution->symData)
+                          .GetLotMatcher(execution->symData);
+      ExecutionLot record;
+      record.execution = execution;
+      double left = std::abs(static_cast<double>(execution->shares));
+      if (Opposes(execution->shares > 0, m.net)) {
+        for (const Execution& lot : m.lots) {
+          if (left <= kEps) break;
+          double t = std::min(left, std::abs(static_cast<double>(lot.shares)));
+          record.claims[OpeningNumber(lot)] += t;
+          record.closing += t;
+          left -= t;
+        }
+      }
+      record.unallocated = left;
+      records.push_back(std::move(record));
+    }
+    ApplyExecution(records, batch.underlier, trace);
+  }
 }
 
 // ---- working orders

@@ -1,6 +1,10 @@
 // Acknowledgements in the account: orders placed here filed under their key, orders of
 // other devices and of the day's replay made from their acknowledgement, replayed
 // acknowledgements of known orders after a reconnect, and other devices' create echoes.
+#include <map>
+
+#include "Business/accounts/AccountReplies.h"
+#include "Business/accounts/ModelHedge.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
@@ -209,6 +213,51 @@ TEST_F(AcksTest, ComplexLegsCountTheirPendingSharesWithTheirOwnCloseFlag) {
   EXPECT_EQ(buyLeg->buyQueue.queuedShares, 0);
   EXPECT_EQ(sellLeg->pendingSellShares, 0);
   EXPECT_EQ(sellLeg->sellQueue.queuedShares, 0);
+}
+
+// A fill of a complex order turns its working legs into held ones in place: what is left of
+// each working leg is the entry the order was placed with, and nothing is taken out and added
+// again.
+TEST_F(AcksTest, AComplexFillTurnsTheWorkingLegsIntoHeldOnesInPlace) {
+  Account& a = Trading();
+  ASSERT_TRUE(a.impl->bpModel);
+  auto call = Valid("!IBM260116C00100000");
+  auto put = Valid("!IBM260116P00090000");
+  std::vector<OrderLeg> legs{OrderLeg('B', 1, 1.0, 1.0, 0, call, 0), OrderLeg('S', 1, 2.0, 2.0, 0, put, 0)};
+  auto ack = Ack(93, 0, "", 2, 'B', 1.0, false, true);
+  ack->legNumber = 0;
+  a.OnComplexOrderSent(*ack, legs, call);
+  auto order = a.FindOrderByKey(93);
+  ASSERT_TRUE(order);
+  // Working in the model as a placed order is.
+  nbaccounts::account_replies::ModelTakeOrder(a, *order);
+  using nbaccounts::bpm::ModelExec;
+  // symbol and state to the entry's quantity and the execution it was made from
+  auto entries = [&] {
+    std::map<std::pair<std::string, int>, std::pair<double, const void*>> out;
+    a.impl->bpModel->ForEachModelExec([&](const ModelExec& e) {
+      out[{e.Symbol(), e.state}] = {e.quantity, e.execution.get()};
+    });
+    return out;
+  };
+  const auto placed = entries();
+  ASSERT_EQ(placed.size(), 2u);
+  auto leg1 = Fill(93, call->symbol, 1, 'B', 1.0, "L1");
+  auto leg2 = Fill(93, put->symbol, 1, 'S', 2.0, "L2");
+  leg1->legNumber = 1;
+  leg2->legNumber = 2;
+  a.ProcessComplexExecution({{leg1.get(), call}, {leg2.get(), put}}, order);
+  const auto filled = entries();
+  for (const auto& [key, was] : placed) {
+    SCOPED_TRACE(key.first);
+    auto working = filled.find(key);
+    ASSERT_NE(working, filled.end());
+    EXPECT_DOUBLE_EQ(working->second.first, 1);
+    EXPECT_EQ(working->second.second, was.second) << "the working leg was made again";
+    auto held = filled.find({key.first, nbaccounts::bpm::kHeld});
+    ASSERT_NE(held, filled.end());
+    EXPECT_DOUBLE_EQ(held->second.first, 1);
+  }
 }
 
 // Another device's complex order: each leg's projected position is set when it is taken in and

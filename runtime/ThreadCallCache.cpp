@@ -28,6 +28,9 @@ inline void ReleaseContents(ObserverCallNode* n) { n->ReleaseContents(); }
 inline void ReleaseContents(PortNode*) {}
 
 // Nodes live in slabs aligned to their size, so a node finds its slab from its address.
+// The slabs come from the free store, not from the arena of the thread's memory group,
+// and a trim gives back only slabs with no node left in use; which memory a node sits in
+// changes nothing but where posting's memory is counted.
 constexpr std::size_t kSlabBytes = 16384;
 struct alignas(64) SlabHeader {
   std::atomic<uint32_t> live{0};  // nodes carved and not yet freed

@@ -125,7 +125,8 @@ BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
     symbolEdit_->triggerKey = VK_DOWN;
     symbolEdit_->message1 = kSymbolTrigger;
     symbolEdit_->target1 = GetParent();
-    symbolEdit_->notifyWindow = GetSafeHwnd();
+    // No notification window: its lost focus reaches the control as the posted WM_KILLFOCUS
+    // only, which enters its text; a commit notice ahead of it would hide the edit first.
   } else {
     edit_ = std::make_unique<QVEditValidateCharArrayAllowed>("");
     edit_->Create(kEditStyle, RECT{0, 0, 1, 1}, this, static_cast<UINT>(id));

@@ -588,13 +588,12 @@ TEST_F(QVComboCtrlTest, ASymbolFieldsRightPressAndLostFocusReachItsSymbolEdit) {
 
   // The symbol edit tells the control of its lost focus with a posted WM_KILLFOCUS: while
   // the edit is hidden that enters nothing, while it shows an Enter follows.
-  MSG lost{c.GetSafeHwnd(), WM_KILLFOCUS, 0, 0};
-  EXPECT_FALSE(c.PreTranslateMessage(&lost));
+  box->SendMessage(WM_KILLFOCUS, 0, 0);
   EXPECT_TRUE(Posted(QVComboCtrl::kMsgEntered).empty());
   Press(c, POINT{40, 12});
   ASSERT_TRUE(box->IsWindowVisible());
   box->SetWindowText("IBM");
-  EXPECT_FALSE(c.PreTranslateMessage(&lost));
+  box->SendMessage(WM_KILLFOCUS, 0, 0);
   const auto entered = Posted(QVComboCtrl::kMsgEntered);
   ASSERT_EQ(entered.size(), 1u);
   EXPECT_EQ(QVComboCtrl::TakeEnteredText(std::get<2>(entered[0])), "IBM");

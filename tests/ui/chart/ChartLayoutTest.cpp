@@ -644,6 +644,57 @@ TEST(ChartLayout, GridLinesAreDashTilesAtTheBarsAndTheTimeBoundariesOfThePeriod)
   nbrt::SetScreenDpiProvider(nullptr);
 }
 
+// An intraday chart's time boundaries follow its period: an hour up to 10-minute bars, a day
+// from 15-minute bars on (drawn here without the day separators, which lie over day lines).
+TEST(ChartLayout, IntradayBoundaryLinesAreHoursUpToTenMinutesAndDaysFromFifteen) {
+  LoadSeededTimeZones();
+  nbrt::SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  const uint32_t black = 0xFF000000u;
+  ChartColours colours;
+  colours.background = 0;
+  colours.foreground = 0xFFFFFF;
+  const uint32_t major = AlphaBlendARGB(ToPremultipliedARGB(0xFFFFFF, 120), black);
+  const int64_t day = nbrt::DaysFromCivil(2024, 3, 5), minute = 600'000'000;
+  struct Case {
+    const char* what;
+    int32_t period, firstMinute, step, n;
+    std::vector<int32_t> majorAt, plainAt;  // x of bars
+  } cases[] = {
+      // From 9:30, 10 pixels a bar: 10:00, 11:00 and 12:00 are bars 6, 18 and 30.
+      {"5 minutes: hours", 3, 570, 5, 40, {60, 180, 300}, {0, 120, 240}},
+      // From 12:00, 60 bars: 13:00, 14:00 and 15:00 are bars 4, 8 and 12, midnight bar 48.
+      {"15 minutes: the day", 5, 720, 15, 60, {320}, {27, 53, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto chart = std::make_shared<MsgHistChart>();
+    chart->periodCode = c.period;
+    for (int32_t i = 0; i + 1 < c.n; ++i)
+      chart->bars.emplace_back(EasternMidnightOfDay(day) + (c.firstMinute + c.step * i) * minute, 100, 10, 11, 9, 10.5, 10);
+    chart->currentBar = ChartPoint(EasternMidnightOfDay(day) + (c.firstMinute + c.step * (c.n - 1)) * minute, 100, 10,
+                                   11, 9, 10.5, 10);
+    OffDrawParamPaneRange pane;
+    pane.rect = RECT{0, 0, 400, 100};
+    pane.top = 12;
+    pane.bottom = 8;
+    pane.count = c.n;
+    pane.plotWidth = 400;
+    pane.series = chart;
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 400, 100});
+    canvas->GetView().FillRect(RECT{0, 0, 400, 100}, black);
+    Gridlines(pane, colours, 40, false, true, false, 0, {}, c.period, true).Draw(*canvas);
+    const BitsView v = canvas->GetView();
+    for (int32_t x : c.majorAt) {
+      SCOPED_TRACE(x);
+      for (int32_t y : {0, 1, 2, 7, 8, 9}) EXPECT_EQ(v.At(x, y), major) << y;
+      for (int32_t y : {3, 4, 5, 6}) EXPECT_EQ(v.At(x, y), black) << y;
+    }
+    for (int32_t x : c.plainAt)
+      for (int32_t y : {0, 1, 2}) EXPECT_EQ(v.At(x, y), black) << x << "," << y;
+  }
+  nbrt::SetScreenDpiProvider(nullptr);
+}
+
 TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
   LoadSeededTimeZones();
   const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 10),

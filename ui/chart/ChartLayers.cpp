@@ -175,6 +175,20 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
     // A floored first multiple: negative ranges get their lines too.
     for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
       if (v >= pane_.bottom - 1e-9 && !onGuide(v)) values.push_back(v);
+    // The major step's values: the round step that covers the whole height, so one line or
+    // none, on a row inside the pane, drawn over the label step's line at its row. A grid
+    // value it meets keeps its own spelling, so that the labels know it as the same value.
+    const int32_t height = pane_.rect.bottom - pane_.rect.top;
+    const double majorStep = pane_.fineStep > 0 ? pane_.fineStep : height > 0 ? pane_.NiceStep(height + 1) : 0;
+    if (majorStep > 0)
+      for (double v = std::floor(pane_.bottom / majorStep) * majorStep; v <= pane_.top + 1e-9 && majorValues.size() < 4; v += majorStep) {
+        const int32_t y = pane_.ValueToY(v);
+        if (y < pane_.rect.top || y >= pane_.rect.bottom || onGuide(v)) continue;
+        double value = v;
+        for (double g : values)
+          if (std::abs(g - v) < 1e-9) value = g;
+        majorValues.push_back(value);
+      }
   }
   for (const auto& g : guides_)
     for (double v : g)
@@ -319,6 +333,13 @@ std::vector<Gridlines::Line> Gridlines::MakeLines() const {
       if (IsGuide(v)) continue;
       const int32_t y = pane_.ValueToY(v);
       if (y >= r.top && y < r.bottom) horizontalDash(y, minor, false);
+    }
+  // The major step's line replaces what is drawn at its row.
+  if (horizontal_)
+    for (double v : majorValues) {
+      if (IsGuide(v)) continue;
+      const int32_t y = pane_.ValueToY(v);
+      if (y >= r.top && y < r.bottom) horizontalDash(y, major, true);
     }
 
   if (intraday_ && n >= 2) {

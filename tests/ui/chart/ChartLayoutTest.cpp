@@ -614,11 +614,13 @@ TEST(ChartLayout, GridLinesAreDashTilesAtTheBarsAndTheTimeBoundariesOfThePeriod)
     EXPECT_EQ(v.At(c.minorAt[0] + 5, 1), black);  // between the bars
   }
   // Bars 10 pixels apart (not wider than 12) have no line of their own; the horizontal lines
-  // are dashes from the pane's left; the border runs along the bottom and on the labels' side.
+  // are dashes from the pane's left, minor ones at the label step (2: 8, 10 and 12) and a
+  // major one at the step that covers the whole height (10), over the minor one of its row;
+  // the border runs along the bottom and on the labels' side.
   OffDrawParamPaneRange pane;
   pane.rect = RECT{0, 0, 400, 100};
-  pane.top = 12;
-  pane.bottom = 8;
+  pane.top = 12.5;
+  pane.bottom = 7.5;
   pane.count = 40;
   pane.plotWidth = 400;
   pane.series = bars(8, nbrt::DaysFromCivil(2024, 2, 5), 1, 40);  // 1 March is bar 25
@@ -637,6 +639,10 @@ TEST(ChartLayout, GridLinesAreDashTilesAtTheBarsAndTheTimeBoundariesOfThePeriod)
     ASSERT_GE(row, 0);
     for (int32_t x : {14, 15, 16, 21, 22}) EXPECT_EQ(v.At(x, row), minor) << x;
     for (int32_t x : {17, 18, 19, 20}) EXPECT_EQ(v.At(x, row), black) << x;
+    EXPECT_EQ(grid.majorValues, std::vector<double>{10});
+    ASSERT_EQ(pane.ValueToY(10), 50);
+    for (int32_t x : {14, 15, 16, 21, 22}) EXPECT_EQ(v.At(x, 50), major) << x;
+    for (int32_t x : {17, 18, 19, 20}) EXPECT_EQ(v.At(x, 50), black) << x;
     EXPECT_EQ(v.At(150, 99), minor);  // the bottom border
     EXPECT_EQ(v.At(right ? 399 : 0, row + 1), minor);
     EXPECT_EQ(v.At(right ? 0 : 399, row + 1), black);

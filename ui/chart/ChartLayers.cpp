@@ -71,27 +71,30 @@ const ChartPoint* ElementAt(const OffDrawParamPaneRange& p, int32_t i) {
 
 DateTimeParts Eastern(int64_t time) { return DateTimeParts::FromUtc(time, MarketTimeZone()); }
 
-// Eastern dates and times of bar times with one zone conversion per hour: the zone's offsets
-// are whole hours, so the minutes within a UTC hour are the local ones.
+// Eastern dates, hours and minutes of bar times with one zone conversion per hour: the zone's
+// offsets are whole hours, so the minutes within a UTC hour are the local ones. Bars walked in
+// order mostly stay in the hour and the minute of the one before, which costs no division.
 class EasternHours {
  public:
   const DateTimeParts& Parts(int64_t t) {
-    static constexpr int64_t kSecond = plat::kTicksPerSecond, kMinute = 60 * kSecond, kHour = 60 * kMinute;
-    const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
-    if (hour != hour_) {
-      hour_ = hour;
-      base_ = Eastern(hour * kHour);
+    static constexpr int64_t kMinute = 60 * plat::kTicksPerSecond, kHour = 60 * kMinute;
+    if (t < hourStart_ || t - hourStart_ >= kHour) {
+      const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
+      hourStart_ = hour * kHour;
+      base_ = Eastern(hourStart_);
+      parts_ = base_;
+      minuteStart_ = hourStart_;
     }
-    const int64_t into = t - hour * kHour;
-    parts_ = base_;
-    parts_.time.minutes = static_cast<uint8_t>(base_.time.minutes + into / kMinute);
-    parts_.time.seconds = static_cast<uint8_t>(into % kMinute / kSecond);
-    parts_.time.ticks = static_cast<int32_t>(into % kSecond);
+    if (t < minuteStart_ || t - minuteStart_ >= kMinute) {
+      const int64_t minute = (t - hourStart_) / kMinute;
+      minuteStart_ = hourStart_ + minute * kMinute;
+      parts_.time.minutes = static_cast<uint8_t>(base_.time.minutes + minute);
+    }
     return parts_;
   }
 
  private:
-  int64_t hour_ = INT64_MIN;
+  int64_t hourStart_ = INT64_MAX, minuteStart_ = INT64_MAX;
   DateTimeParts base_, parts_;
 };
 
@@ -343,15 +346,21 @@ std::vector<Gridlines::Line> Gridlines::MakeLines() const {
     }
 
   if (intraday_ && n >= 2) {
+    // One walk for both: the regular session's open, its close and the next morning on a
+    // chart of the extended hours (the newest bar left out), and a separator at each bar of a
+    // later day, the separators added after the marks so that they replace them.
     EasternHours eastern;
-    // The regular session's open, its close and the next morning, on a chart of the
-    // extended hours.
-    if (session_ == 1 || session_ == 2) {
-      int32_t stage = 0;
-      for (int32_t i = 0; i + 1 < n; ++i) {
-        const int64_t t = timeOf(i);
-        if (t == 0) continue;
-        const DateTimeParts& parts = eastern.Parts(t);
+    auto dayKey = [](const DateTimeParts& parts) {
+      return (static_cast<int32_t>(parts.year) * 16 + parts.month) * 32 + parts.day;
+    };
+    const bool marks = session_ == 1 || session_ == 2;
+    std::vector<int32_t> separators;
+    int32_t stage = 0, lastDay = dayKey(eastern.Parts(timeOf(0)));
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t t = timeOf(i);
+      if (t == 0) continue;
+      const DateTimeParts& parts = eastern.Parts(t);
+      if (marks && i + 1 < n) {
         const int32_t hour = parts.time.hours;
         if (stage == 2 && hour < 12) {
           solidColumn(barX(i), sessionClose);
@@ -365,21 +374,12 @@ std::vector<Gridlines::Line> Gridlines::MakeLines() const {
           stage = 2;
         }
       }
-    }
-    // A separator at each bar of a later day.
-    auto dayKey = [&](int64_t t) {
-      const DateTimeParts& parts = eastern.Parts(t);
-      return (static_cast<int32_t>(parts.year) * 16 + parts.month) * 32 + parts.day;
-    };
-    int32_t lastDay = dayKey(timeOf(0));
-    for (int32_t i = 1; i < n; ++i) {
-      const int64_t t = timeOf(i);
-      if (t == 0) continue;
-      const int32_t day = dayKey(t);
-      if (day <= lastDay) continue;
-      solidColumn(barX(i), separator);
+      const int32_t day = dayKey(parts);
+      if (i == 0 || day <= lastDay) continue;
+      separators.push_back(barX(i));
       lastDay = day;
     }
+    for (int32_t x : separators) solidColumn(x, separator);
   }
 
   // The borders: the bottom and the side of the value labels.

@@ -71,27 +71,30 @@ const ChartPoint* ElementAt(const OffDrawParamPaneRange& p, int32_t i) {
 
 DateTimeParts Eastern(int64_t time) { return DateTimeParts::FromUtc(time, MarketTimeZone()); }
 
-// Eastern dates and times of bar times with one zone conversion per hour: the zone's offsets
-// are whole hours, so the minutes within a UTC hour are the local ones.
+// Eastern dates, hours and minutes of bar times with one zone conversion per hour: the zone's
+// offsets are whole hours, so the minutes within a UTC hour are the local ones. Bars walked in
+// order mostly stay in the hour and the minute of the one before, which costs no division.
 class EasternHours {
  public:
   const DateTimeParts& Parts(int64_t t) {
-    static constexpr int64_t kSecond = plat::kTicksPerSecond, kMinute = 60 * kSecond, kHour = 60 * kMinute;
-    const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
-    if (hour != hour_) {
-      hour_ = hour;
-      base_ = Eastern(hour * kHour);
+    static constexpr int64_t kMinute = 60 * plat::kTicksPerSecond, kHour = 60 * kMinute;
+    if (t < hourStart_ || t - hourStart_ >= kHour) {
+      const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
+      hourStart_ = hour * kHour;
+      base_ = Eastern(hourStart_);
+      parts_ = base_;
+      minuteStart_ = hourStart_;
     }
-    const int64_t into = t - hour * kHour;
-    parts_ = base_;
-    parts_.time.minutes = static_cast<uint8_t>(base_.time.minutes + into / kMinute);
-    parts_.time.seconds = static_cast<uint8_t>(into % kMinute / kSecond);
-    parts_.time.ticks = static_cast<int32_t>(into % kSecond);
+    if (t < minuteStart_ || t - minuteStart_ >= kMinute) {
+      const int64_t minute = (t - hourStart_) / kMinute;
+      minuteStart_ = hourStart_ + minute * kMinute;
+      parts_.time.minutes = static_cast<uint8_t>(base_.time.minutes + minute);
+    }
     return parts_;
   }
 
  private:
-  int64_t hour_ = INT64_MIN;
+  int64_t hourStart_ = INT64_MAX, minuteStart_ = INT64_MAX;
   DateTimeParts base_, parts_;
 };
 
@@ -175,6 +178,20 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
     // A floored first multiple: negative ranges get their lines too.
     for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
       if (v >= pane_.bottom - 1e-9 && !onGuide(v)) values.push_back(v);
+    // The major step's values: the round step that covers the whole height, so one line or
+    // none, on a row inside the pane, drawn over the label step's line at its row. A grid
+    // value it meets keeps its own spelling, so that the labels know it as the same value.
+    const int32_t height = pane_.rect.bottom - pane_.rect.top;
+    const double majorStep = pane_.fineStep > 0 ? pane_.fineStep : height > 0 ? pane_.NiceStep(height + 1) : 0;
+    if (majorStep > 0)
+      for (double v = std::floor(pane_.bottom / majorStep) * majorStep; v <= pane_.top + 1e-9 && majorValues.size() < 4; v += majorStep) {
+        const int32_t y = pane_.ValueToY(v);
+        if (y < pane_.rect.top || y >= pane_.rect.bottom || onGuide(v)) continue;
+        double value = v;
+        for (double g : values)
+          if (std::abs(g - v) < 1e-9) value = g;
+        majorValues.push_back(value);
+      }
   }
   for (const auto& g : guides_)
     for (double v : g)
@@ -320,17 +337,30 @@ std::vector<Gridlines::Line> Gridlines::MakeLines() const {
       const int32_t y = pane_.ValueToY(v);
       if (y >= r.top && y < r.bottom) horizontalDash(y, minor, false);
     }
+  // The major step's line replaces what is drawn at its row.
+  if (horizontal_)
+    for (double v : majorValues) {
+      if (IsGuide(v)) continue;
+      const int32_t y = pane_.ValueToY(v);
+      if (y >= r.top && y < r.bottom) horizontalDash(y, major, true);
+    }
 
   if (intraday_ && n >= 2) {
+    // One walk for both: the regular session's open, its close and the next morning on a
+    // chart of the extended hours (the newest bar left out), and a separator at each bar of a
+    // later day, the separators added after the marks so that they replace them.
     EasternHours eastern;
-    // The regular session's open, its close and the next morning, on a chart of the
-    // extended hours.
-    if (session_ == 1 || session_ == 2) {
-      int32_t stage = 0;
-      for (int32_t i = 0; i + 1 < n; ++i) {
-        const int64_t t = timeOf(i);
-        if (t == 0) continue;
-        const DateTimeParts& parts = eastern.Parts(t);
+    auto dayKey = [](const DateTimeParts& parts) {
+      return (static_cast<int32_t>(parts.year) * 16 + parts.month) * 32 + parts.day;
+    };
+    const bool marks = session_ == 1 || session_ == 2;
+    std::vector<int32_t> separators;
+    int32_t stage = 0, lastDay = dayKey(eastern.Parts(timeOf(0)));
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t t = timeOf(i);
+      if (t == 0) continue;
+      const DateTimeParts& parts = eastern.Parts(t);
+      if (marks && i + 1 < n) {
         const int32_t hour = parts.time.hours;
         if (stage == 2 && hour < 12) {
           solidColumn(barX(i), sessionClose);
@@ -344,21 +374,12 @@ std::vector<Gridlines::Line> Gridlines::MakeLines() const {
           stage = 2;
         }
       }
-    }
-    // A separator at each bar of a later day.
-    auto dayKey = [&](int64_t t) {
-      const DateTimeParts& parts = eastern.Parts(t);
-      return (static_cast<int32_t>(parts.year) * 16 + parts.month) * 32 + parts.day;
-    };
-    int32_t lastDay = dayKey(timeOf(0));
-    for (int32_t i = 1; i < n; ++i) {
-      const int64_t t = timeOf(i);
-      if (t == 0) continue;
-      const int32_t day = dayKey(t);
-      if (day <= lastDay) continue;
-      solidColumn(barX(i), separator);
+      const int32_t day = dayKey(parts);
+      if (i == 0 || day <= lastDay) continue;
+      separators.push_back(barX(i));
       lastDay = day;
     }
+    for (int32_t x : separators) solidColumn(x, separator);
   }
 
   // The borders: the bottom and the side of the value labels.

@@ -74,7 +74,7 @@ class Gridlines : public nbui::draw::DisplayElement {
   // The values the horizontal lines and the guides are drawn at (the value labels take them);
   // a grid value on a guide's row gives way to the guide.
   std::vector<double> values;
-  // Of those, the guides' (ascending): the value labels take them first.
+  // The major step's values and the guides' (ascending): the value labels take them first.
   std::vector<double> majorValues;
 
  private:

@@ -614,11 +614,13 @@ TEST(ChartLayout, GridLinesAreDashTilesAtTheBarsAndTheTimeBoundariesOfThePeriod)
     EXPECT_EQ(v.At(c.minorAt[0] + 5, 1), black);  // between the bars
   }
   // Bars 10 pixels apart (not wider than 12) have no line of their own; the horizontal lines
-  // are dashes from the pane's left; the border runs along the bottom and on the labels' side.
+  // are dashes from the pane's left, minor ones at the label step (2: 8, 10 and 12) and a
+  // major one at the step that covers the whole height (10), over the minor one of its row;
+  // the border runs along the bottom and on the labels' side.
   OffDrawParamPaneRange pane;
   pane.rect = RECT{0, 0, 400, 100};
-  pane.top = 12;
-  pane.bottom = 8;
+  pane.top = 12.5;
+  pane.bottom = 7.5;
   pane.count = 40;
   pane.plotWidth = 400;
   pane.series = bars(8, nbrt::DaysFromCivil(2024, 2, 5), 1, 40);  // 1 March is bar 25
@@ -637,9 +639,64 @@ TEST(ChartLayout, GridLinesAreDashTilesAtTheBarsAndTheTimeBoundariesOfThePeriod)
     ASSERT_GE(row, 0);
     for (int32_t x : {14, 15, 16, 21, 22}) EXPECT_EQ(v.At(x, row), minor) << x;
     for (int32_t x : {17, 18, 19, 20}) EXPECT_EQ(v.At(x, row), black) << x;
+    EXPECT_EQ(grid.majorValues, std::vector<double>{10});
+    ASSERT_EQ(pane.ValueToY(10), 50);
+    for (int32_t x : {14, 15, 16, 21, 22}) EXPECT_EQ(v.At(x, 50), major) << x;
+    for (int32_t x : {17, 18, 19, 20}) EXPECT_EQ(v.At(x, 50), black) << x;
     EXPECT_EQ(v.At(150, 99), minor);  // the bottom border
     EXPECT_EQ(v.At(right ? 399 : 0, row + 1), minor);
     EXPECT_EQ(v.At(right ? 0 : 399, row + 1), black);
+  }
+  nbrt::SetScreenDpiProvider(nullptr);
+}
+
+// An intraday chart's time boundaries follow its period: an hour up to 10-minute bars, a day
+// from 15-minute bars on (drawn here without the day separators, which lie over day lines).
+TEST(ChartLayout, IntradayBoundaryLinesAreHoursUpToTenMinutesAndDaysFromFifteen) {
+  LoadSeededTimeZones();
+  nbrt::SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  const uint32_t black = 0xFF000000u;
+  ChartColours colours;
+  colours.background = 0;
+  colours.foreground = 0xFFFFFF;
+  const uint32_t major = AlphaBlendARGB(ToPremultipliedARGB(0xFFFFFF, 120), black);
+  const int64_t day = nbrt::DaysFromCivil(2024, 3, 5), minute = 600'000'000;
+  struct Case {
+    const char* what;
+    int32_t period, firstMinute, step, n;
+    std::vector<int32_t> majorAt, plainAt;  // x of bars
+  } cases[] = {
+      // From 9:30, 10 pixels a bar: 10:00, 11:00 and 12:00 are bars 6, 18 and 30.
+      {"5 minutes: hours", 3, 570, 5, 40, {60, 180, 300}, {0, 120, 240}},
+      // From 12:00, 60 bars: 13:00, 14:00 and 15:00 are bars 4, 8 and 12, midnight bar 48.
+      {"15 minutes: the day", 5, 720, 15, 60, {320}, {27, 53, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto chart = std::make_shared<MsgHistChart>();
+    chart->periodCode = c.period;
+    for (int32_t i = 0; i + 1 < c.n; ++i)
+      chart->bars.emplace_back(EasternMidnightOfDay(day) + (c.firstMinute + c.step * i) * minute, 100, 10, 11, 9, 10.5, 10);
+    chart->currentBar = ChartPoint(EasternMidnightOfDay(day) + (c.firstMinute + c.step * (c.n - 1)) * minute, 100, 10,
+                                   11, 9, 10.5, 10);
+    OffDrawParamPaneRange pane;
+    pane.rect = RECT{0, 0, 400, 100};
+    pane.top = 12;
+    pane.bottom = 8;
+    pane.count = c.n;
+    pane.plotWidth = 400;
+    pane.series = chart;
+    auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 400, 100});
+    canvas->GetView().FillRect(RECT{0, 0, 400, 100}, black);
+    Gridlines(pane, colours, 40, false, true, false, 0, {}, c.period, true).Draw(*canvas);
+    const BitsView v = canvas->GetView();
+    for (int32_t x : c.majorAt) {
+      SCOPED_TRACE(x);
+      for (int32_t y : {0, 1, 2, 7, 8, 9}) EXPECT_EQ(v.At(x, y), major) << y;
+      for (int32_t y : {3, 4, 5, 6}) EXPECT_EQ(v.At(x, y), black) << y;
+    }
+    for (int32_t x : c.plainAt)
+      for (int32_t y : {0, 1, 2}) EXPECT_EQ(v.At(x, y), black) << x << "," << y;
   }
   nbrt::SetScreenDpiProvider(nullptr);
 }

@@ -5,3 +5,9 @@
 #include <cstdint>
 
 void FuzzFramingOnce(const uint8_t* data, size_t size);
+
+#include <string>
+
+// What the framer lost or corrupted, empty when nothing: the messages cut from the input read
+// in small pieces are those cut from it read whole, each as sent, up to where both stop.
+std::string FramingLoss(const uint8_t* data, size_t size);

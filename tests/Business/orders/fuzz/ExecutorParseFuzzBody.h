@@ -3,10 +3,9 @@
 // cut into lines by the codec's line rule and each line is read as the executor's.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 void FuzzExecutorParseOnce(const uint8_t* data, size_t size);
-
-#include <string>
 
 // What an input lost or corrupted, empty when nothing: an order record read and written
 // again reads back to the same record (or is refused by the writer), and after the input a

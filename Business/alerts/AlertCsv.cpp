@@ -182,7 +182,17 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
   p.expiryMonth = month;
   p.expiryDay = day;
   p.showMessage = !StartsWithAny(show, 'N', 'n');
-  if (r.NextField(f)) p.note = f;
+  // Mend: a note's bytes that are not UTF-8 were read into the alert and dropped when it was
+  // written, so the alert kept was not the one read. They are dropped as the note is read.
+  if (r.NextField(f)) {
+    if (cfgtext::IsValidUtf8(f)) {
+      p.note = f;
+    } else {
+      std::string escaped;
+      cfgtext::WriteEscaped(escaped, f, {}, cfgtext::InvalidUtf8::kDrop);
+      p.note = cfgtext::ReadEscaped(escaped);
+    }
+  }
   if (r.NextField(f) && !f.empty()) p.playSound = !StartsWithAny(f, 'N', 'n');
   if (r.NextField(f)) p.priceSource = StartsWithAny(f, 'A', 'a') ? 2 : StartsWithAny(f, 'B', 'b') ? 1 : 0;
   // The reader gives no field after a final comma; every raw comma separates (escapes hide

@@ -293,7 +293,10 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   if (m.hasShortComment) {
     std::string block;
     Blank(block, shortcomment::kWidth);
-    block[kLetter] = m.shortAffirmation;
+    // Mend: a record read back has a blank affirmation letter (reading keeps the default);
+    // written as the tag, the reader could not place the block and lost it and every block
+    // behind it. A blank letter is written as the comment's own tag.
+    block[kLetter] = m.shortAffirmation == ' ' || m.shortAffirmation == '\0' ? 'Y' : m.shortAffirmation;
     PutText(block, shortcomment::kComment, m.shortComment);
     line += block;
   }

@@ -24,10 +24,14 @@ TEST(ConfigRowsFuzz, TheCorporaRunCleanAndReachTheParsers) {
 }
 
 TEST(ConfigRowsFuzz, MutatedCorporaRunClean) {
-  nbtest::RunMutations("config-rows", NB_ROWS_FUZZ_CORPUS, 20000, 151,
-                       [](const uint8_t* d, size_t n) { FuzzConfigRowsOnce(d, n); });
-  nbtest::RunMutations("layout-file", NB_LAYOUT_FUZZ_CORPUS, 10000, 151,
-                       [](const uint8_t* d, size_t n) { FuzzLayoutFileOnce(d, n); });
+  nbtest::RunMutations("config-rows", NB_ROWS_FUZZ_CORPUS, 20000, 151, [](const uint8_t* d, size_t n) {
+    FuzzConfigRowsOnce(d, n);
+    EXPECT_EQ(ConfigRowsLoss(d, n), "");
+  });
+  nbtest::RunMutations("layout-file", NB_LAYOUT_FUZZ_CORPUS, 10000, 151, [](const uint8_t* d, size_t n) {
+    FuzzLayoutFileOnce(d, n);
+    EXPECT_EQ(LayoutFileLoss(d, n), "");
+  });
 }
 
 }  // namespace

@@ -198,6 +198,15 @@ TEST_F(CsvFile, NotesRoundTripThroughExportAndImport) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A note read from a file is the note the alert keeps: bytes that are not UTF-8, which
+// writing cannot keep, are not part of it.
+TEST(AlertCsvLine, ANoteReadIsTheNoteWrittenBack) {
+  const AlertEntry once = ParseAlertCsvLine("ABC,12.50,0,2030,7,15,Pink,No,a\xff b\xc3\\2C c,No,Bid,3");
+  ASSERT_EQ(once.desc.symbol, "ABC");
+  EXPECT_EQ(once.params.note, "a b, c");
+  EXPECT_EQ(ParseAlertCsvLine(FormatAlertCsvLine(once)).params.note, once.params.note);
+}
+
 // A file that is no alerts file at all is refused before the page's list changes, without
 // blocking on a FIFO or reading a device or a huge file whole.
 TEST_F(CsvFile, AFifoADeviceOrAHugeFileIsRefusedAndTheListKept) {
@@ -371,10 +380,20 @@ TEST(AlertCsvLine, FuzzCorpusReplays) {
 }
 
 // Bounded mutations of the line corpus, and of whole files through the import (quoted line
-// breaks joined, the limit kept).
+// breaks joined, the limit kept). A line that reads as an alert is written and read back as
+// the same alert, every field of it (the price to the four decimals written).
 TEST(AlertCsvLine, MutatedCorpusRunsClean) {
-  nbtest::RunMutations("alert-line", NB_ALERT_CSV_CORPUS, 20000, 151,
-                       [](const uint8_t* d, size_t n) { LLVMFuzzerTestOneInput(d, n); });
+  nbtest::RunMutations("alert-line", NB_ALERT_CSV_CORPUS, 20000, 151, [](const uint8_t* d, size_t n) {
+    LLVMFuzzerTestOneInput(d, n);
+    const AlertEntry once = ParseAlertCsvLine(std::string_view(reinterpret_cast<const char*>(d), n));
+    if (once.desc.symbol.empty()) return;
+    const std::string written = FormatAlertCsvLine(once);
+    const AlertEntry twice = ParseAlertCsvLine(written);
+    EXPECT_EQ(twice.desc.symbol, once.desc.symbol) << written;
+    EXPECT_EQ(twice.desc.volume, once.desc.volume) << written;
+    EXPECT_NEAR(twice.desc.price, once.desc.price, 0.00005) << written;  // the four decimals written
+    EXPECT_TRUE(twice.params == once.params) << written;
+  });
 }
 
 TEST_F(CsvFile, MutatedFilesImportWithinTheLimit) {

@@ -20,6 +20,8 @@ TEST(ChartFuzzCorpusReplayTest, EveryCorpusFileRunsClean) {
 
 // Bounded mutations of the corpus in every build (the fuzzing build runs the libFuzzer target).
 TEST(ChartFuzzCorpusReplayTest, MutatedCorpusFilesRunClean) {
-  nbtest::RunMutations("charts", NB_CHART_CORPUS_DIR, 10000, 151,
-                       [](const uint8_t* d, size_t n) { FuzzChartCodecOnce(d, n); });
+  nbtest::RunMutations("charts", NB_CHART_CORPUS_DIR, 10000, 151, [](const uint8_t* d, size_t n) {
+    FuzzChartCodecOnce(d, n);
+    EXPECT_EQ(ChartStreamLoss(d, n), "");
+  });
 }

@@ -364,6 +364,33 @@ TEST_F(ExecutorCodecTest, WhatIsWrittenReadsBack) {
   EXPECT_EQ(static_cast<const MsgReqCreateOrder*>(MessageOf(w))->displayShares, 100);
 }
 
+// A record read back (its affirmation letter left blank, as reading does) and written again
+// keeps its comment and the blocks behind it: the comment block's tag is still one the reader
+// places.
+TEST_F(ExecutorCodecTest, ARecordWithACommentReadAndWrittenAgainKeepsItsBlocks) {
+  auto p = Order("ACCT1");
+  auto* m = Edit<MsgReqCreateOrder>(p);
+  m->side = 'T';
+  m->hasShortComment = true;
+  m->shortAffirmation = 'Y';
+  m->shortComment = "located";
+  m->linkId = 12;
+  m->linkAccount = "LINK";
+  std::string once = Write(p);
+  once.resize(once.size() - 2);
+  MsgReqCreateOrder read("ACCT1"), back("ACCT1");
+  nborders::ExecutorWire::ReadCreateOrder(once, read);
+  std::string twice;
+  ASSERT_TRUE(nborders::ExecutorWire::WriteCreateOrder(read, false, twice));
+  nborders::ExecutorWire::ReadCreateOrder(twice, back);
+  const MsgReqCreateOrder* r = &back;
+  EXPECT_TRUE(r->hasShortComment);
+  EXPECT_EQ(r->shortComment, "located");
+  EXPECT_EQ(r->linkId, 12);
+  EXPECT_EQ(r->linkAccount, "LINK");
+  EXPECT_EQ(twice, once);
+}
+
 TEST_F(ExecutorCodecTest, EveryReplyWordGivesItsMessage) {
   const std::string a = "ACCT1";
   auto sentLong = Line(112, {{0, "      1001"}, {10, "        55"}, {20, a}, {26, "IBM"}, {72, "SENT"},

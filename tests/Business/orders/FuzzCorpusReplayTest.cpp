@@ -6,5 +6,8 @@ TEST(ExecutorFuzzCorpusTest, EveryCorpusFileRunsClean) { nbtest::ReplayCorpus(NB
 
 // Bounded mutations of the corpus in every build (the fuzzing build runs the libFuzzer target).
 TEST(ExecutorFuzzCorpusTest, MutatedCorpusFilesRunClean) {
-  nbtest::RunMutations("executor", NB_ORDERS_CORPUS_DIR, 20000, 151, FuzzExecutorParseOnce);
+  nbtest::RunMutations("executor", NB_ORDERS_CORPUS_DIR, 20000, 151, [](const uint8_t* d, size_t n) {
+    FuzzExecutorParseOnce(d, n);
+    EXPECT_EQ(ExecutorRecordLoss(d, n), "");
+  });
 }

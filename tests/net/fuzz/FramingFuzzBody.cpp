@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "net/CompressedBlocks.h"
 #include "net/FieldReader.h"
@@ -89,4 +90,52 @@ void FuzzFramingOnce(const uint8_t* data, size_t size) {
     if (c.kind != nbnet::FrameCut::Text) break;
     p += c.used;
   }
+}
+
+namespace {
+
+struct Cuts {
+  std::vector<std::string> frames;
+  nbnet::ReceiveFramer::Result end = nbnet::ReceiveFramer::Result::Ok;
+};
+
+// The messages cut from the input read `chunk` bytes at a time.
+Cuts CutInPieces(const char* in, size_t len, size_t chunk) {
+  Cuts cuts;
+  nbnet::ReceiveFramer framer(4096);
+  auto extract = [&](const char* b, const char* e) -> size_t {
+    nbnet::FrameCut c = nbnet::CutQuote(b, e);
+    if (c.kind == nbnet::FrameCut::Malformed) return nbnet::kMalformedFrame;
+    if (c.used) cuts.frames.emplace_back(b, c.used);
+    return c.used;
+  };
+  for (size_t off = 0; off < len;) {
+    size_t n = std::min({chunk, len - off, framer.Room()});
+    if (n == 0) break;
+    std::memcpy(framer.WritePtr(), in + off, n);
+    framer.Commit(n);
+    off += n;
+    cuts.end = framer.Cut(extract);
+    if (cuts.end != nbnet::ReceiveFramer::Result::Ok) break;
+  }
+  return cuts;
+}
+
+}  // namespace
+
+std::string FramingLoss(const uint8_t* data, size_t size) {
+  if (size == 0) return {};
+  const char* in = reinterpret_cast<const char*>(data + 1);
+  const size_t len = size - 1;
+  const Cuts pieces = CutInPieces(in, len, 1 + data[0] % 64);
+  const Cuts whole = CutInPieces(in, len, len);
+  const size_t common = std::min(pieces.frames.size(), whole.frames.size());
+  for (size_t i = 0; i < common; ++i)
+    if (pieces.frames[i] != whole.frames[i])
+      return "message " + std::to_string(i) + " differs by how it was read: " + pieces.frames[i].substr(0, 80);
+  if (pieces.end == whole.end && pieces.end == nbnet::ReceiveFramer::Result::Ok &&
+      pieces.frames.size() != whole.frames.size())
+    return "messages cut in pieces " + std::to_string(pieces.frames.size()) + ", whole " +
+           std::to_string(whole.frames.size());
+  return {};
 }

@@ -892,6 +892,44 @@ TEST_F(ComplexOrderWindowChainTest, ATypedNetPriceIsTheOrdersAsItIsTyped) {
   box.EndEditing();
 }
 
+// The trader's own input through the window's handlers: a click in the net price box, the
+// price typed key by key and a click on Go with no apply, timer or posted message in between
+// (the keys and the click came in one batch). Go's press ends the box's edit before Go reads
+// it; what was typed is still the order's, and Pay $ and the diagram showed it before Go.
+TEST_F(ComplexOrderWindowChainTest, APriceTypedAndGoClickedInOneBatchIsSentAsTyped) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  const auto screen = [&](POINT p) {
+    window->ClientToScreen(&p);
+    return p;
+  };
+  for (const char* typed : {"0.50", "2.35"}) {
+    BuildCallVertical();
+    ASSERT_NEAR(m.netPrice, 1.47, 1e-9);
+    EditSpinImpl& box = m.priceSpin->Impl();
+    const POINT inBox{box.left + 4, box.top + box.height / 2};
+    fake.Click(screen(inBox));
+    fake.Pump();
+    ASSERT_TRUE(box.editing) << "a click in the net price box opens its editor";
+    for (const char* c = typed; *c; ++c) {
+      const UINT vk = *c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*c);
+      fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*c)));
+      fake.KeyUp(vk);
+    }
+    ASSERT_EQ(box.edit->GetWindowTextString(), typed);
+    const double value = std::stod(typed);
+    EXPECT_NEAR(m.netTotal, value * m.quantity, 1e-9) << typed << ": the Pay $ amount before Go";
+    EXPECT_NEAR(m.BuildProfitLoss().ValueAt(20.0), -value * 100 * m.quantity, 1e-6) << typed << ": the diagram before Go";
+    fake.Click(screen(Centre(m.goButton->Rect())));
+    fake.Pump();
+    EXPECT_FALSE(box.editing);
+    ASSERT_TRUE(m.sentLauncher) << typed;
+    EXPECT_NEAR(m.sentLauncher->price, value, 1e-9) << "typed " << typed << ", sent " << m.sentLauncher->price;
+    window->OnEmbedApply();
+    m.ResetOrder(false);
+    window->OnEmbedApply();
+  }
+}
+
 // A stop price committed in its box reaches the order through the apply it schedules: a Stop
 // Limit order is not sendable without its stop price and then carries each stop price given.
 TEST_F(ComplexOrderWindowChainTest, ACommittedStopPriceReachesTheOrderAtTheNextApply) {

@@ -11,6 +11,9 @@ void CommandNamed::Init() {
   RegisterParameter("Delegate", &delegate_);
 }
 
+// A named command that names another is followed to the end of the chain, with a guard on
+// names met twice and on its length (a mend: taking the first answer and resolving it again
+// recursed for ever on a chain that leads round).
 std::shared_ptr<Command> CommandNamed::Resolve() const {
   target_.reset();
   QVConfigCommands* section = QVConfigCommands::current;

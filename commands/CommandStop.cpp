@@ -32,11 +32,22 @@ void CommandStop::Init() {
   RegisterParameter("STOPTYPE", &stopType_);
 }
 
+// A stop may arm another stop. A chain of stops that comes back to this one (itself named
+// included) would arm it again at every trigger, and one longer than any a trader builds is
+// such a loop among the others: those get no command (a mend; without it a trigger re-arms
+// for ever).
 std::shared_ptr<Command> CommandStop::ResolveSubCommand() const {
+  constexpr int kLongestChain = 16;
   if (subCommand_.value.empty() || subCommand_.value == Name()) return nullptr;
-  auto found = CommandNamed(subCommand_.value).Resolve();
-  if (dynamic_cast<CommandStop*>(found.get())) return nullptr;  // a stop never arms a stop
-  return found;
+  std::shared_ptr<Command> found = CommandNamed(subCommand_.value).Resolve();
+  std::shared_ptr<Command> link = found;
+  for (int depth = 0; depth < kLongestChain; ++depth) {
+    const auto* stop = dynamic_cast<const CommandStop*>(link.get());
+    if (!stop || stop->SubCommand().empty()) return found;
+    if (stop->SubCommand() == Name()) return nullptr;
+    link = CommandNamed(stop->SubCommand()).Resolve();
+  }
+  return nullptr;
 }
 
 std::shared_ptr<Command> CommandStop::CalcToExec(CommandEnvironment&) { return ResolveSubCommand(); }

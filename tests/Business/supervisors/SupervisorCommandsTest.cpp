@@ -146,16 +146,26 @@ TEST_F(SupervisorCommandsTest, DeclinedOrUnconfirmedCommandsMakeNothing) {
   EXPECT_NE(stop->Run(env)->GetErrorText().find("Order Entry Dialog not yet implemented"), std::string::npos);
   EXPECT_TRUE(SupervisorRegistry::Working().empty());
 
-  // A sub command that names nothing, or names a stop, arms a stop without a command.
+  // The sub command is whatever configured command it names, another stop too; one that
+  // names nothing, or a chain of stops that comes back to this one, arms it without a command.
   answer = true;
   stop->SetConfirm(false);
-  QVConfigCommands::current->RegisterCommand("Another", MakeCommand<CommandStop>());
-  for (const char* name : {"Missing", "Another"}) {
-    stop->SetSubCommand(name);
-    EXPECT_TRUE(stop->Run(env)->GetErrorText().empty()) << name;
+  QVConfigCommands::current->RegisterCommand("Mine", stop);
+  auto another = MakeCommand<CommandStop>();
+  QVConfigCommands::current->RegisterCommand("Another", another);
+  auto backAgain = MakeCommand<CommandStop>();
+  backAgain->SetSubCommand("Mine");
+  QVConfigCommands::current->RegisterCommand("BackAgain", backAgain);
+  struct Case {
+    const char* name;
+    bool armsACommand;
+  } cases[] = {{"Missing", false}, {"Another", true}, {"BackAgain", false}, {"Mine", false}};
+  for (const Case& c : cases) {
+    stop->SetSubCommand(c.name);
+    EXPECT_TRUE(stop->Run(env)->GetErrorText().empty()) << c.name;
     auto s = std::dynamic_pointer_cast<Stop>(OnlyRegistered());
-    ASSERT_TRUE(s) << name;
-    EXPECT_EQ(s->GetPendingShares(), 0) << name;
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(s->State().command != nullptr, c.armsACommand) << c.name;
     SupervisorRegistry::Instance().Shutdown();
   }
 }

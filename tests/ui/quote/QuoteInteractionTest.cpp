@@ -510,7 +510,7 @@ TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMonta
     m.last = 25.12;
     m.low = 24.90;
     m.high = 25.40;
-    m.char1 = breaker;
+    m.char2 = breaker;
     m.price[9] = 31.5;   // the year's high extreme
     m.price[10] = 20.25;  // the year's low extreme
     w->GetQuote()->HandleMessage(&m);

@@ -1057,6 +1057,15 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
     a->RestyleSymbolEdit();
     EXPECT_EQ(box.Impl().highlighted, !inTab);
   }
+  // Saved text that takes the window out of the tab group leaves the box as it is; the restyle
+  // frames it.
+  a->SendMessage(WM_COMMAND, 30674, 0);
+  ASSERT_TRUE(a->InTabGroup());
+  ASSERT_FALSE(box.Impl().highlighted);
+  a->ApplySettingsText("42&.&&0&0&49&0&");
+  ASSERT_FALSE(a->InTabGroup());
+  a->RestyleSymbolEdit();
+  EXPECT_TRUE(box.Impl().highlighted);
 }
 
 TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {

@@ -1,6 +1,8 @@
 #include "commands/CommandECN.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
@@ -25,14 +27,31 @@ namespace {
 
 double LevelPriceOf(const MMQuote& entry) { return entry.roundedPrice != 0 ? entry.roundedPrice : entry.price; }
 
+// The side's entries best price first, as the montage lists them; open quotes before closed
+// ones, and entries of one price in the book's order. A mend: the book keeps its entries by
+// display price (levels a bundling factor widens) and by size within a level, so its first
+// entry could be a worse price than the inside, and the command bought from that ECN at it.
+std::vector<const MMQuote*> PriceOrdered(const MMQuoteList& book, bool asks) {
+  std::vector<const MMQuote*> out;
+  out.reserve(book.size());
+  for (const MMQuote& e : book) out.push_back(&e);
+  const auto key = [](const MMQuote* e) { return std::llround(e->price * 1e6); };
+  std::stable_sort(out.begin(), out.end(), [&](const MMQuote* a, const MMQuote* b) {
+    const bool closedA = MMQuote::IsHidden(*a), closedB = MMQuote::IsHidden(*b);
+    if (closedA != closedB) return closedB;
+    return asks ? key(a) < key(b) : key(a) > key(b);
+  });
+  return out;
+}
+
 }  // namespace
 
 double CommandECN::CalcPrice(CommandEnvironment& env, const std::string& symbol) {
   const bool buying = GetSide(env, symbol);
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
   if (!quote) return -1;
-  const MMQuoteList& book = buying ? quote->asks : quote->bids;
-  return book.empty() ? -1 : LevelPriceOf(book.front());
+  const std::vector<const MMQuote*> book = PriceOrdered(buying ? quote->asks : quote->bids, buying);
+  return book.empty() ? -1 : LevelPriceOf(*book.front());
 }
 
 CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& env,
@@ -42,11 +61,12 @@ CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& 
   const bool buying = GetSide(env, symbol);
   const int32_t shares = GetSize(env, symbol);
   Account* account = env.GetAccount();
-  const MMQuoteList& book = buying ? target->asks : target->bids;
+  const std::vector<const MMQuote*> book = PriceOrdered(buying ? target->asks : target->bids, buying);
   if (book.empty()) return {};
-  const double best = LevelPriceOf(book.front());
+  const double best = LevelPriceOf(*book.front());
   QVConfigQuotes* quotes = env.GetConfig() ? QuotesOf(env.GetConfig()) : nullptr;
-  for (const MMQuote& entry : book) {
+  for (const MMQuote* walked : book) {
+    const MMQuote& entry = *walked;
     const double price = entry.price;
     if (buying ? price > best + kPriceTolerance : price < best - kPriceTolerance) return {};
     if (!quotes) return {};

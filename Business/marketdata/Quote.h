@@ -382,8 +382,10 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   double week52Low = 0, week52High = 0;
   // The minimum price increment (tick size) the level 1 snapshot carries; 0 when unknown.
   double MinimumIncrement() const { return level1A.figure1; }
-  // The circuit breaker character of the level 1 snapshot ('1' while one is in force).
-  char CircuitBreakerIndicator() const { return level1Char2; }
+  // The circuit breaker character: the level 1 character ('0' by default; '1' while a breaker
+  // is in force), which the snapshot and the change messages bring. The second level 1
+  // character is the status letter behind 'N' and the tick of the colour rules, not this.
+  char CircuitBreakerIndicator() const { return level1Char; }
   std::unique_ptr<QuoteDetail> detail;
   // The extension interface's view of the quote, made on first use (QuoteViews.h).
   std::unique_ptr<QuoteFullView> fullView;

@@ -8,9 +8,11 @@
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandECN.h"
 #include "commands/CommandEOI.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
@@ -120,6 +122,45 @@ TEST_F(EcnBook, EcnCommandTakesTheFirstEcnAtTheInside) {
   auto empty = Book({});
   CommandEnvironment env = Env(empty);
   EXPECT_EQ(MakeCommand<CommandECN>("E")->CalcPrice(env, "IBM"), -1);
+}
+
+// The book keeps its entries by display price, which a bundling factor groups into five-cent
+// levels, and by size within one level; the montage lists the asks by price, best first. The
+// command buys from the first ECN at the inside price, the one the montage lists on top, at its
+// own price.
+TEST_F(EcnBook, EcnCommandTakesTheEcnAtTheInsideWhenTheBookHoldsAWorsePriceFirst) {
+  config->Quotes()->ECNsBuySell.value = {"ARCA", "BATS"};
+  const uint32_t factor = config->MMBoxes()->MMB_BundlingFactor.value;
+  config->MMBoxes()->MMB_BundlingFactor.Set(3, false);  // 20 levels a dollar
+  config->UpdatePriceDenominators();
+  auto q = std::make_shared<Quote>("IBM");
+  q->low = 5;
+  q->symData = accttest::EquityData("IBM");
+  struct Entry {
+    const char* mmid;
+    double ask;
+    int32_t size;
+  } entries[] = {{"BATS", 10.01, 100}, {"ARCA", 10.04, 500}, {"NSDQ", 10.02, 300}};
+  for (const Entry& e : entries) {
+    nbquotes::QuoteMessages::MsgRspL2Update m;
+    m.SetMmid(e.mmid);
+    m.bid = 9.90;
+    m.ask = e.ask;
+    m.bidSize = m.askSize = e.size;
+    q->HandleMessage(&m);
+  }
+  ASSERT_EQ(q->asks.size(), 3u);
+  ASSERT_EQ(q->asks.front().mmid, "ARCA");  // the larger size first within the level
+  auto command = MakeCommand<CommandECN>("E");
+  command->ApplyParameterText("Ecn:BID:1,OCS:S/300");
+  CommandEnvironment env = Env(q);
+  EXPECT_DOUBLE_EQ(command->CalcPrice(env, "IBM"), 10.01);
+  auto orders = Orders(command->CreatePendingOrders(env, q));
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].route, "BATS");
+  EXPECT_DOUBLE_EQ(orders[0].price, 10.01);
+  config->MMBoxes()->MMB_BundlingFactor.Set(factor, false);
+  config->UpdatePriceDenominators();
 }
 
 TEST_F(EcnBook, EoiSendsTheRemainderOrEverythingToSoes) {

@@ -353,7 +353,8 @@ TEST_F(QuoteHandlingTest, TheLevelOneSnapshotGivesTheTickTheCircuitBreakerAndThe
     m.status = 'F';
     m.low = c.low;
     m.high = c.high;
-    m.char1 = '1';
+    m.char1 = 'N';  // the status letter behind 'N', not the breaker
+    m.char2 = '1';
     m.price[8] = 0.0001;
     m.price[9] = c.highExtreme;
     m.price[10] = c.lowExtreme;
@@ -367,7 +368,9 @@ TEST_F(QuoteHandlingTest, TheLevelOneSnapshotGivesTheTickTheCircuitBreakerAndThe
   change.text = "AAPL";
   change.low = 7.5;
   change.high = 12.5;
+  change.char2 = '0';
   quote->HandleMessage(&change);
+  EXPECT_EQ(quote->CircuitBreakerIndicator(), '0');  // the change lifts the breaker
   EXPECT_DOUBLE_EQ(quote->week52Low, 7.5);
   EXPECT_DOUBLE_EQ(quote->week52High, 12.5);
   quote->ResetMarketData();

@@ -510,7 +510,7 @@ TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMonta
     m.last = 25.12;
     m.low = 24.90;
     m.high = 25.40;
-    m.char1 = breaker;
+    m.char2 = breaker;
     m.price[9] = 31.5;   // the year's high extreme
     m.price[10] = 20.25;  // the year's low extreme
     w->GetQuote()->HandleMessage(&m);
@@ -1057,6 +1057,15 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
     a->RestyleSymbolEdit();
     EXPECT_EQ(box.Impl().highlighted, !inTab);
   }
+  // Saved text that takes the window out of the tab group leaves the box as it is; the restyle
+  // frames it.
+  a->SendMessage(WM_COMMAND, 30674, 0);
+  ASSERT_TRUE(a->InTabGroup());
+  ASSERT_FALSE(box.Impl().highlighted);
+  a->ApplySettingsText("42&.&&0&0&49&0&");
+  ASSERT_FALSE(a->InTabGroup());
+  a->RestyleSymbolEdit();
+  EXPECT_TRUE(box.Impl().highlighted);
 }
 
 TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {

@@ -82,9 +82,10 @@ bool QVOrderEntryWnd2::SendOrder() {
     return false;
   }
   impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
-  // The ticket as the order is built from it: its description line is written once the
-  // command has run (the order does not wait for the log).
-  const OrderEntryDefaults built = ticket;
+  // The description line goes to the logs before the order is built and run.
+  const std::string description = OrderSendDescription(ticket, groupSymbol);
+  AppLog("OEW2-GO", description);
+  AppDebugLog("OEW2", description);
   OrderSendBuild build = BuildOrderCommand(ticket, context);
 
   if (build.command) {
@@ -104,9 +105,6 @@ bool QVOrderEntryWnd2::SendOrder() {
     // The command is the ticket's own, made for this send: the program's outlet runs it uncopied.
     CurrentOrderEntryOutlet().RunCommand(runName, build.command, runGroup, this, impl->modifyMode);
   }
-  const std::string description = OrderSendDescription(built, groupSymbol);
-  AppLog("OEW2-GO", description);
-  AppDebugLog("OEW2", description);
 
   const OrderEntryDefaults source = ticket;
   ApplySetFlags(impl->settings.ENAO.value, source, true);

@@ -57,6 +57,22 @@ void ReadAllFields(const char* p, size_t n) {
   }
 }
 
+// Feeds the input to the framer `chunk` bytes at a time, cutting after each read; the first
+// result other than Ok ends it.
+template <class Extract>
+nbnet::ReceiveFramer::Result FeedInPieces(nbnet::ReceiveFramer& framer, const char* in, size_t len, size_t chunk,
+                                          Extract& extract) {
+  for (size_t off = 0; off < len;) {
+    size_t n = std::min({chunk, len - off, framer.Room()});
+    if (n == 0) break;
+    std::memcpy(framer.WritePtr(), in + off, n);
+    framer.Commit(n);
+    off += n;
+    if (const auto result = framer.Cut(extract); result != nbnet::ReceiveFramer::Result::Ok) return result;
+  }
+  return nbnet::ReceiveFramer::Result::Ok;
+}
+
 }  // namespace
 
 void FuzzFramingOnce(const uint8_t* data, size_t size) {
@@ -74,14 +90,7 @@ void FuzzFramingOnce(const uint8_t* data, size_t size) {
     if (c.kind == nbnet::FrameCut::Binary) (void)nbnet::BinaryMessageToText(std::string_view(b, c.length));
     return c.used;
   };
-  for (size_t off = 0; off < len;) {
-    size_t n = std::min({chunk, len - off, framer.Room()});
-    if (n == 0) break;
-    std::memcpy(framer.WritePtr(), in + off, n);
-    framer.Commit(n);
-    off += n;
-    if (framer.Cut(extract) != nbnet::ReceiveFramer::Result::Ok) break;
-  }
+  (void)FeedInPieces(framer, in, len, chunk, extract);
 
   std::string text(in, len), scratch;
   (void)InflateBlocksToString(text, scratch, 8192);
@@ -109,15 +118,7 @@ Cuts CutInPieces(const char* in, size_t len, size_t chunk) {
     if (c.used) cuts.frames.emplace_back(b, c.used);
     return c.used;
   };
-  for (size_t off = 0; off < len;) {
-    size_t n = std::min({chunk, len - off, framer.Room()});
-    if (n == 0) break;
-    std::memcpy(framer.WritePtr(), in + off, n);
-    framer.Commit(n);
-    off += n;
-    cuts.end = framer.Cut(extract);
-    if (cuts.end != nbnet::ReceiveFramer::Result::Ok) break;
-  }
+  cuts.end = FeedInPieces(framer, in, len, chunk, extract);
   return cuts;
 }
 

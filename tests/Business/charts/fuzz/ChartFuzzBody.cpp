@@ -67,15 +67,7 @@ int FuzzChartCodecOnce(const uint8_t* data, size_t size) {
   ServiceHistChartDetails& details = service.Details();
   const std::string stream(reinterpret_cast<const char*>(data), size);
   // Replies are assembled for requests sent: requests 0 to 15 are.
-  for (uint32_t id = 0; id < 16; ++id) {
-    HistChartMessages::MsgReqHistChart request;
-    request.symbols = {"ABC"};
-    request.requestId = id;
-    request.periodLetter = '1';
-    request.barCount = 10;
-    std::string frame;
-    details.Serialize(&request, frame);
-  }
+  for (uint32_t id = 0; id < 16; ++id) Ask(details, id);
   const int made = nbfuzz::FrameAndParse(details, stream);
   details.OnDisconnecting();  // the next input starts without parts of this one
   // Heartbeat answers posted to the service.

@@ -529,9 +529,10 @@ void AccountFills::Booking::ApplyToPosition() {
 }
 
 // Pending shares, for an order whose shares this account counted as pending (live or
-// replayed), by no more than was still working. A replayed fill lowers them as well: the
-// replay's acknowledgement counted the order's whole shares as pending, so without this the
-// position would keep the replayed fills' shares pending after a reconnect.
+// replayed), by no more than was still working. Mend: a replayed fill lowers them as well —
+// the replay's acknowledgement with the open mark counted the order's whole shares as
+// pending, so leaving them for live fills only kept the replayed fills' shares pending after
+// every reconnect (a buying power and a close queue that never come back).
 void AccountFills::Booking::LowerPendingShares() {
   if (a.Acks().IsUnbooked(order->orderId) || (complex && !legKnown)) return;
   // A leg is bounded by its own unfilled shares: the first leg's fill has already moved

@@ -61,7 +61,9 @@ void AccountImpl::StartBPInUseJob() { bpInUseJob.ScheduleAfter(kJobDelay); }
 void AccountImpl::CheckBPInUse() {
   BPAmount inUse = account->GetBPInUse();
   BPAmount bp = account->GetBuyingPower();
-  if (!account->initialized || !account->writeLink || !inUse.ExceedsPositive(bp)) return;
+  // Mend: until the executor has reported the account's buying power there is none to exceed
+  // (an unknown buying power is not 0: every working order would be cancelled).
+  if (!account->initialized || !account->writeLink || !executorBP.IsValid() || !inUse.ExceedsPositive(bp)) return;
   BPAmount need;
   for (int i = 0; i < 4; ++i) need[i] = inUse[i] - bp[i];
   need[2] = need[0] - need[3];
@@ -88,7 +90,8 @@ void AccountImpl::CheckBPInUse() {
   for (const auto& order : newestFirst) {
     if (freedMain > need[0] + kPriceTolerance && freedSecond > need[1] + kPriceTolerance) break;
     if (order->activeShares == 0 || order->cancelType != uninitiated || !PriceAtOrBelow(freedMain, need[0])) continue;
-    double requirement = bpModel->OrderRequirement(order->key);
+    // The model files an order by its number, not the executor's key.
+    double requirement = bpModel->OrderRequirement(order->orderId);
     if (order->cancelPending || requirement > kPriceTolerance) freedMain += requirement;
     if (requirement > kPriceTolerance) account->CancelOrder(order, bp_check, Now());
   }

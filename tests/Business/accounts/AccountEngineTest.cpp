@@ -50,18 +50,20 @@ using namespace ExecutorMessages;
 
 class EngineTest : public AccountFixture {
  protected:
+  // An order working at the executor under its key; the model files it by its order number,
+  // which differs from the key as the program's orders' do.
   std::shared_ptr<Order> AddActiveOrder(Account& a, int32_t key, double requirementPrice, int32_t shares = 100) {
     OrderArgs args;
     args.symbol = "IBM";
     args.key = key;
-    args.orderId = key;
+    args.orderId = key + 1000;
     args.shares = shares;
     auto order = std::make_shared<Order>(args);
     order->key = key;
     order->activeShares = shares;
     order->isAcknowledged = true;  // working at the executor
     a.activeOrders[key] = order;
-    a.impl->bpModel->AddOrder(true, shares, key, EquityData("IBM"), 0, 0, requirementPrice);
+    a.impl->bpModel->AddOrder(true, shares, args.orderId, EquityData("IBM"), 0, 0, requirementPrice);
     return order;
   }
   NBPtr::buffer_ptr CreateRequest(Account& a, const std::string& symbol, char side, double price, int32_t shares,
@@ -201,13 +203,18 @@ TEST_F(EngineTest, BuyingPowerInUseCancelsNewestFirst) {
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   UnitLeverage(a);
   a.initialized = true;
-  a.baseBP[0] = a.baseBP[2] = 1100;
   auto o1 = AddActiveOrder(a, 1, 5.0);
   auto o2 = AddActiveOrder(a, 2, 5.0);
   auto o3 = AddActiveOrder(a, 3, 5.0);
   auto o4 = AddActiveOrder(a, 4, 5.0);
   o4->cancelType = general;  // already being canceled: passed over
   EXPECT_NEAR(a.GetBPInUse()[0], 2000, 1e-9);
+  // Before the executor reports the buying power there is none to exceed: nothing is cancelled.
+  a.impl->CheckBPInUse();
+  for (const auto& o : {o1, o2, o3}) EXPECT_EQ(o->cancelType, uninitiated);
+  EXPECT_EQ(CountLines("BP EXCEEDED"), 0);
+  a.impl->executorBP.Set(1, 1100);
+  a.baseBP[0] = a.baseBP[2] = 1100;
   a.impl->CheckBPInUse();
   EXPECT_EQ(o3->cancelType, bp_check);
   EXPECT_EQ(o2->cancelType, bp_check);  // 500 freed does not exceed the 900 needed

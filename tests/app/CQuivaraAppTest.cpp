@@ -49,6 +49,7 @@
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/RawCrashReport.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
@@ -101,6 +102,7 @@ using namespace apptest;
 
 class CQuivaraAppTest : public AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   int Run(std::vector<std::string> args, const std::string& input = "",
           std::function<void(CQuivaraApp&)> onLoggedIn = nullptr) {
     in_.str(input);

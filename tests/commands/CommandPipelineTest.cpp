@@ -386,6 +386,7 @@ TEST_F(CommandRun, NullCommandRunsWithoutTrace) {
 }
 
 TEST(CommandEnvironmentTest, FallbacksWithoutContext) {
+  const nbtest::TestCommandManager commands;
   CommandEnvironment env;
   EXPECT_EQ(env.GetQuote(), nullptr);
   EXPECT_FALSE(env.Has("QUOTE"));

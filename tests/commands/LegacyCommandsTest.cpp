@@ -67,6 +67,7 @@ struct LegacyCase {
 
 class LegacyCommands : public ::testing::Test {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override { config = std::make_unique<QVConfig>("legacy", true); }
   void TearDown() override { config.reset(); }
   static std::shared_ptr<Command> Make(uint32_t id, int32_t layer = 0, const std::string& name = "name") {

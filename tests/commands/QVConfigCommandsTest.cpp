@@ -455,9 +455,9 @@ TEST_F(Trader, WindowCommandsAndTheirFocusNames) {
   auto stored = std::dynamic_pointer_cast<WindowCommand>(section->WindowAccessCmds.value.at("FocusWnd3"));
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->IsActive());
-  EXPECT_TRUE(std::dynamic_pointer_cast<WindowCommand>(CommandManager::Instance().CreateCommand("MISC:")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<WindowCommand>(CommandManager::CreateCommand("MISC:")));
   for (const char* type : {"WMessage:", "LOE:", "smart:", "Smart :"})
-    EXPECT_EQ(CommandManager::Instance().CreateCommand(type), nullptr) << type;
+    EXPECT_EQ(CommandManager::CreateCommand(type), nullptr) << type;
 }
 
 TEST_F(Trader, PermissionValues) {

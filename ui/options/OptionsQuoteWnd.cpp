@@ -2539,7 +2539,7 @@ std::vector<QVOptionsQuote*> OptionsQuoteWindows() { return LiveOrder(); }
 namespace {
 
 // The options quote windows as the option commands find them.
-class OptionsQuoteWindowHost final : public OptionWindowHost {
+class LiveOptionsQuoteWindows final : public OptionWindowHost {
  public:
   std::vector<OptionCommandWindow*> OptionWindows() override {
     std::vector<OptionCommandWindow*> out;
@@ -2568,8 +2568,11 @@ void InstallOptionsQuoteWindows() {
   QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = [] {
     for (QVOptionsQuote* w : LiveOrder()) w->RelayoutLevel1();
   };
-  static OptionsQuoteWindowHost host;
-  CommandOptions::SetWindowHost(&host);
+}
+
+nbcommands::OptionWindowHost& OptionsQuoteWindowHost() {
+  static LiveOptionsQuoteWindows host;
+  return host;
 }
 
 }  // namespace nbui::options

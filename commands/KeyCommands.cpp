@@ -78,9 +78,9 @@ KeyCommandHooks& GetKeyCommandHooks() {
   return hooks;
 }
 
-void InstallKeyCommandServices() {
+const nbconfig::KeyCommandServices& KeyCommandServicesOfCommands() {
   static const CommandKeyServices services;
-  KeyboardMapping::SetServices(&services);
+  return services;
 }
 
 }  // namespace nbcommands

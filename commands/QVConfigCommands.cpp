@@ -426,8 +426,8 @@ void QVConfigCommands::OL2CommandsChanged() {
 
 void RegisterCommandsLibrary() {
   QVConfigCommandsLink::SetFactory(
-      [](QVConfig* root) -> std::unique_ptr<QVConfigCommandsLink> { return std::make_unique<QVConfigCommands>(root); });
-  InstallKeyCommandServices();
+      [](QVConfig* root) -> std::unique_ptr<QVConfigCommandsLink> { return std::make_unique<QVConfigCommands>(root); },
+      KeyCommandServicesOfCommands());
   // The option command default is held as text: stored values pass through the real form.
   ConfigValueOptionCommandDef::FormNormalizer() = [](std::string_view text) {
     return OL2CommandDef::FromText(text).ToText();

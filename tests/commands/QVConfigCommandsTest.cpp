@@ -357,7 +357,7 @@ TEST_F(Trader, RouteCommands) {
   EXPECT_TRUE(buy.GetBid());
   EXPECT_EQ(buy.Size2(), CommandSize(1, 1));
   EXPECT_EQ(dynamic_cast<CommandCustom&>(*arca.at("ARCASellCloseout")->command).Size2(), CommandSize(0, 0));
-  EXPECT_EQ(KeyboardMapping::GetCloseoutFullVariant(buy), arca.at("ARCABuyCloseoutFull")->command);
+  EXPECT_EQ(config->GetKeyMap(1)->GetCloseoutFullVariant(buy), arca.at("ARCABuyCloseoutFull")->command);
   (void)regs;
 
   config->NeighbourHooks().marketAlias = [](const std::string& code) { return code == "ARCA" ? "Arca" : ""; };

@@ -41,11 +41,11 @@ CommandManager& CommandManager::Instance() {
 }
 
 std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,
-                                                           int32_t listener) const {
+                                                           int32_t listener) {
   return MakeLegacyCommand(name, legacyId, static_cast<uint32_t>(listener));
 }
 
-std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) const {
+std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) {
   QVConfigCommands* section = QVConfigCommands::current;
   return section ? section->FindCommand(name) : nullptr;
 }

@@ -50,10 +50,10 @@ class CommandManager {
   static std::shared_ptr<Command> CreateCommandOfType(std::string_view text) { return CreateCommand(text); }
   // The configured command a legacy command number stands for, named with the name (see
   // LegacyCommands.cpp); the layer is the listener of window-message commands. Never null.
-  std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener) const;
+  static std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener);
   // The current configuration's command of that name (a named command for a name it does not
   // hold); null without a configuration.
-  std::shared_ptr<Command> FindByName(const std::string& name) const;
+  static std::shared_ptr<Command> FindByName(const std::string& name);
 
   // Runs a clone of the command in (a copy of the context of) env: traces "COMMAND", shows
   // the result's message lines and logs its log lines. Null for a null command pointer or a

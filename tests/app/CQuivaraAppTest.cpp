@@ -547,7 +547,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
   bool ran = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
-    std::shared_ptr<Command> command = CommandManager::Instance().FindByName("SubscriptionCount");
+    std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
       ran = CommandManager::Instance().ExecuteStandalone("Test", command) != nullptr;
       const auto collect = [&] {

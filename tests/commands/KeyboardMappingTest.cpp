@@ -70,7 +70,7 @@ TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
   EXPECT_TRUE(reserved.GetBindings().empty());
   main.Unmap(key);
 
-  auto frame = CommandManager::Instance().FromLegacyCommand("ID_FRAME", 30001, 0);
+  auto frame = CommandManager::FromLegacyCommand("ID_FRAME", 30001, 0);
   main.Map(key, frame);
   quote.Map(key, Trader::Custom("quote"));
   EXPECT_EQ(reserved.Find(key), frame);

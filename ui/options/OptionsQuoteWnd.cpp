@@ -2283,7 +2283,7 @@ void QVOptionsQuote::OnRunOptionCommand() {
 // The trader's "Cancel Order" command run for the order of an own-order line; without a
 // cancel command of that name, a cancel of the order alone.
 void QVOptionsQuote::CancelOwnOrder(const std::shared_ptr<Order>& order) {
-  std::shared_ptr<Command> found = CommandManager::Instance().FindByName("Cancel Order");
+  std::shared_ptr<Command> found = CommandManager::FindByName("Cancel Order");
   auto* configured = dynamic_cast<nbcommands::CommandCancel*>(found.get());
   if (!configured) {
     QVQuoteWnd::CancelPendingOrder(order, option_l2_showown);

@@ -96,7 +96,6 @@ using nbui::controls::RunExitDialog;
 using nbui::controls::ShowAdminExitNotice;
 using nbui::controls::WindowSnapper;
 using nbcommands::CatalogueHooks;
-using nbcommands::CheckCommandHosts;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionOf;
 using nbcommands::OEPopup;
@@ -525,7 +524,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckMarketDataHosts(*app_);
-    CheckCommandHosts(*app_);
     CheckProgramHooks(*app_, showMainFrame);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });

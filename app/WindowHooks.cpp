@@ -47,6 +47,7 @@
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "ui/options/OptionsQuoteWnd.h"
 #include "ui/options/VerolithWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -231,6 +232,11 @@ AccountHost& CommandAccounts() {
 }
 
 void InstallWindowHooks() {
+  // The command manager, made once with the window layer's hosts: commands reach window groups
+  // and the options quote windows through it. Never destroyed: commands may run at exit.
+  static WindowGroupHost windowGroups;
+  [[maybe_unused]] static CommandManager* const commands =
+      new CommandManager(windowGroups, nbui::options::OptionsQuoteWindowHost());
   FocusCommandHooks& focus = FocusCommandHooks::Instance();
   focus.newName = [] {
     QVConfigCommands* section = CurrentCommands();
@@ -302,9 +308,6 @@ void InstallWindowHooks() {
   objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
                      std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
   objects.groupOf = [](int32_t number) { return GroupManager::Instance().GetGroup(number); };
-  // Command environments reach window groups through the window layer's host.
-  static WindowGroupHost windowGroups;
-  CommandManager::Instance().SetGroupHost(&windowGroups);
   // The closeout checks of hot keys read the focused group's symbol until the program installs
   // the current quote window's.
   GetKeyCommandHooks().currentQuoteSymbol = [] {

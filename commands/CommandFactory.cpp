@@ -50,7 +50,7 @@ constexpr std::array<StorableType, 12> kStorableTypes = {{
 
 }  // namespace
 
-std::shared_ptr<Command> CommandManager::CreateCommand(std::string_view text) const {
+std::shared_ptr<Command> CommandManager::CreateCommand(std::string_view text) {
   // ':' is one byte in UTF-8 and never part of another character.
   const std::string_view type = text.substr(0, text.find(':'));
   for (const StorableType& entry : kStorableTypes) {
@@ -60,10 +60,6 @@ std::shared_ptr<Command> CommandManager::CreateCommand(std::string_view text) co
     return command;
   }
   return nullptr;
-}
-
-std::shared_ptr<Command> CommandManager::CreateCommandOfType(std::string_view text) {
-  return Instance().CreateCommand(text);
 }
 
 }  // namespace nbcommands

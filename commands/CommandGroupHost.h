@@ -1,8 +1,7 @@
 #pragma once
 // The window-group side that commands reach without depending on the window layer. The window
-// layer implements it and hands it to the command manager when it sets itself up
-// (CommandManager::SetGroupHost); a host that leaves an answer out does not compile. Called on
-// the user-interface thread.
+// layer implements it; the program hands it to the command manager's constructor; a host that
+// leaves an answer out does not compile. Called on the user-interface thread.
 #include <memory>
 #include <string>
 
@@ -37,20 +36,6 @@ class CommandGroupHost {
 
  protected:
   ~CommandGroupHost() = default;
-};
-
-// The host of a run without windows (the command line, a test without the window layer): no
-// group, quote or window, and no book to walk. The manager's host until the window layer
-// hands its own.
-class NoWindowGroups final : public CommandGroupHost {
- public:
-  std::shared_ptr<nbui::frame::Group> MemberGroup(nbui::frame::GroupMember*) override { return nullptr; }
-  std::shared_ptr<nbui::frame::Group> GroupNumbered(int) override { return nullptr; }
-  std::shared_ptr<nbui::frame::Group> FocusGroup() override { return nullptr; }
-  std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<nbui::frame::Group>&) override { return nullptr; }
-  nbui::frame::GroupMemberWindow* MemberWindow(nbui::frame::GroupMember*, bool) override { return nullptr; }
-  nbui::frame::GroupMemberWindow* GroupWindow(const std::shared_ptr<nbui::frame::Group>&, bool) override { return nullptr; }
-  bool StepBook(nbui::frame::GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }
 };
 
 }  // namespace nbcommands

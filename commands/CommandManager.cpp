@@ -1,5 +1,8 @@
 #include "commands/CommandManager.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "Business/Application.h"
 #include "commands/CommandOptions.h"
 #include "commands/LegacyCommands.h"
@@ -11,31 +14,38 @@ using nbui::frame::GroupMember;
 using nbaccounts::Account;
 using nbbusiness::Application;
 namespace nbcommands {
+namespace {
+// The managers alive, oldest first.
+std::vector<CommandManager*>& LiveManagers() {
+  static std::vector<CommandManager*> live;
+  return live;
+}
+}  // namespace
+
+CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows)
+    : groups_(groups), optionWindows_(optionWindows) {
+  LiveManagers().push_back(this);
+}
+
+CommandManager::~CommandManager() { std::erase(LiveManagers(), this); }
+
+CommandManager* CommandManager::Latest() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
+
 CommandManager& CommandManager::Instance() {
-  static CommandManager manager;
-  return manager;
-}
-
-CommandGroupHost* CommandManager::SetGroupHost(CommandGroupHost* host) {
-  CommandGroupHost* before = HasGroupHost() ? groups_ : nullptr;
-  groups_ = host ? host : &noWindows_;
-  return before;
-}
-
-std::vector<std::string> CheckCommandHosts(Application& app) {
-  std::vector<std::string> missing;
-  if (!CommandManager::Instance().HasGroupHost()) missing.push_back("CommandGroupHost");
-  if (!CommandOptions::HasWindowHost()) missing.push_back("OptionWindowHost");
-  for (const std::string& name : missing) app.Log("Startup", "Command host not handed: " + name);
-  return missing;
+  CommandManager* latest = Latest();
+  if (!latest) {
+    std::fputs("A command ran before the program made its command manager\n", stderr);
+    std::abort();
+  }
+  return *latest;
 }
 
 std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,
-                                                           int32_t listener) const {
+                                                           int32_t listener) {
   return MakeLegacyCommand(name, legacyId, static_cast<uint32_t>(listener));
 }
 
-std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) const {
+std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) {
   QVConfigCommands* section = QVConfigCommands::current;
   return section ? section->FindCommand(name) : nullptr;
 }

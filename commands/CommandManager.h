@@ -1,7 +1,9 @@
 #pragma once
-// The process-wide command manager: makes commands from their text forms by type name and
-// from legacy names and ids, finds configured commands by name, and runs commands for a
-// window, without one, or in a caller's environment.
+// The command manager: makes commands from their text forms by type name and from legacy names
+// and ids, finds configured commands by name, and runs commands for a window, without one, or in
+// a caller's environment. The program makes one at start-up (app/) with the window layer's
+// hosts; the commands, made from stored texts with no owner to hand them anything, reach it
+// through Instance().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,23 +26,34 @@ class GroupMember;
 
 namespace nbcommands {
 
+class OptionWindowHost;
+
 class CommandManager {
  public:
-  // The manager, made on the first call.
+  // The hosts stay alive while the manager does. The manager made last that still lives is the
+  // one Instance() answers (a test's stands in front of the program's while it lives).
+  CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows);
+  ~CommandManager();
+  CommandManager(const CommandManager&) = delete;
+  CommandManager& operator=(const CommandManager&) = delete;
+
+  // The manager the program made; running a command before it is made is a fault: aborts.
   static CommandManager& Instance();
+  // The manager made last that still lives; null before the first.
+  static CommandManager* Latest();
 
   // A command of the storable type named before the first ":" (the whole text without one),
   // with an empty name and the text's parameters applied; null for any other type name.
   // Type names compare exactly. See CommandFactory.cpp for the table.
-  std::shared_ptr<Command> CreateCommand(std::string_view text) const;
-  // CreateCommand of the single manager.
-  static std::shared_ptr<Command> CreateCommandOfType(std::string_view text);
+  static std::shared_ptr<Command> CreateCommand(std::string_view text);
+  // The same (a name its callers know it by).
+  static std::shared_ptr<Command> CreateCommandOfType(std::string_view text) { return CreateCommand(text); }
   // The configured command a legacy command number stands for, named with the name (see
   // LegacyCommands.cpp); the layer is the listener of window-message commands. Never null.
-  std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener) const;
+  static std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener);
   // The current configuration's command of that name (a named command for a name it does not
   // hold); null without a configuration.
-  std::shared_ptr<Command> FindByName(const std::string& name) const;
+  static std::shared_ptr<Command> FindByName(const std::string& name);
 
   // Runs a clone of the command in (a copy of the context of) env: traces "COMMAND", shows
   // the result's message lines and logs its log lines. Null for a null command pointer or a
@@ -57,13 +70,10 @@ class CommandManager {
   ExecutedPtr ExecuteOwnForWindow(const std::string& source, const std::shared_ptr<Command>& command,
                                   std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup);
 
-  // The window groups commands run in: the host the window layer handed, else the one without
-  // windows.
-  CommandGroupHost& Groups() const { return *groups_; }
-  // Hands the window layer's host, which stays alive while handed (null: back to the one
-  // without windows); answers the one handed before, null for the one without windows.
-  CommandGroupHost* SetGroupHost(CommandGroupHost* host);
-  bool HasGroupHost() const { return groups_ != &noWindows_; }
+  // The window groups commands run in.
+  CommandGroupHost& Groups() const { return groups_; }
+  // The option windows the option commands act on.
+  OptionWindowHost& OptionWindows() const { return optionWindows_; }
   // The configuration every run is handed that its caller handed none (none: they read the
   // logged-in trader's); the program hands the trader's while its frame lives.
   void SetUserConfig(nbconfig::ConfigHandle config) { userConfig_ = std::move(config); }
@@ -74,18 +84,13 @@ class CommandManager {
   static constexpr uint32_t kMessageColour = 0x0100000F;
 
  private:
-  CommandManager() = default;
   ExecutedPtr Run(const std::string& source, const std::shared_ptr<Command>& run, CommandEnvironment& env);
   ExecutedPtr ForWindow(const std::string& source, const std::shared_ptr<Command>& command,
                         std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup, bool own);
 
-  NoWindowGroups noWindows_;
-  CommandGroupHost* groups_ = &noWindows_;
+  CommandGroupHost& groups_;
+  OptionWindowHost& optionWindows_;
   nbconfig::ConfigHandle userConfig_;
 };
-
-// The hosts the window layer must hand the commands that it did not (the command manager's
-// group host, the option commands' window host), each logged under "Startup"; empty when all are.
-std::vector<std::string> CheckCommandHosts(nbbusiness::Application& app);
 
 }  // namespace nbcommands

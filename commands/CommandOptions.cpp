@@ -79,8 +79,6 @@ Account* SelectedOrDefaultAccount() {
 namespace {
 
 struct OptionHostSlots {
-  NoOptionWindows none;
-  OptionWindowHost* host = nullptr;
   OptionCommandWindow* pending = nullptr;
 };
 
@@ -91,18 +89,7 @@ OptionHostSlots& OptionHostState() {
 
 }  // namespace
 
-OptionWindowHost& CommandOptions::Windows() {
-  OptionHostSlots& state = OptionHostState();
-  return state.host ? *state.host : state.none;
-}
-
-OptionWindowHost* CommandOptions::SetWindowHost(OptionWindowHost* host) {
-  OptionWindowHost* before = OptionHostState().host;
-  OptionHostState().host = host;
-  return before;
-}
-
-bool CommandOptions::HasWindowHost() { return OptionHostState().host != nullptr; }
+OptionWindowHost& CommandOptions::Windows() { return CommandManager::Instance().OptionWindows(); }
 
 void CommandOptions::SetPendingTarget(OptionCommandWindow* window) { OptionHostState().pending = window; }
 

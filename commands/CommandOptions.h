@@ -39,9 +39,9 @@ class OptionCommandWindow {
   virtual void ReapplySettings() {}
 };
 
-// The option windows as the option commands find them. The options window code implements it
-// and hands it when it sets itself up (CommandOptions::SetWindowHost); a host that leaves an
-// answer out does not compile. Called on the user-interface thread.
+// The option windows as the option commands find them. The options window code implements it;
+// the program hands it to the command manager's constructor; a host that leaves an answer out
+// does not compile. Called on the user-interface thread.
 class OptionWindowHost {
  public:
   // The live options quote windows in registry order.
@@ -51,14 +51,6 @@ class OptionWindowHost {
 
  protected:
   ~OptionWindowHost() = default;
-};
-
-// The host of a run without option windows: none open, none remembered. The option commands'
-// host until the options window code hands its own.
-class NoOptionWindows final : public OptionWindowHost {
- public:
-  std::vector<OptionCommandWindow*> OptionWindows() override { return {}; }
-  OptionCommandWindow* RememberedWindow() override { return nullptr; }
 };
 
 class ComplexOrderLauncher;
@@ -140,11 +132,8 @@ class CommandOptions : public Command {
   void CollectOrders(nbaccounts::Account* account);
   static std::shared_ptr<nbaccounts::OrderConfirmerDetails> BuildCancelConfirmation(const nborders::Order& order);
 
-  // The option windows' host: the one handed, else NoOptionWindows.
+  // The option windows' host: the command manager's.
   static OptionWindowHost& Windows();
-  // Hands the host (null: none); answers the one handed before (null when none was).
-  static OptionWindowHost* SetWindowHost(OptionWindowHost* host);
-  static bool HasWindowHost();
   // The window the next option command acts on, set by an options window just before it runs a
   // command of its own hot buttons; that command takes it, once.
   static void SetPendingTarget(OptionCommandWindow* window);

@@ -27,7 +27,7 @@ class CommandKeyServices : public KeyCommandServices {
   }
 
   std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const override {
-    return CommandManager::Instance().FromLegacyCommand(name, id, listener);
+    return CommandManager::FromLegacyCommand(name, id, listener);
   }
 
   std::string Name(const Command& command) const override { return command.Name(); }
@@ -78,9 +78,9 @@ KeyCommandHooks& GetKeyCommandHooks() {
   return hooks;
 }
 
-void InstallKeyCommandServices() {
+const nbconfig::KeyCommandServices& KeyCommandServicesOfCommands() {
   static const CommandKeyServices services;
-  KeyboardMapping::SetServices(&services);
+  return services;
 }
 
 }  // namespace nbcommands

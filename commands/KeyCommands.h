@@ -6,6 +6,7 @@
 #include <string>
 
 namespace nbaccounts { class Account; }
+namespace nbconfig { class KeyCommandServices; }
 
 namespace nbcommands {
 
@@ -22,7 +23,8 @@ struct KeyCommandHooks {
 };
 KeyCommandHooks& GetKeyCommandHooks();
 
-// Makes the key maps use the command manager and the current commands section.
-void InstallKeyCommandServices();
+// The key maps' services of the commands library: the command manager and the current
+// commands section (the library's registration hands them to the configuration).
+const nbconfig::KeyCommandServices& KeyCommandServicesOfCommands();
 
 }  // namespace nbcommands

@@ -140,7 +140,7 @@ void QVConfigCommands::AddCommand(const std::string& name, std::shared_ptr<Comma
 void QVConfigCommands::AddBuiltInCommand(const std::string& name, uint16_t legacyId, int32_t listener,
                                          int32_t category, int32_t order, const std::string& description,
                                          int32_t permission, uint8_t marker, int32_t scope) {
-  auto command = CommandManager::Instance().FromLegacyCommand(name, legacyId, listener);
+  auto command = CommandManager::FromLegacyCommand(name, legacyId, listener);
   if (command) AddCommand(name, std::move(command), category, order, description, permission, marker, scope);
 }
 
@@ -426,8 +426,8 @@ void QVConfigCommands::OL2CommandsChanged() {
 
 void RegisterCommandsLibrary() {
   QVConfigCommandsLink::SetFactory(
-      [](QVConfig* root) -> std::unique_ptr<QVConfigCommandsLink> { return std::make_unique<QVConfigCommands>(root); });
-  InstallKeyCommandServices();
+      [](QVConfig* root) -> std::unique_ptr<QVConfigCommandsLink> { return std::make_unique<QVConfigCommands>(root); },
+      KeyCommandServicesOfCommands());
   // The option command default is held as text: stored values pass through the real form.
   ConfigValueOptionCommandDef::FormNormalizer() = [](std::string_view text) {
     return OL2CommandDef::FromText(text).ToText();

@@ -36,7 +36,7 @@ struct MapCodec<QVKeyStroke> {
 template <>
 struct MapCodec<std::shared_ptr<nbcommands::Command>> {
   static std::string Write(const std::shared_ptr<nbcommands::Command>& v) { return v ? v->ToText() : std::string(); }
-  static std::shared_ptr<nbcommands::Command> Read(std::string_view t) { return nbcommands::CommandManager::Instance().CreateCommand(t); }
+  static std::shared_ptr<nbcommands::Command> Read(std::string_view t) { return nbcommands::CommandManager::CreateCommand(t); }
 };
 template <>
 struct MapCodec<nbcommands::OL2CommandDef> {
@@ -50,7 +50,7 @@ template <class T>
 struct ValueText<std::shared_ptr<T>> {
   static std::string Write(const std::shared_ptr<T>& v) { return v ? v->ToText() : std::string(); }
   static std::shared_ptr<T> Read(std::string_view t) {
-    if (auto made = std::dynamic_pointer_cast<T>(nbcommands::CommandManager::Instance().CreateCommand(t))) return made;
+    if (auto made = std::dynamic_pointer_cast<T>(nbcommands::CommandManager::CreateCommand(t))) return made;
     return nbcommands::MakeCommand<T>();
   }
   static bool Differs(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a != b; }

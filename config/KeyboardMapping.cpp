@@ -9,17 +9,12 @@ namespace nbconfig {
 using plat::MSG;
 using nbcommands::Command;
 namespace {
-const KeyCommandServices* g_services = nullptr;
-
 KeyboardMapping* ReservedMap() { return QVConfig::current ? QVConfig::current->GetKeyMap(0) : nullptr; }
 
 constexpr UINT kKeyDown = 0x100;
 constexpr UINT kSysKeyDown = 0x104;
 constexpr uint32_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
 }  // namespace
-
-void KeyboardMapping::SetServices(const KeyCommandServices* services) { g_services = services; }
-const KeyCommandServices* KeyboardMapping::Services() { return g_services; }
 
 const KeyboardMapping::Bindings& KeyboardMapping::GetBindings() const {
   static const Bindings kNone;
@@ -37,7 +32,7 @@ std::shared_ptr<Command> KeyboardMapping::Find(QVKeyStroke code) const {
 // 3. The command takes the code. No step replaces an existing binding.
 void KeyboardMapping::Map(QVKeyStroke code, std::shared_ptr<Command> command) {
   if (!command) return;
-  if (index_ == 1 && g_services && g_services->Listener(*command) == 0)
+  if (index_ == 1 && services_ && services_->Listener(*command) == 0)
     if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this) reserved->Insert(code, command);
   if (auto twin = GetCloseoutFullVariant(*command)) Insert(code.CloseoutTwin(), twin);
   Insert(code, command);
@@ -45,8 +40,8 @@ void KeyboardMapping::Map(QVKeyStroke code, std::shared_ptr<Command> command) {
 
 void KeyboardMapping::MapLegacy(uint32_t virtualKey, uint32_t modifiers, const std::string& legacyName,
                                 uint32_t legacyId) {
-  if (!g_services) return;
-  auto command = g_services->FromLegacyCommand(legacyName, static_cast<uint16_t>(legacyId), index_);
+  if (!services_) return;
+  auto command = services_->FromLegacyCommand(legacyName, static_cast<uint16_t>(legacyId), index_);
   if (command) Map(QVKeyStroke::Of(virtualKey & 0xFFFF, modifiers & 0xFFFF), std::move(command));
 }
 
@@ -57,8 +52,8 @@ void KeyboardMapping::Unmap(QVKeyStroke code) {
   Erase(code);
 }
 
-std::shared_ptr<Command> KeyboardMapping::GetCloseoutFullVariant(const Command& command) {
-  return g_services ? g_services->CloseoutFullVariant(command) : nullptr;
+std::shared_ptr<Command> KeyboardMapping::GetCloseoutFullVariant(const Command& command) const {
+  return services_ ? services_->CloseoutFullVariant(command) : nullptr;
 }
 
 // Key-down and system key-down of any key but Shift and Ctrl alone; the modifiers from the
@@ -69,10 +64,10 @@ std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg) const {
   uint32_t vk = static_cast<uint32_t>(msg.wParam & 0xFFFF);
   if (vk == kVkShift || vk == kVkControl) return nullptr;
   uint32_t mods = 0;
-  if (g_services) {
-    if (g_services->KeyDown(kVkMenu)) mods |= QVKeyStroke::kAlt;
-    if (g_services->KeyDown(kVkControl)) mods |= QVKeyStroke::kCtrl;
-    if (g_services->KeyDown(kVkShift)) mods |= QVKeyStroke::kShift;
+  if (services_) {
+    if (services_->KeyDown(kVkMenu)) mods |= QVKeyStroke::kAlt;
+    if (services_->KeyDown(kVkControl)) mods |= QVKeyStroke::kCtrl;
+    if (services_->KeyDown(kVkShift)) mods |= QVKeyStroke::kShift;
   }
   if (mods == 0 && QVConfig::current) {
     uint32_t forced = QVConfig::current->Trading().ForcedModifiers.value;
@@ -84,7 +79,7 @@ std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg) const {
 // The closeout layer answers first while the closeout mode is on; a key that map 0 reserves
 // belongs to the main map alone.
 std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
-  if (g_services && g_services->CloseoutMode())
+  if (services_ && services_->CloseoutMode())
     if (auto twin = Find(code.CloseoutTwin())) return twin;
   auto command = Find(code);
   if (!command) return nullptr;
@@ -98,9 +93,9 @@ std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
 // current quote window's symbol, or when its side would add to the position.
 std::shared_ptr<Command> KeyboardMapping::CheckCloseout(std::shared_ptr<Command> command) const {
   int64_t shares = 0;
-  if (!g_services || !g_services->CurrentQuotePosition(shares)) return command;
-  if (g_services->Type(*command) == "LOE") return command;
-  const std::string text = g_services->Text(*command);
+  if (!services_ || !services_->CurrentQuotePosition(shares)) return command;
+  if (services_->Type(*command) == "LOE") return command;
+  const std::string text = services_->Text(*command);
   const bool closeout = text.find("Closeout") != std::string::npos;
   const bool sells = text.find("Sell") != std::string::npos || text.find("Offer") != std::string::npos;
   const bool buys = text.find("Buy") != std::string::npos || text.find("Bid") != std::string::npos;
@@ -123,7 +118,7 @@ void KeyboardMapping::Refuse(const char* text) const {
     block_->refusalShown = false;
     return;
   }
-  if (g_services) g_services->PostRefusal(text);
+  if (services_) services_->PostRefusal(text);
   block_->refusalShown = true;
 }
 

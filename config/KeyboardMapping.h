@@ -3,8 +3,9 @@
 // (code | 0xC0000000) and the reserved keys that map 1 records in map 0. Movable, not
 // copyable; the bindings live in a block the map owns alone (null only once moved from).
 // The command-dependent steps (listener kind, closeout-full twins, legacy commands, the
-// closeout mode) go through the services the commands library installs; without them a map
-// binds plainly. User-interface thread only.
+// closeout mode) go through the services the map is made with (the commands library's, which
+// the configuration hands its maps); a map made without them (a configuration without the
+// commands library) binds plainly. User-interface thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,8 +54,11 @@ class KeyboardMapping {
  public:
   using Bindings = std::map<QVKeyStroke, std::shared_ptr<nbcommands::Command>>;
 
-  explicit KeyboardMapping(int32_t index) : block_(std::make_unique<Block>()), index_(index) {}
-  KeyboardMapping(KeyboardMapping&& other) noexcept : block_(std::move(other.block_)), index_(other.index_) {}
+  // The services stay alive while the map does; null: none.
+  KeyboardMapping(int32_t index, const KeyCommandServices* services)
+      : block_(std::make_unique<Block>()), index_(index), services_(services) {}
+  KeyboardMapping(KeyboardMapping&& other) noexcept
+      : block_(std::move(other.block_)), index_(other.index_), services_(other.services_) {}
   KeyboardMapping& operator=(KeyboardMapping&&) = delete;
   KeyboardMapping(const KeyboardMapping&) = delete;
   KeyboardMapping& operator=(const KeyboardMapping&) = delete;
@@ -81,7 +85,7 @@ class KeyboardMapping {
   // The command bound to exactly this code, or null.
   std::shared_ptr<nbcommands::Command> Find(QVKeyStroke code) const;
   // The closeout-full twin of a tier command, or null.
-  static std::shared_ptr<nbcommands::Command> GetCloseoutFullVariant(const nbcommands::Command& command);
+  std::shared_ptr<nbcommands::Command> GetCloseoutFullVariant(const nbcommands::Command& command) const;
 
   // The command of a key-down message, or null (see the .cpp).
   std::shared_ptr<nbcommands::Command> FromMessage(const plat::MSG& msg) const;
@@ -93,8 +97,8 @@ class KeyboardMapping {
   static constexpr const char* kSideConflictText =
       "ERROR: No order sent. Closeout side conflicts with existing position.";
 
-  static void SetServices(const KeyCommandServices* services);
-  static const KeyCommandServices* Services();
+  // The services the map was made with; null for none.
+  const KeyCommandServices* Services() const { return services_; }
 
  private:
   struct Block {
@@ -114,6 +118,7 @@ class KeyboardMapping {
 
   std::unique_ptr<Block> block_;
   int32_t index_;
+  const KeyCommandServices* services_;
 };
 
 }  // namespace nbconfig

@@ -1,6 +1,7 @@
 #pragma once
 // What the root asks of the commands section, which lives in the commands library: the
-// library registers the factory that makes the section for the current configuration.
+// library registers the factory that makes the section for the current configuration, with the
+// key services every key map of a configuration is made with.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include "config/QVKeyStroke.h"
 
 namespace nbconfig {
+
+class KeyCommandServices;
 
 class QVConfigCommandsLink : public QVConfigBase {
  public:
@@ -24,9 +27,13 @@ class QVConfigCommandsLink : public QVConfigBase {
 
   using Factory = std::function<std::unique_ptr<QVConfigCommandsLink>(QVConfig*)>;
   // The factory the current configuration makes its commands section with; none leaves the
-  // configuration without one.
+  // configuration without one; its key maps are made without key services.
   static void SetFactory(Factory factory);
+  // The factory with the key services, which stay alive while registered.
+  static void SetFactory(Factory factory, const KeyCommandServices& keyServices);
   static const Factory& GetFactory();
+  // The services the key maps are made with; null while no factory that gives them is registered.
+  static const KeyCommandServices* KeyServices();
 };
 
 }  // namespace nbconfig

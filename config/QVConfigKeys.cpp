@@ -14,6 +14,10 @@ QVConfigCommandsLink::Factory& CommandsFactory() {
   static QVConfigCommandsLink::Factory factory;
   return factory;
 }
+const KeyCommandServices*& CommandsKeyServices() {
+  static const KeyCommandServices* services = nullptr;
+  return services;
+}
 
 struct TierKey {
   uint32_t virtualKey;
@@ -30,12 +34,21 @@ const TierKey kTierKeys[] = {
 constexpr size_t kKeyMaps = 14;
 }  // namespace
 
-void QVConfigCommandsLink::SetFactory(Factory factory) { CommandsFactory() = std::move(factory); }
+void QVConfigCommandsLink::SetFactory(Factory factory) {
+  CommandsFactory() = std::move(factory);
+  CommandsKeyServices() = nullptr;
+}
+void QVConfigCommandsLink::SetFactory(Factory factory, const KeyCommandServices& keyServices) {
+  CommandsFactory() = std::move(factory);
+  CommandsKeyServices() = &keyServices;
+}
 const QVConfigCommandsLink::Factory& QVConfigCommandsLink::GetFactory() { return CommandsFactory(); }
+const KeyCommandServices* QVConfigCommandsLink::KeyServices() { return CommandsKeyServices(); }
 
 void QVConfig::CreateKeyMaps() {
   if (!held_->keyMaps.empty()) return;
-  for (size_t i = 0; i < kKeyMaps; ++i) held_->keyMaps.push_back(KeyboardMapping(static_cast<int32_t>(i)));
+  const KeyCommandServices* services = QVConfigCommandsLink::KeyServices();
+  for (size_t i = 0; i < kKeyMaps; ++i) held_->keyMaps.push_back(KeyboardMapping(static_cast<int32_t>(i), services));
 }
 
 KeyboardMapping* QVConfig::GetKeyMap(uint32_t i) { return i < held_->keyMaps.size() ? &held_->keyMaps[i] : nullptr; }
@@ -96,7 +109,7 @@ void QVConfig::ApplyTierSizeKeys() {
   KeyboardMapping* map = GetKeyMap(1);
   if (!map) return;
   bool on = settings_->TS_QuoteNumberSetTierSize.value;
-  const KeyCommandServices* services = KeyboardMapping::Services();
+  const KeyCommandServices* services = map->Services();
   for (const TierKey& k : kTierKeys) {
     if (on) {
       UnmapKey(k.virtualKey, 0);

@@ -11,6 +11,7 @@
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountHost.h"
@@ -90,6 +91,7 @@ struct Book {
 };
 
 void BM_CancelCommandModeZeroWithFilters(benchmark::State& state) {
+  const nbtest::TestCommandManager commands;
   Book book(state.range(0));
   auto command = MakeCommand<CommandCancel>("Esc");
   command->AddFilter(12, "");

@@ -100,7 +100,7 @@ struct Desk {
     config = std::make_unique<QVConfig>("bench", true);
     config->Init();
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
-    auto custom = CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90");
+    auto custom = CommandManager::CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90");
     custom->SetAccount(account);
     section->UserCommands.Set({{"BuyIBM", custom}}, false);
     section->CommandMap.Set({{QVKeyStroke::Of(kF2, 0), "BuyIBM"}}, false);

@@ -16,6 +16,7 @@
 #include "config/QVConfig.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace apptest {
 
@@ -70,6 +71,7 @@ class AppLoginFixture : public AppWithLogin {
 // configuration afresh, and the session ends before the next test.
 class ConfigLoginFixture : public AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void TearDown() override {
     EndSession();
     AppFixture::TearDown();

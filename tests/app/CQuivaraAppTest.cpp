@@ -49,6 +49,7 @@
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/RawCrashReport.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
@@ -101,6 +102,7 @@ using namespace apptest;
 
 class CQuivaraAppTest : public AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   int Run(std::vector<std::string> args, const std::string& input = "",
           std::function<void(CQuivaraApp&)> onLoggedIn = nullptr) {
     in_.str(input);
@@ -545,7 +547,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
   bool ran = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
-    std::shared_ptr<Command> command = CommandManager::Instance().FindByName("SubscriptionCount");
+    std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
       ran = CommandManager::Instance().ExecuteStandalone("Test", command) != nullptr;
       const auto collect = [&] {

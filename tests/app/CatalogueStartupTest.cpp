@@ -11,6 +11,7 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbaccounts::Account;
 
@@ -27,6 +28,7 @@ using namespace apptest;
 
 class CatalogueStartup : public AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void TearDown() override {
     QVConfigCommandsLink::SetFactory(nullptr);
     AppFixture::TearDown();

@@ -48,6 +48,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::CreateQuoteLayout;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -90,6 +91,7 @@ using namespace apptest;
 
 class ConfigScreenHooksTest : public AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   // Runs the program logged in as demo; while it runs, during calls the test's steps.
   int RunLoggedIn(const std::function<void(CQuivaraApp&, QVConfig&)>& during) {
     server_.AddUser("demo", "Pa55-word");

@@ -22,6 +22,7 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::SupervisorDisplay;
@@ -52,6 +53,7 @@ class E2eMessageLines : public SupervisorDisplay {
 
 class SupervisorE2ETest : public AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     AppFixture::SetUp();
     RegisterCommandsLibrary();

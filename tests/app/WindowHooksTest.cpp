@@ -52,6 +52,7 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/options/OptionsQuoteWnd.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
@@ -84,7 +85,6 @@ using nbui::draw::OffDraw;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
 using nbui::controls::ColorScheme;
-using nbcommands::CheckCommandHosts;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandGroupHost;
 using nbcommands::CommandManager;
@@ -170,33 +170,16 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
             std::string::npos);
 }
 
-// The start-up check names the command manager's group host and the option commands' window
-// host in the log until the window layer hands its own, and nothing once it has; the group host
-// handed answers from the window groups.
-TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing) {
-  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
-  app->SetUser("solo", "Solo-Pw-1");
-  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
-  CommandManager& manager = CommandManager::Instance();
-  CommandGroupHost* const before = manager.SetGroupHost(nullptr);
-  OptionWindowHost* const optionsBefore = CommandOptions::SetWindowHost(nullptr);
-  EXPECT_EQ(CheckCommandHosts(*app), (std::vector<std::string>{"CommandGroupHost", "OptionWindowHost"}));
-  EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr);  // no windows: no groups
+// The program's command manager answers from the window groups and finds the options quote
+// windows.
+TEST_F(WindowHooksAppTest, TheProgramsCommandManagerHasTheWindowGroupsAndTheOptionsQuoteWindows) {
   InstallWindowHooks();
-  EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{});
+  CommandManager& manager = CommandManager::Instance();
   std::shared_ptr<Group> seven = GroupManager::Instance().GetGroup(7);
+  ASSERT_NE(seven, nullptr);
   EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
-  app->GetLogSession().Drain();
-  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  for (const std::string line :
-       {"Command host not handed: CommandGroupHost", "Command host not handed: OptionWindowHost"}) {
-    ASSERT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
-  }
-  manager.SetGroupHost(before);
-  CommandOptions::SetWindowHost(optionsBefore);
-  config.reset();
-  app.reset();
+  EXPECT_EQ(&manager.OptionWindows(), &nbui::options::OptionsQuoteWindowHost());
+  EXPECT_EQ(&CommandOptions::Windows(), &nbui::options::OptionsQuoteWindowHost());
 }
 
 // The start-up check names each slot of the program's hook bags left empty, and the program's

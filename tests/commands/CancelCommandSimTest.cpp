@@ -47,6 +47,7 @@ struct SimSentOrders : PendingCallback {
 
 class CancelCommandSim : public accttest::OrderRoadFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     OrderRoadFixture::SetUp();
     RegisterCommandsLibrary();

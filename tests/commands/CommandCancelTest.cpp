@@ -20,6 +20,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::GroupMember;
 
@@ -111,6 +112,7 @@ constexpr OrderSpec kOrders[] = {
 
 class CommandCancelTest : public accttest::AccountFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     AccountFixture::SetUp();
     config = std::make_unique<QVConfig>("desk", true);
@@ -340,7 +342,7 @@ TEST_F(CommandCancelTest, TargetsAndConfirmationFollowTheMode) {
 
   // The text form carries the four parameters and reads back.
   auto command = Cancel(0, {2, 0}, {"", "NSDQ"}, 2);
-  auto made = CommandManager::Instance().CreateCommand(command->ToText());
+  auto made = CommandManager::CreateCommand(command->ToText());
   ASSERT_NE(dynamic_cast<CommandCancel*>(made.get()), nullptr) << "the factory knows the type name";
   auto back = std::static_pointer_cast<CommandCancel>(made);
   EXPECT_EQ(back->Filters(), (std::vector<int32_t>{2, 0}));

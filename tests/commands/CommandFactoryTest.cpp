@@ -92,33 +92,33 @@ TEST(CommandFactory, TypeNamesMakeTheirClassesAndNothingElse) {
   // Case and blanks count; classes made only in code have no stored form.
   for (const char* text : {"smart", "Smart ", " Smart", "SMART:", "Ecn", "Eoi", "Tier", "WMessage:MSG:30001",
                            "Confirmable", "TradingSimple", "Misc", "Super", "", ":", "Teleport:MM:ARCA"})
-    EXPECT_EQ(CommandManager::Instance().CreateCommand(text), nullptr) << text;
+    EXPECT_EQ(CommandManager::CreateCommand(text), nullptr) << text;
 
-  auto cancel = std::dynamic_pointer_cast<CommandCancel>(CommandManager::Instance().CreateCommand("Cancel"));
+  auto cancel = std::dynamic_pointer_cast<CommandCancel>(CommandManager::CreateCommand("Cancel"));
   ASSERT_TRUE(cancel);
   EXPECT_EQ(cancel->CancelKind(), 6);
 }
 
 TEST(CommandFactory, OneItemSetsOneParameterAndLeavesTheRest) {
-  auto plain = CommandManager::Instance().CreateCommand("Custom");
-  auto one = CommandManager::Instance().CreateCommand("Custom:MM:ARCA");
+  auto plain = CommandManager::CreateCommand("Custom");
+  auto one = CommandManager::CreateCommand("Custom:MM:ARCA");
   ASSERT_TRUE(plain && one);
   EXPECT_EQ(plain->ToText(), "Custom:");
   for (const auto& [key, value] : one->Parameters())
     EXPECT_EQ(value->ToText(), key == "MM" ? "ARCA" : plain->Parameter(key)->ToText()) << key;
   // Unknown and empty keys are skipped, the known item after them still applies.
-  auto skipped = CommandManager::Instance().CreateCommand("Custom:NOPE:1,:x,PB:12");
+  auto skipped = CommandManager::CreateCommand("Custom:NOPE:1,:x,PB:12");
   ASSERT_TRUE(skipped);
   EXPECT_EQ(skipped->ToText(), "Custom:PB:12,");
 }
 
 TEST(CommandFactory, EveryStorableClassReadsBackItsTextForm) {
   for (const TypeCase& c : StorableTypes()) {
-    auto command = CommandManager::Instance().CreateCommand(c.type);
+    auto command = CommandManager::CreateCommand(c.type);
     ASSERT_TRUE(command) << c.type;
     ChangeEveryParameter(*command);
     const std::string written = command->ToText();
-    auto back = CommandManager::Instance().CreateCommand(written);
+    auto back = CommandManager::CreateCommand(written);
     ASSERT_TRUE(back) << written;
     EXPECT_EQ(std::type_index(typeid(*back)), c.made) << written;
     for (const auto& [key, value] : command->Parameters())

@@ -386,6 +386,7 @@ TEST_F(CommandRun, NullCommandRunsWithoutTrace) {
 }
 
 TEST(CommandEnvironmentTest, FallbacksWithoutContext) {
+  const nbtest::TestCommandManager commands;
   CommandEnvironment env;
   EXPECT_EQ(env.GetQuote(), nullptr);
   EXPECT_FALSE(env.Has("QUOTE"));
@@ -565,8 +566,8 @@ TEST_F(CommandRun, GroupOrDefaultTakesTheGivenTheMembersOrGroupZero) {
 TEST_F(Trader, ManagerFindsConfiguredCommandsByName) {
   auto mine = MakeCommand<CommandMisc>("Mine", [] {});
   section->UserCommands.Set({{"Mine", mine}}, true);
-  EXPECT_EQ(CommandManager::Instance().FindByName("Mine"), mine);
-  auto later = CommandManager::Instance().FindByName("Later");
+  EXPECT_EQ(CommandManager::FindByName("Mine"), mine);
+  auto later = CommandManager::FindByName("Later");
   ASSERT_TRUE(later);
   EXPECT_EQ(later->GetType(), "Named");
   EXPECT_EQ(later->Name(), "Later");

@@ -155,7 +155,7 @@ TEST(CommandValueKinds, ListSetAndSizeTexts) {
 TEST(CommandTextForms, EveryClassRoundTripsSeparatorsInValues) {
   const std::string tricky = "a,b:c|d\\e/f";
   for (const char* type : {"Custom", "Smart", "Super Smart", "Stop", "Aggregate", "Named", "WIND", "MISC"}) {
-    auto command = CommandManager::Instance().CreateCommand(std::string(type) + ":");
+    auto command = CommandManager::CreateCommand(std::string(type) + ":");
     ASSERT_TRUE(command) << type;
     for (const auto& [key, value] : command->Parameters()) {
       if (auto* text = dynamic_cast<ValueString*>(value)) text->Set(tricky + key);
@@ -170,7 +170,7 @@ TEST(CommandTextForms, EveryClassRoundTripsSeparatorsInValues) {
     EXPECT_EQ(static_cast<size_t>(std::count(items.begin(), items.end(), ',')), written_items) << written;
     EXPECT_EQ(static_cast<size_t>(std::count(items.begin(), items.end(), ':')), written_items) << written;
 
-    auto back = CommandManager::Instance().CreateCommand(written);
+    auto back = CommandManager::CreateCommand(written);
     ASSERT_TRUE(back) << written;
     EXPECT_EQ(back->GetType(), command->GetType());
     for (const auto& [key, value] : command->Parameters())

@@ -21,7 +21,7 @@ TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {
   // A smart command always carries its market lists (the configured ones, empty here).
   auto smart = MakeCommand<CommandSmart>();
   EXPECT_EQ(smart->ToText(), "Smart:ECNs:,NYSEMMs:,");
-  auto back = CommandManager::Instance().CreateCommand("Smart:");
+  auto back = CommandManager::CreateCommand("Smart:");
   ASSERT_TRUE(std::dynamic_pointer_cast<CommandSmart>(back));
   EXPECT_EQ(back->ToText(), "Smart:ECNs:,NYSEMMs:,");
 
@@ -30,7 +30,7 @@ TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {
   custom->SetPriceBase(2);
   const std::string text = custom->ToText();
   EXPECT_EQ(text, "Custom:MM:A\\2CB\\3AC\\7CD\\5CE,PB:2,");
-  auto read = std::dynamic_pointer_cast<CommandCustom>(CommandManager::Instance().CreateCommand(text));
+  auto read = std::dynamic_pointer_cast<CommandCustom>(CommandManager::CreateCommand(text));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Route(), "A,B:C|D\\E");
   EXPECT_EQ(read->PriceBase(), 2);
@@ -38,12 +38,12 @@ TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {
 
 TEST(CommandText, ReadingSkipsEmptyAndUnknownKeysAndUnknownTypes) {
   auto c = std::dynamic_pointer_cast<CommandCustom>(
-      CommandManager::Instance().CreateCommand("Custom:NOPE:1,:x,MM:ARCA,BID:0"));
+      CommandManager::CreateCommand("Custom:NOPE:1,:x,MM:ARCA,BID:0"));
   ASSERT_TRUE(c);
   EXPECT_EQ(c->Route(), "ARCA");
   EXPECT_FALSE(c->GetBid());
-  EXPECT_EQ(CommandManager::Instance().CreateCommand("Teleport:MM:ARCA,"), nullptr);
-  EXPECT_EQ(CommandManager::Instance().CreateCommand(""), nullptr);
+  EXPECT_EQ(CommandManager::CreateCommand("Teleport:MM:ARCA,"), nullptr);
+  EXPECT_EQ(CommandManager::CreateCommand(""), nullptr);
 }
 
 TEST(OptionCommandDefinition, TextForms) {

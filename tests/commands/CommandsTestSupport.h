@@ -15,6 +15,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace cmdtest {
 
@@ -48,6 +49,7 @@ struct Trader : ::testing::Test {
 
   static std::shared_ptr<nbcommands::Command> Custom(const std::string& name) { return nbcommands::MakeCommand<nbcommands::CommandCustom>(name); }
 
+  nbtest::TestCommandManager commands_;
   RecordingLink link;
   std::vector<std::string> calls;
   std::vector<HotKeyCall> hotKeys;

@@ -54,6 +54,7 @@ namespace {
 
 class KeyLookup : public accttest::AccountFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();

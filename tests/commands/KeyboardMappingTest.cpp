@@ -4,6 +4,7 @@
 
 #include "CommandsTestSupport.h"
 #include "app/KeyPreTranslation.h"
+#include "commands/KeyCommands.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -69,7 +70,7 @@ TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
   EXPECT_TRUE(reserved.GetBindings().empty());
   main.Unmap(key);
 
-  auto frame = CommandManager::Instance().FromLegacyCommand("ID_FRAME", 30001, 0);
+  auto frame = CommandManager::FromLegacyCommand("ID_FRAME", 30001, 0);
   main.Map(key, frame);
   quote.Map(key, Trader::Custom("quote"));
   EXPECT_EQ(reserved.Find(key), frame);
@@ -89,10 +90,13 @@ TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
   config->CreateKeyMaps();
   EXPECT_EQ(config->KeyMapCount(), 14u);
   EXPECT_EQ(config->GetKeyMap(13)->Index(), 13);
+  // The configuration makes every map with the commands library's key services.
+  for (uint32_t i = 0; i < config->KeyMapCount(); ++i)
+    EXPECT_EQ(config->GetKeyMap(i)->Services(), &nbcommands::KeyCommandServicesOfCommands()) << i;
 
   auto shared = Trader::Custom("shared");
   std::weak_ptr<Command> watch = shared;
-  KeyboardMapping a(5);
+  KeyboardMapping a(5, nullptr);
   a.Map(QVKeyStroke::Of('A', 0), shared);
   config->GetKeyMap(6)->Map(QVKeyStroke::Of('A', 0), shared);
   shared.reset();
@@ -102,7 +106,7 @@ TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
   EXPECT_EQ(b.Find(QVKeyStroke::Of('A', 0)), watch.lock());
   { KeyboardMapping gone(std::move(b)); }
   EXPECT_FALSE(watch.expired()) << "map 6 still holds the command";
-  EXPECT_FALSE(KeyboardMapping(2).RefusalShown());
+  EXPECT_FALSE(KeyboardMapping(2, nullptr).RefusalShown());
 }
 
 TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {

@@ -67,10 +67,11 @@ struct LegacyCase {
 
 class LegacyCommands : public ::testing::Test {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override { config = std::make_unique<QVConfig>("legacy", true); }
   void TearDown() override { config.reset(); }
   static std::shared_ptr<Command> Make(uint32_t id, int32_t layer = 0, const std::string& name = "name") {
-    return CommandManager::Instance().FromLegacyCommand(name, static_cast<uint16_t>(id), layer);
+    return CommandManager::FromLegacyCommand(name, static_cast<uint16_t>(id), layer);
   }
   QVConfigCommandSettings& Cs() { return *config->CommandSettings(); }
   std::unique_ptr<QVConfig> config;

@@ -9,6 +9,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandOEW.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbrt::Message;
 
@@ -25,6 +26,7 @@ using nbcommands::MakeCommand;
 namespace {
 
 struct OewPosts : ::testing::Test {
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == nbcommands::GroupMessages::kConfirmCommandEntered)
@@ -37,7 +39,7 @@ struct OewPosts : ::testing::Test {
 
 TEST_F(OewPosts, BothClassesPostThemselvesToTheGroup) {
   auto oew = std::dynamic_pointer_cast<CommandOEW>(
-      CommandManager::Instance().CreateCommand("OEW:C:1,SEND:1,P_SIDE:1,MM:ARCA-STOP,TIF:90"));
+      CommandManager::CreateCommand("OEW:C:1,SEND:1,P_SIDE:1,MM:ARCA-STOP,TIF:90"));
   ASSERT_TRUE(oew);
   EXPECT_FALSE(MakeCommand<CommandOEW>("O")->Confirm());
   EXPECT_FALSE(MakeCommand<CommandOEWKey>(0)->Confirm());

@@ -357,7 +357,7 @@ TEST_F(Trader, RouteCommands) {
   EXPECT_TRUE(buy.GetBid());
   EXPECT_EQ(buy.Size2(), CommandSize(1, 1));
   EXPECT_EQ(dynamic_cast<CommandCustom&>(*arca.at("ARCASellCloseout")->command).Size2(), CommandSize(0, 0));
-  EXPECT_EQ(KeyboardMapping::GetCloseoutFullVariant(buy), arca.at("ARCABuyCloseoutFull")->command);
+  EXPECT_EQ(config->GetKeyMap(1)->GetCloseoutFullVariant(buy), arca.at("ARCABuyCloseoutFull")->command);
   (void)regs;
 
   config->NeighbourHooks().marketAlias = [](const std::string& code) { return code == "ARCA" ? "Arca" : ""; };
@@ -455,9 +455,9 @@ TEST_F(Trader, WindowCommandsAndTheirFocusNames) {
   auto stored = std::dynamic_pointer_cast<WindowCommand>(section->WindowAccessCmds.value.at("FocusWnd3"));
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->IsActive());
-  EXPECT_TRUE(std::dynamic_pointer_cast<WindowCommand>(CommandManager::Instance().CreateCommand("MISC:")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<WindowCommand>(CommandManager::CreateCommand("MISC:")));
   for (const char* type : {"WMessage:", "LOE:", "smart:", "Smart :"})
-    EXPECT_EQ(CommandManager::Instance().CreateCommand(type), nullptr) << type;
+    EXPECT_EQ(CommandManager::CreateCommand(type), nullptr) << type;
 }
 
 TEST_F(Trader, PermissionValues) {

@@ -223,7 +223,7 @@ TEST_F(RouteDesk, DefaultsSetVisibilityDisplaySizeAndMarketOrders) {
   CommandEnvironment env = Env({});
   EXPECT_TRUE(moc->UpdateDefaults(env));
   EXPECT_EQ(moc->PriceBase(), 18);
-  EXPECT_EQ(ToText(CommandManager::Instance().CreateCommand("Route:MM:ARCA")).substr(0, 6), "Route:");
+  EXPECT_EQ(ToText(CommandManager::CreateCommand("Route:MM:ARCA")).substr(0, 6), "Route:");
 }
 
 // An order type code's tags stay in "OTYPE" (the order entry window reads them) but leave it

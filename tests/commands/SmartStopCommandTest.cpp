@@ -22,6 +22,7 @@
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::Trigger;
@@ -72,6 +73,7 @@ struct AmountPopup : OEPopup {
 
 class SupervisedCommands : public accttest::AccountFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();

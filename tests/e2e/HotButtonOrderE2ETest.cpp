@@ -65,7 +65,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
     group->SetSymbol("IBM", 0, "", nullptr);
     std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
     ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
-    auto custom = CommandManager::Instance().CreateCommand(commandText);
+    auto custom = CommandManager::CreateCommand(commandText);
     ASSERT_TRUE(custom);
     custom->SetAccount(&a);
     section->UserCommands.Set({{"BuyIBM", custom}}, true);

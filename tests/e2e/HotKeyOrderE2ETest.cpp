@@ -54,7 +54,7 @@ class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
     EXPECT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
     // The stored key table as the configuration server sends it: a user command and F2.
-    auto custom = CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
+    auto custom = CommandManager::CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
     EXPECT_TRUE(custom);
     custom->SetAccount(&a);
     section->UserCommands.Set({{"BuyIBM", custom}}, true);

@@ -98,7 +98,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
 
   // F2: a custom buy with its confirm flag on.
   auto custom =
-      CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90,C:1");
+      CommandManager::CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90,C:1");
   ASSERT_TRUE(custom);
   custom->SetAccount(&a);
   section->UserCommands.Set({{"BuyIBM", custom}}, true);

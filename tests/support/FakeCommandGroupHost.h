@@ -1,20 +1,23 @@
 #pragma once
 // A window-group host for tests and benchmarks: each answer is the one its function gives, or
-// empty (false for the book walk) while that function is unset. The command manager has it
-// from its making to its end; the host handed before comes back after.
+// empty (false for the book walk) while that function is unset; with no function set it is a run
+// without windows. It makes a command manager with itself (and the option windows of the
+// manager before it, else none), which commands reach from its making to its end.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/CommandGroupHost.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandOptions.h"
 
 namespace nbtest {
 
 class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
  public:
-  FakeCommandGroupHost() : before_(nbcommands::CommandManager::Instance().SetGroupHost(this)) {}
-  ~FakeCommandGroupHost() { nbcommands::CommandManager::Instance().SetGroupHost(before_); }
+  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore()) {}
   FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
   FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
 
@@ -45,7 +48,30 @@ class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
   }
 
  private:
-  nbcommands::CommandGroupHost* before_;
+  // No option window open or remembered.
+  struct NoOptionWindows final : nbcommands::OptionWindowHost {
+    std::vector<nbcommands::OptionCommandWindow*> OptionWindows() override { return {}; }
+    nbcommands::OptionCommandWindow* RememberedWindow() override { return nullptr; }
+  };
+  nbcommands::OptionWindowHost& OptionWindowsBefore() {
+    nbcommands::CommandManager* before = nbcommands::CommandManager::Latest();
+    return before ? before->OptionWindows() : noOptionWindows_;
+  }
+
+  NoOptionWindows noOptionWindows_;
+  nbcommands::CommandManager manager_;
+};
+
+// The command manager of a test that runs commands: the one already made (the program's, once a
+// test in this process installed the window hooks), else one without windows for its lifetime.
+class TestCommandManager {
+ public:
+  TestCommandManager() {
+    if (!nbcommands::CommandManager::Latest()) own_.emplace();
+  }
+
+ private:
+  std::optional<FakeCommandGroupHost> own_;
 };
 
 }  // namespace nbtest

@@ -1,18 +1,22 @@
 #pragma once
 // An option window host for tests: each answer is the one its function gives, or none while
-// that function is unset. The option commands have it from its making to its end; the host
-// handed before comes back after (Before() answers it, for a fake that adds to the program's).
+// that function is unset. It makes a command manager with itself and the window groups of the
+// manager before it (else its own, without windows), which the option commands reach from its
+// making to its end; Before() answers the option windows of the manager before (for a fake that
+// adds to the program's).
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace nbtest {
 
 class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
  public:
-  FakeOptionWindowHost() : before_(nbcommands::CommandOptions::SetWindowHost(this)) {}
-  ~FakeOptionWindowHost() { nbcommands::CommandOptions::SetWindowHost(before_); }
+  FakeOptionWindowHost() : before_(BeforeOf(nbcommands::CommandManager::Latest())), manager_(GroupsBefore(), *this) {}
   FakeOptionWindowHost(const FakeOptionWindowHost&) = delete;
   FakeOptionWindowHost& operator=(const FakeOptionWindowHost&) = delete;
 
@@ -27,7 +31,17 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
   nbcommands::OptionWindowHost* Before() const { return before_; }
 
  private:
+  static nbcommands::OptionWindowHost* BeforeOf(nbcommands::CommandManager* manager) {
+    return manager ? &manager->OptionWindows() : nullptr;
+  }
+  nbcommands::CommandGroupHost& GroupsBefore() {
+    if (nbcommands::CommandManager* before = nbcommands::CommandManager::Latest()) return before->Groups();
+    return noWindows_.emplace();
+  }
+
   nbcommands::OptionWindowHost* before_;
+  std::optional<FakeCommandGroupHost> noWindows_;
+  nbcommands::CommandManager manager_;
 };
 
 }  // namespace nbtest

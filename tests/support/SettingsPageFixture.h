@@ -24,11 +24,13 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace settingstest {
 
 class SettingsPageFixture : public apptest::AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   static constexpr const char* kUser = "pages";
   static constexpr const char* kPassword = "Pages-Pw-4";
 

@@ -2283,7 +2283,7 @@ void QVOptionsQuote::OnRunOptionCommand() {
 // The trader's "Cancel Order" command run for the order of an own-order line; without a
 // cancel command of that name, a cancel of the order alone.
 void QVOptionsQuote::CancelOwnOrder(const std::shared_ptr<Order>& order) {
-  std::shared_ptr<Command> found = CommandManager::Instance().FindByName("Cancel Order");
+  std::shared_ptr<Command> found = CommandManager::FindByName("Cancel Order");
   auto* configured = dynamic_cast<nbcommands::CommandCancel*>(found.get());
   if (!configured) {
     QVQuoteWnd::CancelPendingOrder(order, option_l2_showown);
@@ -2539,7 +2539,7 @@ std::vector<QVOptionsQuote*> OptionsQuoteWindows() { return LiveOrder(); }
 namespace {
 
 // The options quote windows as the option commands find them.
-class OptionsQuoteWindowHost final : public OptionWindowHost {
+class LiveOptionsQuoteWindows final : public OptionWindowHost {
  public:
   std::vector<OptionCommandWindow*> OptionWindows() override {
     std::vector<OptionCommandWindow*> out;
@@ -2568,8 +2568,11 @@ void InstallOptionsQuoteWindows() {
   QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = [] {
     for (QVOptionsQuote* w : LiveOrder()) w->RelayoutLevel1();
   };
-  static OptionsQuoteWindowHost host;
-  CommandOptions::SetWindowHost(&host);
+}
+
+nbcommands::OptionWindowHost& OptionsQuoteWindowHost() {
+  static LiveOptionsQuoteWindows host;
+  return host;
 }
 
 }  // namespace nbui::options

@@ -449,7 +449,9 @@ std::vector<QVOptionsQuote*> OptionsQuoteWindows();
 frame::QVWnd* CreateOptionsQuoteWindow(nbui::frame::WindowContext& context);
 // Every open options quote window applies its settings again.
 void ReapplyAllOptionsQuoteSettings();
-// At start: the window type makes this window and the option commands find these windows.
+// At start: the window type makes this window.
 void InstallOptionsQuoteWindows();
+// The option commands' host of these windows (the program hands it to its command manager).
+nbcommands::OptionWindowHost& OptionsQuoteWindowHost();
 
 }  // namespace nbui::options

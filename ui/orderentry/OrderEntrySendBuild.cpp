@@ -293,7 +293,7 @@ std::shared_ptr<Command> BuildOEW2(OrderEntryDefaults& t, const StandardType& ty
 
 std::shared_ptr<Command> FindConfigured(const OrderSendContext& ctx, const std::string& name) {
   if (ctx.findCommand) return ctx.findCommand(name);
-  return CommandManager::Instance().FindByName(name);
+  return CommandManager::FindByName(name);
 }
 
 std::shared_ptr<Command> BuildNamed(const OrderEntryDefaults& t, const std::string& name, const OrderSendContext& ctx) {

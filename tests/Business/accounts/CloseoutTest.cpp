@@ -15,6 +15,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -105,6 +106,7 @@ class RecordingCustom : public CommandCustom {
 
 class CloseoutTest : public AccountFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();

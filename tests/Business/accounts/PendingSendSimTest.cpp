@@ -14,6 +14,7 @@
 #include "OrderRoadSupport.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -58,6 +59,7 @@ struct SentOrders : PendingCallback {
 
 class PendingSendSimTest : public OrderRoadFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     OrderRoadFixture::SetUp();
     Quote::ClearFixed();

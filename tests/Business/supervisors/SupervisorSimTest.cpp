@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <optional>
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbrt::Observer;
 using nbrt::attachment;
@@ -124,6 +125,7 @@ class AnsweringQuotes : public SymDataQuotes {
 
 class SupervisorSimTest : public accttest::OrderRoadFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     OrderRoadFixture::SetUp();
     quotes = std::make_shared<AnsweringQuotes>();

@@ -19,6 +19,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace suptest {
 
@@ -102,6 +103,7 @@ inline void Reject(const std::shared_ptr<nborders::Order>& o) {
 
 class SupervisorFixture : public accttest::AccountFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     AccountFixture::SetUp();
     nbaccounts::SupervisorRegistry& r = nbaccounts::SupervisorRegistry::Instance();

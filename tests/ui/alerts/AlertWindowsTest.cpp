@@ -39,6 +39,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
@@ -76,6 +77,7 @@ namespace alertwindows {
 namespace {
 
 struct AlertWindows : testing::Test {
+  nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};

@@ -23,6 +23,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AddAlert;
@@ -60,6 +61,7 @@ namespace alertpage {
 namespace {
 
 struct PersonalAlertsPage : testing::Test {
+  nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
   nbtest::RecordingLink link;
@@ -248,6 +250,7 @@ TEST_F(PersonalAlertsPage, TheHintNamesTheAddAlertKey) {
 // price kind and "Play Sound" stay hidden until a price is typed (they lay over the volume box
 // and the Sound drop-down), and no part of the shown page covers or cuts another.
 TEST(PersonalAlertsPageShown, OnlyTheEntryFormShowsAndNothingCoversAnother) {
+  const nbtest::TestCommandManager commands;
   plat::GuiApplication::EnsureCreated();
   rt_test::AttachMain();
   RegisterCommandsLibrary();

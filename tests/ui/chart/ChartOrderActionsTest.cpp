@@ -14,6 +14,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbaccounts::Account;
 using nbaccounts::CancelReplaceQuestion;
@@ -40,6 +41,7 @@ using namespace accttest;
 
 class ChartOrderActions : public OrderRoadFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     OrderRoadFixture::SetUp();
     config_ = std::make_unique<QVConfig>("TRADER", true);

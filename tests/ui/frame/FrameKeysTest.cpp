@@ -268,7 +268,7 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
     std::string Text(const Command&) const override { return {}; }
     void PostRefusal(const std::string& text) const override { texts.push_back(text); }
   } refusals;
-  nbconfig::KeyboardMapping::SetServices(&refusals);
+  KeyboardMapping refusingMap(1, &refusals);
   int executed = 0;
   int token = 0;
   auto& keys = QVWnd::Environment();
@@ -287,7 +287,7 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
   };
   // Without a key map nothing is bound: nothing to refuse.
   EXPECT_FALSE(frame->RefuseHotKeyUnderBox(key(WM_KEYDOWN, VK_F3), text));
-  frame->keyMapping = reinterpret_cast<KeyboardMapping*>(&token);  // only handed to commandFor
+  frame->keyMapping = &refusingMap;  // only handed to commandFor
   const struct {
     UINT message;
     WPARAM vk;
@@ -310,7 +310,6 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
   EXPECT_EQ(refusals.texts, std::vector<std::string>(2, text));
   EXPECT_EQ(executed, 0) << "a refused key ran its command";
   frame->keyMapping = nullptr;
-  nbconfig::KeyboardMapping::SetServices(nullptr);
 }
 
 TEST_F(FrameKeysTest, PageNamePromptsTakePlainTypingAndStoreTheirNames) {

@@ -28,6 +28,7 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -65,6 +66,7 @@ using PageHost = nbtest::HostFrameWnd;
 using Names = std::vector<std::string>;
 
 struct ButtonsPage : testing::Test {
+  nbtest::TestCommandManager commands_;
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;

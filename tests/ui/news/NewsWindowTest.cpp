@@ -19,6 +19,7 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -60,6 +61,7 @@ std::string CellText(const RowData& row, const ColumnIDPtr& id) {
 }
 
 struct NewsWindow : testing::Test {
+  nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};

@@ -19,6 +19,7 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
@@ -42,6 +43,7 @@ namespace {
 using Host = nbtest::HostFrameWnd;
 
 struct FilterPage : testing::Test {
+  nbtest::TestCommandManager commands_;
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;

@@ -24,6 +24,7 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -101,6 +102,7 @@ std::string CellText(const RowData& row, const ColumnIDPtr& id) {
 }
 
 struct TickerAlert : testing::Test {
+  nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};

@@ -16,6 +16,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbconfig::QVConfig;
 
@@ -55,6 +56,7 @@ TEST(OMAFilterPaste, SplitsAtEverySeparatorAndSortsWithoutDuplicates) {
 }
 
 struct OMAFilterPageTest : testing::Test {
+  nbtest::TestCommandManager commands_;
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;

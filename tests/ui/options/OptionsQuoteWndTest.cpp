@@ -58,6 +58,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "commands/CommandManager.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -214,6 +216,9 @@ std::ostream& operator<<(std::ostream& out, const MenuItem& i) {
 }
 
 struct OptionsQuoteWndTest : testing::Test {
+  // The option commands find the options quote windows through the program's host.
+  nbtest::FakeCommandGroupHost groups_;
+  nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost()};
   // The application before the fake layer: made later, it would install its own backend over the
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);

@@ -52,6 +52,7 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbrt::Message;
 
@@ -167,6 +168,7 @@ class CaptionWindow : public CWnd {
 
 class OrderPopupTest : public ::testing::Test {
  protected:
+  nbtest::TestCommandManager commands_;
   void SetUp() override {
     rt_test::AttachMain();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });

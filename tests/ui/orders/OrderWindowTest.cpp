@@ -38,6 +38,7 @@
 #include "ui/draw/NullButton.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -94,6 +95,7 @@ bool OwGui() {
 
 class OrderWindowTest : public apptest::AppFixture {
  protected:
+  nbtest::TestCommandManager commands_;
   bool gui = OwGui();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};

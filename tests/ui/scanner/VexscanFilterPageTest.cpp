@@ -19,6 +19,7 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbconfig::QVConfig;
 
@@ -39,6 +40,7 @@ namespace {
 using Host = nbtest::HostFrameWnd;
 
 struct VexscanPage : testing::Test {
+  nbtest::TestCommandManager commands_;
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;

@@ -34,6 +34,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -90,6 +91,7 @@ using nbsorter::VexscanFilter;
 namespace {
 
 struct VexscanWindow : testing::Test {
+  nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};

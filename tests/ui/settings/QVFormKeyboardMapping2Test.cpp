@@ -26,6 +26,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbconfig::ConfigRow;
 using nbconfig::KeyboardMapping;
@@ -59,6 +60,7 @@ constexpr uint32_t kF2 = 113, kF3 = 114;
 QVKeyStroke Key(uint32_t vk, uint32_t mods = 0) { return QVKeyStroke::Of(vk, mods); }
 
 struct KeyPages : testing::Test {
+  nbtest::TestCommandManager commands_;
   nbtest::RecordingLink link;
   std::unique_ptr<QVConfig> config;
   QVConfigCommands* section = nullptr;

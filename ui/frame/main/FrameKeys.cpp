@@ -473,12 +473,12 @@ bool QVFrameWnd::RefuseHotKeyUnderBox(const MSG& msg, const std::string& refusal
   auto& env = QVWnd::Environment();
   if (!env.commandFor) return false;
   // The key map of the window that has the focus under the box, else the frame's.
-  bool bound = keyMapping && env.commandFor(*keyMapping, msg);
+  const nbconfig::KeyboardMapping* bound = keyMapping && env.commandFor(*keyMapping, msg) ? keyMapping : nullptr;
   ToolWindowKeys tool;
   if (CWnd* focus = CWnd::GetFocus(); !bound && focus && env.toolWindowOf && env.toolWindowOf(focus, tool))
-    bound = tool.keyMapping && env.commandFor(*tool.keyMapping, msg);
+    bound = tool.keyMapping && env.commandFor(*tool.keyMapping, msg) ? tool.keyMapping : nullptr;
   if (!bound) return false;
-  if (const auto* services = nbconfig::KeyboardMapping::Services()) services->PostRefusal(refusal);
+  if (const auto* services = bound->Services()) services->PostRefusal(refusal);
   // And on the message line, where an order refused for want of the executor is told.
   ShowMessage(refusal);
   return true;

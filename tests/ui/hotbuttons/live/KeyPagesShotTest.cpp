@@ -46,6 +46,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -74,6 +75,7 @@ using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 struct KeyPagesShot : testing::Test {
+  nbtest::TestCommandManager commands_;
   plat::WindowBackend* previous = nullptr;
   std::unique_ptr<QVConfig> config;
   QVConfig* saved = QVConfig::current;

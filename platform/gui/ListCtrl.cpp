@@ -5,6 +5,7 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
 
 namespace plat {
 

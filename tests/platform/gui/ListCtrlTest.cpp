@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 

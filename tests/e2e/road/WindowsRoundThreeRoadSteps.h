@@ -18,8 +18,10 @@ TEST_F(RoadTest, NewsCastOpensFromNew) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   // The window, not the "Unrecognized Window Type!" notice (which opens no window of a type).
+  // The window, not the "New" menu it is chosen from (which may still show while the window
+  // makes its browser).
   XWin cast;
-  OpenNew(frame, "News Cast", [](const XWin& w) { return w.width > 150 && w.height > 80; }, cast);
+  OpenNew(frame, "News Cast", [](const XWin& w) { return w.width > 150 && w.height > 80 && w.height < 600; }, cast);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: News Cast window created") > 0; }, kDeadline))
       << Logs();

@@ -5,6 +5,7 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
 
 namespace plat {
 
@@ -26,6 +27,11 @@ struct CListCtrl::Impl {
   COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
   COLORREF textBack = CLR_INVALID;
   bool focused = false;
+  // The bars, shown while the rows are taller than the room under the header or the columns
+  // wider than the list; the rows and the header scroll by them.
+  std::unique_ptr<CScrollBar> vbar, hbar;
+  bool vShown = false, hShown = false, layingOut = false;
+  int xOffset = 0;
 
   explicit Impl(CListCtrl& c) : self(c) {}
 
@@ -47,18 +53,24 @@ struct CListCtrl::Impl {
   }
   CRect RowRect(int i) const {
     const int y = HeaderHeight() + (i - top) * RowHeight();
-    return CRect(0, y, TotalWidth(), y + RowHeight());
+    return CRect(-xOffset, y, TotalWidth() - xOffset, y + RowHeight());
   }
-  int PerPage() const {
+  // The client area less the bars shown.
+  CRect Area() const {
     CRect client;
     self.GetClientRect(&client);
-    return std::max(1, static_cast<int>((client.Height() - HeaderHeight()) / RowHeight()));
+    if (vShown) client.right = std::max(client.left, client.right - GetSystemMetrics(SM_CXVSCROLL));
+    if (hShown) client.bottom = std::max(client.top, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    return client;
   }
+  int PerPage() const { return std::max(1, static_cast<int>((Area().Height() - HeaderHeight()) / RowHeight())); }
   int MaxTop() const { return std::max(0, Count() - PerPage()); }
   int RowAt(CPoint pt) const {
     if (pt.y < HeaderHeight()) return -1;
+    const CRect area = Area();
+    if (!area.PtInRect(pt)) return -1;
     const int i = top + (pt.y - HeaderHeight()) / RowHeight();
-    return Valid(i) && pt.x < TotalWidth() ? i : -1;
+    return Valid(i) && pt.x + xOffset < TotalWidth() ? i : -1;
   }
 
   LRESULT Notify(UINT code, int item, UINT newState = 0, UINT oldState = 0, UINT changed = 0, int subItem = 0) {
@@ -124,7 +136,7 @@ struct CListCtrl::Impl {
     if (i < top) top = i;
     else if (i >= top + PerPage()) top = i - PerPage() + 1;
     top = std::clamp(top, 0, MaxTop());
-    self.Invalidate(FALSE);
+    Changed();
   }
 
   void Erase(int i) {
@@ -133,16 +145,111 @@ struct CListCtrl::Impl {
     if (anchor == i) anchor = -1;
     else if (anchor > i) --anchor;
     top = std::clamp(top, 0, MaxTop());
-    self.Invalidate(FALSE);
+    Changed();
   }
 
   void Layout() {
     if (!header.m_hWnd) return;
+    LayOutBars();
+    PlaceHeader();
+    header.ShowWindow(HasHeader() ? SW_SHOWNA : SW_HIDE);
+  }
+
+  void PlaceHeader() {
+    if (!header.m_hWnd) return;
+    const CRect area = Area();
+    const int h = HasHeader() ? plat::FontMetrics(*self.DrawFont()).tmHeight + 8 : 0;
+    header.MoveWindow(-xOffset, 0, std::max<LONG>(area.Width() + xOffset, TotalWidth()), h, TRUE);
+  }
+
+  // Rows, columns or room changed: the bars laid out again and the list repainted.
+  void Changed() {
+    const int oldOffset = xOffset;
+    LayOutBars();
+    if (xOffset != oldOffset) PlaceHeader();
+    self.Invalidate(FALSE);
+  }
+
+  void LayOutBars() {
+    if (!self.GetSafeHwnd() || layingOut) return;
+    layingOut = true;
     CRect client;
     self.GetClientRect(&client);
-    const int h = HasHeader() ? plat::FontMetrics(*self.DrawFont()).tmHeight + 8 : 0;
-    header.MoveWindow(0, 0, std::max<LONG>(client.Width(), TotalWidth()), h, TRUE);
-    header.ShowWindow(HasHeader() ? SW_SHOWNA : SW_HIDE);
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    const int rowsHeight = Count() * RowHeight(), width = TotalWidth();
+    bool v = false, h = false;
+    // Each bar narrows the other's room: twice settles both.
+    for (int pass = 0; pass < 2; ++pass) {
+      v = rowsHeight > client.Height() - HeaderHeight() - (h ? cy : 0);
+      h = width > client.Width() - (v ? cx : 0);
+    }
+    vShown = v;
+    hShown = h;
+    const CRect area = Area();
+    top = std::clamp(top, 0, MaxTop());
+    xOffset = h ? std::clamp(xOffset, 0, std::max(0, width - static_cast<int>(area.Width()))) : 0;
+    const auto place = [&](std::unique_ptr<CScrollBar>& bar, bool shown, bool vertical, const CRect& r,
+                           const SCROLLINFO& info) {
+      if (!shown) {
+        if (bar && bar->GetSafeHwnd()) bar->ShowWindow(SW_HIDE);
+        return;
+      }
+      if (!bar) {
+        bar = std::make_unique<CScrollBar>();
+        bar->Create(WS_CHILD | (vertical ? SBS_VERT : SBS_HORZ), r, &self, vertical ? 1 : 2);
+      }
+      bar->MoveWindow(&r, TRUE);
+      bar->SetScrollInfo(&info, TRUE);
+      bar->ShowWindow(SW_SHOWNA);
+    };
+    SCROLLINFO vi;
+    vi.fMask = SIF_ALL;
+    vi.nMin = 0;
+    vi.nMax = std::max(0, Count() - 1);
+    vi.nPage = static_cast<UINT>(PerPage());
+    vi.nPos = top;
+    place(vbar, v, true, CRect(area.right, client.top, client.right, area.bottom), vi);
+    SCROLLINFO hi;
+    hi.fMask = SIF_ALL;
+    hi.nMin = 0;
+    hi.nMax = std::max(0, width - 1);
+    hi.nPage = static_cast<UINT>(std::max(0, static_cast<int>(area.Width())));
+    hi.nPos = xOffset;
+    place(hbar, h, false, CRect(client.left, area.bottom, area.right, client.bottom), hi);
+    layingOut = false;
+  }
+
+  void OnScroll(bool vertical, UINT code, int thumb) {
+    if (vertical) {
+      int to = top;
+      switch (code) {
+        case SB_LINEUP: to -= 1; break;
+        case SB_LINEDOWN: to += 1; break;
+        case SB_PAGEUP: to -= PerPage(); break;
+        case SB_PAGEDOWN: to += PerPage(); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: to = thumb; break;
+        case SB_TOP: to = 0; break;
+        case SB_BOTTOM: to = Count(); break;
+        default: return;
+      }
+      top = std::clamp(to, 0, MaxTop());
+    } else {
+      const int room = static_cast<int>(Area().Width());
+      int to = xOffset;
+      switch (code) {
+        case SB_LINELEFT: to -= RowHeight(); break;
+        case SB_LINERIGHT: to += RowHeight(); break;
+        case SB_PAGELEFT: to -= room; break;
+        case SB_PAGERIGHT: to += room; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: to = thumb; break;
+        default: return;
+      }
+      xOffset = std::clamp(to, 0, std::max(0, TotalWidth() - room));
+      PlaceHeader();
+    }
+    Changed();
   }
 
   void Paint() {
@@ -150,12 +257,14 @@ struct CListCtrl::Impl {
     CRect client;
     self.GetClientRect(&client);
     dc.SelectObject(self.DrawFont());
-    dc.FillSolidRect(&client, back);
+    dc.FillSolidRect(&client, back);  // the bars' corner too
+    const CRect area = Area();
+    dc.IntersectClipRect(&area);
     const bool ownerDraw = (self.GetStyle() & LVS_OWNERDRAWFIXED) != 0;
     const bool showSel = focused || (self.GetStyle() & LVS_SHOWSELALWAYS);
     for (int i = top; i < Count(); ++i) {
       const CRect r = RowRect(i);
-      if (r.top >= client.bottom) break;
+      if (r.top >= area.bottom) break;
       const Row& row = rows[static_cast<size_t>(i)];
       if (ownerDraw) {
         DRAWITEMSTRUCT dis;
@@ -178,7 +287,7 @@ struct CListCtrl::Impl {
       else if (textBack != CLR_INVALID) dc.FillSolidRect(&r, textBack);
       dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour);
       dc.SetBkMode(TRANSPARENT);
-      int x = 0;
+      int x = -xOffset;
       for (int c = 0; c < Columns(); ++c) {
         HDITEM hd;
         hd.mask = HDI_WIDTH | HDI_FORMAT;
@@ -311,7 +420,7 @@ BOOL CListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const auto* hn = reinterpret_cast<const NMHEADER*>(lParam);
     if (nm->code == HDN_ITEMCLICK && !(GetStyle() & LVS_NOSORTHEADER))
       impl_->Notify(LVN_COLUMNCLICK, -1, 0, 0, 0, hn->iItem);
-    if (nm->code == HDN_TRACK || nm->code == HDN_ITEMCHANGED || nm->code == HDN_ENDTRACK) Invalidate(FALSE);
+    if (nm->code == HDN_TRACK || nm->code == HDN_ITEMCHANGED || nm->code == HDN_ENDTRACK) impl_->Changed();
     if (pResult) *pResult = 0;
     return TRUE;
   }
@@ -336,6 +445,10 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       d.Layout();
       return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      d.OnScroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+      return 0;
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);
       if (d.header.m_hWnd) d.header.SendMessage(WM_SETFONT, wParam, lParam);
@@ -354,7 +467,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       for (auto& row : d.rows)
         if (at <= static_cast<int>(row.texts.size())) row.texts.insert(row.texts.begin() + at, std::string());
       d.Layout();
-      Invalidate(FALSE);
+      d.Changed();
       return at;
     }
     case LVM_DELETECOLUMN: {
@@ -362,7 +475,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!d.header.DeleteItem(c)) return FALSE;
       for (auto& row : d.rows)
         if (c < static_cast<int>(row.texts.size())) row.texts.erase(row.texts.begin() + c);
-      Invalidate(FALSE);
+      d.Changed();
       return TRUE;
     }
     case LVM_GETCOLUMNWIDTH: {
@@ -375,7 +488,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       hd.mask = HDI_WIDTH;
       hd.cxy = static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)));
       const BOOL ok = d.header.SetItem(static_cast<int>(wParam), &hd);
-      Invalidate(FALSE);
+      d.Changed();
       return ok;
     }
     case LVM_GETHEADER:
@@ -392,7 +505,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       d.rows.insert(d.rows.begin() + at, row);
       if (d.anchor >= at) ++d.anchor;
       d.Notify(LVN_INSERTITEM, at);
-      Invalidate(FALSE);
+      d.Changed();
       return at;
     }
     case LVM_SETITEMTEXT: {
@@ -450,7 +563,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       d.top = 0;
       d.anchor = -1;
-      Invalidate(FALSE);
+      d.Changed();
       return TRUE;
     }
     case LVM_SETITEMSTATE: {
@@ -557,7 +670,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       d.wheelRemainder %= 40;
       if (lines) {
         d.top = std::clamp(d.top - lines, 0, d.MaxTop());
-        Invalidate(FALSE);
+        d.Changed();
       }
       return 0;
     }

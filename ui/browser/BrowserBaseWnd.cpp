@@ -18,6 +18,20 @@ BrowserBaseWnd::~BrowserBaseWnd() {
   handler_.reset();
 }
 
+// Mend: a blank browser goes in while the frame still hides the window (the first load's
+// browser replaces it once ready). A web view put into a top-level window already shown makes
+// the window layer make that window anew: the window showed what lay beneath it, then black,
+// before its first paint.
+bool BrowserBaseWnd::Create(std::shared_ptr<nbui::frame::Layout> layout) {
+  if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  if (!handler_) {
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    handler_ = CreateBrowserWindow(*this, client, "about:blank", {}, stayOnOrigin_, bridge_);
+  }
+  return true;
+}
+
 void BrowserBaseWnd::DisabledLoadURLAndOnReady(std::string_view url) {
   const int counter = ++loadCounter_;
   EnableWindow(FALSE);

@@ -17,6 +17,8 @@ class BrowserBaseWnd : public frame::QVBaseWnd2 {
  public:
   explicit BrowserBaseWnd(const nbui::frame::WindowContext& context);
   ~BrowserBaseWnd() override;
+  // Makes a blank browser with the window, before its frame shows it.
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
 
   // Disables the window and loads url in a new browser; only this load's ready enables the
   // window again and calls OnReady.

@@ -99,6 +99,16 @@ HTMLBaseWnd::~HTMLBaseWnd() {
   NBHTMLControlBase::Impl()->Teardown();
 }
 
+// Mend: the page view goes in while the frame still hides the window. A web view put into a
+// top-level window already shown makes the window layer make that window anew, and the first
+// view loads the engine first: the window showed what lay beneath it, then black, for a few
+// tenths of a second before its first paint.
+bool HTMLBaseWnd::Create(std::shared_ptr<nbui::frame::Layout> layout) {
+  if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  EnsureViewer();
+  return true;
+}
+
 void HTMLBaseWnd::SetHTMLAnOnReady(const std::string& html) {
   const int n = ++loadCount_;
   std::weak_ptr<bool> alive = alive_;
@@ -318,9 +328,6 @@ HTMLLoggedInWnd::~HTMLLoggedInWnd() {
 
 void HTMLLoggedInWnd::OnInitialized() {
   HTMLBaseWnd::OnInitialized();
-  // The page view is made with the window, not when the login is done: a web view that goes
-  // into a top-level window already shown makes the window layer rebuild its surface.
-  EnsureViewer();
   LoginState& s = Login();
   Remove(s.waiting, this);
   Remove(s.loggedIn, this);

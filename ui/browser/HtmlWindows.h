@@ -71,6 +71,8 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public frame::QVBaseWn
 
   explicit HTMLBaseWnd(const nbui::frame::WindowContext& context);
   ~HTMLBaseWnd() override;
+  // Makes the page view with the window, before its frame shows it.
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
 
   // Shows markup as the page.
   void SetHTMLAnOnReady(const std::string& html);

@@ -164,4 +164,10 @@ nbui::draw::TextFont FontSpecTextFont(const FontSpec& spec) {
   return f;
 }
 
+nbui::draw::TextFont FontSpecTextFontAtPoints(const FontSpec& spec) {
+  nbui::draw::TextFont f = FontSpecTextFont(spec);
+  f.height = FontSpecPixelHeight(spec.pointSize, nbrt::GetScreenDpi());
+  return f;
+}
+
 }  // namespace nbui::controls

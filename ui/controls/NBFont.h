@@ -28,6 +28,8 @@ plat::LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi);
 int FontSpecPixelHeight(int pointSize, int dpi);
 // The drawing engine's font of a spec, its size in points turned into pixels.
 nbui::draw::TextFont FontSpecTextFont(const FontSpec& spec);
+// The same, as high as the font's description gives it (FontSpecPixelHeight at the screen DPI).
+nbui::draw::TextFont FontSpecTextFontAtPoints(const FontSpec& spec);
 
 class NBFontDlg : public plat::CFontDialog {
  public:

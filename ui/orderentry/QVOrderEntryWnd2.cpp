@@ -104,12 +104,14 @@ END_MESSAGE_MAP()
 QVOrderEntryWnd2::QVOrderEntryWnd2(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
   LiveTickets().insert(this);
   if (QVConfig* config = QVConfig::current)
-    SharedFont() = nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
+    SharedFont() = nbui::controls::FontSpecTextFontAtPoints(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
 }
 
+// Mend: the ticket's font is as high as its point size gives (1/72 inch a point); it was drawn
+// at 1/96 inch a point, a quarter too small.
 nbui::draw::TextFont& QVOrderEntryWnd2::SharedFont() {
   static nbui::draw::TextFont font =
-      nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec("Arial,10,N,N,N,0"));
+      nbui::controls::FontSpecTextFontAtPoints(nbui::controls::ParseFontSpec("Arial,10,N,N,N,0"));
   return font;
 }
 

@@ -37,7 +37,7 @@ using plat::MF_STRING;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
-using nbui::controls::FontSpecTextFont;
+using nbui::controls::FontSpecTextFontAtPoints;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::ParseFontSpec;
 using nbui::controls::QVCheckBox;
@@ -53,7 +53,8 @@ namespace {
 
 int32_t EcpViewPt(double points) { return DpiPoints::ToPixels(points); }
 
-nbui::draw::TextFont EcpFontOfSpec(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
+// Mend: the book's fonts are as high as their point sizes give (1/72 inch a point, not 1/96).
+nbui::draw::TextFont EcpFontOfSpec(const std::string& text) { return FontSpecTextFontAtPoints(ParseFontSpec(text)); }
 
 int32_t EcpTextHeight(const char* text, const nbui::draw::TextFont& font) {
   return GetSharedTextRenderer().GetTextExtent(std::string_view(text), &font).cy;

@@ -75,7 +75,7 @@ namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbui::controls::FontSpec;
-using nbui::controls::FontSpecTextFont;
+using nbui::controls::FontSpecTextFontAtPoints;
 using nbui::controls::NBScrollBar;
 using nbui::controls::ParseFontSpec;
 using nbbusiness::Application;
@@ -212,7 +212,8 @@ class QVRandFWnd::Listener : public Observer {
 
 QVRandFWnd::QVRandFWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVNonSortedCapWnd(context), lastRequest(Now()) {
   if (QVConfigSettings* s = Settings(Config())) headingsShown = s->RNFColumnHeaders.value;
-  font_ = FontSpecTextFont(ParseFontSpec(Settings(Config()) ? Settings(Config())->RNFUseFont.value : std::string()));
+  // Mend: the lines' font is as high as its point size gives (1/72 inch a point, not 1/96).
+  font_ = FontSpecTextFontAtPoints(ParseFontSpec(Settings(Config()) ? Settings(Config())->RNFUseFont.value : std::string()));
   lineHeight_ = std::max(1, font_.height + font_.height / 4);
 }
 
@@ -484,7 +485,7 @@ void QVRandFWnd::ApplySettings() {
   const std::string spec = s ? s->RNFUseFont.value : std::string();
   changed = changed || spec != fontSpec_ || headingsToggled_;
   const FontSpec parsed = ParseFontSpec(spec);
-  font_ = FontSpecTextFont(parsed);
+  font_ = FontSpecTextFontAtPoints(parsed);
   lineHeight_ = std::max(1, font_.height + font_.height / 4);
   const bool recompute = changed && GetSafeHwnd();
   if (recompute) {

@@ -108,3 +108,75 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline));
   EXPECT_EQ(app_.Code(), 0) << AppErr();
 }
+
+class WebFirstLookRoadTest : public RoadTest {
+ protected:
+  // The looks of a new web window from its first to the one that shows its page (see below).
+  void LooksFromFirstToPage(const std::function<bool(const XWin&)>& isNew, const std::string& name) {
+    // The caption strip a few pixels below the top is mostly one colour that is not black; the
+    // page shows where the engine's blank white surface gave way.
+    const auto captionDrawn = [](const Shot& s) {
+      std::map<uint32_t, int> colours;
+      for (int x = 0; x < s.width; ++x) ++colours[s.At(x, 6)];
+      int most = 0;
+      for (const auto& [colour, n] : colours)
+        if (colour != 0) most = std::max(most, n);
+      return most >= s.width / 2;
+    };
+    const auto pageShown = [](const Shot& s) {
+      return s.At(s.width / 2, s.height / 2) != 0xFFFFFF && s.At(20, 30) != 0xFFFFFF;
+    };
+    std::vector<Window> ids;
+    int looks = 0, drawnAt = -1, undrawnAfter = -1;
+    bool shown = false;
+    for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until; ::poll(nullptr, 0, 5)) {
+      for (const XWin& w : x_.Windows()) {
+        if (!isNew(w)) continue;
+        if (std::find(ids.begin(), ids.end(), w.id) == ids.end()) ids.push_back(w.id);
+        const Shot s = x_.GrabWindow(w);
+        if (s.width < 40 || s.height < 40) continue;
+        const bool drawn = captionDrawn(s);
+        if (drawn && drawnAt < 0) drawnAt = looks;
+        if (!drawn && drawnAt >= 0 && undrawnAfter < 0) {
+          undrawnAfter = looks;
+          Snap("web-window-undrawn-" + name, &w);
+        }
+        if (looks == 0) Snap("web-window-first-look-" + name, &w);
+        ++looks;
+        shown = drawn && pageShown(s);
+        if (shown) Snap("web-window-page-" + name, &w);
+        break;
+      }
+    }
+    ASSERT_TRUE(shown) << x_.Describe() << WebLines();
+    EXPECT_EQ(ids.size(), 1u) << "the window was made anew after it showed";
+    EXPECT_LT(undrawnAfter, 0) << "drawn at look " << drawnAt << ", undrawn again at look " << undrawnAfter;
+  }
+};
+
+// A web window paints its frame and background as it comes up, before its page arrives: the
+// window first shown is the one that shows the page (a web view put into a window already
+// shown made the window layer make it anew, after a few tenths of a second of what lay beneath
+// it and black), and once drawn it is never undrawn again. A page window and a browser window.
+TEST_F(WebFirstLookRoadTest, AWebWindowIsDrawnFromItsFirstLookToItsPage) {
+  const fs::path ca = root_ / "ca.pem";
+  env_.push_back("SSL_CERT_FILE=" + ca.string());
+  StartSimAndSetInts(true, {"--tls-ca", ca.string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin frame;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(frame));
+  for (const std::string item : {"Fundamentals", "Nimbrel AI"}) {
+    SCOPED_TRACE(item);
+    const std::vector<Window> known = KnownWindows();
+    const auto isNew = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; };
+    ASSERT_TRUE(MenuItemNamed(frame, 52, item, [&] {
+      for (auto& w : x_.Windows())
+        if (isNew(w)) return true;
+      return false;
+    })) << Logs();
+    LooksFromFirstToPage(isNew, item);
+    if (HasFatalFailure()) return;
+  }
+}

@@ -16,6 +16,19 @@ class WindowPagesRoadTest : public RoadTest {
     for (std::sregex_iterator it(logs.begin(), logs.end(), opened), end; it != end; ++it) name = (*it)[1];
     return name;
   }
+  // Rows below y where the strip at the page's left shows the holder's dark colour beside a
+  // page whose own face is another: the dark bracket left of and above a window's page (the
+  // page sits 10 units in and 7 down; around it the holder showed its own dark face).
+  static int DarkBandRows(const Shot& s, int fromY, double unit) {
+    constexpr uint32_t kDark = 0x404040;
+    const int band = static_cast<int>(std::lround(21 * unit)), inside = static_cast<int>(std::lround(29 * unit));
+    int rows = 0;
+    for (int y = std::max(0, fromY); y < s.height && inside + 2 < s.width; ++y) {
+      const uint32_t face = s.At(inside, y);
+      rows += s.At(band, y) == kDark && face != kDark && face == s.At(inside + 2, y);
+    }
+    return rows;
+  }
 };
 
 TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
@@ -94,7 +107,9 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
       XWin now = Now(dialog);
       ASSERT_TRUE(WaitUntilStill(now)) << page.name;
       ++pagesSeen;
-      Snap("window-page-" + std::to_string(windowsSeen.size()) + "-" + page.name, &now);
+      const Shot shot = Snap("window-page-" + std::to_string(windowsSeen.size()) + "-" + page.name, &now);
+      if (const int rows = DarkBandRows(shot, page.y + page.h, now.width / 780.0); rows > 10)
+        faults.push_back(window + " / " + page.name + ": a dark band of " + std::to_string(rows) + " rows beside it");
       // The page's latest word, once it has laid out what it lays out late (a web page).
       const std::string logs = Logs();
       const std::string told = "CONFIG DLG: Page faults " + page.name + ": ";

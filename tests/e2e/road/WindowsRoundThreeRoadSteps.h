@@ -18,8 +18,10 @@ TEST_F(RoadTest, NewsCastOpensFromNew) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   // The window, not the "Unrecognized Window Type!" notice (which opens no window of a type).
+  // The window, not the "New" menu it is chosen from (which may still show while the window
+  // makes its browser).
   XWin cast;
-  OpenNew(frame, "News Cast", [](const XWin& w) { return w.width > 150 && w.height > 80; }, cast);
+  OpenNew(frame, "News Cast", [](const XWin& w) { return w.width > 150 && w.height > 80 && w.height < 600; }, cast);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: News Cast window created") > 0; }, kDeadline))
       << Logs();
@@ -216,4 +218,56 @@ TEST_F(RoadTest, NewGroupsListScrollsToItsWideEntries) {
   EXPECT_TRUE(XDriver::PollUntil([&] { return thumbLeft(bar()) > left; }, kDeadline)) << left;
   ASSERT_TRUE(WaitUntilStill(dialog));
   Snap("new-group-list-scrolled", &dialog);
+}
+
+// The About page's Services list, with more services than rows it has room for, shows a
+// vertical bar at its right edge (its thumb the layer's button shadow grey); a press below the
+// thumb scrolls the rows, and the thumb, down.
+TEST_F(RoadTest, AboutsServicesListScrollsToItsLastServices) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  const std::string tabPlaces = "CONFIG DLG: Tab Places:";
+  XWin dialog;
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Click(frame.x + frame.width - 44, frame.y + 11);  // the gear beside the clock
+    shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
+            XDriver::PollUntil([&] { return Count(Logs(), tabPlaces) > 0; }, 15s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  const std::string opened = "CONFIG DLG: About Tab Opened";
+  for (auto until = road::Clock::now() + kDeadline; Count(Logs(), opened) == 0 && road::Clock::now() < until;) {
+    const std::vector<Place> tabs = LatestPlaces(tabPlaces);
+    const auto about = std::find_if(tabs.begin(), tabs.end(), [](const Place& p) { return p.name == "About"; });
+    ASSERT_NE(about, tabs.end()) << Logs();
+    x_.Click(dialog.x + about->x + about->w / 2, dialog.y + about->y + about->h / 2);
+    XDriver::PollUntil([&] { return Count(Logs(), opened) > 0; }, 15s);
+  }
+  ASSERT_GT(Count(Logs(), opened), 0u) << Logs();
+  dialog = Now(dialog);
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("about-services", &dialog);
+  // The page sits 17 units in and 7 below the tab rows (in the dialog's units, 780 across); the
+  // list 306 units into the page and 124 down, 438 by 110.
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const int rows = static_cast<int>(std::lround((dialog.height / unit - 311) / 20)) + 1;
+  const int listX = px(17 + 306), listY = px(rows * 20 + 7 + 124), listW = px(438), listH = px(110);
+  const auto strip = [&] { return x_.Grab(dialog.x + listX + listW - 14, dialog.y + listY + 2, 8, listH - 4); };
+  const auto thumbTop = [](const Shot& s) {
+    for (int y = 0; y < s.height; ++y)
+      if (s.At(s.width / 2, y) == 0xA0A0A0) return y;
+    return -1;
+  };
+  const Shot before = strip();
+  ASSERT_GT(ColourCount(before, 0xA0A0A0), 80) << "no bar beside the services";
+  const int top = thumbTop(before);
+  x_.Click(dialog.x + listX + listW - 8, dialog.y + listY + listH - 6);
+  EXPECT_TRUE(XDriver::PollUntil([&] { return thumbTop(strip()) > top; }, kDeadline)) << top;
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("about-services-scrolled", &dialog);
+  CancelDialog(dialog);
 }

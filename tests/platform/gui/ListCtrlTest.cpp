@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -153,6 +154,77 @@ TEST_F(ListCtrlTest, RowsFreeTheirDataThroughReflectedDeleteItem) {
     alerts.DestroyWindow();  // rows still present go with the window
     EXPECT_EQ(Alert::alive, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A report list shows a vertical bar while its rows are taller than the room under its header
+// and a horizontal one while its columns are wider than it, and scrolls by them; the header
+// scrolls with the rows.
+TEST_F(ListCtrlTest, ScrollBarsShowWhileTheRowsOrColumnsDoNotFitAndScrollThem) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 120), &page_, 10923));
+  list.InsertColumn(0, "Service", LVCFMT_LEFT, 120);
+  list.InsertColumn(1, "State", LVCFMT_LEFT, 80);
+  const int cx = plat::GetSystemMetrics(SM_CXVSCROLL), cy = plat::GetSystemMetrics(SM_CYHSCROLL);
+  const auto shown = [&](int id) {
+    CWnd* bar = list.GetDlgItem(id);
+    return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
+  };
+  const auto add = [&](int n) {
+    for (int i = 0; i < n; ++i) list.InsertItem(list.GetItemCount(), ("service " + std::to_string(i)).c_str());
+  };
+  add(2);
+  EXPECT_FALSE(shown(1));
+  EXPECT_FALSE(shown(2));
+  CRect header, row;
+  list.GetHeaderCtrl()->GetWindowRect(&header);
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  const int h = row.Height(), room = 120 - header.Height();
+
+  // Rows taller than the room: the vertical bar; a line step and a page step.
+  add(20);
+  EXPECT_TRUE(shown(1));
+  EXPECT_FALSE(shown(2));
+  EXPECT_EQ(list.GetCountPerPage(), room / h);
+  list.SendMessage(WM_VSCROLL, plat::SB_LINEDOWN, 0);
+  EXPECT_EQ(list.GetTopIndex(), 1);
+  list.SendMessage(WM_VSCROLL, plat::SB_PAGEDOWN, 0);
+  EXPECT_EQ(list.GetTopIndex(), 1 + room / h);
+  // Its thumb drags the rows too.
+  list.SendMessage(WM_VSCROLL, MAKEWPARAM(plat::SB_THUMBTRACK, 5), 0);
+  EXPECT_EQ(list.GetTopIndex(), 5);
+
+  // Columns wider than the room beside the bar: the horizontal bar; scrolled a page right (past
+  // the end), the rows and the header move left until the last column ends at the bar.
+  list.SetColumnWidth(1, 300);
+  EXPECT_TRUE(shown(2));
+  EXPECT_EQ(list.GetCountPerPage(), (room - cy) / h);
+  list.SendMessage(WM_HSCROLL, plat::SB_PAGERIGHT, 0);
+  list.GetItemRect(5, &row, LVIR_BOUNDS);
+  EXPECT_LT(row.left, 0);
+  EXPECT_EQ(row.right, 300 - cx);
+  CRect list0, header1;
+  list.GetWindowRect(&list0);
+  list.GetHeaderCtrl()->GetWindowRect(&header1);
+  EXPECT_EQ(header1.left - list0.left, row.left);
+  // The last row shows whole above the horizontal bar.
+  list.SendMessage(WM_VSCROLL, plat::SB_BOTTOM, 0);
+  list.GetItemRect(list.GetItemCount() - 1, &row, LVIR_BOUNDS);
+  EXPECT_LE(row.bottom, 120 - cy);
+  EXPECT_GT(row.bottom, 120 - cy - h);
+
+  // Narrow columns and no rows: the bars go and the rows start at the left again.
+  list.SetColumnWidth(1, 80);
+  list.DeleteAllItems();
+  EXPECT_FALSE(shown(1));
+  EXPECT_FALSE(shown(2));
+  add(1);
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  EXPECT_EQ(row.left, 0);
+  list.DestroyWindow();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/OneMonitor.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
+#include "ui/draw/DEText.h"
 #include "config/QVConfigWindows.h"
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
@@ -298,7 +299,10 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowWithoutAnAddressSaysSo) {
   ASSERT_NE(cast, nullptr);
   ASSERT_TRUE(cast->Create(layout));
   Settle();
-  EXPECT_EQ(HeadlessBrowserPage::Newest(), before) << "no page for an empty address";
+  // The blank browser made with the window is all there is: nothing loads for an empty address.
+  const auto* newest = HeadlessBrowserPage::Newest();
+  EXPECT_TRUE(newest == before || newest->loads == std::vector<std::string>{"about:blank"})
+      << "no page for an empty address";
   EXPECT_NE(mainFrame.MessageLine()->text.find(NBNewsCastWnd::kNoAddressText), std::string::npos)
       << mainFrame.MessageLine()->text;
   cast->DestroyWindow();

@@ -529,7 +529,8 @@ TEST_F(TicketFixture, TheBuildersGiveTheControlsTheirFixedArguments) {
   }
 }
 
-// A new ticket makes the shared order entry font again from "OEFont".
+// A new ticket makes the shared order entry font again from "OEFont", as high as its 14 points
+// give at 96 DPI (points of 1/72 inch).
 TEST_F(TicketFixture, ANewTicketRebuildsTheSharedFontFromTheSetting) {
   ASSERT_EQ(nbconfig::QVConfig::current, &config);
   auto& font = config.Settings().OEFont;
@@ -539,7 +540,7 @@ TEST_F(TicketFixture, ANewTicketRebuildsTheSharedFontFromTheSetting) {
   ASSERT_TRUE(w);
   EXPECT_EQ(QVOrderEntryWnd2::SharedFont().face, "Courier New");
   EXPECT_EQ(QVOrderEntryWnd2::SharedFont().weight, 700);
-  EXPECT_EQ(QVOrderEntryWnd2::SharedFont().height, nbui::controls::FontSpecTextFont(nbui::controls::ParseFontSpec(font.value)).height);
+  EXPECT_EQ(QVOrderEntryWnd2::SharedFont().height, 19);
   font.value = before;
 }
 

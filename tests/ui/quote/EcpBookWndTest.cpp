@@ -14,6 +14,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
@@ -388,6 +389,27 @@ TEST_F(EcpBookWndTest, OnlyTheLatestPermissionAnswerIsApplied) {
   (*requests.back().second.lock())("CCC", false);
   EXPECT_EQ(w->displayedSymbol, "");
   EXPECT_TRUE(w->bids.empty());
+}
+
+// The rows' and the symbol's fonts are as high as their point sizes give (points of 1/72 inch,
+// sizes under 9 points 10 % larger).
+TEST_F(EcpBookWndTest, TheBookFontsAreAsHighAsTheirPointSizesGive) {
+  ASSERT_EQ(nbrt::GetScreenDpi(), 96);
+  QVEcpBookWnd* w = Make();
+  ASSERT_NE(w, nullptr);
+  auto& s = config->Settings();
+  const struct {
+    const char* rows;
+    const char* symbol;
+    int rowsHeight, symbolHeight;
+  } cases[] = {{"Arial,11,N,N,N,0", "Arial,14,N,N,N,0", 15, 19}, {"Arial,8,N,N,N,0", "Tahoma,10,B,N,N,0", 12, 13}};
+  for (const auto& c : cases) {
+    s.BookFont.value = c.rows;
+    s.BookSymbolFont.value = c.symbol;
+    w->ApplyFonts();
+    EXPECT_EQ(w->rowFont.height, c.rowsHeight) << c.rows;
+    EXPECT_EQ(w->symbolFont.height, c.symbolHeight) << c.symbol;
+  }
 }
 
 TEST_F(EcpBookWndTest, GeometryFitsWholeLinesAndColumnCommandsCutThirds) {

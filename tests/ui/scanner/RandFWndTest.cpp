@@ -299,7 +299,8 @@ TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
 namespace {
 
 // A window made from its catalogue Layout in a host of the given size, measured with the fixed
-// advance test font ("Arial,10": 10 pixels high, 5 wide per character at 96 DPI).
+// advance test font ("Arial,7": 7 points, 10 % larger under 9, so 10 pixels high and 5 wide per
+// character at 96 DPI).
 struct RandFWindow : RandFConfigured {
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   RandFHost host;
@@ -312,7 +313,7 @@ struct RandFWindow : RandFConfigured {
     nbui::draw::TextRenderer::SetFactory(
         [] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
     RandFWndEnvironment::Instance().now = [this] { return now; };
-    S().RNFUseFont.value = "Arial,10,N,N,N,0";
+    S().RNFUseFont.value = "Arial,7,N,N,N,0";
     InstallRandFWnd();
   }
   void Open(int width, int height) {
@@ -400,6 +401,23 @@ TEST_F(RandFWindow, ColumnsTakeTheWidthsOfTheirSampleTexts) {
   }
   EXPECT_EQ(w->LineHeight(), 12);  // 10 pixels and a quarter
   EXPECT_EQ(w->GetSettingsTabId(), QVRandFWnd::kSettingsDialog);
+}
+
+// The lines' font is as high as its point size gives (points of 1/72 inch, sizes under 9 points
+// 10 % larger), and the line a quarter higher.
+TEST_F(RandFWindow, TheLineFontIsAsHighAsItsPointSizeGives) {
+  const struct {
+    const char* spec;
+    int height, line;
+  } cases[] = {{"Arial,7,N,N,N,0", 10, 12}, {"Arial,8,B,N,N,0", 12, 15}, {"Arial,10,N,N,N,0", 13, 16},
+               {"Courier New,12,N,N,N,0", 16, 20}};
+  Open(900, 300);
+  for (const auto& c : cases) {
+    S().RNFUseFont.value = c.spec;
+    w->ApplySettings();
+    EXPECT_EQ(w->LineFont().height, c.height) << c.spec;
+    EXPECT_EQ(w->LineHeight(), c.line) << c.spec;
+  }
 }
 
 // Columns wider than the window bring the horizontal bar; it scrolls by pixels and pages within

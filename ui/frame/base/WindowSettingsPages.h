@@ -72,6 +72,26 @@ class FormHostPage : public SettingsPage {
   bool OKToCancel() override { return !form || form->OKToCancel(); }
   Maker maker;
   std::unique_ptr<Form> form;
+
+ protected:
+  // Mend: around its form (placed in from the page's left and top edges) the page shows the
+  // form's own face; it showed its holder's dark one, a dark bracket left of and above the form.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if constexpr (requires(const Form& f) { f.GetBackgroundColor(); })
+      if (message == WM_CTLCOLORDLG && reinterpret_cast<HWND>(lParam) == GetSafeHwnd() && form &&
+          form->GetSafeHwnd())
+        if (const COLORREF face = form->GetBackgroundColor(); face != 0) {
+          if (!surround.GetSafeHandle() || surround.Color() != face) {
+            surround.DeleteObject();
+            surround.CreateSolidBrush(face);
+          }
+          return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(surround));
+        }
+    return SettingsPage::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  plat::CBrush surround;
 };
 
 // The other windows of a family, sorted by settings family and then by address.

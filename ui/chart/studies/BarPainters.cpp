@@ -44,13 +44,9 @@ constexpr double kAntiAliasBand = 0.70710677;
 int32_t NearestPixel(double x) {
   if (x != x) return static_cast<int32_t>(std::lround(x));
   x = std::clamp(x, -1e6, 1e6);
-  int32_t whole = static_cast<int32_t>(x);
+  const int32_t whole = static_cast<int32_t>(x);
   const double rest = x - whole;
-  if (rest >= 0.5)
-    ++whole;
-  else if (rest <= -0.5)
-    --whole;
-  return whole;
+  return whole + static_cast<int32_t>(rest >= 0.5) - static_cast<int32_t>(rest <= -0.5);
 }
 
 argb_color Painted(uint32_t colour, uint32_t alpha = kPainterAlpha) { return ToPremultipliedARGB(colour, alpha); }

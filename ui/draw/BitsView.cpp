@@ -61,15 +61,30 @@ void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {
   const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
   if (IsRectEmpty(a) || c == 0) return;
   // Runs of one colour underneath (a plain background) blend once.
-  uint32_t under = Row(a.top)[a.left], blended = AlphaBlendARGB(c, under);
-  for (int32_t y = a.top; y < a.bottom; ++y) {
-    uint32_t* row = Row(y);
-    for (int32_t x = a.left; x < a.right; ++x) {
-      if (row[x] != under) {
-        under = row[x];
+  // Offsets, not pointers, step the rows: a pointer a row past the last may not be formed.
+  uint32_t* const p = pixels;
+  size_t at = static_cast<size_t>(Row(a.top) + a.left - pixels);
+  uint32_t under = p[at], blended = AlphaBlendARGB(c, under);
+  const size_t w = static_cast<size_t>(a.right - a.left), stride = static_cast<size_t>(width);
+  const int32_t rows = a.bottom - a.top;
+  if (w == 1) {
+    // A column a pixel wide (the bars of a dense chart): one pixel a row.
+    for (int32_t y = 0; y < rows; ++y, at += stride) {
+      if (p[at] != under) {
+        under = p[at];
         blended = AlphaBlendARGB(c, under);
       }
-      row[x] = blended;
+      p[at] = blended;
+    }
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y, at += stride) {
+    for (size_t x = at; x < at + w; ++x) {
+      if (p[x] != under) {
+        under = p[x];
+        blended = AlphaBlendARGB(c, under);
+      }
+      p[x] = blended;
     }
   }
 }

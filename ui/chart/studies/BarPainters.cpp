@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
@@ -38,7 +39,15 @@ constexpr uint32_t kPainterAlpha = 220;
 constexpr uint32_t kHistogramAlpha = 128;
 constexpr double kAntiAliasBand = 0.70710677;
 
-int32_t NearestPixel(double x) { return static_cast<int32_t>(std::lround(std::clamp(x, -1e6, 1e6))); }
+// Rounds half away from zero, as lround, without the library call: within the clamp the
+// whole part and the rest are exact.
+int32_t NearestPixel(double x) {
+  if (x != x) return static_cast<int32_t>(std::lround(x));
+  x = std::clamp(x, -1e6, 1e6);
+  const int32_t whole = static_cast<int32_t>(x);
+  const double rest = x - whole;
+  return whole + static_cast<int32_t>(rest >= 0.5) - static_cast<int32_t>(rest <= -0.5);
+}
 
 argb_color Painted(uint32_t colour, uint32_t alpha = kPainterAlpha) { return ToPremultipliedARGB(colour, alpha); }
 
@@ -353,7 +362,8 @@ void LineBar::StrokeRows(const BitsView& view, RECT span, const Segments& segmen
         cover = 1;
       } else if (py >= lineTop && py <= lineBottom) {
         double d2 = SegmentDistance2(p, segments[0].a, segments[0].b);
-        for (const Segment& g : segments) d2 = std::min(d2, SegmentDistance2(p, g.a, g.b));
+        for (size_t k = 1; k < std::size(segments); ++k)
+          d2 = std::min(d2, SegmentDistance2(p, segments[k].a, segments[k].b));
         const double d = std::sqrt(d2);
         cover = d <= half ? 1.0 : d < reach ? 1.0 - (d - half) / kAntiAliasBand : 0.0;
       }

@@ -930,6 +930,41 @@ TEST_F(ComplexOrderWindowChainTest, APriceTypedAndGoClickedInOneBatchIsSentAsTyp
   }
 }
 
+// The market moves while the trader's price is still in the open editor (typed, Tab, nothing
+// committed): the window's own update of the net price box must not send the market's price in
+// place of the typed one, nor show one while it holds the other.
+TEST_F(ComplexOrderWindowChainTest, APriceStillBeingTypedWhenTheMarketMovesIsTheOneSent) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  const auto screen = [&](POINT p) {
+    window->ClientToScreen(&p);
+    return p;
+  };
+  BuildCallVertical();
+  ASSERT_NEAR(m.netPrice, 1.47, 1e-9);
+  EditSpinImpl& box = m.priceSpin->Impl();
+  fake.Click(screen(POINT{box.left + 4, box.top + box.height / 2}));
+  fake.Pump();
+  ASSERT_TRUE(box.editing);
+  for (const char* c = "0.50"; *c; ++c) {
+    const UINT vk = *c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*c);
+    fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*c)));
+    fake.KeyUp(vk);
+  }
+  // The market moves: the legs are priced again and the window applies.
+  Quote(Symbol('C', 22), 2.20, 2.25);
+  Quote(Symbol('C', 24), 1.45, 1.47);
+  Refresh();
+  window->OnEmbedApply();
+  fake.Advance(25);
+  fake.Pump();
+  const std::string shown = box.editing ? box.edit->GetWindowTextString() : m.priceSpin->GetText();
+  EXPECT_EQ(shown, "0.50") << "the box shows what the trader typed";
+  fake.Click(screen(Centre(m.goButton->Rect())));
+  fake.Pump();
+  ASSERT_TRUE(m.sentLauncher);
+  EXPECT_NEAR(m.sentLauncher->price, 0.50, 1e-9) << "typed 0.50, sent " << m.sentLauncher->price;
+}
+
 // A stop price committed in its box reaches the order through the apply it schedules: a Stop
 // Limit order is not sendable without its stop price and then carries each stop price given.
 TEST_F(ComplexOrderWindowChainTest, ACommittedStopPriceReachesTheOrderAtTheNextApply) {

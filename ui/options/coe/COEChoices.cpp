@@ -95,7 +95,7 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
       orderIsStop = i > coentry::kMarket;
       const COLORREF tc = static_cast<COLORREF>(textColor.value.value);
       if (i == coentry::kMarket) {
-        priceSpin->SetText("Market");
+        WriteNetPriceBox("Market");
         for (int r = 0; r < MaxLegs; ++r) {
           legPriceFromBid[r] = legPriceFromAsk[r] = legPriceFromMid[r] = false;
           legPriceSpins[r]->SetTextColor(plainPriceColor);

@@ -233,7 +233,7 @@ void NBComplexOptionOrderEntryImpl::ShowSingleLegLayout() {
   pricesDerived = false;
   priceEditArmed = false;
   SetQuantityText(std::to_string(defaultQuantity));
-  SetPriceText("");
+  SetPriceText("", false);
   priceEditArmed = true;
   routeChosenByUser = false;
   if (legCount > 0) legCount = 1;
@@ -578,7 +578,7 @@ bool NBComplexOptionOrderEntryImpl::OnReverse(ClickText* button) {
   if (pricesDerived) {
     netPrice = -netPrice;
     priceText = coentry::FormatDecimals(netPrice, 2, 4);
-    priceSpin->SetText(priceText);
+    WriteNetPriceBox(priceText);
   }
   ResetStrategyChoice();
   if (window) window->ScheduleApply();
@@ -627,7 +627,7 @@ void NBComplexOptionOrderEntryImpl::ResetOrder(bool full) {
   // not count as typed.
   priceEditArmed = false;
   SetQuantityText(std::to_string(defaultQuantity));
-  SetPriceText("");
+  SetPriceText("", false);
   priceEditArmed = true;
   routeChosenByUser = false;
   if (window) window->ClearOrderText();

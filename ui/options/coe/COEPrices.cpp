@@ -177,11 +177,43 @@ void NBComplexOptionOrderEntryImpl::SelectDefaultOrderType() {
   HandleMenuSelection(orderTypeNames[at], coentry::kOrderTypeKey, -1, at);
 }
 
-void NBComplexOptionOrderEntryImpl::SetPriceText(const std::string& text) {
+// Mend: the box was written before the price was stored, and writing it hid its open editor,
+// whose focus loss committed the typed text through a nested call; the outer call then stored
+// its own price under the typed one the box showed, and Go sent a price the trader did not see.
+// The editor is now closed without its commit before the write, or, for a text the trader did
+// not ask for, the typed price stands.
+void NBComplexOptionOrderEntryImpl::SetPriceText(const std::string& text, bool asked) {
+  if (!asked && NetPriceBeingTyped()) {
+    KeepTypedNetPrice();
+    return;
+  }
   OnPriceTyped(text);
-  priceSpin->SetText(text);
+  WriteNetPriceBox(text);
   priceText = text;
   netPrice = coentry::ParseNumber(text);
+  if (window) window->ScheduleApply();
+}
+
+void NBComplexOptionOrderEntryImpl::WriteNetPriceBox(const std::string& text) {
+  if (!priceSpin) return;
+  priceSpin->Impl().DropEdit();
+  priceSpin->SetText(text);
+}
+
+bool NBComplexOptionOrderEntryImpl::NetPriceBeingTyped() const {
+  return priceSpin && priceSpin->Impl().editing && priceSpin->Impl().edit->GetSafeHwnd();
+}
+
+void NBComplexOptionOrderEntryImpl::KeepTypedNetPrice() {
+  const std::string typed = priceSpin->GetText();
+  // "Market" in a market order's box is no price.
+  if (std::any_of(typed.begin(), typed.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) return;
+  const bool armed = priceEditArmed;
+  priceEditArmed = true;
+  OnPriceTyped(typed);
+  priceEditArmed = armed;
+  priceText = typed;
+  netPrice = coentry::ParseNumber(typed);
   if (window) window->ScheduleApply();
 }
 
@@ -189,7 +221,7 @@ void NBComplexOptionOrderEntryImpl::StepPrice(double amount) {
   if (orderIsMarket) orderIsMarket = false;
   netPrice = std::max(0.0, netPrice + amount);
   priceText = coentry::FormatDecimals(netPrice, 2, 4);
-  priceSpin->SetText(priceText);
+  WriteNetPriceBox(priceText);
   OnPriceTyped("");
   if (window) window->ScheduleApply();
 }

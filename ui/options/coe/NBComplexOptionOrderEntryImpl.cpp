@@ -523,7 +523,7 @@ void NBComplexOptionOrderEntryImpl::SelectRouteByName(const std::string& name) {
 void NBComplexOptionOrderEntryImpl::SetNetPrice(double price) {
   const std::string text = coentry::FormatDecimals(price, 2, 4);
   OnPriceTyped(text);
-  priceSpin->SetText(text);
+  WriteNetPriceBox(text);
   priceText = text;
   netPrice = price;
 }

@@ -401,7 +401,15 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   // ---- prices
   void OnPriceTyped(const std::string& text);
   void FollowTypedNetPrice(const std::string& text);
-  void SetPriceText(const std::string& text);
+  // The net price box and the order's price, written together. A text the trader did not ask
+  // for (asked false: a modification's terms, a reset by the window) leaves a price still
+  // being typed in the box standing as the order's.
+  void SetPriceText(const std::string& text, bool asked = true);
+  // The box written by the window: an open editor is closed without its commit first.
+  void WriteNetPriceBox(const std::string& text);
+  bool NetPriceBeingTyped() const;
+  // The text in the open editor taken as the order's price.
+  void KeepTypedNetPrice();
   // The default order type chosen again by the program (kind 251, leg -1).
   void SelectDefaultOrderType();
   void StepPrice(double amount);
@@ -435,7 +443,7 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   bool SendOrder(nbui::draw::ClickText* b) { return OnGo(b); }
   void SetEntryMode(int32_t mode) { SetOrderMode(mode); }
   void SetModifyFlags(bool market, bool stop, double stopPrice) { SetOrderTypeFromTerms(market, stop, stopPrice); }
-  void SetNetPriceText(const std::string& t) { SetPriceText(t); }
+  void SetNetPriceText(const std::string& t, bool asked = true) { SetPriceText(t, asked); }
   void SetRatioText(const std::string& t, int32_t id) { SetLegRatioText(t, id); }
   void SetRoute(const std::string& name) { SelectRouteByName(name); }
   void SetTif(int32_t code) { SelectTifByCode(code); }

@@ -428,7 +428,8 @@ void NBComplexOptionOrderEntryWnd::ApplyModificationWhenReady() {
   m.SetModifyFlags(t.market, t.stop, t.stopPrice);
   m.SetTif(t.timeInForce);
   if (!t.route.empty()) m.SetRoute(t.route);
-  if (!t.market) m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4));
+  // A price the trader is already typing stands over the order's previous one.
+  if (!t.market) m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4), false);
   ScheduleSettingsApply();
 }
 
@@ -606,7 +607,9 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   m.goEnabled = out.sendable;
   m.saveEnabled = out.saveable;
   m.reverseEnabled = out.someSide;
-  if (!m.pricesDerived && m.priceSpin && m.priceText != out.netPriceText) m.priceSpin->SetText(out.netPriceText);
+  // The legs' price never replaces a text still being typed in the box: its commit decides.
+  if (!m.pricesDerived && m.priceSpin && m.priceText != out.netPriceText && !m.NetPriceBeingTyped())
+    m.priceSpin->SetText(out.netPriceText);
   if (!m.pricesDerived) {
     m.netPrice = out.netPrice;
     m.priceText = out.signedNetText;

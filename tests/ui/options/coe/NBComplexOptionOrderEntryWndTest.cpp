@@ -100,6 +100,8 @@ using nboptions::OptionProfitLoss;
 
 namespace nborders { class Order; }
 std::shared_ptr<Order> MakeModifiedTestOrder();
+std::shared_ptr<Order> MakeTestSpreadOrder(const std::vector<std::shared_ptr<const OptionInfo>>& options,
+                                           const std::vector<char>& sides, double net);
 void ResetComplexOrderLauncherMaker();
 
 namespace {
@@ -963,6 +965,49 @@ TEST_F(ComplexOrderWindowChainTest, APriceStillBeingTypedWhenTheMarketMovesIsThe
   fake.Pump();
   ASSERT_TRUE(m.sentLauncher);
   EXPECT_NEAR(m.sentLauncher->price, 0.50, 1e-9) << "typed 0.50, sent " << m.sentLauncher->price;
+}
+
+// A modification's terms arrive (the chain of its underlying came in) while the trader is
+// already typing a new net price, Tab having left the editor open: the order's previous 0.78
+// must neither be sent under the typed price nor replace it; what the box shows is what Go sends.
+TEST_F(ComplexOrderWindowChainTest, AModificationsTermsArrivingWhileAPriceIsTypedLeaveTheTypedPriceShownAndSent) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  const auto screen = [&](POINT p) {
+    window->ClientToScreen(&p);
+    return p;
+  };
+  BuildCallVertical();
+  EditSpinImpl& box = m.priceSpin->Impl();
+  fake.Click(screen(POINT{box.left + 4, box.top + box.height / 2}));
+  fake.Pump();
+  ASSERT_TRUE(box.editing);
+  for (const char* c = "0.50"; *c; ++c) {
+    const UINT vk = *c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*c);
+    fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*c)));
+    fake.KeyUp(vk);
+  }
+  fake.KeyDown(VK_TAB);
+  fake.KeyUp(VK_TAB);
+  fake.Pump();
+  // The order being modified: the same vertical, bought at 0.78.
+  std::vector<std::shared_ptr<const OptionInfo>> legs;
+  for (const auto& o : chain)
+    if (o->putCall == 'C') legs.push_back(o);
+  std::shared_ptr<Order> order = MakeTestSpreadOrder(legs, {'B', 'S'}, 0.78);
+  window->pendingModification = NBComplexOptionOrderEntryWnd::TermsOfOrder(*order);
+  ASSERT_EQ(window->pendingModification->underlying, "XYZ");
+  window->ApplyModificationWhenReady();
+  ASSERT_FALSE(window->pendingModification) << "the terms were applied";
+  Refresh();
+  fake.Advance(25);
+  fake.Pump();
+  const std::string shown = box.editing ? box.edit->GetWindowTextString() : m.priceSpin->GetText();
+  EXPECT_EQ(shown, m.priceText) << "the box and the order's price agree";
+  EXPECT_EQ(shown, "0.50") << "the typed price stands";
+  fake.Click(screen(Centre(m.goButton->Rect())));
+  fake.Pump();
+  ASSERT_TRUE(m.sentLauncher);
+  EXPECT_NEAR(m.sentLauncher->price, std::stod(shown), 1e-9) << "shown " << shown << ", sent " << m.sentLauncher->price;
 }
 
 // A stop price committed in its box reaches the order through the apply it schedules: a Stop

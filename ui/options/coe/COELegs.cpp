@@ -550,6 +550,8 @@ bool NBComplexOptionOrderEntryImpl::OnReverse(ClickText* button) {
     if (button) button->Invalidate();
     return true;
   }
+  // The reverse ends a typed net price, one still in the box's editor too.
+  if (priceSpin) priceSpin->Impl().DropEdit();
   ClearDerivedPrices();
   if (hasEquityLeg && equitySide > 0) {
     const bool nowSell = equitySide == coentry::kEquityBuy;

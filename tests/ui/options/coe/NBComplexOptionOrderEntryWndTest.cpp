@@ -659,6 +659,34 @@ struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {
     window->RefreshFromQuotes();
     window->OnEmbedApply();
   }
+  POINT Screen(POINT p) {
+    window->ClientToScreen(&p);
+    return p;
+  }
+  // A click in the net price box, the price typed key by key, then Tab, which leaves the
+  // editor open.
+  void TypeNetPriceAndTab(const char* typed) {
+    EditSpinImpl& box = window->impl->priceSpin->Impl();
+    fake.Click(Screen(POINT{box.left + 4, box.top + box.height / 2}));
+    fake.Pump();
+    ASSERT_TRUE(box.editing);
+    for (const char* c = typed; *c; ++c) {
+      const UINT vk = *c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*c);
+      fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*c)));
+      fake.KeyUp(vk);
+    }
+    fake.KeyDown(VK_TAB);
+    fake.KeyUp(VK_TAB);
+    fake.Pump();
+  }
+  std::string ShownNetPrice() {
+    EditSpinImpl& box = window->impl->priceSpin->Impl();
+    return box.editing ? box.edit->GetWindowTextString() : window->impl->priceSpin->GetText();
+  }
+  void ClickGo() {
+    fake.Click(Screen(Centre(window->impl->goButton->Rect())));
+    fake.Pump();
+  }
   // Buy the 22 call at its ask, sell the 24 call at its bid: 2.45 - 0.98.
   void BuildCallVertical() {
     Choose(0, "Call", "22.00", true);
@@ -972,23 +1000,8 @@ TEST_F(ComplexOrderWindowChainTest, APriceStillBeingTypedWhenTheMarketMovesIsThe
 // must neither be sent under the typed price nor replace it; what the box shows is what Go sends.
 TEST_F(ComplexOrderWindowChainTest, AModificationsTermsArrivingWhileAPriceIsTypedLeaveTheTypedPriceShownAndSent) {
   NBComplexOptionOrderEntryImpl& m = *window->impl;
-  const auto screen = [&](POINT p) {
-    window->ClientToScreen(&p);
-    return p;
-  };
   BuildCallVertical();
-  EditSpinImpl& box = m.priceSpin->Impl();
-  fake.Click(screen(POINT{box.left + 4, box.top + box.height / 2}));
-  fake.Pump();
-  ASSERT_TRUE(box.editing);
-  for (const char* c = "0.50"; *c; ++c) {
-    const UINT vk = *c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*c);
-    fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*c)));
-    fake.KeyUp(vk);
-  }
-  fake.KeyDown(VK_TAB);
-  fake.KeyUp(VK_TAB);
-  fake.Pump();
+  TypeNetPriceAndTab("0.50");
   // The order being modified: the same vertical, bought at 0.78.
   std::vector<std::shared_ptr<const OptionInfo>> legs;
   for (const auto& o : chain)
@@ -1001,13 +1014,65 @@ TEST_F(ComplexOrderWindowChainTest, AModificationsTermsArrivingWhileAPriceIsType
   Refresh();
   fake.Advance(25);
   fake.Pump();
-  const std::string shown = box.editing ? box.edit->GetWindowTextString() : m.priceSpin->GetText();
+  const std::string shown = ShownNetPrice();
   EXPECT_EQ(shown, m.priceText) << "the box and the order's price agree";
   EXPECT_EQ(shown, "0.50") << "the typed price stands";
-  fake.Click(screen(Centre(m.goButton->Rect())));
-  fake.Pump();
+  ClickGo();
   ASSERT_TRUE(m.sentLauncher);
   EXPECT_NEAR(m.sentLauncher->price, std::stod(shown), 1e-9) << "shown " << shown << ", sent " << m.sentLauncher->price;
+}
+
+// A change of the net price the trader asks for while a typed price is still in the open
+// editor replaces the typed one: the box shows the new price, and it is the one sent.
+// (The reverse ends a typed price: the legs' price, reversed, is the order's.)
+TEST_F(ComplexOrderWindowChainTest, APriceChangeAskedForOverATypedPriceIsShownAndSent) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  struct Case {
+    const char* what;
+    std::function<std::string()> change;  // answers the price the change gives
+  };
+  const Case cases[] = {
+      {"a click on a footer price",
+       [&] {
+         window->RefreshFromQuotes();  // the footer's net prices of the legs
+         EXPECT_FALSE(window->footerPrices.empty());
+         if (window->footerPrices.empty()) return std::string("?");
+         const RECT r = window->footerRegions[0];
+         MSG msg{};
+         msg.hwnd = window->GetSafeHwnd();
+         msg.message = WM_LBUTTONDOWN;
+         msg.lParam = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         EXPECT_TRUE(window->PreTranslateMessage(&msg));
+         return window->footerPrices[0];
+       }},
+      {"a step of 0.05",
+       [&] {
+         m.StepNetPrice(0.05);
+         return std::string("0.55");
+       }},
+      {"the sides reversed",
+       [&] {
+         m.OnReverse(m.reverseButton.get());
+         window->OnEmbedApply();
+         // The typed price ends with the reverse: the legs' 1.47, now a credit.
+         return std::string("-1.47");
+       }},
+  };
+  for (const Case& c : cases) {
+    BuildCallVertical();
+    TypeNetPriceAndTab("0.50");
+    const std::string expected = c.change();
+    fake.Pump();
+    const std::string shown = ShownNetPrice();
+    EXPECT_EQ(shown, expected) << c.what;
+    EXPECT_EQ(m.priceText, shown) << c.what << ": the box and the order's price agree";
+    ClickGo();
+    ASSERT_TRUE(m.sentLauncher) << c.what;
+    EXPECT_NEAR(m.sentLauncher->price, std::fabs(std::stod(expected)), 1e-9) << c.what;
+    window->OnEmbedApply();
+    m.ResetOrder(false);
+    window->OnEmbedApply();
+  }
 }
 
 // A stop price committed in its box reaches the order through the apply it schedules: a Stop

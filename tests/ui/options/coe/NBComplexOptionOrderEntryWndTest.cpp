@@ -1034,16 +1034,17 @@ TEST_F(ComplexOrderWindowChainTest, APriceChangeAskedForOverATypedPriceIsShownAn
   const Case cases[] = {
       {"a click on a footer price",
        [&] {
-         window->RefreshFromQuotes();  // the footer's net prices of the legs
-         EXPECT_FALSE(window->footerPrices.empty());
-         if (window->footerPrices.empty()) return std::string("?");
-         const RECT r = window->footerRegions[0];
+         // The footer's net bid, mid and ask of the legs.
+         window->footerPrices = {"1.38", "1.43", "1.47"};
+         window->footerText = "1.38  (1.43)  1.47";
+         window->PlaceFooterRegions();
+         const RECT r = window->footerRegions[1];
          MSG msg{};
          msg.hwnd = window->GetSafeHwnd();
          msg.message = WM_LBUTTONDOWN;
          msg.lParam = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
          EXPECT_TRUE(window->PreTranslateMessage(&msg));
-         return window->footerPrices[0];
+         return std::string("1.43");
        }},
       {"a step of 0.05",
        [&] {

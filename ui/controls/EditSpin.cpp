@@ -368,14 +368,6 @@ void EditSpinImpl::EndEditing() {
   Invalidate();
 }
 
-void EditSpinImpl::DropEdit() {
-  if (!editing) return;
-  editing = false;
-  if (edit->GetSafeHwnd()) edit->ShowWindow(SW_HIDE);
-  if (Attached()) ShowFrame(highlighted);
-  Invalidate();
-}
-
 void EditSpinImpl::CommitEdit() {
   const std::string typed = edit->GetSafeHwnd() ? edit->GetWindowTextString() : text;
   // The committed text is the shown one once the edit closes; an owner that reads it as

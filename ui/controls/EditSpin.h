@@ -84,9 +84,6 @@ class EditSpinImpl : public nbui::draw::IMouseHandler {
   void DimArrow(bool up);
   void StartEditing();
   void EndEditing();
-  // Closes the editor without committing what it holds (hiding it moves the focus, whose loss
-  // commits otherwise).
-  void DropEdit();
   void Invalidate();
   void CommitEdit();
   plat::RECT EditRect() const;

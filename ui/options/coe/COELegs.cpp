@@ -551,7 +551,7 @@ bool NBComplexOptionOrderEntryImpl::OnReverse(ClickText* button) {
     return true;
   }
   // The reverse ends a typed net price, one still in the box's editor too.
-  if (priceSpin) priceSpin->Impl().DropEdit();
+  DropNetPriceEdit();
   ClearDerivedPrices();
   if (hasEquityLeg && equitySide > 0) {
     const bool nowSell = equitySide == coentry::kEquityBuy;

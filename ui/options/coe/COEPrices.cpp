@@ -196,8 +196,17 @@ void NBComplexOptionOrderEntryImpl::SetPriceText(const std::string& text, bool a
 
 void NBComplexOptionOrderEntryImpl::WriteNetPriceBox(const std::string& text) {
   if (!priceSpin) return;
-  priceSpin->Impl().DropEdit();
+  DropNetPriceEdit();
   priceSpin->SetText(text);
+}
+
+void NBComplexOptionOrderEntryImpl::DropNetPriceEdit() {
+  if (!priceSpin || !priceSpin->Impl().editing) return;
+  nbui::controls::EditSpinImpl& box = priceSpin->Impl();
+  box.editing = false;
+  if (box.edit->GetSafeHwnd()) box.edit->ShowWindow(SW_HIDE);
+  if (box.Attached()) box.ShowFrame(box.highlighted);
+  box.Invalidate();
 }
 
 bool NBComplexOptionOrderEntryImpl::NetPriceBeingTyped() const {

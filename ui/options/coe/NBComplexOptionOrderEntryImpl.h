@@ -408,6 +408,9 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   // The box written by the window: an open editor is closed without its commit first.
   void WriteNetPriceBox(const std::string& text);
   bool NetPriceBeingTyped() const;
+  // Closes the box's editor without its commit (hiding it moves the focus, whose loss commits
+  // while the box is editing).
+  void DropNetPriceEdit();
   // The text in the open editor taken as the order's price.
   void KeepTypedNetPrice();
   // The default order type chosen again by the program (kind 251, leg -1).

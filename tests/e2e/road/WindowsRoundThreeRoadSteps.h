@@ -45,7 +45,8 @@ TEST_F(RoadTest, OptionTimeAndSalesOffersTheChainsExpirations) {
   // The expiration box: right of the symbol box, in the strip at the window's top.
   const std::vector<Window> known = KnownWindows();
   XWin list;
-  const auto dropped = [&](const XWin& w) { return !Among(known, w) && w.height > 40; };
+  // Three rows or more (a day whose second weekly expiry is a monthly one lists three, 36 px).
+  const auto dropped = [&](const XWin& w) { return !Among(known, w) && w.height > 30; };
   for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
     x_.Click(window.x + 155, window.y + 27);
     if (WaitForWindow(dropped, list, 5s)) break;

@@ -1,6 +1,6 @@
 // The "MM Boxes" tab against the simulated configuration server: the container's sub-page
 // order and saving, each HTML sub-page's fill and save rules with the mends (hidden integrate
-// entries kept, stored options kept, non-finite differentials refused, black highlights kept,
+// entries without their right dropped, stored options kept, non-finite differentials refused, black highlights kept,
 // names escaped), and the requests that reach the server.
 #include "config/QVConfig.h"
 #include "ui/settings/quote/MMBoxesPages.h"

@@ -61,7 +61,6 @@ class NBAChartWnd : public frame::QVBaseWnd2, public nbui::frame::IThreadedWindo
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   frame::SettingsPageList CreateSettingsForm() override;
-  std::string GetMainSettingsPage() override { return "Chart Parameters"; }
   // A named style (StyleSpec) from the chart's style, and the chart's style from one.
   void ReadStyle(void* spec) override;
   void WriteStyle(const void* spec) override;

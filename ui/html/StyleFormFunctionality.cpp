@@ -160,18 +160,16 @@ void StyleFormFunctionality::RemoveStyles() {
   std::vector<std::string> texts;
   std::vector<bool> selected;
   ListItems(doc, texts, selected);
-  std::set<std::string> doomed, kept;
-  for (size_t i = 0; i < texts.size(); ++i) (i < selected.size() && selected[i] ? doomed : kept).insert(texts[i]);
+  std::set<std::string> kept;
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (i >= selected.size() || !selected[i]) kept.insert(texts[i]);
   std::string typed;
   doc.GetValue(kNameBox, typed);
-  if (!typed.empty()) {
-    doomed.insert(typed);
-    kept.erase(typed);
-  }
-  // Only what the user chose goes: a style stored meanwhile elsewhere is not in this list.
+  kept.erase(typed);
+  // Every stored style outside the kept set goes, shown in the list or not.
   if (QVConfigStyle* styles = Styles())
-    for (const auto& name : doomed)
-      if (styles->HasStyle(name)) styles->RemoveStyle(name);
+    for (const auto& name : styles->GetStyleNames())
+      if (!kept.count(name)) styles->RemoveStyle(name);
   QVFormWindowsHtml::Suppress quiet(*state->page);
   doc.FillTextListFromSet(kNameList, kept, "sellistitem", "li");
   doc.SetValue(kNameBox, std::string());

@@ -78,7 +78,6 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   void HandleMessage(const nbrt::Message* message) override;
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  std::string GetMainSettingsPage() override { return "Rows"; }
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
   int CompareRows(const Row& a, const Row& b) override;

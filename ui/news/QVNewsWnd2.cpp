@@ -201,8 +201,8 @@ void QVNewsWnd2::AddHeadlineRow(const NewsKey& key) {
   }
   const bool newer = !newest_ || row->time > newest_->time;
   if (newer) newest_ = row;
-  // The newest headline is always the grid's latest added row.
-  if (row == newest_ && newer && rows_.size() > 1) {
+  // The newest headline is always the grid's latest added row: re-added after an older one too.
+  if (row != newest_ || newer) {
     RemoveRow(newest_);
     AddRow(newest_);
   }

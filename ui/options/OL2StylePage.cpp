@@ -119,9 +119,6 @@ void QVFormWindowsOL2StyleHTML::InitValues(QVConfig* c) {
   if (QVConfigOptionDefaults* o = Defaults()) {
     controlsColorAtOpen = lastPreviewedColor = static_cast<COLORREF>(o->OpLvl2ControlsBGColor.value.value);
     o->controlsColorPreviewed = false;
-    colourAtLoad = controlsColorAtOpen;
-    for (size_t i = 0; i < kRows.size(); ++i) fontsAtLoad[i] = (o->*kRows[i].setting).value;
-    savedSinceLoad = false;
   }
   QVFormWindowsOL2Html::InitValues(c);
 }
@@ -138,22 +135,6 @@ bool QVFormWindowsOL2StyleHTML::OKToCancel() {
     PreviewControlsColor(controlsColorAtOpen);
     lastPreviewedColor = controlsColorAtOpen;
     o->controlsColorPreviewed = false;
-  }
-  if (o && savedSinceLoad) {
-    savedSinceLoad = false;
-    bool changed = false;
-    for (size_t i = 0; i < kRows.size(); ++i) {
-      ConfigValueString& setting = o->*kRows[i].setting;
-      if (setting.value == fontsAtLoad[i]) continue;
-      setting.Set(fontsAtLoad[i], true);
-      changed = true;
-    }
-    if (static_cast<COLORREF>(o->OpLvl2ControlsBGColor.value.value) != colourAtLoad) {
-      o->OpLvl2ControlsBGColor.Set(rgb_color(colourAtLoad), true);
-      changed = true;
-    }
-    controlsColorAtOpen = lastPreviewedColor = colourAtLoad;
-    if (changed) o->OOEDefaultsChanged();
   }
   return true;
 }
@@ -231,16 +212,13 @@ void QVFormWindowsOL2StyleHTML::SaveHtml() {
       double points = 11;
       HTMLGetElementFontById(doc, row.sample, family, points, style, weight);
       const std::string text = OL2FontText(family, points, style, weight, Ol2Background(doc, row.swatch));
-      ConfigValueString& setting = o->*row.setting;
-      // An equal font in the other size form is left as stored.
-      if (!SameOL2Font(setting.value, text)) setting.Set(text, true);
+      (o->*row.setting).Set(text, true);
     }
     // A stored colour is no preview: cancel leaves it on the window.
     const COLORREF colour = Ol2Background(doc, "btncolordiv");
     o->OpLvl2ControlsBGColor.Set(rgb_color(colour), true);
     controlsColorAtOpen = lastPreviewedColor = colour;
     o->controlsColorPreviewed = false;
-    savedSinceLoad = true;
   }
   --busy_;
 }

@@ -56,11 +56,6 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   nbui::html::HTMLEventSinkMap<QVFormWindowsOL2StyleHTML> sinks;
   COLORREF controlsColorAtOpen = kDefaultControlsColor;
   COLORREF lastPreviewedColor = kDefaultControlsColor;
-  // The stored fonts and controls colour at the load, put back by a cancel after a save (the
-  // dialog saves a page when it is left).
-  std::array<std::string, 6> fontsAtLoad;
-  COLORREF colourAtLoad = kDefaultControlsColor;
-  bool savedSinceLoad = false;
   // The set-up dialogs; unset: the level 1 and level 2 set-up dialogs, modal.
   std::function<void()> openLevel1, openLevel2;
 

@@ -96,11 +96,10 @@ int PopupScrollFlags::UpDownChoice() const {
 
 int PopupScrollFlags::RepeatChoice() const {
   const uint32_t flags[] = {mm, ecn, penny, nickel, custom, tier, reset};
-  int choice = -1;
+  int choice = 6;
   for (int i = 0; i < 7; ++i)
     if (flags[i] & 2) choice = i;
-  // Nothing repeats: "No Scroll", which is how that choice is stored.
-  return choice < 0 ? 5 : choice;
+  return choice;
 }
 
 PopupScrollFlags PopupScrollFlags::FromChoices(int upDown, int repeat) {

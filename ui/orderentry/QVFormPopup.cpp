@@ -73,6 +73,8 @@ void QVFormPopup::MakeHolder() {
 
 void QVFormPopup::RefreshPage(QVConfig* c) {
   QVConfig* config = c ? c : QVConfig::current;
+  // Mend: a showing while the sub-pages are still built (no PassValues between) builds none,
+  // else each ticket button would carry two pages and the first set's edits would be lost.
   if (settings == nullptr && config != nullptr && config->Settings().OrderEntryPopupStyle.Get() == 2) {
     auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(false));
     QVOrderEntryWnd2* ticket = popup ? popup->Ticket() : nullptr;
@@ -140,7 +142,8 @@ void QVFormPopup::OnPopupClosed(QVOrderEntryWnd2* ticket) {
   // Once per popup: a page shown three times listens three times.
   if (settings == nullptr || holder) return;
   const int shown = currentIndex;
-  // Edits so far go into the closing ticket, whose text the holder then carries on.
+  // Mend: the built sub-pages edit the closing ticket, which is about to go; they are rebuilt
+  // on the new holder. Edits so far go into the closing ticket, whose text the holder carries on.
   RemoveTicketPages();
   MakeHolder();
   if (ticket != nullptr) holder->Parse(ticket->Write(false));

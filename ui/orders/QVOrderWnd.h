@@ -101,7 +101,6 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
   void OnRowHidden(const Row& row) override;
   void AddWindowMenuItems(plat::CMenu& menu) override;
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
-  std::string GetMainSettingsPage() override { return "Display"; }
   uint32_t RowTextColor(const Row& row) override;
   void OnGroupSymbol() override;
   void SetGroup(std::shared_ptr<frame::Group> group) override;

@@ -164,7 +164,6 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnGroupSymbol() override;
   void SetGroup(std::shared_ptr<frame::Group> group) override;
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
-  std::string GetMainSettingsPage() override { return "Display"; }
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;
   void OnRowRemoved(const Row& row) override;

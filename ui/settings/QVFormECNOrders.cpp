@@ -289,10 +289,8 @@ void QVFormECNOrders::InitValues(QVConfig* c) {
       {&tiers2Spin, static_cast<int>(s.Through_Isld_Adj_Tiers2.value)},
       {&hiddenSpin, PositionOf(s.Through_Isld_AdjHidden.value)},
       {&hiddenSizeSpin, s.Through_Isld_OrderSizeHidden.value ? 1 : 0}};
-  loadedPositions_.clear();
   for (const auto& [spin, position] : positions) {
     spin->SetPos32(position);
-    loadedPositions_[spin->GetDlgCtrlID()] = spin->GetPos32();
     UpdateTexts(*spin);
   }
   hideAllBox.checked = s.Isld_HideAllOrders.value;
@@ -302,7 +300,6 @@ void QVFormECNOrders::InitValues(QVConfig* c) {
     if (box->GetSafeHwnd()) box->Invalidate(FALSE);
 
   auto& shave = SettingsOf(cfg)->ShaveAmounts;
-  loadedRows_.clear();
   for (int i = 0; i < shaveList.GetCount(); ++i) {
     ShaveItem* row = Row(i);
     if (row == nullptr) continue;
@@ -314,7 +311,6 @@ void QVFormECNOrders::InitValues(QVConfig* c) {
         row->value = static_cast<int>(std::trunc(std::fabs(stored->value) * factor));
       }
     }
-    loadedRows_.try_emplace(row->text, LoadedRow{row->checked, row->value});
   }
   if (shaveList.GetSafeHwnd()) shaveList.Invalidate(FALSE);
 }
@@ -323,47 +319,40 @@ void QVFormECNOrders::PassValues(QVConfig* c) {
   QVConfig* cfg = c ? c : Config();
   if (cfg == nullptr || CommandSettingsOf(cfg) == nullptr) return;
   QVConfigCommandSettings& s = *CommandSettingsOf(cfg);
-  // A spin still at its loaded position keeps the stored value (0.125 is shown as 13).
-  const auto moved = [&](const CSpinButtonCtrl& spin, int& position) {
-    position = spin.GetPos32();
-    const auto it = loadedPositions_.find(spin.GetDlgCtrlID());
-    return it == loadedPositions_.end() || it->second != position;
-  };
   const auto setDouble = [](ConfigValueDouble& value, double now) {
     if (!(value.value == now)) value.Set(now, true);
   };
-  int p = 0;
-  if (moved(amount1Spin, p)) setDouble(s.Through_Isld_Adj, p / 100.0);
-  if (moved(tiers1Spin, p) && s.Through_Isld_Tiers.value != static_cast<unsigned>(p))
-    s.Through_Isld_Tiers.Set(static_cast<unsigned>(p), true);
-  if (moved(amount2Spin, p)) setDouble(s.Through_Isld_Adj2, p / 100.0);
-  if (moved(tiers2Spin, p) && s.Through_Isld_Adj_Tiers2.value != static_cast<unsigned>(p))
-    s.Through_Isld_Adj_Tiers2.Set(static_cast<unsigned>(p), true);
-  if (moved(hiddenSpin, p)) setDouble(s.Through_Isld_AdjHidden, p / 100.0);
-  if (moved(hiddenSizeSpin, p) && s.Through_Isld_OrderSizeHidden.value != (p != 0))
-    s.Through_Isld_OrderSizeHidden.Set(p != 0, true);
+  // Every spin is written back as it reads (0.125 loads as 13 and is saved as 0.13).
+  setDouble(s.Through_Isld_Adj, amount1Spin.GetPos32() / 100.0);
+  if (const auto p = static_cast<unsigned>(tiers1Spin.GetPos32()); s.Through_Isld_Tiers.value != p)
+    s.Through_Isld_Tiers.Set(p, true);
+  setDouble(s.Through_Isld_Adj2, amount2Spin.GetPos32() / 100.0);
+  if (const auto p = static_cast<unsigned>(tiers2Spin.GetPos32()); s.Through_Isld_Adj_Tiers2.value != p)
+    s.Through_Isld_Adj_Tiers2.Set(p, true);
+  setDouble(s.Through_Isld_AdjHidden, hiddenSpin.GetPos32() / 100.0);
+  if (const bool hidden = hiddenSizeSpin.GetPos32() != 0; s.Through_Isld_OrderSizeHidden.value != hidden)
+    s.Through_Isld_OrderSizeHidden.Set(hidden, true);
   const std::pair<QVCheckBox*, ConfigValueBool*> flags[] = {{&hideAllBox, &s.Isld_HideAllOrders},
                                                              {&nonRoutableBox, &s.ECNOrdersNonRoutable},
                                                              {&addOnlyBox, &s.ECNOrdersAddOnly}};
   for (const auto& [box, flag] : flags)
     if (box->checked != flag->value) flag->Set(box->checked, true);
 
-  // Rows by name, the first of a name winning; a row as loaded keeps what is stored, and
-  // entries of markets without a row stay.
-  std::set<std::string> seen;
+  // Rows by name, the first of a name winning; then every stored market without a row goes.
+  std::set<std::string> seen, converted;
+  auto& shave = SettingsOf(cfg)->ShaveAmounts;
   for (int i = 0; i < shaveList.GetCount(); ++i) {
     const ShaveItem* row = Row(i);
     if (row == nullptr || !seen.insert(row->text).second) continue;
-    const auto loaded = loadedRows_.find(row->text);
-    if (loaded != loadedRows_.end() && loaded->second.checked == row->checked && loaded->second.value == row->value)
-      continue;
     const int digits = DigitsOf(cfg, row->text);
     if (RowFor(digits) == nullptr) continue;
+    converted.insert(row->text);
     const double stored = (row->checked ? row->value : -row->value) / std::pow(10.0, digits - 3);
-    auto& shave = SettingsOf(cfg)->ShaveAmounts;
     const ConfigValueDouble* entry = shave.Find(row->text);
     if (entry == nullptr || !(entry->value == stored)) shave.Put(row->text, stored);
   }
+  for (const std::string& key : shave.Keys())
+    if (!converted.count(key)) shave.Remove(key);
 }
 
 void QVFormECNOrders::RefreshPage(QVConfig* c) {

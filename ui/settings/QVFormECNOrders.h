@@ -88,15 +88,6 @@ class QVFormECNOrders : public QVTabForm {
   bool throughPanel = false;
 
   DECLARE_MESSAGE_MAP()
-
- private:
-  struct LoadedRow {
-    bool checked;
-    int value;
-  };
-  // Positions and row states as loaded: what is still equal to them is not written.
-  std::map<int, int> loadedPositions_;
-  std::map<std::string, LoadedRow> loadedRows_;
 };
 
 }  // namespace nbui::settings

@@ -211,8 +211,8 @@ void QVFormTierSizesHTML::UpdateConfigFromHTML() {
   }
   if (conflictMark) {
     conflictMark = false;
-    // Only a box still checked needs multiple windows off.
-    if (s.TS_SymbolChangeNoSave.value && MMBoxesOf(config) != nullptr) {
+    // Set by a check, acted on even when the box was unchecked again since.
+    if (MMBoxesOf(config) != nullptr) {
       MMBoxesOf(config)->MMB_MultipleWindows.Set(false, true);
       if (tell) tell(kTurnedOff);
     }
@@ -227,11 +227,10 @@ void QVFormTierSizesHTML::OnSymbolChangeSave(HtmlElement*, HtmlEvent*) {
   bool on = false;
   if (!doc.GetChecked("save-to-default-after-retype", on) || !on) return;
   if (!MMBoxesOf(config)->MMB_MultipleWindows.value) return;
-  // Windows without a valid symbol show no stock, so they take no part.
+  // A window without a valid symbol counts as the empty text.
   std::set<std::string> seen;
   bool repeat = false;
   for (const std::string& symbol : openQuoteSymbols ? openQuoteSymbols() : std::vector<std::string>{}) {
-    if (symbol.empty()) continue;
     if (!seen.insert(symbol).second) {
       repeat = true;
       break;

@@ -68,6 +68,7 @@ TEST_F(ChartParamsPageTest, TheChartsPagesComeFirstAndOpenOnTheChartParameters) 
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages.front().first, "Chart Parameters");
   EXPECT_NE(dynamic_cast<AChartParamsSettingsPage*>(pages.front().second.get()), nullptr);
+  EXPECT_EQ(w.GetMainSettingsPage(), "") << "no default page: the first is shown";
 }
 
 // The count's unit for each period, the record shown and read back.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/QVConfig.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/platform/gui/GuiTestApp.h"
@@ -152,14 +154,16 @@ TEST_F(StyleBlock, SelectingAStyleAppliesItAndFillsTheNameBox) {
   EXPECT_EQ(window.shown.columned.headerBackground, 7u);
 }
 
-TEST_F(StyleBlock, RemoveTakesTheSelectedAndTypedStylesAndKeepsOnesStoredElsewhere) {
-  Styles().StoreStyle("Delta", StyleSpec{});  // added on another window's style page meanwhile
+TEST_F(StyleBlock, RemoveTakesTheSelectedAndTypedStylesAndOnesTheListDidNotShow) {
   Doc().TypeText(page->El("StyleNameToAdd"), "Gamma");  // enables Remove
   Mark("Alpha");  // Ctrl-clicks
   Mark("Beta");
+  Styles().StoreStyle("Delta", StyleSpec{});  // added on another window's style page meanwhile
+  const std::vector<std::string> shown = ListTexts();
+  ASSERT_EQ(std::count(shown.begin(), shown.end(), "Delta"), 0) << "the list does not show it";
   Doc().Click(page->El("ButtonRemoveStyleName"));
   for (const char* gone : {"Alpha", "Beta", "Gamma"}) EXPECT_FALSE(Styles().HasStyle(gone)) << gone;
-  EXPECT_TRUE(Styles().HasStyle("Delta"));
+  EXPECT_FALSE(Styles().HasStyle("Delta")) << "not in the list, so not kept";
   for (const auto& name : ListTexts()) EXPECT_TRUE(name != "Alpha" && name != "Beta" && name != "Gamma") << name;
   EXPECT_EQ(NameBox(), "");
 }

@@ -223,6 +223,7 @@ TEST_F(MessagesWindow, TheRowsPageShowsAndWritesTheCounts) {
   EXPECT_EQ(w.MT.value, 5);
   EXPECT_EQ(w.MTI.value, 100);
   EXPECT_EQ(w.MI.value, 50);
+  EXPECT_EQ(w.GetMainSettingsPage(), "Columns") << "its settings open on the columns, not on this page";
 }
 
 TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCannotChoose) {

@@ -194,6 +194,23 @@ TEST_F(NewsWindow, FillsFromTheCacheByDaysAndSymbolAndFollowsTheRight) {
   }
   EXPECT_EQ(Ids(wnd), (std::vector<std::string>{"recent", "today", "fresh"}));
   EXPECT_EQ(wnd.NewestRow()->key, fresh);
+  // An older headline arriving later: the newest is still the grid's latest added row.
+  Add("late", "GE", "3/10/2026", "8:00:00", "late");
+  {
+    auto p = MakeMessage<NewsMessages::MsgRspHeadline>(NewsMessages::kRspHeadlinesUpdate);
+    auto* m = EditMessage<NewsMessages::MsgRspHeadline>(p);
+    m->referenceId = "late";
+    m->source = "SRC";
+    m->date = "3/10/2026";
+    m->time = "8:00:00";
+    wnd.HandleMessage(MessageOf(p));
+  }
+  EXPECT_EQ(wnd.NewestRow()->key, fresh);
+  std::string latestAdded;
+  int32_t highest = -1;
+  for (const auto& [key, row] : wnd.Rows())
+    if (row->sequence > highest) highest = row->sequence, latestAdded = key.referenceId;
+  EXPECT_EQ(latestAdded, "fresh");
   // The group's symbol: the rows of that symbol at once and one query for it.
   auto group = GroupManager::Instance().NewGroup();
   wnd.SetGroup(group);

@@ -86,7 +86,8 @@ TEST(PopupScrollFlags, EveryChoicePairStoresItsBitsAndReadsBack) {
   EXPECT_EQ(PopupScrollFlags::FromChoices(6, 6), (PopupScrollFlags{0, 0, 0, 0, 0, 0, 2}));
   EXPECT_EQ(PopupScrollFlags{}.UpDownChoice(), 0);
   EXPECT_EQ(PopupScrollFlags{}.RepeatChoice(), 0);
-  EXPECT_EQ((PopupScrollFlags{1, 0, 0, 0, 0, 0, 0}.RepeatChoice()), 5) << "no bit 1: \"No Scroll\"";
+  // No repeat bit: the repeat choice starts from 6 like the arrows' and stays there.
+  EXPECT_EQ((PopupScrollFlags{1, 0, 0, 0, 0, 0, 0}.RepeatChoice()), 6) << "no bit 1: \"Reset Key\"";
 }
 
 TEST(PopupChoices, StoredStepsJoinTheListsInOrderAndVenuesAreFiltered) {

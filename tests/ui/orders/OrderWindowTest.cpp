@@ -262,6 +262,7 @@ TEST_F(OrderWindowTest, ShowsTheCachesRowsThroughItsStateSettings) {
   Apply(w);
   EXPECT_EQ(ShownKeys(w), std::vector<int32_t>{3});
   EXPECT_EQ(config->Trading().openOrderWindows, 2);
+  EXPECT_EQ(w.GetMainSettingsPage(), "Columns") << "its settings open on the columns";
 }
 
 TEST_F(OrderWindowTest, CancelCommandsCollectTheShownCancellableRows) {

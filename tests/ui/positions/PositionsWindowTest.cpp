@@ -328,6 +328,7 @@ TEST_F(PositionsWindowTest, ANewWindowShowsTheStandardColumns) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Position", "Symbol", "Price", "Marked P&L", "+/- Position",
                                                 "Last Price", "Dollar Value", "Traded Shares", "Account Id"}));
   EXPECT_EQ(Lines(w), (std::vector<std::string>{"IBM"}));
+  EXPECT_EQ(w.GetMainSettingsPage(), "Columns") << "its settings open on the columns";
 }
 
 TEST_F(PositionsWindowTest, TwoWindowsShowTheSameRowsThroughTheirOwnSettings) {

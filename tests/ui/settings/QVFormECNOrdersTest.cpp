@@ -1,6 +1,6 @@
 // The ECN Orders tab against the simulated configuration server: shave rows per market by
-// their digits, the through panel and its keys, the spins' texts and keys, and saves that send
-// only what the trader changed.
+// their digits, the through panel and its keys, the spins' texts and keys, and saves that write
+// what the page shows and drop markets without a row.
 #include "config/QVConfig.h"
 #include "ui/settings/QVFormECNOrders.h"
 
@@ -121,7 +121,7 @@ class EcnOrders : public SettingsPageFixture {
   std::shared_ptr<const GlobalQuoteData> saved_;
 };
 
-TEST_F(EcnOrders, LoadShowsRowsAndTextsAndAnUntouchedSaveSendsNothing) {
+TEST_F(EcnOrders, LoadShowsRowsAndTextsAndAnUntouchedSaveWritesWhatThePageShows) {
   Start({{"Through_Isld_Adj", "0.125"},
          {"Through_Isld_Adj2", "2.5"},
          {"Through_Isld_Tiers", "3"},
@@ -146,12 +146,17 @@ TEST_F(EcnOrders, LoadShowsRowsAndTextsAndAnUntouchedSaveSendsNothing) {
   EXPECT_TRUE(page.addOnlyBox.checked);
   EXPECT_FALSE(page.hideAllBox.checked);
   PressOK();
-  EXPECT_TRUE(SettledRequests().empty());
-  EXPECT_DOUBLE_EQ(Commands().Through_Isld_Adj.value, 0.125);
-  EXPECT_DOUBLE_EQ(Commands().Through_Isld_Adj2.value, 2.5);
+  SettledRequests();
+  EXPECT_DOUBLE_EQ(Commands().Through_Isld_Adj.value, 0.13) << "saved back as shown";
+  EXPECT_DOUBLE_EQ(Commands().Through_Isld_Adj2.value, 2.0) << "saved back clamped";
   auto& shave = QVConfig::current->Settings().ShaveAmounts;
-  ASSERT_NE(shave.Find("GONE"), nullptr) << "a market without a row keeps its amount";
-  EXPECT_EQ(shave.Find("NSDQ"), nullptr) << "an untouched row adds nothing";
+  EXPECT_EQ(shave.Find("GONE"), nullptr) << "a market no longer listed is removed";
+  ASSERT_NE(shave.Find("NSDQ"), nullptr) << "every listed row is stored";
+  EXPECT_DOUBLE_EQ(shave.Find("NSDQ")->value, 2.0);
+  ASSERT_NE(shave.Find("BATS"), nullptr);
+  EXPECT_DOUBLE_EQ(shave.Find("BATS")->value, 2.5);
+  ASSERT_NE(shave.Find("EDGX"), nullptr);
+  EXPECT_DOUBLE_EQ(shave.Find("EDGX")->value, -7.0);
 }
 
 TEST_F(EcnOrders, EditsReachTheServerSignedAndScaledByDigits) {
@@ -164,10 +169,11 @@ TEST_F(EcnOrders, EditsReachTheServerSignedAndScaledByDigits) {
   page.SetSpin(page.tiers2Spin, 4);
   PressOK();
   const std::vector<std::string> sent = SettledRequests();
-  EXPECT_EQ(sent, (std::vector<std::string>{"pages|Through_Isld_Adj_Tiers2|4", "pages|Isld_HideAllOrders|1",
-                                            "pages|ShaveAmounts|ARCA|-2.00", "pages|ShaveAmounts|BATS|2.60",
-                                            "pages|ShaveAmounts|NSDQ|1.00"}));
-  EXPECT_DOUBLE_EQ(Commands().Through_Isld_Adj2.value, 0.125) << "a spin not moved keeps the stored value";
+  EXPECT_EQ(sent, (std::vector<std::string>{"pages|Through_Isld_Adj2|0.13", "pages|Through_Isld_Adj_Tiers2|4",
+                                            "pages|Isld_HideAllOrders|1", "pages|ShaveAmounts|ARCA|-2.00",
+                                            "pages|ShaveAmounts|BATS|2.60", "pages|ShaveAmounts|EDGX|2.00",
+                                            "pages|ShaveAmounts|NSDQ|1.00", "pages|ShaveAmounts|NYSE|2.00"}));
+  EXPECT_DOUBLE_EQ(Commands().Through_Isld_Adj2.value, 0.13) << "a spin not moved is written as it reads";
 }
 
 TEST_F(EcnOrders, ShaveSpinStepsAccelerateAndWrap) {
@@ -246,7 +252,10 @@ TEST_F(EcnOrders, ThroughPanelKeyTextsAndShortcuts) {
                                                          "pages|Through_Isld_Adj2|0.01",
                                                          "pages|Through_Isld_AdjHidden|0.02",
                                                          "pages|Through_Isld_OrderSizeHidden|0",
-                                                         "pages|ShaveAmounts|ARCA|3.00"}));
+                                                         "pages|ShaveAmounts|ARCA|3.00",
+                                                         // listed rows without an entry, as shown
+                                                         "pages|ShaveAmounts|BATS|0.20", "pages|ShaveAmounts|EDGX|2.00",
+                                                         "pages|ShaveAmounts|NSDQ|2.00", "pages|ShaveAmounts|NYSE|2.00"}));
 }
 
 // The through boxes' captions fit beside their boxes in the boxes' own face.

@@ -135,7 +135,8 @@ TEST_F(TierSizes, TheRetypeOptionAndMultipleWindows) {
   };
   const Case cases[] = {
       {"two windows on one stock", {"IBM", "MSFT", "IBM"}, true},
-      {"two windows without a symbol", {"", "", "IBM"}, false},
+      {"two windows without a symbol", {"", "", "IBM"}, true},
+      {"one window without a symbol", {"", "IBM"}, false},
       {"all different", {"IBM", "MSFT"}, false},
   };
   LogIn();
@@ -154,7 +155,7 @@ TEST_F(TierSizes, TheRetypeOptionAndMultipleWindows) {
     EXPECT_EQ(told, c.refused ? std::vector<std::string>{} : std::vector<std::string>{QVFormTierSizesHTML::kTurnedOff})
         << c.what;
   }
-  // Checked, then unchecked again before the save: multiple windows stay on.
+  // Checked, then unchecked again before the save: the save still turns multiple windows off.
   told.clear();
   QVConfig::current->MMBoxes()->MMB_MultipleWindows.Set(true, false);
   Settings().TS_SymbolChangeNoSave.Set(false, false);
@@ -162,8 +163,8 @@ TEST_F(TierSizes, TheRetypeOptionAndMultipleWindows) {
   Click(page, "save-to-default-after-retype");
   Click(page, "save-to-default-after-retype");
   PressOK();
-  EXPECT_TRUE(QVConfig::current->MMBoxes()->MMB_MultipleWindows.value);
-  EXPECT_TRUE(told.empty());
+  EXPECT_FALSE(QVConfig::current->MMBoxes()->MMB_MultipleWindows.value);
+  EXPECT_EQ(told, std::vector<std::string>{QVFormTierSizesHTML::kTurnedOff});
 }
 
 }  // namespace

@@ -277,8 +277,8 @@ bool QVFormWindowsEqLevel1::OKToCloseOut() {
 
 void QVFormWindowsEqLevel1::PassValues(QVConfig* c) {
   QVConfig* target = c ? c : config;
-  // Only a page that changed something gives up the skin's name: looking at it keeps it.
-  if (target && editor.edit.changed && target->Settings().Q2CurrentSkin.value != ".")
+  // Every save of the page gives up the skin's name for the placeholder.
+  if (target && target->Settings().Q2CurrentSkin.value != ".")
     target->Settings().Q2CurrentSkin.Set(".", true);
   editor.edit.changed = false;
   QVMMBoxes2TabForm::PassValues(c);

@@ -299,14 +299,14 @@ void QVFormMMBoxes2QuotesHTML::SaveHtml() {
   WithDocument([this](const HtmlDoc& doc, QVConfigMMBoxes& boxes) {
     for (const QuoteBox& box : kQuoteBoxes) ReadBox(doc, box.id, boxes.*box.flag);
 
-    // Only the rows shown are written or dropped; entries the page did not show stay.
     auto integrate = boxes.MMB_IntegrateEcn.value;
     for (const std::string& name : rowNames) {
       const int64_t typed = WholeNumber(TextOf(doc, "val_" + name));
       const auto number = static_cast<int32_t>(std::clamp<int64_t>(typed, -INT32_MAX, INT32_MAX));
       integrate[name] = IsChecked(doc, ("cb_" + name).c_str()) ? number : -number;
-      if (!HasEcnRight(*config, name)) integrate.erase(name);
     }
+    // Every entry without its right goes, shown or not.
+    std::erase_if(integrate, [&](const auto& entry) { return !HasEcnRight(*config, entry.first); });
     boxes.MMB_IntegrateEcn.Set(integrate, true);
 
     std::vector<std::string> texts;

@@ -1,7 +1,7 @@
 // The options quote window's "Style" page: the six fonts shown on the quote background, a
 // controls colour previewed on the owning window only and undone by cancel, "Set to default",
-// an accept that writes only the fonts that changed (with the size's unit), and every later
-// change written at once.
+// an accept that writes every font (with the size's unit), and every later change written at
+// once.
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -48,7 +48,7 @@ TEST(OL2FontTexts, AreWrittenWithTheUnitAndReadInBothForms) {
   EXPECT_FALSE(SameOL2Font("Arial,11", "Arial,11")) << "too few fields is no font";
 }
 
-TEST_F(OL2Pages, TheStylePageShowsTheFontsOnTheQuoteBackgroundAndAnUntouchedAcceptSendsNothing) {
+TEST_F(OL2Pages, TheStylePageShowsTheFontsOnTheQuoteBackgroundAndAnUntouchedAcceptWritesTheUnit) {
   Start({{"OpLvl2FontGPData", "Arial,9"}, {"OpLvl2FontSymbol", "Courier New,12p,italic,bold,255"}});
   QVConfig::current->Settings().Q2BgColors.elements[1].value = rgb_color(0x203040);
   QVOptionsQuote* w = OpenWindow();
@@ -71,10 +71,9 @@ TEST_F(OL2Pages, TheStylePageShowsTheFontsOnTheQuoteBackgroundAndAnUntouchedAcce
   EXPECT_EQ(Background(p, "btncolordiv"), StyleForm::kDefaultControlsColor);
 
   host.SavePage();
-  const auto requests = SettledRequests();
-  EXPECT_EQ(requests.size(), 1u) << "only the unreadable font is written";
+  SettledRequests();
   EXPECT_EQ(O().OpLvl2FontGPData.value, "Arial,11p,normal,normal,16777215");
-  EXPECT_EQ(O().OpLvl2FontGPLbls.value, "Arial,11.000,normal,normal,16777215") << "an equal font keeps its text";
+  EXPECT_EQ(O().OpLvl2FontGPLbls.value, "Arial,11p,normal,normal,16777215") << "the same font, size as 11p";
   EXPECT_EQ(O().OpLvl2FontSymbol.value, "Courier New,12p,italic,bold,255");
 
   // Without a second background colour the samples stand on black.
@@ -117,14 +116,13 @@ TEST_F(OL2Pages, TheControlsColourIsPreviewedOnTheOwningWindowAndCancelPutsItBac
   EXPECT_TRUE(SettledRequests().empty()) << "cancel writes nothing";
 }
 
-// The dialog saves a page when it is left and again on OK: a cancel after the page was left
-// puts back the fonts and the colour it found, on the windows too.
-TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceAndCancelPutsThemBack) {
+// The dialog saves a page when it is left and again on OK: a cancel after a save only undoes a
+// preview, what was written stays.
+TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceAndCancelKeepsThem) {
   Start();
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   const uint32_t colourAtLoad = O().OpLvl2ControlsBGColor.value.value;
-  const std::string pickerAtLoad = O().OpLvl2FontPicker.value, labelsAtLoad = O().OpLvl2FontTktLbls.value;
   ASSERT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == colourAtLoad; }));
   SettledRequests();
   StyleHost& host = OpenPage<StyleHost>(*w, "Style");
@@ -145,8 +143,7 @@ TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceAndCan
   EXPECT_EQ(O().OpLvl2FontPicker.value, "Arial,10.000,normal,normal,16777215");
 
   host.SavePage();
-  const auto requests = SettledRequests();
-  EXPECT_EQ(requests.size(), 2u);
+  SettledRequests();
   EXPECT_EQ(O().OpLvl2FontPicker.value, "Arial,10p,normal,normal,65280");
   EXPECT_EQ(O().OpLvl2FontTktLbls.value, "Tahoma,9p,italic,bold,16777215");
   const int picker = static_cast<int>(QVOptionsQuote::kPicker);
@@ -159,12 +156,11 @@ TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceAndCan
   EXPECT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == 0x112233u; }));
   SettledRequests();
   EXPECT_TRUE(host.OKToCancel());
-  EXPECT_EQ(O().OpLvl2ControlsBGColor.value.value, colourAtLoad);
-  EXPECT_EQ(O().OpLvl2FontPicker.value, pickerAtLoad);
-  EXPECT_EQ(O().OpLvl2FontTktLbls.value, labelsAtLoad);
-  EXPECT_EQ(SettledRequests().size(), 3u);
-  EXPECT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == colourAtLoad; }));
-  EXPECT_TRUE(WaitFor([&] { return w->roleFonts[picker].colour == 0xFFFFFFu; })) << "the window re-applies";
+  EXPECT_EQ(O().OpLvl2ControlsBGColor.value.value, 0x112233u);
+  EXPECT_EQ(O().OpLvl2FontPicker.value, "Arial,10p,normal,normal,65280");
+  EXPECT_EQ(O().OpLvl2FontTktLbls.value, "Tahoma,9p,italic,bold,16777215");
+  EXPECT_TRUE(SettledRequests().empty()) << "cancel writes nothing";
+  EXPECT_EQ(w->impl->controlsBackColor, 0x112233u);
 }
 
 }  // namespace

@@ -320,19 +320,19 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   EXPECT_EQ(montage->Level1Fields().l1Captions[3], "PRICE") << "the montage shows the new label";
 }
 
-TEST_F(EqLevel1Page, ASkinNameIsGivenUpOnlyWhenThePageChangedSomething) {
+TEST_F(EqLevel1Page, EverySaveGivesUpTheSkinName) {
   S().Q2CurrentSkin.Set("Night", false);
   struct Case {
     const char* name;
     std::function<void(EqLevel1Page&)> edit;
     const char* skin;
   } cases[] = {
-      {"looked at", [](EqLevel1Page&) {}, "Night"},
+      {"looked at", [](EqLevel1Page&) {}, "."},
       {"alignment switched twice", [](EqLevel1Page& t) {
          t.Click(QVFormWindowsEqLevel1::kBestFit);
          t.Click(QVFormWindowsEqLevel1::kAligned);
-       }, "Night"},
-      {"scrolled", [](EqLevel1Page& t) { t.Click(QVFormWindowsEqLevel1::kRightArrow); }, "Night"},
+       }, "."},
+      {"scrolled", [](EqLevel1Page& t) { t.Click(QVFormWindowsEqLevel1::kRightArrow); }, "."},
       {"a field moved", [](EqLevel1Page& t) { t.DragFrom(t.Cell(0, 0), {t.Cell(5, 0)}); }, "."},
       {"net imbalance", [](EqLevel1Page& t) { t.Click(QVFormWindowsEqLevel1::kNetImbalance); }, "."},
       {"spacing", [](EqLevel1Page& t) { t.RightClick(t.Cell(0, 0), QVFormWindowsEqLevel1::kSpacingDefault + 1); },

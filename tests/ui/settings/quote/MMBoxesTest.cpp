@@ -1,6 +1,6 @@
 // The "MM Boxes" tab against the simulated configuration server: the container's sub-page
 // order and saving, each HTML sub-page's fill and save rules with the mends (hidden integrate
-// entries kept, stored options kept, non-finite differentials refused, black highlights kept,
+// entries without their right dropped, stored options kept, non-finite differentials refused, black highlights kept,
 // names escaped), and the requests that reach the server.
 #include "config/QVConfig.h"
 #include "ui/settings/quote/MMBoxesPages.h"
@@ -204,21 +204,21 @@ TEST_F(MMBoxes, QuotesIntegrateRowsFollowRightsAndTheQuoteServicesNames) {
   const auto before = Record();
   Ok();
   EXPECT_EQ(Boxes().MMB_IntegrateEcn.value,
-            (QVConfigMMBoxes::IntegrationMap{{"ARCA", 0}, {"BATS", 7}, {"NSDQ", 1}, {"OPEN", 0}}))
-      << "rows not shown (NSDQ, OPEN) are kept though not permitted";
+            (QVConfigMMBoxes::IntegrationMap{{"ARCA", 0}, {"BATS", 7}}))
+      << "entries without their right (NSDQ, OPEN) go though not shown";
   EXPECT_NE(Record(), before) << "the save rebuilt the global quote data";
-  EXPECT_EQ(Count(SettledRequests(), "MMB_IntegrateEcn"), 2u) << "one request per changed child";
+  EXPECT_EQ(Count(SettledRequests(), "MMB_IntegrateEcn"), 4u) << "one request per changed or removed child";
 }
 
-TEST_F(MMBoxes, QuotesWithoutRightsKeepEveryStoredEntry) {
+TEST_F(MMBoxes, QuotesWithoutRightsDropEveryStoredEntry) {
   LogIn();
   SettledRequests();
   auto& page = Quotes();
   EXPECT_EQ(page.rowNames, (std::vector<std::string>{"GBEX"}))
       << "the stored entries have no right: only the service's name the map lacks shows";
-  const auto defaults = Boxes().MMB_IntegrateEcn.value;
+  ASSERT_FALSE(Boxes().MMB_IntegrateEcn.value.empty());
   Ok();
-  EXPECT_EQ(Boxes().MMB_IntegrateEcn.value, defaults);
+  EXPECT_TRUE(Boxes().MMB_IntegrateEcn.value.empty());
 }
 
 TEST_F(MMBoxes, QuotesBoxesRadiosExcludeListAndTheEcnOnlyFlag) {
@@ -288,6 +288,9 @@ TEST_F(MMBoxes, DesignRoundTripAndAStoredSpacingNoOptionCarries) {
   Boxes().MMB_Spacing.Set(7, false);
   Boxes().MMB_MinimumPrintSize.Set(3, false);
   Boxes().MMB_SSTimeOrder.Set(true, false);  // as the Quotes sub-page, saved beside, shows it
+  // The stored direct quotes permitted, so that the Quotes sub-page's save keeps them.
+  for (const auto& [name, number] : Boxes().MMB_IntegrateEcn.value)
+    QVConfig::current->Rights().MarketPerm.value.insert("ECN:" + name);
   SettledRequests();
   {
     auto& page = OpenSub(&QVFormMMBoxes2::Design, &QVFormMMBoxes2::designButton);

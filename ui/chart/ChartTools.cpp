@@ -295,23 +295,17 @@ bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, in
 }
 
 std::shared_ptr<TrendlinePlotParam> MovedTool(const TrendlinePlotParam& tool, const MouseLoc& press,
-                                              const MouseLoc& drag, const ChartLayout& layout, int32_t periodCode) {
+                                              const MouseLoc& drag, const ChartLayout& layout, int32_t) {
   TrendlinePlotParam::Spec spec = tool.Read();
-  const OffDrawParamPaneRange* pane = ToolPane(layout, spec.pane);
-  if (!pane) return nullptr;
-  const ChartXMapping mapping(*pane, periodCode);
-  const double bars = std::round(drag.barPos - press.barPos);
-  auto shift = [&](int64_t time) {
-    if (bars == 0) return time;
-    // Whole bars: a time inside a bar keeps its distance from the bar's own time.
-    const double pos = mapping.BarPosOfTime(time);
-    const int64_t from = mapping.TimeOfBarPos(pos);
-    return mapping.TimeOfBarPos(pos + bars) + (time - from);
-  };
-  const size_t p = spec.pane >= 0 && spec.pane < 6 ? static_cast<size_t>(spec.pane == 0 ? 1 : spec.pane) : 1;
+  if (!ToolPane(layout, spec.pane)) return nullptr;
+  // Moved only between places in panes of its unit, by the time and value differences.
+  const int32_t unit = spec.pane == 0 ? 1 : spec.pane;
+  if (unit < 0 || unit >= 6 || press.pane != unit || drag.pane != unit) return nullptr;
+  const size_t p = static_cast<size_t>(unit);
+  const int64_t dt = drag.time - press.time;
   const double dv = drag.paneValue[p] - press.paneValue[p];
-  spec.firstTime = shift(spec.firstTime);
-  spec.secondTime = shift(spec.secondTime);
+  spec.firstTime += dt;
+  spec.secondTime += dt;
   spec.firstPrice += dv;
   spec.secondPrice += dv;
   return TrendlinePlotParam::Make(spec);

@@ -222,4 +222,54 @@ TEST(ChartToolLines, FibonacciLevelsArePensOfTheScreensScale) {
   nbrt::SetScreenDpiProvider(nullptr);
 }
 
+// A dragged trendline moves by the time and the value between the press and the drop, only
+// when both lie in panes of its unit.
+TEST(ChartToolShading, ADraggedTrendlineMovesByTheTimeAndValueDifferenceWithinItsUnitsPanes) {
+  using chartpanefixture::Bar;
+  using chartpanefixture::kMinute;
+  const std::shared_ptr<const ChartLayout> layout = chartpanefixture::PriceLayout();
+  TrendlinePlotParam::Spec spec;
+  spec.firstTime = Bar(5);
+  spec.secondTime = Bar(10) + kMinute / 4;
+  spec.firstPrice = 10.0;
+  spec.secondPrice = 10.2;
+  spec.pane = 1;
+  const auto tool = TrendlinePlotParam::Make(spec);
+  struct Case {
+    int32_t pressPane, dropPane;
+    int64_t dt;
+    double dv;
+    bool moved;
+  } cases[] = {
+      {1, 1, 3 * kMinute / 2, 0.25, true},        // a bar and a half later
+      {1, 1, -kMinute / 3, -0.1, true},           // within a bar, earlier
+      {1, 1, 3 * 24 * 60 * kMinute, 0.0, true},   // over days no bars cover
+      {1, 3, kMinute, 0.1, false},                // dropped in the volume pane
+      {3, 1, kMinute, 0.1, false},                // pressed outside a price pane
+  };
+  for (const Case& c : cases) {
+    MouseLoc press, drop;
+    press.pane = c.pressPane;
+    drop.pane = c.dropPane;
+    press.time = Bar(3);
+    drop.time = Bar(3) + c.dt;
+    press.barPos = 3;
+    drop.barPos = 3 + static_cast<double>(c.dt) / kMinute;
+    press.paneValue[1] = 10.1;
+    drop.paneValue[1] = 10.1 + c.dv;
+    const auto moved = nbui::chart::MovedTool(*tool, press, drop, *layout, 1);
+    SCOPED_TRACE(c.dt);
+    if (!c.moved) {
+      EXPECT_EQ(moved, nullptr);
+      continue;
+    }
+    ASSERT_NE(moved, nullptr);
+    const TrendlinePlotParam::Spec out = moved->Read();
+    EXPECT_EQ(out.firstTime, spec.firstTime + c.dt);
+    EXPECT_EQ(out.secondTime, spec.secondTime + c.dt);
+    EXPECT_NEAR(out.firstPrice, 10.0 + c.dv, 1e-9);
+    EXPECT_NEAR(out.secondPrice, 10.2 + c.dv, 1e-9);
+  }
+}
+
 }  // namespace charttoolshadingtest

@@ -395,15 +395,20 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   ClickAt(BarPoint(w, 20, high));
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   EXPECT_EQ(w.CountSelection().lineCount, 1);
-  // Grabbed and moved five bars right.
+  // Grabbed and moved five bars right: both times move by the pointer's time difference.
+  const TrendlinePlotParam::Spec before = Line(first);
   Press(BarPoint(w, 20, high));
-  MoveTo(BarPoint(w, 22, high));
+  ASSERT_TRUE(m.drawHost->GetPressLocation());
+  const int64_t pressTime = m.drawHost->GetPressLocation()->time;
+  MoveTo(BarPoint(w, 25, high));
   EXPECT_TRUE(Flags(w) & MouseLoc::kDragging);
+  const int64_t dropTime = m.drawHost->GetMouseLocation()->time;
   Release(BarPoint(w, 25, high));
   Settle();
   ASSERT_EQ(Lines(w).size(), 2u);
-  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarMiddle(w, 15));
-  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarMiddle(w, 35));
+  EXPECT_GT(dropTime, pressTime);
+  EXPECT_EQ(Line(Lines(w)[0]).firstTime, before.firstTime + (dropTime - pressTime));
+  EXPECT_EQ(Line(Lines(w)[0]).secondTime, before.secondTime + (dropTime - pressTime));
   // A box over both selects both; the menu offers to delete the selected lines.
   Press(BarPoint(w, 5, p.top - (p.top - p.bottom) * 0.05));
   EXPECT_TRUE(Flags(w) & MouseLoc::kDragBox);
@@ -1324,14 +1329,17 @@ TEST_F(ChartWindowTest, ALineKeptInTheEarlierTextIsDrawnPickedMovedAndDeleted) {
   ClickAt(on);
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   EXPECT_EQ(TrendlinePlotParam((*m.drawHost->GetSelectedTools())[0]->Text()).Read().firstTime, BarTime(w, 30));
-  // Dragged three bars right, it is written anew in today's text.
+  // Dragged three bars right, it is written anew in today's text, moved by the pointer's time.
   Press(BarPoint(w, 45, price));
-  MoveTo(BarPoint(w, 47, price));
+  ASSERT_TRUE(m.drawHost->GetPressLocation());
+  const int64_t pressTime = m.drawHost->GetPressLocation()->time;
+  MoveTo(BarPoint(w, 48, price));
+  const int64_t dropTime = m.drawHost->GetMouseLocation()->time;
   Release(BarPoint(w, 48, price));
   Settle();
   ASSERT_EQ(Lines(w).size(), 1u);
   EXPECT_NE(Lines(w)[0], text);
-  EXPECT_EQ(TrendlinePlotParam(Lines(w)[0]).Read().firstTime, BarTime(w, 33));
+  EXPECT_EQ(TrendlinePlotParam(Lines(w)[0]).Read().firstTime, BarTime(w, 30) + (dropTime - pressTime));
   // Kept in the earlier text again, Delete Selected Lines takes it away.
   style = m.chartStyle.Get();
   style.studies.back() = text;

@@ -454,7 +454,6 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   ASSERT_EQ(studies("fl_").size(), 1u);
   EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
   const FibonacciLinesPlotParam::Spec fib = FibonacciLinesPlotParam(studies("fl_")[0]).Read();
-  const double tick = (p.top - p.bottom) / (p.rect.bottom - p.rect.top);  // a pixel's value
   EXPECT_GT(fib.startPrice, fib.endPrice);  // the clicks' prices, snapped to their bars
   EXPECT_EQ(fib.symbol, "IBM");
 
@@ -480,6 +479,9 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
 
   // A click at the height of the 61.8 % line picks the Fibonacci lines anywhere across the pane;
   // dragged up, both prices move by the drag's price distance.
+  // The channel widens the price pane to its outer lines: a pixel's value as the pane is now.
+  const OffDrawParamPaneRange q = *Geometry(w).Pane(1);
+  const double pixel = (q.top - q.bottom) / (q.rect.bottom - q.rect.top);
   const double level = fib.endPrice + (fib.startPrice - fib.endPrice) * 0.6180339887498949;
   ClickAt(BarPoint(w, 85, level));
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
@@ -491,9 +493,9 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   Settle();
   ASSERT_EQ(studies("fl_").size(), 1u);
   const FibonacciLinesPlotParam::Spec moved = FibonacciLinesPlotParam(studies("fl_")[0]).Read();
-  EXPECT_NEAR(moved.startPrice - fib.startPrice, 20 * tick, 2 * tick);
-  EXPECT_NEAR(moved.endPrice - fib.endPrice, 20 * tick, 2 * tick);
-  ClickAt(BarPoint(w, 5, p.bottom + (p.top - p.bottom) * 0.02));  // below every line: nothing picked
+  EXPECT_NEAR(moved.startPrice - fib.startPrice, 20 * pixel, 2 * pixel);
+  EXPECT_NEAR(moved.endPrice - fib.endPrice, 20 * pixel, 2 * pixel);
+  ClickAt(BarPoint(w, 5, q.bottom + (q.top - q.bottom) * 0.02));  // below every line: nothing picked
   Settle();
   EXPECT_TRUE(m.drawHost->GetSelectedTools()->empty());
 

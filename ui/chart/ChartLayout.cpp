@@ -8,6 +8,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayers.h"
+#include "ui/chart/studies/DrawingTools.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
@@ -366,6 +367,23 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     hi = std::max(hi, ranges[1].max);
     lo = std::min(lo, ranges[1].min);
   }
+  // A regression channel reaching the bars in view widens the price range to its outer lines.
+  if (series && hi >= lo && !style.scaletopriceonly)
+    for (const auto& study : param.studies) {
+      const auto* channel = study ? dynamic_cast<const LRCPlotParam*>(study.get()) : nullptr;
+      if (!channel) continue;
+      size_t start = 0;
+      const size_t end = channel->BarRange(*series, start);
+      const size_t a = static_cast<size_t>(std::max(0, first));
+      const chartstudies::ChannelFit fit =
+          chartstudies::FitChannel(*series, start, end, a, a + static_cast<size_t>(std::max(0, count)), channel->Read().deviations);
+      if (!fit.valid) continue;
+      const double firstPos = static_cast<double>(start) - static_cast<double>(a);
+      const double lastPos = std::max(static_cast<double>(end) - static_cast<double>(a) - 1, firstPos);
+      if (std::max(0.0, std::min(firstPos, lastPos)) > std::min<double>(count, std::max(firstPos, lastPos))) continue;
+      hi = std::max(hi, std::max(fit.startValue, fit.endValue) + fit.halfWidth);
+      lo = std::min(lo, std::min(fit.startValue, fit.endValue) - fit.halfWidth);
+    }
   // The shown orders' lines stay in view, as a price-pane study's values do.
   if (orderPrices && hi >= lo && !style.scaletopriceonly)
     for (double p : *orderPrices)

@@ -177,8 +177,8 @@ OrdersView OrdersView::Of(const OffDrawParamPaneRange& price, int32_t periodCode
   const int32_t last = std::clamp(price.first + price.count - 1, 0, elements - 1);
   v.empty = false;
   v.firstTime = price.series->Element(static_cast<size_t>(first)).time;
-  // Scrolled back: up to the bar after the last one in view; else up to now.
-  v.endLimit = last < elements - 1 ? NextBarTime(price.series->Element(static_cast<size_t>(last)).time, periodCode) : now;
+  // Up to the bar after the last one in view when scrolled back, else after now's.
+  v.endLimit = NextBarTime(last < elements - 1 ? price.series->Element(static_cast<size_t>(last)).time : now, periodCode);
   return v;
 }
 
@@ -446,7 +446,7 @@ void ExecutionsPlotLayer::Draw(nbui::draw::Canvas& canvas) {
     const int32_t x = static_cast<int32_t>(std::lround(XOfTime(*price, periodCode_, e.time)));
     const int32_t y = static_cast<int32_t>(std::lround(price->ValueToYExact(e.price)));
     if (y <= price->rect.top + radius_ || y + radius_ >= price->rect.bottom) continue;
-    (IsBuySide(e.side) ? buy_ : sell_)->ApplyWhole(view, x - side / 2 - clip.left, y - side / 2 - clip.top);
+    (IsBuySide(e.side) ? buy_ : sell_)->ApplyWhole(view, x - side / 4 - clip.left, y - side / 4 - clip.top);
   }
 }
 

@@ -85,6 +85,12 @@ ToolSegment Extend(double x0, double y0, double x1, double y1, const RECT& r, bo
   return s;
 }
 
+// A tool's pen in whole pixels: (width x 0.875 + 0.875 while selected) points, at least one.
+int32_t ToolPenPixels(int32_t width, bool selected) {
+  const double pen = (width * 0.875 + (selected ? 0.875 : 0)) * GetScreenDpi() / 96;
+  return std::max(1, static_cast<int32_t>(std::lround(std::clamp(pen, 0.0, 1e4))));
+}
+
 void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s, int32_t width, int32_t stroke,
                  GraphicsUnits::argb_color colour) {
   // Points far outside are cut to a box around the view first.
@@ -295,23 +301,17 @@ bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, in
 }
 
 std::shared_ptr<TrendlinePlotParam> MovedTool(const TrendlinePlotParam& tool, const MouseLoc& press,
-                                              const MouseLoc& drag, const ChartLayout& layout, int32_t periodCode) {
+                                              const MouseLoc& drag, const ChartLayout& layout, int32_t) {
   TrendlinePlotParam::Spec spec = tool.Read();
-  const OffDrawParamPaneRange* pane = ToolPane(layout, spec.pane);
-  if (!pane) return nullptr;
-  const ChartXMapping mapping(*pane, periodCode);
-  const double bars = std::round(drag.barPos - press.barPos);
-  auto shift = [&](int64_t time) {
-    if (bars == 0) return time;
-    // Whole bars: a time inside a bar keeps its distance from the bar's own time.
-    const double pos = mapping.BarPosOfTime(time);
-    const int64_t from = mapping.TimeOfBarPos(pos);
-    return mapping.TimeOfBarPos(pos + bars) + (time - from);
-  };
-  const size_t p = spec.pane >= 0 && spec.pane < 6 ? static_cast<size_t>(spec.pane == 0 ? 1 : spec.pane) : 1;
+  if (!ToolPane(layout, spec.pane)) return nullptr;
+  // Moved only between places in panes of its unit, by the time and value differences.
+  const int32_t unit = spec.pane == 0 ? 1 : spec.pane;
+  if (unit < 0 || unit >= 6 || press.pane != unit || drag.pane != unit) return nullptr;
+  const size_t p = static_cast<size_t>(unit);
+  const int64_t dt = drag.time - press.time;
   const double dv = drag.paneValue[p] - press.paneValue[p];
-  spec.firstTime = shift(spec.firstTime);
-  spec.secondTime = shift(spec.secondTime);
+  spec.firstTime += dt;
+  spec.secondTime += dt;
   spec.firstPrice += dv;
   spec.secondPrice += dv;
   return TrendlinePlotParam::Make(spec);
@@ -520,11 +520,11 @@ void ToolLinesLayer::DrawChannel(nbui::draw::Canvas& canvas, const OffDrawParamP
   const LRCPlotParam::Spec spec = channel.Read();
   const chartstudies::ChannelFit fit = ChannelFitIn(channel, pane);
   const GraphicsUnits::argb_color colour = ToPremultipliedARGB(spec.colour, selected ? 255 : 240);
-  const int32_t width = spec.width + (selected ? 1 : 0);
+  const int32_t width = ToolPenPixels(spec.width, selected);
   auto draw = [&](const chartstudies::ChannelFit& f) {
+    // The middle, upper and lower lines, all solid.
     const std::vector<ToolSegment> segments = ChannelSegments(f, pane);
-    for (size_t i = 0; i < segments.size(); ++i)
-      DrawSegment(view, clip, segments[i], width, i == 0 ? 0 : 2, colour);
+    for (const ToolSegment& segment : segments) DrawSegment(view, clip, segment, width, 0, colour);
     // Handles at both ends of the middle line, whether or not they lie in the pane.
     if (selected && !segments.empty())
       for (const auto& [x, y] : {std::pair{segments[0].x0, segments[0].y0}, std::pair{segments[0].x1, segments[0].y1}})
@@ -612,7 +612,7 @@ void ToolLinesLayer::Draw(nbui::draw::Canvas& canvas) {
       for (size_t i = 0; i < segments.size(); ++i) {
         ToolSegment s = segments[i];
         s.x0 += dx, s.x1 += dx, s.y0 += dy, s.y1 += dy;
-        DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, h);
+        DrawSegment(paneView, paneClip, s, ToolPenPixels(spec.width, marked), spec.stroke, h);
         if (i == 0) left = std::min(s.x0, s.x1), right = std::max(s.x0, s.x1), top = std::min(s.y0, s.y1), bottom = std::max(s.y0, s.y1);
       }
     }

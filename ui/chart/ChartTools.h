@@ -46,8 +46,8 @@ bool SegmentMeetsRect(const ToolSegment& s, const plat::RECT& r);
 // True when the tool meets the box.
 bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const plat::RECT& box);
 
-// The tool moved by the distance from the press to the drag location: whole bars in time,
-// the pane's value difference in value.
+// The tool moved by the time and unit value differences from the press to the drag location;
+// null unless both lie in panes of its unit.
 std::shared_ptr<TrendlinePlotParam> MovedTool(const TrendlinePlotParam& tool, const MouseLoc& press,
                                               const MouseLoc& drag, const ChartLayout& layout, int32_t periodCode);
 

@@ -172,11 +172,13 @@ QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent)
     : QVFormWindowsColumns((RegisterTemplate(), window), parent, &window, kTemplate, "QVFormWindowsColumns") {}
 
 QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, ConfigEmbed* embed, UINT templateId,
-                                           const char* formLayout)
-    : QVWindowsTabForm(embed, templateId, QVResources::Get().GetFormLayout(formLayout), parent), grid_(window) {
-  kindName = grid_.Kind().windowTypeName;
-  sortable = grid_.Kind().sortByHeader;
-  category.value = grid_.Kind().defaultCategory;
+                                           const char* formLayout, const LayoutColumnedWnd2* kind)
+    : QVWindowsTabForm(embed, templateId, QVResources::Get().GetFormLayout(formLayout), parent),
+      grid_(window),
+      kind_(kind ? *kind : window.Kind()) {
+  kindName = kind_.windowTypeName;
+  sortable = kind_.sortByHeader;
+  category.value = kind_.defaultCategory;
   unusedRadio.radio = allRadio.radio = true;
   SetControlObject(kChosenList, &chosenList);
   SetControlObject(kAvailableList, &availableList);
@@ -236,7 +238,7 @@ QVFormWindowsColumns::~QVFormWindowsColumns() {
 bool QVFormWindowsColumns::IsPositions() const { return kindName.find("Positions") != std::string::npos; }
 
 const ColumnDef* QVFormWindowsColumns::FindDef(const ColumnIDPtr& id) const {
-  return id ? grid_.Kind().FindColumn(id) : nullptr;
+  return id ? kind_.FindColumn(id) : nullptr;
 }
 
 BOOL QVFormWindowsColumns::OnInitDialog() {
@@ -245,7 +247,7 @@ BOOL QVFormWindowsColumns::OnInitDialog() {
     b->SetShade(7, 4, 30, 28, 0x30A030);
   Show(sortCombo, sortable);
   Show(sortModeCombo, sortable);
-  const auto& kind = grid_.Kind();
+  const auto& kind = kind_;
   for (const auto& [name, specs] : kind.columnSets) {
     auto it = kind.columnSetPermissions.find(name);
     if (it != kind.columnSetPermissions.end() && !ColumnPermitted(it->second)) continue;
@@ -277,7 +279,7 @@ void QVFormWindowsColumns::FillAvailableList() {
     for (const auto& spec : working)
       if (spec.id) used.insert(spec.id->GetBase()->GetName());
   std::map<std::string, std::vector<ColumnDef>> byCategory;
-  for (const auto& [id, def] : grid_.Kind().catalogue) {
+  for (const auto& [id, def] : kind_.catalogue) {
     if (!ColumnPermitted(def.permission)) continue;
     auto& list = byCategory[def.group];
     if (!used.count(id ? id->GetBase()->GetName() : std::string())) list.push_back(def);
@@ -533,7 +535,7 @@ void QVFormWindowsColumns::OnColourCheck() {
 
 void QVFormWindowsColumns::OnSwitch() {
   const std::string name = ComboText(layoutsCombo);
-  const auto& kind = grid_.Kind();
+  const auto& kind = kind_;
   auto it = kind.columnSets.find(name);
   if (it == kind.columnSets.end()) return;
   working.clear();

@@ -31,6 +31,7 @@ class DETextInRect;
 namespace nbui::grid {
 
 class QVColumnedWnd2;
+class LayoutColumnedWnd2;
 
 class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
  public:
@@ -118,13 +119,15 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 
  protected:
   // A page of its own template and form layout over the same controls (absent ones are left out).
+  // kind: the descriptor whose catalogue and named sets the page offers (the grid's own when null).
   QVFormWindowsColumns(QVColumnedWnd2& window, plat::CWnd* parent, nbui::frame::ConfigEmbed* embed, UINT templateId,
-                       const char* formLayout);
+                       const char* formLayout, const LayoutColumnedWnd2* kind = nullptr);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   const ColumnDef* FindDef(const ColumnIDPtr& id) const;
   void SelectChosen(int index);
   QVColumnedWnd2& grid_;
+  const LayoutColumnedWnd2& kind_;
 
  private:
   bool IsPositions() const;

@@ -83,7 +83,8 @@ void QVFormWindowsChainColumns::RegisterTemplate() {
 }
 
 QVFormWindowsChainColumns::QVFormWindowsChainColumns(NBOptionChainWnd& w, CWnd* parent)
-    : QVFormWindowsColumns((RegisterTemplate(), *w.impl->callsPane), parent, &w, kTemplate, "QVFormWindowsChainColumns"),
+    : QVFormWindowsColumns((RegisterTemplate(), *w.impl->callsPane), parent, &w, kTemplate, "QVFormWindowsChainColumns",
+                           &w.Kind()),
       chain(w) {
   sortable = false;
   SetControlObject(kMirrorCheck, &mirrorCheck);

@@ -135,8 +135,11 @@ std::string WithoutDot(const std::string& s) { return !s.empty() && s[0] == '.' 
 namespace optionts {
 
 std::vector<Trade> ReloadOrder(const std::deque<Trade>& newestFirst) {
-  std::vector<Trade> out(newestFirst.rbegin(), newestFirst.rend());
+  // Newest first in, so a stable sort keeps the newest of equal times in front.
+  std::vector<Trade> out(newestFirst.begin(), newestFirst.end());
   std::stable_sort(out.begin(), out.end(), [](const Trade& a, const Trade& b) { return a.time < b.time; });
+  out.erase(std::unique(out.begin(), out.end(), [](const Trade& a, const Trade& b) { return a.time == b.time; }),
+            out.end());
   return out;
 }
 

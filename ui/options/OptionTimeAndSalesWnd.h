@@ -41,8 +41,8 @@ namespace nbui::options {
 class NBOptionTimeAndSalesWnd;
 
 namespace optionts {
-// A quote's prints (newest first) oldest first for a reload; prints of one time keep their
-// arrival order, none is dropped.
+// A quote's prints (newest first) oldest first for a reload, one per distinct time: the newest
+// of equal times.
 std::vector<nbmarketdata::Trade> ReloadOrder(const std::deque<nbmarketdata::Trade>& newestFirst);
 // The tick of a print against the last price ('D' lower, 'U' higher, else the previous tick);
 // the last price becomes the print's.

@@ -336,6 +336,41 @@ TEST(ChartLayout, TheShownOrdersWidenThePriceRangeUnlessItIsScaledToThePriceAlon
   }
 }
 
+// A regression channel over the bars in view widens the price range to its outer lines: the
+// fit through the closes, a half width of deviations x their standard deviation.
+TEST(ChartLayout, ARegressionChannelInViewWidensThePriceRangeToItsOuterLines) {
+  // Closes 11, 10, 11, ... over ten days: mean 10.5, deviation 0.5, slope -1/33.
+  std::vector<std::pair<double, double>> bars;
+  for (int i = 0; i < 10; ++i) bars.push_back(i % 2 ? std::pair{9.0, 10.0} : std::pair{9.0, 11.0});
+  const auto chart = Bars(bars);
+  nbui::chart::LRCPlotParam::Spec spec;
+  spec.deviations = 4;
+  spec.firstTime = chart->bars.front().time;
+  spec.secondTime = chart->bars.back().time;
+  const std::string channel = nbui::chart::LRCPlotParam::Make(spec)->Text();
+  const double edge = 4.5 / 33;  // the bounds are kept to four decimals
+  struct Case {
+    const char* what;
+    bool withChannel, priceOnly;
+    double top, bottom;
+  } cases[] = {
+      {"no channel: the bars' range", false, false, 11, 9},
+      {"the channel's outer lines", true, false, 10.5 + edge + 2, 10.5 - edge - 2},
+      {"scaled to the price alone", true, true, 11, 9},
+  };
+  for (const Case& c : cases) {
+    AChartODParam base = Param(false, 1.0, 0, 10);
+    AChartStyle style = base.style;
+    style.scaletopriceonly = c.priceOnly;
+    if (c.withChannel) style.studies.push_back(channel);
+    const AChartODParam param("T", style, base.params, base.shared, {}, {}, 1.0, 0, false, true, false, false, 0, 0);
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, chart, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(l.Pane(1)) << c.what;
+    EXPECT_NEAR(l.Pane(1)->top, c.top, 1e-4) << c.what;
+    EXPECT_NEAR(l.Pane(1)->bottom, c.bottom, 1e-4) << c.what;
+  }
+}
+
 TEST(ChartLayout, TheDrawingParametersMeasureTheirFontsAndACopyIsANewGeneration) {
   const AChartODParam p = Param(false);
   nbui::draw::TextMeasurer measurer(RECT{});

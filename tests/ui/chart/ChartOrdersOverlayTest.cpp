@@ -82,7 +82,8 @@ TEST(ChartOrdersOverlay, TheShowSwitchesAndTheViewsTimeDecideWhichOrdersAreShown
   const std::shared_ptr<const ChartLayout> layout = Layout();
   const int64_t now = Bar(29) + kMinute / 2;
   const OrdersView view = OrdersView::Of(layout->panes[0], 1, now);
-  EXPECT_EQ(view.endLimit, now);
+  // Live, the view reaches a one-minute bar past now.
+  EXPECT_EQ(view.endLimit, now + kMinute);
   ChartOrder tagged = Record(5, 10.2, 3, -1, 100, 0, false);
   tagged.typeText = "LMT[TRX]";
   const std::vector<ChartOrder> orders = {
@@ -115,6 +116,10 @@ TEST(ChartOrdersOverlay, TheShowSwitchesAndTheViewsTimeDecideWhichOrdersAreShown
   OrdersPlotParam::Spec all;
   all.showActive = all.showExecuted = all.showCancelled = true;
   EXPECT_EQ(ShownOrders(orders, all, view, now).front().ended, now + 26'784'000'000'000);
+  // An order stamped a little after the local clock, inside now's bar, is shown.
+  ChartOrder ahead = Record(6, 10.1, 29, -1, 100, 0, false);
+  ahead.created = now + 10 * 10'000'000;
+  EXPECT_EQ(Numbers(ShownOrders({ahead}, all, view, now)), (std::vector<int>{6}));
   OffDrawParamPaneRange back = layout->panes[0];
   back.count = 8;
   const OrdersView earlier = OrdersView::Of(back, 1, now);
@@ -336,7 +341,7 @@ TEST_F(OrdersLayerTest, DraggingSelectedWorkingOrdersShowsAMovedCopyOfTheirLines
   EXPECT_NE(At(Draw(spec, shown, {1, 2}, &host), 200, 40), selected);
 }
 
-TEST_F(OrdersLayerTest, FillsAreRoundMarkersOfTheScreensSizeCentredOnTheirTimeAndPrice) {
+TEST_F(OrdersLayerTest, FillsAreRoundMarkersOfTheScreensSizeAQuarterUpAndLeftOfTheirTimeAndPrice) {
   // Bars are 10 pixels (bar i from x 10 i); 10 is row 50, 10.5 row 25, 9.5 row 75.
   ChartColours colours;
   colours.background = 0;
@@ -348,6 +353,8 @@ TEST_F(OrdersLayerTest, FillsAreRoundMarkersOfTheScreensSizeCentredOnTheirTimeAn
   } sizes[] = {{4, 1.414213562373095}, {6, 2.1213203435596424}};  // 96 and 144 DPI
   for (const Case& c : sizes) {
     SCOPED_TRACE(c.radius);
+    // m × m pictures, m = 2c + b rounded up + 1 (11 at 96 DPI), the corner at (x − m/4, y − m/4).
+    const int32_t m = 2 * c.radius + static_cast<int32_t>(std::ceil(c.border)) + 1, q = m / 4;
     for (bool frame : {false, true}) {
       const std::vector<ExecutionMarker> fills = {
           {Bar(10), 10.0, 100, 'B', false},                // at (100, 50)
@@ -360,24 +367,25 @@ TEST_F(OrdersLayerTest, FillsAreRoundMarkersOfTheScreensSizeCentredOnTheirTimeAn
       canvas.GetView().FillRect(layout_->client, 0xFF000000u);
       layer.Draw(canvas);
       const BitsView v = canvas.GetView();
+      const int32_t left = 100 - q, top = 50 - q, mid = m / 2;
       // Inside: the side's colour 0.6 over the background; its border towards the foreground.
-      EXPECT_EQ(v.At(100, 50), Over(InterpolateColor(0.4, colours.background, buy), 240));
-      EXPECT_EQ(v.At(200, 25), Over(InterpolateColor(0.4, colours.background, sell), 240));
+      EXPECT_EQ(v.At(left + mid, top + mid), Over(InterpolateColor(0.4, colours.background, buy), 240));
+      EXPECT_EQ(v.At(200 - q + mid, 25 - q + mid), Over(InterpolateColor(0.4, colours.background, sell), 240));
       const uint32_t edge = Over(InterpolateColor(frame ? 1.0 : 0.2, colours.foreground, buy), 240);
       int bordered = 0;
-      for (int32_t x = 100 - c.radius - 1; x <= 100 + c.radius + 1; ++x) bordered += v.At(x, 50) == edge;
+      for (int32_t x = left; x < left + m; ++x) bordered += v.At(x, top + mid) == edge;
       EXPECT_GE(bordered, 2) << "a border on both sides";
-      // Round and of the screen's size, centred on the fill: nothing beyond a radius and the
-      // border, nothing in the square's corners.
-      const int32_t reach = c.radius + static_cast<int32_t>(std::ceil(c.border));
-      for (int32_t d : {-reach - 1, reach + 1}) {
-        EXPECT_EQ(v.At(100 + d, 50), 0xFF000000u) << d;
-        EXPECT_EQ(v.At(100, 50 + d), 0xFF000000u) << d;
+      // Round and m × m from its corner: nothing just outside, nothing in the square's corners.
+      for (int32_t d : {-1, m}) {
+        EXPECT_EQ(v.At(left + d, top + mid), 0xFF000000u) << d;
+        EXPECT_EQ(v.At(left + mid, top + d), 0xFF000000u) << d;
       }
-      EXPECT_EQ(v.At(100 - reach, 50 - reach), 0xFF000000u);
-      EXPECT_EQ(v.At(100 + reach - 1, 50 + reach - 1), 0xFF000000u);
-      EXPECT_EQ(v.At(50, c.radius), 0xFF000000u);  // too near the top
-      EXPECT_NE(v.At(250, c.radius + 1), 0xFF000000u);
+      EXPECT_NE(v.At(left, top + mid), 0xFF000000u);
+      EXPECT_NE(v.At(left + m - 1, top + mid), 0xFF000000u);
+      EXPECT_EQ(v.At(left, top), 0xFF000000u);
+      EXPECT_EQ(v.At(left + m - 1, top + m - 1), 0xFF000000u);
+      EXPECT_EQ(v.At(50 - q + mid, c.radius - q + mid), 0xFF000000u);  // too near the top
+      EXPECT_NE(v.At(250 - q + mid, c.radius + 1 - q + mid), 0xFF000000u);
     }
   }
 }

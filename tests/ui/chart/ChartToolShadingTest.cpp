@@ -222,4 +222,113 @@ TEST(ChartToolLines, FibonacciLevelsArePensOfTheScreensScale) {
   nbrt::SetScreenDpiProvider(nullptr);
 }
 
+// Tool pens are (width x 0.875 + 0.875 while selected) points of the screen's scale; a
+// regression channel's three lines are all solid.
+TEST(ChartToolLines, TrendlineAndChannelPensArePointsOfTheScreensScaleAndTheChannelIsSolid) {
+  using chartpanefixture::Bar;
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  // Closes alternate 9.8 and 10.2 around a flat fit at 10 (row 50).
+  auto layout = std::make_shared<ChartLayout>(*PriceLayout());
+  auto chart = std::make_shared<nbcharts::HistChartMessages::MsgHistChart>("IBM");
+  for (int i = 0; i < 29; ++i)
+    chart->bars.push_back(nbcharts::HistChartMessages::ChartPoint(Bar(i), 100, 10, 10.2, 9.8, i % 2 ? 10.2 : 9.8));
+  chart->currentBar = nbcharts::HistChartMessages::ChartPoint(Bar(29), 100, 10, 10.2, 9.8, 10);
+  layout->panes[0].series = chart;
+  TrendlinePlotParam::Spec line;
+  line.kind = 0;
+  line.firstTime = Bar(5);
+  line.secondTime = Bar(25);
+  line.firstPrice = line.secondPrice = 10.5;  // row 25
+  nbui::chart::LRCPlotParam::Spec band;
+  band.firstTime = Bar(2);
+  band.secondTime = Bar(27);
+  const PlotParam::Ptr trend = TrendlinePlotParam::Make(line);
+  const PlotParam::Ptr channel = nbui::chart::LRCPlotParam::Make(band);
+  auto draw = [&](const PlotParam::Ptr& tool) {
+    ToolLinesLayer layer(layout, host, {tool}, 1, ChartColours{});
+    auto canvas = std::make_unique<nbui::draw::Canvas>(layout->client);
+    canvas->GetView().FillRect(layout->client, 0xFF000000u);
+    layer.Draw(*canvas);
+    return canvas;
+  };
+  auto litRows = [](const nbui::draw::Canvas& c, int32_t x, int32_t from, int32_t to) {
+    int32_t n = 0;
+    for (int32_t y = from; y < to; ++y) n += c.GetView().At(x, y) != 0xFF000000u ? 1 : 0;
+    return n;
+  };
+  struct Case {
+    int dpi;
+    bool selected;
+    int32_t rows;
+  } cases[] = {{96, false, 1}, {96, true, 2}, {192, false, 2}, {192, true, 4}};  // 0.875, 1.75, 1.75, 3.5
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " " << c.selected);
+    nbrt::SetScreenDpiProvider([dpi = c.dpi] { return std::make_pair(dpi, dpi); });
+    for (const PlotParam::Ptr& tool : {trend, channel}) {
+      host.SetSelectedTools(std::make_shared<const PlotParam::List>(c.selected ? PlotParam::List{tool} : PlotParam::List{}));
+      const auto shown = draw(tool);
+      EXPECT_EQ(litRows(*shown, 150, tool == trend ? 20 : 45, tool == trend ? 31 : 56), c.rows);
+      if (tool != channel) continue;
+      // Every column of the channel crosses its upper and its lower line.
+      for (int32_t x = 40; x < 250; ++x) {
+        EXPECT_GE(litRows(*shown, x, 0, 45), 1) << x;
+        EXPECT_GE(litRows(*shown, x, 56, 100), 1) << x;
+      }
+    }
+  }
+  nbrt::SetScreenDpiProvider(nullptr);
+}
+
+// A dragged trendline moves by the time and the value between the press and the drop, only
+// when both lie in panes of its unit.
+TEST(ChartToolShading, ADraggedTrendlineMovesByTheTimeAndValueDifferenceWithinItsUnitsPanes) {
+  using chartpanefixture::Bar;
+  using chartpanefixture::kMinute;
+  const std::shared_ptr<const ChartLayout> layout = chartpanefixture::PriceLayout();
+  TrendlinePlotParam::Spec spec;
+  spec.firstTime = Bar(5);
+  spec.secondTime = Bar(10) + kMinute / 4;
+  spec.firstPrice = 10.0;
+  spec.secondPrice = 10.2;
+  spec.pane = 1;
+  const auto tool = TrendlinePlotParam::Make(spec);
+  struct Case {
+    int32_t pressPane, dropPane;
+    int64_t dt;
+    double dv;
+    bool moved;
+  } cases[] = {
+      {1, 1, 3 * kMinute / 2, 0.25, true},        // a bar and a half later
+      {1, 1, -kMinute / 3, -0.1, true},           // within a bar, earlier
+      {1, 1, 3 * 24 * 60 * kMinute, 0.0, true},   // over days no bars cover
+      {1, 3, kMinute, 0.1, false},                // dropped in the volume pane
+      {3, 1, kMinute, 0.1, false},                // pressed outside a price pane
+  };
+  for (const Case& c : cases) {
+    MouseLoc press, drop;
+    press.pane = c.pressPane;
+    drop.pane = c.dropPane;
+    press.time = Bar(3);
+    drop.time = Bar(3) + c.dt;
+    press.barPos = 3;
+    drop.barPos = 3 + static_cast<double>(c.dt) / kMinute;
+    press.paneValue[1] = 10.1;
+    drop.paneValue[1] = 10.1 + c.dv;
+    const auto moved = nbui::chart::MovedTool(*tool, press, drop, *layout, 1);
+    SCOPED_TRACE(c.dt);
+    if (!c.moved) {
+      EXPECT_EQ(moved, nullptr);
+      continue;
+    }
+    ASSERT_NE(moved, nullptr);
+    const TrendlinePlotParam::Spec out = moved->Read();
+    EXPECT_EQ(out.firstTime, spec.firstTime + c.dt);
+    EXPECT_EQ(out.secondTime, spec.secondTime + c.dt);
+    EXPECT_NEAR(out.firstPrice, 10.0 + c.dv, 1e-9);
+    EXPECT_NEAR(out.secondPrice, 10.2 + c.dv, 1e-9);
+  }
+}
+
 }  // namespace charttoolshadingtest

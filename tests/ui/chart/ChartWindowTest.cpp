@@ -395,15 +395,20 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   ClickAt(BarPoint(w, 20, high));
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   EXPECT_EQ(w.CountSelection().lineCount, 1);
-  // Grabbed and moved five bars right.
+  // Grabbed and moved five bars right: both times move by the pointer's time difference.
+  const TrendlinePlotParam::Spec before = Line(first);
   Press(BarPoint(w, 20, high));
-  MoveTo(BarPoint(w, 22, high));
+  ASSERT_TRUE(m.drawHost->GetPressLocation());
+  const int64_t pressTime = m.drawHost->GetPressLocation()->time;
+  MoveTo(BarPoint(w, 25, high));
   EXPECT_TRUE(Flags(w) & MouseLoc::kDragging);
+  const int64_t dropTime = m.drawHost->GetMouseLocation()->time;
   Release(BarPoint(w, 25, high));
   Settle();
   ASSERT_EQ(Lines(w).size(), 2u);
-  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarMiddle(w, 15));
-  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarMiddle(w, 35));
+  EXPECT_GT(dropTime, pressTime);
+  EXPECT_EQ(Line(Lines(w)[0]).firstTime, before.firstTime + (dropTime - pressTime));
+  EXPECT_EQ(Line(Lines(w)[0]).secondTime, before.secondTime + (dropTime - pressTime));
   // A box over both selects both; the menu offers to delete the selected lines.
   Press(BarPoint(w, 5, p.top - (p.top - p.bottom) * 0.05));
   EXPECT_TRUE(Flags(w) & MouseLoc::kDragBox);
@@ -449,7 +454,6 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   ASSERT_EQ(studies("fl_").size(), 1u);
   EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
   const FibonacciLinesPlotParam::Spec fib = FibonacciLinesPlotParam(studies("fl_")[0]).Read();
-  const double tick = (p.top - p.bottom) / (p.rect.bottom - p.rect.top);  // a pixel's value
   EXPECT_GT(fib.startPrice, fib.endPrice);  // the clicks' prices, snapped to their bars
   EXPECT_EQ(fib.symbol, "IBM");
 
@@ -475,6 +479,9 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
 
   // A click at the height of the 61.8 % line picks the Fibonacci lines anywhere across the pane;
   // dragged up, both prices move by the drag's price distance.
+  // The channel widens the price pane to its outer lines: a pixel's value as the pane is now.
+  const OffDrawParamPaneRange q = *Geometry(w).Pane(1);
+  const double pixel = (q.top - q.bottom) / (q.rect.bottom - q.rect.top);
   const double level = fib.endPrice + (fib.startPrice - fib.endPrice) * 0.6180339887498949;
   ClickAt(BarPoint(w, 85, level));
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
@@ -486,9 +493,9 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   Settle();
   ASSERT_EQ(studies("fl_").size(), 1u);
   const FibonacciLinesPlotParam::Spec moved = FibonacciLinesPlotParam(studies("fl_")[0]).Read();
-  EXPECT_NEAR(moved.startPrice - fib.startPrice, 20 * tick, 2 * tick);
-  EXPECT_NEAR(moved.endPrice - fib.endPrice, 20 * tick, 2 * tick);
-  ClickAt(BarPoint(w, 5, p.bottom + (p.top - p.bottom) * 0.02));  // below every line: nothing picked
+  EXPECT_NEAR(moved.startPrice - fib.startPrice, 20 * pixel, 2 * pixel);
+  EXPECT_NEAR(moved.endPrice - fib.endPrice, 20 * pixel, 2 * pixel);
+  ClickAt(BarPoint(w, 5, q.bottom + (q.top - q.bottom) * 0.02));  // below every line: nothing picked
   Settle();
   EXPECT_TRUE(m.drawHost->GetSelectedTools()->empty());
 
@@ -1324,14 +1331,17 @@ TEST_F(ChartWindowTest, ALineKeptInTheEarlierTextIsDrawnPickedMovedAndDeleted) {
   ClickAt(on);
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   EXPECT_EQ(TrendlinePlotParam((*m.drawHost->GetSelectedTools())[0]->Text()).Read().firstTime, BarTime(w, 30));
-  // Dragged three bars right, it is written anew in today's text.
+  // Dragged three bars right, it is written anew in today's text, moved by the pointer's time.
   Press(BarPoint(w, 45, price));
-  MoveTo(BarPoint(w, 47, price));
+  ASSERT_TRUE(m.drawHost->GetPressLocation());
+  const int64_t pressTime = m.drawHost->GetPressLocation()->time;
+  MoveTo(BarPoint(w, 48, price));
+  const int64_t dropTime = m.drawHost->GetMouseLocation()->time;
   Release(BarPoint(w, 48, price));
   Settle();
   ASSERT_EQ(Lines(w).size(), 1u);
   EXPECT_NE(Lines(w)[0], text);
-  EXPECT_EQ(TrendlinePlotParam(Lines(w)[0]).Read().firstTime, BarTime(w, 33));
+  EXPECT_EQ(TrendlinePlotParam(Lines(w)[0]).Read().firstTime, BarTime(w, 30) + (dropTime - pressTime));
   // Kept in the earlier text again, Delete Selected Lines takes it away.
   style = m.chartStyle.Get();
   style.studies.back() = text;

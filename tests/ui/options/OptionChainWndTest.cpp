@@ -919,6 +919,22 @@ TEST_F(OptionChainWndTest, TheChainsColumnsPageEditsTheWindowsListAndMirrorsTheP
   EXPECT_EQ(I.putsPane->GetColumnSpecs().size(), shown + 1);
   EXPECT_EQ(I.callsPane->GetColumnSpecs().size(), shown + 1);
   EXPECT_EQ(I.chainRequests, requests + 1) << "the chain is built again with the new columns";
+
+  // "Switch to" offers the chain window's named sets: "Detailed" replaces the list by its 20.
+  std::vector<std::string> sets;
+  for (int i = 0; i < page.layoutsCombo.GetCount(); ++i) {
+    std::string text;
+    page.layoutsCombo.GetLBText(i, text);
+    sets.push_back(text);
+  }
+  EXPECT_EQ(sets, (std::vector<std::string>{"Default", "Detailed"}));
+  const int detailed = page.layoutsCombo.FindStringExact(-1, "Detailed");
+  ASSERT_GE(detailed, 0);
+  page.layoutsCombo.SetCurSel(detailed);
+  page.OnSwitch();
+  ASSERT_EQ(page.working.size(), 20u);
+  EXPECT_EQ(page.working.front().caption, "Symbol");
+  EXPECT_EQ(page.working.back().caption, "Option");
   page.DestroyWindow();
 }
 

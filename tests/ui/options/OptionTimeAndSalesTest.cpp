@@ -94,13 +94,24 @@ std::shared_ptr<const OptionInfo> Opt(const std::string& root, int64_t expiry, d
 
 }  // namespace
 
-TEST(OptionTimeAndSalesData, AReloadKeepsEveryPrintAndTheTickRuleFollowsThePrice) {
-  // Newest first as the quote keeps them; two prints share second 11 and both stay.
-  std::deque<Trade> quote{Print(1.30, 12), Print(1.25, 11, 2), Print(1.20, 11, 3), Print(1.10, 10)};
-  std::vector<std::string> shown;
-  for (const Trade& t : optionts::ReloadOrder(quote))
-    shown.push_back(std::to_string(t.time / 10'000'000) + ":" + std::to_string(t.size));
-  EXPECT_EQ(shown, (std::vector<std::string>{"10:1", "11:3", "11:2", "12:1"}));
+TEST(OptionTimeAndSalesData, AReloadKeepsOnePrintPerTimeTheNewestAndTheTickRuleFollowsThePrice) {
+  // Newest first as the quote keeps them; prints sharing a time give one row, the newest of them.
+  struct Case {
+    std::deque<Trade> quote;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {{Print(1.30, 12), Print(1.25, 11, 2), Print(1.20, 11, 3), Print(1.10, 10)}, {"10:1", "11:2", "12:1"}},
+      {{Print(1.40, 9, 4), Print(1.30, 9, 5), Print(1.20, 9, 6)}, {"9:4"}},
+      {{Print(1.30, 12), Print(1.20, 10, 7), Print(1.25, 11), Print(1.10, 10, 8)}, {"10:7", "11:1", "12:1"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    for (const Trade& t : optionts::ReloadOrder(c.quote))
+      shown.push_back(std::to_string(t.time / 10'000'000) + ":" + std::to_string(t.size));
+    EXPECT_EQ(shown, c.shown);
+  }
 
   struct Step {
     double price;
@@ -227,7 +238,8 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   }
   ASSERT_TRUE(group);
 
-  // The option's quote holds four prints, two in one second: all four rows after the reload.
+  // The option's quote holds four prints, two in one second: three rows after the reload, the
+  // second of second 11 the newer one.
   const std::string option = "!XYZ/261218C25";
   std::shared_ptr<Quote> quote = Quote::Get(option, true);
   ASSERT_TRUE(quote);
@@ -237,11 +249,12 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   ASSERT_EQ(w->impl->optionQuote, quote);
   EXPECT_EQ(w->impl->rootText, "XYZ");
   EXPECT_EQ(w->impl->underlier, "XYZ");
-  ASSERT_EQ(w->impl->rows.Rows().size(), 4u);
+  ASSERT_EQ(w->impl->rows.Rows().size(), 3u);
+  EXPECT_EQ(static_cast<const OptionTradeRow&>(*w->impl->rows.Rows()[1]).GetCell(COL_TRADE_SIZE)->GetText(), "2");
   // Oldest first; the first print starts from the quote's last price (0: its open, 0) and rises.
   std::vector<char> ticks;
   for (const auto& row : w->impl->rows.Rows()) ticks.push_back(static_cast<const OptionTradeRow&>(*row).tick);
-  EXPECT_EQ(ticks, (std::vector<char>{'U', 'U', 'U', 'U'}));
+  EXPECT_EQ(ticks, (std::vector<char>{'U', 'U', 'U'}));
 
   // Updates the quote stored each add a row; beyond 100 the oldest go.
   for (int i = 0; i < 150; ++i) {

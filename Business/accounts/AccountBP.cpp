@@ -16,8 +16,11 @@ namespace nbaccounts {
 void Account::RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) {
   if (!symData) return;
   const std::string& symbol = symData->symbol;
-  // Quotes or rates of the symbol moved: its underlier's hedges are priced again.
-  impl->bpModel->Reprice(symData->UnderlierOrSelf());
+  // Quotes or rates of the symbol moved: its underlier's hedges are priced again, then its
+  // legs paired again with the new figures.
+  const std::string& underlier = symData->UnderlierOrSelf();
+  impl->bpModel->Reprice(underlier);
+  impl->bpModel->RehedgeUnderlier(underlier);
   impl->StartBPInUseJob();
   if (auto it = positions.find(symbol); it != positions.end()) {
     it->second->UpdateMarginRate();

@@ -258,8 +258,9 @@ void SymDataRequest::HandleMessage(const Message* message) {
       auto* m = static_cast<const QuoteMessages::MsgRspIndex*>(message);
       double close = m->price1 - m->price2;
       if (!underlierData) {
-        // An index has no primary market: the reply's text is its description.
-        underlierData = SymData::Make(underlier, "INDEX", nullptr, {}, close, close, 1, {}, true);
+        // An index has no primary market; its market text is the reply's second text (the
+        // first is its description).
+        underlierData = SymData::Make(underlier, m->text2, nullptr, {}, close, close, 100, {}, true);
         FinishOption();
       }
       return;

@@ -287,6 +287,8 @@ void QVOrderWnd::HandleMessage(const Message* message) {
 
 void QVOrderWnd::LoadColumns() {
   MakeButtonLooks();
+  // "CF" is not reset here: a reset waits on a requested value that nothing in the program
+  // requests, so the colours taken over once stay until the user changes them.
   QVColumnedWnd2::LoadColumns();
   for (const auto& d : state->dividers) RemoveRow(d);
   state->dividers.clear();

@@ -437,6 +437,7 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
          m.price1 = 105;
          m.price2 = 5;
          m.text1 = "Hundred Stock Index";  // its description, not a market
+         m.text2 = "IDXMKT";               // its market text
          fq->Answer("index", s, m);
        },
        true, 100, nullptr},
@@ -464,7 +465,11 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
     if (c.valid) {
       EXPECT_DOUBLE_EQ(got->mark, c.mark);
       EXPECT_TRUE(got->fromQuoteService) << "made from the quote service's reply";
-      if (s[0] == '.') EXPECT_EQ(got->primaryMarket, "") << "an index has no primary market";
+      if (s[0] == '.') {
+        EXPECT_EQ(got->primaryMarket, "") << "an index has no primary market";
+        EXPECT_EQ(got->securityType, "IDXMKT") << "the reply's market text";
+        EXPECT_EQ(got->roundLot, 100);
+      }
     }
     if (c.debugLine) {
       bool found = false;

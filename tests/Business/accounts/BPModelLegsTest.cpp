@@ -194,6 +194,21 @@ TEST_F(BPModelLegsTest, AutoHedgeModes) {
   }
 }
 
+// A margin refresh of a symbol pairs its underlier's legs again before the group is priced:
+// a stock lot and a short call the model holds apart become one covered call.
+TEST_F(BPModelLegsTest, SymbolMarginRefreshPairsTheGroupAgain) {
+  auto model = BPModel::Make(&A(), Params(2, 6, 0), 0);
+  auto call = OptionData(ibm, 'C', 55, 2, 50);
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  model->AddFill(Exec(A(), call, -1, 2));
+  ASSERT_EQ(model->Groups().at("IBM").hedges.size(), 2u);
+  A().impl->bpModel = model;
+  A().RefreshSymbolMargin(ibm);
+  const auto& hedges = A().impl->bpModel->Groups().at("IBM").hedges;
+  ASSERT_EQ(hedges.size(), 1u);
+  EXPECT_EQ(hedges.front().strategy, bpm::kCoveredCall);
+}
+
 TEST_F(BPModelLegsTest, MakeMultiHedgeTrace) {
   auto model = BPModel::Make(&A(), Params(2, 3, 0), 0);
   auto c45 = OptionData(ibm, 'C', 45, 2, 50), c50 = OptionData(ibm, 'C', 50, 2, 50), c52 = OptionData(ibm, 'C', 52, 2, 50);

@@ -352,6 +352,40 @@ TEST_F(AccountRowKindsTest, BuyingPowerRowsSubtractTheBaseBuyingPower) {
   EXPECT_EQ(Text(ROW_ACCOUNT_NUMBER), "  7781-2204");
 }
 
+// A small margin account worked out by hand: leverage 3, start-of-day night maintenance 1,000,
+// buying power 20,000, symbols at 50 % margin.
+//   carried 100 IBM at 50 (overnight, long): night maintenance 5,000 x 25 % = 1,250, no day
+//     requirement;
+//   today's 10 MSFT bought at 30: 300 x max(50 %, 1/3) = 150, valued x 3 = 450;
+//   working buy of 20 GE at 40: 800 x 50 % = 400, x 3 = 1,200.
+//   requirement 450 + 1,200 = 1,650; base buying power (1,250 - 1,000) x 3 + 1,650 = 2,400;
+//   remaining 20,000 - 2,400 = 17,600.
+TEST_F(AccountRowKindsTest, BuyingPowerRowsOfASmallAccountWorkedByHand) {
+  auto params = std::make_shared<nbconfig::BPCalcParameters>();
+  params->leverage = 3;
+  params->marginAccount = params->marginTrading = true;
+  auto model = nbaccounts::BPModel::Make(account.get(), params, 1000);
+  auto stock = [](const char* symbol) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->marginPercent = 50;
+    return d;
+  };
+  auto carried = nborders::Execution::FromValues(0, 100, 50, false, stock("IBM"), account.get(),
+                                                 nborders::Execution::NextSequence());
+  carried->isOvernight = true;
+  carried->closedBy = -1;
+  model->AddFill(carried);
+  model->AddFill(nborders::Execution::FromValues(0, 10, 30, false, stock("MSFT"), account.get(),
+                                                 nborders::Execution::NextSequence()));
+  model->AddOrder(true, 20, 77, stock("GE"), 40, 40, 40);
+  account->impl->bpModel = model;
+  account->baseBP.c = {20000, 0, 20000, 0};
+  EXPECT_EQ(Text(ROW_BP, "E"), "  20,000.00 - 2,400.00");
+  EXPECT_EQ(Text(ROW_BPAVAIL, "E"), "  17,600.00");
+}
+
 // The night rows read the running model's night maintenance (start of day 1,000, in use the
 // carried 100 IBM at 50 x 25 % = 1,250), not its total requirement, which also holds the day's
 // MSFT fill and the model's leverage of 3. Overnight BP in use is the growth (250) plus the

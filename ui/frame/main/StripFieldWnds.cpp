@@ -186,6 +186,9 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
     case 8:
       return Figure{both(RiskFigures::ClosedPL(a)), 0, true};
     case 4:
+      // Mend: the field is the P&L per thousand shares traded, the account window's "Marked
+      // Avg." (P&L / traded x 1000). Taking that figure and multiplying by 1000 again would show
+      // the P&L per million shares.
       return Figure{AccountFigureGetters::MarkedAverage(a) * 1000, 0, false};
     case 10:
       return Figure{a.GetBuyingPower()[0], 0, false};
@@ -311,7 +314,7 @@ std::optional<Text> TextOf(int32_t kind, const Account& a, bool hidePnL, bool hi
       return Text{Fixed(a.GetBuyingPower()[0], 0)};
     case 11:
       return Text{Fixed(a.GetBuyingPower()[1], 0)};
-    case 4:
+    case 4:  // Mend: per thousand shares traded, once (as the tile's kind 4).
       return Text{Fixed(AccountFigureGetters::MarkedAverage(a) * 1000, 0)};
     case 12:
       return Text{Fixed(Both(AccountFigureGetters::MaxIntradayValue(a)), 0)};

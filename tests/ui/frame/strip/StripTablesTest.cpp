@@ -222,7 +222,7 @@ TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
     const char* text;
   };
   const Case classic[] = {
-      {4, "500"},  // 250 / 500 traded * 1000
+      {4, "500"},  // 250 / 500 traded * 1000: per thousand shares, the "Marked Avg." row's figure
       {12, "124,457"},
       {14, "4 /2"},
       {15, "1,520 /-700"},
@@ -291,6 +291,53 @@ TEST(AccountFieldText, BuyingPowerTilesSubtractTheBaseBuyingPower) {
   EXPECT_DOUBLE_EQ(bp->value, 20000);
   EXPECT_DOUBLE_EQ(remaining->value, 20000 - baseBP);
   EXPECT_DOUBLE_EQ(use->value, baseBP);
+}
+
+// A small margin account worked out by hand: leverage 3, start-of-day night maintenance 1,000,
+// buying power 20,000, symbols at 50 % margin.
+//   carried 100 IBM at 50 (overnight, long): night maintenance 5,000 x 25 % = 1,250, no day
+//     requirement;
+//   today's 10 MSFT bought at 30: 300 x max(50 %, 1/3) = 150, valued x 3 = 450;
+//   working buy of 20 GE at 40: 800 x 50 % = 400, x 3 = 1,200.
+//   requirement 450 + 1,200 = 1,650; base buying power (1,250 - 1,000) x 3 + 1,650 = 2,400;
+//   remaining 20,000 - 2,400 = 17,600.
+// "BP" shows 20,000, "BP Use" the base 2,400, "Rem BP" 17,600; the classic field the buying power.
+TEST(AccountFieldText, BuyingPowerFiguresOfASmallAccountWorkedByHand) {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  auto params = std::make_shared<nbconfig::BPCalcParameters>();
+  params->leverage = 3;
+  params->marginAccount = params->marginTrading = true;
+  auto model = nbaccounts::BPModel::Make(&account, params, 1000);
+  auto stock = [](const char* symbol) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->marginPercent = 50;
+    return d;
+  };
+  auto carried =
+      nborders::Execution::FromValues(0, 100, 50, false, stock("IBM"), &account, nborders::Execution::NextSequence());
+  carried->isOvernight = true;
+  carried->closedBy = -1;
+  model->AddFill(carried);
+  model->AddFill(
+      nborders::Execution::FromValues(0, 10, 30, false, stock("MSFT"), &account, nborders::Execution::NextSequence()));
+  model->AddOrder(true, 20, 77, stock("GE"), 40, 40, 40);
+  account.impl->bpModel = model;
+  account.baseBP.c = {20000, 0, 20000, 0};
+
+  auto tile = [&](int32_t code) {
+    const auto figure = AccountField::FigureOf(code, account);
+    return figure ? AccountField::Format(figure->value, figure->decimals) : std::string("none");
+  };
+  EXPECT_EQ(tile(10), "20,000");
+  EXPECT_EQ(tile(18), "2,400");
+  EXPECT_EQ(tile(20), "17,600");
+  const auto classic = ClassicAccountField::TextOf(10, account, false, false);
+  ASSERT_TRUE(classic.has_value());
+  EXPECT_EQ(classic->text, "20,000");
 }
 
 std::vector<int32_t> EdgesFrom(int32_t first) {

@@ -6,7 +6,12 @@
 #include <functional>
 #include <vector>
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/BPModel.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
@@ -19,6 +24,9 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/AppRuntime.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
@@ -874,3 +882,69 @@ TEST_F(StripInFrame, TicksAndPageButtonsFillTheirTrianglesAtTheirPoints) {
   }
 }
 
+
+namespace {
+
+// A tile shown for an account the test hands it.
+struct HandedAccountTile : NBAccountWnd {
+  using NBAccountWnd::NBAccountWnd;
+  void Show(nbaccounts::Account* account) { AttachAccount(account); }
+};
+
+}  // namespace
+
+// The buying-power tiles draw the figures of a small margin account worked out by hand:
+// leverage 3, start-of-day night maintenance 1,000, buying power 20,000, symbols at 50 % margin.
+//   carried 100 IBM at 50 (overnight, long): night maintenance 5,000 x 25 % = 1,250, no day
+//     requirement;
+//   today's 10 MSFT bought at 30: 300 x max(50 %, 1/3) = 150, valued x 3 = 450;
+//   working buy of 20 GE at 40: 800 x 50 % = 400, x 3 = 1,200.
+//   requirement 450 + 1,200 = 1,650; base buying power (1,250 - 1,000) x 3 + 1,650 = 2,400;
+//   remaining 20,000 - 2,400 = 17,600.
+TEST_F(StripWindowsTest, BuyingPowerTilesDrawASmallAccountsFiguresWorkedByHand) {
+  nbrt::AppRuntime::AttachMainThread();
+  nbaccounts::Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  auto params = std::make_shared<nbconfig::BPCalcParameters>();
+  params->leverage = 3;
+  params->marginAccount = params->marginTrading = true;
+  auto model = nbaccounts::BPModel::Make(&account, params, 1000);
+  auto stock = [](const char* symbol) {
+    auto d = std::make_shared<nborders::SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->marginPercent = 50;
+    return d;
+  };
+  auto carried =
+      nborders::Execution::FromValues(0, 100, 50, false, stock("IBM"), &account, nborders::Execution::NextSequence());
+  carried->isOvernight = true;
+  carried->closedBy = -1;
+  model->AddFill(carried);
+  model->AddFill(
+      nborders::Execution::FromValues(0, 10, 30, false, stock("MSFT"), &account, nborders::Execution::NextSequence()));
+  model->AddOrder(true, 20, 77, stock("GE"), 40, 40, 40);
+  account.impl->bpModel = model;
+  account.baseBP.c = {20000, 0, 20000, 0};
+
+  Host host;
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
+  struct Case {
+    int32_t code;
+    const char* label;
+    const char* text;
+  } cases[] = {{10, "BP", "20,000"}, {18, "BP Use", "2,400"}, {20, "Rem BP", "17,600"}};
+  for (const Case& c : cases) {
+    auto layout = std::make_shared<nbui::frame::LayoutAccount>();
+    layout->accountCode = c.code;
+    layout->parentWindow = &host;
+    layout->rect = RECT{10, 2, 110, 20};
+    static nbui::draw::TextFont font{"Arial", 12, 700, false, false};
+    layout->label = std::make_shared<DEShadowTextInRect>(c.label, POINT{0, -2}, POINT{100, 14}, 1, 0xA9B4A5, 0,
+                                                         DT_SINGLELINE, nullptr, &font);
+    auto* tile = new HandedAccountTile(nbtest::TestContext());
+    ASSERT_TRUE(tile->Create(layout)) << c.label;
+    tile->Show(&account);
+    Paint(tile);
+    EXPECT_EQ(tile->paintedValue, c.text) << c.label;
+  }
+}

@@ -130,10 +130,10 @@ void ImbalanceSubscriptionMap::HandleMessage(const Message* message) {
   if (const MsgSubscribeChange* change = KeylessChange(message)) {
     if (change->subscribe == 1) {
       if (WantedDiffers()) RequestMarkets();
-      ObserverSlot slot = allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
-      // The cached records go to the newcomer only; the others have had them. Without a
-      // connection it waits in the set: the next login reply asks the markets again.
-      if (cache_) Replay(*cache_, slot, ImbalanceQualifies);
+      allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
+      // The cached records go to the whole set. Without a connection it waits in the set:
+      // the next login reply asks the markets again.
+      if (cache_) Replay(*cache_, ImbalanceQualifies);
     } else if (change->subscribe == 0) {
       allSubscribers_.observers->RemoveAll(change->observer);
     }
@@ -212,9 +212,10 @@ void IndicationsSubscriptionMap::HandleMessage(const Message* message) {
   if (const MsgSubscribeChange* change = KeylessChange(message)) {
     if (change->subscribe == 1) {
       RequestIndications();
-      ObserverSlot slot = allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
-      // Without a connection it waits in the set; the next login reply asks again.
-      if (cache_) Replay(*cache_, slot, IndicationQualifies);
+      allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
+      // The cached records go to the whole set. Without a connection it waits in the set;
+      // the next login reply asks again.
+      if (cache_) Replay(*cache_, IndicationQualifies);
     } else if (change->subscribe == 0) {
       allSubscribers_.observers->RemoveAll(change->observer);
     }

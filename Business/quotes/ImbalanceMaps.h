@@ -44,11 +44,12 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
   void TrackSession(const nbrt::Message* message);
   // Sends a record to every key-less subscriber.
   void ToKeyless(const nbrt::Message* message) { Deliver(allSubscribers_, message); }
-  // Replays the qualifying cached records to one new key-less subscriber.
+  // Sends the qualifying cached records again, to every key-less subscriber (a newcomer
+  // among them).
   template <class Cache, class Qualifies>
-  void Replay(const Cache& cache, const nbrt::ObserverSlot& slot, Qualifies qualifies) {
+  void Replay(const Cache& cache, Qualifies qualifies) {
     for (const auto& [key, record] : cache)
-      if (const auto* m = Cache::ReplyIn(record); m && qualifies(*m)) PostToSlot(slot, m);
+      if (const auto* m = Cache::ReplyIn(record); m && qualifies(*m)) ToKeyless(m);
   }
   // At the login reply, after the resubscription: every keyed subscriber still waiting is
   // answered as a new subscription is (its cached record or an empty one).

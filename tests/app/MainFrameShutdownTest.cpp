@@ -262,6 +262,14 @@ TEST_F(MainFrameShutdownTest, TheNewVersionNoticeFollowsTheConfigurationsRelease
   frame.WriteLoginSnapshot();
   PumpPending();
   EXPECT_TRUE(offered.empty()) << "the program is current";
+  EXPECT_EQ(settings.noUpgradeDialog, "c");
+  // No current version configured at all: the program is not older, "c" is stored.
+  settings.noUpgradeDialog = "x";
+  config->Settings().ProdVersionMac.value = {};
+  frame.WriteLoginSnapshot();
+  PumpPending();
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(settings.noUpgradeDialog, "c");
   config->Settings().ProdVersionMac.value = {"999.0.0", "Faster fills"};
   EXPECT_EQ(frame.ReleaseNotes(), (std::vector<std::string>{"999.0.0", "Faster fills"}));
   frame.WriteLoginSnapshot();

@@ -21,6 +21,7 @@
 
 using nbrt::Observer;
 
+using nbui::controls::NBFundamentalsWndImpl;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
@@ -221,29 +222,29 @@ std::string WindowsAddress(const std::string& key) {
 
 // ---- fundamentals and rankings
 
-NBSymbolPageWnd::NBSymbolPageWnd(const nbui::frame::WindowContext& context, SymbolPageKind kind)
+NBSymbolPageWnd::NBSymbolPageWnd(const nbui::frame::WindowContext& context, SymbolPageKind kind, bool listen)
     : HTMLLoggedInWnd(context), kind_(std::move(kind)) {
-  ListenForDocUpdates([this](const std::string& type, const std::string& data) { OnDocUpdate(type, data); });
+  if (listen) ListenForDocUpdates([this](const std::string& type, const std::string& data) { OnDocUpdate(type, data); });
 }
 
 NBSymbolPageWnd::~NBSymbolPageWnd() = default;
 
 bool NBSymbolPageWnd::Create(std::shared_ptr<Layout> layout) {
-  AddEntry("T", &tab_, 2);
+  AddEntry("T", &TabValue(), 2);
   return HTMLLoggedInWnd::Create(std::move(layout));
 }
 
 void NBSymbolPageWnd::OnLoggedIn() {
-  lastSymbol_.reset();
+  ForgetLoaded();
   OnSymbolChanged();
 }
 
 void NBSymbolPageWnd::OnSymbolChanged() {
   const std::string symbol = GetSymbol();
-  if (Linked(*this) && symbol == lastSymbol_) return;
+  if (IsLoaded(symbol)) return;
   if (!LoggedIn()) return;
-  lastSymbol_ = symbol;
-  DisabledLoadURLAndOnReady(SymbolPageAddress(LayoutAddress(*this), symbol, tab_.value));
+  SetLoaded(symbol);
+  DisabledLoadURLAndOnReady(SymbolPageAddress(LayoutAddress(*this), symbol, TabValue().value));
 }
 
 void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& data) {
@@ -266,14 +267,44 @@ void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& da
     }
   } else if (type == "tab_select_ev") {
     // Any text: the page address carries it percent-encoded.
-    tab_.Set(data, true);
+    TabValue().Set(data, true);
   }
 }
 
-NBFundamentalsWnd::NBFundamentalsWnd(const nbui::frame::WindowContext& context) : NBSymbolPageWnd(context, {"Fundamentals", "link_url_launch", {"link_ticker"}}) {}
+NBFundamentalsWnd::NBFundamentalsWnd(const nbui::frame::WindowContext& context)
+    : NBSymbolPageWnd(context, {"Fundamentals", "link_url_launch", {"link_ticker"}}, false),
+      impl_(std::make_unique<NBFundamentalsWndImpl>(this, *this)) {
+  ListenForDocUpdates([listener = impl_->listener.pointer](const std::string& type, const std::string& data) {
+    if (listener) listener->Fire(type, data);
+  });
+}
+
+NBFundamentalsWnd::~NBFundamentalsWnd() = default;
+
+bool NBFundamentalsWnd::Create(std::shared_ptr<Layout> layout) {
+  impl_->layout = layout && nb_adt::is<LayoutFundamentals>(*layout) ? layout : nullptr;
+  return NBSymbolPageWnd::Create(std::move(layout));
+}
+
+nbconfig::ValueString& NBFundamentalsWnd::TabValue() { return impl_->tab; }
+
+// The same symbol loads nothing again, linked or not.
+bool NBFundamentalsWnd::IsLoaded(const std::string& symbol) { return !forgotten_ && symbol == impl_->loadedSymbol; }
+
+void NBFundamentalsWnd::SetLoaded(const std::string& symbol) {
+  impl_->loadedSymbol = symbol;
+  forgotten_ = false;
+}
+
+void NBFundamentalsWnd::ForgetLoaded() {
+  impl_->loadedSymbol.clear();
+  forgotten_ = true;
+}
 
 NBRankingsWnd::NBRankingsWnd(const nbui::frame::WindowContext& context)
-    : NBSymbolPageWnd(context, {"Rankings", "social_link_readwhy", {"daily_link_ticker", "hrated_link_ticker"}}) {}
+    : NBSymbolPageWnd(context, {"Rankings", "social_link_readwhy", {"daily_link_ticker", "hrated_link_ticker"}}, true) {}
+
+bool NBRankingsWnd::IsLoaded(const std::string& symbol) { return Linked(*this) && symbol == lastSymbol_; }
 
 // ---- short request
 

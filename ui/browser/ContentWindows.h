@@ -7,12 +7,14 @@
 // thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/ValueAtomic.h"
+#include "ui/controls/NBFundamentalsWndImpl.h"
 #include "ui/browser/HtmlWindows.h"
 
 namespace nbui::browser {
@@ -56,30 +58,63 @@ struct SymbolPageKind {
 
 class NBSymbolPageWnd : public HTMLLoggedInWnd {
  public:
-  NBSymbolPageWnd(const nbui::frame::WindowContext& context, SymbolPageKind kind);
   ~NBSymbolPageWnd() override;
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
   void OnDocUpdate(const std::string& type, const std::string& data);
-  const std::string& Tab() const { return tab_.value; }
+  const std::string& Tab() const { return const_cast<NBSymbolPageWnd*>(this)->TabValue().value; }
 
  protected:
+  // listen: the page's events reach OnDocUpdate through a listener of this window's own;
+  // without it the derived window registers its listener.
+  NBSymbolPageWnd(const nbui::frame::WindowContext& context, SymbolPageKind kind, bool listen);
   void OnLoggedIn() override;
+  // The tab last selected in the page, saved under "T".
+  virtual nbconfig::ValueString& TabValue() = 0;
+  // Whether the page of this symbol is the one loaded (nothing is loaded again).
+  virtual bool IsLoaded(const std::string& symbol) = 0;
+  virtual void SetLoaded(const std::string& symbol) = 0;
+  // The next load happens whatever the symbol.
+  virtual void ForgetLoaded() = 0;
 
  private:
   SymbolPageKind kind_;
-  std::optional<std::string> lastSymbol_;  // none forces the next load
-  nbconfig::ValueString tab_{""};
 };
 
-class NBFundamentalsWnd final : public NBSymbolPageWnd {
+// Its state of the page exchange (listener, layout, loaded symbol, tab) is the record's.
+class NBFundamentalsWnd final : public NBSymbolPageWnd, public nbui::controls::FundamentalsPageEvents {
  public:
   explicit NBFundamentalsWnd(const nbui::frame::WindowContext& context);
+  ~NBFundamentalsWnd() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  void OnPageEvent(const std::string& type, const std::string& data) override { OnDocUpdate(type, data); }
+  const nbui::controls::NBFundamentalsWndImpl& Record() const { return *impl_; }
+
+ protected:
+  nbconfig::ValueString& TabValue() override;
+  bool IsLoaded(const std::string& symbol) override;
+  void SetLoaded(const std::string& symbol) override;
+  void ForgetLoaded() override;
+
+ private:
+  std::unique_ptr<nbui::controls::NBFundamentalsWndImpl> impl_;
+  bool forgotten_ = true;  // the next load happens whatever the symbol
 };
 class NBRankingsWnd final : public NBSymbolPageWnd {
  public:
   explicit NBRankingsWnd(const nbui::frame::WindowContext& context);
+
+ protected:
+  nbconfig::ValueString& TabValue() override { return tab_; }
+  // A linked window only loads a new symbol.
+  bool IsLoaded(const std::string& symbol) override;
+  void SetLoaded(const std::string& symbol) override { lastSymbol_ = symbol; }
+  void ForgetLoaded() override { lastSymbol_.reset(); }
+
+ private:
+  std::optional<std::string> lastSymbol_;  // none forces the next load
+  nbconfig::ValueString tab_{""};
 };
 
 class NBShortRequestWnd final : public HTMLLoggedInWnd {

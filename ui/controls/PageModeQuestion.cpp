@@ -45,7 +45,7 @@ PageModeQuestion::PageModeQuestion(bool laptop) : laptop(laptop) {
   questionText = std::string("Are you sure you want to switch to ") + (laptop ? "Laptop mode?" : "Non-Laptop mode?");
   checkText = std::string("Remember this computer as a ") + (laptop ? "laptop at login" : "non-laptop at login");
   layout = MakeFormBackground(DpiSize::ToPixels(410, 115), true, false, false);
-  layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionText)), 17, 14, 57, 54));
+  layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionText)), 17, 14, 40, 40));
   layout->Add(std::make_shared<DETextInRect>(
       questionText, DpiRect::ToPixels(70, 25, 400, 42),
       QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionText),

@@ -465,13 +465,15 @@ TEST_F(ServiceQuoteMapsTest, ImbalanceMarketsFollowEntitlementsAndKeylessSubscri
 
   ASSERT_TRUE(server_.Send(ImbalanceOf("IBM", '+') + ImbalanceOf("GE", '-')));
   ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspOrderImbalance) == 2; }));
-  // A newcomer gets the qualifying cached records; the first subscriber not again.
+  // A second key-less subscriber makes every qualifying cached record go out again to all
+  // key-less subscribers, the first one included; "-" is not replayed.
   s->SubscribeImbalances(&b);
-  ASSERT_TRUE(nettest::PumpUntil([&] { return b.Count(kRspOrderImbalance) == 1; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return b.Count(kRspOrderImbalance) == 1 && a.Count(kRspOrderImbalance) == 3; }));
   Settled();
   EXPECT_EQ(Of(b, kRspOrderImbalance, "IBM"), 1);
   EXPECT_EQ(b.Count(kRspOrderImbalance), 1);
-  EXPECT_EQ(a.Count(kRspOrderImbalance), 2);
+  EXPECT_EQ(Of(a, kRspOrderImbalance, "IBM"), 2);
+  EXPECT_EQ(Of(a, kRspOrderImbalance, "GE"), 1);
   s->UnsubscribeImbalances(&a);
   s->UnsubscribeImbalances(&b);
   nettest::PumpPending();
@@ -549,10 +551,16 @@ TEST_F(ServiceQuoteMapsTest, IndicationsAreAskedAtEveryLoginAndReachKeylessAndKe
   ASSERT_TRUE(nettest::PumpUntil([&] { return Of(keyed, kRspIndicationUpdate, "IBM") == 1; }));
   ASSERT_TRUE(nettest::PumpUntil([&] { return Of(all, kRspIndicationUpdate, "IBM") == 1; }));
   EXPECT_EQ(Of(all, kRspIndicationUpdate, "GE"), 0);
+  // A second key-less subscriber: the qualifying cached record goes to both.
+  nettest::Recorder second(strand_->Queue());
+  map->SubscribeAll(&second);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Of(second, kRspIndicationUpdate, "IBM") == 1 && Of(all, kRspIndicationUpdate, "IBM") == 2; }));
+  EXPECT_EQ(Of(second, kRspIndicationUpdate, "GE"), 0);
+  map->UnsubscribeAll(&second);
   LoseAndLogInAgain(*s);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TA0") == 2; }));
   ASSERT_TRUE(server_.Send(q::Indication("IBM", 10, 12, 8)));
-  ASSERT_TRUE(nettest::PumpUntil([&] { return Of(all, kRspIndicationUpdate, "IBM") == 2; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Of(all, kRspIndicationUpdate, "IBM") == 3; }));
   map->Unsubscribe("IBM", &keyed, 0);
   map->UnsubscribeAll(&all);
   nettest::PumpPending();

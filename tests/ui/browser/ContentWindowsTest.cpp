@@ -184,6 +184,21 @@ TEST_F(ContentWindowTest, FundamentalsLoadsAfterLoginAndKeepsItsTab) {
   EXPECT_EQ(again.Tab(), "3");
 }
 
+// An unlinked window too loads a symbol's page once: the symbol is compared with the one
+// loaded, which the window's record holds with the tab.
+TEST_F(ContentWindowTest, FundamentalsLoadsASymbolOnceLinkedOrNot) {
+  auto kind = FundamentalsKind();
+  kind->linkMode = 0;
+  auto& w = Open<NBFundamentalsWnd>(kind);
+  ASSERT_EQ(PageLoads("fundamentals").size(), 1u);
+  w.OnSymbolChanged();
+  EXPECT_EQ(PageLoads("fundamentals").size(), 1u);
+  PageEvent(w, "tab_select_ev", "2");
+  EXPECT_EQ(w.Record().tab.value, "2");
+  EXPECT_EQ(w.Record().layout, kind);
+  EXPECT_EQ(w.Record().loadedSymbol, "");
+}
+
 TEST_F(ContentWindowTest, FundamentalsPageEvents) {
   auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
   PageEvent(w, "link_url_launch", "https://news.example.test/story/1");

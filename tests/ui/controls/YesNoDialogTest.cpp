@@ -314,10 +314,11 @@ TEST_F(FormTest, PageModeQuestionAsksAboutTheOtherSetAndRemembersOnlyOnYesWithTh
     std::string shownCheck;
     SetFormShownHook([&](QVForm& f) {
       auto& form = dynamic_cast<PageModeYesNoDlg&>(f);
-      // The confirmation's question mark fills (17, 14)-(57, 54) in 1/96 inch.
+      // The question mark fills (17, 14)-(40, 40) in 1/96 inch, 23 by 26: smaller than the
+      // message box's 40 by 40.
       for (const auto& e : f.Layout()->elements)
         if (dynamic_cast<nbui::draw::DEODBitmap*>(e.get())) {
-          const RECT r = e->Rect(), want = nbrt::DpiRect::ToPixels(17, 14, 57, 54);
+          const RECT r = e->Rect(), want = nbrt::DpiRect::ToPixels(17, 14, 40, 40);
           EXPECT_TRUE(r.left == want.left && r.top == want.top && r.right == want.right && r.bottom == want.bottom)
               << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
         }

@@ -48,6 +48,7 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
+using nbui::frame::QVTimeWnd;
 using nbui::frame::TimeWndEnvironment;
 
 using nbaccounts::TradingFrame;
@@ -624,3 +625,21 @@ TEST_F(MainFrameWindowTest, TheFrameObserverCarriesTheOutsideSymbolLinkAsItsSett
   EXPECT_NE(link->Member(), nullptr);
 }
 
+
+TEST_F(MainFrameWindowTest, RefreshingTheColoursGivesTheClockTheNewStylesTextColour) {
+  config.Settings().NewIndexBarStyle.Set(1);
+  COLORREF text = 0x112233;
+  QVWnd::SetClassicColors([&](uint32_t id) { return id == QVTimeWnd::kTextColorId ? text : COLORREF{0}; });
+  Make();
+  std::vector<std::shared_ptr<nbui::frame::WindowSlot>> clocks;
+  QVWnd::ListWindowsOfKind(nbcommon::nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag(), clocks);
+  ASSERT_EQ(clocks.size(), 1u);
+  auto* clock = dynamic_cast<QVTimeWnd*>(clocks[0]->window);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->CurrentLook().colour, 0x112233u);
+  text = 0x445566;  // another style's colour
+  frame->DoRefreshColor();
+  EXPECT_EQ(clock->CurrentLook().colour, 0x445566u);
+  frame.reset();
+  QVWnd::SetClassicColors({});
+}

@@ -269,9 +269,9 @@ TEST_F(CreateGroupTest, MoveLayoutListItemKeepsTheTargetInCatalogueOrder) {
 
 namespace {
 
-// The new group opens on the symbol the windows that follow the focus show, so that they keep
-// it when the new group takes the focus (its quote window activates the group once made).
-TEST_F(CreateGroupTest, TheNewGroupStartsOnTheFocusSymbolWhichTheFollowersKeep) {
+// The new group's windows join one group and are given no symbol: group 0's symbol is not
+// taken over.
+TEST_F(CreateGroupTest, TheNewGroupIsGivenNoSymbol) {
   frames.catalogue->byName["Quote2"]->groupNumber = 5;  // a numbered group without a symbol
   // As after the layout has been processed: a window that joins a group keeps its link setting.
   GroupManager::EnableNotifications(true);
@@ -289,10 +289,8 @@ TEST_F(CreateGroupTest, TheNewGroupStartsOnTheFocusSymbolWhichTheFollowersKeep) 
   auto group = dynamic_cast<GroupMember*>(frames.opened[0].window)->GetGroup();
   ASSERT_NE(group, nullptr);
   ASSERT_NE(group->GetNumber(), 0);
-  EXPECT_EQ(group->GetSymbol(), "AAPL");
+  EXPECT_EQ(group->GetSymbol(), "");
   EXPECT_EQ(dynamic_cast<GroupMember*>(frames.opened[1].window)->GetGroup(), group);
-  ASSERT_TRUE(group->Activate(false, false));
-  EXPECT_EQ(zero->GetSymbol(), "AAPL");
 }
 
 }  // namespace

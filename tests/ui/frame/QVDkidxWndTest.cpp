@@ -3,6 +3,7 @@
 // refused characters) and hovering.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "Business/news/TickerAlert.h"
@@ -29,6 +30,7 @@ using nbui::frame::DkidxFieldTexts;
 using nbui::frame::DkidxNumberText;
 using nbui::frame::DkidxTexts;
 using nbui::frame::LayoutDkIndex;
+using nbui::frame::LayoutPx;
 using nbui::frame::QVDkidxWnd;
 using nbui::frame::QVWnd;
 
@@ -108,8 +110,9 @@ struct QVDkidxWndTest : testing::Test {
     DkidxEnvironment::Instance() = DkidxEnvironment{};
     QVConfig::current = nullptr;
   }
-  QVDkidxWnd& Make() {
+  QVDkidxWnd& Make(const std::string& tooltip = "") {
     auto layout = std::make_shared<LayoutDkIndex>();
+    layout->tooltip = tooltip;
     layout->rect = RECT{100, 2, 260, 18};
     layout->parentWindow = &host;
     field.reset(CreateWindowTree(layout, nbtest::TestContext()));
@@ -136,9 +139,15 @@ struct QVDkidxWndTest : testing::Test {
   }
 };
 
-TEST_F(QVDkidxWndTest, StartsWithTheStoredSymbolAndItsEntryBoxAtTheRight) {
+TEST_F(QVDkidxWndTest, StartsWithTheStoredSymbolItsTooltipAndItsEntryBoxAtTheRight) {
   config.Settings().UserIndex.Set(".NDX", false);
-  QVDkidxWnd& w = Make();
+  QVDkidxWnd& w = Make("User Index");
+  // The layout's tooltip text over the whole field.
+  EXPECT_EQ(w.Tooltip().GetToolCount(), 1);
+  w.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  fake.Advance(1000);
+  EXPECT_EQ(w.Tooltip().ShownText(), "User Index");
+  w.Tooltip().Pop();
   EXPECT_EQ(w.Symbol(), ".NDX");
   EXPECT_EQ(asked, (std::vector<std::string>{".NDX"}));
   ASSERT_TRUE(w.Entry());
@@ -149,6 +158,13 @@ TEST_F(QVDkidxWndTest, StartsWithTheStoredSymbolAndItsEntryBoxAtTheRight) {
   EXPECT_EQ(box.left, 160 * 11 / 16);
   EXPECT_EQ(box.right, 160);
   EXPECT_EQ(box.Height(), 16);
+  // The entry box writes in regular "Microsoft Sans Serif" of 8 units.
+  ASSERT_NE(w.Entry()->GetFont(), nullptr);
+  plat::LOGFONTW lf{};
+  w.Entry()->GetFont()->GetLogFont(&lf);
+  EXPECT_EQ(std::wstring(lf.lfFaceName), L"Microsoft Sans Serif");
+  EXPECT_EQ(std::abs(lf.lfHeight), LayoutPx(8));
+  EXPECT_LT(lf.lfWeight, 600);
 }
 
 TEST_F(QVDkidxWndTest, EnterOrSpaceTakesTheTypedSymbolEscapeAndAnEmptyBoxLeaveIt) {

@@ -62,16 +62,6 @@ TEST(QVTimeWnd, EasternClockText) {
   for (const auto& c : cases) EXPECT_EQ(QVTimeWnd::ClockText(c.utc), c.text);
 }
 
-TEST(QVTimeWnd, TheTickRunsOutJustPastTheNextSecond) {
-  const int64_t second = UtcTicks(2026, 3, 9, 13, 30, 5);
-  struct Case {
-    int64_t utc;
-    UINT ms;
-  };
-  const Case cases[] = {{second, 1001}, {second + 10000, 1000}, {second + 9900000, 11}, {second + 9995000, 2}, {second + 9999999, 2}};
-  for (const auto& c : cases) EXPECT_EQ(QVTimeWnd::MsToNextSecond(c.utc), c.ms) << c.utc;
-}
-
 TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
   std::vector<std::function<void()>> posted;
   std::vector<std::string> logged;
@@ -122,7 +112,7 @@ TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
   EXPECT_EQ(logged.back(), "Health:\n *\tPaintLag: 0.9s");
 }
 
-TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
+TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPaint) {
   plat::GuiApplication::EnsureCreated();  // text output measures with the application's fonts
   plat::WindowLayerFakeBackend fake;
   int64_t utc = UtcTicks(2026, 1, 16, 4, 59, 59);
@@ -155,6 +145,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   auto layout = std::make_shared<LayoutTimeIndex>();
   layout->parentWindow = &host;
   layout->rect = RECT{10, 2, 90, 16};
+  layout->tooltip = "Time of Day";
   std::unique_ptr<QVWnd> clock(CreateWindowTree(layout, nbtest::TestContext()));
   ASSERT_NE(clock, nullptr);
   auto* time = dynamic_cast<QVTimeWnd*>(clock.get());
@@ -162,75 +153,54 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   EXPECT_EQ(time->Text(), "23:59:59");
   EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()), 1);
 
-  // Timer 1 runs out just past the next whole second: 1,001 ms from 23:59:59.000. The
-  // steady clock moves with the layer's virtual time.
-  const auto advance = [&](UINT ms) {
-    steady += int64_t{ms} * 1000000;
-    fake.Advance(ms);
+  // The layout's tooltip text covers the clock.
+  EXPECT_EQ(time->Tooltip().GetToolCount(), 1);
+  time->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  fake.Advance(1000);
+  EXPECT_EQ(time->Tooltip().ShownText(), "Time of Day");
+  time->Tooltip().Pop();
+
+  // Timer 1 runs every 200 ms and invalidates the clock on every tick; the steady clock moves
+  // with the layer's virtual time.
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*time);
+  ASSERT_NE(peer, nullptr);
+  const auto tick = [&] {
+    const int before = peer->invalidations;
+    utc += 2000000;
+    steady += 199000000;
+    fake.Advance(199);
+    EXPECT_EQ(peer->invalidations, before);
+    steady += 1000000;
+    fake.Advance(1);
+    EXPECT_GT(peer->invalidations, before);
   };
-  advance(1000);
-  EXPECT_EQ(time->Text(), "23:59:59");
-  utc += 10010000;
-  advance(1);
-  EXPECT_EQ(time->Text(), "00:00:00");
   time->UpdateWindow();
   EXPECT_EQ(WindowsById().count(0), 1u);
   EXPECT_EQ(WindowsById()[0].kind, 3);
-
-  // A tick that comes early repaints nothing and waits for the rest of the second.
-  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*time);
-  ASSERT_NE(peer, nullptr);
   time->Statistic()->Collect();
-  const int before = peer->invalidations;
-  utc += 9890000;  // 00:00:00.990
-  steady += 989000000;
-  time->OnTimer(1);
-  advance(10);
-  EXPECT_EQ(peer->invalidations, before);
+  for (int i = 0; i < 4; ++i) {
+    tick();
+    time->UpdateWindow();  // paints 200 ms apart: no lag
+    EXPECT_EQ(time->Text(), "23:59:59");
+  }
+  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+  tick();
   EXPECT_EQ(time->Text(), "00:00:00");
-  utc += 110000;  // 00:00:01.001
-  advance(1);
-  EXPECT_EQ(time->Text(), "00:00:01");
-  EXPECT_GT(peer->invalidations, before);
 
-  // The lag runs from the tick's due time to the paint; exposures are not measured.
-  steady += 700000000;
+  // A paint 700 ms after the one before is a lag, whatever asked for it.
+  steady += 500000000;
   time->UpdateWindow();
   ASSERT_NE(time->Statistic()->Pending(), nullptr);
   EXPECT_EQ(time->Statistic()->Pending()->Number(), 700000000u);
   time->Statistic()->Collect();
-  utc += 10000000;
-  advance(1000);
-  time->UpdateWindow();
-  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
-  steady += 2000000000;
-  time->CWnd::Invalidate(TRUE);
-  time->UpdateWindow();
-  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
 
-  // While the frame is minimised each tick stands for its paint: a prompt one reports
-  // nothing, one held up 0.8 s past its due time reports that.
+  // While the frame is minimised each tick stands for its paint: no lag however long the
+  // clock goes unpainted.
   mainFrame.ShowWindow(SW_MINIMIZE);
   ASSERT_TRUE(mainFrame.IsIconic());
-  for (int i = 0; i < 5; ++i) {
-    utc += 10000000;
-    advance(1000);
-  }
+  for (int i = 0; i < 10; ++i) tick();
   EXPECT_EQ(time->Statistic()->Pending(), nullptr);
-  steady += 1800000000;
-  utc += 18000000;
-  time->OnTimer(1);
-  ASSERT_NE(time->Statistic()->Pending(), nullptr);
-  EXPECT_EQ(time->Statistic()->Pending()->Number(), 800000000u);
-  time->Statistic()->Collect();
   mainFrame.ShowWindow(SW_RESTORE);
-
-  // The system clock set an hour forward: the tick after it is prompt, not an hour late.
-  steady += 200000000;
-  utc += 36000000000;
-  time->OnTimer(1);
-  time->UpdateWindow();
-  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
 
   // The text's look follows the UI style: the stored font in white at x 0 under the classic
   // style, bold Arial of 12.5 points in the resolved colour at x 2 under the others.

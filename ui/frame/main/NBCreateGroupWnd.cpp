@@ -201,18 +201,10 @@ void NBCreateGroupWnd::OnOK() {
       point = POINT{m.left + DpiPoints::ToPixelsCached(30), m.top + DpiPoints::ToPixelsCached(30)};
       break;
     }
-  // The group's windows start under the main frame's strips when they stand at that corner.
-  if (QVFrameWnd* main = QVFrameWnd::Get(); main && main->GetSafeHwnd() && main->IsWindowVisible()) {
-    RECT strip{};
-    main->GetWindowRect(&strip);
-    if (point.x >= strip.left && point.x < strip.right && point.y >= strip.top && point.y < strip.bottom)
-      point.y = strip.bottom + DpiPoints::ToPixelsCached(30);
-  }
   std::vector<std::string> names;
   QVWnd* first = nullptr;
   if (OpenWindowWithLimit(Config(), quoteLayout, point, &first) && first) {
     auto* firstMember = dynamic_cast<GroupMember*>(first);
-    StartOnFocusSymbol(firstMember);
     for (int i = 0; i < impl->newList.GetCount(); ++i) {
       auto* entry = static_cast<std::shared_ptr<Layout>*>(impl->newList.GetItemDataPtr(i));
       if (!entry || !*entry) continue;
@@ -230,16 +222,6 @@ void NBCreateGroupWnd::OnOK() {
   }
   if (QVConfig* config = Config()) SettingsOf(config)->LastCreatedGroup.Set(names, true);
   CloseWindow();
-}
-
-// The new group opens on the symbol of the windows that follow the focus: its quote window
-// gives it the focus once made, and those windows then follow it (with an empty symbol they
-// lost theirs).
-void NBCreateGroupWnd::StartOnFocusSymbol(GroupMember* first) {
-  auto group = first ? first->GetGroup() : nullptr;
-  auto zero = GroupManager::Instance().GetGroupZero();
-  if (!group || !zero || group == zero || !group->GetSymbol().empty() || zero->GetSymbol().empty()) return;
-  group->SetSymbol(zero->GetSymbol(), 0, "", nullptr);
 }
 
 void NBCreateGroupWnd::OnCancel() { CloseWindow(); }

@@ -52,7 +52,6 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   std::shared_ptr<NBCreateGroupWndImpl> impl;
 
  private:
-  static void StartOnFocusSymbol(GroupMember* first);
   void CloseWindow();
 };
 

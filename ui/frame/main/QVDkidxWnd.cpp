@@ -17,6 +17,7 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -178,12 +179,21 @@ int QVDkidxWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   valueFont_ = nbui::draw::TextFont{"Arial", LayoutPx(13), 700, false, false};
   symbolFont_ = nbui::draw::TextFont{"Arial", LayoutPx(13), 400, false, false};
+  InitTooltip(this);
+  if (const auto* field = layout_ ? nb_adt::case_cast<LayoutDkIndex>(layout_.get()) : nullptr; field && !field->tooltip.empty())
+    AddTool(this, field->tooltip);
   QVConfig* config = Config();
   SetSymbol(config ? SettingsOf(config)->UserIndex.Get() : std::string(".SOX"));
   const auto& env = DkidxEnvironment::Instance();
   entry_ = env.makeEntry ? env.makeEntry() : std::make_unique<CEdit>();
   entry_->Create(WS_CHILD | WS_BORDER | ES_UPPERCASE | ES_AUTOHSCROLL, RECT{0, 0, 10, 10}, this, kEntryId);
+  entry_->SetFont(nbui::controls::GetFont("Microsoft Sans Serif", LayoutPx(8), false, false, false), FALSE);
   return 0;
+}
+
+LRESULT QVDkidxWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  RelayEvent(this, message, wParam, lParam);
+  return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
 
 void QVDkidxWnd::OnSize(UINT, int cx, int cy) {

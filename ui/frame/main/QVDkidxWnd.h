@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/TooltipMixin.h"
 #include "platform/gui/Edit.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/base/QVBaseWnd.h"
@@ -59,7 +60,7 @@ std::string DkidxNumberText(double v, bool whole);
 DkidxTexts DkidxFieldTexts(const std::string& symbol, bool hovered, double value, double change, char tick,
                            const DkidxColours& colours);
 
-class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVDkidxWnd> {
+class QVDkidxWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVDkidxWnd> {
  public:
   static constexpr UINT kEntryId = 5001;
   static constexpr const char* kDkidx = ".DKIDX";
@@ -73,6 +74,7 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // Cleared to transparent; the frame's background shows through.
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   BOOL PreTranslateMessage(plat::MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // A new symbol: the old source is left, the new one asked for, "UserIndex" stored.
   void SetSymbol(const std::string& text);

@@ -387,9 +387,10 @@ int QVFrameWnd::DoStartupVersionCheck() {
     impl_->Post([this] { DoStartupVersionCheck(); }, plat::kTicksPerSecond);
     return -1;
   }
-  std::vector<std::string> notes = ReleaseNotes();
-  if (notes.empty() || !env_.settings) return 0;
-  const std::string& current = notes.front();
+  if (!env_.settings) return 0;
+  // No configured current version: the program is not older than it ("c" is stored).
+  const std::vector<std::string> notes = ReleaseNotes();
+  const std::string current = notes.empty() ? std::string() : notes.front();
   VersionNotice d = DecideVersionNotice(Application::GetVersionText(), current, env_.settings->noUpgradeDialog);
   if (d.store) {
     env_.settings->noUpgradeDialog = *d.store;
@@ -408,6 +409,8 @@ void QVFrameWnd::ShowVersionNotice(const std::string& current) {
     std::string address;
     if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
       address = config->Settings().UpgradeUrlNimbrelMac.value;
+    // Mend: only an https address is opened; the shell would open any address or program
+    // the configuration names.
     if (IsDownloadAddressAllowed(address))
       ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else

@@ -404,14 +404,16 @@ void QVFrameWnd::OnRButtonDown(UINT, POINT point) {
 }
 
 void QVFrameWnd::DoRefreshColor() {
-  // The account windows come with the account strip; the clocks are repainted here.
+  // The account windows read their colours as they paint; the clocks resolve theirs again.
   for (CWnd* w : accountWindows_)
     if (w && w->GetSafeHwnd()) w->Invalidate(FALSE);
   std::vector<std::shared_ptr<WindowSlot>> clocks;
   QVWnd::ListWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag(), clocks);
   for (const auto& slot : clocks) {
     auto* clock = dynamic_cast<QVTimeWnd*>(slot->window);
-    if (clock && clock->GetSafeHwnd()) clock->InvalidateClient();
+    if (!clock || !clock->GetSafeHwnd()) continue;
+    clock->LoadColors();
+    clock->InvalidateClient();
   }
 }
 

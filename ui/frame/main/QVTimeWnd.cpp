@@ -11,6 +11,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/IWindowManager.h"
 
 namespace nbui::frame {
@@ -82,14 +83,13 @@ std::shared_ptr<Stat_PaintLag::Value> Stat_PaintLag::Pending() const {
   return pending_;
 }
 
-void Stat_PaintLag::RecordPaint(std::optional<int64_t> due) {
+void Stat_PaintLag::RecordPaint() {
   const int64_t now = now_();
-  int64_t gap;
   {
     std::lock_guard guard(lock_);
-    previousPaint_ = due ? *due : lastPaint_;
+    previousPaint_ = lastPaint_;
     lastPaint_ = now;
-    gap = now - previousPaint_;
+    const int64_t gap = now - previousPaint_;
     if (gap <= static_cast<int64_t>(ReportThreshold())) return;
     pending_ = std::make_shared<Value>(shared_from_this(), lastPaint_, previousPaint_);
   }
@@ -128,44 +128,27 @@ bool QVTimeWnd::Create(std::shared_ptr<Layout> layout) {
 
 int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
-  ArmTick();
-  textColor_ = GetColor(kTextColorId);
+  InitTooltip(this);
+  if (const auto* field = layout_ ? nb_adt::case_cast<LayoutTimeIndex>(layout_.get()) : nullptr; field && !field->tooltip.empty())
+    AddTool(this, field->tooltip);
+  SetTimer(1, kTickMs);
+  LoadColors();
   styleFont_ = nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
   return 0;
 }
 
-UINT QVTimeWnd::MsToNextSecond(int64_t utcTicks) {
-  constexpr int64_t kSecond = plat::kTicksPerSecond;
-  const int64_t rest = kSecond - (utcTicks % kSecond + kSecond) % kSecond;
-  return static_cast<UINT>((rest + plat::kTicksPerMs - 1) / plat::kTicksPerMs + 1);
-}
+void QVTimeWnd::LoadColors() { textColor_ = GetColor(kTextColorId); }
 
-void QVTimeWnd::ArmTick() {
-  const UINT ms = MsToNextSecond(time_);
-  const auto& env = TimeWndEnvironment::Instance();
-  timerDue_ = (env.steadyNow ? env.steadyNow() : SteadyNanos()) + int64_t{ms} * 1'000'000;
-  SetPreciseTimer(1, ms);
+LRESULT QVTimeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  RelayEvent(this, message, wParam, lParam);
+  return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
 
 void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
-  const int64_t now = SystemTicks();
-  const int64_t shown = time_ / plat::kTicksPerSecond;
-  const bool changed = now / plat::kTicksPerSecond != shown;
-  time_ = now;
-  const int64_t timerDue = timerDue_;
-  ArmTick();
-  // A tick that comes before the second is out (timers may run early) only waits again.
-  if (!changed) return;
-  // The paint was due when the shown second ran out; the lag is measured from there.
-  const auto& env = TimeWndEnvironment::Instance();
-  const int64_t steady = env.steadyNow ? env.steadyNow() : SteadyNanos();
-  // Never before the timer itself was due: a system clock set forward is no lag.
-  const int64_t due = std::max(steady - (now - (shown + 1) * plat::kTicksPerSecond) * 100, timerDue);
-  if (!paintDue_) paintDue_ = due;
-  // While the frame is minimised or the clock hidden no paint comes: the tick stands for it.
-  const bool minimised = MainFrameMinimised();
-  if (minimised || !IsWindowVisible()) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
+  time_ = SystemTicks();
+  // No paint comes while the frame is minimised: the tick stands for it.
+  if (MainFrameMinimised()) stat_->RecordPaint();
   CWnd::Invalidate(TRUE);
 }
 
@@ -184,8 +167,7 @@ QVTimeWnd::TextLook QVTimeWnd::CurrentLook() const {
 void QVTimeWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
 void QVTimeWnd::PaintContent(nbui::draw::Canvas& canvas) {
-  // Paints the clock did not ask for (exposures) have no due time and are not measured.
-  if (paintDue_) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
+  stat_->RecordPaint();
   if (!registered_ && layout_) {
     WindowsById()[layout_->controlId] = RegisteredWindow{3, this};
     registered_ = true;

@@ -1,7 +1,7 @@
 #pragma once
-// The clock of the frame's index strip: the time of day in US Eastern time, refreshed as its
-// second changes (timer 1, armed for the next whole second), and the paint-lag statistic that
-// reports a paint coming more than half a second after it was due.
+// The clock of the frame's index strip: the time of day in US Eastern time, refreshed five
+// times a second (timer 1, 200 ms), and the paint-lag statistic that reports two paints more
+// than half a second apart.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gui/TooltipMixin.h"
 #include "platform/gui/Wnd.h"
 #include "ui/frame/groups/Layout.h"
 #include "runtime/CollectibleStat.h"
@@ -40,9 +41,7 @@ class Stat_PaintLag : public nbrt::CollectibleStatCategory, public std::enable_s
   uint64_t ReportThreshold() const override { return 500000000; }  // ns
   uint64_t PrintThreshold() const override { return 1000000000; }
   std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
-  // due: the steady time the paint was due, which the gap is measured from; without it, the
-  // previous paint's.
-  void RecordPaint(std::optional<int64_t> due = std::nullopt);
+  void RecordPaint();
   std::shared_ptr<Value> Pending() const;
   std::shared_ptr<nbrt::PerformanceStatistics> Owner() const { return owner_.lock(); }
 
@@ -69,18 +68,22 @@ struct TimeWndEnvironment {
   static TimeWndEnvironment& Instance();
 };
 
-class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVTimeWnd> {
+class QVTimeWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVTimeWnd> {
  public:
   explicit QVTimeWnd(const nbui::frame::WindowContext& context);
   ~QVTimeWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(nbui::draw::Canvas& canvas) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The window is cleared to transparent; the frame's background shows through.
   void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
 
   // The symbolic colour of the text under the newer styles.
   static constexpr uint32_t kTextColorId = 0x1000042;
+  static constexpr UINT kTickMs = 200;
+  // Resolves the text colour again for the current style.
+  void LoadColors();
   // The font, colour and x offset of the text under the current UI style: the stored font,
   // white and 0 under the classic style (0); bold Arial of 12.5 points, the resolved text
   // colour and 2 otherwise.
@@ -96,8 +99,6 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
   std::string Text() const { return ClockText(time_); }
   const std::shared_ptr<Stat_PaintLag>& Statistic() const { return stat_; }
   void OnTimer(UINT_PTR id);
-  // The milliseconds from a UTC time to just past its next whole second: the tick's period.
-  static UINT MsToNextSecond(int64_t utcTicks);
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -106,14 +107,7 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
  private:
   std::shared_ptr<Layout> layout_;
   std::shared_ptr<Stat_PaintLag> stat_;
-  // Arms timer 1 for the next whole second after time_.
-  void ArmTick();
-
   int64_t time_ = 0;
-  // The steady time the shown second changed, while its paint is still to come.
-  std::optional<int64_t> paintDue_;
-  // The steady time timer 1 was armed to run out at.
-  int64_t timerDue_ = 0;
   bool registered_ = false;
   std::optional<nbui::draw::TextFont> storedFont_;
   nbui::draw::TextFont styleFont_;

@@ -93,7 +93,7 @@ bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capac
 
 }  // namespace
 
-bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error) {
+bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error, std::string* spill) {
   scratch.used = 0;
   size_t a = buffer.used;
   if (a <= 4) return true;
@@ -102,13 +102,21 @@ bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::s
                            produced, error))
     return false;
   if (consumed == 0) return true;
-  size_t rest = a - consumed;
+  const size_t rest = a - consumed;
+  size_t kept = rest;
+  // Mend: the bytes behind the blocks had to fit beside the inflated ones, so a stream was
+  // refused or not by how many of its bytes came in the read that completed a block. What
+  // does not fit now waits in the spill.
   if (scratch.capacity - produced < rest) {
-    if (error) *error = "inflated data does not fit the receive buffer";
-    return false;
+    if (!spill) {
+      if (error) *error = "inflated data does not fit the receive buffer";
+      return false;
+    }
+    kept = scratch.capacity - produced;
+    spill->insert(0, buffer.data.get() + consumed + kept, rest - kept);
   }
-  if (rest) std::memcpy(scratch.data.get() + produced, buffer.data.get() + consumed, rest);
-  scratch.used = produced + rest;
+  if (kept) std::memcpy(scratch.data.get() + produced, buffer.data.get() + consumed, kept);
+  scratch.used = produced + kept;
   nbnet::SwapBuffers(buffer, scratch);
   return true;
 }
@@ -123,11 +131,9 @@ bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capac
   if (!nbnet::InflateFront(text.data(), a, scratch.data(), capacity, inputLimit, consumed, produced, error))
     return false;
   if (consumed == 0) return true;
+  // Mend: the text behind the blocks is not refused for its size here either (it was, by how
+  // much of it came in one read); the connection bounds the text it holds unframed.
   size_t rest = a - consumed;
-  if (produced + rest > capacity) {
-    if (error) *error = "inflated data does not fit the receive buffer";
-    return false;
-  }
   scratch.resize(produced + rest);
   if (rest) std::memcpy(scratch.data() + produced, text.data() + consumed, rest);
   text.swap(scratch);

@@ -2,6 +2,7 @@
 // Receive side shared by the socket transports: a fixed receive buffer, compressed
 // blocks inflated in place (also when they follow text in the same read), and
 // complete messages cut from the front through the codec.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,7 +24,10 @@ class ReceiveFramer {
   size_t Used() const { return buffer_.used; }
   size_t Capacity() const { return buffer_.capacity; }
   const char* Data() const { return buffer_.data.get(); }
-  void Clear() { buffer_.used = 0; }
+  void Clear() {
+    buffer_.used = 0;
+    spill_.clear();
+  }
 
   // Cuts every complete message: extract(begin, end) returns the bytes used
   // (0: wait for more; kMalformedFrame: the stream cannot be framed). Unused
@@ -31,7 +35,7 @@ class ReceiveFramer {
   template <class Extract>
   Result Cut(Extract&& extract, std::string* error = nullptr) {
     for (;;) {
-      if (!InflateBlocks(buffer_, scratch_, error)) return Result::Malformed;
+      if (!InflateBlocks(buffer_, scratch_, error, &spill_)) return Result::Malformed;
       char* begin = buffer_.begin();
       char* p = begin;
       size_t r = buffer_.used;
@@ -53,7 +57,13 @@ class ReceiveFramer {
       }
       Compact(p, r);
       // A block behind text from the same read is inflated now, not after the next read.
-      if (!blockAhead) break;
+      if (blockAhead) continue;
+      // Bytes an inflation held back come in as room is made, as further reads would.
+      const size_t n = std::min(spill_.size(), Room());
+      if (n == 0) break;
+      std::memcpy(buffer_.end(), spill_.data(), n);
+      buffer_.used += n;
+      spill_.erase(0, n);
     }
     return Room() == 0 ? Result::Full : Result::Ok;
   }
@@ -66,6 +76,7 @@ class ReceiveFramer {
 
   ByteBuffer buffer_;
   ByteBuffer scratch_;
+  std::string spill_;  // read, not yet back in buffer_ (empty after every Cut but a full one)
 };
 
 }  // namespace nbnet

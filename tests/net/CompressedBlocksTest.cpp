@@ -130,6 +130,39 @@ TEST(ReceiveFramerTest, SplitMessagesAndBlocksCompleteAcrossReads) {
   }
 }
 
+// Whether the stream is refused does not depend on how its bytes came: a block that inflates
+// to most of the buffer, with plain messages behind it in the same read, is cut as when the
+// block came alone.
+TEST(ReceiveFramerTest, ABlockFillingMostOfTheBufferEndsAsInPieces) {
+  std::string inside, behind;
+  for (int i = 0; inside.size() < 3000; ++i) inside += "A|" + std::to_string(i) + std::string(20, 'a') + "@";
+  for (int i = 0; behind.size() < 2000; ++i) behind += "B|" + std::to_string(i) + std::string(20, 'b') + "@";
+  const std::string stream = nbsim::CompressedBlock(inside) + behind;
+  std::vector<std::string> expected;
+  for (const std::string& part : {inside, behind})
+    for (size_t at = 0; at < part.size();) {
+      const size_t end = part.find('@', at);
+      expected.push_back(part.substr(at, end - at));
+      at = end + 1;
+    }
+  for (size_t chunk : {size_t{1}, size_t{7}, size_t{100}, stream.size()}) {
+    SCOPED_TRACE(chunk);
+    nbnet::ReceiveFramer f(4096);
+    Collector c;
+    for (size_t off = 0; off < stream.size(); off += chunk) {
+      Feed(f, stream.substr(off, chunk));
+      std::string err;
+      ASSERT_EQ(f.Cut(c, &err), nbnet::ReceiveFramer::Result::Ok) << err;
+    }
+    EXPECT_EQ(c.messages, expected);
+    EXPECT_EQ(f.Used(), 0u);
+  }
+  // The connection that keeps its text in a string takes the block with all behind it.
+  std::string text = stream, scratch, err;
+  ASSERT_TRUE(InflateBlocksToString(text, scratch, 4096, &err)) << err;
+  EXPECT_EQ(text, inside + behind);
+}
+
 TEST(ReceiveFramerTest, MalformedFramingAndFullBufferAreReported) {
   {
     nbnet::ReceiveFramer f(4096);

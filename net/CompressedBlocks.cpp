@@ -93,31 +93,35 @@ bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capac
 
 }  // namespace
 
-bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error, std::string* spill) {
+bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error, std::string* spill,
+                   size_t from, size_t* end) {
   scratch.used = 0;
+  if (end) *end = from;
   size_t a = buffer.used;
-  if (a <= 4) return true;
+  if (from > a || a - from <= 4) return true;
   size_t consumed, produced;
-  if (!nbnet::InflateFront(buffer.data.get(), a, scratch.data.get(), scratch.capacity, buffer.capacity, consumed,
-                           produced, error))
+  if (!nbnet::InflateFront(buffer.data.get() + from, a - from, scratch.data.get() + from, scratch.capacity - from,
+                           buffer.capacity, consumed, produced, error))
     return false;
   if (consumed == 0) return true;
-  const size_t rest = a - consumed;
+  if (from) std::memcpy(scratch.data.get(), buffer.data.get(), from);
+  const size_t rest = a - from - consumed, room = scratch.capacity - from - produced;
   size_t kept = rest;
   // Mend: the bytes behind the blocks had to fit beside the inflated ones, so a stream was
   // refused or not by how many of its bytes came in the read that completed a block. What
   // does not fit now waits in the spill.
-  if (scratch.capacity - produced < rest) {
+  if (room < rest) {
     if (!spill) {
       if (error) *error = "inflated data does not fit the receive buffer";
       return false;
     }
-    kept = scratch.capacity - produced;
-    spill->insert(0, buffer.data.get() + consumed + kept, rest - kept);
+    kept = room;
+    spill->insert(0, buffer.data.get() + from + consumed + kept, rest - kept);
   }
-  if (kept) std::memcpy(scratch.data.get() + produced, buffer.data.get() + consumed, kept);
-  scratch.used = produced + kept;
+  if (kept) std::memcpy(scratch.data.get() + from + produced, buffer.data.get() + from + consumed, kept);
+  scratch.used = from + produced + kept;
   nbnet::SwapBuffers(buffer, scratch);
+  if (end) *end = from + produced;
   return true;
 }
 

@@ -27,6 +27,7 @@ class ReceiveFramer {
   void Clear() {
     buffer_.used = 0;
     spill_.clear();
+    inflated_ = 0;
   }
 
   // Cuts every complete message: extract(begin, end) returns the bytes used
@@ -35,7 +36,17 @@ class ReceiveFramer {
   template <class Extract>
   Result Cut(Extract&& extract, std::string* error = nullptr) {
     for (;;) {
-      if (!InflateBlocks(buffer_, scratch_, error, &spill_)) return Result::Malformed;
+      size_t end = 0;
+      if (!InflateBlocks(buffer_, scratch_, error, &spill_, 0, &end)) return Result::Malformed;
+      if (end) inflated_ = end;
+      // Mend: a block right behind inflated bytes continues them, as when both blocks came in
+      // one read; it waited for good behind an unfinished message of the first. Messages are
+      // cut up to it, and it is inflated in place once whole.
+      if (inflated_ && inflated_ < buffer_.used && At(inflated_) == kBlockStart) {
+        if (!InflateBlocks(buffer_, scratch_, error, &spill_, inflated_, &end)) return Result::Malformed;
+        inflated_ = end;
+      }
+      if (inflated_ < buffer_.used && At(inflated_) != kBlockStart) inflated_ = 0;  // plain bytes follow
       char* begin = buffer_.begin();
       char* p = begin;
       size_t r = buffer_.used;
@@ -45,9 +56,11 @@ class ReceiveFramer {
           blockAhead = p != begin;
           break;
         }
-        size_t n = extract(static_cast<const char*>(p), static_cast<const char*>(p + r));
+        const char* stop = inflated_ ? std::min(p + r, begin + inflated_) : p + r;
+        if (stop == p) break;
+        size_t n = extract(static_cast<const char*>(p), stop);
         if (n == 0) break;
-        if (n == kMalformedFrame || n > r) {
+        if (n == kMalformedFrame || n > static_cast<size_t>(stop - p)) {
           if (error) *error = "malformed message framing";
           Compact(p, r);
           return Result::Malformed;
@@ -55,6 +68,8 @@ class ReceiveFramer {
         p += n;
         r -= n;
       }
+      const size_t cut = static_cast<size_t>(p - begin);
+      inflated_ = inflated_ > cut ? inflated_ - cut : 0;
       Compact(p, r);
       // A block behind text from the same read is inflated now, not after the next read.
       if (blockAhead) continue;
@@ -69,6 +84,7 @@ class ReceiveFramer {
   }
 
  private:
+  unsigned char At(size_t i) const { return static_cast<unsigned char>(buffer_.data[i]); }
   void Compact(char* p, size_t r) {
     if (p != buffer_.begin() && r) std::memmove(buffer_.begin(), p, r);
     buffer_.used = r;
@@ -77,6 +93,7 @@ class ReceiveFramer {
   ByteBuffer buffer_;
   ByteBuffer scratch_;
   std::string spill_;  // read, not yet back in buffer_ (empty after every Cut but a full one)
+  size_t inflated_ = 0;  // the front bytes that a block inflated to, while a block may follow them
 };
 
 }  // namespace nbnet

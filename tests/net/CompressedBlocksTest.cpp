@@ -163,6 +163,24 @@ TEST(ReceiveFramerTest, ABlockFillingMostOfTheBufferEndsAsInPieces) {
   EXPECT_EQ(text, inside + behind);
 }
 
+// A message that one block begins and the next ends is cut whole, however the bytes came.
+TEST(ReceiveFramerTest, AMessageAcrossTwoBlocksIsCutHoweverTheBytesCame) {
+  const std::string stream = nbsim::CompressedBlock("Q|A|1@Q|B|" + std::string(300, 'x')) +
+                             nbsim::CompressedBlock("2@E|5@") + "F|6@";
+  const std::vector<std::string> expected{"Q|A|1", "Q|B|" + std::string(300, 'x') + "2", "E|5", "F|6"};
+  for (size_t chunk : {size_t{1}, size_t{17}, stream.size()}) {
+    SCOPED_TRACE(chunk);
+    nbnet::ReceiveFramer f(4096);
+    Collector c;
+    for (size_t off = 0; off < stream.size(); off += chunk) {
+      Feed(f, stream.substr(off, chunk));
+      ASSERT_EQ(f.Cut(c), nbnet::ReceiveFramer::Result::Ok);
+    }
+    EXPECT_EQ(c.messages, expected);
+    EXPECT_EQ(f.Used(), 0u);
+  }
+}
+
 TEST(ReceiveFramerTest, MalformedFramingAndFullBufferAreReported) {
   {
     nbnet::ReceiveFramer f(4096);

@@ -67,9 +67,10 @@ class Inflater {
   libdeflate_decompressor* d_;
 };
 
-// Shared loop: inflates into out[0, room); returns false on failure.
+// Shared loop: inflates into out[0, room); returns false on failure. With `later`, a block after
+// the first that does not fit beside those before it stays as it is (for after the cut).
 bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capacity, size_t& consumed,
-                  size_t& produced, std::string* error) {
+                  size_t& produced, std::string* error, bool later = false) {
   thread_local Inflater inflater;
   consumed = 0;
   produced = 0;
@@ -80,6 +81,7 @@ bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capac
     if (st == BlockState::Incomplete) break;
     size_t outLen = 0;
     int rc = inflater.Inflate(in + consumed + 5, n, out + produced, room - produced, outLen);
+    if (rc == Z_BUF_ERROR && later && consumed) break;
     if (rc != Z_OK) {
       if (error) *error = rc == Z_BUF_ERROR ? "inflated block does not fit" : "zlib error " + std::to_string(rc);
       return false;
@@ -101,7 +103,7 @@ bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::s
   if (from > a || a - from <= 4) return true;
   size_t consumed, produced;
   if (!nbnet::InflateFront(buffer.data.get() + from, a - from, scratch.data.get() + from, scratch.capacity - from,
-                           buffer.capacity, consumed, produced, error))
+                           buffer.capacity, consumed, produced, error, spill != nullptr))
     return false;
   if (consumed == 0) return true;
   if (from) std::memcpy(scratch.data.get(), buffer.data.get(), from);

@@ -39,13 +39,6 @@ class ReceiveFramer {
       size_t end = 0;
       if (!InflateBlocks(buffer_, scratch_, error, &spill_, 0, &end)) return Result::Malformed;
       if (end) inflated_ = end;
-      // Mend: a block right behind inflated bytes continues them, as when both blocks came in
-      // one read; it waited for good behind an unfinished message of the first. Messages are
-      // cut up to it, and it is inflated in place once whole.
-      if (inflated_ && inflated_ < buffer_.used && At(inflated_) == kBlockStart) {
-        if (!InflateBlocks(buffer_, scratch_, error, &spill_, inflated_, &end)) return Result::Malformed;
-        inflated_ = end;
-      }
       if (inflated_ < buffer_.used && At(inflated_) != kBlockStart) inflated_ = 0;  // plain bytes follow
       char* begin = buffer_.begin();
       char* p = begin;
@@ -73,6 +66,16 @@ class ReceiveFramer {
       Compact(p, r);
       // A block behind text from the same read is inflated now, not after the next read.
       if (blockAhead) continue;
+      // Mend: a block right behind inflated bytes continues them, as when both blocks came in
+      // one read; it waited for good behind an unfinished message of the first. Messages are
+      // cut up to it, then it is inflated in place once whole.
+      if (inflated_ && inflated_ < buffer_.used && At(inflated_) == kBlockStart) {
+        if (!InflateBlocks(buffer_, scratch_, error, &spill_, inflated_, &end)) return Result::Malformed;
+        if (end != inflated_) {
+          inflated_ = end;
+          continue;
+        }
+      }
       // Bytes an inflation held back come in as room is made, as further reads would.
       const size_t n = std::min(spill_.size(), Room());
       if (n == 0) break;

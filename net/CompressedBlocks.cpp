@@ -67,9 +67,10 @@ class Inflater {
   libdeflate_decompressor* d_;
 };
 
-// Shared loop: inflates into out[0, room); returns false on failure.
+// Shared loop: inflates into out[0, room); returns false on failure. With `later`, a block after
+// the first that does not fit beside those before it stays as it is (for after the cut).
 bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capacity, size_t& consumed,
-                  size_t& produced, std::string* error) {
+                  size_t& produced, std::string* error, bool later = false) {
   thread_local Inflater inflater;
   consumed = 0;
   produced = 0;
@@ -80,6 +81,7 @@ bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capac
     if (st == BlockState::Incomplete) break;
     size_t outLen = 0;
     int rc = inflater.Inflate(in + consumed + 5, n, out + produced, room - produced, outLen);
+    if (rc == Z_BUF_ERROR && later && consumed) break;
     if (rc != Z_OK) {
       if (error) *error = rc == Z_BUF_ERROR ? "inflated block does not fit" : "zlib error " + std::to_string(rc);
       return false;
@@ -93,23 +95,35 @@ bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capac
 
 }  // namespace
 
-bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error) {
+bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error, std::string* spill,
+                   size_t from, size_t* end) {
   scratch.used = 0;
+  if (end) *end = from;
   size_t a = buffer.used;
-  if (a <= 4) return true;
+  if (from > a || a - from <= 4) return true;
   size_t consumed, produced;
-  if (!nbnet::InflateFront(buffer.data.get(), a, scratch.data.get(), scratch.capacity, buffer.capacity, consumed,
-                           produced, error))
+  if (!nbnet::InflateFront(buffer.data.get() + from, a - from, scratch.data.get() + from, scratch.capacity - from,
+                           buffer.capacity, consumed, produced, error, spill != nullptr))
     return false;
   if (consumed == 0) return true;
-  size_t rest = a - consumed;
-  if (scratch.capacity - produced < rest) {
-    if (error) *error = "inflated data does not fit the receive buffer";
-    return false;
+  if (from) std::memcpy(scratch.data.get(), buffer.data.get(), from);
+  const size_t rest = a - from - consumed, room = scratch.capacity - from - produced;
+  size_t kept = rest;
+  // Mend: the bytes behind the blocks had to fit beside the inflated ones, so a stream was
+  // refused or not by how many of its bytes came in the read that completed a block. What
+  // does not fit now waits in the spill.
+  if (room < rest) {
+    if (!spill) {
+      if (error) *error = "inflated data does not fit the receive buffer";
+      return false;
+    }
+    kept = room;
+    spill->insert(0, buffer.data.get() + from + consumed + kept, rest - kept);
   }
-  if (rest) std::memcpy(scratch.data.get() + produced, buffer.data.get() + consumed, rest);
-  scratch.used = produced + rest;
+  if (kept) std::memcpy(scratch.data.get() + from + produced, buffer.data.get() + from + consumed, kept);
+  scratch.used = from + produced + kept;
   nbnet::SwapBuffers(buffer, scratch);
+  if (end) *end = from + produced;
   return true;
 }
 
@@ -123,11 +137,9 @@ bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capac
   if (!nbnet::InflateFront(text.data(), a, scratch.data(), capacity, inputLimit, consumed, produced, error))
     return false;
   if (consumed == 0) return true;
+  // Mend: the text behind the blocks is not refused for its size here either (it was, by how
+  // much of it came in one read); the connection bounds the text it holds unframed.
   size_t rest = a - consumed;
-  if (produced + rest > capacity) {
-    if (error) *error = "inflated data does not fit the receive buffer";
-    return false;
-  }
   scratch.resize(produced + rest);
   if (rest) std::memcpy(scratch.data() + produced, text.data() + consumed, rest);
   text.swap(scratch);

@@ -28,8 +28,13 @@ void SwapBuffers(ByteBuffer& a, ByteBuffer& b);
 
 // Inflates the complete blocks at the front of buffer (scratch has the same
 // capacity). False on a zlib error, an overflow, or a block that can never
-// complete (closing 'Z' missing, or longer than the buffer); error then names it.
-bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error = nullptr);
+// complete (closing 'Z' missing, or longer than the buffer); error then names it. With spill,
+// the bytes behind the blocks that no longer fit beside what they inflate to go to its front
+// (they are taken in again as room is made) instead of failing, and so does a block after the
+// first that does not fit beside those before it (as when it came after their cut). From: where the blocks begin
+// (the bytes before stay as they are); end, when given, is set where the inflated bytes end.
+bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error = nullptr,
+                   std::string* spill = nullptr, size_t from = 0, size_t* end = nullptr);
 bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr);
 
 }  // namespace nbnet

@@ -130,6 +130,71 @@ TEST(ReceiveFramerTest, SplitMessagesAndBlocksCompleteAcrossReads) {
   }
 }
 
+// Whether the stream is refused does not depend on how its bytes came: a block that inflates
+// to most of the buffer, with plain messages behind it in the same read, is cut as when the
+// block came alone.
+TEST(ReceiveFramerTest, ABlockFillingMostOfTheBufferEndsAsInPieces) {
+  std::string inside, behind;
+  for (int i = 0; inside.size() < 3000; ++i) inside += "A|" + std::to_string(i) + std::string(20, 'a') + "@";
+  for (int i = 0; behind.size() < 2000; ++i) behind += "B|" + std::to_string(i) + std::string(20, 'b') + "@";
+  const std::string stream = nbsim::CompressedBlock(inside) + behind;
+  std::vector<std::string> expected;
+  for (const std::string& part : {inside, behind})
+    for (size_t at = 0; at < part.size();) {
+      const size_t end = part.find('@', at);
+      expected.push_back(part.substr(at, end - at));
+      at = end + 1;
+    }
+  for (size_t chunk : {size_t{1}, size_t{7}, size_t{100}, stream.size()}) {
+    SCOPED_TRACE(chunk);
+    nbnet::ReceiveFramer f(4096);
+    Collector c;
+    for (size_t off = 0; off < stream.size(); off += chunk) {
+      Feed(f, stream.substr(off, chunk));
+      std::string err;
+      ASSERT_EQ(f.Cut(c, &err), nbnet::ReceiveFramer::Result::Ok) << err;
+    }
+    EXPECT_EQ(c.messages, expected);
+    EXPECT_EQ(f.Used(), 0u);
+  }
+  // The connection that keeps its text in a string takes the block with all behind it.
+  std::string text = stream, scratch, err;
+  ASSERT_TRUE(InflateBlocksToString(text, scratch, 4096, &err)) << err;
+  EXPECT_EQ(text, inside + behind);
+}
+
+// A message that one block begins and the next ends is cut whole, however the bytes came; also
+// when the two blocks inflate to more than the buffer holds (their messages cut in between).
+TEST(ReceiveFramerTest, AMessageAcrossTwoBlocksIsCutHoweverTheBytesCame) {
+  std::string many;
+  for (int i = 0; many.size() < 2500; ++i) many += "M|" + std::to_string(i) + std::string(20, 'm') + "@";
+  struct Case {
+    std::string first, second;
+  } cases[] = {{"Q|A|1@Q|B|" + std::string(300, 'x'), "2@E|5@"}, {many + "Q|B|xx", "2@" + many}};
+  for (const Case& k : cases) {
+    const std::string stream = nbsim::CompressedBlock(k.first) + nbsim::CompressedBlock(k.second) + "F|6@";
+    const std::string text = k.first + k.second + "F|6@";
+    std::vector<std::string> expected;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('@', at);
+      expected.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    for (size_t chunk : {size_t{1}, size_t{17}, stream.size()}) {
+      SCOPED_TRACE(std::to_string(chunk) + " of " + std::to_string(stream.size()));
+      nbnet::ReceiveFramer f(4096);
+      Collector c;
+      for (size_t off = 0; off < stream.size(); off += chunk) {
+        Feed(f, stream.substr(off, chunk));
+        std::string err;
+        ASSERT_EQ(f.Cut(c, &err), nbnet::ReceiveFramer::Result::Ok) << err;
+      }
+      EXPECT_EQ(c.messages, expected);
+      EXPECT_EQ(f.Used(), 0u);
+    }
+  }
+}
+
 TEST(ReceiveFramerTest, MalformedFramingAndFullBufferAreReported) {
   {
     nbnet::ReceiveFramer f(4096);

@@ -396,12 +396,77 @@ TEST(AlertCsvLine, MutatedCorpusRunsClean) {
   });
 }
 
-TEST_F(CsvFile, MutatedFilesImportWithinTheLimit) {
+// The alerts a file holds, read record by record with the line reader: after the header, each
+// non-empty line is a record, with the lines after it while a field that begins with '"' stays
+// open (when it closes within the longest line; else the line stands alone). A record past
+// the longest line, one that reads as no alert and a repeat are left out; `limit` at most.
+std::vector<AlertEntry> AlertsOfFile(std::string_view text, size_t limit) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line(text.substr(at, end - at));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  // Whether a quoted field is open at the end of `s`, given whether one was at its start.
+  auto open = [](std::string_view s, bool inside) {
+    bool fieldStart = !inside;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (inside) {
+        if (s[i] == '"') {
+          if (i + 1 < s.size() && s[i + 1] == '"')
+            ++i;
+          else
+            inside = false;
+        }
+        continue;
+      }
+      if (s[i] == '"' && fieldStart) inside = true;
+      fieldStart = s[i] == ',';
+    }
+    return inside;
+  };
+  std::vector<AlertEntry> alerts;
+  for (size_t i = 1; i < lines.size() && alerts.size() < limit; ++i) {
+    std::string record = lines[i];
+    if (record.empty()) continue;
+    if (open(record, false)) {
+      std::string joined = record;
+      bool inside = true;
+      size_t j = i;
+      while (inside && joined.size() <= kAlertCsvMaxLine && j + 1 < lines.size()) {
+        inside = open(lines[++j], true);
+        joined += "\r\n" + lines[j];
+      }
+      if (!inside && joined.size() <= kAlertCsvMaxLine) {
+        record = std::move(joined);
+        i = j;
+      }
+    }
+    if (record.size() > kAlertCsvMaxLine) continue;
+    AlertEntry e = ParseAlertCsvLine(record);
+    if (e.desc.symbol.empty()) continue;
+    e.desc.direction = 0;
+    if (std::none_of(alerts.begin(), alerts.end(), [&](const AlertEntry& a) { return a.desc == e.desc; }))
+      alerts.push_back(std::move(e));
+  }
+  return alerts;
+}
+
+// Every alert the file holds is imported, field for field, in file order, and nothing else.
+TEST_F(CsvFile, MutatedFilesImportEveryAlertTheyHold) {
   nbtest::RunMutations("alert-file", NB_ALERT_FILE_CORPUS, 800, 151, [&](const uint8_t* d, size_t n) {
-    Write(std::string(reinterpret_cast<const char*>(d), n));
+    const std::string text(reinterpret_cast<const char*>(d), n);
+    Write(text);
     ListModel list;
     ASSERT_TRUE(ImportAlertCsv(path, list, 3, host));
-    EXPECT_LE(list.rows.size(), 3u);
+    const std::vector<AlertEntry> expected = AlertsOfFile(text, 3);
+    ASSERT_EQ(list.rows.size(), expected.size()) << text;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_TRUE(list.rows[i].desc == expected[i].desc) << i << ": " << list.rows[i].desc.symbol << "\n" << text;
+      EXPECT_TRUE(list.rows[i].params == expected[i].params) << i << ": " << list.rows[i].desc.symbol << "\n" << text;
+    }
   });
 }
 

@@ -134,8 +134,12 @@ std::string FramingLoss(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < common; ++i)
     if (pieces.frames[i] != whole.frames[i])
       return "message " + std::to_string(i) + " differs by how it was read: " + pieces.frames[i].substr(0, 80);
-  if (pieces.end == whole.end && pieces.end == nbnet::ReceiveFramer::Result::Ok &&
-      pieces.frames.size() != whole.frames.size())
+  static const char* const kEnds[] = {"ok", "malformed", "full"};
+  if (pieces.end != whole.end)
+    return std::string("the stream ends ") + kEnds[static_cast<int>(pieces.end)] + " read in pieces, " +
+           kEnds[static_cast<int>(whole.end)] + " read whole, after " + std::to_string(pieces.frames.size()) +
+           " and " + std::to_string(whole.frames.size()) + " messages";
+  if (pieces.end == nbnet::ReceiveFramer::Result::Ok && pieces.frames.size() != whole.frames.size())
     return "messages cut in pieces " + std::to_string(pieces.frames.size()) + ", whole " +
            std::to_string(whole.frames.size());
   return {};

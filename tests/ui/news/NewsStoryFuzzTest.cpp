@@ -1,20 +1,60 @@
 // The story markup's fuzz body over its corpus, then over a bounded number of mutations of
-// it: whatever a news server sends, the inert story keeps no script, frame or embedded object.
+// it: whatever a news server sends, the inert story keeps no script, frame or embedded object,
+// and the text that a story shows outside them comes through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <iterator>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/CorpusReplay.h"
+#include "ui/html/HtmlDom.h"
 #include "tests/support/MutationRun.h"
 #include "ui/news/NewsStoryPage.h"
 
 namespace {
 
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
 using nbui::news::newsstory::InertStory;
+
+// Elements whose content a story does not show: code, styles, frames, embedded objects, forms'
+// controls, svg and math.
+bool ShownWithout(const std::string& tag) {
+  static const char* const kGone[] = {"script", "style", "template", "svg", "math", "iframe", "frame", "frameset",
+                                      "object", "embed", "applet", "noscript", "noembed", "noframes", "xmp",
+                                      "plaintext", "textarea", "select", "option", "optgroup", "button", "input",
+                                      "title", "link", "meta", "base", "param", "source", "track", "audio", "video",
+                                      "canvas", "map", "area", "picture", "portal", "dialog", "slot"};
+  return std::any_of(std::begin(kGone), std::end(kGone), [&](const char* t) { return tag == t; });
+}
+
+// The text of the markup's text nodes that lie outside such elements, end to end.
+std::string ShownText(std::string_view markup) {
+  std::string out;
+  const std::shared_ptr<HtmlDocument> doc = HtmlDocument::Parse(markup);
+  if (!doc || !doc->Root()) return out;
+  std::vector<const HtmlElement*> pending{doc->Root().get()};
+  while (!pending.empty()) {
+    const HtmlElement* e = pending.back();
+    pending.pop_back();
+    if (e->IsText()) {
+      for (char16_t c : e->TextContent()) out += c < 0x80 ? static_cast<char>(c) : '?';
+      continue;
+    }
+    if (ShownWithout(e->Tag())) continue;
+    for (auto it = e->ChildNodes().rbegin(); it != e->ChildNodes().rend(); ++it) pending.push_back(it->get());
+  }
+  return out;
+}
+
+// A text behind each mutated story: where the story as parsed shows it, the inert story does.
+constexpr std::string_view kTail = "Nimbrel151TextBehindTheStory";
 
 // Why the inert form of a story is not sound, or empty.
 std::string StoryFault(std::string_view story) {
@@ -46,6 +86,10 @@ TEST(NewsStoryFuzz, TheCorpusAndItsMutationsGiveSoundInertStories) {
     const std::string fault = StoryFault(std::string_view(reinterpret_cast<const char*>(d), n));
     EXPECT_EQ(fault, "") << std::string_view(reinterpret_cast<const char*>(d), std::min<size_t>(n, 400));
     found.Look(d, n);
+    const std::string story = std::string(reinterpret_cast<const char*>(d), n) + std::string(kTail);
+    if (ShownText(story).find(kTail) != std::string::npos)
+      EXPECT_NE(ShownText(InertStory(story)).find(kTail), std::string::npos)
+          << std::string_view(story).substr(0, 400) << "\n=> " << InertStory(story).substr(0, 400);
   });
   EXPECT_EQ(found.count, 0u) << found.why << ": " << found.first;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include "Business/orders/ExecutorWire.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/ServiceExecutorDetails.h"
+#include "net/CompressedBlocks.h"
+#include "net/ReceiveFramer.h"
+#include "net/ServiceDetails.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/PooledMessage.h"
 #include "runtime/Strand.h"
@@ -169,11 +173,41 @@ std::string ExecutorRecordLoss(const uint8_t* data, size_t size) {
     if (span.delimiter == span.next) break;
     p = span.next;
   }
+  // The input as the link reads it, a few bytes a read, then a line end and a whole execution
+  // report: unless the input ended the connection or left a compressed block open, the last
+  // message read is that report, every field of it.
   using ExecutorMessages::MsgRspOrderExecuted;
-  const std::string report = ExecutedLine();
-  const nbrt::NBPtr::buffer_ptr read = codec.details->parseMessage(report.data(), report.size());
-  const MsgRspOrderExecuted* m = MessageIn<MsgRspOrderExecuted>(read);
-  if (!m) {
+  const std::string report = "\r\n" + ExecutedLine() + "\r\n";
+  if (size) codec.details->multiLink = data[0] & 1;
+  static nbnet::ReceiveFramer framer(size_t{1} << 17);
+  framer.Clear();
+  const size_t chunk = 1 + (size ? data[0] >> 1 : 0) % 64;
+  nbrt::NBPtr::buffer_ptr last;
+  auto extract = [&](const char* b, const char* e) -> size_t {
+    nbnet::ServiceDetails::Extracted x = codec.details->ExtractForBatch(b, e);
+    if (x.message) last = std::move(x.message);  // a line end's rest in a read of its own reads as nothing
+    return x.used;
+  };
+  auto feed = [&](const char* in, size_t len) {
+    for (size_t off = 0; off < len;) {
+      const size_t n = std::min({chunk, len - off, framer.Room()});
+      if (n == 0) return nbnet::ReceiveFramer::Result::Full;
+      std::memcpy(framer.WritePtr(), in + off, n);
+      framer.Commit(n);
+      off += n;
+      if (const auto result = framer.Cut(extract); result != nbnet::ReceiveFramer::Result::Ok) return result;
+    }
+    return nbnet::ReceiveFramer::Result::Ok;
+  };
+  const char* stream = reinterpret_cast<const char*>(data + (size ? 1 : 0));
+  const bool open = feed(stream, size ? size - 1 : 0) != nbnet::ReceiveFramer::Result::Ok ||
+                    std::memchr(framer.Data(), nbnet::kBlockStart, framer.Used()) != nullptr;
+  last = nbrt::NBPtr::buffer_ptr();
+  if (open) {
+    // The connection is gone or a block is still coming: nothing behind it is a line.
+  } else if (feed(report.data(), report.size()) != nbnet::ReceiveFramer::Result::Ok || framer.Used() != 0) {
+    lost += "the execution report after the input was not cut whole";
+  } else if (const MsgRspOrderExecuted* m = MessageIn<MsgRspOrderExecuted>(last); !m) {
     lost += "the execution report after the input was not read";
   } else if (m->orderKey != 4217 || m->account != "ACCT1" || m->text != "!IBM/250620P95" || m->shares != 50 ||
              m->side != 'B' || m->price != 1.25 || m->market != "NSDQ" || m->contra != "GSCO" || m->legNumber != 2 ||

@@ -8,6 +8,6 @@
 void FuzzExecutorParseOnce(const uint8_t* data, size_t size);
 
 // What an input lost or corrupted, empty when nothing: an order record read and written
-// again reads back to the same record (or is refused by the writer), and after the input a
-// whole execution report through the same codec is read with every field.
+// again reads back to the same record (or is refused by the writer), and after the input, read
+// as the link reads it, a whole execution report is read with every field.
 std::string ExecutorRecordLoss(const uint8_t* data, size_t size);

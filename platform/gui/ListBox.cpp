@@ -8,6 +8,7 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/NoCaseText.h"
+#include "platform/gui/OwnScrollBars.h"
 #include "platform/gui/Screens.h"
 
 namespace plat {
@@ -735,33 +736,10 @@ void CListBox::LayOutBars() {
   const CRect area = ItemArea();
   top_ = std::clamp(top_, 0, MaxTop());
   xOffset_ = h ? std::clamp(xOffset_, 0, std::max(0, content - area.Width())) : 0;
-  const auto place = [&](std::unique_ptr<CScrollBar>& bar, bool shown, bool vertical, const CRect& r, const SCROLLINFO& info) {
-    if (!shown) {
-      if (bar && bar->GetSafeHwnd()) bar->ShowWindow(SW_HIDE);
-      return;
-    }
-    if (!bar) {
-      bar = std::make_unique<CScrollBar>();
-      bar->Create(WS_CHILD | (vertical ? SBS_VERT : SBS_HORZ), r, this, vertical ? 1 : 2);
-    }
-    bar->MoveWindow(&r, TRUE);
-    bar->SetScrollInfo(&info, TRUE);
-    bar->ShowWindow(SW_SHOWNA);
-  };
-  SCROLLINFO vi;
-  vi.fMask = SIF_ALL;
-  vi.nMin = 0;
-  vi.nMax = std::max(0, static_cast<int>(items_.size()) - 1);
-  vi.nPage = static_cast<UINT>(items_.empty() ? 0 : VisibleCount(top_));
-  vi.nPos = top_;
-  place(vbar_, v, true, CRect(area.right, client.top, client.right, area.bottom), vi);
-  SCROLLINFO hi;
-  hi.fMask = SIF_ALL;
-  hi.nMin = 0;
-  hi.nMax = std::max(0, content - 1);
-  hi.nPage = static_cast<UINT>(std::max(0, static_cast<int>(area.Width())));
-  hi.nPos = xOffset_;
-  place(hbar_, h, false, CRect(client.left, area.bottom, area.right, client.bottom), hi);
+  PlaceOwnScrollBar(vbar_, this, v, true, CRect(area.right, client.top, client.right, area.bottom),
+                    static_cast<int>(items_.size()), items_.empty() ? 0 : VisibleCount(top_), top_);
+  PlaceOwnScrollBar(hbar_, this, h, false, CRect(client.left, area.bottom, area.right, client.bottom), content,
+                    area.Width(), xOffset_);
   layingOut_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/OwnScrollBars.h"
 #include "platform/gui/Screens.h"
 
 namespace plat {
@@ -188,34 +189,10 @@ struct CListCtrl::Impl {
     const CRect area = Area();
     top = std::clamp(top, 0, MaxTop());
     xOffset = h ? std::clamp(xOffset, 0, std::max(0, width - static_cast<int>(area.Width()))) : 0;
-    const auto place = [&](std::unique_ptr<CScrollBar>& bar, bool shown, bool vertical, const CRect& r,
-                           const SCROLLINFO& info) {
-      if (!shown) {
-        if (bar && bar->GetSafeHwnd()) bar->ShowWindow(SW_HIDE);
-        return;
-      }
-      if (!bar) {
-        bar = std::make_unique<CScrollBar>();
-        bar->Create(WS_CHILD | (vertical ? SBS_VERT : SBS_HORZ), r, &self, vertical ? 1 : 2);
-      }
-      bar->MoveWindow(&r, TRUE);
-      bar->SetScrollInfo(&info, TRUE);
-      bar->ShowWindow(SW_SHOWNA);
-    };
-    SCROLLINFO vi;
-    vi.fMask = SIF_ALL;
-    vi.nMin = 0;
-    vi.nMax = std::max(0, Count() - 1);
-    vi.nPage = static_cast<UINT>(PerPage());
-    vi.nPos = top;
-    place(vbar, v, true, CRect(area.right, client.top, client.right, area.bottom), vi);
-    SCROLLINFO hi;
-    hi.fMask = SIF_ALL;
-    hi.nMin = 0;
-    hi.nMax = std::max(0, width - 1);
-    hi.nPage = static_cast<UINT>(std::max(0, static_cast<int>(area.Width())));
-    hi.nPos = xOffset;
-    place(hbar, h, false, CRect(client.left, area.bottom, area.right, client.bottom), hi);
+    PlaceOwnScrollBar(vbar, &self, v, true, CRect(area.right, client.top, client.right, area.bottom), Count(), PerPage(),
+                      top);
+    PlaceOwnScrollBar(hbar, &self, h, false, CRect(client.left, area.bottom, area.right, client.bottom), width,
+                      area.Width(), xOffset);
     layingOut = false;
   }
 

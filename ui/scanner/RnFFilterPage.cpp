@@ -1,9 +1,5 @@
 #include "ui/scanner/RnFFilterPage.h"
 
-#include "Business/quotes/MostActives.h"
-#include "Business/quotes/ServiceRandF.h"
-#include "config/QVConfig.h"
-#include "config/QVConfigQuotes.h"
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
@@ -13,9 +9,7 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
-using nbconfig::QVConfig;
 using plat::CWnd;
-using nbquotes::ServiceRandF;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
@@ -118,15 +112,6 @@ void QVFormWindowsRnF::SaveHtml() {
   }
   filterValue->Set(f, true);
   window.ReloadSymbolSets();
-  ApplyRefreshPeriod();
-}
-
-void QVFormWindowsRnF::ApplyRefreshPeriod() {
-  ServiceRandF* service = window.Service();
-  QVConfig* config = QVConfig::current;
-  if (!service || !config || !config->Quotes()) return;
-  service->SetRefreshPeriodMs(config->Quotes()->RnFMostActivesPeriod.value.count());
-  service->MostActives().UpdateRefreshRate();
 }
 
 bool QVFormWindowsRnF::OKToCancel() {
@@ -134,7 +119,6 @@ bool QVFormWindowsRnF::OKToCancel() {
   for (int i = 0; i < 3; ++i)
     if (window.SymbolList(i) != savedLists[i]) window.StoreSymbolList(i, savedLists[i]);
   window.ReloadSymbolSets();
-  ApplyRefreshPeriod();
   return true;
 }
 

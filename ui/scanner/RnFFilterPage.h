@@ -45,8 +45,6 @@ class QVFormWindowsRnF : public nbui::html::LoadSaveHtmlPage {
 
  private:
   void PasteInto(int which);
-  // The service polls at the configured most-actives period from now on.
-  void ApplyRefreshPeriod();
 };
 
 class RnFFilterPage : public frame::FormHostPage<QVFormWindowsRnF> {

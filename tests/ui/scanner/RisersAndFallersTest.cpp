@@ -305,15 +305,19 @@ TEST_F(RisersAndFallersWindow, ShowsTheModesListRankedOverWhatPassesAndEachModeK
   EXPECT_EQ(restored.data->mode.value, 5);
   EXPECT_EQ(Captions().size(), 7u);
 
-  // A change on the "Filter" page hands the service the configured polling period.
-  config.Quotes()->RnFMostActivesPeriod.value = MillisecondsSetting(4000);
+  // The "Filter" page writes the filter and the lists; a save or a Cancel leaves the
+  // service's polling period as the design page last set it.
+  const int64_t period = service->RefreshPeriodMs();
+  config.Quotes()->RnFMostActivesPeriod.value = MillisecondsSetting(period + 4000);
   QVFormWindowsRnF page(restored, &host);
   page.config = &config;
   page.Activate(0);
   for (int i = 0; i < 50 && !page.loaded; ++i) plat::DrainThreadQueue(100);
   ASSERT_TRUE(page.loaded);
   page.UpdateConfigFromHTML();
-  EXPECT_EQ(service->RefreshPeriodMs(), 4000);
+  EXPECT_EQ(service->RefreshPeriodMs(), period);
+  EXPECT_TRUE(page.OKToCancel());
+  EXPECT_EQ(service->RefreshPeriodMs(), period);
 }
 
 // ---- the page --------------------------------------------------------------------------------

@@ -267,6 +267,9 @@ void AccountAcks::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double
     double bpPrice = buy ? (ack.price >= kPriceTolerance ? ack.price : ask) : bid;
     bpPrice = std::max({bpPrice, bid, ack.price});
     OrderArgs args = AcknowledgedOrderArgs(a, ack, n, data, symbol);
+    // Neither the executor's acknowledgement nor the day's replay carries a time in force, an
+    // order type (its hidden tag) or a second price: such an order is a day order, shown
+    // displayed, with no second price.
     args.timeInForce = kTifDay;
     args.displayFlag = 'Y';
     args.side = ack.side;

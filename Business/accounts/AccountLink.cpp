@@ -119,7 +119,9 @@ void AccountLink::ArmTimeout() {
 }
 
 void AccountLink::OnTimeout(uint64_t request) {
-  // A time-out belongs to its request: once that request was answered, it does nothing.
+  // Mend: a time-out belongs to its request. Run for a request already answered (access
+  // granted, then lost again), it rejected the orders held under a later request before
+  // their own time-out; once its request was answered it does nothing.
   if (request != request_ || !writeRequested) return;
   AbortPending("Write access request timeout");
 }

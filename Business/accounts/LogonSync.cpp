@@ -65,8 +65,10 @@ void ExecutorLogonAcceptedDependency::Start() {
   // was down (fills, cancels, ends, another device's orders) stays unknown until the next
   // login replays the day.
   if (!env.multiLink || c == e || !env.sequenceCheck) {
-    // Nothing happened on the executor since the account's last number: an order written
-    // before the connection was lost and still unacknowledged never reached it.
+    // Mend: nothing happened on the executor since the account's last number, so an order
+    // written before the connection was lost and still unacknowledged never reached it.
+    // Released as it is, such an order stayed pending for ever, holding its pending shares
+    // and buying power; it is rejected once the logon is processed.
     rejectLostOrders = env.multiLink && env.sequenceCheck && c == e;
     Release();
     return;
@@ -91,8 +93,9 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
   const Message* m = HeldMessage(*arrival);
   if (!m) return false;
   const int32_t e = executorSequence;
-  // A message without a sequence number cannot be placed against the history: it waits for
-  // it rather than being lost.
+  // Mend: a message without a sequence number is not in the history, which is replayed by
+  // number; dropped as "covered", it was lost (a rejection without one left its order
+  // pending for ever). It waits for the history instead.
   auto deferBySequence = [&] {
     const int32_t s = MessageSequence(*m);
     if (s == 0 || s > e) deferred.push_back(arrival);
@@ -128,8 +131,10 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
       deferred.push_back(arrival);
       break;
     case nbconfig::ConfigMessages::kRspRemoteExecutionsEnd: {
-      // The server says how far its replay is complete (replies other than orders and
-      // executions count in the executor's numbers too).
+      // Mend: the executor numbers every reply (cancels, kills, rejections too) while the
+      // replay holds only acknowledgements and executions, so a day whose last numbered reply
+      // was neither never reached the executor's number: the synchronisation failed and the
+      // executor was disconnected. The end of the replay says how far the history is complete.
       int32_t complete = static_cast<const nbconfig::ConfigMessages::MsgRspAccountMark*>(m)->sequence;
       if (complete <= e) reachedSequence = std::max(reachedSequence, complete);
       OnHistoryEnd(arrival);
@@ -149,8 +154,9 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
 }
 
 void ExecutorLogonAcceptedDependency::OnHistoryEnd(const std::shared_ptr<Dependency>& arrival) {
-  // Only the last end of history is kept: the account ends its replay once, after the
-  // history it completes.
+  // Part of the mend above: the end that completes the history must come after it. Queued
+  // as it came, it would be processed ahead of the history it ends (and again from the
+  // history); so every end is taken over and only the last is kept, at the history's end.
   history.erase(std::remove_if(history.begin(), history.end(),
                                [](const auto& d) {
                                  const Message* m = HeldMessage(*d);

@@ -631,9 +631,10 @@ class SyncFixture : public IntakeFixture {
     m->orderKey = seq;
     return m;
   }
-  Held<nbconfig::ConfigMessages::MsgRspAccountMark> HistoryEnd() {
+  // The end of the replay, with the executor number the replayed history is complete to.
+  Held<nbconfig::ConfigMessages::MsgRspAccountMark> HistoryEnd(int32_t complete = 0) {
     return Build<nbconfig::ConfigMessages::MsgRspAccountMark>(nbconfig::ConfigMessages::kRspRemoteExecutionsEnd, uint64_t{0},
-                                                    std::string("ACC2"));
+                                                    std::string("ACC2"), complete);
   }
   Recorder recorder;
 };
@@ -682,11 +683,16 @@ TEST_F(SyncFixture, HistoryCatchesUpThenDeferredMessagesFollow) {
   auto live = Cancel(1530);
   auto covered = Cancel(1510);
   auto noSequence = Build<MsgRspCancelRejection>();
+  auto unnumbered = Build<MsgRspRejection>();
+  unnumbered->orderKey = 5;
+  unnumbered->reason = "unnumbered";
   a.HandleMessage(live.get());
   a.HandleMessage(covered.get());       // covered by the history: dropped
   a.HandleMessage(noSequence.get());    // no sequence number: deferred, not lost
+  a.HandleMessage(unnumbered.get());    // the same for a rejection
   PumpPending();
   EXPECT_EQ(a.configSequence, 1498);
+  EXPECT_EQ(recorder.Count(kRejection), 0);
   auto h1 = Replayed(s, 1510);
   auto h2 = ExecutedFill(s, 1520, true);
   a.HandleMessage(h1.get());  // replayed acknowledgement, held by a symbol-data dependency
@@ -700,6 +706,39 @@ TEST_F(SyncFixture, HistoryCatchesUpThenDeferredMessagesFollow) {
   EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
   EXPECT_EQ(a.configSequence, 1530);
   EXPECT_EQ(CountLines("OUTOFSEQUENCE"), 0) << Lines();
+  // The unnumbered rejection was processed after the history.
+  ASSERT_EQ(recorder.Count(kRejection), 1);
+  EXPECT_EQ(recorder.Nth<MsgRspRejection>(kRejection)->reason, "unnumbered");
+}
+
+TEST_F(SyncFixture, TheEndOfTheReplaySaysHowFarTheHistoryIsComplete) {
+  // E 1520, C 1498, no replayed order or execution reaches 1520 (the day's last numbered
+  // replies were cancels): the end of the replay alone tells whether the history is whole.
+  struct Case {
+    int32_t complete;
+    bool released;
+    const char* line;
+  } cases[] = {
+      {1520, true, "Rerequesting config messages"},
+      {1515, false, "Retrying synchronizing account with executor (1520, 1515)"},
+  };
+  ExecutorLogonAcceptedDependency::Random() = [] { return 7; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.complete);
+    lines.clear();
+    delayed.clear();
+    Account& a = MakeSynced(1498);
+    auto l = Logon(1520);
+    a.HandleMessage(l.get());
+    auto end = HistoryEnd(c.complete);
+    a.HandleMessage(end.get());
+    PumpPending();
+    EXPECT_EQ(CountLines(c.line), 1) << Lines();
+    EXPECT_EQ(a.impl->dependencyQueue->IsEmpty(), c.released) << Lines();
+    EXPECT_EQ(CountLines("Retrying"), c.released ? 0 : 1) << Lines();
+    EXPECT_EQ(a.configSequence, c.released ? 1520 : 1498);
+  }
+  ExecutorLogonAcceptedDependency::Random() = [] { return std::rand(); };
 }
 
 TEST_F(SyncFixture, ThreeEndsOfHistoryWithoutReachingTheExecutorFail) {

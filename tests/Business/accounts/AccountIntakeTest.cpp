@@ -728,12 +728,15 @@ TEST_F(SyncFixture, TheEndOfTheReplaySaysHowFarTheHistoryIsComplete) {
     lines.clear();
     delayed.clear();
     Account& a = MakeSynced(1498);
+    const int ends = recorder.Count(AccountMessages::kAccountHistoryReceived);
     auto l = Logon(1520);
     a.HandleMessage(l.get());
     auto end = HistoryEnd(c.complete);
     a.HandleMessage(end.get());
     PumpPending();
     EXPECT_EQ(CountLines(c.line), 1) << Lines();
+    // The end that completes the history is processed once, after it.
+    EXPECT_EQ(recorder.Count(AccountMessages::kAccountHistoryReceived) - ends, c.released ? 1 : 0);
     EXPECT_EQ(a.impl->dependencyQueue->IsEmpty(), c.released) << Lines();
     EXPECT_EQ(CountLines("Retrying"), c.released ? 0 : 1) << Lines();
     EXPECT_EQ(a.configSequence, c.released ? 1520 : 1498);

@@ -154,9 +154,10 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
 }
 
 void ExecutorLogonAcceptedDependency::OnHistoryEnd(const std::shared_ptr<Dependency>& arrival) {
-  // Part of the mend above: the end that completes the history must come after it. Queued
-  // as it came, it would be processed ahead of the history it ends (and again from the
-  // history); so every end is taken over and only the last is kept, at the history's end.
+  // Mend, with the end's sequence number (PreHandle): the end that completes the history
+  // must come after it. Queued as it came, it was processed ahead of the history it ends
+  // and again from the history; so every end is taken over and only the last is kept, at
+  // the history's end.
   history.erase(std::remove_if(history.begin(), history.end(),
                                [](const auto& d) {
                                  const Message* m = HeldMessage(*d);

@@ -1190,6 +1190,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 
 #include "tests/e2e/road/MarketRoadSteps.h"
 #include "tests/e2e/road/LinkLossRoadSteps.h"
+#include "tests/e2e/road/ExecutorDayRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
 #include "tests/e2e/road/AccountRoadSteps.h"
 #include "tests/e2e/road/KeyRoadSteps.h"

@@ -3,6 +3,8 @@
 // ways until Cut, which closes every connection and the listening socket, so the link drops
 // and later connects are refused, as when that server goes away. Drop closes the connections
 // of the moment and goes on relaying new ones, as when the network breaks for a while.
+// Redirect turns the relay to another upstream port: the connections of the moment close and
+// new ones reach the other server, as when the server behind an address is started again.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -47,6 +49,10 @@ class TcpRelay {
   int Accepted() const { return accepted_.load(); }
   void Cut() { cut_ = true; }
   void Drop() { drops_.fetch_add(1); }
+  void Redirect(int upstreamPort) {
+    upstream_ = upstreamPort;
+    Drop();
+  }
 
  private:
   static int ConnectLoopback(int port) {
@@ -133,7 +139,7 @@ class TcpRelay {
   }
 
   int listener_ = -1;
-  int upstream_ = 0;
+  std::atomic<int> upstream_{0};
   int port_ = 0;
   std::atomic<bool> cut_{false};
   std::atomic<int> drops_{0};

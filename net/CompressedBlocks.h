@@ -35,6 +35,9 @@ void SwapBuffers(ByteBuffer& a, ByteBuffer& b);
 // (the bytes before stay as they are); end, when given, is set where the inflated bytes end.
 bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error = nullptr,
                    std::string* spill = nullptr, size_t from = 0, size_t* end = nullptr);
-bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr);
+// The same for text in a string, the blocks at from inflating to at most capacity bytes; a block
+// after the first that does not fit beside them stays as it is (for after their cut).
+bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr,
+                           size_t from = 0, size_t* end = nullptr);
 
 }  // namespace nbnet

@@ -68,20 +68,29 @@ class Inflater {
 };
 
 // Shared loop: inflates into out[0, room); returns false on failure. With `later`, a block after
-// the first that does not fit beside those before it stays as it is (for after the cut).
+// the first that does not fit beside those before it, or cannot be inflated, stays as it is (for
+// after the cut).
 bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capacity, size_t& consumed,
                   size_t& produced, std::string* error, bool later = false) {
   thread_local Inflater inflater;
   consumed = 0;
   produced = 0;
+  std::string why;
   while (consumed < a && static_cast<unsigned char>(in[consumed]) == kBlockStart) {
     uint32_t n = 0;
-    BlockState st = CheckBlock(in + consumed, a - consumed, capacity, n, error);
-    if (st == BlockState::Broken) return false;
+    BlockState st = CheckBlock(in + consumed, a - consumed, capacity, n, error ? &why : nullptr);
+    // Mend: a broken block behind good ones in the same read took their messages with it (they
+    // were delivered when the good blocks came in an earlier read). It is refused once at the
+    // front, after their cut.
+    if (st == BlockState::Broken && later && consumed) break;
+    if (st == BlockState::Broken) {
+      if (error) *error = why;
+      return false;
+    }
     if (st == BlockState::Incomplete) break;
     size_t outLen = 0;
     int rc = inflater.Inflate(in + consumed + 5, n, out + produced, room - produced, outLen);
-    if (rc == Z_BUF_ERROR && later && consumed) break;
+    if (rc != Z_OK && later && consumed) break;
     if (rc != Z_OK) {
       if (error) *error = rc == Z_BUF_ERROR ? "inflated block does not fit" : "zlib error " + std::to_string(rc);
       return false;
@@ -127,22 +136,25 @@ bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::s
   return true;
 }
 
-bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error) {
+bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error, size_t from,
+                           size_t* end) {
+  if (end) *end = from;
   size_t a = text.size();
-  if (a <= 4 || static_cast<unsigned char>(text[0]) != nbnet::kBlockStart) return true;
+  if (from > a || a - from <= 4 || static_cast<unsigned char>(text[from]) != nbnet::kBlockStart) return true;
   scratch.resize(capacity);
   size_t consumed, produced;
   // The compressed input may be up to the 10 MiB a connection holds unframed.
   size_t inputLimit = std::max<size_t>(capacity, 0xA00000);
-  if (!nbnet::InflateFront(text.data(), a, scratch.data(), capacity, inputLimit, consumed, produced, error))
+  // Mend: a block after the first that does not fit beside those before it waits for their
+  // cut, as when it came in a later read (it was refused when both came in one).
+  if (!nbnet::InflateFront(text.data() + from, a - from, scratch.data(), capacity, inputLimit, consumed, produced,
+                           error, true))
     return false;
   if (consumed == 0) return true;
   // Mend: the text behind the blocks is not refused for its size here either (it was, by how
   // much of it came in one read); the connection bounds the text it holds unframed.
-  size_t rest = a - consumed;
-  scratch.resize(produced + rest);
-  if (rest) std::memcpy(scratch.data() + produced, text.data() + consumed, rest);
-  text.swap(scratch);
+  text.replace(from, consumed, scratch.data(), produced);
+  if (end) *end = from + produced;
   return true;
 }
 

@@ -31,10 +31,15 @@ void SwapBuffers(ByteBuffer& a, ByteBuffer& b);
 // complete (closing 'Z' missing, or longer than the buffer); error then names it. With spill,
 // the bytes behind the blocks that no longer fit beside what they inflate to go to its front
 // (they are taken in again as room is made) instead of failing, and so does a block after the
-// first that does not fit beside those before it (as when it came after their cut). From: where the blocks begin
+// first that does not fit beside those before it or cannot be inflated (as when it came after
+// their cut: it is refused at the front). From: where the blocks begin
 // (the bytes before stay as they are); end, when given, is set where the inflated bytes end.
 bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error = nullptr,
                    std::string* spill = nullptr, size_t from = 0, size_t* end = nullptr);
-bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr);
+// The same for text in a string, the blocks at from inflating to at most capacity bytes; a block
+// after the first that does not fit beside them or cannot be inflated stays as it is (for after
+// their cut).
+bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr,
+                           size_t from = 0, size_t* end = nullptr);
 
 }  // namespace nbnet

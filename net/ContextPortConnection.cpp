@@ -67,6 +67,7 @@ ContextPortConnection::ContextPortConnection(ServiceDriverContextPortTCP* transp
     : StreamConnection(transport->Queue(), transport->GetService()->Group()),
       transport_(transport),
       transportHold_(DriverRef::Take(transport)),
+      framer_(static_cast<size_t>(receiveSize)),
       receiveSize_(receiveSize),
       mode_(mode) {
   std::shared_ptr<MemArena> pages = PageArenaOf(transport->GetService());
@@ -130,6 +131,7 @@ void ContextPortConnection::Log(const std::string& text, const boost::system::er
 // ---- buffers handed to the handler
 
 std::optional<std::span<char>> ContextPortConnection::Receiver::get_buffer(size_t n) {
+  std::string& text = owner->framer_.Text();
   try {
     text.resize(text.size() + n);
     granted = n;
@@ -147,7 +149,7 @@ size_t ContextPortConnection::Receiver::commit(std::span<const char> s) {
     owner->Log("Receive buffer allocation error");
   else
     owner->Log("Provided " + std::to_string(g) + " byte buffer but " + std::to_string(s.size()) + " bytes used.");
-  if (g) text.resize(text.size() - g);
+  if (g) owner->framer_.Text().resize(owner->framer_.Text().size() - g);
   owner->CloseClientSocketAbort();
   return 0;
 }
@@ -458,69 +460,52 @@ void ContextPortConnection::OnWritten(const boost::system::error_code& ec, size_
 
 void ContextPortConnection::DeliverReceived() {
   if (dropping_) {
-    receiver_.text.clear();
+    framer_.Clear();
     return;
   }
-  if (receiver_.text.empty() || !transportHold_ || !transport_->ServiceAlive()) return;
+  if (framer_.Text().empty() || !transportHold_ || !transport_->ServiceAlive()) return;
   auto& details = *transport_->Details();
   Service* service = transport_->GetService();
   bool cutAny = false;
-  bool fail = false;
-  for (;;) {
-    std::string error;
-    if (!InflateBlocksToString(receiver_.text, scratch_, static_cast<size_t>(receiveSize_), &error)) {
-      Log("Dropping connection: " + error);
-      dropReason = error;
-      fail = true;
-      break;
-    }
-    const char* begin = receiver_.text.data();
-    const char* p = begin;
-    size_t r = receiver_.text.size();
-    bool blockAhead = false;
-    while (r) {
-      if (static_cast<unsigned char>(*p) == nbnet::kBlockStart) {
-        blockAhead = p != begin;
-        break;
-      }
-      ServiceDetails::Extracted x = details.ExtractMessage(p, p + r);
-      if (x.used == 0) break;
-      if (x.used == nbnet::kMalformedFrame || x.used > r) {
-        Log("Dropping connection: malformed message framing");
-        dropReason = "malformed message framing";
-        fail = true;
-        break;
-      }
-      const Message* m = MessageOf(x.message);
-      if (!(m && details.IsTraceSuppressed(m))) {
-        std::string_view bytes(p, x.used);
-        details.OnMessageReceived(bytes);
-        service->Impl()->TraceMessage(bytes, false);
-      }
-      if (x.message) {
-        if (transport_->NotifyThroughService()) {
-          transport_->Deliver(x.message);
-        } else {
-          auto* mm = const_cast<Message*>(m);
-          transport_->CountInFlight(mm);
-          Notify(x.message);
+  std::string error;
+  // The same cutting as the other socket transport: a block that continues what an earlier
+  // block inflated to is inflated in place, however the bytes came.
+  bool fail = !framer_.Cut(
+      [&](const char* b, const char* e) -> size_t {
+        ServiceDetails::Extracted x = details.ExtractMessage(b, e);
+        if (x.used == 0 || x.used == nbnet::kMalformedFrame || x.used > static_cast<size_t>(e - b)) return x.used;
+        const Message* m = MessageOf(x.message);
+        if (!(m && details.IsTraceSuppressed(m))) {
+          std::string_view bytes(b, x.used);
+          details.OnMessageReceived(bytes);
+          service->Impl()->TraceMessage(bytes, false);
         }
-      }
-      p += x.used;
-      r -= x.used;
-      cutAny = true;
-    }
-    receiver_.text.erase(0, static_cast<size_t>(p - begin));
-    if (fail || !blockAhead) break;
+        if (x.message) {
+          if (transport_->NotifyThroughService()) {
+            transport_->Deliver(x.message);
+          } else {
+            auto* mm = const_cast<Message*>(m);
+            transport_->CountInFlight(mm);
+            Notify(x.message);
+          }
+        }
+        cutAny = true;
+        return x.used;
+      },
+      &error);
+  if (fail) {
+    Log("Dropping connection: " + error);
+    dropReason = error;
   }
-  if (!fail && !cutAny && receiver_.text.size() >= kMessageTooLong) {
-    dropReason = "message too long (" + std::to_string(receiver_.text.size()) + " bytes without a terminator)";
-    Log("Message too long (" + std::to_string(receiver_.text.size()) + ")");
+  const size_t held = framer_.Text().size();
+  if (!fail && !cutAny && held >= kMessageTooLong) {
+    dropReason = "message too long (" + std::to_string(held) + " bytes without a terminator)";
+    Log("Message too long (" + std::to_string(held) + ")");
     fail = true;
   }
   if (fail) {
     dropping_ = true;
-    receiver_.text.clear();
+    framer_.Clear();
     handler_->shutdown();
     SendProcessingSignal();
   }

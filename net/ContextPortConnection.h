@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/BufferReceiver.h"
+#include "net/ReceiveFramer.h"
 #include "net/ServiceDriver.h"
 #include "net/StreamConnection.h"
 
@@ -87,7 +88,6 @@ class ContextPortConnection : public open_ssl_connection,
  private:
   struct Receiver : buffer_receiver {
     ContextPortConnection* owner;
-    std::string text;
     size_t granted = 0;
     std::optional<std::span<char>> get_buffer(size_t n) override;
     size_t commit(std::span<const char> s) override;
@@ -144,7 +144,7 @@ class ContextPortConnection : public open_ssl_connection,
   std::unique_ptr<open_ssl_stream> handler_;
   Receiver receiver_;
   Sender sender_;
-  std::string scratch_;
+  TextFramer framer_;  // the received clear text not yet cut
   std::string outgoing_;
   std::vector<std::unique_ptr<ReceiveCompletion>> receives_;
   size_t nextReceive_ = 0;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BlockStreams.h"
 #include "net/ReceiveFramer.h"
 #include "sim/peers/StreamBuilders.h"
 
@@ -130,6 +132,48 @@ TEST(ReceiveFramerTest, SplitMessagesAndBlocksCompleteAcrossReads) {
   }
 }
 
+// A stream read `chunk` bytes at a time by one of the two framers (of `size` bytes each).
+struct Reading {
+  std::vector<std::string> messages;
+  bool refused = false;
+  std::string error;
+  size_t left = 0;  // bytes kept uncut
+};
+
+Reading ThroughReceiveBuffer(const std::string& stream, size_t chunk, size_t size) {
+  nbnet::ReceiveFramer f(size);
+  Collector c;
+  Reading out;
+  for (size_t off = 0; off < stream.size() && !out.refused;) {
+    const size_t n = std::min({chunk, stream.size() - off, f.Room()});
+    std::memcpy(f.WritePtr(), stream.data() + off, n);
+    f.Commit(n);
+    off += n;
+    out.refused = f.Cut(c, &out.error) != nbnet::ReceiveFramer::Result::Ok;
+  }
+  out.messages = c.messages;
+  out.left = f.Used();
+  return out;
+}
+
+Reading ThroughText(const std::string& stream, size_t chunk, size_t size) {
+  nbnet::TextFramer f(size);
+  Collector c;
+  Reading out;
+  for (size_t off = 0; off < stream.size() && !out.refused; off += chunk) {
+    f.Text().append(stream, off, chunk);
+    out.refused = !f.Cut(c, &out.error);
+  }
+  out.messages = c.messages;
+  out.left = f.Text().size();
+  return out;
+}
+
+const struct {
+  const char* name;
+  Reading (*read)(const std::string&, size_t, size_t);
+} kFramers[] = {{"receive buffer", ThroughReceiveBuffer}, {"text", ThroughText}};
+
 // Whether the stream is refused does not depend on how its bytes came: a block that inflates
 // to most of the buffer, with plain messages behind it in the same read, is cut as when the
 // block came alone.
@@ -138,25 +182,15 @@ TEST(ReceiveFramerTest, ABlockFillingMostOfTheBufferEndsAsInPieces) {
   for (int i = 0; inside.size() < 3000; ++i) inside += "A|" + std::to_string(i) + std::string(20, 'a') + "@";
   for (int i = 0; behind.size() < 2000; ++i) behind += "B|" + std::to_string(i) + std::string(20, 'b') + "@";
   const std::string stream = nbsim::CompressedBlock(inside) + behind;
-  std::vector<std::string> expected;
-  for (const std::string& part : {inside, behind})
-    for (size_t at = 0; at < part.size();) {
-      const size_t end = part.find('@', at);
-      expected.push_back(part.substr(at, end - at));
-      at = end + 1;
+  const std::vector<std::string> expected = nettest::MessagesOf(inside + behind);
+  for (const auto& framer : kFramers)
+    for (size_t chunk : {size_t{1}, size_t{7}, size_t{100}, stream.size()}) {
+      SCOPED_TRACE(std::string(framer.name) + ", reads of " + std::to_string(chunk));
+      const Reading r = framer.read(stream, chunk, 4096);
+      EXPECT_FALSE(r.refused) << r.error;
+      EXPECT_EQ(r.messages, expected);
+      EXPECT_EQ(r.left, 0u);
     }
-  for (size_t chunk : {size_t{1}, size_t{7}, size_t{100}, stream.size()}) {
-    SCOPED_TRACE(chunk);
-    nbnet::ReceiveFramer f(4096);
-    Collector c;
-    for (size_t off = 0; off < stream.size(); off += chunk) {
-      Feed(f, stream.substr(off, chunk));
-      std::string err;
-      ASSERT_EQ(f.Cut(c, &err), nbnet::ReceiveFramer::Result::Ok) << err;
-    }
-    EXPECT_EQ(c.messages, expected);
-    EXPECT_EQ(f.Used(), 0u);
-  }
   // The connection that keeps its text in a string takes the block with all behind it.
   std::string text = stream, scratch, err;
   ASSERT_TRUE(InflateBlocksToString(text, scratch, 4096, &err)) << err;
@@ -166,32 +200,40 @@ TEST(ReceiveFramerTest, ABlockFillingMostOfTheBufferEndsAsInPieces) {
 // A message that one block begins and the next ends is cut whole, however the bytes came; also
 // when the two blocks inflate to more than the buffer holds (their messages cut in between).
 TEST(ReceiveFramerTest, AMessageAcrossTwoBlocksIsCutHoweverTheBytesCame) {
-  std::string many;
-  for (int i = 0; many.size() < 2500; ++i) many += "M|" + std::to_string(i) + std::string(20, 'm') + "@";
-  struct Case {
-    std::string first, second;
-  } cases[] = {{"Q|A|1@Q|B|" + std::string(300, 'x'), "2@E|5@"}, {many + "Q|B|xx", "2@" + many}};
-  for (const Case& k : cases) {
+  for (const nettest::TwoBlocks& k : nettest::TwoBlockCases(4096)) {
     const std::string stream = nbsim::CompressedBlock(k.first) + nbsim::CompressedBlock(k.second) + "F|6@";
-    const std::string text = k.first + k.second + "F|6@";
-    std::vector<std::string> expected;
-    for (size_t at = 0; at < text.size();) {
-      const size_t end = text.find('@', at);
-      expected.push_back(text.substr(at, end - at));
-      at = end + 1;
-    }
-    for (size_t chunk : {size_t{1}, size_t{17}, stream.size()}) {
-      SCOPED_TRACE(std::to_string(chunk) + " of " + std::to_string(stream.size()));
-      nbnet::ReceiveFramer f(4096);
-      Collector c;
-      for (size_t off = 0; off < stream.size(); off += chunk) {
-        Feed(f, stream.substr(off, chunk));
-        std::string err;
-        ASSERT_EQ(f.Cut(c, &err), nbnet::ReceiveFramer::Result::Ok) << err;
+    const std::vector<std::string> expected = nettest::MessagesOf(k.first + k.second + "F|6@");
+    for (const auto& framer : kFramers)
+      for (size_t chunk : {size_t{1}, size_t{17}, stream.size()}) {
+        SCOPED_TRACE(std::string(framer.name) + ", reads of " + std::to_string(chunk) + " of " +
+                     std::to_string(stream.size()));
+        const Reading r = framer.read(stream, chunk, 4096);
+        EXPECT_FALSE(r.refused) << r.error;
+        EXPECT_EQ(r.messages, expected);
+        EXPECT_EQ(r.left, 0u);
       }
-      EXPECT_EQ(c.messages, expected);
-      EXPECT_EQ(f.Used(), 0u);
-    }
+  }
+}
+
+// A block that cannot be inflated ends the stream, but the messages of the good blocks before
+// it are cut first, whether they came in the same read or in earlier ones.
+TEST(ReceiveFramerTest, MessagesOfBlocksBeforeABrokenOneAreCutHoweverTheBytesCame) {
+  const std::string good = nbsim::CompressedBlock("B|2@C|3@") + nbsim::CompressedBlock("D|4@");
+  const std::string broken[] = {nbsim::CompressedBlockWithoutZ("hello hello"),
+                                nbsim::CompressedBlockCorrupt("hello hello"),
+                                nbsim::CompressedBlockClaiming(1u << 30, "abc"),
+                                nbsim::CompressedBlock(std::string(10000, 'a'))};
+  for (const std::string& bad : broken) {
+    const std::string stream = good + bad + "E|5@";
+    for (const auto& framer : kFramers)
+      for (size_t chunk : {size_t{1}, size_t{9}, stream.size()}) {
+        SCOPED_TRACE(std::string(framer.name) + ", reads of " + std::to_string(chunk) + " of " +
+                     std::to_string(stream.size()));
+        const Reading r = framer.read(stream, chunk, 4096);
+        EXPECT_TRUE(r.refused);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(r.messages, (std::vector<std::string>{"B|2", "C|3", "D|4"}));
+      }
   }
 }
 

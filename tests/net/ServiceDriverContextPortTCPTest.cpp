@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BlockStreams.h"
 #include "ServiceTestSupport.h"
 #include "runtime/ContextPort.h"
 #include "runtime/MemArena.h"
@@ -158,6 +159,64 @@ TEST_F(ContextPortTransportTest, PageBlockReadsAndChunkedWritesKeepTheStreamWhol
   EXPECT_EQ(server.Received(), sent);
   s->Stop();
   PumpPending();
+}
+
+// A message that one compressed block begins and the next ends arrives whole, whether the
+// second block comes in a later read or in the same one; also when the two blocks inflate to
+// more than the receive size. Over both socket transports ("NetworkMode" 1 and 0).
+TEST_F(ContextPortTransportTest, AMessageAcrossTwoBlocksArrivesWholeHoweverTheBytesCame) {
+  struct Restore {
+    int rcvbuf = nbnet::Net().rcvbuf;
+    ~Restore() { nbnet::Net().rcvbuf = rcvbuf; }
+  } restore;
+  nbnet::Net().rcvbuf = 8192;
+  const struct {
+    const char* name;
+    int mode;
+    size_t receiveSize;  // what a run of blocks may inflate to
+  } transports[] = {{"completion port", 1, 8192}, {"plain socket", 0, 3 * 8192}};
+  for (const auto& transport : transports) {
+    for (const nettest::TwoBlocks& k : nettest::TwoBlockCases(transport.receiveSize)) {
+      nbnet::Net().networkMode = transport.mode;
+      const std::string one = nbsim::CompressedBlock(k.first), two = nbsim::CompressedBlock(k.second) + "F|6@";
+      const std::vector<std::string> firstOnly = nettest::MessagesOf(k.first);
+      const std::vector<std::string> expected = nettest::MessagesOf(k.first + k.second + "F|6@");
+      for (const char* how : {"block by block", "17 bytes a send", "one send"}) {
+        SCOPED_TRACE(std::string(transport.name) + ", " + how + ", " + std::to_string(expected.size()) + " messages");
+        nbsim::LoopbackServer server;
+        auto s = Make(0, "127.0.0.1", server.Port());
+        const size_t before = recorder_->Texts().size();
+        const int lost = recorder_->Count(kConnectionLost);
+        const int established = recorder_->Count(kConnectionEstablished);
+        const auto received = [&] { return recorder_->Texts().size() - before; };
+        s->Start();
+        ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) > established; }));
+        ASSERT_TRUE(server.WaitForConnections(1));
+        if (std::string(how) == "block by block") {
+          // The first block's messages delivered: the second comes in a read of its own.
+          ASSERT_TRUE(server.Send(one));
+          ASSERT_TRUE(PumpUntil([&] { return received() == firstOnly.size(); }));
+          ASSERT_TRUE(server.Send(two));
+        } else if (std::string(how) == "17 bytes a send") {
+          const std::string stream = one + two;
+          for (size_t off = 0; off < stream.size(); off += 17) ASSERT_TRUE(server.Send(stream.substr(off, 17)));
+        } else {
+          ASSERT_TRUE(server.Send(one + two));
+        }
+        // Until the last message (or what ends as it) or a loss.
+        const auto ended = [&] {
+          const std::vector<std::string> texts = recorder_->Texts();
+          return texts.size() > before && texts.back().ends_with("F|6");
+        };
+        ASSERT_TRUE(PumpUntil([&] { return ended() || recorder_->Count(kConnectionLost) > lost; }));
+        EXPECT_EQ(recorder_->Count(kConnectionLost), lost) << recorder_->seen.back().dropReason;
+        const std::vector<std::string> texts = recorder_->Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()), expected);
+        s->Stop();
+        PumpPending();
+      }
+    }
+  }
 }
 
 TEST_F(ContextPortTransportTest, FailedClientStartsAreReported) {

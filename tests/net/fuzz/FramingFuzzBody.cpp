@@ -91,6 +91,11 @@ void FuzzFramingOnce(const uint8_t* data, size_t size) {
     return c.used;
   };
   (void)FeedInPieces(framer, in, len, chunk, extract);
+  nbnet::TextFramer textFramer(4096);
+  for (size_t off = 0; off < len; off += chunk) {
+    textFramer.Text().append(in + off, std::min(chunk, len - off));
+    if (!textFramer.Cut(extract)) break;
+  }
 
   std::string text(in, len), scratch;
   (void)InflateBlocksToString(text, scratch, 8192);
@@ -103,12 +108,15 @@ void FuzzFramingOnce(const uint8_t* data, size_t size) {
 
 namespace {
 
+enum class Ending { Ok, Malformed, Full };
+const char* const kEndings[] = {"ok", "malformed", "full"};
+
 struct Cuts {
   std::vector<std::string> frames;
-  nbnet::ReceiveFramer::Result end = nbnet::ReceiveFramer::Result::Ok;
+  Ending end = Ending::Ok;
 };
 
-// The messages cut from the input read `chunk` bytes at a time.
+// The messages the receive buffer's framer cuts from the input read `chunk` bytes at a time.
 Cuts CutInPieces(const char* in, size_t len, size_t chunk) {
   Cuts cuts;
   nbnet::ReceiveFramer framer(4096);
@@ -118,8 +126,44 @@ Cuts CutInPieces(const char* in, size_t len, size_t chunk) {
     if (c.used) cuts.frames.emplace_back(b, c.used);
     return c.used;
   };
-  cuts.end = FeedInPieces(framer, in, len, chunk, extract);
+  cuts.end = static_cast<Ending>(FeedInPieces(framer, in, len, chunk, extract));
   return cuts;
+}
+
+// The same through the framer of text kept in a string, the run of blocks inflating to at most
+// as much as the receive buffer holds.
+Cuts CutTextInPieces(const char* in, size_t len, size_t chunk) {
+  Cuts cuts;
+  nbnet::TextFramer framer(4096);
+  auto extract = [&](const char* b, const char* e) -> size_t {
+    nbnet::FrameCut c = nbnet::CutQuote(b, e);
+    if (c.kind == nbnet::FrameCut::Malformed) return nbnet::kMalformedFrame;
+    if (c.used) cuts.frames.emplace_back(b, c.used);
+    return c.used;
+  };
+  for (size_t off = 0; off < len; off += chunk) {
+    framer.Text().append(in + off, std::min(chunk, len - off));
+    if (!framer.Cut(extract)) {
+      cuts.end = Ending::Malformed;
+      break;
+    }
+  }
+  return cuts;
+}
+
+// Empty when the two readings cut the same messages and end alike. However the bytes came, the
+// messages cut before a refusal are the same too: each transport delivers them all.
+std::string Compare(const Cuts& pieces, const Cuts& whole, const char* what) {
+  const size_t common = std::min(pieces.frames.size(), whole.frames.size());
+  for (size_t i = 0; i < common; ++i)
+    if (pieces.frames[i] != whole.frames[i])
+      return std::string(what) + ": message " + std::to_string(i) + " differs by how it was read: " +
+             pieces.frames[i].substr(0, 80);
+  if (pieces.end != whole.end || pieces.frames.size() != whole.frames.size())
+    return std::string(what) + ": the stream ends " + kEndings[static_cast<int>(pieces.end)] + " after " +
+           std::to_string(pieces.frames.size()) + " messages read in pieces, " +
+           kEndings[static_cast<int>(whole.end)] + " after " + std::to_string(whole.frames.size()) + " read whole";
+  return {};
 }
 
 }  // namespace
@@ -128,19 +172,14 @@ std::string FramingLoss(const uint8_t* data, size_t size) {
   if (size == 0) return {};
   const char* in = reinterpret_cast<const char*>(data + 1);
   const size_t len = size - 1;
-  const Cuts pieces = CutInPieces(in, len, 1 + data[0] % 64);
+  const size_t chunk = 1 + data[0] % 64;
   const Cuts whole = CutInPieces(in, len, len);
-  const size_t common = std::min(pieces.frames.size(), whole.frames.size());
-  for (size_t i = 0; i < common; ++i)
-    if (pieces.frames[i] != whole.frames[i])
-      return "message " + std::to_string(i) + " differs by how it was read: " + pieces.frames[i].substr(0, 80);
-  static const char* const kEnds[] = {"ok", "malformed", "full"};
-  if (pieces.end != whole.end)
-    return std::string("the stream ends ") + kEnds[static_cast<int>(pieces.end)] + " read in pieces, " +
-           kEnds[static_cast<int>(whole.end)] + " read whole, after " + std::to_string(pieces.frames.size()) +
-           " and " + std::to_string(whole.frames.size()) + " messages";
-  if (pieces.end == nbnet::ReceiveFramer::Result::Ok && pieces.frames.size() != whole.frames.size())
-    return "messages cut in pieces " + std::to_string(pieces.frames.size()) + ", whole " +
-           std::to_string(whole.frames.size());
+  if (std::string loss = Compare(CutInPieces(in, len, chunk), whole, "receive buffer"); !loss.empty()) return loss;
+  const Cuts text = CutTextInPieces(in, len, len ? len : 1);
+  if (std::string loss = Compare(CutTextInPieces(in, len, chunk), text, "text"); !loss.empty()) return loss;
+  // The two framers differ only in their bounds (a buffer that fills, a block's size): where the
+  // buffer took the stream without a refusal, the text framer cuts the same.
+  if (whole.end == Ending::Ok && (text.end != Ending::Ok || text.frames != whole.frames))
+    return Compare(text, whole, "text against the receive buffer");
   return {};
 }

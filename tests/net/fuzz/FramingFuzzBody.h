@@ -1,5 +1,5 @@
 #pragma once
-// One fuzz input through the receive framer and the field reader. Shared by the
+// One fuzz input through both receive framers and the field reader. Shared by the
 // libFuzzer target and the corpus replay test.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 void FuzzFramingOnce(const uint8_t* data, size_t size);
 
-// What the framer lost or corrupted, empty when nothing: the messages cut from the input read
-// in small pieces are those cut from it read whole, each as sent, and both reads end alike.
+// What a framer lost or corrupted, empty when nothing: the messages each framer cuts from the
+// input read in small pieces are those it cuts from it read whole, each as sent, as many, and
+// both reads end alike; where the receive buffer's framer ends without a refusal, the text
+// framer cuts the same messages.
 std::string FramingLoss(const uint8_t* data, size_t size);

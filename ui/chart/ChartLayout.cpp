@@ -135,13 +135,6 @@ double ChartXMapping::XOfBarPos(double pos) const {
   return pane_.rect.left + pos * slot;
 }
 
-double ChartXMapping::ToolXOfTime(int64_t time) const {
-  const double pos = BarPosOfTime(time);
-  const double element = pos + pane_.first;
-  const bool onAStart = elements_ > 0 && element >= 0 && element < elements_ && element == std::floor(element);
-  return XOfBarPos(onAStart ? pos + 0.5 : pos);
-}
-
 double ChartXMapping::BarPosOfX(double x) const {
   if (pane_.plotWidth <= 0) return 0;
   return (x - pane_.rect.left) * pane_.count / pane_.plotWidth;

@@ -101,8 +101,8 @@ TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) 
   spec.colour = 0x00FFFF;
   const PlotParam::Ptr line = TrendlinePlotParam::Make(spec);
   const ChartXMapping mapping(layout->panes[0], 1);
-  const int32_t ax = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.firstTime))), ay = 25;
-  const int32_t bx = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.secondTime))), by = 75;
+  const int32_t ax = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.firstTime))), ay = 25;
+  const int32_t bx = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.secondTime))), by = 75;
   auto draw = [&] {
     ToolLinesLayer layer(layout, host, {line}, 1, ChartColours{});
     Picture p(300, 100);
@@ -174,7 +174,7 @@ TEST(ChartToolLines, DotsAndDashesStepByFourTimesTheWidth) {
     canvas.GetView().FillRect(layout->client, 0xFF000000u);
     layer.Draw(canvas);
     std::string lit;
-    const int32_t x0 = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.firstTime)));
+    const int32_t x0 = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.firstTime)));
     for (int32_t x = x0; x < x0 + 32; ++x) lit += canvas.GetView().At(x, 50) != 0xFF000000u ? '#' : '.';
     return lit;
   };

@@ -1231,10 +1231,9 @@ int QVOptionsQuote::CollectOpenOrders() {
   return static_cast<int>(openOrders.size());
 }
 
-void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
-  if (auto group = GetGroup()) group->SetSymbol(text, GetGroupIndex(), "", {});
-}
-
+// Mend: a recent option handed to the group as its symbol (the text as the symbol) made the
+// window take the option for an underlier, which it never quotes: the option is stepped to but
+// never shown. The group gets the option's underlier as its symbol and the option beside it.
 void QVOptionsQuote::SetGroupOption(const std::string& option) {
   std::string underlier = GetOptionUnderlying(option);
   if (underlier.empty())

@@ -205,7 +205,8 @@ VisibleRange VisibleBars(const AChartParam& params, const MsgHistChart& chart) {
       d = c;
     }
   }
-  // A history that ends before the days counted shows from its first bar.
+  // Mend: the walk ends at bar 1, so a history shorter than the days counted left its first
+  // bar out of view. It shows from its first bar.
   if (i == 0 && !stopped) first = 0;
   r.first = static_cast<int32_t>(first);
   r.end = static_cast<int32_t>(end);

@@ -262,7 +262,7 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
       out.push_back({x1, y1, x0, y1});
       out.push_back({x0, y1, x0, y0});
       break;
-    default: break;
+    default: out.push_back({x0, y0, x1, y1}); break;  // another code: the segment
   }
   return out;
 }

@@ -298,12 +298,14 @@ class YLabelLayer : public nbui::draw::DisplayElement {
   // The labels drawn, from the bottom up, and the rows of their ticks.
   const std::vector<ValueLabel>& ShownLabels() const { return shown_; }
   const std::vector<int32_t>& Ticks() const { return ticks_; }
+  // The boxes of the tags' values (those built with the layer and those read now), one for
+  // each tag (empty for a tag without text or a value outside the strip): each centred on its
+  // value's row, and those of values close together laid one under the other in the order of
+  // their rows, kept inside the strip.
+  std::vector<plat::RECT> TagBoxes(int32_t h) const { return TagBoxes(Tags(), h); }
+
  private:
-  // The tags built with the layer and those read now.
   std::vector<AxisTag> Tags() const;
-  // The boxes of the tags' values, one for each tag (empty for a tag without text or a value
-  // outside the strip): each centred on its value's row, and those of values close together
-  // laid one under the other in the order of their rows, kept inside the strip.
   std::vector<plat::RECT> TagBoxes(const std::vector<AxisTag>& tags, int32_t h) const;
   void LayoutLabels(const std::vector<double>& majorValues);
 

@@ -1012,6 +1012,8 @@ void QVOptionsQuoteImpl::SendTicketOrder(const OL2CommandCheck& terms) {
   if (optionData && optionData->impl->optionInfo && underlierSymData && underlierSymData->valid)
     option = optionData->GetSymData(underlierSymData);
   if (!option) option = SymbolDataTable::Find(optionSymbol);
+  // Mend: without the option's data the launcher got no contract terms and sent an order
+  // it could not size or price-check. It is refused with a line in the Messages window.
   if (!option) {
     MessagesCache::PostText("Option data for " + optionSymbol + " is not in yet; the order was not sent.", 1, 0x1000000);
     return;

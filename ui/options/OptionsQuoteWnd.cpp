@@ -2383,7 +2383,10 @@ bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
   const std::string command = hotButtonTexts.commandNames[element->Label()];
   std::shared_ptr<Command> found;
   if (QVConfigCommands::current) found = QVConfigCommands::current->FindCommand(command);
-  // The option command works on the option of the window whose button was clicked.
+  // Mend: with the target marked only while the group is in its option-target state, a click
+  // outside that state let the command take the option of whatever window it found focused:
+  // an order for another option than the one this button's window shows. The command always
+  // works on the option of the window whose button was clicked.
   CommandOptions::SetPendingTarget(window);
   if (found) CommandManager::Instance().ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
   return true;

@@ -1431,7 +1431,9 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
     if (print->price <= 0 || print->size <= 0) return;
     const COLORREF colour = printTextColors[tick];
     const int inset = PointsToPixels(4);
-    // The market letter fills its narrow column; price and size keep a margin on the right.
+    // Mend: the market column is 2.5 % of the band, so on a narrow window its 4 pt right margin
+    // left too little to show the letter. The letter fills its column; price and size keep the
+    // margin on the right.
     auto cell = [&](int column) {
       return RECT{r.left + printColumnRects[column].left, r.top,
                   r.left + printColumnRects[column].right - (column == 0 ? 0 : inset), r.bottom};

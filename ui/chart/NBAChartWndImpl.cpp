@@ -878,12 +878,13 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
   std::shared_ptr<const AChartODParam> param = DrawParam();
   const AChartStyle& style = chartStyle.Get();
   auto make = [&](uint8_t direction, int32_t slot, ClickText::Callback onClick) {
-    nbui::draw::TextMeasurer measurer(RECT{});
-    const SIZE text = measurer.GetTextExtent(std::string_view("X"), param->buttonFont.get());
-    const int32_t h = std::max<int32_t>(8, 4 * text.cy / 3);
+    // Four thirds of the main text's height, a point below the tool pane (however many rows it has).
+    const int32_t h = 4 * param->textFont.height / 3;
     RECT client{};
     window->CWnd::GetClientRect(&client);
-    const int32_t y = (param->showToolbar && !param->toolButtons.empty() ? text.cy + 8 : 0) + PointsToPixels(1);
+    const std::shared_ptr<const ChartLayout> geometry = drawHost ? drawHost->GetCrossHairs().layout : nullptr;
+    const int32_t toolPane = geometry ? geometry->toolStrip.bottom - geometry->toolStrip.top : 0;
+    const int32_t y = toolPane + PointsToPixels(1);
     const int32_t right = client.right - slot * (h / 4);
     const RECT r{right - 2 * h / 5, y, right, y + h};
     const COLORREF fill = InterpolateColor(0.24, style.foreground, style.background);

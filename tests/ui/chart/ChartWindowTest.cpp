@@ -2031,8 +2031,22 @@ TEST_F(ChartWindowTest, AStyleWrittenIntoTheWindowRemakesTheSymbolEntryAndAsksFo
 }
 
 TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
+  // Every command on the toolbar: in a narrow window its buttons take more than one row.
+  int32_t key = 20;
+  for (const char* tool : {"cancel_order", "delete_selected_lines", "delete_selected_studies", "show_summaries",
+                           "show_volume", "show_active_orders", "show_executed_orders", "show_cancelled_orders",
+                           "show_executions", "show_position", "configure", "zoom"})
+    Settings().AChartTools.Put(key++, AChartTool{ToolParam::MakeChartTool(tool)});
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  w.CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 200, 325, SWP_NOZORDER | SWP_NOMOVE);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] {
+    const RECT& tools = Geometry(w).toolStrip;
+    return tools.bottom - tools.top > 3 * m.DrawParam()->textFont.height;
+  }));
+  Settle();
   // Scrolled back and zoomed: both corner buttons show.
   w.SetViewRange(static_cast<int64_t>(m.chartParam.Get().barCount), 10);
   auto copy = std::make_shared<AChartODParam>(*m.DrawParam());
@@ -2044,6 +2058,18 @@ TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
   const RECT back = m.scrollBackButton->Rect(), scale = m.scaleResetButton->Rect();
   RECT client{};
   w.CWnd::GetClientRect(&client);
+  // Four thirds of the main text's height high, 2/5 of that wide, a point below the tool pane.
+  {
+    const int32_t h = 4 * m.DrawParam()->textFont.height / 3;
+    const RECT& tools = Geometry(w).toolStrip;
+    ASSERT_GT(tools.bottom - tools.top, 0);
+    for (const auto& [r, quarters] : {std::pair{back, 1}, std::pair{scale, 3}}) {
+      EXPECT_EQ(r.bottom - r.top, h) << quarters;
+      EXPECT_EQ(r.top, tools.bottom - tools.top + PointsToPixels(1)) << quarters;
+      EXPECT_EQ(r.right, client.right - quarters * (h / 4)) << quarters;
+      EXPECT_EQ(r.right - r.left, 2 * h / 5) << quarters;
+    }
+  }
   w.CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right - client.left + 120, client.bottom - client.top + 30,
                        SWP_NOZORDER | SWP_NOMOVE);
   Settle();

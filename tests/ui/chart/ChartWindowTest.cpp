@@ -22,6 +22,7 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/ChartToolPics.h"
 #include "ui/pictures/ConfigPic.h"
@@ -2065,7 +2066,7 @@ TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
     ASSERT_GT(tools.bottom - tools.top, 0);
     for (const auto& [r, quarters] : {std::pair{back, 1}, std::pair{scale, 3}}) {
       EXPECT_EQ(r.bottom - r.top, h) << quarters;
-      EXPECT_EQ(r.top, tools.bottom - tools.top + PointsToPixels(1)) << quarters;
+      EXPECT_EQ(r.top, tools.bottom - tools.top + nbui::controls::PointsToPixels(1)) << quarters;
       EXPECT_EQ(r.right, client.right - quarters * (h / 4)) << quarters;
       EXPECT_EQ(r.right - r.left, 2 * h / 5) << quarters;
     }

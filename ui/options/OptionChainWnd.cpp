@@ -558,9 +558,8 @@ const LayoutOptionChain& NBOptionChainWnd::Kind() const {
 SettingsPageList NBOptionChainWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
   if (!Kind().columnsChangeable || !impl->callsPane) return pages;
-  // After the base pages: the columns, then their style.
-  pages.emplace_back("Columns", std::make_shared<ChainColumnsSettingsPage>(*this));
-  pages.emplace_back("Style", std::make_shared<ColumnedStyleSettingsPage>(*this, nullptr));
+  pages.emplace(pages.begin(), "Columns", std::make_shared<ChainColumnsSettingsPage>(*this));
+  pages.emplace(pages.begin(), "Style", std::make_shared<ColumnedStyleSettingsPage>(*this, nullptr));
   return pages;
 }
 

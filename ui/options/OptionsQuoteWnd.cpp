@@ -2172,23 +2172,22 @@ const std::vector<std::string>& QVOptionsQuote::OwnPageNames() {
 }
 
 SettingsPageList QVOptionsQuote::CreateSettingsForm() {
-  // The base pages, then the window's own in their order.
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
   for (const std::string& name : OwnPageNames()) {
     if (name == "Settings")
-      pages.emplace_back(name, std::make_shared<OL2SettingsPage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OL2SettingsPage>(*this));
     else if (name == "OE Settings")
-      pages.emplace_back(name, std::make_shared<OL2OESettingsPage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OL2OESettingsPage>(*this));
     else if (name == "Layout")
-      pages.emplace_back(name, std::make_shared<OptLevel1SettingsPage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OptLevel1SettingsPage>(*this));
     else if (name == "Style")
-      pages.emplace_back(name, std::make_shared<OL2StylePage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OL2StylePage>(*this));
     else if (name == "Hot Buttons")
-      pages.emplace_back(name, std::make_shared<OL2HotButtonBarPage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OL2HotButtonBarPage>(*this));
     else if (name == "Commands")
-      pages.emplace_back(name, std::make_shared<OL2CommandsPage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OL2CommandsPage>(*this));
     else
-      pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
+      pages.emplace(pages.begin(), name, std::make_shared<OptionsQuotePendingPage>(*this));
   }
   return pages;
 }

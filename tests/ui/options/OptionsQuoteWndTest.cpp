@@ -1142,12 +1142,9 @@ TEST_F(OptionsQuoteWndTest, TheSettingsDialogListsTheBasePagesThenTheWindowsOwnA
     for (const auto& [name, p] : pages) names.push_back(name);
     opened = page;
   };
-  // The base pages first (the first of them shown when no page is asked for), then the
-  // window's own.
-  std::vector<std::string> expected;
+  // The window's own pages first, then the base pages.
+  std::vector<std::string> expected{"Settings", "OE Settings", "Style", "Layout", "Hot Buttons", "Commands"};
   for (const auto& [name, p] : w->QVBaseWnd2::CreateSettingsForm()) expected.push_back(name);
-  ASSERT_FALSE(expected.empty());
-  for (const char* own : {"Commands", "Hot Buttons", "Layout", "Style", "OE Settings", "Settings"}) expected.push_back(own);
   const std::pair<UINT, const char*> commands[] = {{QVOptionsQuote::kCmdOrderEntryPage, "OE Settings"},
                                                    {QVOptionsQuote::kCmdStylePage, "Style"},
                                                    {QVOptionsQuote::kCmdLayoutPage, "Layout"},

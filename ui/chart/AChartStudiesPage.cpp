@@ -346,8 +346,9 @@ void QVFormWindowsAChartStudies::ApplyStudyAction(StudyAction action) {
       const auto [k, text] = *selectedStudies.begin();
       if (k >= places.size()) break;
       const PlotParam::Ptr current = PlotParam::FromString(workingStyle.studies[places[k]]);
-      // Only a study of the kind the block shows: the kind may have changed before the page's
-      // own script took the list's selection away.
+      // Mend: the block's study replaced the first selected one whatever its kind, so an edit
+      // made while the kind choice had just changed turned, say, an average into a Bollinger
+      // band the trader never added. Only a study of the kind the block shows is replaced.
       if (current->Text() != text || current->GetKind() != made->GetKind()) break;
       AChartStyle copy = workingStyle;
       copy.studies[places[k]] = made->Text();
@@ -440,8 +441,9 @@ void QVFormWindowsAChartStudies::OnAddAsTool(HtmlElement*, HtmlEvent*) {
     if (QVConfig* c = m.Config()) {
       AChartTool tool{std::make_shared<StudyTool>(made)}, copy;
       AChartTool::DeepCopy(copy, tool);
-      // After the last tool: the count, or past the highest position when stored rows left a gap
-      // (the count would then name a tool that is there).
+      // Mend: the new tool took the count as its position, which after a gap in the stored rows
+      // names a tool that is there and overwrote it. After the last tool: the count, or past the
+      // highest position.
       auto& tools = SettingsOf(c)->AChartTools;
       int32_t key = static_cast<int32_t>(tools.Size());
       if (!tools.entries.empty()) key = std::max(key, tools.entries.rbegin()->first + 1);

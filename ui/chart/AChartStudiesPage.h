@@ -49,8 +49,10 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   static constexpr const char* kPage = "/AChartStudies.htm";
   enum class StudyAction { Remove, Clear, UpdateSelected, Add };
 
-  // A listed study: its place among the listed studies and its text form. Two studies with the
-  // same text stay two items: selection, removal and edits follow the item.
+  // A listed study: its place among the listed studies and its text form. Mend: studies were
+  // told apart by their text, so with two identical studies a click selected both and Remove
+  // deleted both, one of them never chosen. Two studies with the same text stay two items:
+  // selection, removal and edits follow the item.
   using Item = std::pair<size_t, std::string>;
   static constexpr size_t kAnyPlace = static_cast<size_t>(-1);
 

@@ -1037,7 +1037,10 @@ void XLabelLayer::Draw(nbui::draw::Canvas& canvas) {
   // wider than their texts, the crosshair's box two.
   const int32_t average = std::max<int32_t>(1, canvas.Measurer().GetTextMetrics(&font_).tmAveCharWidth);
   const int32_t fullWidth = axis_.rect.right - axis_.rect.left;
-  for (const AxisTag& tag : toolTimes_) {
+  std::vector<AxisTag> times = toolTimes_;
+  if (live_)
+    for (AxisTag& t : live_()) times.push_back(std::move(t));
+  for (const AxisTag& tag : times) {
     const std::string text = tag.value != 0 ? chartstudies::FullTimeLabel(periodCode, static_cast<int64_t>(tag.value))
                                             : std::string();
     if (text.empty() || axis_.count <= 0) continue;
@@ -1135,13 +1138,20 @@ RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
   return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
 }
 
-std::vector<RECT> YLabelLayer::TagBoxes(int32_t h) const {
-  std::vector<RECT> boxes(tags_.size());
-  std::vector<int32_t> rows(tags_.size());
+std::vector<AxisTag> YLabelLayer::Tags() const {
+  std::vector<AxisTag> tags = tags_;
+  if (live_)
+    for (AxisTag& t : live_()) tags.push_back(std::move(t));
+  return tags;
+}
+
+std::vector<RECT> YLabelLayer::TagBoxes(const std::vector<AxisTag>& tags, int32_t h) const {
+  std::vector<RECT> boxes(tags.size());
+  std::vector<int32_t> rows(tags.size());
   std::vector<size_t> order;
-  for (size_t i = 0; i < tags_.size(); ++i) {
-    if (tags_[i].text.empty()) continue;
-    rows[i] = axis_.ValueToY(tags_[i].value);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i].text.empty()) continue;
+    rows[i] = axis_.ValueToY(tags[i].value);
     boxes[i] = RowBox(rows[i], h);
     if (!IsRectEmpty(boxes[i])) order.push_back(i);
   }
@@ -1150,7 +1160,7 @@ std::vector<RECT> YLabelLayer::TagBoxes(int32_t h) const {
   // border row; pushed past the strip's bottom, they move up again from there.
   // By their values' rows (a box at the strip's edge is moved there): the higher value above.
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return rows[a] != rows[b] ? rows[a] < rows[b] : tags_[a].value > tags_[b].value;
+    return rows[a] != rows[b] ? rows[a] < rows[b] : tags[a].value > tags[b].value;
   });
   for (size_t k = 1; k < order.size(); ++k)
     boxes[order[k]].top = std::max<int32_t>(boxes[order[k]].top, boxes[order[k - 1]].top + h);
@@ -1198,9 +1208,10 @@ void YLabelLayer::Draw(nbui::draw::Canvas& canvas) {
   }
   // The studies' newest values, each a callout in its line's colour pointing at the panes.
   const uint16_t towardsPanes = marks_.labelsRight ? 259 : 257;
-  const std::vector<RECT> boxes = TagBoxes(h);
-  for (size_t i = 0; i < tags_.size(); ++i)
-    if (!IsRectEmpty(boxes[i])) DrawAxisTag(canvas, boxes[i], font_, colours_, tags_[i], towardsPanes);
+  const std::vector<AxisTag> tags = Tags();
+  const std::vector<RECT> boxes = TagBoxes(tags, h);
+  for (size_t i = 0; i < tags.size(); ++i)
+    if (!IsRectEmpty(boxes[i])) DrawAxisTag(canvas, boxes[i], font_, colours_, tags[i], towardsPanes);
   // The value under the crosshair, on its pane's axis (the snapped price on the price pane).
   if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_); at && at->pane == paneKind_) {
     const bool snapped = at->pane == 1 && marks_.snapPrice;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -197,6 +198,8 @@ struct AxisTag {
   std::string text;  // empty on the time axis: the time's text
   uint32_t colour = 0;
 };
+// Tags read when the axis is drawn (what a selection or a drag under way shows).
+using AxisTagSource = std::function<std::vector<AxisTag>()>;
 
 // The cursor box: a summary callout of the style's text on its background, its pointer on the
 // side towards the chart (pointerSide: 256 plus 0 top, 1 right, 2 bottom, 3 left).
@@ -238,6 +241,8 @@ class XLabelLayer : public nbui::draw::DisplayElement {
   XLabelLayer(OffDrawParamPaneRange axis, nbui::draw::TextFont font, ChartColours colours, double labelPoints,
               AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {}, Cache* cache = nullptr);
   void Draw(nbui::draw::Canvas& canvas) override;
+  // Times tagged besides toolTimes, read at each draw.
+  void SetLiveTags(AxisTagSource source) { live_ = std::move(source); }
 
   // The texts shown, from the finest period to the coarsest, each by time; and their ticks.
   const std::vector<TimeLabel>& ShownLabels() const { return shown_; }
@@ -257,6 +262,7 @@ class XLabelLayer : public nbui::draw::DisplayElement {
   double labelPoints_;
   AxisMarks marks_;
   std::vector<AxisTag> toolTimes_;
+  AxisTagSource live_;
   nbui::draw::HighlightRect highlight_;
   nbui::draw::BitmapBits tick_;
   std::vector<TimeLabel> shown_;
@@ -273,6 +279,8 @@ class YLabelLayer : public nbui::draw::DisplayElement {
               AxisMarks marks = {}, std::vector<AxisTag> tags = {}, int32_t paneKind = 0,
               std::vector<double> majorValues = {});
   void Draw(nbui::draw::Canvas& canvas) override;
+  // Values tagged besides tags, read at each draw.
+  void SetLiveTags(AxisTagSource source) { live_ = std::move(source); }
 
   // The grid values that get labels in a pane from bottom to top, each label `labelHeight`
   // pixels of the pane's `height`: the major ones a label's span apart from the bottom up,
@@ -290,12 +298,15 @@ class YLabelLayer : public nbui::draw::DisplayElement {
   // The labels drawn, from the bottom up, and the rows of their ticks.
   const std::vector<ValueLabel>& ShownLabels() const { return shown_; }
   const std::vector<int32_t>& Ticks() const { return ticks_; }
-  // The boxes of the studies' newest values, one for each tag (empty for a tag without text
-  // or a value outside the strip): each centred on its value's row, and those of values close
-  // together laid one under the other in the order of their rows, kept inside the strip.
-  std::vector<plat::RECT> TagBoxes(int32_t h) const;
+  // The boxes of the tags' values (those built with the layer and those read now), one for
+  // each tag (empty for a tag without text or a value outside the strip): each centred on its
+  // value's row, and those of values close together laid one under the other in the order of
+  // their rows, kept inside the strip.
+  std::vector<plat::RECT> TagBoxes(int32_t h) const { return TagBoxes(Tags(), h); }
 
  private:
+  std::vector<AxisTag> Tags() const;
+  std::vector<plat::RECT> TagBoxes(const std::vector<AxisTag>& tags, int32_t h) const;
   void LayoutLabels(const std::vector<double>& majorValues);
 
   // A box of the axis's width and a label's height centred on row y, kept inside the strip;
@@ -312,6 +323,7 @@ class YLabelLayer : public nbui::draw::DisplayElement {
   bool volumeValues_;
   AxisMarks marks_;
   std::vector<AxisTag> tags_;
+  AxisTagSource live_;
   int32_t paneKind_;
   nbui::draw::HighlightRect highlight_;
   nbui::draw::BitmapBits tick_;

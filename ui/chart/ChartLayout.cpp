@@ -135,13 +135,6 @@ double ChartXMapping::XOfBarPos(double pos) const {
   return pane_.rect.left + pos * slot;
 }
 
-double ChartXMapping::ToolXOfTime(int64_t time) const {
-  const double pos = BarPosOfTime(time);
-  const double element = pos + pane_.first;
-  const bool onAStart = elements_ > 0 && element >= 0 && element < elements_ && element == std::floor(element);
-  return XOfBarPos(onAStart ? pos + 0.5 : pos);
-}
-
 double ChartXMapping::BarPosOfX(double x) const {
   if (pane_.plotWidth <= 0) return 0;
   return (x - pane_.rect.left) * pane_.count / pane_.plotWidth;
@@ -212,7 +205,8 @@ VisibleRange VisibleBars(const AChartParam& params, const MsgHistChart& chart) {
       d = c;
     }
   }
-  // A history that ends before the days counted shows from its first bar.
+  // Mend: the walk ends at bar 1, so a history shorter than the days counted left its first
+  // bar out of view. It shows from its first bar.
   if (i == 0 && !stopped) first = 0;
   r.first = static_cast<int32_t>(first);
   r.end = static_cast<int32_t>(end);

@@ -94,10 +94,6 @@ class ChartXMapping {
   double XOfBarPos(double pos) const;
   double BarPosOfX(double x) const;
   double XOfTime(int64_t time) const { return XOfBarPos(BarPosOfTime(time)); }
-  // A drawn tool's anchor: as XOfTime, but a time at a bar's very start (a line saved on one
-  // bar period and shown on another, or read from a text of whole bar times) stands at the
-  // bar's middle, where the bar is drawn and where a snapped anchor lies.
-  double ToolXOfTime(int64_t time) const;
   // The elements with a time (a bar in progress that has not started has none).
   int32_t Elements() const { return elements_; }
 

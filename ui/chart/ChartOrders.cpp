@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -256,6 +257,39 @@ std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown,
       out.push_back({value, OverlayPriceText(value), colour});
       break;
     }
+  return out;
+}
+
+std::vector<int32_t> SelectionQueue(const std::vector<ChartOrder>& shown, const std::set<int32_t>& selected,
+                                    const std::set<int32_t>& picked) {
+  std::deque<int32_t> queue;
+  for (const ChartOrder& o : shown) {
+    if (!selected.count(o.orderNumber)) continue;
+    if (picked.count(o.orderNumber))
+      queue.push_back(o.orderNumber);
+    else
+      queue.push_front(o.orderNumber);
+  }
+  return {queue.begin(), queue.end()};
+}
+
+std::vector<AxisTag> OrdersAxisTags(const std::vector<ChartOrder>& shown, const std::vector<int32_t>& queue,
+                                    const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
+                                    const NBAChartDraw& host) {
+  // The symbol's step: an option's fine grid, else cents from a dollar up.
+  std::string kind;
+  for (const ChartOrder& o : shown)
+    if (o.order && o.order->symData) {
+      kind = o.order->symData->securityType;
+      break;
+    }
+  auto round = [kind](double price, bool down) {
+    if (price < kPriceTolerance) return price;
+    return RoundToFraction(price, PriceGrid::TicksPerDollar(kind, price), down ? kRoundDown : nbrt::kRoundUp);
+  };
+  std::vector<AxisTag> out;
+  for (const OrderLegendEntry& e : OrdersLegend(shown, queue, position, spec, ToolDrag::Of(host).Value(1), round))
+    out.push_back(AxisTag{e.value, e.text, e.colour});
   return out;
 }
 

@@ -68,6 +68,17 @@ std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown,
                                            const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
                                            double dragDelta, const std::function<double(double, bool)>& round = {});
 
+// The order the legend lists the selected orders in: by the shown list, each picked one put
+// at the back and every other at the front.
+std::vector<int32_t> SelectionQueue(const std::vector<ChartOrder>& shown, const std::set<int32_t>& selected,
+                                    const std::set<int32_t>& picked);
+// The overlay's legend values as the price axis tags them: the position's cost basis and the
+// orders' prices on their symbol's step, the working ones moved by the price a drag under way
+// has gone (read from the host when drawn).
+std::vector<AxisTag> OrdersAxisTags(const std::vector<ChartOrder>& shown, const std::vector<int32_t>& queue,
+                                    const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
+                                    const NBAChartDraw& host);
+
 // The start of the bar after the one holding `time` for a period code.
 int64_t NextBarTime(int64_t time, int32_t periodCode);
 

@@ -104,8 +104,10 @@ std::string GetToolName(const PlotParam& study) {
     std::string name;
     if ((spec.kind <= 2 || spec.kind == 5) && spec.stroke >= 0 && spec.stroke <= 2) name += kStrokes[spec.stroke];
     if (const std::string_view unit = ToolUnitWord(spec.pane); !unit.empty()) name += std::string(unit) + " ";
-    name += kStyles[spec.kind];
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    // Another style code has no word.
+    if (spec.kind >= 0 && spec.kind <= 7) name += kStyles[spec.kind];
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
   }
   if (auto* c = dynamic_cast<const LRCPlotParam*>(&study)) {

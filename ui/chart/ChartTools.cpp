@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/DpiPoints.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/PlotParam.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
@@ -214,7 +216,7 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
   const OffDrawParamPaneRange* pane = ToolPane(layout, tool.pane);
   if (!pane || !pane->series) return out;
   const ChartXMapping mapping(*pane, periodCode);
-  const double x0 = mapping.ToolXOfTime(tool.firstTime), x1 = mapping.ToolXOfTime(tool.secondTime);
+  const double x0 = mapping.XOfTime(tool.firstTime), x1 = mapping.XOfTime(tool.secondTime);
   const double y0 = pane->ValueToYExact(tool.firstPrice), y1 = pane->ValueToYExact(tool.secondPrice);
   const RECT& r = pane->rect;
   const double left = r.left, right = r.right, top = r.top, bottom = r.bottom;
@@ -260,7 +262,7 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
       out.push_back({x1, y1, x0, y1});
       out.push_back({x0, y1, x0, y0});
       break;
-    default: break;
+    default: out.push_back({x0, y0, x1, y1}); break;  // another code: the segment
   }
   return out;
 }
@@ -276,7 +278,7 @@ bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, in
     // Bands are hit across their width (or height), a rectangle inside, an ellipse where the
     // box meets its figure.
     const ChartXMapping mapping(*pane, periodCode);
-    const double x0 = mapping.ToolXOfTime(tool.firstTime), x1 = mapping.ToolXOfTime(tool.secondTime);
+    const double x0 = mapping.XOfTime(tool.firstTime), x1 = mapping.XOfTime(tool.secondTime);
     const double y0 = pane->ValueToYExact(tool.firstPrice), y1 = pane->ValueToYExact(tool.secondPrice);
     const bool acrossX = std::min(std::max(x0, x1), static_cast<double>(box.right)) >= std::max(std::min(x0, x1), static_cast<double>(box.left));
     const bool acrossY = std::min(std::max(y0, y1), static_cast<double>(box.bottom)) >= std::max(std::min(y0, y1), static_cast<double>(box.top));
@@ -445,6 +447,160 @@ bool ListHolds(const PlotParam::List* list, const PlotParam& study) {
   return false;
 }
 
+// ---- axis tags ------------------------------------------------------------------------
+
+ToolDrag ToolDrag::Of(const NBAChartDraw& host) {
+  ToolDrag d;
+  const std::shared_ptr<const MouseLoc> mouse = host.GetMouseLocation();
+  if (!mouse || !(mouse->flags & MouseLoc::kDragging)) return d;
+  d.press = host.GetPressLocation();
+  d.drag = host.GetDragLocation();
+  if (!d.press || !d.drag) d.press = d.drag = nullptr;
+  return d;
+}
+
+double ToolDrag::Value(int32_t pane) const {
+  if (!Active()) return 0;
+  const size_t k = static_cast<size_t>(std::clamp(pane == 0 ? 1 : pane, 0, 5));
+  return drag->paneValue[k] - press->paneValue[k];
+}
+
+namespace {
+
+int32_t UnitOf(const TrendlinePlotParam::Spec& spec) { return spec.pane == 0 ? 1 : spec.pane; }
+
+}  // namespace
+
+std::array<int64_t, 2> ToolAnchorTimes(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode,
+                                       bool selected, const ToolDrag& drag) {
+  if (!selected) return {0, 0};
+  if (auto* line = dynamic_cast<const TrendlinePlotParam*>(&tool)) {
+    const TrendlinePlotParam::Spec spec = line->Read();
+    const OffDrawParamPaneRange* pane = ToolPane(layout, spec.pane);
+    if (spec.kind == 4 || !pane || !pane->series) return {0, 0};
+    const ChartXMapping mapping(*pane, periodCode);
+    const double first = mapping.BarPosOfTime(spec.firstTime), second = mapping.BarPosOfTime(spec.secondTime);
+    if (!(second >= 0)) return {0, 0};
+    const int32_t d = drag.Bars();
+    if (d == 0) return {spec.firstTime, spec.secondTime};
+    // The start of the bar in view the anchor's bar moves to.
+    auto moved = [&](double position) -> int64_t {
+      const int64_t e = d + static_cast<int64_t>(std::trunc(position));
+      if (e < 0 || e >= pane->count) return 0;
+      return pane->series->Element(static_cast<size_t>(pane->first + e)).time;
+    };
+    return {moved(first), moved(second)};
+  }
+  if (auto* channel = dynamic_cast<const LRCPlotParam*>(&tool)) {
+    const OffDrawParamPaneRange* price = layout.Pane(1);
+    if (!price || !price->series) return {0, 0};
+    const nbcharts::HistChartMessages::MsgHistChart& chart = *price->series;
+    size_t s = 0;
+    const size_t e = channel->BarRange(chart, s);
+    if (static_cast<int64_t>(e) - 1 - price->first < 0) return {0, 0};
+    const LRCPlotParam::Spec spec = channel->Read();
+    const int64_t completed = static_cast<int64_t>(chart.bars.size());
+    // Its end moves at most to the pending bar.
+    const int64_t d = std::min<int64_t>(drag.Bars() + static_cast<int64_t>(e), completed + 1) - static_cast<int64_t>(e);
+    if (d == 0) return {spec.firstTime, spec.secondTime};
+    auto start = [&](int64_t index) -> int64_t {
+      return index >= 0 && index <= completed ? chart.Element(static_cast<size_t>(index)).time : 0;
+    };
+    return {start(static_cast<int64_t>(s) + d), start(static_cast<int64_t>(e) - 1 + d)};
+  }
+  return {0, 0};
+}
+
+std::vector<AxisTag> ToolValueTags(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode,
+                                   int32_t paneKind, bool selected, const ToolDrag& drag) {
+  std::vector<AxisTag> out;
+  if (!selected) return out;
+  if (auto* line = dynamic_cast<const TrendlinePlotParam*>(&tool)) {
+    const TrendlinePlotParam::Spec spec = line->Read();
+    const OffDrawParamPaneRange* pane = ToolPane(layout, spec.pane);
+    if (spec.kind == 3 || UnitOf(spec) != paneKind || !pane || !pane->series) return out;
+    if (!(ChartXMapping(*pane, periodCode).BarPosOfTime(spec.secondTime) >= 0)) return out;
+    const double delta = drag.Value(UnitOf(spec));
+    for (double price : {spec.firstPrice, spec.secondPrice}) {
+      const double v = price + delta;
+      // Exactly two decimals: a line has no range of its own.
+      out.push_back({v,
+                     UnitOf(spec) == 3 ? chartstudies::FormatVolume(v)
+                                       : chartstudies::FormatValue(v, -std::numeric_limits<double>::infinity()),
+                     spec.colour});
+    }
+    return out;
+  }
+  if (auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(&tool)) {
+    if (paneKind != 1) return out;
+    const FibonacciLinesPlotParam::Spec spec = fib->Read();
+    // Moved only by a drag within the price pane.
+    const double delta = drag.Active() && drag.press->pane == 1 && drag.drag->pane == 1 ? drag.Value(1) : 0;
+    for (size_t level = 0; level < FibonacciLinesPlotParam::kLevels; ++level) {
+      if (!spec.levels[level].shown) continue;
+      const double v = chartstudies::FibonacciLevelPrice(spec.startPrice, spec.endPrice, level) + delta;
+      out.push_back({v, chartstudies::FormatValue(v, spec.endPrice - spec.startPrice), spec.colour});
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The host's marked tools (selected or taken by a box) and the trend line being placed.
+bool Marked(const NBAChartDraw& host, const PlotParam& tool) {
+  const NBAChartDraw::StudyList selected = host.GetSelectedTools(), dragged = host.GetDragTools();
+  return ListHolds(selected.get(), tool) || ListHolds(dragged.get(), tool);
+}
+
+PlotParam::List WithPlacedLine(const PlotParam::List& tools, const NBAChartDraw& host) {
+  PlotParam::List out = tools;
+  const std::shared_ptr<const MouseLoc> mouse = host.GetMouseLocation();
+  if (mouse && (mouse->flags & (MouseLoc::kTrendlineFirst | MouseLoc::kTrendlineSecond)))
+    if (NBAChartDraw::ToolPtr preview = host.GetTrendlinePreview()) out.push_back(TrendlinePlotParam::Make(preview->Read()));
+  return out;
+}
+
+}  // namespace
+
+std::vector<AxisTag> ToolTimeTags(const PlotParam::List& tools, std::shared_ptr<const ChartLayout> layout,
+                                  int32_t periodCode, const NBAChartDraw& host) {
+  std::vector<AxisTag> out;
+  if (!layout) return out;
+  const ToolDrag drag = ToolDrag::Of(host);
+  const PlotParam::List all = WithPlacedLine(tools, host);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const PlotParam::Ptr& tool = all[i];
+    if (!tool) continue;
+    const bool placing = i >= tools.size();
+    const bool marked = placing || Marked(host, *tool);
+    uint32_t colour = 0;
+    if (auto* line = dynamic_cast<const TrendlinePlotParam*>(tool.get())) colour = line->Read().colour;
+    if (auto* channel = dynamic_cast<const LRCPlotParam*>(tool.get())) colour = channel->Read().colour;
+    // Only what is dragged moves.
+    const std::array<int64_t, 2> times =
+        ToolAnchorTimes(*tool, *layout, periodCode, marked, marked && !placing ? drag : ToolDrag{});
+    for (int64_t t : times)
+      if (t != 0) out.push_back(AxisTag{static_cast<double>(t), {}, colour});
+  }
+  return out;
+}
+
+std::vector<AxisTag> ToolValueTagsOn(const PlotParam::List& tools, const ChartLayout& layout, int32_t periodCode,
+                                     int32_t paneKind, const NBAChartDraw& host) {
+  std::vector<AxisTag> out;
+  const ToolDrag drag = ToolDrag::Of(host);
+  const PlotParam::List all = WithPlacedLine(tools, host);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!all[i]) continue;
+    const bool placing = i >= tools.size();
+    const bool marked = placing || Marked(host, *all[i]);
+    for (AxisTag& t : ToolValueTags(*all[i], layout, periodCode, paneKind, marked, marked && !placing ? drag : ToolDrag{}))
+      out.push_back(std::move(t));
+  }
+  return out;
+}
+
 // ---- tool lines ------------------------------------------------------------------------
 
 ToolLinesLayer::ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host,
@@ -539,7 +695,7 @@ void ToolLinesLayer::DrawFilledTool(const BitsView& view, RECT clip, const OffDr
                                     const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx,
                                     double dy) const {
   const ChartXMapping mapping(pane, periodCode_);
-  const double x1 = mapping.ToolXOfTime(spec.firstTime) + dx, x2 = mapping.ToolXOfTime(spec.secondTime) + dx;
+  const double x1 = mapping.XOfTime(spec.firstTime) + dx, x2 = mapping.XOfTime(spec.secondTime) + dx;
   const double y1 = pane.ValueToYExact(spec.firstPrice) + dy, y2 = pane.ValueToYExact(spec.secondPrice) + dy;
   const RECT& r = pane.rect;
   const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
@@ -602,7 +758,7 @@ void ToolLinesLayer::Draw(nbui::draw::Canvas& canvas) {
     const uint32_t alpha = marked ? 255 : 240;
     const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
     const ChartXMapping mapping(*pane, periodCode_);
-    const double ax = mapping.ToolXOfTime(spec.firstTime) + dx, bx = mapping.ToolXOfTime(spec.secondTime) + dx;
+    const double ax = mapping.XOfTime(spec.firstTime) + dx, bx = mapping.XOfTime(spec.secondTime) + dx;
     const double ay = pane->ValueToYExact(spec.firstPrice) + dy, by = pane->ValueToYExact(spec.secondPrice) + dy;
     double left = std::min(ax, bx), right = std::max(ax, bx), top = std::min(ay, by), bottom = std::max(ay, by);
     if (spec.kind == 3 || spec.kind == 4 || spec.kind == 6 || spec.kind == 7) {

@@ -2,6 +2,7 @@
 // The drawing tools on a chart: a trend line and its variants as pixel segments in the
 // chart's geometry, the pick test of a tool against a box, a tool moved by a drag, and the
 // layer that draws the style's tools, the tool being drawn and the zoom bands.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,6 +85,37 @@ std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& 
 
 // True when a list holds a study with the same text form.
 bool ListHolds(const PlotParam::List* list, const PlotParam& study);
+
+// A drag under way as the tools read it: the press and the present locations while the
+// pointer drags, else none.
+struct ToolDrag {
+  std::shared_ptr<const MouseLoc> press, drag;
+  static ToolDrag Of(const NBAChartDraw& host);
+  bool Active() const { return press && drag; }
+  // The bars and the value (in a pane kind's scale) from the press to the present location.
+  int32_t Bars() const { return Active() ? drag->barIndex - press->barIndex : 0; }
+  double Value(int32_t pane) const;
+};
+
+// The two times a drawn tool marks on the time axis, 0 for none. Only while it is selected
+// (or being placed): a trend line (not a value band) whose second anchor is at or after the
+// first bar in view, a channel whose end is; Fibonacci lines mark none. Dragged by whole bars,
+// the starts of the bars the anchors move to (0 past the bars in view; a channel's end at most
+// at the pending bar).
+std::array<int64_t, 2> ToolAnchorTimes(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode,
+                                       bool selected, const ToolDrag& drag);
+// The values a selected tool tags on the axis of a pane kind: a trend line's two prices in its
+// unit (none for a date band, nor when its second anchor is before the bars in view), with two
+// decimals or as volumes in the volume unit; each shown Fibonacci level. A drag moves them by
+// its value difference.
+std::vector<AxisTag> ToolValueTags(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode,
+                                   int32_t paneKind, bool selected, const ToolDrag& drag);
+// The time and value tags of the chart symbol's tools as the host has them selected and
+// dragged now (the tool being placed counts as selected).
+std::vector<AxisTag> ToolTimeTags(const PlotParam::List& tools, std::shared_ptr<const ChartLayout> layout,
+                                  int32_t periodCode, const NBAChartDraw& host);
+std::vector<AxisTag> ToolValueTagsOn(const PlotParam::List& tools, const ChartLayout& layout, int32_t periodCode,
+                                     int32_t paneKind, const NBAChartDraw& host);
 
 // The shading of a drawn tool's filled figures (date and value bands, ellipses, rectangles):
 // densest at the top of the gradient, fading to its bottom; a figure's outline in the stroke

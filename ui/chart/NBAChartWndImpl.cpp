@@ -878,12 +878,13 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
   std::shared_ptr<const AChartODParam> param = DrawParam();
   const AChartStyle& style = chartStyle.Get();
   auto make = [&](uint8_t direction, int32_t slot, ClickText::Callback onClick) {
-    nbui::draw::TextMeasurer measurer(RECT{});
-    const SIZE text = measurer.GetTextExtent(std::string_view("X"), param->buttonFont.get());
-    const int32_t h = std::max<int32_t>(8, 4 * text.cy / 3);
+    // Four thirds of the main text's height, a point below the tool pane (however many rows it has).
+    const int32_t h = 4 * param->textFont.height / 3;
     RECT client{};
     window->CWnd::GetClientRect(&client);
-    const int32_t y = (param->showToolbar && !param->toolButtons.empty() ? text.cy + 8 : 0) + PointsToPixels(1);
+    const std::shared_ptr<const ChartLayout> geometry = drawHost ? drawHost->GetCrossHairs().layout : nullptr;
+    const int32_t toolPane = geometry ? geometry->toolStrip.bottom - geometry->toolStrip.top : 0;
+    const int32_t y = toolPane + PointsToPixels(1);
     const int32_t right = client.right - slot * (h / 4);
     const RECT r{right - 2 * h / 5, y, right, y + h};
     const COLORREF fill = InterpolateColor(0.24, style.foreground, style.background);
@@ -1345,6 +1346,9 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   position.selected = drawHost->GetOrderPicks().positionSelected;
   drawHost->SetShownOrders(shownOrders);
   drawHost->SetShownPosition(position);
+  // On while any of its show switches is, on an intraday chart.
+  const bool ordersOverlay = intradayChart && (ordersSpec.showActive || ordersSpec.showExecuted ||
+                                               ordersSpec.showCancelled || ordersSpec.showPosition);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
     layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
                                                        drawHost->GetMarkedOrders(), position,
@@ -1362,34 +1366,22 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   const AxisMarks marks{drawHost.get(), param->shared.snapToPrice, !style.disableselection,
                         style.showylabelsright};
   const bool everyTag = style.showsummaries == 1, volumeTag = style.showsummaries == 1 || style.showsummaries == 2;
-  if (style.showxlabels) {
-    std::vector<AxisTag> toolTimes;
-    if (everyTag && geometry.timeAxis.series) {
-      const ChartXMapping mapping(geometry.timeAxis, param->params.period);
-      const RECT& strip = geometry.timeAxis.rect;
-      auto tag = [&](int64_t time, uint32_t colour) {
-        const double x = time != 0 ? mapping.ToolXOfTime(time) : -1;
-        if (x >= strip.left && x < strip.right) toolTimes.push_back(AxisTag{static_cast<double>(time), {}, colour});
-      };
-      for (const PlotParam::Ptr& study : param->studies) {
-        if (!study || !IsDrawingTool(*study)) continue;
-        const std::string symbol = ToolSymbol(*study);
-        if (!symbol.empty() && symbol != param->symbol) continue;
-        if (auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get())) {
-          const TrendlinePlotParam::Spec spec = line->Read();
-          if (spec.kind != 5) tag(spec.firstTime, spec.colour);  // a horizontal line has no times of its own
-          if (spec.kind != 5) tag(spec.secondTime, spec.colour);
-        } else if (auto* channel = dynamic_cast<const LRCPlotParam*>(study.get())) {
-          const LRCPlotParam::Spec spec = channel->Read();
-          tag(spec.firstTime, spec.colour);
-          tag(spec.secondTime, spec.colour);
-        }
-      }
+  // The chart symbol's tools: their tags show while they are selected, moved while dragged.
+  PlotParam::List symbolTools;
+  for (const PlotParam::Ptr& study : param->studies)
+    if (study && IsDrawingTool(*study)) {
+      const std::string symbol = ToolSymbol(*study);
+      if (symbol.empty() || symbol == param->symbol) symbolTools.push_back(study);
     }
-    layers.push_back(chartholders::Share(MakeXLabelLayer(
-        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, style.axisSize, marks, std::move(toolTimes),
-                        &timeLabels_),
-        queue)));
+  const NBAChartDraw* host = drawHost.get();
+  const int32_t period = param->params.period;
+  if (style.showxlabels) {
+    std::shared_ptr<XLabelLayer> axis = chartholders::Share(MakeXLabelLayer(
+        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, style.axisSize, marks, {}, &timeLabels_),
+        queue));
+    if (everyTag)
+      axis->SetLiveTags([symbolTools, shared, period, host] { return ToolTimeTags(symbolTools, shared, period, *host); });
+    layers.push_back(std::move(axis));
   }
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
@@ -1404,11 +1396,29 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
           if (!text.empty()) tags.push_back(AxisTag{p->CurrentValue(k), std::move(text), p->LineColor(k)});
         }
       }
-      layers.push_back(chartholders::Share(MakeYLabelLayer(
+      std::shared_ptr<YLabelLayer> axis = chartholders::Share(MakeYLabelLayer(
           new YLabelLayer(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
                           style.colorizeylabels && i == 0, previousClose, i == 0, kind == 3, marks, std::move(tags),
                           kind, majorGridValues[i]),
-          queue)));
+          queue));
+      if (everyTag) {
+        // The overlay's legend values on the price axis: the selected position, then the
+        // selected orders in the order of the selection.
+        std::vector<ChartOrder> ordersShown;
+        std::vector<int32_t> selection;
+        if (kind == 1 && ordersOverlay) {
+          ordersShown = drawHost->GetShownOrders();
+          selection = SelectionQueue(ordersShown, drawHost->GetMarkedOrders(), drawHost->GetOrderPicks().orders);
+        }
+        axis->SetLiveTags([=] {
+          std::vector<AxisTag> out = ToolValueTagsOn(symbolTools, *shared, period, kind, *host);
+          if (kind == 1 && ordersOverlay)
+            for (AxisTag& t : OrdersAxisTags(ordersShown, selection, position, ordersSpec, *host))
+              out.push_back(std::move(t));
+          return out;
+        });
+      }
+      layers.push_back(std::move(axis));
     }
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,

@@ -599,6 +599,8 @@ bool IsTickCount(const std::string& f) {
 
 }  // namespace
 
+// The fields as stored, signed: a style, width or stroke code outside the known ones is kept
+// (drawn as a segment, at least a pixel wide, solid).
 TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
   Spec s;
   const size_t n = fields_.size();
@@ -609,11 +611,11 @@ TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
     s.firstPrice = RealField(1, 0);
     s.secondTime = NumberField(2, 0);
     s.secondPrice = RealField(3, 0);
-    s.kind = static_cast<int32_t>(std::clamp<int64_t>(NumberField(4, 0), 0, 7));
+    s.kind = static_cast<int32_t>(NumberField(4, 0));
     const int64_t stroke = NumberField(5, 0);
     s.stroke = stroke == 1 ? 2 : stroke == 2 ? 1 : 0;
     s.colour = static_cast<uint32_t>(NumberField(6, 0xFFFFFF)) & 0xFFFFFF;
-    s.width = static_cast<int32_t>(std::clamp<int64_t>(NumberField(7, 1), 1, 10));
+    s.width = static_cast<int32_t>(NumberField(7, 1));
     s.symbol = Field(8);
     s.pane = static_cast<int32_t>(NumberField(9, 1));
     return s;
@@ -622,12 +624,12 @@ TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
   s.firstPrice = RealField(1, s.firstPrice);
   s.secondTime = ReadSeconds(Field(2), n > 2, s.secondTime);
   s.secondPrice = RealField(3, s.secondPrice);
-  s.kind = std::clamp(SignedField(4, s.kind), 0, 7);
+  s.kind = SignedField(4, s.kind);
   s.colour = UnsignedField(5, s.colour) & 0xFFFFFF;
-  s.width = std::clamp(SignedField(6, s.width), 1, 10);
+  s.width = SignedField(6, s.width);
   s.symbol = Field(7);
   s.pane = SignedField(8, s.pane);
-  s.stroke = std::clamp(SignedField(9, s.stroke), 0, 2);
+  s.stroke = SignedField(9, s.stroke);
   return s;
 }
 

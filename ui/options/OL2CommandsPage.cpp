@@ -14,6 +14,7 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
+#include "ui/options/OptionPageOps.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 using nbui::frame::FormHostPage;
@@ -232,10 +233,12 @@ void QVFormWindowsOL2CommandsHTML::LoadHtml() {
   doc.FillSelect("tif", tifCaptions, tifValues);
   orderTypes = {"Limit", "Market", "Stop"};
   doc.FillSelect("order_type", orderTypes, orderTypes);
-  doc.FillSelect("closingFraction", {"Full Pos", "1/2 Pos", "1/4 Pos"}, {"1", "0.5", "0.25"});
-  std::vector<std::string> targets(std::begin(kPriceTargets), std::end(kPriceTargets)), targetValues;
-  for (size_t i = 0; i < targets.size(); ++i) targetValues.push_back(std::to_string(i));
-  doc.FillSelect("target", targets, targetValues);
+  optionsquote::FillNumberSelect(doc, "closingFraction", {"Full Pos", "1/2 Pos", "1/4 Pos"}, {1.0, 0.5, 0.25});
+  // The price bases by their keys.
+  std::vector<std::string> targets(std::begin(kPriceTargets), std::end(kPriceTargets));
+  std::vector<int32_t> targetCodes;
+  for (size_t i = 0; i < targets.size(); ++i) targetCodes.push_back(static_cast<int32_t>(i));
+  optionsquote::FillPriceBaseSelect(doc, "target", targets, targetCodes);
 
   doc.SetValue<std::string>("closingQuantity", "1");
   doc.SelectValue<double>("closingFraction", 1.0);
@@ -270,7 +273,7 @@ void QVFormWindowsOL2CommandsHTML::ShowDefinition(const HtmlDoc& doc) {
   doc.SelectValue<std::string>("tif", std::to_string(editor.timeInForce));
   doc.SelectValue<std::string>("order_type", editor.orderType);
   ShowSide(doc, editor.side);
-  doc.SelectValue<long>("target", editor.priceBase);
+  optionsquote::SelectPriceBase(doc, "target", editor.priceBase);
   SetQuantityMode(doc, editor.closingIsFraction ? "closingFractionCheck" : "closingQuantityCheck", editor.closingAmount);
   if (editor.openingBase >= 0 && editor.openingBase < 4)
     SetQuantityMode(doc, kOpeningRadios[editor.openingBase], editor.openingAmount);
@@ -393,7 +396,7 @@ void QVFormWindowsOL2CommandsHTML::ReadEditor(const HtmlDoc& doc) {
       editor.openingBase = mode;
       editor.openingAmount = Number(Text(doc, kOpeningBoxes[mode]));
     }
-  editor.priceBase = ParseTypedWholeNumber(SelectedValue(doc, "target"));
+  if (!optionsquote::GetSelectedPriceBase(doc, "target", editor.priceBase)) editor.priceBase = 0;
   editor.offset = Offset(Text(doc, "incprice"));
   editor.action = Checked(doc, "ticketfill") ? 'T' : 'M';
 }

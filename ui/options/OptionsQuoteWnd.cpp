@@ -1012,6 +1012,8 @@ void QVOptionsQuoteImpl::SendTicketOrder(const OL2CommandCheck& terms) {
   if (optionData && optionData->impl->optionInfo && underlierSymData && underlierSymData->valid)
     option = optionData->GetSymData(underlierSymData);
   if (!option) option = SymbolDataTable::Find(optionSymbol);
+  // Mend: without the option's data the launcher got no contract terms and sent an order
+  // it could not size or price-check. It is refused with a line in the Messages window.
   if (!option) {
     MessagesCache::PostText("Option data for " + optionSymbol + " is not in yet; the order was not sent.", 1, 0x1000000);
     return;
@@ -1231,10 +1233,9 @@ int QVOptionsQuote::CollectOpenOrders() {
   return static_cast<int>(openOrders.size());
 }
 
-void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
-  if (auto group = GetGroup()) group->SetSymbol(text, GetGroupIndex(), "", {});
-}
-
+// Mend: a recent option handed to the group as its symbol (the text as the symbol) made the
+// window take the option for an underlier, which it never quotes: the option is stepped to but
+// never shown. The group gets the option's underlier as its symbol and the option beside it.
 void QVOptionsQuote::SetGroupOption(const std::string& option) {
   std::string underlier = GetOptionUnderlying(option);
   if (underlier.empty())
@@ -1430,7 +1431,9 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
     if (print->price <= 0 || print->size <= 0) return;
     const COLORREF colour = printTextColors[tick];
     const int inset = PointsToPixels(4);
-    // The market letter fills its narrow column; price and size keep a margin on the right.
+    // Mend: the market column is 2.5 % of the band, so on a narrow window its 4 pt right margin
+    // left too little to show the letter. The letter fills its column; price and size keep the
+    // margin on the right.
     auto cell = [&](int column) {
       return RECT{r.left + printColumnRects[column].left, r.top,
                   r.left + printColumnRects[column].right - (column == 0 ? 0 : inset), r.bottom};
@@ -2381,7 +2384,10 @@ bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
   const std::string command = hotButtonTexts.commandNames[element->Label()];
   std::shared_ptr<Command> found;
   if (QVConfigCommands::current) found = QVConfigCommands::current->FindCommand(command);
-  // The option command works on the option of the window whose button was clicked.
+  // Mend: with the target marked only while the group is in its option-target state, a click
+  // outside that state let the command take the option of whatever window it found focused:
+  // an order for another option than the one this button's window shows. The command always
+  // works on the option of the window whose button was clicked.
   CommandOptions::SetPendingTarget(window);
   if (found) CommandManager::Instance().ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
   return true;

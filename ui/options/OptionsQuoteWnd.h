@@ -294,7 +294,6 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionComman
   void OnOptionDataChanged(int kind);
   bool CollectBookRows();
   int CollectOpenOrders();
-  void SetGroupSymbolFromText(const std::string& text);
   // An option symbol to the group: its underlier with the option as the group's option.
   void SetGroupOption(const std::string& option);
   void RecalcLayout();

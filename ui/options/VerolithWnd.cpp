@@ -403,6 +403,8 @@ std::string verolith::PageAddress(const std::string& addressTemplate, const std:
     for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + with.size()))
       out.replace(at, what.size(), with);
   };
+  // Mend: the symbol went into the address as it was typed, so "&", "#", "?" or "/" in it
+  // changed which page or query the window loaded. It is percent-encoded (a blank as "%20").
   replaceAll("{symbol}", symbol.empty() ? "%20" : PercentEncode(symbol));
   replaceAll("{mode}", dark ? "darkmode" : "");
   return out;
@@ -637,12 +639,14 @@ void NBVerolithWndImpl::SendUIData() {
 }
 
 void NBVerolithWndImpl::SendEvent(const std::string& name, const EngineValuePtr& payload, bool log) {
+  // Mend: payloads were logged whole, tokens and account numbers with them; secrets are masked.
   if (log) Log("VerolithScriptEvent", name + ", " + MaskedValueText(payload));
   auto list = std::make_shared<EngineList>();
   list->push_back(EngineString("event"));
   list->push_back(EngineString(name));
   list->push_back(payload);
-  // The handler sends nothing while the page is off the configured address's origin.
+  // Mend: events (account data, tokens) went to whatever page the view had navigated to; the
+  // handler sends nothing while the page is off the configured address's origin.
   if (window.ShownBrowser() && window.GetHandler()) window.GetHandler()->SendToPage(list);
 }
 
@@ -655,7 +659,8 @@ void NBVerolithWndImpl::OnPageMessage(const EngineListPtr& list) {
   }
   auto whole = std::make_shared<EngineValue>();
   whole->value = list ? list : std::make_shared<EngineList>();
-  // Page script may not open a dialog in front of the trader outside test mode.
+  // Mend: any page script could put a modal dialog of its own text in front of the trader;
+  // the "test" dialog opens only in test mode.
   if (firstIsString && first == "test" && TestMode(window.Config())) {
     const std::string text = list->size() > 1 ? CefValueToString((*list)[1]) : std::string();
     if (auto& show = verolith::Hooks::Instance().showTest) show(text);
@@ -711,7 +716,8 @@ void NBVerolithWndImpl::OpenOrder(const EngineValuePtr& p) {
 
   if (!price && type && *type != 1) AppendError(errors, "missing price");
   if (!quantity) AppendError(errors, "missing quantity");
-  // A quantity or ratio of 0 or less orders nothing: refused like the other checks.
+  // Mend: a quantity or leg ratio of 0 or less went on to the launcher as an order for
+  // nothing (or for the other side); refused like the other checks.
   if (quantity && *quantity <= 0) AppendError(errors, "invalid quantity, " + std::to_string(*quantity));
   for (size_t i = 0; i < legs.size(); ++i)
     if (legs[i].ratio <= 0) AppendError(errors, "leg " + std::to_string(i) + " invalid ratio, " + std::to_string(legs[i].ratio));
@@ -784,7 +790,8 @@ void NBVerolithWndImpl::Subscribe(const EngineValuePtr& p) {
     Log("VerolithSubscribe", "Failed creating subscription " + id + ", already exists");
     return;
   }
-  // A page cannot keep the program streaming without bound.
+  // Mend: a page could open subscriptions without bound, each one a stream of quotes the
+  // program keeps sending; at most kMaxSubscriptions, the next refused.
   if (subscriptions.size() >= kMaxSubscriptions) {
     Log("VerolithSubscribe", "Failed creating subscription " + id);
     return;

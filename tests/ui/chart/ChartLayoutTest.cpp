@@ -461,21 +461,29 @@ TEST(ChartLayout, TimesMapFromTheStartsOfTheirBarsPeriods) {
   EXPECT_EQ(m.TimeOfBarPos(4.5), start(5) + 2 * kDay + kDay / 2);  // extrapolated past the last bar
   EXPECT_NEAR(m.XOfBarPos(0.5), p.BarToX(p.first), 1);
   EXPECT_EQ(TimesToBarPositions(p, 8, {start(3), start(4)}), (std::vector<double>{0, 1}));
-  // A drawn tool's anchor at a bar's very start (a line saved on another period) stands at the
-  // bar's middle, with the bar and with an anchor snapped there; elsewhere as the times map.
+  // A drawn tool's anchor maps as its time does: at a bar's very start (a line saved on
+  // another period) the left edge of the bar's slot, not its middle.
   struct Anchor {
     int64_t time;
     double x;
   } anchors[] = {
-      {start(3), m.XOfBarPos(0.5)},
+      {start(3), m.XOfBarPos(0)},
       {start(3) + kDay / 2, m.XOfBarPos(0.5)},  // snapped to the bar
       {start(4) + kDay / 4, m.XOfBarPos(1.25)},
-      {start(5), m.XOfBarPos(2.5)},
+      {start(5), m.XOfBarPos(2)},
       {start(5) + 2 * kDay, m.XOfBarPos(4)},    // past the bars
       {start(0) - 2 * kDay, m.XOfBarPos(-5)},
   };
-  for (const Anchor& a : anchors) EXPECT_DOUBLE_EQ(m.ToolXOfTime(a.time), a.x) << a.time;
-  EXPECT_NEAR(m.ToolXOfTime(start(4)), p.BarToX(p.first + 1), 1);
+  for (const Anchor& a : anchors) {
+    nbui::chart::TrendlinePlotParam::Spec segment;
+    segment.kind = 0;
+    segment.firstTime = a.time;
+    segment.secondTime = start(5) + 2 * kDay;
+    segment.firstPrice = segment.secondPrice = 1.5;
+    const std::vector<nbui::chart::ToolSegment> drawn = nbui::chart::ToolSegments(segment, l, 8);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_DOUBLE_EQ(drawn[0].x0, a.x) << a.time;
+  }
 }
 
 TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {

@@ -9,6 +9,7 @@
 #include "tests/ui/chart/PricePaneFixture.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -101,8 +102,8 @@ TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) 
   spec.colour = 0x00FFFF;
   const PlotParam::Ptr line = TrendlinePlotParam::Make(spec);
   const ChartXMapping mapping(layout->panes[0], 1);
-  const int32_t ax = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.firstTime))), ay = 25;
-  const int32_t bx = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.secondTime))), by = 75;
+  const int32_t ax = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.firstTime))), ay = 25;
+  const int32_t bx = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.secondTime))), by = 75;
   auto draw = [&] {
     ToolLinesLayer layer(layout, host, {line}, 1, ChartColours{});
     Picture p(300, 100);
@@ -174,7 +175,7 @@ TEST(ChartToolLines, DotsAndDashesStepByFourTimesTheWidth) {
     canvas.GetView().FillRect(layout->client, 0xFF000000u);
     layer.Draw(canvas);
     std::string lit;
-    const int32_t x0 = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.firstTime)));
+    const int32_t x0 = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.firstTime)));
     for (int32_t x = x0; x < x0 + 32; ++x) lit += canvas.GetView().At(x, 50) != 0xFF000000u ? '#' : '.';
     return lit;
   };
@@ -332,3 +333,33 @@ TEST(ChartToolShading, ADraggedTrendlineMovesByTheTimeAndValueDifferenceWithinIt
 }
 
 }  // namespace charttoolshadingtest
+
+// A trend line's style, width and stroke are kept as stored, signed; a style code outside the
+// eight is drawn as the segment between its anchors and its tool name has no style word.
+TEST(ChartToolLines, StyleWidthAndStrokeCodesAreKeptAndAnotherStyleIsASegment) {
+  const std::shared_ptr<const ChartLayout> layout = chartpanefixture::PriceLayout();
+  struct Case {
+    const char* text;
+    int32_t kind, width, stroke;
+    const char* name;
+  } cases[] = {
+      {"tl_63900000000_10.50_63900000600_9.25_9_255_12_IBM_1_4", 9, 12, 4, "Price"},
+      {"tl_63900000000_10.50_63900000600_9.25_-1_255_0_IBM_1_-2", -1, 0, -2, "Price"},
+      {"tl_63900000000_10.50_63900000600_9.25_0_255_2_IBM_1_2", 0, 2, 2, "Dashed price segment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TrendlinePlotParam line(c.text);
+    const TrendlinePlotParam::Spec spec = line.Read();
+    EXPECT_EQ(spec.kind, c.kind);
+    EXPECT_EQ(spec.width, c.width);
+    EXPECT_EQ(spec.stroke, c.stroke);
+    EXPECT_EQ(nbui::chart::GetToolName(line), c.name);
+    const std::vector<nbui::chart::ToolSegment> drawn = nbui::chart::ToolSegments(spec, *layout, 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    const ChartXMapping mapping(layout->panes[0], 1);
+    EXPECT_DOUBLE_EQ(drawn[0].x0, mapping.XOfTime(spec.firstTime));
+    EXPECT_DOUBLE_EQ(drawn[0].x1, mapping.XOfTime(spec.secondTime));
+    EXPECT_DOUBLE_EQ(drawn[0].y0, layout->panes[0].ValueToYExact(10.5));
+  }
+}

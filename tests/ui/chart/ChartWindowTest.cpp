@@ -22,6 +22,7 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/ChartToolPics.h"
 #include "ui/pictures/ConfigPic.h"
@@ -1164,6 +1165,81 @@ TEST_F(ChartOrderDragTest, AChosenToolDragsAlongWithTheChosenOrderItLiesUnder) {
   ASSERT_TRUE(Until([&] { return Lines(w).size() == 1 && Lines(w)[0] != text; }));
 }
 
+// The overlay's legend values stand on the price axis in callouts: the selected position's
+// cost basis in grey on the price step, each selected order's price in its side's colour;
+// while the selected working orders are dragged, at their moved prices.
+TEST_F(ChartOrderDragTest, TheSelectedPositionAndOrdersTagTheirPricesOnThePriceAxisAndADragMovesThem) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double upper = std::round(MidPrice(w) * 100) / 100;
+  const double lower = Below(w, upper, 40);
+  const double held = Below(w, upper, 80);
+  SetOrders(w, {{21, upper}, {22, lower}});
+  m.ordersData = PositionSnapshot{"IBM", 0, held * 100 + 0.3, 100, true};
+  m.RebuildLayers();
+  Settle();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().present; }));
+  const AChartStyle style = m.chartStyle.Get();
+  const OrdersPlotParam::Spec spec;
+  auto body = [&](uint32_t colour) {
+    return GraphicsUnits::BlendRgbF(6.0f / 7.0f, ToPremultipliedARGB(colour, 255), ToPremultipliedARGB(style.text, 255));
+  };
+  auto paint = [&] {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(client);
+    w.PaintContent(*canvas);
+    return canvas;
+  };
+  // Callout pixels of a colour along the price axis's row of a value.
+  auto tag = [&](const nbui::draw::Canvas& c, double value, uint32_t colour) {
+    const OffDrawParamPaneRange& axis = Geometry(w).valueAxes[0];
+    const int32_t y = axis.ValueToY(value);
+    int n = 0;
+    for (int32_t x = axis.rect.left; x < axis.rect.right; ++x) n += c.GetView().At(x, y) == body(colour);
+    return n;
+  };
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const int32_t wide = (Geometry(w).valueAxes[0].rect.right - Geometry(w).valueAxes[0].rect.left) / 4;
+  const int32_t x = p.BarToX(p.first + 40);
+  const double basis = std::floor(held * 100 + 0.3 + 1e-9) / 100;  // a long position's, down to the cent
+  {
+    const auto canvas = paint();
+    EXPECT_EQ(tag(*canvas, upper, spec.buyColour) + tag(*canvas, lower, spec.buyColour), 0);
+    EXPECT_EQ(tag(*canvas, basis, 0x808080), 0);
+  }
+  ClickAt(POINT{x, p.ValueToY(held)});
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().selected; }));
+  {
+    const auto canvas = paint();
+    EXPECT_GT(tag(*canvas, basis, 0x808080), wide);
+    EXPECT_EQ(tag(*canvas, upper, spec.buyColour), 0);
+  }
+  // A box over both order lines selects them.
+  const int32_t yUpper = p.ValueToY(upper), yLower = p.ValueToY(lower);
+  Drag(POINT{x - 30, yUpper - 20}, POINT{x + 30, yLower + 20});
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetSelectedOrders() == std::set<int32_t>({21, 22}); }));
+  {
+    const auto canvas = paint();
+    EXPECT_GT(tag(*canvas, upper, spec.buyColour), wide);
+    EXPECT_GT(tag(*canvas, lower, spec.buyColour), wide);
+  }
+  // Grabbed and held 20 pixels lower: both tags go with the lines.
+  Press(POINT{x, yLower});
+  MoveTo(POINT{x, yLower + 10});
+  MoveTo(POINT{x, yLower + 20});
+  ASSERT_EQ(m.drawHost->GetDragOrders(), (std::set<int32_t>{21, 22}));
+  {
+    const auto canvas = paint();
+    const double by = p.YToValue(yLower + 20) - p.YToValue(yLower);
+    auto cent = [](double v) { return std::floor(v * 100 + 1e-9) / 100; };  // a buy's price, down to the step
+    EXPECT_EQ(tag(*canvas, upper, spec.buyColour), 0);
+    EXPECT_GT(tag(*canvas, cent(upper + by), spec.buyColour), wide);
+    EXPECT_GT(tag(*canvas, cent(lower + by), spec.buyColour), wide);
+  }
+  Release(POINT{x, yLower + 20});
+}
+
 TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHeaderKeepsItsFigures) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
@@ -1476,6 +1552,90 @@ TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheTools
     const ChartLayout& g = Geometry(w);
     EXPECT_LT(run(*canvas, g.timeAxis.rect.bottom - 3, at.x - 10, at.x + 10, callout), 5);
   }
+}
+
+// A line tags its two times on the time axis and its two prices on the price axis only while
+// it is selected; while it is dragged the time tags stand at the starts of the bars its
+// anchors move to and the price tags at the moved prices.
+TEST_F(ChartWindowTest, ASelectedLineTagsItsTimesAndPricesAndADragMovesTheTags) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  {
+    TrendlinePlotParam::Spec spec;
+    spec.kind = 0;
+    spec.firstTime = BarTime(w, 30);
+    spec.secondTime = BarTime(w, 60);
+    spec.firstPrice = spec.secondPrice = price;
+    spec.colour = 0x0000FF;
+    spec.symbol = "IBM";
+    AChartStyle style = m.chartStyle.Get();
+    style.studies.push_back(TrendlinePlotParam::Make(spec)->Text());
+    m.chartStyle.Set(style, true);
+  }
+  w.RefreshSequence();
+  Settle();
+  ASSERT_EQ(Lines(w).size(), 1u);
+  const AChartStyle style = m.chartStyle.Get();
+  const uint32_t body = GraphicsUnits::BlendRgbF(6.0f / 7.0f, ToPremultipliedARGB(0x0000FF, 255),
+                                                 ToPremultipliedARGB(style.text, 255));
+  auto paint = [&] {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    auto canvas = std::make_unique<nbui::draw::Canvas>(client);
+    w.PaintContent(*canvas);
+    return canvas;
+  };
+  // The red callout pixels under bar b on the time axis and along a row of the price axis.
+  auto timeTag = [&](const nbui::draw::Canvas& c, int32_t bar) {
+    const ChartLayout& g = Geometry(w);
+    const RECT& strip = g.timeAxis.rect;
+    const int32_t x = strip.left + static_cast<int32_t>(std::lround(static_cast<double>(strip.right - strip.left) * bar /
+                                                                    g.timeAxis.count));
+    int n = 0;
+    for (int32_t i = x - 5; i < x + 5; ++i) n += c.GetView().At(i, strip.bottom - 3) == body;
+    return n;
+  };
+  auto valueTag = [&](const nbui::draw::Canvas& c, double value) {
+    const OffDrawParamPaneRange& axis = Geometry(w).valueAxes[0];
+    const int32_t y = axis.ValueToY(value);
+    int n = 0;
+    for (int32_t i = axis.rect.left; i < axis.rect.right; ++i) n += c.GetView().At(i, y) == body;
+    return n;
+  };
+  const int32_t axisWidth = Geometry(w).valueAxes[0].rect.right - Geometry(w).valueAxes[0].rect.left;
+  {
+    const auto canvas = paint();
+    EXPECT_EQ(timeTag(*canvas, 30) + timeTag(*canvas, 60), 0);
+    EXPECT_EQ(valueTag(*canvas, price), 0);
+  }
+  const POINT on = BarPoint(w, 45, price);
+  MoveTo(on);
+  ClickAt(on);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  {
+    const auto canvas = paint();
+    EXPECT_GT(timeTag(*canvas, 30), 5);
+    EXPECT_GT(timeTag(*canvas, 60), 5);
+    EXPECT_GT(valueTag(*canvas, price), axisWidth / 4);
+  }
+  // Ten bars right and 30 pixels up, the button still down.
+  const POINT to = BarPoint(w, 55, price);
+  Press(on);
+  MoveTo(POINT{(on.x + to.x) / 2, on.y - 15});
+  MoveTo(POINT{to.x, on.y - 30});
+  ASSERT_TRUE(Flags(w) & MouseLoc::kDragging);
+  {
+    const auto canvas = paint();
+    const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
+    const double moved = price + (pane.YToValue(on.y - 30) - pane.YToValue(on.y));
+    EXPECT_EQ(timeTag(*canvas, 30) + timeTag(*canvas, 60), 0);
+    EXPECT_GT(timeTag(*canvas, 40), 5);
+    EXPECT_GT(timeTag(*canvas, 70), 5);
+    EXPECT_EQ(valueTag(*canvas, price), 0);
+    EXPECT_GT(valueTag(*canvas, moved), axisWidth / 4);
+  }
+  Release(POINT{to.x, on.y - 30});
 }
 
 TEST_F(ChartWindowTest, TheMenuListsTwentyStylesAndTheLineCommandsKeepOtherSymbolsLines) {
@@ -1872,8 +2032,22 @@ TEST_F(ChartWindowTest, AStyleWrittenIntoTheWindowRemakesTheSymbolEntryAndAsksFo
 }
 
 TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
+  // Every command on the toolbar: in a narrow window its buttons take more than one row.
+  int32_t key = 20;
+  for (const char* tool : {"cancel_order", "delete_selected_lines", "delete_selected_studies", "show_summaries",
+                           "show_volume", "show_active_orders", "show_executed_orders", "show_cancelled_orders",
+                           "show_executions", "show_position", "configure", "zoom"})
+    Settings().AChartTools.Put(key++, AChartTool{ToolParam::MakeChartTool(tool)});
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  w.CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 200, 325, SWP_NOZORDER | SWP_NOMOVE);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] {
+    const RECT& tools = Geometry(w).toolStrip;
+    return tools.bottom - tools.top > 3 * m.DrawParam()->textFont.height;
+  }));
+  Settle();
   // Scrolled back and zoomed: both corner buttons show.
   w.SetViewRange(static_cast<int64_t>(m.chartParam.Get().barCount), 10);
   auto copy = std::make_shared<AChartODParam>(*m.DrawParam());
@@ -1885,6 +2059,18 @@ TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
   const RECT back = m.scrollBackButton->Rect(), scale = m.scaleResetButton->Rect();
   RECT client{};
   w.CWnd::GetClientRect(&client);
+  // Four thirds of the main text's height high, 2/5 of that wide, a point below the tool pane.
+  {
+    const int32_t h = 4 * m.DrawParam()->textFont.height / 3;
+    const RECT& tools = Geometry(w).toolStrip;
+    ASSERT_GT(tools.bottom - tools.top, 0);
+    for (const auto& [r, quarters] : {std::pair{back, 1}, std::pair{scale, 3}}) {
+      EXPECT_EQ(r.bottom - r.top, h) << quarters;
+      EXPECT_EQ(r.top, tools.bottom - tools.top + nbui::controls::PointsToPixels(1)) << quarters;
+      EXPECT_EQ(r.right, client.right - quarters * (h / 4)) << quarters;
+      EXPECT_EQ(r.right - r.left, 2 * h / 5) << quarters;
+    }
+  }
   w.CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right - client.left + 120, client.bottom - client.top + 30,
                        SWP_NOZORDER | SWP_NOMOVE);
   Settle();

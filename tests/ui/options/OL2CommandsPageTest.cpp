@@ -238,11 +238,13 @@ TEST_F(OL2CommandsPageTest, TheEditorShowsAndReadsItsNumbersAsTheTraderExpects) 
     const char* openingBox;
     std::string opening;
     std::string offset;
+    std::string target;  // the price base's key
   } shown[] = {
-      {"Q", "closingQuantityCheck", "closingQuantity", "2", "openingQuantityCheck", "openingQuantity", "2", "-0.125"},
-      {"F", "closingFractionCheck", "closingFraction", "0.5", "openingTotalBPCheck", "openingTotalBP", "12.5", "+0.50"},
+      {"Q", "closingQuantityCheck", "closingQuantity", "2", "openingQuantityCheck", "openingQuantity", "2", "-0.125", "mid"},
+      // The fractions' values have two decimals.
+      {"F", "closingFractionCheck", "closingFraction", "0.50", "openingTotalBPCheck", "openingTotalBP", "12.5", "+0.50", "last"},
       // No fraction option is 0.3333: the select keeps its choice.
-      {"G", "closingFractionCheck", "closingFraction", "0.5", "openingDollarCheck", "openingDollar", "2500", "0.00"},
+      {"G", "closingFractionCheck", "closingFraction", "0.50", "openingDollarCheck", "openingDollar", "2500", "0.00", "last"},
   };
   auto& p = OpenPage();
   for (const Shown& s : shown) {
@@ -257,6 +259,7 @@ TEST_F(OL2CommandsPageTest, TheEditorShowsAndReadsItsNumbersAsTheTraderExpects) 
       EXPECT_EQ(Display(box), std::string(box) == s.openingBox ? "" : "none") << s.name << " " << box;
     EXPECT_EQ(Text(s.openingBox), s.opening) << s.name;
     EXPECT_EQ(Text("incprice"), s.offset) << s.name;
+    EXPECT_EQ(Selected("target"), s.target) << s.name;
   }
   struct Typed {
     const char* text;
@@ -269,6 +272,7 @@ TEST_F(OL2CommandsPageTest, TheEditorShowsAndReadsItsNumbersAsTheTraderExpects) 
     p.PassValues(&config);
     ASSERT_NE(Stored("T"), nullptr);
     EXPECT_EQ(Stored("T")->offset, t.offset) << t.text;
+    EXPECT_EQ(Stored("T")->priceBase, 3) << t.text;  // "last", as G's
   }
 }
 

@@ -82,8 +82,6 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
 
  private:
   // What the controls showed when filled: a control still showing it leaves its value.
-  int filledSize_ = -1;
-  int filledRemainder_ = -1;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -126,10 +126,12 @@ std::set<std::string> Checked(CheckListBox& list) {
 
 }  // namespace
 
-std::vector<std::string> SmartRemainders(const std::string& stored) {
+std::vector<std::string> SmartRemainders(const std::string& stored, const std::set<std::string, std::less<>>& marketNames) {
   const auto& codes = MarketCodeSynonyms::Markets();
   std::vector<std::string> options{""};
-  if (!stored.empty() && codes.find(stored) == codes.end()) options.push_back(stored);
+  // A market name that is no usual code cannot be shown: the empty option shows, and a
+  // store clears the route.
+  if (!stored.empty() && marketNames.find(stored) == marketNames.end()) options.push_back(stored);
   options.insert(options.end(), codes.begin(), codes.end());
   return options;
 }

@@ -68,6 +68,8 @@ void QVForm::EnsureLayout() {
   if (Log()) Log()("QVForm", "form without a registered layout: plain background");
 }
 
+// The layout's height, or more when a visible control reaches below it: sized to the layout
+// alone, a dialog whose template holds a control lower down cuts that control off.
 int QVForm::HeightHoldingControls(CWnd& wnd, int height, bool withForms) {
   if (wnd.GetSafeHwnd() == nullptr) return height;
   for (CWnd* child : wnd.Children()) {

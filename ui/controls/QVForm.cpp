@@ -60,6 +60,8 @@ QVForm::QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent
 
 QVForm::~QVForm() { service_.ClearElements(); }
 
+// A form class with no registered layout gets a plain background of its template's size:
+// without one there is no root to size, shape or paint the dialog by.
 void QVForm::EnsureLayout() {
   if (layout_) return;
   RECT client{};

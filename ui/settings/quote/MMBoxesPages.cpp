@@ -699,7 +699,8 @@ void QVFormMMBoxes2HilitesHTML::OnAddHighlight() {
   const std::string symbol = IsChecked(doc, "stock_all") ? std::string(kAll) : TextOf(doc, "stock_symbol");
   const std::string id = ToUpperUtf8(TextOf(doc, "mm_ecn"));
   if (symbol.empty() || id.empty() || (editing && selectedIndex < 0)) return Refuse();
-  // A colour that would read back as a palette entry is stored as the entry that shows it.
+  // A colour that would read back as a palette entry is stored as the entry that shows it:
+  // a picked black stored as 0 would read back as palette entry 0 and show yellow.
   const uint32_t value = HighlightValueForColor(static_cast<uint32_t>(swatchColour));
   for (size_t i = 0; i < entries.size(); ++i) {
     if (editing && static_cast<int>(i) == selectedIndex) continue;

@@ -469,6 +469,21 @@ TEST_F(DesignPage, SideColoursSwapTheBlocksAndTheSamplesTakeTheBuySideWithoutAWi
   EXPECT_EQ(holder.BSC.value, side_colors(0x00FF00));
 }
 
+// Fonts of size 0 fit the ticket: shown at a sample size, a save leaves them fitted unless
+// the trader picked another size (written as shown, they would stop fitting).
+TEST_F(DesignPage, AFittedFontStaysFittedUnlessItsSizeIsChanged) {
+  LogIn();
+  ASSERT_EQ(holder.FNS.value.value, 0);
+  auto& p = Open();
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(holder.FNS.value.value, 0);
+  EXPECT_EQ(holder.LFNS.value.value, 0);
+  HTMLSetElementFont(El(p, "textfontdiv").get(), "Arial", 12, "normal", "bold");
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(holder.FNS.value.value, 12);
+  EXPECT_EQ(holder.LFNS.value.value, 0);
+}
+
 TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
   LogIn();
   QVConfigSettings& s = QVConfig::current->Settings();

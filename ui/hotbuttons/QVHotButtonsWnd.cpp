@@ -8,6 +8,7 @@
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/CommandsChangedMessage.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMessages.h"

@@ -26,11 +26,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/ClosePic.h"
 #include "ui/frame/base/Increments.h"
-#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
 using nbui::frame::GetSizeIncrement;
-using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
 
 using nbconfig::AddAlert;
 using nbconfig::AlertDesc;
@@ -399,9 +398,7 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
   const int w = layout && layout->background ? layout->background->width : DlgPx(177);
   const int h = layout && layout->background ? layout->background->height : DlgPx(244);
   const RECT wanted{caller.left, caller.top - h, caller.left + w, caller.top};
-  // A caller right under the main frame's strips has the frame above it: the dialog goes
-  // below the strips instead of over them.
-  const RECT placed = QVFrameWnd::PlaceClearOfFrame(wanted);  // kept in one work area too
+  const RECT placed = QVScreen::Instance()->PlaceRect(wanted, QVScreen::kKeepIfInOne);
   SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   if (state.editMode) {
     const AlertParams& p = state.editedParams;

@@ -148,9 +148,6 @@ BOOL QVAlertDlg::OnInitDialog() {
   const POINT at = alerttext::PopupPlace(origin.x, origin.y, OpenCount(), alerts && alerts->CascadeAlertPopups.value);
   RECT placed = QVScreen::Instance()->PlaceRect(RECT{at.x, at.y, at.x + width, at.y + height}, QVScreen::kKeepIfCovered);
   if (placed.right <= placed.left || placed.bottom <= placed.top) placed = RECT{0, 0, width, height};
-  // Not over the main frame's strips (the stored origin starts at the screen's corner): a
-  // popup there would hide the frame's own controls.
-  placed = QVFrameWnd::PlaceClearOfFrame(placed);
   SetWindowPos(HWND_TOPMOST, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   placed_ = true;

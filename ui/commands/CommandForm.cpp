@@ -82,8 +82,8 @@ BOOL CommandForm::OnInitDialog() {
   return TRUE;
 }
 
-// The binders read the controls first, so a change made just before closing reaches the
-// command too.
+// The binders read the controls first: written before them, the command would get the
+// values as they stood before the last edit (a size typed just before Done was lost).
 void CommandForm::PassValues(QVConfig* config) {
   QVTabFormAutoConfig::PassValues(config);
   if (initialised) SaveToCommand();

@@ -140,8 +140,6 @@ void AggregateFormState::FillPage(const HtmlDoc& doc) {
 
 void CommandFormAggregateHTML::FillSections(const HtmlDoc& doc) {
   state->FillPage(doc);
-  state->shown = ReadTradingPart(doc, state->values);
-  state->ownShown = ReadOwn(doc, state->own);
 }
 
 void CommandFormAggregateHTML::OnPageReady() {
@@ -288,18 +286,16 @@ void CommandFormAggregateHTML::SaveSections(const HtmlDoc& doc) {
   ReadParticipating(doc);
   const hs::Values read = ReadTradingPart(doc, state->values);
   const AggregateFormState::Own own = ReadOwn(doc, state->own);
-  const unsigned changed = hs::Changed(state->shown, read);
-  const AggregateFormState::Own before = state->ownShown;
-  state->shown = state->values = read;
-  state->ownShown = state->own = own;
+  state->values = read;
+  state->own = own;
   CommandAggregate& c = *state->aggregate;
   c.commands_.Set(state->participatingNames, true);
-  if (own.through != before.through) c.SetThrough(ParseDouble(own.through));
-  if (own.reference != before.reference) c.SetPriceBase(own.reference);
-  hs::WriteTrading(read, changed, c);
-  if (own.overrideThrough != before.overrideThrough) c.overridePrice_.Set(own.overrideThrough, true);
-  if (own.overrideTif != before.overrideTif) c.overrideTif_.Set(own.overrideTif, true);
-  if (own.overrideSize != before.overrideSize) c.overrideSize_.Set(own.overrideSize, true);
+  c.SetThrough(ParseDouble(own.through));
+  c.SetPriceBase(own.reference);
+  hs::WriteTrading(read, c);
+  c.overridePrice_.Set(own.overrideThrough, true);
+  c.overrideTif_.Set(own.overrideTif, true);
+  c.overrideSize_.Set(own.overrideSize, true);
 }
 
 }  // namespace nbui::commands

@@ -29,8 +29,8 @@ struct AggregateFormState : CommandFormHTMLImpl {
   };
   std::shared_ptr<nbcommands::CommandAggregate> aggregate;
   std::vector<std::string> participatingNames, participatingTexts, availableNames, availableTexts;
-  htmlsections::Values values, shown;  // sizes, confirm, time in force
-  Own own, ownShown;
+  htmlsections::Values values;  // sizes, confirm, time in force
+  Own own;
 };
 
 class CommandFormAggregateHTML : public CommandFormHTML {

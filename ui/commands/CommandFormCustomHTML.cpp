@@ -92,17 +92,12 @@ void CommandFormCustomHTMLImpl::FillPage(const HtmlDoc& doc) {
 
 void CommandFormCustomHTML::FillSections(const HtmlDoc& doc) {
   state->FillPage(doc);
-  state->shown = ReadCommon(doc, state->values, Options());
-  doc.GetChecked("market-choice-primary", state->shown.primary);
-  doc.GetValue<std::string>("market-edit", state->shown.market);
 }
 
 void CommandFormCustomHTML::SaveSections(const HtmlDoc& doc) {
   hs::Values read = ReadCommon(doc, state->values, Options());
   doc.GetChecked("market-choice-primary", read.primary);
   doc.GetValue<std::string>("market-edit", read.market);
-  const unsigned changed = hs::Changed(state->shown, read);
-  state->shown = read;
   hs::Values& v = state->values;
   v = read;
   const bool stop = v.flags.count(hs::Instruction::kStop) > 0, trailing = v.flags.count(hs::Instruction::kTrailingStop) > 0;
@@ -112,16 +107,14 @@ void CommandFormCustomHTML::SaveSections(const HtmlDoc& doc) {
   v.market = ToUpperUtf8(v.market);
 
   CommandCustom& c = *state->custom;
-  if (changed & hs::kInstruction) c.SetOrderTypes(hs::WriteOrderTypes(v, Options(), c.OrderTypes()));
-  if (changed & hs::kSide) c.SetBuy(v.buy ? 'B' : 'S');
-  if (changed & (hs::kMarket | hs::kInstruction)) c.SetPrimaryAndRoute(v.primary, v.market);
-  if (changed & hs::kDisplay) c.SetVisibility(v.visible ? 'Y' : 'N');
-  if (changed & hs::kInstruction) {
-    c.SetNoRoute(Letter(v.flags.count(hs::Instruction::kNonRoute) > 0, 'N'));
-    c.SetAddOnly(Letter(v.flags.count(hs::Instruction::kAddOnly) > 0, 'A'));
-  }
-  if (changed & (hs::kThrough | hs::kInstruction)) hs::WriteThrough(v, c);
-  hs::WriteTrading(v, changed, c);
+  c.SetOrderTypes(hs::WriteOrderTypes(v, Options(), c.OrderTypes()));
+  c.SetBuy(v.buy ? 'B' : 'S');
+  c.SetPrimaryAndRoute(v.primary, v.market);
+  c.SetVisibility(v.visible ? 'Y' : 'N');
+  c.SetNoRoute(Letter(v.flags.count(hs::Instruction::kNonRoute) > 0, 'N'));
+  c.SetAddOnly(Letter(v.flags.count(hs::Instruction::kAddOnly) > 0, 'A'));
+  hs::WriteThrough(v, c);
+  hs::WriteTrading(v, c);
 }
 
 // ---- route ----
@@ -182,29 +175,24 @@ hs::Values ReadRoute(const HtmlDoc& doc, const hs::Values& from) {
 
 void CommandFormRouteHTML::FillSections(const HtmlDoc& doc) {
   state->FillPage(doc);
-  state->shown = ReadRoute(doc, state->values);
 }
 
 void CommandFormRouteHTML::SaveSections(const HtmlDoc& doc) {
   const hs::Values read = ReadRoute(doc, state->values);
-  const unsigned changed = hs::Changed(state->shown, read);
-  state->shown = read;
   state->values = read;
   const hs::Values& v = state->values;
   CommandRoute& c = *state->route;
-  if (changed & hs::kSide) c.SetBuy(v.buy ? 'B' : 'S');
-  if (changed & hs::kMarket) c.SetMM(v.market);
-  if (changed & hs::kContra) c.SetContra(v.contra);
-  if (changed & hs::kDisplay) c.SetVisibility(v.visible ? 'Y' : 'N');
-  if (changed & hs::kInstruction) {
-    c.SetNoRoute(Letter(v.flags.count(hs::Instruction::kNonRoute) > 0, 'N'));
-    c.SetAddOnly(Letter(v.flags.count(hs::Instruction::kAddOnly) > 0, 'A'));
-    std::string types = hs::WriteOrderTypes(v, Options(), c.OrderTypes());
-    RemoveBracketTag(types, hs::TagOf(hs::Instruction::kTrailingStop));
-    c.SetOrderTypes(types);
-  }
-  if (changed & (hs::kThrough | hs::kInstruction)) hs::WriteThrough(v, c);
-  hs::WriteTrading(v, changed, c);
+  c.SetBuy(v.buy ? 'B' : 'S');
+  c.SetMM(v.market);
+  c.SetContra(v.contra);
+  c.SetVisibility(v.visible ? 'Y' : 'N');
+  c.SetNoRoute(Letter(v.flags.count(hs::Instruction::kNonRoute) > 0, 'N'));
+  c.SetAddOnly(Letter(v.flags.count(hs::Instruction::kAddOnly) > 0, 'A'));
+  std::string types = hs::WriteOrderTypes(v, Options(), c.OrderTypes());
+  RemoveBracketTag(types, hs::TagOf(hs::Instruction::kTrailingStop));
+  c.SetOrderTypes(types);
+  hs::WriteThrough(v, c);
+  hs::WriteTrading(v, c);
 }
 
 }  // namespace nbui::commands

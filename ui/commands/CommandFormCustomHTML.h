@@ -20,7 +20,6 @@ struct CommandFormCustomHTMLImpl : CommandFormHTMLImpl {
 
   std::shared_ptr<nbcommands::CommandCustom> custom;
   htmlsections::Values values;
-  htmlsections::Values shown;  // the page as last filled or saved
 };
 
 class CommandFormCustomHTML : public CommandFormHTML {
@@ -45,7 +44,6 @@ struct CommandFormRouteHTMLImpl : CommandFormHTMLImpl {
 
   std::shared_ptr<nbcommands::CommandRoute> route;
   htmlsections::Values values;
-  htmlsections::Values shown;
 };
 
 class CommandFormRouteHTML : public CommandFormHTML {

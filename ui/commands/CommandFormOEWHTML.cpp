@@ -123,45 +123,35 @@ void CommandFormOEWHTMLImpl::FillPage(const HtmlDoc& doc) {
 
 void CommandFormOEWHTML::FillSections(const HtmlDoc& doc) {
   state->FillPage(doc);
-  state->shown = ReadOew(doc, state->values);
-  state->extraShown = ReadExtra(doc, state->extra);
 }
 
 void CommandFormOEWHTML::SaveSections(const HtmlDoc& doc) {
   const hs::Values read = ReadOew(doc, state->values);
   const CommandFormOEWHTMLImpl::Extra extra = ReadExtra(doc, state->extra);
-  unsigned changed = hs::Changed(state->shown, read);
-  const bool populateChanged = extra.populate != state->extraShown.populate;
-  const bool sendChanged = extra.send != state->extraShown.send;
-  const bool supervisorChanged = extra.supervisor != state->extraShown.supervisor;
-  state->shown = state->values = read;
-  state->extraShown = state->extra = extra;
+  state->values = read;
+  state->extra = extra;
   const hs::Values& v = read;
   CommandOEW& c = *state->oew;
-  if (populateChanged) {
-    const auto& p = extra.populate;
-    c.SetTakesSide(p[0]);
-    c.SetTakesMarket(p[1]);
-    c.SetTakesContra(p[2]);
-    c.SetTakesInstructions(p[3]);
-    c.SetTakesDisplay(p[4]);
-    c.SetTakesPrice(p[5]);
-    c.SetTakesSize(p[6]);
-    c.SetTakesTif(p[7]);
-  }
-  if (changed & hs::kSide) c.SetBuy(v.buy ? 'B' : 'S');
-  if (changed & hs::kMarket) c.SetMM(v.market);
-  if (changed & hs::kContra) c.SetContra(v.contra);
-  if (changed & hs::kDisplay) c.SetVisibility(v.visible ? 'Y' : 'N');
-  if (changed & hs::kInstruction) {
-    c.SetNoRoute(v.flags.count(hs::Instruction::kNonRoute) ? 'N' : '\0');
-    c.SetAddOnly(v.flags.count(hs::Instruction::kAddOnly) ? 'A' : '\0');
-    c.SetOrderTypes(hs::WriteOrderTypes(v, Options(), c.OrderTypes()));
-  }
-  if (changed & (hs::kThrough | hs::kInstruction)) hs::WriteThrough(v, c);
-  hs::WriteTrading(v, changed, c);
-  if (sendChanged) c.SetSend(extra.send);
-  if (supervisorChanged) c.SetSuperSmartName(extra.supervisor);
+  const auto& p = extra.populate;
+  c.SetTakesSide(p[0]);
+  c.SetTakesMarket(p[1]);
+  c.SetTakesContra(p[2]);
+  c.SetTakesInstructions(p[3]);
+  c.SetTakesDisplay(p[4]);
+  c.SetTakesPrice(p[5]);
+  c.SetTakesSize(p[6]);
+  c.SetTakesTif(p[7]);
+  c.SetBuy(v.buy ? 'B' : 'S');
+  c.SetMM(v.market);
+  c.SetContra(v.contra);
+  c.SetVisibility(v.visible ? 'Y' : 'N');
+  c.SetNoRoute(v.flags.count(hs::Instruction::kNonRoute) ? 'N' : '\0');
+  c.SetAddOnly(v.flags.count(hs::Instruction::kAddOnly) ? 'A' : '\0');
+  c.SetOrderTypes(hs::WriteOrderTypes(v, Options(), c.OrderTypes()));
+  hs::WriteThrough(v, c);
+  hs::WriteTrading(v, c);
+  c.SetSend(extra.send);
+  c.SetSuperSmartName(extra.supervisor);
 }
 
 }  // namespace nbui::commands

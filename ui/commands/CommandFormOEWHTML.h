@@ -27,8 +27,8 @@ struct CommandFormOEWHTMLImpl : CommandFormHTMLImpl {
     bool operator==(const Extra&) const = default;
   };
   std::shared_ptr<nbcommands::CommandOEW> oew;
-  htmlsections::Values values, shown;
-  Extra extra, extraShown;
+  htmlsections::Values values;
+  Extra extra;
 };
 
 class CommandFormOEWHTML : public CommandFormHTML {

@@ -164,30 +164,24 @@ void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc) {
 
 void CommandFormSmart07::FillSections(const HtmlDoc& doc) {
   state->FillPage(doc);
-  state->shown = ReadTrading(doc, state->values);
-  state->ownShown = ReadOwn(doc, state->own);
 }
 
 void CommandFormSmart07::SaveSections(const HtmlDoc& doc) {
   const hs::Values read = ReadTrading(doc, state->values);
   const CommandFormSmart07Impl::Own own = ReadOwn(doc, state->own);
-  const unsigned changed = hs::Changed(state->shown, read);
-  const CommandFormSmart07Impl::Own before = state->ownShown;
-  state->shown = state->values = read;
-  state->ownShown = state->own = own;
+  state->values = read;
+  state->own = own;
   CommandSmart07& c = *state->smart;
-  hs::WriteTrading(read, changed, c);
-  if (own.individualTif != before.individualTif) c.SetIndividualTif(own.individualTif);
-  if (own.through != before.through) {
-    c.SetThroughDistance(own.through);
-    c.SetThrough(0);
-  }
-  if (own.buy != before.buy) c.SetBuy(own.buy ? 'B' : 'S');
-  if (own.preferred != before.preferred) c.SetPreferredMarkets(own.preferred);
-  if (own.remainder != before.remainder) c.SetPostRoute(own.remainder);
-  if (own.target != before.target) c.SetTargetKind(own.target);
-  if (own.marketableLimit != before.marketableLimit) c.SetMarketableLimit(own.marketableLimit);
-  if (own.overspray != before.overspray) c.SetOverspray(static_cast<int32_t>(own.overspray));
+  hs::WriteTrading(read, c);
+  c.SetIndividualTif(own.individualTif);
+  c.SetThroughDistance(own.through);
+  c.SetThrough(0);
+  c.SetBuy(own.buy ? 'B' : 'S');
+  c.SetPreferredMarkets(own.preferred);
+  c.SetPostRoute(own.remainder);
+  c.SetTargetKind(own.target);
+  c.SetMarketableLimit(own.marketableLimit);
+  c.SetOverspray(static_cast<int32_t>(own.overspray));
 }
 
 }  // namespace nbui::commands

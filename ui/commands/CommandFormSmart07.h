@@ -31,8 +31,8 @@ struct CommandFormSmart07Impl : CommandFormHTMLImpl {
     bool operator==(const Own&) const = default;
   };
   std::shared_ptr<nbcommands::CommandSmart07> smart;
-  htmlsections::Values values, shown;  // sizes, confirm and the total time in force
-  Own own, ownShown;
+  htmlsections::Values values;  // sizes, confirm and the total time in force
+  Own own;
 };
 
 class CommandFormSmart07 : public CommandFormHTML {

@@ -86,7 +86,6 @@ void CommandFormStopHTMLImpl::FillPage(const HtmlDoc& doc) {
 
 void CommandFormStopHTML::FillSections(const HtmlDoc& doc) {
   state->FillPage(doc);
-  state->shown = ReadStop(doc, state->values);
 }
 
 void CommandFormStopHTML::OnPageReady() {
@@ -151,13 +150,12 @@ void CommandFormStopHTML::ChooseSubCommand() {
 
 void CommandFormStopHTML::SaveSections(const HtmlDoc& doc) {
   const CommandFormStopHTMLImpl::Values read = ReadStop(doc, state->values);
-  const CommandFormStopHTMLImpl::Values before = state->shown;
-  state->shown = state->values = read;
+  state->values = read;
   CommandStop& c = *state->stop;
-  if (read.tif != before.tif) c.SetTimeInForce(read.tif);
+  c.SetTimeInForce(read.tif);
   c.SetSubCommand(state->subCommand);
-  if (read.filter != before.filter) c.SetFilterAmount(read.filter);
-  if (read.isStop != before.isStop) c.SetStopType(read.isStop ? "R" : "T");
+  c.SetFilterAmount(read.filter);
+  c.SetStopType(read.isStop ? "R" : "T");
 }
 
 }  // namespace nbui::commands

@@ -30,7 +30,7 @@ struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
   std::shared_ptr<nbcommands::CommandStop> stop;
   std::string subCommand, subCommandText;
   std::vector<std::string> listedKeys, listedTexts;
-  Values values, shown;
+  Values values;
 };
 
 class CommandFormStopHTML : public CommandFormHTML {

@@ -464,7 +464,8 @@ void QVFormCustomCommands2::PassValues(QVConfig* config) {
   QVConfigCommands* section = commandcategories::CurrentSection();
   if (!section) return;
   section->UserCommands.Set(state->commands, true);
-  // The key maps follow the deletes and renames only now, so a cancelled dialog leaves them.
+  // The key maps follow the deletes and renames only now: stored at once, a cancelled dialog
+  // would keep its commands but lose their keys (or leave keys on names never made).
   if (!keyEdits.empty()) {
     auto keys = section->CommandMap.value;
     auto popup = section->PopupCommandMap.value;
@@ -496,7 +497,8 @@ void QVFormCustomCommands2::PassValues(QVConfig* config) {
       target->Notify(message);
     }
   }
-  // Delivered once: a later save must not apply these again.
+  // Delivered once: kept, the next save of the same dialog would announce the same deletes
+  // and renames again to every window that follows them.
   state->notice.first.clear();
   state->notice.second.clear();
   state->notice.renamed.clear();

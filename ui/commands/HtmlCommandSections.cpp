@@ -179,21 +179,6 @@ std::string Values::Current(const Options& options) const {
   return kLimit;
 }
 
-unsigned Changed(const Values& a, const Values& b) {
-  unsigned changed = 0;
-  if (a.buy != b.buy) changed |= kSide;
-  if (a.market != b.market || a.primary != b.primary) changed |= kMarket;
-  if (a.contra != b.contra) changed |= kContra;
-  if (a.visible != b.visible) changed |= kDisplay;
-  if (a.instruction != b.instruction) changed |= kInstruction;
-  if (a.through != b.through || a.reference != b.reference) changed |= kThrough;
-  if (!(a.with.size == b.with.size)) changed |= kWithSize;
-  if (!(a.without.size == b.without.size)) changed |= kWithoutSize;
-  if (a.confirm != b.confirm) changed |= kConfirm;
-  if (a.tif != b.tif) changed |= kTif;
-  return changed;
-}
-
 long RoundQuantity(double amount) {
   if (amount >= 0) return (5 + static_cast<long>(amount * 10)) / 10;
   return (-5 - static_cast<long>(amount * -10)) / 10;
@@ -216,6 +201,9 @@ void LoadTrading(Values& v, const Options& options, const CommandTrading& comman
     std::snprintf(text, sizeof text, "%.6f", through);
     v.through = text;
   } else {
+    // FormatFixed2 appends: onto the "0.00" a fresh form holds, 0.1234 would show as
+    // "0.000.1234", which the page reads as 0.
+    v.through.clear();
     FormatFixed2(v.through, through);
   }
   v.reference = static_cast<uint8_t>(command.PriceBase());
@@ -349,11 +337,11 @@ void WriteThrough(const Values& v, CommandTrading& command) {
   }
 }
 
-void WriteTrading(const Values& v, unsigned changed, CommandTrading& command) {
-  if (changed & kWithSize) command.SetClosingSize(v.with.size);
-  if (changed & kWithoutSize) command.SetOpeningSize(v.without.size);
-  if (changed & kConfirm) command.SetConfirm(v.confirm);
-  if (changed & kTif) command.SetTimeInForce(v.tif);
+void WriteTrading(const Values& v, CommandTrading& command) {
+  command.SetClosingSize(v.with.size);
+  command.SetOpeningSize(v.without.size);
+  command.SetConfirm(v.confirm);
+  command.SetTimeInForce(v.tif);
 }
 
 }  // namespace htmlsections

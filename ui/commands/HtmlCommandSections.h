@@ -71,13 +71,6 @@ struct Values {
   std::string Current(const Options& options) const;
 };
 
-// The sections whose page values differ between two readings.
-enum Section : unsigned {
-  kSide = 1, kMarket = 2, kContra = 4, kDisplay = 8, kInstruction = 16, kThrough = 32, kWithSize = 64,
-  kWithoutSize = 128, kConfirm = 256, kTif = 512,
-};
-unsigned Changed(const Values& filled, const Values& read);
-
 // ---- from the command ----
 // The instruction flags from "NOROUTE", "ADDONLY" and the form's tags in "OTYP".
 void LoadInstruction(Values& v, const Options& options, char noRoute, char addOnly, const std::string& orderTypes);
@@ -111,8 +104,9 @@ void ReadTif(const nbui::html::HtmlDoc& doc, Values& v);
 std::string WriteOrderTypes(const Values& v, const Options& options, std::string orderTypes);
 // The trailing-stop rule: "THROUGH2"/"PB2" for a trailing stop, "THROUGH"/"PB" otherwise.
 void WriteThrough(const Values& v, nbcommands::CommandTrading& command);
-// The sections of `changed` among sizes, confirm and time in force.
-void WriteTrading(const Values& v, unsigned changed, nbcommands::CommandTrading& command);
+// Sizes, confirm and time in force. A save writes every field as the page reads it (each
+// setter stores only a value that differs), so a value the page cannot show is stored as shown.
+void WriteTrading(const Values& v, nbcommands::CommandTrading& command);
 
 }  // namespace htmlsections
 

@@ -60,6 +60,8 @@ QVForm::QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent
 
 QVForm::~QVForm() { service_.ClearElements(); }
 
+// A form class with no registered layout gets a plain background of its template's size:
+// without one there is no root to size, shape or paint the dialog by.
 void QVForm::EnsureLayout() {
   if (layout_) return;
   RECT client{};
@@ -68,6 +70,8 @@ void QVForm::EnsureLayout() {
   if (Log()) Log()("QVForm", "form without a registered layout: plain background");
 }
 
+// The layout's height, or more when a visible control reaches below it: sized to the layout
+// alone, a dialog whose template holds a control lower down cuts that control off.
 int QVForm::HeightHoldingControls(CWnd& wnd, int height, bool withForms) {
   if (wnd.GetSafeHwnd() == nullptr) return height;
   for (CWnd* child : wnd.Children()) {

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
-#include "commands/OrderPopupChoice.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/CommandsChangedMessage.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMessages.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigStyle.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/UIStyle.h"
@@ -56,7 +58,7 @@ using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;
 using nbcommands::Command;
 using nbcommands::CommandsSectionOf;
-using nbcommands::ExecuteForWindowWithPopupChoice;
+using nbcommands::CommandManager;
 using nbcommands::QVConfigCommands;
 
 namespace nbui::hotbuttons {
@@ -218,13 +220,18 @@ void QVHotButtonsWnd::UpdateWnd() {
 
 void QVHotButtonsWnd::ClickButton(int index) {
   GroupManager::Instance().ActivateFocusGroup();
-  if (index < 0 || index >= static_cast<int>(CN.value.size())) return;
-  const std::string name = CN.value[index];
-  QVConfigCommands* commands = CommandsSectionOf(Config());
-  if (!commands) return;
-  std::shared_ptr<Command> command = commands->FindCommand(name);
-  // The bar's pop-up choice goes with this one run; the stored rights value stays as it is.
-  ExecuteForWindowWithPopupChoice("HotButton:" + name, command, GetGroup(), this, POP.value);
+  // The bar's pop-up choice holds for the click: "OrderEntryDialog" takes it and is put back.
+  nbconfig::QVConfig* config = Config();
+  nbconfig::ConfigValueBool* dialog = config ? &config->Rights().OrderEntryDialog : nullptr;
+  const bool remembered = dialog ? dialog->value : false;
+  if (dialog) dialog->Set(POP.value, true);
+  if (index >= 0 && index < static_cast<int>(CN.value.size())) {
+    const std::string name = CN.value[index];
+    if (QVConfigCommands* commands = CommandsSectionOf(config))
+      CommandManager::Instance().ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this,
+                                                  false);
+  }
+  if (dialog) dialog->Set(remembered, true);
 }
 
 int QVHotButtonsWnd::HitButton(POINT point) const {

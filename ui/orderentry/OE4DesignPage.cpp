@@ -192,6 +192,8 @@ void QVFormWindowsOE4Design::SaveHtml() {
     double size = 0;
     if (!HTMLGetElementFont(doc.GetElement(f.element).get(), face, size, style, weight)) continue;
     if (auto* v = dynamic_cast<ValueString*>(embed->FindValue(f.face))) v->Set(face, true);
+    // A fitted font (size 0) shown at the sample size keeps its 0: written as shown, every
+    // save would fix the ticket's fonts at the sample size and end their fitting.
     const bool fitted = f.element == kFonts[0].element ? fittedLabel : fittedText;
     if (auto* v = dynamic_cast<ValueRp*>(embed->FindValue(f.size)); v && !(fitted && size == kSampleSize))
       v->Set(Rp(size), true);

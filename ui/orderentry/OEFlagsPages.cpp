@@ -570,11 +570,8 @@ void QVFormWindowsOrderEntryMarkets::PassValues(QVConfig* c) {
   QVFormWindowsOEFlagsBase::PassValues(c);
   auto* filtered = Find<ValueAtomicSet<std::string>>("MARKETSFILTEREDOUT");
   if (!filtered || !list.GetSafeHwnd()) return;
-  const std::vector<std::string> listed = Listed();
-  // Names the list does not show now stay out: their markets may come back with the quotes.
+  // Exactly the unticked items: a stored name the list does not show is dropped.
   std::set<std::string> out;
-  for (const std::string& name : filtered->value)
-    if (std::find(listed.begin(), listed.end(), name) == listed.end()) out.insert(name);
   for (int row = 0; row < list.GetCount(); ++row)
     if (CheckItem* item = list.ItemAt(row); item && !item->checked) out.insert(item->Text());
   filtered->Set(out, true);

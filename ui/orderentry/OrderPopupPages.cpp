@@ -63,22 +63,14 @@ void StoreIfDiffers(ConfigValueUInt& v, uint32_t value) { v.Set(value, true); }
 
 }  // namespace
 
-std::vector<double> PopupPriceChoices(const std::vector<double>& stored) {
-  std::vector<double> out(std::begin(kPriceSteps), std::end(kPriceSteps));
-  for (double s : stored)
-    if (s > 0 && s != kTickSize && s != kDollarJump && std::find(out.begin(), out.end(), s) == out.end())
-      out.insert(std::upper_bound(out.begin(), out.end(), s), s);
-  out.insert(out.begin(), kTickSize);
+std::vector<double> PopupPriceChoices() {
+  std::vector<double> out{kTickSize};
+  out.insert(out.end(), std::begin(kPriceSteps), std::end(kPriceSteps));
   out.push_back(kDollarJump);
   return out;
 }
 
-std::vector<uint32_t> PopupShareChoices(const std::vector<uint32_t>& stored) {
-  std::vector<uint32_t> out(std::begin(kShareSteps), std::end(kShareSteps));
-  for (uint32_t s : stored)
-    if (std::find(out.begin(), out.end(), s) == out.end()) out.insert(std::upper_bound(out.begin(), out.end(), s), s);
-  return out;
-}
+std::vector<uint32_t> PopupShareChoices() { return {std::begin(kShareSteps), std::end(kShareSteps)}; }
 
 std::string PopupPriceText(double step) {
   if (step == kTickSize) return "Tick size";
@@ -163,10 +155,11 @@ void QVFormOrderPopupIncrements::UpdateHTMLFromConfig() {
   doc.SetDisplay("new-shares-increments", original ? "none" : "block");
   doc.SetDisplay("nb-original-shares", original ? "block" : "none");
 
-  // The selects offer every stored step, so that none is shown (and saved) as another.
+  // A stored step that none of the options carries leaves its select on the first option;
+  // a save stores that.
   std::array<double, 7> price{};
   for (int type = 0; type < 7; ++type) price[static_cast<size_t>(type)] = config->PriceIncrement(type);
-  const std::vector<double> prices = PopupPriceChoices({price.begin(), price.end()});
+  const std::vector<double> prices = PopupPriceChoices();
   std::vector<const char*> priceLabels;
   std::vector<std::string> priceTexts;
   for (double p : prices) priceTexts.push_back(PopupPriceText(p));
@@ -178,9 +171,7 @@ void QVFormOrderPopupIncrements::UpdateHTMLFromConfig() {
     doc.SetValue<double>(kPriceInputs[i], price[static_cast<size_t>(kPriceTypes[3 + i])]);
   doc.SelectValue<double>("select-price-addl-modifiers-vals", price[4]);
 
-  std::vector<uint32_t> stored;
-  for (const auto& s : cs.sizeIncr) stored.push_back(s.value);
-  const std::vector<uint32_t> shares = PopupShareChoices(stored);
+  const std::vector<uint32_t> shares = PopupShareChoices();
   std::vector<std::string> shareLabels;
   for (uint32_t s : shares) shareLabels.push_back(s == 0 ? std::string("Tier") : std::to_string(s));
   for (const char* id : kShareSelects) doc.FillSelect(id, shareLabels, shares);

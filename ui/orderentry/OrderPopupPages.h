@@ -12,10 +12,10 @@
 
 namespace nbui::orderentry {
 
-// The options of a step select: the usual values with the stored ones that none of them is
-// added in order, so that a stored step stays shown and saved.
-std::vector<double> PopupPriceChoices(const std::vector<double>& stored);
-std::vector<uint32_t> PopupShareChoices(const std::vector<uint32_t>& stored);
+// The options of a step select, in order: "Tick size", the 13 steps, "$1 jump"; "Tier" (0)
+// and the 21 share steps.
+std::vector<double> PopupPriceChoices();
+std::vector<uint32_t> PopupShareChoices();
 // "Tick size" for 98, "$1 jump" for 99, else four decimals.
 std::string PopupPriceText(double step);
 

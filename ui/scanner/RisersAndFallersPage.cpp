@@ -162,10 +162,8 @@ void QVFormRisersAndFallersHTML::UpdateHTMLFromConfig() {
   Suppress suppress(*this);
   const HtmlDoc doc(all);
   QVConfigSettings& s = config->Settings();
-  loadedMinimum = RnFMinimumOption(s.RANDF_MinPrice.value);
-  loadedMaximum = RnFMaximumOption(s.RANDF_MaxPrice.value);
-  doc.SelectValue<long>("minimum-select", loadedMinimum);
-  doc.SelectValue<long>("maximum-select", loadedMaximum);
+  doc.SelectValue<long>("minimum-select", RnFMinimumOption(s.RANDF_MinPrice.value));
+  doc.SelectValue<long>("maximum-select", RnFMaximumOption(s.RANDF_MaxPrice.value));
   if (s.RANDF_MinVolume.value > 0) doc.SetValue<std::string>("minimum-value", std::to_string(s.RANDF_MinVolume.value));
   QVConfigRights& rights = config->Rights();
   if (!rights.HasEntitlement("NYSE")) doc.SetDisplay("nyse_display", "none");
@@ -200,14 +198,13 @@ void QVFormRisersAndFallersHTML::UpdateConfigFromHTML() {
     Suppress suppress(*this);
     const HtmlDoc doc(all);
     QVConfigSettings& s = config->Settings();
-    // A select still on the option shown at load keeps the stored price (2.5 shows as 3).
+    // The prices as the selects show them (a stored 2.5 shows, and is saved, as 3).
     long minimum = 0, maximum = 0;
-    if (doc.GetSelectedValue<long>("minimum-select", minimum) && minimum != loadedMinimum)
-      s.RANDF_MinPrice.Set(static_cast<double>(minimum), true);
-    if (doc.GetSelectedValue<long>("maximum-select", maximum) && maximum != loadedMaximum)
-      s.RANDF_MaxPrice.Set(static_cast<double>(maximum), true);
+    if (doc.GetSelectedValue<long>("minimum-select", minimum)) s.RANDF_MinPrice.Set(static_cast<double>(minimum), true);
+    if (doc.GetSelectedValue<long>("maximum-select", maximum)) s.RANDF_MaxPrice.Set(static_cast<double>(maximum), true);
     std::string volumeText;
-    // 64 bits, as the setting holds it.
+    // Read in 64 bits, as the setting holds it: read in 32, a minimum volume of 5,000,000,000
+    // would be stored back as 705,032,704 by a save that did not touch it.
     if (doc.GetValue<std::string>("minimum-value", volumeText)) s.RANDF_MinVolume.Set(HtmlText::ParseInt64(volumeText), true);
     for (const Box& box : kMarketBoxes) ReadBox(doc, box.id, s.*box.flag);
     long refresh = 0;

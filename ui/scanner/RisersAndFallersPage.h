@@ -40,8 +40,6 @@ class QVFormRisersAndFallersHTML : public nbui::html::QVFormWindowsHtml {
   nbui::html::HTMLEventSinkMap<QVFormRisersAndFallersHTML> sinks;
 
  private:
-  // The price options shown at load (-1 before).
-  long loadedMinimum = -1, loadedMaximum = -1;
 };
 
 }  // namespace nbui::scanner

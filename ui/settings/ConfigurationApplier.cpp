@@ -6,6 +6,7 @@
 
 #include "platform/gui/DateTimeCtrl.h"
 #include "runtime/TimeInForce.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
@@ -182,14 +183,13 @@ void ConfigurationApplierTif::LoadTif(const ValueAtomic<int32_t>* value) {
       parent->InvalidateRect(&area, FALSE);
     }
   }
-  // Today's date goes with the time; nothing reads it.
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // Today's date in the market zone goes with the time.
+  int32_t year = 0, month = 0, day = 0;
+  nbrt::CivilFromDays(nbrt::CurrentDayNumber(), year, month, day);
   SYSTEMTIME t;
-  t.wYear = static_cast<uint16_t>(local.tm_year + 1900);
-  t.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
-  t.wDay = static_cast<uint16_t>(local.tm_mday);
+  t.wYear = static_cast<uint16_t>(year);
+  t.wMonth = static_cast<uint16_t>(month);
+  t.wDay = static_cast<uint16_t>(day);
   t.wHour = static_cast<uint16_t>(shown / 3600);
   t.wMinute = static_cast<uint16_t>(shown % 3600 / 60);
   t.wSecond = static_cast<uint16_t>(shown % 60);
@@ -202,8 +202,9 @@ void ConfigurationApplierTif::SaveOne(TifBinding& r) {
   SYSTEMTIME t;
   r.control->GetTime(t);
   const int seconds = (t.wHour * 60 + t.wMinute) * 60 + t.wSecond;
-  // A time the user left as shown keeps the stored value (the market day, 08:00:01, shows
-  // as 08:00:00 and must not become a day order).
+  // A time the user left as shown keeps the stored value: a market-day value (99998) shows
+  // as 08:00:00, and stored as shown it would turn every such order into a day order on a
+  // save that did not touch it.
   if (seconds == r.shownSeconds) return;
   r.value->Set(seconds, true);
   r.shownSeconds = seconds;

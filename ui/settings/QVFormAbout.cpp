@@ -155,7 +155,8 @@ bool QVFormAbout::NewerReleased(const std::string& version, const std::string& p
 }
 
 bool QVFormAbout::OpenDownload(const std::string& address) {
-  // A server-set address: only a web download may be opened, never a program or a file.
+  // A server-set address: only a web download may be opened. Opened as it came, a
+  // configuration naming a local program or file would have it run on the trader's machine.
   if (!IsDownloadAddressAllowed(address) || !plat::IsOpenableAddress(address)) {
     QVOptionsDlg::DebugLog("CONFIG DLG:", "Download address refused: " + address);
     return false;

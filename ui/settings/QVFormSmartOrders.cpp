@@ -117,25 +117,21 @@ void CheckFrom(CheckListBox& list, const std::set<std::string>& chosen) {
 }
 
 // The checked names of a list, with the stored names the list does not show.
-std::set<std::string> CheckedWithUnlisted(CheckListBox& list, const std::set<std::string>& stored) {
-  std::set<std::string> out = stored;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CheckItem* item = list.ItemAt(i);
-    if (item == nullptr) continue;
-    if (item->checked)
-      out.insert(item->Text());
-    else
-      out.erase(item->Text());
-  }
+std::set<std::string> Checked(CheckListBox& list) {
+  std::set<std::string> out;
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (CheckItem* item = list.ItemAt(i); item != nullptr && item->checked) out.insert(item->Text());
   return out;
 }
 
 }  // namespace
 
-std::vector<std::string> SmartRemainders(const std::string& stored) {
+std::vector<std::string> SmartRemainders(const std::string& stored, const std::set<std::string, std::less<>>& marketNames) {
   const auto& codes = MarketCodeSynonyms::Markets();
   std::vector<std::string> options{""};
-  if (!stored.empty() && codes.find(stored) == codes.end()) options.push_back(stored);
+  // A market name that is no usual code cannot be shown: the empty option shows, and a
+  // store clears the route.
+  if (!stored.empty() && marketNames.find(stored) == marketNames.end()) options.push_back(stored);
   options.insert(options.end(), codes.begin(), codes.end());
   return options;
 }
@@ -220,6 +216,8 @@ BOOL QVFormSmartOrders::OnInitDialog() {
   throughSpin.SetBuddy(&throughEdit);
   allowanceSpin.SetBuddy(&allowanceEdit);
   for (int size : SmartMinimumSizes()) plat::Win32UI::ComboAddString(&sizeCombo, std::to_string(size));
+  plat::Win32UI::ComboAddString(&remainderCombo, "None");
+  for (const std::string& code : MarketCodeSynonyms::Markets()) plat::Win32UI::ComboAddString(&remainderCombo, code);
 
   std::set<std::string, std::less<>> markets;
   if (auto quotes = GlobalQuoteData::Current()) markets = quotes->directBookNames;
@@ -292,38 +290,29 @@ void QVFormSmartOrders::Fill(const CommandSmart& d) {
   for (size_t i = 0; i < sizes.size(); ++i)
     if (sizes[i] <= d.MinimumSize()) size = static_cast<int>(i);
   sizeCombo.SetCurSel(size);
-  filledSize_ = size;
 
-  // The remainders again, with a stored one that is none of the usual codes.
-  remainderCombo.ResetContent();
-  const std::vector<std::string> remainders = SmartRemainders(d.PostRoute());
-  int remainder = 0;
-  for (size_t i = 0; i < remainders.size(); ++i) {
-    plat::Win32UI::ComboAddString(&remainderCombo, remainders[i].empty() ? "None" : remainders[i]);
-    if (!d.PostRoute().empty() && remainders[i] == d.PostRoute()) remainder = static_cast<int>(i);
+  // A remainder the drop-down lacks leaves the selection as it was (the sub-tab shown before).
+  if (d.PostRoute().empty()) {
+    remainderCombo.SetCurSel(0);
+  } else {
+    const int found = plat::Win32UI::ComboFindString(&remainderCombo, d.PostRoute());
+    if (found > 0) remainderCombo.SetCurSel(found);
   }
-  remainderCombo.SetCurSel(remainder);
-  filledRemainder_ = remainder;
 }
 
 void QVFormSmartOrders::Store(CommandSmart& d) {
   if (d.Soes() != mmsBox.checked) d.SetSoes(mmsBox.checked);
   if (d.Confirm() != yesBox.checked) d.SetConfirm(yesBox.checked);
-  // Names the lists no longer show stay chosen.
-  std::set<std::string> ecns = CheckedWithUnlisted(ecnList, d.Ecns());
+  std::set<std::string> ecns = Checked(ecnList);
   if (ecns != d.Ecns()) d.SetEcns(std::move(ecns));
-  std::set<std::string> nyse = CheckedWithUnlisted(nyseList, d.NyseMarketMakers());
+  std::set<std::string> nyse = Checked(nyseList);
   if (nyse != d.NyseMarketMakers()) d.SetNyseMarketMakers(std::move(nyse));
-  // A size or remainder still as filled keeps the stored value (0, or a size between entries).
   const int size = sizeCombo.GetCurSel();
-  if (size != filledSize_ && size >= 0 && size < static_cast<int>(SmartMinimumSizes().size()) &&
-      d.MinimumSize() != SmartMinimumSizes()[size])
+  if (size >= 0 && size < static_cast<int>(SmartMinimumSizes().size()) && d.MinimumSize() != SmartMinimumSizes()[size])
     d.SetMinimumSize(SmartMinimumSizes()[size]);
   const int remainder = remainderCombo.GetCurSel();
-  if (remainder != filledRemainder_) {
-    std::string route = remainder > 0 ? plat::Win32UI::ComboGetLBText(&remainderCombo, remainder) : std::string();
-    if (route != d.PostRoute()) d.SetPostRoute(std::move(route));
-  }
+  std::string route = remainder > 0 ? plat::Win32UI::ComboGetLBText(&remainderCombo, remainder) : std::string();
+  if (route != d.PostRoute()) d.SetPostRoute(std::move(route));
 }
 
 void QVFormSmartOrders::BeforeTabChange() {

@@ -28,8 +28,8 @@ namespace nbui::settings {
 class QVOptionsDlg;
 
 // The remainder routes offered for a stored one: nothing (""), the stored route when it is
-// none of the usual codes, then the usual codes.
-std::vector<std::string> SmartRemainders(const std::string& stored);
+// none of the quote data's market names, then the usual codes.
+std::vector<std::string> SmartRemainders(const std::string& stored, const std::set<std::string, std::less<>>& marketNames);
 
 // The minimum sizes offered, in order.
 const std::vector<int>& SmartMinimumSizes();
@@ -82,8 +82,6 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
 
  private:
   // What the controls showed when filled: a control still showing it leaves its value.
-  int filledSize_ = -1;
-  int filledRemainder_ = -1;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -233,6 +233,8 @@ QVOptionsDlg* QVOptionsDlg::open_ = nullptr;
 
 INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path, ConfigHandle config) {
   // One settings dialog at a time: a second open (a key, a window's gear) brings it forward.
+  // A second dialog over the first would edit the same live settings; the first, closed
+  // after it, writes its page as shown at its own open and undoes the second's edits.
   if (open_ != nullptr) {
     if (open_->GetSafeHwnd()) {
       open_->BringWindowToTop();
@@ -387,7 +389,8 @@ BOOL QVOptionsDlg::OnInitDialog() {
   rowCount = 1;
   int x = OptPx(kRowStart);
   // The room each tab takes in its row: a tab advances by its selected width, a little more
-  // than its width.
+  // than its width. Rows counted and filled by the plain widths reach past the dialog's
+  // right edge, and the last tabs of a full row could not be seen or clicked.
   std::vector<int> advances;
   for (size_t i = 0; i < tabButtons.size(); ++i) {
     auto& b = tabButtons[i];
@@ -490,6 +493,8 @@ BOOL QVOptionsDlg::OnInitDialog() {
   return TRUE;
 }
 
+// A page taller than the page area grows the dialog (and moves OK and Cancel down): without
+// it the page's lowest controls lie below the dialog's edge, out of reach.
 void QVOptionsDlg::HoldPage(CWnd& page) {
   const auto& layout = Layout();
   if (!GetSafeHwnd() || !page.GetSafeHwnd() || !layout || !layout->background || layout->elements.empty()) return;

@@ -240,10 +240,9 @@ void QVFormDesign::UpdateHTMLFromConfig() {
   doc.SetChecked("optimized-inside-mkt", layout.RDMode.value);
   doc.SetChecked("display-up-to-2-decimals", layout.twoDecCol.value);
   if (QVConfigQuotes* quotes = QuotesOf(c)) {
+    // A period the select does not offer leaves its first option selected; a save stores that.
     const long long ms = quotes->RnFMostActivesPeriod.value.count();
-    refreshOffered_ = ms % 1000 == 0 && doc.SelectValue<long>("rnfmostactives-interval", static_cast<long>(ms / 1000));
-    refreshShown_ = -1;
-    doc.GetSelectedValue<long>("rnfmostactives-interval", refreshShown_);
+    doc.SelectValue<long>("rnfmostactives-interval", static_cast<long>(ms / 1000));
   }
   doc.SelectValue<long>("pl-select", static_cast<long>(trading.PNLMode.value));
   doc.SetChecked("traditional-checkbox", layout.PLAlg.value == 0);
@@ -265,7 +264,8 @@ void QVFormDesign::UpdateHTMLFromConfig() {
   names.push_back(kCustomNews);
   addresses.push_back(s.CustomNewsURL.value);
   doc.FillSelect("news-source", names, addresses);
-  // Options are told apart by position: two sources may share an address.
+  // Selected by position, not by address: of two sources sharing an address, selecting by
+  // address would show the first one's name while the other is in use.
   if (auto select = doc.GetElement("news-source")) select->SetSelectedIndex(static_cast<int32_t>(position));
   doc.SetValue<std::string>("custom-feed-label", kCustomNews);
   doc.SetDisabled("custom-url-1", s.NewsSource.value != kCustomNews);
@@ -296,20 +296,15 @@ void QVFormDesign::UpdateConfigFromHTML() {
   ReadBox(doc, "optimized-inside-mkt", layout.RDMode);
   long seconds = 0;
   QVConfigQuotes* quotes = QuotesOf(c);
-  // A stored period the select does not offer stays while the select shows what it showed.
-  if (quotes != nullptr && doc.GetSelectedValue<long>("rnfmostactives-interval", seconds) &&
-      (refreshOffered_ || seconds != refreshShown_))
+  if (quotes != nullptr && doc.GetSelectedValue<long>("rnfmostactives-interval", seconds))
     quotes->RnFMostActivesPeriod.Set(MillisecondsSetting(seconds * 1000LL), true);
   if (updateRefreshRate && quotes != nullptr) updateRefreshRate(quotes->RnFMostActivesPeriod.value.count());
 
   const bool colourised = layout.ColorizeMPL.value;
   ReadBox(doc, "colorize-pl-net-checkbox", layout.ColorizeMPL);
   if (colourised != layout.ColorizeMPL.value && refreshFrames) refreshFrames();
-  bool average = false, traditional = false;
-  doc.GetChecked("traditional-checkbox", traditional);
-  // A method neither box stands for stays while neither is checked.
-  if (doc.GetChecked("average-checkbox", average) && (average || traditional || layout.PLAlg.value == 1))
-    layout.PLAlg.Set(average ? 1 : 0, true);
+  bool average = false;
+  if (doc.GetChecked("average-checkbox", average)) layout.PLAlg.Set(average ? 1 : 0, true);
   ReadBox(doc, "show-net-pandl", trading.PLShowNet);
 
   std::string text;

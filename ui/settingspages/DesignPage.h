@@ -60,8 +60,6 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   bool SelectedStyle(std::string& name) const;
   bool stylesSaved_ = false;
   // Whether the stored refresh period is an option, and the option shown after the load.
-  bool refreshOffered_ = true;
-  long refreshShown_ = -1;
 };
 
 }  // namespace nbui::settingspages

@@ -47,18 +47,9 @@ bool IsReserveVenueCode(const std::string& code) {
   });
 }
 
-std::string ReserveBoxMarkup(const std::string& code, const std::string& title, uint32_t storedSize) {
+std::string ReserveBoxMarkup(const std::string& code, const std::string& title) {
   std::string options;
-  // A size of the user's own stays offered, in its place, so that a save keeps it.
-  bool offered = std::find(std::begin(kSizes), std::end(kSizes), storedSize) != std::end(kSizes);
-  for (uint32_t size : kSizes) {
-    if (!offered && storedSize < size) {
-      options += Option(storedSize);
-      offered = true;
-    }
-    options += Option(size);
-  }
-  if (!offered) options += Option(storedSize);
+  for (uint32_t size : kSizes) options += Option(size);
   const std::string& v = code;
   return "<!--" + v + "-->\n<div id = \"" + v + "-box\" class = \"titled-box-sq\" style = \"display:inline;\">\n" +
          "<div class = \"title-sq\">" + HtmlText::EscapeMarkup(title) + "</div>\n" +
@@ -98,7 +89,7 @@ void QVFormReserve2::UpdateHTMLFromConfig() {
       QVOptionsDlg::DebugLog("Settings", "Reserve: venue code \"" + HtmlText::EscapeMarkup(code) + "\" not shown");
       continue;
     }
-    items.push_back(ReserveBoxMarkup(code, GetMarketAlias(code), reserve.size));
+    items.push_back(ReserveBoxMarkup(code, GetMarketAlias(code)));
     ids.push_back("li-ecns-" + code);
     styles.push_back("float: left;");
   }
@@ -107,6 +98,7 @@ void QVFormReserve2::UpdateHTMLFromConfig() {
   const HtmlDoc doc(all);
   for (const auto& [code, reserve] : reserves) {
     if (!IsReserveVenueCode(code)) continue;
+    // A size that is none of the choices leaves "NONE" selected: a save stores 0.
     doc.SelectValue<unsigned>(code + "-number", reserve.size);
     doc.SetChecked(code + "-check-reserve-first", reserve.showReserveFirst);
     doc.SetChecked(code + "-check-reprice", reserve.bookOrKill);

@@ -9,11 +9,12 @@
 
 namespace nbui::settingspages {
 
-// Codes that may go into the page: letters, digits, ".", "-" and "_".
+// Codes that may go into the page: letters, digits, ".", "-" and "_". The code becomes element
+// ids and a markup comment unescaped; a stored key holding quotes or "-->" would break the
+// page's markup (or add its own), so such a venue is not shown and its entry is kept.
 bool IsReserveVenueCode(const std::string& code);
-// One venue's box: code (checked) and title text (escaped here), its size select offering
-// storedSize too when it is none of the usual choices.
-std::string ReserveBoxMarkup(const std::string& code, const std::string& title, uint32_t storedSize);
+// One venue's box: code (checked) and title text (escaped here), the 24 size choices.
+std::string ReserveBoxMarkup(const std::string& code, const std::string& title);
 
 class QVFormReserve2 : public nbui::html::QVFormWindowsHtml {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart07.h"
 #include "commands/CommandsSection.h"
@@ -51,6 +52,7 @@ using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingDay;
 using nbrt::kTifSettingMarketDay;
 
+using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 
 namespace {
@@ -79,11 +81,8 @@ std::string TwoDecimals(double v) {
   return text;
 }
 
-// A price field's value; while it still shows the stored value's text, the stored value (its
-// text has two decimals only).
-double ReadPrice(const HtmlDoc& doc, const char* id, double stored) {
-  std::string text;
-  if (doc.GetValue<std::string>(id, text) && text == TwoDecimals(stored)) return stored;
+// A price field's value as shown (two decimals), 0 when unreadable.
+double ReadPrice(const HtmlDoc& doc, const char* id) {
   double v = 0;
   doc.GetValue<double>(id, v);
   return v;
@@ -135,7 +134,9 @@ void QVFormSmart07OrdersImpl::Fill(const CommandSmart07& d) {
   for (const auto& code : MarketCodeSynonyms::Markets())
     if (std::find(preferred.begin(), preferred.end(), code) == preferred.end()) choices.push_back(code);
   doc.FillTextList("PreferredMarketChoices", choices, "sellistitem", "li");
-  const std::vector<std::string> remainders = SmartRemainders(d.PostRoute());
+  const auto quotes = GlobalQuoteData::Current();
+  const std::vector<std::string> remainders =
+      SmartRemainders(d.PostRoute(), quotes ? quotes->directBookNames : GlobalQuoteData::IdSet{});
   if (doc.FillSelect("Remainder", remainders, remainders)) doc.SelectValue<std::string>("Remainder", d.PostRoute());
   doc.SetValue<std::string>("MarketableLimit", TwoDecimals(d.MarketableLimit()));
   doc.SetValue<std::string>("Through", TwoDecimals(d.ThroughDistance()));
@@ -157,8 +158,8 @@ void QVFormSmart07OrdersImpl::Store(CommandSmart07& d) {
   doc.GetChecked("relativetargetopposite", opposite);
   doc.GetChildTexts("PreferredMarkets", markets);
   doc.GetSelectedValue<std::string>("Remainder", remainder);
-  const double through = ReadPrice(doc, "Through", d.ThroughDistance());
-  const double limit = ReadPrice(doc, "MarketableLimit", d.MarketableLimit());
+  const double through = ReadPrice(doc, "Through");
+  const double limit = ReadPrice(doc, "MarketableLimit");
   doc.GetValue<long>("OverSprayShares", overspray);
   doc.GetChecked("ConfirmYes", confirm);
   const int32_t individual = ReadTif(doc, "TIFInd"), total = ReadTif(doc, "TIF");

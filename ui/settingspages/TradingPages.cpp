@@ -237,27 +237,16 @@ void QVFormTradingCloseoutsHTML::UpdateHTMLFromConfig() {
                nbpf = rights.UserRightsNBPFKeys.value;
     QVConfigTrading& trading = config->Trading();
     for (const CloseoutSelect& select : kCloseoutSelects) {
-      std::vector<CloseoutRoute> routes = CloseoutRoutes(select.market, nbpt, nbpd, nbpf);
-      // A stored route without an option (empty, or a right withdrawn) is offered as it is,
-      // so that a save leaves it.
-      const std::string& stored = (trading.*select.route).value;
-      int32_t& extra = storedOption[select.id];
-      extra = -1;
-      if (std::none_of(routes.begin(), routes.end(), [&](const CloseoutRoute& r) { return r.value == stored; })) {
-        extra = static_cast<int32_t>(routes.size());
-        routes.push_back({stored, stored.empty() ? "(none)" : GetMarketAlias(stored)});
-      }
+      const std::vector<CloseoutRoute> routes = CloseoutRoutes(select.market, nbpt, nbpd, nbpf);
       std::vector<std::string> labels, values;
       for (const CloseoutRoute& r : routes) {
         labels.push_back(r.text);
         values.push_back(r.value);
       }
       doc.FillSelect(select.id, labels, values);
-      if (extra < 0) {
-        doc.SelectValue<std::string>(select.id, stored);
-      } else if (auto element = doc.GetElement(select.id)) {
-        element->SetSelectedIndex(extra);
-      }
+      // A stored route without an option (empty, or a right withdrawn) leaves the first
+      // option selected, and a save stores that.
+      doc.SelectValue<std::string>(select.id, (trading.*select.route).value);
     }
     doc.SetChecked("includehiddenpositions", trading.CloseoutIncludeHiddenPositions.value);
     doc.SetChecked("includeallaccounts", trading.CloseoutIncludeAllAccounts.value);
@@ -268,12 +257,6 @@ void QVFormTradingCloseoutsHTML::UpdateConfigFromHTML() {
   WithDocument([this](const HtmlDoc& doc) {
     QVConfigTrading& trading = config->Trading();
     for (const CloseoutSelect& select : kCloseoutSelects) {
-      // The stored route's own option leaves it as it is.
-      const auto element = doc.GetElement(select.id);
-      const auto extra = storedOption.find(select.id);
-      if (element && extra != storedOption.end() && extra->second >= 0 &&
-          element->SelectedIndex() == extra->second)
-        continue;
       std::string route;
       if (doc.GetSelectedValue<std::string>(select.id, route)) (trading.*select.route).Set(route, true);
     }
@@ -298,29 +281,34 @@ int32_t ReadAction(const std::string& prefix, const HtmlDoc& doc) {
   return 0;
 }
 
-template <class Limit, class Setting>
 struct WarningCheck {
   const char* prefix;
-  Setting QVConfigTrading::*limit;
+  ConfigValueDouble QVConfigTrading::*decimal = nullptr;
+  ConfigValueLong QVConfigTrading::*whole = nullptr;
+  ConfigValueAtomic<int64_t> QVConfigTrading::*volume = nullptr;
   ConfigValueLong QVConfigTrading::*action;
 };
-using Int64Setting = ConfigValueAtomic<int64_t>;
-constexpr WarningCheck<double, ConfigValueDouble> kDecimalChecks[] = {
-    {"wpitd", &QVConfigTrading::WarnPrice, &QVConfigTrading::ActionPrice},
-    {"wspitl", &QVConfigTrading::WarnSpread, &QVConfigTrading::ActionSpread},
-    {"wopitd", &QVConfigTrading::WarnPriceOpt, &QVConfigTrading::ActionPriceOpt},
-    {"wospitl", &QVConfigTrading::WarnSpreadOpt, &QVConfigTrading::ActionSpreadOpt},
+// In table order: the equity checks, then the option checks.
+constexpr WarningCheck kWarningChecks[] = {
+    {"wpitd", &QVConfigTrading::WarnPrice, nullptr, nullptr, &QVConfigTrading::ActionPrice},
+    {"wsitl", nullptr, &QVConfigTrading::WarnSize, nullptr, &QVConfigTrading::ActionSize},
+    {"wvitl", nullptr, nullptr, &QVConfigTrading::WarnVolume, &QVConfigTrading::ActionVolume},
+    {"wspitl", &QVConfigTrading::WarnSpread, nullptr, nullptr, &QVConfigTrading::ActionSpread},
+    {"mps", nullptr, &QVConfigTrading::WarnMaxPosSize, nullptr, &QVConfigTrading::ActionMaxPosSize},
+    {"wopitd", &QVConfigTrading::WarnPriceOpt, nullptr, nullptr, &QVConfigTrading::ActionPriceOpt},
+    {"wositl", nullptr, &QVConfigTrading::WarnSizeOpt, nullptr, &QVConfigTrading::ActionSizeOpt},
+    {"wovitl", nullptr, nullptr, &QVConfigTrading::WarnVolumeOpt, &QVConfigTrading::ActionVolumeOpt},
+    {"wospitl", &QVConfigTrading::WarnSpreadOpt, nullptr, nullptr, &QVConfigTrading::ActionSpreadOpt},
+    {"mops", nullptr, &QVConfigTrading::WarnMaxPosSizeOpt, nullptr, &QVConfigTrading::ActionMaxPosSizeOpt},
 };
-constexpr WarningCheck<int32_t, ConfigValueLong> kWholeChecks[] = {
-    {"wsitl", &QVConfigTrading::WarnSize, &QVConfigTrading::ActionSize},
-    {"mps", &QVConfigTrading::WarnMaxPosSize, &QVConfigTrading::ActionMaxPosSize},
-    {"wositl", &QVConfigTrading::WarnSizeOpt, &QVConfigTrading::ActionSizeOpt},
-    {"mops", &QVConfigTrading::WarnMaxPosSizeOpt, &QVConfigTrading::ActionMaxPosSizeOpt},
-};
-constexpr WarningCheck<int64_t, Int64Setting> kVolumeChecks[] = {
-    {"wvitl", &QVConfigTrading::WarnVolume, &QVConfigTrading::ActionVolume},
-    {"wovitl", &QVConfigTrading::WarnVolumeOpt, &QVConfigTrading::ActionVolumeOpt},
-};
+
+// Calls f with the check's limit setting, whichever its type.
+template <class F>
+void WithLimit(QVConfigTrading& t, const WarningCheck& c, F&& f) {
+  if (c.decimal) f(t.*c.decimal);
+  if (c.whole) f(t.*c.whole);
+  if (c.volume) f(t.*c.volume);
+}
 
 }  // namespace
 
@@ -355,48 +343,25 @@ void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& act
 
 QVFormTradingWarningsHTML::QVFormTradingWarningsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {}
 
-QVFormTradingWarningsHTML::Shown QVFormTradingWarningsHTML::Read(const HtmlDoc& doc, const std::string& prefix) {
-  Shown s;
-  doc.GetValue<std::string>(prefix + "-value", s.text);
-  for (int32_t i = 0; i < 3; ++i) s.radios[i] = Checked(doc, (prefix + kWarningRadios[i]).c_str());
-  return s;
-}
-
 void QVFormTradingWarningsHTML::UpdateHTMLFromConfig() {
   WithDocument([this](const HtmlDoc& doc) {
     QVConfigTrading& t = config->Trading();
-    auto show = [&](const auto& checks) {
-      for (const auto& c : checks) {
-        WarningToHtml(c.prefix, doc, (t.*c.action).value, (t.*c.limit).value);
-        shown[c.prefix] = Read(doc, c.prefix);
-      }
-    };
-    show(kDecimalChecks);
-    show(kWholeChecks);
-    show(kVolumeChecks);
+    for (const WarningCheck& c : kWarningChecks)
+      WithLimit(t, c, [&](auto& limit) { WarningToHtml(c.prefix, doc, (t.*c.action).value, limit.value); });
   });
 }
 
 void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
   WithDocument([this](const HtmlDoc& doc) {
     QVConfigTrading& t = config->Trading();
-    auto store = [&](const auto& checks, auto limit) {
-      for (const auto& c : checks) {
-        // A check left as loaded keeps what is stored (a limit of -1, an unknown action).
-        const auto at = shown.find(c.prefix);
-        if (at != shown.end() && at->second == Read(doc, c.prefix)) continue;
+    for (const WarningCheck& c : kWarningChecks)
+      WithLimit(t, c, [&](auto& setting) {
+        auto limit = setting.value;
         int32_t action = 0;
         WarningFromHtml(c.prefix, doc, action, limit);
         (t.*c.action).Set(action, true);
-        (t.*c.limit).Set(limit, true);
-      }
-    };
-    store(kDecimalChecks, 0.0);
-    store(kWholeChecks, int32_t{0});
-    store(kVolumeChecks, int64_t{0});
-    for (const auto& c : kDecimalChecks) shown[c.prefix] = Read(doc, c.prefix);
-    for (const auto& c : kWholeChecks) shown[c.prefix] = Read(doc, c.prefix);
-    for (const auto& c : kVolumeChecks) shown[c.prefix] = Read(doc, c.prefix);
+        setting.Set(limit, true);
+      });
   });
 }
 
@@ -405,23 +370,6 @@ namespace {
 constexpr const char* kNoTifRows[] = {"MSDW", "GBEX", "BTRD", "TRAC", "NITB", "SIZE"};
 
 std::string TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-// Three colon-separated groups of digits, as the page's inputs hold them.
-bool IsDurationText(const std::string& text) {
-  int groups = 0;
-  bool digit = false;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == ':' && digit) {
-      ++groups;
-      digit = false;
-    } else {
-      return false;
-    }
-  }
-  return digit && groups == 2;
-}
 
 }  // namespace
 
@@ -502,13 +450,6 @@ void QVFormTradingTifHTML::UpdateConfigFromHTML() {
         std::string text;
         const std::string id = prefix + market;
         if (!doc.GetValue<std::string>(id, text)) continue;
-        // Unreadable text keeps what the trader had rather than storing the parse's 0: a
-        // typo must not wipe a stored time.
-        if (!IsDurationText(text)) {
-          QVOptionsDlg::DebugLog("Settings", "TIF " + std::string(prefix) + market + ": \"" + text +
-                                                 "\" is no time; the stored value is kept");
-          continue;
-        }
         int32_t seconds = ParseDuration(text);
         if (seconds == kTifSettingMarketDay) seconds = kTifGoodTillClose;
         // A market shown without an entry (00:00:00, "IOC") is stored as shown: its orders

@@ -75,10 +75,6 @@ class QVFormTradingCloseoutsHTML : public QVFormTradingPage {
 
   // The user's account count; the application's account map unless replaced.
   std::function<size_t()> accountCount;
-
- private:
-  // By select: the index of the option added for a stored route the lists lack, or -1.
-  std::map<std::string, int32_t> storedOption;
 };
 
 // One order check of the Warnings page: the limit into the "<prefix>-value" input (a
@@ -100,16 +96,6 @@ class QVFormTradingWarningsHTML : public QVFormTradingPage {
   BOOL OnInitDialog() override { return ReloadAndShow(); }
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
-
- private:
-  // A check's value text and radios as the last load left them.
-  struct Shown {
-    std::string text;
-    bool radios[3] = {};
-    bool operator==(const Shown&) const = default;
-  };
-  static Shown Read(const nbui::html::HtmlDoc& doc, const std::string& prefix);
-  std::map<std::string, Shown> shown;
 };
 
 // The markets with time-in-force rows, in row order: the quote data's market names (some

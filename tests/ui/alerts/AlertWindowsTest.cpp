@@ -200,23 +200,31 @@ TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOnlyThatHoldsThe
   options = {};
 }
 
-// With the main frame shown, a popup at the first start's origin (the screen's corner) and the
-// add dialog above a window right under the frame's strips both open below the strips, not
-// over the frame's logo and figures.
-TEST_F(AlertWindows, PopupsAndTheAddDialogOpenClearOfTheFramesStrips) {
+// With the main frame shown, a popup opens at its origin (the screen's corner at the first
+// start) and the add dialog directly above its caller, left edges aligned, over the frame's
+// strips when the caller lies right under them.
+TEST_F(AlertWindows, PopupsOpenAtTheirOriginAndTheAddDialogRightAboveItsCaller) {
   Frame().ShowWindow(SW_SHOW);
   RECT strip{};
   Frame().GetWindowRect(&strip);
   ASSERT_GT(strip.bottom, strip.top);
   auto* popup = new QVAlertDlg("IBM", 1, 2, 0, "", 1, POINT{0, 0}, false, &Frame(), 0);
   EXPECT_EQ(Place(popup).left, 0);
-  EXPECT_EQ(Place(popup).top, strip.bottom);
-  PAlertAddStockDlg dialog("ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
+  EXPECT_EQ(Place(popup).top, 0);
+  const int callerTop = strip.bottom + 400;
+  PAlertAddStockDlg dialog("ABCD", 2, 21.5, RECT{100, callerTop, 400, callerTop + 300}, &Frame());
   ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &Frame()));
   const RECT r = Place(&dialog);
   EXPECT_EQ(r.left, 100);
-  EXPECT_EQ(r.top, strip.bottom);
+  EXPECT_EQ(r.bottom, callerTop) << "directly above the caller";
   dialog.DestroyWindow();
+  // A caller right under the strips: the room above is too small, and the fitted rectangle
+  // lies at the work area's top, over the strips.
+  PAlertAddStockDlg under("ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
+  ASSERT_TRUE(under.Create(PAlertAddStockDlg::kTemplate, &Frame()));
+  EXPECT_EQ(Place(&under).left, 100);
+  EXPECT_EQ(Place(&under).top, 0);
+  under.DestroyWindow();
 }
 
 TEST_F(AlertWindows, APlaceOffEveryMonitorIsFittedAndTheKeyClosesThePopup) {

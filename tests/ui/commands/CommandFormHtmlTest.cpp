@@ -297,17 +297,17 @@ TEST_F(HtmlForms, RouteFormInstructionsAndReferencePrices) {
   EXPECT_EQ(p->Contra(), "NITE");
   EXPECT_EQ(p->OrderTypes(), "[X]");
   EXPECT_EQ(p->PriceBase(), 24);
-  // A trailing stop the route form cannot show goes once the instruction is changed.
+  // A trailing stop the route form cannot show goes at the first save, untouched or not.
   auto& trxForm = Edit<CommandFormRouteHTML>("TRX");
   EXPECT_EQ(Chosen(trxForm, "instruction-drop"), "Limit");
   trxForm.SaveToCommand();
   auto t = Working<CommandRoute>("TRX");
-  EXPECT_EQ(t->OrderTypes(), "[TRX]") << "untouched";
+  EXPECT_EQ(t->OrderTypes(), "") << "untouched";
+  EXPECT_DOUBLE_EQ(t->Through2(), 0);
+  EXPECT_EQ(t->SecondaryPriceBase(), 0);
   Choose(trxForm, "instruction-drop", "On Open");
   trxForm.SaveToCommand();
   EXPECT_EQ(t->OrderTypes(), "[O]");
-  EXPECT_DOUBLE_EQ(t->Through2(), 0);
-  EXPECT_EQ(t->SecondaryPriceBase(), 0);
 }
 
 TEST_F(HtmlForms, OrderEntryWindowFormPopulateSendAndSupervisor) {
@@ -341,7 +341,7 @@ TEST_F(HtmlForms, OrderEntryWindowFormPopulateSendAndSupervisor) {
   EXPECT_EQ(w->OrderTypes(), "[u]");
   EXPECT_EQ(w->SuperSmartName(), "ZSMART");
   EXPECT_EQ(w->Contra(), "NITE");
-  EXPECT_EQ(w->OpeningSize(), CommandSize(7, 5000)) << "the size section was not touched";
+  EXPECT_EQ(w->OpeningSize(), CommandSize(1, 1)) << "kind 7 is saved as the tiers the page shows";
 }
 
 TEST_F(HtmlForms, StopFormCategoriesSubCommandAndLoopChecks) {
@@ -505,10 +505,17 @@ TEST_F(HtmlForms, SuperSmartFormFillsSavesAndKeepsWhatWasNotTouched) {
   EXPECT_EQ(descriptions("TIFInd"), "dayonly");
   EXPECT_EQ(descriptions("TIF"), "ioc");
 
-  // Saved untouched: the relative target and the through offset stay.
-  const std::string before = Working("SS")->ToText();
+  // Saved untouched: what the page shows is stored, the through offset always 0.
   form.SaveToCommand();
-  EXPECT_EQ(Working("SS")->ToText(), before);
+  {
+    auto untouched = Working<CommandSmart07>("SS");
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->TargetKind(), 1) << "the opposite side of a buy, as shown";
+    EXPECT_EQ(untouched->ClosingSize(), CommandSize(2, 250));
+    EXPECT_DOUBLE_EQ(untouched->Through(), 0);
+    EXPECT_EQ(untouched->IndividualTif(), 28801);
+    EXPECT_EQ(untouched->PostRoute(), "MYROUTE");
+  }
   // A rename onto another command is refused; the edits are saved all the same.
   SetValue(form, "name-value", "other");
   Click(form, "targetbid");
@@ -549,60 +556,68 @@ TEST_F(HtmlForms, EachKindOpensItsFormAndANamedCommandItsTargets) {
   EXPECT_EQ(Value(Edit("FRESH"), "name-value"), "FRESH");
 }
 
-TEST_F(HtmlForms, OpenedAndClosedUntouchedTheCommandStaysAsItWas) {
-  std::map<std::string, std::shared_ptr<Command>> commands;
-  auto add = [&](const std::string& name, std::shared_ptr<CommandTrading> c, auto&& set) {
-    set(*c);
-    commands[name] = c;
+TEST_F(HtmlForms, AnUntouchedDoneStoresWhatThePageShows) {
+  struct Row {
+    std::string name;
+    std::shared_ptr<CommandTrading> command;
+    std::function<void(CommandTrading&)> set;
+    std::function<void(const CommandTrading&)> check;
   };
-  add("CUSTOMKIND3", CustomWith(""), [](CommandTrading& c) { c.SetOpeningSize(CommandSize(3, 1)); });
-  add("CUSTOMTRX", CustomWith("[TRX][O]"), [](CommandTrading& c) {
-    c.SetThrough2(0.25);
-    c.SetSecondaryPriceBase(19);
-  });
-  add("CUSTOMPEG", CustomWith("[P]", "NSDQ"), [](CommandTrading& c) { c.SetThrough(0.1234); });
-  add("CUSTOMHIDDEN", CustomWith("[X]"), [](CommandTrading& c) {
-    dynamic_cast<CommandCustom&>(c).SetVisibility('n');
-    c.SetTimeInForce(28801);
-  });
-  add("ROUTETRX", MakeCommand<CommandRoute>(), [](CommandTrading& c) {
-    dynamic_cast<CommandRoute&>(c).SetOrderTypes("[TRX]");
-    c.SetThrough2(0.5);
-    c.SetSecondaryPriceBase(19);
-  });
-  add("ROUTEPEG", MakeCommand<CommandRoute>(), [](CommandTrading& c) {
-    dynamic_cast<CommandRoute&>(c).SetOrderTypes("[DP]");
-    dynamic_cast<CommandRoute&>(c).SetMM("ARCA");
-    c.SetClosingSize(CommandSize(4, 0));
-  });
-  add("AGGREGATE", std::dynamic_pointer_cast<CommandAggregate>(Aggregate({"CUSTOMPEG"})), [](CommandTrading& c) {
-    c.SetThrough(0.1234);
-    c.SetPriceBase(22);
-    c.SetClosingSize(CommandSize(0, 0.3));
-  });
-  add("SUPERSMART", MakeCommand<CommandSmart07>(), [](CommandTrading& c) {
-    auto& s = dynamic_cast<CommandSmart07&>(c);
-    s.SetTargetKind(3);
-    s.SetThrough(0.4);
-    s.SetThroughDistance(0.125);
-    s.SetMarketableLimit(1.005);
-    s.SetPostRoute("ARCA");
-    c.SetClosingSize(CommandSize(2, 99.9));
-  });
-  add("OEWKIND7", MakeCommand<CommandOEW>(), [](CommandTrading& c) {
-    dynamic_cast<CommandOEW&>(c).SetOrderTypes("[P][u]");
-    c.SetOpeningSize(CommandSize(7, 2500));
-    c.SetClosingSize(CommandSize(2, 99.95));
-  });
+  auto route = [](const CommandTrading& c) -> const CommandRoute& { return dynamic_cast<const CommandRoute&>(c); };
+  const std::vector<Row> rows = {
+      {"ROUTETRX", MakeCommand<CommandRoute>(),
+       [](CommandTrading& c) {
+         dynamic_cast<CommandRoute&>(c).SetOrderTypes("[TRX]");
+         c.SetThrough2(0.5);
+         c.SetSecondaryPriceBase(19);
+       },
+       [&](const CommandTrading& c) {
+         EXPECT_EQ(route(c).OrderTypes(), "");
+         EXPECT_DOUBLE_EQ(c.Through2(), 0);
+         EXPECT_EQ(c.SecondaryPriceBase(), 0);
+       }},
+      {"CUSTOMSTOP", CustomWith("[X]"), [](CommandTrading&) {},
+       [](const CommandTrading& c) {
+         EXPECT_EQ(dynamic_cast<const CommandCustom&>(c).OrderTypes(), "[X]");
+         EXPECT_EQ(c.ToText().find("MM:STOP") != std::string::npos, true) << c.ToText();
+       }},
+      {"OEWKIND7", MakeCommand<CommandOEW>(), [](CommandTrading& c) { c.SetOpeningSize(CommandSize(7, 2500)); },
+       [](const CommandTrading& c) { EXPECT_EQ(c.OpeningSize().kind, 1); }},
+      {"CUSTOMTHROUGH", CustomWith("", "NSDQ"), [](CommandTrading& c) { c.SetThrough(0.1234); },
+       [](const CommandTrading& c) { EXPECT_DOUBLE_EQ(c.Through(), 0.1234); }},
+      {"SUPERSMART", MakeCommand<CommandSmart07>(),
+       [](CommandTrading& c) {
+         auto& s = dynamic_cast<CommandSmart07&>(c);
+         s.SetBuy('B');
+         s.SetTargetKind(2);
+         s.SetThrough(0.4);
+         c.SetClosingSize(CommandSize(2, 250.9));
+       },
+       [](const CommandTrading& c) {
+         EXPECT_EQ(dynamic_cast<const CommandSmart07&>(c).TargetKind(), 1);
+         EXPECT_DOUBLE_EQ(c.Through(), 0);
+         EXPECT_EQ(c.ClosingSize(), CommandSize(2, 250));
+       }},
+      {"STOPDAY", std::dynamic_pointer_cast<CommandTrading>(Stop("ROUTETRX")),
+       [](CommandTrading& c) { dynamic_cast<CommandStop&>(c).SetStopType("T"); },
+       [](const CommandTrading& c) { EXPECT_EQ(c.ToText().find("STOPTYPE:T") != std::string::npos, true) << c.ToText(); }},
+  };
+  std::map<std::string, std::shared_ptr<Command>> commands;
+  for (const Row& r : rows) {
+    r.set(*r.command);
+    commands[r.name] = r.command;
+  }
   Start(commands);
   OpenList();
   Rights(false, false, false);
-  for (const auto& [name, command] : commands) {
-    const std::string before = command->ToText();
-    auto& form = Edit(name);
+  for (const Row& r : rows) {
+    auto& form = Edit(r.name);
     Click(form, "donebutton");
-    EXPECT_EQ(Tab().pages.size(), 1u) << name;
-    EXPECT_EQ(Working(name)->ToText(), before) << name;
+    EXPECT_EQ(Tab().pages.size(), 1u) << r.name;
+    auto saved = std::dynamic_pointer_cast<CommandTrading>(Working(r.name));
+    ASSERT_TRUE(saved) << r.name;
+    SCOPED_TRACE(r.name);
+    r.check(*saved);
   }
 }
 

@@ -140,6 +140,39 @@ TEST_F(QVFormPlacementTest, OpensAtTheLayoutsSizeCentredOnTheMonitorUnderTheMous
   form.DestroyWindow();
 }
 
+// A template control lower than the layout reaches: sized to the layout alone the dialog
+// would cut it off, so the dialog grows to hold it (and only then).
+TEST_F(QVFormPlacementTest, AControlBelowTheLayoutStaysInside) {
+  constexpr UINT kTallTemplate = 29003;
+  DialogTemplate tall;
+  tall.style = WS_POPUP;
+  tall.cx = 400;
+  tall.cy = 300;
+  plat::DialogItemTemplate button;
+  button.className = "BUTTON";
+  button.text = "Low";
+  button.id = 1001;
+  button.style = WS_VISIBLE;
+  button.x = 10;
+  button.y = 200;  // dialog units: well below 200 pixels
+  button.cx = 40;
+  button.cy = 14;
+  tall.items.push_back(button);
+  plat::RegisterDialogTemplate(kTallTemplate, tall);
+  QVForm form(kTallTemplate, Layout300x200());
+  ASSERT_TRUE(form.Create(kTallTemplate));
+  CWnd* low = form.GetDlgItem(1001);
+  ASSERT_NE(low, nullptr);
+  RECT control{}, client{};
+  low->GetWindowRect(&control);
+  form.ScreenToClient(&control);
+  form.GetClientRect(&client);
+  ASSERT_GT(control.bottom, 200);
+  EXPECT_EQ(client.bottom, control.bottom);
+  EXPECT_EQ(client.right, 300) << "the width stays the layout's";
+  form.DestroyWindow();
+}
+
 TEST_F(QVFormPlacementTest, TopmostOnlyWhileATopmostFrameIsShown) {
   for (bool shown : {false, true}) {
     QVForm::SetTopmostFrameShown([shown] { return shown; });

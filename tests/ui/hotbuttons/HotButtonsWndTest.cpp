@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMessages.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
@@ -261,6 +264,44 @@ TEST_F(HotButtonsWndTest, CustomCommandRenamesAndDeletions) {
                                                      QVHotButtonsWnd::kNewButtonColour}));
   EXPECT_EQ(bar.FONTCOLORS.value, (std::vector<uint32_t>{0, 0, 0, 0}));
   EXPECT_EQ(bar.buttons[0]->Label(), "New");
+}
+
+// A command that notes the rights' pop-up choice while it runs.
+class NotesTheDialogChoice : public nbcommands::Command {
+ public:
+  NotesTheDialogChoice() : Command("NOTES") {}
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Notes"; }
+  nbcommands::ExecutedPtr DoExecute(nbcommands::CommandEnvironment&) override {
+    seen->push_back(QVConfig::current->Rights().OrderEntryDialog.value);
+    return nullptr;
+  }
+  std::shared_ptr<std::vector<bool>> seen = std::make_shared<std::vector<bool>>();
+};
+
+// A click runs its command with "OrderEntryDialog" set to the bar's "POP" and puts the rights
+// value back afterwards.
+TEST_F(HotButtonsWndTest, AClickRunsWithTheBarsPopupChoiceAndPutsTheRightsValueBack) {
+  nbtest::TestCommandManager manager;
+  nbcommands::RegisterCommandsLibrary();
+  QVConfig withCommands{"trader2", true};
+  auto* commands = nbcommands::CommandsSectionOf(&withCommands);
+  ASSERT_NE(commands, nullptr);
+  auto notes = std::make_shared<NotesTheDialogChoice>();
+  notes->Init();
+  commands->UserCommands.Set({{"NOTES", notes}}, false);
+  auto& dialog = withCommands.Rights().OrderEntryDialog;
+  dialog.Set(false, false);
+  QVHotButtonsWnd& bar = Open();
+  Fill(bar, {"NOTES"}, {"Notes"}, {1});
+  for (bool pop : {true, false}) {
+    bar.POP.Set(pop);
+    notes->seen->clear();
+    bar.ClickButton(0);
+    EXPECT_EQ(*notes->seen, std::vector<bool>{pop}) << pop;
+    EXPECT_FALSE(dialog.value) << pop;
+  }
+  bars.clear();
 }
 
 TEST_F(HotButtonsWndTest, PageNamesBothWaysBetweenTwoBars) {

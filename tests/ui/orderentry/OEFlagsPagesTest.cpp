@@ -311,15 +311,18 @@ TEST_F(FlagPages, MarketsListsExactNamesOnceAndKeepsFilteredNamesItDoesNotShow) 
   for (int row = 0; row < page.list.GetCount(); ++row) ticks.push_back(page.list.ItemAt(row)->checked);
   EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, true, true}));
 
-  // An unchanged save still updates the window.
+  // A save stores exactly the unticked items; an unchanged one still updates the window.
   page.PassValues(config.get());
-  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"BATS", "GONE"})) << "GONE is not listed now: kept";
+  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"BATS"})) << "GONE is not listed: dropped";
   EXPECT_EQ(embed.updates, 1);
+  page.PassValues(config.get());
+  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"BATS"}));
+  EXPECT_EQ(embed.updates, 2);
   page.list.ItemAt(0)->checked = false;
   page.list.ItemAt(1)->checked = true;
   page.PassValues(config.get());
-  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"ARCA", "GONE"}));
-  EXPECT_EQ(embed.updates, 2);
+  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"ARCA"}));
+  EXPECT_EQ(embed.updates, 3);
   page.DestroyWindow();
   GlobalQuoteData::SetCurrent(nullptr);
 }

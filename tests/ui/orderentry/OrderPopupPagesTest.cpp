@@ -1,7 +1,7 @@
 // The "Order Popup" tab's Increments and Settings pages against the simulated configuration
 // server: price steps stored and recomputed per modifier, share steps from either key layout,
-// a stored step of the user's own kept, the scroll-flag table both ways, the one-time
-// dismissal upgrade, and the venue list renumbered on save.
+// a stored step none of the options carries saved as the option shown, the scroll-flag table
+// both ways, the one-time dismissal upgrade, and the venue list renumbered on save.
 #include "config/QVConfig.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
@@ -90,16 +90,11 @@ TEST(PopupScrollFlags, EveryChoicePairStoresItsBitsAndReadsBack) {
   EXPECT_EQ((PopupScrollFlags{1, 0, 0, 0, 0, 0, 0}.RepeatChoice()), 6) << "no bit 1: \"Reset Key\"";
 }
 
-TEST(PopupChoices, StoredStepsJoinTheListsInOrderAndVenuesAreFiltered) {
-  const std::vector<uint32_t> shares = PopupShareChoices({250, 100, 7000});
-  EXPECT_EQ(shares.front(), 0u);
-  EXPECT_EQ(std::count(shares.begin(), shares.end(), 100u), 1);
-  EXPECT_EQ(*(std::find(shares.begin(), shares.end(), 200u) + 1), 250u);
-  EXPECT_EQ(shares.back(), 7000u);
-  const std::vector<double> prices = PopupPriceChoices({0.03, 98, 0.01});
-  EXPECT_EQ(prices.front(), 98);
-  EXPECT_EQ(prices.back(), 99);
-  EXPECT_EQ(*(std::find(prices.begin(), prices.end(), 0.02) + 1), 0.03);
+TEST(PopupChoices, TheFixedStepListsAndVenuesFiltered) {
+  EXPECT_EQ(PopupShareChoices(), (std::vector<uint32_t>{0,   1,   10,  20,  30,  40,  50,   100,  200,  300,  400,
+                                                        500, 600, 700, 800, 900, 1000, 1500, 2000, 2500, 3000, 5000}));
+  EXPECT_EQ(PopupPriceChoices(),
+            (std::vector<double>{98, 0.0001, 0.001, 0.01, 0.02, 0.04, 0.05, 0.1, 0.25, 0.5, 1.0, 5.0, 10.0, 20.0, 99}));
   EXPECT_EQ(PopupPriceText(0.01), "0.0100");
   EXPECT_EQ(PopupPriceText(98), "Tick size");
   EXPECT_EQ(PopupVenueChoices({"NSDQ", "MSDW", "AUTO", "ARCA"}, {"BATS"}, true, false, true, {"ARCA"}),
@@ -137,18 +132,18 @@ class PopupPages : public SettingsPageFixture {
   QVFormPopup* tab = nullptr;
 };
 
-TEST_F(PopupPages, IncrementsShowsEffectiveStepsAndStoresOnlyWhatChanged) {
+TEST_F(PopupPages, IncrementsShowsEffectiveStepsAndStoresWhatItShows) {
   LogIn({{"PriceIncrShiftAlt", "0.25"}, {"SIncrCtrl", "750"}, {"SIncr", "300"}});
   SettledRequests();
   auto& page = OpenPage<QVFormOrderPopupIncrements>(0);
   EXPECT_EQ(tab->pages.size(), 2u) << "the classic popup: Increments and Settings only";
   EXPECT_EQ(Value(page, "price-shift-alt-left-right"), "0.25");
-  EXPECT_EQ(Chosen(page, "select-share-control-lt-gt"), "750") << "a step of the user's own is offered";
+  EXPECT_EQ(Chosen(page, "select-share-control-lt-gt"), "0") << "750 is none of the steps: the first option";
   EXPECT_EQ(Chosen(page, "select-share-lt-gt"), "300");
   EXPECT_EQ(Value(page, "share-alt-lt-gt"), "200");
   PressOK();
-  EXPECT_TRUE(SettledRequests().empty()) << "an untouched save sends nothing";
-  EXPECT_EQ(Cs().sizeIncr[2].value, 750u);
+  EXPECT_EQ(SettledRequests(), std::vector<std::string>{"pages|SIncrCtrl|0"}) << "saved as shown";
+  EXPECT_EQ(Cs().sizeIncr[2].value, 0u);
 
   // Tick size on the plain arrows, 0.05 through the extra modifier's input; 0 leaves a step.
   auto& again = OpenPage<QVFormOrderPopupIncrements>(0);
@@ -472,6 +467,21 @@ TEST_F(DesignPage, SideColoursSwapTheBlocksAndTheSamplesTakeTheBuySideWithoutAWi
   Pick("sgoodglobaldiv", 0x123456);
   EXPECT_EQ(holder.SSC.value.colors[3], 0x123456u);
   EXPECT_EQ(holder.BSC.value, side_colors(0x00FF00));
+}
+
+// Fonts of size 0 fit the ticket: shown at a sample size, a save leaves them fitted unless
+// the trader picked another size (written as shown, they would stop fitting).
+TEST_F(DesignPage, AFittedFontStaysFittedUnlessItsSizeIsChanged) {
+  LogIn();
+  ASSERT_EQ(holder.FNS.value.value, 0);
+  auto& p = Open();
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(holder.FNS.value.value, 0);
+  EXPECT_EQ(holder.LFNS.value.value, 0);
+  HTMLSetElementFont(El(p, "textfontdiv").get(), "Arial", 12, "normal", "bold");
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(holder.FNS.value.value, 12);
+  EXPECT_EQ(holder.LFNS.value.value, 0);
 }
 
 TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {

@@ -1,5 +1,5 @@
 // The Risers && Fallers tab against the simulated configuration server: the price selects by
-// table and a price left alone kept, the 64-bit minimum volume, market boxes by entitlement,
+// table and saved as shown, the 64-bit minimum volume, market boxes by entitlement,
 // the symbol lists, the font written only after a confirmed choice, and the open risers and
 // fallers windows asking the simulated risers-and-fallers server again after a save.
 #include "config/QVConfig.h"
@@ -89,7 +89,7 @@ class RisersAndFallersPage : public SettingsPageFixture {
   }
 };
 
-TEST_F(RisersAndFallersPage, LoadShowsTheSettingsAndAnUntouchedOKSendsNothing) {
+TEST_F(RisersAndFallersPage, LoadShowsTheSettingsAndAnUntouchedOKStoresThePricesShown) {
   LogInEntitled();
   S().RANDF_MinPrice.Set(2.5, true);
   S().RANDF_MaxPrice.Set(1000.5, true);
@@ -115,9 +115,10 @@ TEST_F(RisersAndFallersPage, LoadShowsTheSettingsAndAnUntouchedOKSendsNothing) {
   EXPECT_EQ(always->Children().size(), 2u);
   PressOK();
   const std::vector<std::string> sent = SettledRequests();
-  EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
-  EXPECT_EQ(S().RANDF_MinPrice.value, 2.5) << "the select still shows the loaded option";
-  EXPECT_EQ(S().RANDF_MaxPrice.value, 1000.5);
+  EXPECT_EQ(sent, (std::vector<std::string>{"pages|RANDF_MinPrice|3.00", "pages|RANDF_MaxPrice|1000.00"}));
+  EXPECT_EQ(S().RANDF_MinPrice.value, 3) << "2.5 shows, and is saved, as 3";
+  EXPECT_EQ(S().RANDF_MaxPrice.value, 1000);
+  EXPECT_EQ(S().RANDF_MinVolume.value, 5'000'000'000LL) << "the volume is kept whole";
   EXPECT_EQ(S().RNFUseFont.value, "Courier New,14,B,N,N,0") << "no font chosen";
 }
 

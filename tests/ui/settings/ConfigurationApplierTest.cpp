@@ -10,6 +10,9 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/SeededTimeZones.h"
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
@@ -304,6 +307,30 @@ TEST_F(BinderTest, RadioGroupsSelectShowDependentsAndStore) {
   a->checked = b->checked = false;
   plain.SaveControls(nullptr);
   EXPECT_EQ(number.value, 6);
+}
+
+// The picker's date is today's in the market zone: at 03:00 UTC on 1 January it is still
+// 31 December in New York.
+TEST_F(BinderTest, TimeInForceDateIsTheMarketZonesDay) {
+  LoadSeededTimeZones();
+  plat::ManualUtcClock clock(nbrt::DaysFromCivil(2027, 1, 1) * nbrt::kTicksPerDay + 3 * 60 * nbrt::kTicksPerMinute);
+  plat::SetUtcClock(&clock);
+  nbrt::RenewCurrentDayNumber();
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 30), &page, 502));
+  Counted<int32_t> value(3600);
+  ConfigurationApplierTif binder;
+  binder.Add(&picker, &value, nullptr);
+  binder.BindControls(page);
+  binder.LoadControls(nullptr);
+  SYSTEMTIME t{};
+  picker.GetTime(t);
+  plat::SetUtcClock(nullptr);
+  nbrt::RenewCurrentDayNumber();
+  EXPECT_EQ(t.wYear, 2026);
+  EXPECT_EQ(t.wMonth, 12);
+  EXPECT_EQ(t.wDay, 31);
+  EXPECT_EQ(t.wHour, 1);
 }
 
 TEST_F(BinderTest, TimeInForceShowsItsCasesAndKeepsAnUntouchedMarketDay) {

@@ -1,5 +1,5 @@
 // The Smart Orders tab against the simulated configuration server: three definitions under
-// three sub-tabs, values the lists do not offer kept, the time picker's DAY and IOC steps, and
+// three sub-tabs, each stored as shown when left, the time picker's DAY and IOC steps, and
 // saves that write every definition.
 #include "config/QVConfig.h"
 #include "ui/settings/QVFormSmartOrders.h"
@@ -139,28 +139,27 @@ TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveWritesAllThree) {
   EXPECT_EQ(Label(page), "IOC");
   EXPECT_EQ(page.Layout()->titleText->colour, QVFormSmartOrders::kIocColour);
   EXPECT_EQ(Selected(page.sizeCombo), "200");
-  EXPECT_EQ(Selected(page.remainderCombo), "XYZW") << "a remainder outside the list is offered";
+  EXPECT_EQ(page.remainderCombo.GetCurSel(), -1) << "a remainder outside the list selects nothing";
   EXPECT_TRUE(page.yesBox.checked);
   EXPECT_FALSE(page.noBox.checked);
 
-  // Through the other sub-tabs and back, nothing changed.
+  // Through the other sub-tabs and back: each is stored as shown when left.
   page.SelectTab(1);
   EXPECT_EQ(Selected(page.remainderCombo), "None");
   EXPECT_EQ(Names(page.ecnList), "ARCA,BATS,NSDQ,SIZE");
   page.SelectTab(2);
   page.SelectTab(0);
-  EXPECT_EQ(Selected(page.remainderCombo), "XYZW");
   const auto stored = Section().SmartOrder1_New2.value;
   PressOK();
-  // Every save writes a fresh copy of each definition, the untouched ones too.
+  // Every save writes a fresh copy of each definition.
   ASSERT_NE(Section().SmartOrder1_New2.value, stored);
-  EXPECT_EQ(Section().SmartOrder1_New2.value->ToText(), stored->ToText());
-  EXPECT_EQ(Names(SettledRequests()), "SmartOrder2_New2,SmartOrder3_New2") << "none stored before: new ones written";
+  EXPECT_EQ(Names(SettledRequests()), "SmartOrder1_New2,SmartOrder2_New2,SmartOrder3_New2");
   const auto& d = *Section().SmartOrder1_New2.value;
-  EXPECT_EQ(d.MinimumSize(), 0);
-  EXPECT_EQ(d.PostRoute(), "XYZW");
-  EXPECT_EQ(d.Ecns(), (std::set<std::string>{"ARCA", "GONE"}));
-  EXPECT_DOUBLE_EQ(d.Allowance(), 0.29);
+  EXPECT_EQ(d.MinimumSize(), 200) << "0 shows as 200 and is stored so";
+  EXPECT_EQ(d.PostRoute(), "") << "replaced by the selection it kept: none";
+  EXPECT_EQ(d.Ecns(), (std::set<std::string>{"ARCA"})) << "a name no longer listed is dropped";
+  EXPECT_EQ(d.NyseMarketMakers(), (std::set<std::string>{"SPEC"}));
+  EXPECT_DOUBLE_EQ(d.Allowance(), 0.29) << "not rewritten unless the spin is used";
 }
 
 TEST_F(SmartOrders, EditsReachTheServerWithEverySave) {
@@ -188,13 +187,14 @@ TEST_F(SmartOrders, EditsReachTheServerWithEverySave) {
   const std::vector<std::string> sent = SettledRequests();
   EXPECT_EQ(Names(sent), "SmartOrder1_New2,SmartOrder2_New2,SmartOrder3_New2");
   const auto& d = *Section().SmartOrder1_New2.value;
-  EXPECT_EQ(d.Ecns(), (std::set<std::string>{"BATS", "GONE"})) << "a name no longer listed stays";
+  EXPECT_EQ(d.Ecns(), (std::set<std::string>{"BATS"})) << "a name no longer listed is dropped";
   EXPECT_EQ(d.MinimumSize(), 15000);
   EXPECT_EQ(d.PostRoute(), "NSDQ");
   EXPECT_FALSE(d.Confirm());
   EXPECT_DOUBLE_EQ(d.Through(), 0.01);
-  ASSERT_NE(Section().SmartOrder2_New2.value, nullptr) << "an untouched definition is written as it stands";
-  EXPECT_EQ(Section().SmartOrder2_New2.value->ToText(), CommandSmart().ToText());
+  ASSERT_NE(Section().SmartOrder2_New2.value, nullptr) << "a definition shown untouched is written as shown";
+  // Its size 0 as the 200 shown, its NYSE list without "ARCA", which the list does not offer.
+  EXPECT_EQ(Section().SmartOrder2_New2.value->ToText(), "Smart:ECNs:,MINSZ:200,NYSEMMs:LABR/SPEC,");
 }
 
 TEST_F(SmartOrders, ThePickerStepsIntoDayAndPastItIntoIoc) {

@@ -121,7 +121,7 @@ class Design : public SettingsPageFixture {
   std::vector<int64_t> rates_;
 };
 
-TEST_F(Design, LoadShowsTheSettingsAndAnUntouchedOKSendsNothing) {
+TEST_F(Design, LoadShowsTheSettingsAndAnUntouchedOKStoresWhatItShows) {
   Start({{"NewIndexBarStyle", "5"}, {"PLAlg", "2"}, {"PLBaseRate", "0.125"}, {"NewsSource", "Wire"},
          {"NewsURLs", "Wire", "https://wire.example/q="}, {"NewsURLs", "Alpha", "https://alpha.example/"}});
   Quotes().RnFMostActivesPeriod.Set(MillisecondsSetting(15000), true);
@@ -138,11 +138,26 @@ TEST_F(Design, LoadShowsTheSettingsAndAnUntouchedOKSendsNothing) {
   EXPECT_EQ(Value(page, "selected-news-label"), "Wire");
   EXPECT_TRUE(El(page, "custom-url-1")->Disabled());
   PressOK();
-  EXPECT_EQ(SettledRequests(), std::vector<std::string>{});
-  EXPECT_EQ(QVConfig::current->Layout()->PLAlg.value, 2) << "a method neither box shows stays";
-  EXPECT_EQ(Quotes().RnFMostActivesPeriod.value.count(), 15000) << "a period the select lacks stays";
-  EXPECT_EQ(rates_, std::vector<int64_t>{15000}) << "every save passes the period on";
+  // A method neither box shows is saved as 0 (average unchecked), a period the select lacks
+  // as its first option.
+  EXPECT_EQ(SettledRequests(), (std::vector<std::string>{"pages|RnFMostActivesPeriod|5000", "pages|PLAlg|0"}));
+  EXPECT_EQ(QVConfig::current->Layout()->PLAlg.value, 0);
+  EXPECT_EQ(Quotes().RnFMostActivesPeriod.value.count(), 5000);
+  EXPECT_EQ(rates_, std::vector<int64_t>{5000}) << "every save passes the period on";
   EXPECT_EQ(barRebuilds_, 0);
+  OpenLoaded();
+  PressOK();
+  EXPECT_EQ(SettledRequests(), std::vector<std::string>{}) << "saved again unchanged";
+}
+
+TEST_F(Design, OfTwoSourcesSharingAnAddressTheOneInUseIsShown) {
+  Start({{"NewsSource", "Wire"}, {"NewsURLs", "Alpha", "https://same.example/"},
+         {"NewsURLs", "Wire", "https://same.example/"}});
+  QVFormDesign& page = OpenLoaded();
+  auto select = El(page, "news-source");
+  ASSERT_TRUE(select);
+  EXPECT_EQ(select->SelectedIndex(), 1) << "Alpha, Wire by name";
+  EXPECT_EQ(Value(page, "selected-news-label"), "Wire");
 }
 
 TEST_F(Design, EditsReachTheServerAndOnlyANewBarStyleRebuildsTheFrame) {

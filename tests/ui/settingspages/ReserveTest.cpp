@@ -34,14 +34,11 @@ TEST(ReserveBox, CodesAndOptionsByTable) {
   const Case codes[] = {{"NSDQ", true}, {"BATS.Y", true}, {"my-venue_2", true}, {"", false},
                         {"A B", false}, {"<X>", false},   {"A\"B", false},       {"ÄRCA", false}};
   for (const Case& c : codes) EXPECT_EQ(IsReserveVenueCode(c.code), c.shown) << c.code;
-  // The title is escaped; a size of the user's own is offered in its place, once.
-  const std::string box = ReserveBoxMarkup("NSDQ", "<b>Nasdaq</b>", 1100);
+  // The title is escaped; only the 24 choices are offered.
+  const std::string box = ReserveBoxMarkup("NSDQ", "<b>Nasdaq</b>");
   EXPECT_EQ(box.find("<b>"), std::string::npos);
-  EXPECT_LT(box.find("value = \"1000\""), box.find("value = \"1100\""));
-  EXPECT_LT(box.find("value = \"1100\""), box.find("value = \"1200\""));
-  EXPECT_EQ(box.find("value = \"1100\""), box.rfind("value = \"1100\""));
-  EXPECT_NE(ReserveBoxMarkup("NSDQ", "N", 25000).find("value = \"25000\""), std::string::npos);
-  EXPECT_EQ(ReserveBoxMarkup("NSDQ", "N", 100).find("value = \"100\""), ReserveBoxMarkup("NSDQ", "N", 0).find("value = \"100\""));
+  EXPECT_LT(box.find("value = \"1000\""), box.find("value = \"1200\""));
+  EXPECT_EQ(box.find("value = \"1100\""), std::string::npos);
 }
 
 class Reserve : public SettingsPageFixture {
@@ -85,7 +82,7 @@ class Reserve : public SettingsPageFixture {
   std::function<std::map<std::string, std::string>()> savedAliases_ = OrderSettings::Instance().smartMarketTranslation;
 };
 
-TEST_F(Reserve, LoadShowsEveryVenueAndAnUntouchedSaveSendsNothing) {
+TEST_F(Reserve, LoadShowsEveryVenueAndASaveStoresASizeOutsideTheChoicesAsZero) {
   LogIn();
   OrderSettings::Instance().smartMarketTranslation = [] {
     return std::map<std::string, std::string>{{"NSDQ", "Nasdaq <Q>"}};
@@ -100,19 +97,22 @@ TEST_F(Reserve, LoadShowsEveryVenueAndAnUntouchedSaveSendsNothing) {
   EXPECT_EQ(Title(page, "NSDQ"), "Nasdaq <Q>");
   EXPECT_EQ(Title(page, "EDGX"), "EDGX") << "no alias: the code";
   EXPECT_EQ(Chosen(page, "NSDQ-number"), "200");
-  EXPECT_EQ(Chosen(page, "EDGX-number"), "1100") << "a size of the user's own";
+  EXPECT_EQ(Chosen(page, "EDGX-number"), "0") << "1100 is no choice: NONE";
   EXPECT_EQ(Chosen(page, "ARCA-number"), "0");
   EXPECT_TRUE(IsChecked(page, "NSDQ-check-reserve-first"));
   EXPECT_FALSE(IsChecked(page, "NSDQ-check-reprice"));
   EXPECT_TRUE(IsChecked(page, "EDGX-check-reprice"));
   PressOK();
-  EXPECT_TRUE(SettledRequests().empty());
-  EXPECT_EQ(Reserves().value.at("EDGX"), (NBReserve{1100, false, true}));
+  EXPECT_EQ(Reserves().value.at("EDGX"), (NBReserve{0, false, true}));
+  SettledRequests();
+  OpenReserve();
+  PressOK();
+  EXPECT_TRUE(SettledRequests().empty()) << "saved again untouched";
 }
 
 TEST_F(Reserve, EditsReachTheServerAndCancelOnAnUnleftPageWritesNothing) {
   LogIn();
-  Store({{"NSDQ", {200, true, false}}, {"EDGX", {1100, false, true}}});
+  Store({{"NSDQ", {200, true, false}}, {"EDGX", {1000, false, true}}});
   {
     QVFormReserve2& page = OpenReserve();
     Choose(page, "NSDQ-number", "5000");
@@ -125,9 +125,9 @@ TEST_F(Reserve, EditsReachTheServerAndCancelOnAnUnleftPageWritesNothing) {
   Click(page, "NSDQ-check-reprice");
   PressOK();
   EXPECT_EQ(Reserves().value.at("NSDQ"), (NBReserve{5000, true, true}));
-  EXPECT_EQ(Reserves().value.at("EDGX"), (NBReserve{1100, false, true}));
+  EXPECT_EQ(Reserves().value.at("EDGX"), (NBReserve{1000, false, true}));
   const std::vector<std::string> sent = SettledRequests();
-  EXPECT_EQ(sent, std::vector<std::string>{"pages|MapReserve|EDGX:1100,0,1*NSDQ:5000,1,1"});
+  EXPECT_EQ(sent, std::vector<std::string>{"pages|MapReserve|EDGX:1000,0,1*NSDQ:5000,1,1"});
 }
 
 TEST_F(Reserve, AnEmptyMapGivesAnEmptyPageAndCodesThatCannotBeShownAreKept) {

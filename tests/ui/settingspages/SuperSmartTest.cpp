@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/GlobalQuoteData.h"
+
 #include <algorithm>
 
 #include "Business/marketdata/Quote.h"
@@ -21,6 +23,7 @@ using nbconfig::Value;
 using plat::MSG;
 
 using nbui::settings::QVOptionsDlg;
+using nbmarketdata::GlobalQuoteData;
 using nbui::settings::SmartRemainders;
 using nbui::settingspages::QVFormSmart07Orders;
 using nbui::settingspages::QVFormSmart07OrdersImpl;
@@ -36,16 +39,18 @@ namespace {
 
 using settingstest::SettingsPageFixture;
 
-TEST(SuperSmartRemainders, TheStoredRouteIsOfferedWhenItIsNoUsualCode) {
+TEST(SuperSmartRemainders, TheStoredRouteIsOfferedWhenItIsNoMarketName) {
   MarketCodeSynonyms::Init();
   std::vector<std::string> usual{""};
   for (const auto& code : MarketCodeSynonyms::Markets()) usual.push_back(code);
   ASSERT_GT(usual.size(), 2u);
-  EXPECT_EQ(SmartRemainders(""), usual);
-  EXPECT_EQ(SmartRemainders(usual[1]), usual);
-  std::vector<std::string> withIsld = usual;
-  withIsld.insert(withIsld.begin() + 1, "ISLD");
-  EXPECT_EQ(SmartRemainders("ISLD"), withIsld) << "a market name but no usual code";
+  const std::set<std::string, std::less<>> names{"ISLD", usual[1]};
+  EXPECT_EQ(SmartRemainders("", names), usual);
+  EXPECT_EQ(SmartRemainders(usual[1], names), usual);
+  EXPECT_EQ(SmartRemainders("ISLD", names), usual) << "a market name but no usual code: not shown";
+  std::vector<std::string> withMine = usual;
+  withMine.insert(withMine.begin() + 1, "MYROUTE");
+  EXPECT_EQ(SmartRemainders("MYROUTE", names), withMine) << "no market name: offered";
 }
 
 class SuperSmart : public SettingsPageFixture {
@@ -121,6 +126,12 @@ class SuperSmart : public SettingsPageFixture {
 
 TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKWritesBoth) {
   LogInWithRight();
+  auto quotes = std::make_shared<GlobalQuoteData>();
+  quotes->directBookNames = {"ARCA", "ISLD", "NSDQ"};
+  GlobalQuoteData::SetCurrent(quotes);
+  struct Reset {
+    ~Reset() { GlobalQuoteData::SetCurrent(nullptr); }
+  } reset;
   Store(&QVConfigCommands::SuperSmartOrder1, [](CommandSmart07& d) {
     d.SetTargetKind(3);
     d.SetPreferredMarkets({"EDGX", "XYZ", "ARCA"});
@@ -138,7 +149,8 @@ TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKWritesBoth) {
   EXPECT_EQ(Items(page, "PreferredMarkets"), "EDGX,XYZ,ARCA");
   EXPECT_EQ(Items(page, "PreferredMarketChoices").find("EDGX"), std::string::npos);
   EXPECT_NE(Items(page, "PreferredMarketChoices").find("NSDQ"), std::string::npos);
-  EXPECT_EQ(Chosen(page, "Remainder"), "ISLD");
+  ASSERT_TRUE(El(page, "Remainder"));
+  EXPECT_EQ(El(page, "Remainder")->SelectedIndex(), 0) << "a market name that is no usual code cannot be shown";
   EXPECT_EQ(Value(page, "Through"), "0.50");
   EXPECT_EQ(Value(page, "MarketableLimit"), "0.12");
   EXPECT_EQ(Value(page, "OverSprayShares"), "300");
@@ -149,12 +161,13 @@ TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKWritesBoth) {
   EXPECT_EQ(Note(page, "TIF"), "day");
   const auto stored = Commands().SuperSmartOrder1.value;
   PressOK();
-  // Every save writes a fresh copy of both definitions, the untouched ones too.
+  // Every save writes a fresh copy of both definitions, each as its page showed it.
   ASSERT_NE(Commands().SuperSmartOrder1.value, stored);
-  EXPECT_EQ(Commands().SuperSmartOrder1.value->ToText(), stored->ToText());
-  EXPECT_EQ(Names(SettledRequests()), "SuperSmartOrder2") << "none stored before: a new one written";
-  EXPECT_EQ(Commands().SuperSmartOrder1.value->PostRoute(), "ISLD");
-  EXPECT_DOUBLE_EQ(Commands().SuperSmartOrder1.value->MarketableLimit(), 0.125) << "not the text's rounding";
+  EXPECT_EQ(Names(SettledRequests()), "SuperSmartOrder1,SuperSmartOrder2");
+  EXPECT_EQ(Commands().SuperSmartOrder1.value->PostRoute(), "") << "the route it could not show is cleared";
+  EXPECT_DOUBLE_EQ(Commands().SuperSmartOrder1.value->MarketableLimit(), 0.12) << "the two decimals shown";
+  EXPECT_DOUBLE_EQ(Commands().SuperSmartOrder1.value->ThroughDistance(), 0.5);
+  EXPECT_EQ(Commands().SuperSmartOrder1.value->IndividualTif(), 99998);
 }
 
 TEST_F(SuperSmart, TimesInForceBothWays) {

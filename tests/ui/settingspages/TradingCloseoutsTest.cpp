@@ -1,6 +1,7 @@
 // The Closeouts page of the Trading tab against the simulated configuration server: the
 // route lists by key rights and market, the aliases, the all-accounts block by account count,
-// a stored route without an option kept, and saves that send only what changed.
+// a stored route without an option shown and saved as the first option, and saves that send
+// only what changed.
 #include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
@@ -94,9 +95,9 @@ TEST_F(TradingCloseouts, LoadFillsTheListsAndSelectsTheStoredRoutes) {
     const char* chosen;
   };
   // AMEX and ARCA unset: the settings migration derives them from the listed and unlisted
-  // routes, and ARCA's has no option of its own list.
+  // routes; ARCA's has no option of its own list, so the first option shows.
   for (const Row& row : {Row{"for-nyse-stocks", "NYSE-MOCC"}, Row{"for-amex-stocks", "NYSE-MOCC"},
-                         Row{"for-nsdq-stocks", "Nasdaq-MOCC"}, Row{"for-arca-stocks", "Nasdaq-MOCC"},
+                         Row{"for-nsdq-stocks", "Nasdaq-MOCC"}, Row{"for-arca-stocks", "ARCA-BO"},
                          Row{"for-bats-stocks", "NBPD-MC"}})
     EXPECT_EQ(Chosen(page, row.id), row.chosen) << row.id;
   EXPECT_FALSE(IsChecked(page, "includehiddenpositions"));
@@ -121,23 +122,25 @@ TEST_F(TradingCloseouts, TheAllAccountsBlockShowsForTwoAccountsAndIsSavedEitherW
   }
 }
 
-TEST_F(TradingCloseouts, StoredRoutesWithoutAnOptionSurviveASaveAndOnlyEditsAreSent) {
+TEST_F(TradingCloseouts, StoredRoutesWithoutAnOptionShowAndSaveTheFirstAndOnlyEditsAreSent) {
   // "NBPT-MC" stored while the right is gone; AMEX empty.
   LogIn({{"CloseoutBATS", "NBPT-MC"}});
   Trading().CloseoutAMEX.Set("", false);
   SettledRequests();
   {
     QVFormTradingCloseoutsHTML& page = OpenCloseouts();
-    auto amex = El(page, "for-amex-stocks");
-    ASSERT_TRUE(amex);
-    const auto options = amex->Children();
-    ASSERT_EQ(amex->SelectedIndex() + 1, static_cast<int>(options.size()));
-    EXPECT_EQ(HtmlText::WideToUtf8(options.back()->InnerText().value_or(u"")), "(none)");
-    EXPECT_EQ(Chosen(page, "for-bats-stocks"), "NBPT-MC");
+    EXPECT_EQ(Options(page, "for-amex-stocks"), "ARCA-BO,ARCA-MC,NYSE,NYSE-MOCC");
+    EXPECT_EQ(Chosen(page, "for-amex-stocks"), "ARCA-BO");
+    EXPECT_EQ(Chosen(page, "for-bats-stocks"), "ARCA-BO");
     PressOK();
-    EXPECT_TRUE(SettledRequests().empty());
-    EXPECT_EQ(Trading().CloseoutAMEX.value, "");
-    EXPECT_EQ(Trading().CloseoutBATS.value, "NBPT-MC");
+    EXPECT_EQ(SettledRequests(), (std::vector<std::string>{"pages|CloseoutAMEX|ARCA-BO", "pages|CloseoutBATS|ARCA-BO"}));
+    EXPECT_EQ(Trading().CloseoutAMEX.value, "ARCA-BO");
+    EXPECT_EQ(Trading().CloseoutBATS.value, "ARCA-BO");
+  }
+  {
+    OpenCloseouts();
+    PressOK();
+    EXPECT_TRUE(SettledRequests().empty()) << "saving without changes";
   }
   {
     QVFormTradingCloseoutsHTML& page = OpenCloseouts();

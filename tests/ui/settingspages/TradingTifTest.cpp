@@ -1,6 +1,6 @@
 // The TIF page of the Trading tab against the simulated configuration server: rows by the
 // quote data's markets and the rights, the shown times and indicators, value round trips,
-// entries of markets without a row kept, and an unreadable time keeping its value.
+// entries of markets without a row kept, and an unreadable time stored as the parse reads it.
 #include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
@@ -127,7 +127,7 @@ TEST_F(TradingTif, RowsShowTheStoredTimesAndEditsRoundTrip) {
   EXPECT_EQ(Stored(bo, "ARCA"), 0);
   EXPECT_EQ(Stored(bs, "ARCA"), 99998);
   EXPECT_EQ(Stored(bo, "AMEX"), 9015);
-  EXPECT_EQ(Stored(bo, "NSDQ"), 99999) << "an unreadable time keeps the stored value";
+  EXPECT_EQ(Stored(bo, "NSDQ"), 0) << "an unreadable time is stored as the parse reads it";
   EXPECT_EQ(Stored(bo, "EDGX"), 5) << "a market without a row keeps its entry";
   EXPECT_EQ(Stored(bs, "NSDQ"), 0) << "a row without an entry is stored as shown";
 }

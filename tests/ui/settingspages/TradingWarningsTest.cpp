@@ -1,6 +1,6 @@
 // The Warnings page of the Trading tab against the simulated configuration server: the ten
 // checks shown from their settings, edits of each limit type and action stored and sent, and
-// checks left as loaded keeping a limit of -1 and an unknown action.
+// a save storing what the page shows (a limit of -1 as 0, an unknown action as 0).
 #include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
@@ -36,7 +36,7 @@ class TradingWarnings : public TradingTabFixture {
   }
 };
 
-TEST_F(TradingWarnings, ANewUsersPageShowsZeroLimitsAndTheDefaultActionsAndAnUntouchedSaveKeepsThem) {
+TEST_F(TradingWarnings, ANewUsersPageShowsZeroLimitsAndTheDefaultActionsAndASaveStoresZeroLimits) {
   LogIn();
   SettledRequests();
   QVFormTradingWarningsHTML& page = OpenWarnings();
@@ -51,10 +51,17 @@ TEST_F(TradingWarnings, ANewUsersPageShowsZeroLimitsAndTheDefaultActionsAndAnUnt
     EXPECT_EQ(Action(page, row.prefix), row.action) << row.prefix;
   }
   PressOK();
-  EXPECT_TRUE(SettledRequests().empty());
-  EXPECT_EQ(Trading().WarnPrice.value, -1);
-  EXPECT_EQ(Trading().WarnVolume.value, -1);
-  EXPECT_EQ(Trading().WarnSizeOpt.value, -1);
+  // Every limit from -1 to 0, in table order; the actions as they were.
+  EXPECT_EQ(SettledRequests(),
+            (std::vector<std::string>{"pages|WarnPrice|0.00", "pages|WarnSize|0", "pages|WarnVolume|0",
+                                      "pages|WarnSpread|0.00", "pages|WarnMaxPosSize|0", "pages|WarnPriceOpt|0.00",
+                                      "pages|WarnSizeOpt|0", "pages|WarnVolumeOpt|0", "pages|WarnSpreadOpt|0.00",
+                                      "pages|WarnMaxPosSizeOpt|0"}));
+  EXPECT_EQ(Trading().WarnPrice.value, 0);
+  EXPECT_EQ(Trading().ActionPrice.value, 1);
+  EXPECT_EQ(Trading().ActionVolume.value, 0);
+  PressOK();
+  EXPECT_TRUE(SettledRequests().empty()) << "a second save changes nothing";
 }
 
 TEST_F(TradingWarnings, EditsOfEachLimitTypeAndActionAreStoredAndSent) {
@@ -66,8 +73,11 @@ TEST_F(TradingWarnings, EditsOfEachLimitTypeAndActionAreStoredAndSent) {
     EXPECT_EQ(Value(page, "wvitl-value"), "5000000000");
     EXPECT_EQ(Action(page, "wvitl"), "-");
     PressOK();
-    EXPECT_TRUE(SettledRequests().empty());
-    EXPECT_EQ(Trading().ActionVolume.value, 3);
+    // An unknown action shows no radio and is stored as 0; the -1 limits as 0.
+    EXPECT_EQ(Trading().ActionVolume.value, 0);
+    EXPECT_EQ(Trading().WarnVolume.value, 5000000000);
+    EXPECT_EQ(Trading().WarnSize.value, 0);
+    SettledRequests();
   }
   struct Edit {
     const char* prefix;
@@ -79,7 +89,8 @@ TEST_F(TradingWarnings, EditsOfEachLimitTypeAndActionAreStoredAndSent) {
       {"wpitd", "3.25", "-not-allow", {"pages|ActionPrice|2", "pages|WarnPrice|3.25"}},
       {"wsitl", "1500", nullptr, {"pages|WarnSize|1500"}},
       {"wovitl", "6000000000", "-warn-at", {"pages|ActionVolumeOpt|1", "pages|WarnVolumeOpt|6000000000"}},
-      {"wvitl", "5000000000", "-dont-warn", {"pages|ActionVolume|0"}},
+      {"wvitl", "7000000000", "-not-allow", {"pages|ActionVolume|2", "pages|WarnVolume|7000000000"}},
+      {"mops", "25", nullptr, {"pages|WarnMaxPosSizeOpt|25"}},
       {"mops", "abc", nullptr, {"pages|WarnMaxPosSizeOpt|0"}},
   };
   for (const Edit& edit : edits) {

@@ -128,18 +128,12 @@ void ReconfigureQuoteData(const QVConfigMMBoxes& boxes, char marketStatus) {
                                ecnsOnly, std::move(depths));
 }
 
-// Selects the option of a stored number, adding it first when no option carries it.
-void SelectOrAddNumber(const HtmlDoc& doc, const char* id, uint32_t stored, std::vector<std::string> labels,
-                       std::vector<std::string> values) {
-  const std::string text = std::to_string(stored);
-  bool found = false;
-  for (const auto& v : values) found = found || v == text;
-  if (!found) {
-    labels.push_back(text);
-    values.push_back(text);
-    doc.FillSelect(id, labels, values);
-  }
-  doc.SelectValue<std::string>(id, text);
+// Selects the option of a stored number; when no option carries it the list stays on its
+// first option, and a save stores that.
+void SelectNumber(const HtmlDoc& doc, const char* id, uint32_t stored, const std::vector<std::string>& labels,
+                  const std::vector<std::string>& values) {
+  doc.FillSelect(id, labels, values);
+  doc.SelectValue<std::string>(id, std::to_string(stored));
 }
 
 COLORREF BackgroundOf(const HtmlDoc& doc, std::string_view id, COLORREF fallback) {
@@ -371,9 +365,8 @@ void QVFormMMBoxes2DesignHTML::LoadHtml() {
   WithDocument([this](const HtmlDoc& doc, QVConfigMMBoxes& boxes) {
     filled = true;
     for (int i = 0; i < 4; ++i) doc.SetChecked(kDesignBoxes[i].id, (boxes.*kDesignBoxes[i].flag).value);
-    SelectOrAddNumber(doc, "level_1_spacing", boxes.MMB_Level1Spacing.value, kLevel1SpacingLabels,
-                      kLevel1SpacingValues);
-    SelectOrAddNumber(doc, "level_2_spacing", boxes.MMB_Spacing.value, kLevel2SpacingLabels, kLevel2SpacingValues);
+    SelectNumber(doc, "level_1_spacing", boxes.MMB_Level1Spacing.value, kLevel1SpacingLabels, kLevel1SpacingValues);
+    SelectNumber(doc, "level_2_spacing", boxes.MMB_Spacing.value, kLevel2SpacingLabels, kLevel2SpacingValues);
     for (size_t i = 4; i < std::size(kDesignBoxes); ++i)
       doc.SetChecked(kDesignBoxes[i].id, (boxes.*kDesignBoxes[i].flag).value);
     doc.SetValue<long>("size_minimum", boxes.MMB_MinimumPrintSize.value);
@@ -436,17 +429,11 @@ constexpr LevelBox kLevelBoxes[] = {
     {"ecns_top", &QVConfigMMBoxes::MMB_ListECNsAtTop},
 };
 
-// The price differential typed: empty is 0; a non-finite or unreadable text keeps the stored value.
+// The price differential typed: its leading number, 0 when there is none. "nan" or "inf"
+// keeps the stored value: stored, the book would get a differential that is no price.
 double TypedDifferential(const std::string& text, double stored) {
-  size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-  if (i == text.size()) return 0;
-  const char* begin = text.c_str() + i;
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(value)) return stored;
-  while (*end != '\0' && static_cast<unsigned char>(*end) <= 32) ++end;
-  return *end == '\0' ? value : stored;
+  const double value = nbrt::ParseDouble(text);
+  return std::isfinite(value) ? value : stored;
 }
 }  // namespace
 
@@ -508,14 +495,13 @@ void QVFormMMBoxes2PriceLevelsHTML::LoadHtml() {
     SetBackground(doc, "pdbox", ColorLightness(line) >= 0.5f ? 0x000000 : 0xFFFFFF);
     doc.SetChecked("multi_diff_lines", boxes.MMB_ShowMultiDiffLines.value);
 
-    // " N/A ", then the ECN names; a stored name the list lacks is added and kept.
+    // " N/A ", then the ECN names; a stored name the list lacks shows " N/A " (saved as "-").
     notAvailableText = kNotAvailable;
     std::vector<std::string> names{notAvailableText};
     if (const auto record = GlobalQuoteData::Current())
       for (const std::string& name : record->preferredIds) names.push_back(name);
     const std::string& top = boxes.MMB_TopEcn.value;
     const bool none = top.empty() || top == "-";
-    if (!none && std::find(names.begin(), names.end(), top) == names.end()) names.push_back(top);
     doc.FillSelect("top_ecn_list", names, names);
     doc.SelectValue<std::string>("top_ecn_list", none ? notAvailableText : top);
 
@@ -713,7 +699,8 @@ void QVFormMMBoxes2HilitesHTML::OnAddHighlight() {
   const std::string symbol = IsChecked(doc, "stock_all") ? std::string(kAll) : TextOf(doc, "stock_symbol");
   const std::string id = ToUpperUtf8(TextOf(doc, "mm_ecn"));
   if (symbol.empty() || id.empty() || (editing && selectedIndex < 0)) return Refuse();
-  // A colour that would read back as a palette entry is stored as the entry that shows it.
+  // A colour that would read back as a palette entry is stored as the entry that shows it:
+  // a picked black stored as 0 would read back as palette entry 0 and show yellow.
   const uint32_t value = HighlightValueForColor(static_cast<uint32_t>(swatchColour));
   for (size_t i = 0; i < entries.size(); ++i) {
     if (editing && static_cast<int>(i) == selectedIndex) continue;

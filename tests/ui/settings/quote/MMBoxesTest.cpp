@@ -294,14 +294,13 @@ TEST_F(MMBoxes, DesignRoundTripAndAStoredSpacingNoOptionCarries) {
   SettledRequests();
   {
     auto& page = OpenSub(&QVFormMMBoxes2::Design, &QVFormMMBoxes2::designButton);
-    EXPECT_EQ(Chosen(page, "level_2_spacing"), "7") << "kept as an option of its own";
+    EXPECT_EQ(Chosen(page, "level_2_spacing"), "0") << "7 is no option: the first, \"Small\"";
     EXPECT_EQ(Chosen(page, "level_1_spacing"), "1");
     EXPECT_EQ(Value(page, "size_minimum"), "3");
     EXPECT_TRUE(IsChecked(page, "underline_direct"));
     Ok();
   }
-  EXPECT_EQ(Boxes().MMB_Spacing.value, 7u);
-  EXPECT_EQ(Count(SettledRequests(), ""), 0u) << "an untouched save sends nothing";
+  EXPECT_EQ(Boxes().MMB_Spacing.value, 0u) << "saved as shown";
   {
     auto& page = OpenSub(&QVFormMMBoxes2::Design, &QVFormMMBoxes2::designButton);
     Choose(page, "level_2_spacing", "3");
@@ -328,7 +327,8 @@ TEST_F(MMBoxes, PriceLevelsListsDifferentialColourAndTopEcn) {
     EXPECT_EQ(Chosen(page, "price_levels"), "2");
     EXPECT_EQ(Chosen(page, "color_levels"), "0");
     EXPECT_EQ(Value(page, "price_differential"), "");
-    EXPECT_EQ(Chosen(page, "top_ecn_list"), "ISLD") << "the stored default kept though the record lacks it";
+    EXPECT_EQ(Chosen(page, "top_ecn_list"), QVFormMMBoxes2PriceLevelsHTML::kNotAvailable)
+        << "the default ISLD that the record lacks";
     COLORREF box = 1;
     ASSERT_TRUE(HTMLGetElementBackgroundColor(El(page, "pdbox").get(), box));
     EXPECT_EQ(box, 0x000000u) << "white line, black box";
@@ -346,7 +346,7 @@ TEST_F(MMBoxes, PriceLevelsListsDifferentialColourAndTopEcn) {
   EXPECT_EQ(Boxes().MMB_ColorFactor.value, 2u);
   EXPECT_DOUBLE_EQ(Boxes().MMB_PriceDifferential.value, 0.05);
   EXPECT_EQ(Boxes().MMB_PriceDiffLineColor.value.value, 0x800000u);
-  EXPECT_EQ(Boxes().MMB_TopEcn.value, "ISLD");
+  EXPECT_EQ(Boxes().MMB_TopEcn.value, "-") << "saved as shown";
   {
     auto& page = OpenSub(&QVFormMMBoxes2::PriceLevels, &QVFormMMBoxes2::priceLevelsButton);
     EXPECT_EQ(Value(page, "price_differential"), "0.0500");
@@ -359,6 +359,12 @@ TEST_F(MMBoxes, PriceLevelsListsDifferentialColourAndTopEcn) {
     Ok();
   }
   EXPECT_DOUBLE_EQ(Boxes().MMB_PriceDifferential.value, 0.05) << "a non-finite text keeps the stored value";
+  {
+    auto& page = OpenSub(&QVFormMMBoxes2::PriceLevels, &QVFormMMBoxes2::priceLevelsButton);
+    SetValue(page, "price_differential", "0.07x");
+    Ok();
+  }
+  EXPECT_DOUBLE_EQ(Boxes().MMB_PriceDifferential.value, 0.07) << "the leading number";
   EXPECT_EQ(Boxes().MMB_TopEcn.value, "-");
   EXPECT_FALSE(Boxes().MMB_SortBySize.value);
   EXPECT_FALSE(Record()->sizeFirst);

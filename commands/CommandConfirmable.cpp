@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "Business/marketdata/QuoteSelection.h"
-#include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigRights.h"
@@ -63,8 +62,7 @@ class ConfirmCheckComponent : public CommandComponent {
     QVConfig* config = env.GetConfig();
     const bool oewRight = config && config->Rights().UserRightsOrderEntryWindow.value;
     const bool keyboard = config && config->Rights().UserRightsKeyboardMapping.value;
-    const bool* choice = env.Find<bool>(kOrderPopupChoiceKey);
-    const bool dialog = choice ? *choice : config && config->Rights().OrderEntryDialog.value;
+    const bool dialog = config && config->Rights().OrderEntryDialog.value;
     if (!oewRight || (keyboard && dialog)) {
       result->popupShown = true;
       std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true);

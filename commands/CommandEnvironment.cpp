@@ -6,7 +6,6 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandManager.h"
-#include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 
 using nbui::frame::Group;
@@ -100,9 +99,6 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
     auto it = source.values_.find(*key);
     if (it != source.values_.end()) Slot(*key) = it->second;
   }
-  // A window's order popup choice goes with the run into the commands it runs.
-  if (auto it = source.values_.find(kOrderPopupChoiceKey); it != source.values_.end())
-    Slot(kOrderPopupChoiceKey) = it->second;
   if (source.config_.Handed()) config_ = source.config_;
 }
 

@@ -498,7 +498,8 @@ void ContextPortConnection::DeliverReceived() {
     dropReason = error;
   }
   const size_t held = framer_.Text().size();
-  if (!fail && !cutAny && held >= kMessageTooLong) {
+  // More than 10 MiB with nothing cut; exactly 10 MiB may still end in a terminator.
+  if (!fail && !cutAny && held > kMessageTooLong) {
     dropReason = "message too long (" + std::to_string(held) + " bytes without a terminator)";
     Log("Message too long (" + std::to_string(held) + ")");
     fail = true;

@@ -221,17 +221,20 @@ void QVHotButtonsWnd::UpdateWnd() {
 void QVHotButtonsWnd::ClickButton(int index) {
   GroupManager::Instance().ActivateFocusGroup();
   // The bar's pop-up choice holds for the click: "OrderEntryDialog" takes it and is put back.
+  // Mend: both writes stay in memory. Set through the value, each click offered the rights
+  // value to the configuration service twice, and a reply crossing the put-back could leave
+  // the trader's stored choice changed; the stored value is the same once the click is done.
   nbconfig::QVConfig* config = Config();
   nbconfig::ConfigValueBool* dialog = config ? &config->Rights().OrderEntryDialog : nullptr;
   const bool remembered = dialog ? dialog->value : false;
-  if (dialog) dialog->Set(POP.value, true);
+  if (dialog) dialog->value = POP.value;
   if (index >= 0 && index < static_cast<int>(CN.value.size())) {
     const std::string name = CN.value[index];
     if (QVConfigCommands* commands = CommandsSectionOf(config))
       CommandManager::Instance().ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this,
                                                   false);
   }
-  if (dialog) dialog->Set(remembered, true);
+  if (dialog) dialog->value = remembered;
 }
 
 int QVHotButtonsWnd::HitButton(POINT point) const {

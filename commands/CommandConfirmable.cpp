@@ -90,7 +90,8 @@ class ConfirmCheckComponent : public CommandComponent {
   CommandConfirmable* command_;
 };
 
-// The modifier mask of the per-modifier settings; all three held read as Shift.
+// The order popup's own rule for the per-modifier settings: all three held read as Shift
+// (the tool windows count them as Shift+Ctrl, the option keys give no step).
 int ModifierMask(uint32_t mods) {
   const int m = static_cast<int>(mods & 7u);
   return m == 7 ? 1 : m;

@@ -80,8 +80,10 @@ class QVConfigCommandSettings : public QVConfigBase {
   ConfigValueBool ECNOrdersNonRoutable{Parent(), kCatUser | kCatRoutes, "ECNOrdersNonRoutable", false, true, true, true};
   ConfigValueBool ECNOrdersAddOnly{Parent(), kCatUser | kCatRoutes, "ECNOrdersAddOnly", false, true, true, true};
 
-  // The member of a family that a key press with the modifier mask uses: masks 3, 5 and 6
-  // have their own; otherwise Shift, else Ctrl, else Alt, else none.
+  // The member of a family that a key press with the modifier mask uses by the section's own
+  // rule: masks 3, 5 and 6 have their own; otherwise Shift (all three held included), else
+  // Ctrl, else Alt, else none. The tool windows (Increments), the order popup and the option
+  // keys choose by their own rules.
   static int FamilyMask(uint32_t modifiers);
 };
 

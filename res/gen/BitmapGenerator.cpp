@@ -82,6 +82,7 @@ Color Mix(Color a, Color b, double t) {
 // Colours of a frame: outer line, light inner line, face.
 struct Scheme {
   Color outer, light, face, glyph;
+  bool ownPalette = false;  // 4-bit pictures keep their exact colours (16 at most)
 };
 const Scheme kDefault{0x303840, 0x8C98A8, 0x4A5562, 0xE8ECF0};
 const Scheme kGreen{0x0E4A1C, 0x5FBF6F, 0x1F6B30, 0xE8FFE8};
@@ -91,6 +92,10 @@ const Scheme kMontage{0x20281F, 0xA1B99C, 0x6F806C, 0xFFFFFF};
 const Scheme kMontage2{0x1C2430, 0x8FA6C8, 0x3C4E6A, 0xFFFFFF};
 const Scheme kMontage3{0x2A2A2A, 0xB0B0B0, 0x5A5A5A, 0xFFFFFF};
 const Scheme kAdmin{0x000040, 0x8080FF, 0x202060, 0xFFFFFF};
+// Mend: the settings pages' frames in the page's own tones, a dark and a light line, then the
+// page's face (0x6B8473); in the administration colours, quantised to navy, the part of a
+// frame that a sub-page left uncovered showed as a stray dark-blue bracket beside it.
+const Scheme kSettingsPage{0x3C4B41, 0x9DB0A3, 0x6B8473, 0xFFFFFF, true};
 const Scheme kForm{0x102030, 0x7090B0, 0x203850, 0xFFFFFF};
 const Scheme kPaletteScheme{0x002828, 0x40C0C0, 0x005858, 0xFFFFFF};
 const Scheme kWarning{0x602000, 0xFFA040, 0x904010, 0xFFFFFF};
@@ -411,14 +416,14 @@ std::vector<BitmapDef> BitmapDefs() {
   { const int ids[8] = {1389, 1394, 1393, 1388, 1392, 1387, 1384, 1391}; AddSet(v, ids, 5, 24, &kGreen); }
   { const int ids[8] = {1474, 1478, 1477, 1473, 1476, 1472, 1471, 1475}; AddSet(v, ids, 5, 24, &kRed); }
   { const int ids[8] = {1482, 1486, 1485, 1481, 1484, 1480, 1479, 1483}; AddSet(v, ids, 5, 24, &kYellow); }
-  // Administration page frame, its separators and the settings page frame.
-  add(1408, 1, 5, 4, kBottom, &kAdmin);
+  // The settings pages' frame pieces and the administration page's separators.
+  add(1408, 1, 5, 4, kBottom, &kSettingsPage);
   add(1409, 11, 5, 4, kColumnSepBottom, &kAdmin);
   add(1410, 11, 5, 4, kColumnSepTop, &kAdmin);
-  add(1411, 5, 5, 4, kBottomLeft, &kAdmin);
+  add(1411, 5, 5, 4, kBottomLeft, &kSettingsPage);
   add(1412, 5, 5, 1, kMask, &kAdmin, 1411);
-  add(1413, 5, 2, 4, kLeft, &kAdmin);
-  add(1414, 5, 5, 4, kTopLeft, &kAdmin);
+  add(1413, 5, 2, 4, kLeft, &kSettingsPage);
+  add(1414, 5, 5, 4, kTopLeft, &kSettingsPage);
   { const int ids[8] = {1415, 1416, 1417, 1418, 1419, 1420, 1421, 1422}; AddSet(v, ids, 5, 24, &kForm); }
   add(1423, 12, 12, 24, kPageCorner, &kForm);
   add(1424, 5, 5, 1, kMask, &kAdmin, -1);  // bottom-right mask of the administration frame
@@ -426,7 +431,7 @@ std::vector<BitmapDef> BitmapDefs() {
   add(1426, 9, 9, 24, kArrowDown, &kForm);
   add(1427, 5, 11, 24, kRowSepLeft, &kForm);
   add(1428, 5, 11, 24, kRowSepRight, &kForm);
-  add(1429, 1, 5, 4, kTop, &kAdmin);
+  add(1429, 1, 5, 4, kTop, &kSettingsPage);
   // Window palette border (4 bits).
   { const int ids[8] = {1456, 1457, 1458, 1459, 1460, 1461, 1462, 1463}; AddSet(v, ids, 5, 4, &kPaletteScheme); }
   // Window palette pictures.
@@ -463,7 +468,7 @@ struct Encoded {
   std::vector<Color> palette;
 };
 
-Encoded Encode(const Canvas& c, int bpp) {
+Encoded Encode(const Canvas& c, int bpp, bool ownPalette = false) {
   Encoded e;
   e.stride = ((c.w * bpp + 31) / 32) * 4;
   e.bytes.assign(static_cast<size_t>(e.stride * c.h), 0);
@@ -471,6 +476,16 @@ Encoded Encode(const Canvas& c, int bpp) {
   if (bpp == 1) {
     e.palette = {0x000000, 0xFFFFFF};
     for (size_t i = 0; i < c.px.size(); ++i) index[i] = c.px[i] == 0xFFFFFF ? 1 : 0;
+  } else if (bpp == 4 && ownPalette) {
+    std::map<Color, int> seen;
+    for (size_t i = 0; i < c.px.size(); ++i) {
+      auto it = seen.find(c.px[i]);
+      if (it == seen.end() && seen.size() < 16) {
+        it = seen.emplace(c.px[i], static_cast<int>(e.palette.size())).first;
+        e.palette.push_back(c.px[i]);
+      }
+      index[i] = it != seen.end() ? it->second : 0;
+    }
   } else if (bpp == 4) {
     e.palette.assign(kPalette16, kPalette16 + 16);
     for (size_t i = 0; i < c.px.size(); ++i) index[i] = Nearest16(c.px[i]);
@@ -560,7 +575,7 @@ int main(int argc, char** argv) {
     if (!s.id) order.push_back(&s);
   int n = 0;
   for (const BitmapDef* s : order) {
-    Encoded e = Encode(Draw(*s, byId), s->bpp);
+    Encoded e = Encode(Draw(*s, byId), s->bpp, s->scheme->ownPalette);
     std::fprintf(out, "const uint8_t kPixels%d[] = {", n);
     for (size_t i = 0; i < e.bytes.size(); ++i) std::fprintf(out, "%s%u", i == 0 ? "\n  " : i % 24 ? "," : ",\n  ", e.bytes[i]);
     std::fprintf(out, "};\n");
@@ -574,7 +589,7 @@ int main(int argc, char** argv) {
   std::fprintf(out, "}  // namespace\n\nextern const NimbrelResBitmap kNimbrelResBitmaps[] = {\n");
   n = 0;
   for (const BitmapDef* s : order) {
-    Encoded e = Encode(Draw(*s, byId), s->bpp);
+    Encoded e = Encode(Draw(*s, byId), s->bpp, s->scheme->ownPalette);
     std::string name = s->name ? std::string("\"") + s->name + "\"" : "nullptr";
     std::string palette = e.palette.empty() ? "nullptr" : "kPalette" + std::to_string(n);
     std::fprintf(out, "  {%d, %s, %d, %d, %d, %d, kPixels%d, %zu, %s},\n", s->id, name.c_str(), s->w, s->h, s->bpp,

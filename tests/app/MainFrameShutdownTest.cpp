@@ -27,7 +27,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigServers.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigStyle.h"
 #include "config/ServiceConfig.h"
 #include "platform/core/Clock.h"
@@ -440,10 +442,16 @@ TEST_F(MainFrameShutdownTest, AnUnansweredLoggedInElsewhereNoticeEndsTheProgramA
   EXPECT_EQ(ExitCodes(), (std::vector<int>{7}));
 }
 
-TEST_F(MainFrameShutdownTest, AdministratorCommandsSetOnlyAllowedKeys) {
-  QVFrameWnd& frame = MakeFrame();
+// "setconfigvalue" sets any key the administrator's text names, as a server row would; only
+// the addresses the program listens on and keys naming a place to write, run or load are
+// refused, each with its line in the log.
+TEST_F(MainFrameShutdownTest, AdministratorCommandsSetAnyKeyButListeningAddressesAndPlaces) {
+  MakeFrame();
   QVConfig& config = *app_->CurrentConfig();
-  std::string server = config.Settings().UsageFtpServer.value;
+  nbconfig::QVConfigServers::Server& control = *config.Servers().Find("Control");
+  const uint16_t controlPort = control.port->GetCurrent();
+  ASSERT_NE(controlPort, 9999);
+  ASSERT_FALSE(config.Test().TestMode.value);
   struct Case {
     const char* text;
     uint32_t exitTimeout;
@@ -451,17 +459,24 @@ TEST_F(MainFrameShutdownTest, AdministratorCommandsSetOnlyAllowedKeys) {
       {"setconfigvalue ExitTimeout 5000", 5000},
       {"setconfigvalue@ExitTimeout@7000", 7000},
       {"setconfigvalue ExitTimeout", 7000},  // too few words
-      {"setconfigvalue UsageFtpServer evil.example", 7000},
+      {"setconfigvalue UsageFtpServer usage2.example", 7000},
+      {"setconfigvalue TestMode 1", 7000},
+      {"setconfigvalue SRV_Port_Control 9999", 7000},
+      {"setconfigvalue ExtensionLogFolder /tmp", 7000},
       {"unknown ExitTimeout 1", 7000},
   };
   for (const Case& c : cases) {
     config.OnAdminInfo(std::string("note [cmd]: ") + c.text);
     EXPECT_EQ(config.Layout()->ExitTimeout.value, c.exitTimeout) << c.text;
   }
-  EXPECT_EQ(config.Settings().UsageFtpServer.value, server) << "server addresses are not for the administrator text";
+  EXPECT_EQ(config.Settings().UsageFtpServer.value, "usage2.example") << "a key outside the display settings";
+  EXPECT_TRUE(config.Test().TestMode.value) << "the switch the frame's crash test and menus read";
+  EXPECT_EQ(control.port->GetCurrent(), controlPort) << "the control port is not the server's to move";
   app_->GetLogSession().Drain();
-  EXPECT_FALSE(FilesContaining(DataFolder(), "setconfigvalue refused for the key UsageFtpServer").empty());
-  (void)frame;
+  for (const char* key : {"SRV_Port_Control", "ExtensionLogFolder"})
+    EXPECT_FALSE(FilesContaining(DataFolder(), std::string("setconfigvalue refused for the key ") + key).empty())
+        << key;
+  EXPECT_TRUE(FilesContaining(DataFolder(), "setconfigvalue refused for the key TestMode").empty());
 }
 
 TEST_F(MainFrameShutdownTest, ThePositionIsStoredInPointsAndOnlyWhenItChanged) {

@@ -74,6 +74,7 @@ using nbcommands::NoTargetError;
 using nbcommands::OEPopup;
 using nbcommands::OrderEntryWndHooks;
 using nbcommands::kModAlt;
+using nbcommands::kModCtrl;
 using nbcommands::kModShift;
 
 namespace {
@@ -274,6 +275,38 @@ TEST_F(Desk, PopupKeysByModeAndSettings) {
     CommandEnvironment env = Env({});
     bool priceChanged = false, sizeChanged = false;
     k.ApplyToOrderEntry(env, c.hmode, c.vmode, priceChanged, sizeChanged, nullptr, c.key, c.mods);
+    EXPECT_EQ(k.calls.empty() ? std::string() : k.calls.front(), c.call) << c.name;
+  }
+}
+
+// The popup's steps with Shift held: Shift+Ctrl its own, and all three held take Shift's
+// price and size steps.
+TEST_F(Desk, PopupStepsWithShiftCtrlAndAltHeldTakeShiftsSteps) {
+  QVConfigCommandSettings& cs = *config->CommandSettings();
+  cs.priceIncr[1].Set(0.10, false);
+  cs.priceIncr[3].Set(0.25, false);
+  config->ApplyPriceIncrementPreset(1);
+  config->ApplyPriceIncrementPreset(3);
+  cs.sizeIncr[1].Set(300u, false);
+  cs.sizeIncr[3].Set(400u, false);
+  cs.IncrOrgKeyboard.Set(false, false);
+  const struct {
+    const char* name;
+    uint32_t key, mods;
+    std::string call;
+  } cases[] = {
+      {"Shift+Right", 39, kModShift, "price 0.1"},
+      {"Shift+Ctrl+Right", 39, kModShift | kModCtrl, "price 0.25"},
+      {"Shift+Ctrl+Alt+Right", 39, kModShift | kModCtrl | kModAlt, "price 0.1"},
+      {"Shift+period", 190, kModShift, "size 300"},
+      {"Shift+Ctrl+period", 190, kModShift | kModCtrl, "size 400"},
+      {"Shift+Ctrl+Alt+period", 190, kModShift | kModCtrl | kModAlt, "size 300"},
+  };
+  for (const auto& c : cases) {
+    KeyRecorder k("K");
+    CommandEnvironment env = Env({});
+    bool priceChanged = false, sizeChanged = false;
+    k.ApplyToOrderEntry(env, 1, 1, priceChanged, sizeChanged, nullptr, c.key, c.mods);
     EXPECT_EQ(k.calls.empty() ? std::string() : k.calls.front(), c.call) << c.name;
   }
 }

@@ -16,8 +16,8 @@ using plat::RECT;
 
 using nbui::draw::DEODBitmap;
 using nbui::controls::FontSpec;
-using nbui::controls::FontSpecPixelHeight;
 using nbui::controls::FontSpecTextFont;
+using nbui::controls::FontSpecTextFontAtPoints;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::ParseFontSpec;
 using nbui::controls::QVResources;
@@ -32,17 +32,13 @@ namespace {
 
 nbui::draw::TextFont FontOf(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
 
-// Mend: the level 1 grid's caption and value fonts are as high as the fonts their texts
-// describe (points of 1/72 inch, below 9 points 10 % larger); taken as 1/96 inch a point, the
-// captions were drawn 7 px high in rows laid out with room for their font. The symbol, the
-// position line, the level 2 lines and the prints keep their heights: the header and the
-// rows are laid out on them.
-nbui::draw::TextFont LevelOneFontOf(const std::string& text) {
-  const FontSpec spec = ParseFontSpec(text);
-  nbui::draw::TextFont f = FontSpecTextFont(spec);
-  f.height = FontSpecPixelHeight(spec.pointSize, nbrt::GetScreenDpi());
-  return f;
-}
+// Mend: the level 1 grid's caption and value fonts and the prints' font are as high as the
+// fonts their texts describe (points of 1/72 inch, below 9 points 10 % larger); taken as
+// 1/96 inch a point, the captions were drawn 7 px high in rows laid out with room for their
+// font. The prints' rows are measured on their font, so they grow with it. The symbol, the
+// position line and the level 2 lines keep their heights: the header and the rows are laid
+// out on them.
+nbui::draw::TextFont AtPointsOf(const std::string& text) { return FontSpecTextFontAtPoints(ParseFontSpec(text)); }
 
 nbui::draw::TextFont Underlined(nbui::draw::TextFont f) {
   f.underline = true;
@@ -53,13 +49,13 @@ nbui::draw::TextFont Underlined(nbui::draw::TextFont f) {
 
 WindowLook::WindowLook() {
   fonts_.smallFont = nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
-  fonts_.l1HeadingFont = LevelOneFontOf("Arial,7,N,N,N,0");
-  fonts_.l1DataFont = LevelOneFontOf("Arial,8,B,N,N,0");
+  fonts_.l1HeadingFont = AtPointsOf("Arial,7,N,N,N,0");
+  fonts_.l1DataFont = AtPointsOf("Arial,8,B,N,N,0");
   fonts_.l1SymbolFont = FontOf("Arial,18,B,N,N,0");
   fonts_.positionFont = FontOf("Arial,9,B,N,N,0");
   fonts_.l2DataFont = FontOf("Arial,9,N,N,N,0");
   fonts_.l2DataUnderlinedFont = Underlined(fonts_.l2DataFont);
-  fonts_.printsFont = FontOf("Arial,8,N,N,N,16777215");
+  fonts_.printsFont = AtPointsOf("Arial,8,N,N,N,16777215");
 }
 
 WindowLook::~WindowLook() = default;
@@ -99,9 +95,9 @@ void WindowLook::TakeLayoutFaces(const std::vector<std::string>& faces, int text
 }
 
 void WindowLook::TakeFontTable(std::map<std::string, std::string>& table, bool underlineData) {
-  const auto pick = [&](const char* name, nbui::draw::TextFont& into, bool levelOne = false) {
+  const auto pick = [&](const char* name, nbui::draw::TextFont& into, bool atPoints = false) {
     auto it = table.find(name);
-    if (it != table.end()) into = levelOne ? LevelOneFontOf(it->second) : FontOf(it->second);
+    if (it != table.end()) into = atPoints ? AtPointsOf(it->second) : FontOf(it->second);
   };
   pick("Q2L1HDG", fonts_.l1HeadingFont, true);
   pick("Q2L1DATA", fonts_.l1DataFont, true);
@@ -116,7 +112,7 @@ void WindowLook::TakeFontTable(std::map<std::string, std::string>& table, bool u
     }
     pick("Q2L2DATAU", fonts_.l2DataUnderlinedFont);
   }
-  pick("Q2L2PRINTS", fonts_.printsFont);
+  pick("Q2L2PRINTS", fonts_.printsFont, true);
 }
 
 void WindowLook::RebuildTickMarks() {

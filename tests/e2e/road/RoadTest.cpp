@@ -821,6 +821,28 @@ class RoadTest : public ::testing::Test {
 
   // A sub-tab of the settings page shown, clicked where the page placed it (the log's latest
   // "Sub-page places:" line); its page is looked at once it is still.
+  // Dark-blue pixels where a settings page's frame lies (its left, top and bottom edges over
+  // 0, 24, 742, 238 units of the page): the stray dark-blue bracket beside a sub-tabbed page.
+  static int DarkBlueFramePixels(const Shot& s, const XWin& dialog) {
+    const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+    const int rows = std::max(1, static_cast<int>(std::lround((dialog.height / unit - 311) / 20)) + 1);
+    const int x0 = px(17), y0 = px(rows * 20 + 7);
+    const auto darkBlue = [](uint32_t c) {
+      const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
+      return b >= 0x40 && r < 0x30 && g < 0x30;
+    };
+    int count = 0;
+    const auto strip = [&](int left, int top, int right, int bottom) {
+      for (int y = std::max(0, top); y < std::min(bottom, s.height); ++y)
+        for (int x = std::max(0, left); x < std::min(right, s.width); ++x) count += darkBlue(s.At(x, y));
+    };
+    strip(x0, y0 + px(24), x0 + px(5), y0 + px(238));
+    strip(x0, y0 + px(24), x0 + px(742), y0 + px(29));
+    strip(x0, y0 + px(233), x0 + px(742), y0 + px(238));
+    return count;
+  }
+
   void OpenSubTab(const XWin& dialog, const std::string& name) {
     const std::string places = "CONFIG DLG: Sub-page places:";
     ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, kDeadline)) << Logs();
@@ -839,6 +861,7 @@ class RoadTest : public ::testing::Test {
     XWin now = Now(dialog);
     ASSERT_TRUE(WaitUntilStill(now)) << name;
     const Shot shot = Snap("settings-sub-" + name, &now);
+    EXPECT_EQ(DarkBlueFramePixels(shot, dialog), 0) << "a dark-blue bracket beside the sub-page " << name;
     if (name != "Layout") return;
     // The layout template's light face shows on the page.
     int face = 0;
@@ -927,6 +950,7 @@ class RoadTest : public ::testing::Test {
       }
       previousPage = pageArea(s);
       Snap("settings-" + std::to_string(seen.size()), &now);
+      EXPECT_EQ(DarkBlueFramePixels(s, dialog), 0) << "a dark-blue bracket beside the page of " << tab;
       // The page's own background at its top left; where it differs from the dialog's page
       // area, that colour must reach the page's right and bottom edges too.
       const uint32_t own = s.At(pageX + 2, pageY + 2);

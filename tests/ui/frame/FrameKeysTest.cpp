@@ -3,6 +3,8 @@
 // the window palette's button flow.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
@@ -32,7 +34,6 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
 
-using nbui::frame::CrashTestBuilt;
 using nbui::frame::FrameCloseoutMode;
 using nbui::frame::FrameHitCode;
 using nbui::frame::FrameHitRects;
@@ -568,7 +569,7 @@ TEST_F(FrameKeysTest, ConfirmedLayoutLoadsAskFirstAndActOnlyOnYes) {
   EXPECT_EQ(questions.size(), 4u);
 }
 
-TEST_F(FrameKeysTest, TestModeTogglesAndTheCrashTestOnlyLogsOutsideDeveloperBuilds) {
+TEST_F(FrameKeysTest, TestModeTogglesAndTheCrashTestWaitsForIt) {
   Make();
   int dumps = 0, dialogs = 0;
   frame->keyServices.dumpSubscriptions = [&] { ++dumps; };
@@ -585,10 +586,16 @@ TEST_F(FrameKeysTest, TestModeTogglesAndTheCrashTestOnlyLogsOutsideDeveloperBuil
   frame->SendMessage(WM_COMMAND, kCmdToggleTestMode, 0);
   EXPECT_FALSE(config.Test().TestMode.value);
   EXPECT_EQ(posted, (std::vector<std::string>{"Test Mode:On", "Test Mode:Off"}));
-  ASSERT_FALSE(CrashTestBuilt());  // the default build
+}
+
+// In test mode the crash test ends the process with an unhandled fault, in every build.
+using FrameKeysDeathTest = FrameKeysTest;
+TEST_F(FrameKeysDeathTest, TheCrashTestEndsTheProcessInTestMode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Make();
+  frame->SendMessage(WM_COMMAND, kCmdTestCrash, 0);  // test mode off: the process goes on
   config.Test().TestMode.Set(true);
-  frame->SendMessage(WM_COMMAND, kCmdTestCrash, 0);  // still alive
-  SUCCEED();
+  EXPECT_EXIT(frame->SendMessage(WM_COMMAND, kCmdTestCrash, 0), testing::KilledBySignal(SIGABRT), "");
 }
 
 // The application's two book switches reach the frame as its commands, each turning its level

@@ -31,7 +31,7 @@ TEST(Increments, ModifierTable) {
       {false, true, true, 400, 0},  // 99 stands for 0
       {true, true, false, 500, 2.5},
       {true, false, true, 600, 3.5},
-      {true, true, true, 200, 0.01},  // all three take the Shift step
+      {true, true, true, 400, 0},  // all three count as Shift+Ctrl
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alt << c.shift << c.ctrl);

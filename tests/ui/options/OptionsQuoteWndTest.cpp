@@ -793,6 +793,53 @@ TEST_F(OptionsQuoteWndTest, ShiftCommaAndPeriodStepTheQuantityInContracts) {
   EXPECT_EQ(m.underlierBox->Impl().edit->GetWindowTextString(), ",XY") << "symbols in capitals";
 }
 
+// The ticket's steps with Shift held: Shift's, Shift+Ctrl's, and nothing with all three.
+TEST_F(OptionsQuoteWndTest, TicketStepsWithShiftCtrlAndAltHeldStepByNothing) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  optionsquote::Ticket& t = m.ticket;
+  m.contractSize = 100;
+  auto& cs = *config.CommandSettings();
+  cs.priceIncr[1].Set(0.10, false);
+  cs.priceIncr[3].Set(0.25, false);
+  config.ApplyPriceIncrementPreset(1);
+  config.ApplyPriceIncrementPreset(3);
+  cs.sizeIncr[1].Set(100u, false);
+  cs.sizeIncr[3].Set(300u, false);
+  const auto key = [&](UINT vk, bool ctrl, bool alt) {
+    plat::KeyState::SetDown(VK_SHIFT, true);
+    plat::KeyState::SetDown(VK_CONTROL, ctrl);
+    plat::KeyState::SetDown(VK_MENU, alt);
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    msg.wParam = vk;
+    const BOOL taken = w->PreTranslateMessage(&msg);
+    plat::KeyState::Clear();
+    return taken;
+  };
+  const struct {
+    const char* name;
+    bool ctrl, alt;
+    double price;
+    int32_t quantity;
+  } cases[] = {
+      {"Shift", false, false, 1.10, 6},
+      {"Shift+Ctrl", true, false, 1.25, 8},
+      {"Shift+Ctrl+Alt", true, true, 1.00, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.SetPrice("1.00");
+    t.SetQuantity("5");
+    EXPECT_TRUE(key(VK_RIGHT, c.ctrl, c.alt));
+    EXPECT_NEAR(t.price, c.price, 1e-9);
+    EXPECT_TRUE(key(VK_OEM_PERIOD, c.ctrl, c.alt));
+    EXPECT_EQ(t.quantity, c.quantity);
+  }
+}
+
 TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);

@@ -946,6 +946,20 @@ TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
   }
 }
 
+// The montage's prints are drawn in a font as high as its point size gives (14 points: 19 px
+// at 96 DPI), and their rows are measured on it.
+TEST_F(QuoteInteractionTest, ThePrintsFontIsAsHighAsItsPointSizeGives) {
+  ASSERT_EQ(nbrt::GetScreenDpi(), 96);
+  config->QuoteSettings().fonts["Q2L2PRINTS"] = "Arial,14,N,N,N,16777215";
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
+  ASSERT_NE(w, nullptr);
+  w->Prints().SetOn(true);
+  w->ChangeQ2Layout();
+  ASSERT_NE(w->Prints().List(), nullptr);
+  EXPECT_EQ(w->Prints().List()->look.font->height, 19);
+  EXPECT_GE(w->Prints().ItemHeight(), 19);
+}
+
 // A resize hides the montage's symbol edit; a taller window fills its prints list with empty
 // lines up to the line count of the last relayout.
 TEST_F(QuoteInteractionTest, AResizedMontageHidesTheSymbolEditAndATallerOneGainsEmptyPrintLines) {

@@ -258,10 +258,11 @@ TEST_F(BookFixture, HighlightAndOwnOrderColours) {
   EXPECT_EQ(LineTextColour(Line("ARCA", 10, 1, false, 0), false, in, s), RGB(3, 3, 3));
 }
 
-// The level 1 grid's fonts of the font table are as high as their font texts give them:
-// points of 1/72 inch, a size below 9 points 10 % larger (at 96 DPI a 7-point caption 10 px,
-// not 7). The symbol, position and level 2 fonts keep the heights the layout is made on.
-TEST(QuoteFontTable, LevelOneFontsAreAsHighAsTheirPointSizesGive) {
+// The level 1 grid's and the prints' fonts of the font table are as high as their font texts
+// give them: points of 1/72 inch, a size below 9 points 10 % larger (at 96 DPI a 7-point
+// caption 10 px, not 7). The symbol, position and level 2 fonts keep the heights the layout
+// is made on.
+TEST(QuoteFontTable, LevelOneAndPrintsFontsAreAsHighAsTheirPointSizesGive) {
   const struct {
     const char* name;
     const char* text;
@@ -269,7 +270,7 @@ TEST(QuoteFontTable, LevelOneFontsAreAsHighAsTheirPointSizesGive) {
   } cases[] = {
       {"Q2L1HDG", "Arial,7,N,N,N,0", 10},   {"Q2L1DATA", "Arial,8,B,N,N,0", 12},
       {"Q2L2DATA", "Arial,9,N,N,N,0", 9},   {"Q2L1POS", "Arial,12,B,N,N,0", 12},
-      {"Q2L1SYMBOL", "Arial,18,B,N,N,0", 18},
+      {"Q2L1SYMBOL", "Arial,18,B,N,N,0", 18}, {"Q2L2PRINTS", "Arial,11,N,N,N,16777215", 15},
   };
   ASSERT_EQ(nbrt::GetScreenDpi(), 96);
   std::map<std::string, std::string> table;
@@ -281,10 +282,12 @@ TEST(QuoteFontTable, LevelOneFontsAreAsHighAsTheirPointSizesGive) {
                                                                 {"Q2L1DATA", &f.l1DataFont},
                                                                 {"Q2L2DATA", &f.l2DataFont},
                                                                 {"Q2L1POS", &f.positionFont},
-                                                                {"Q2L1SYMBOL", &f.l1SymbolFont}};
+                                                                {"Q2L1SYMBOL", &f.l1SymbolFont},
+                                                                {"Q2L2PRINTS", &f.printsFont}};
   for (const auto& c : cases) EXPECT_EQ(drawn.at(c.name)->height, c.height) << c.name << " " << c.text;
   // The built-in fonts before any table: the default texts' heights.
   WindowLook fresh;
   EXPECT_EQ(fresh.Fonts().l1HeadingFont.height, 10);
   EXPECT_EQ(fresh.Fonts().l1DataFont.height, 12);
+  EXPECT_EQ(fresh.Fonts().printsFont.height, 12) << "Arial 8";
 }

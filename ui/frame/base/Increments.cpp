@@ -3,7 +3,6 @@
 #include "config/ConfigText.h"
 #include "config/ConfigValue.h"
 #include "config/QVConfig.h"
-#include "config/QVConfigCommandSettings.h"
 #include "config/Value.h"
 
 namespace nbui::frame {
@@ -17,10 +16,13 @@ IncrementSource& IncrementSource::Instance() {
   return source;
 }
 
-// The command settings name the members and the rule that picks one (the keys of every
-// window step by it); all three held take the Shift member.
+// The tool windows' own rule: with Shift, Shift+Ctrl when Ctrl is down (all three held
+// included), else Shift+Alt, else Shift; without it Alt+Ctrl, Ctrl, Alt, none. The order
+// popup (Shift's member) and the option keys (no step) choose by their own rules.
 int IncrementCombination(bool alt, bool shift, bool ctrl) {
-  return nbconfig::QVConfigCommandSettings::FamilyMask((shift ? 1u : 0u) | (ctrl ? 2u : 0u) | (alt ? 4u : 0u));
+  if (shift) return ctrl ? 3 : alt ? 5 : 1;
+  if (alt && ctrl) return 6;
+  return ctrl ? 2 : alt ? 4 : 0;
 }
 
 namespace {

@@ -17,9 +17,9 @@ struct IncrementSource {
   static IncrementSource& Instance();
 };
 
-// Combination of the keys (numbers of IncrementSource::priceIncrement): Shift+Ctrl,
-// Shift+Alt and Alt+Ctrl their own; any other with Shift, Shift (all three held included);
-// else Ctrl, else Alt, else none.
+// Combination of the keys (numbers of IncrementSource::priceIncrement) by the tool windows'
+// rule: Shift+Ctrl when both are down (all three held included), Shift+Alt, Shift alone,
+// Alt+Ctrl, Ctrl, Alt, none.
 int IncrementCombination(bool alt, bool shift, bool ctrl);
 // The size step; a setting of 0 or below counts as 100.
 double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl);

@@ -17,11 +17,53 @@ std::vector<std::string> SplitAdminWords(std::string_view text) {
   return words;
 }
 
+namespace {
+
+// The words of a key's name: a capital with the small letters after it, a run of capitals, or
+// small letters at the start ("SRV_Ip_Control": SRV, Ip, Control).
+std::vector<std::string_view> NameWords(std::string_view key) {
+  std::vector<std::string_view> words;
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  size_t at = 0;
+  while (at < key.size()) {
+    if (!upper(key[at]) && !lower(key[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    if (upper(key[at]) && end < key.size() && upper(key[end])) {
+      while (end < key.size() && upper(key[end]) && !(end + 1 < key.size() && lower(key[end + 1]))) ++end;
+    } else {
+      while (end < key.size() && lower(key[end])) ++end;
+    }
+    words.push_back(key.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+}  // namespace
+
 bool IsAdminSettableKey(std::string_view key) {
-  static constexpr std::array<std::string_view, 6> kAllowed = {
-      "AlertsLimit", "ExitTimeout", "NewIndexBarStyle", "NewsSource", "FrameHeight", "UserCustomPageNames",
-  };
-  return std::find(kAllowed.begin(), kAllowed.end(), key) != kAllowed.end();
+  // The safe form of an administrator's "setconfigvalue": any setting may be pushed, but not
+  // the addresses the program listens on (other programs on this machine reach it there; the
+  // network must not), nor a folder, file, program or library the program would then write,
+  // run or load (none is a setting today; a key naming one is refused all the same).
+  static constexpr std::array<std::string_view, 4> kListening = {
+      "SRV_Ip_Control", "SRV_Port_Control", "SRV_Ip_AppServ", "SRV_Port_AppServ"};
+  if (std::find(kListening.begin(), kListening.end(), key) != kListening.end()) return false;
+  static constexpr std::array<std::string_view, 13> kPlaceWords = {
+      "path", "paths", "folder", "folders", "dir", "directory", "file", "files", "dll", "library", "program",
+      "exe", "executable"};
+  for (std::string_view word : NameWords(key))
+    for (std::string_view place : kPlaceWords)
+      if (word.size() == place.size() &&
+          std::equal(word.begin(), word.end(), place.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          }))
+        return false;
+  return true;
 }
 
 namespace {

@@ -29,14 +29,6 @@ std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {
   return "load layout " + predefinedName + "?";
 }
 
-bool CrashTestBuilt() {
-#ifdef NB_DEVELOPER_BUILD
-  return true;
-#else
-  return false;
-#endif
-}
-
 void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log) {
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
   std::shared_ptr<Quote> quote = group ? group->impl->quote : nullptr;
@@ -123,11 +115,8 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       if (config) QuoteDataConfig::ToggleHiddenEntries(*config);
       return true;
     case kCmdTestCrash:
+      // Test mode alone lets it end the process, by the unhandled fault the crash report takes.
       if (!config || !TestOf(config)->TestMode.value) return true;
-      if (!CrashTestBuilt()) {
-        log("TESTING", "CRASH TEST refused: not a developer build");
-        return true;
-      }
       log("TESTING", "CRASH TEST CALLED");
       std::abort();
     default:

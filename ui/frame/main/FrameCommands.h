@@ -27,9 +27,6 @@ constexpr UINT kCmdSettingsDesign = 10382;
 // at lParam - 16250 (empty when out of range), 31708 the login layout.
 std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName);
 
-// Whether "TEST_CRASH" may end the process: developer builds only.
-bool CrashTestBuilt();
-
 // The quote snapshot's log part: group 0's quote, then the fixed quote of its symbol when
 // there is one ("CANONICAL QUOTE") or a line saying there is none. Nothing without a quote.
 void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log);

@@ -429,6 +429,8 @@ void QVFrameWnd::HandleAdminCommands(const std::string& text) {
     return;
   }
   if (words[0] != "setconfigvalue" || words.size() < 3) return;
+  // The safe form: any key is set but a listening address or a place the program would
+  // write, run or load (IsAdminSettableKey).
   if (!IsAdminSettableKey(words[1])) {
     LogLine(env_.app, "Admin Command", "setconfigvalue refused for the key " + words[1]);
     return;
@@ -447,6 +449,8 @@ void QVFrameWnd::BulkUpload() {
   config->WriteLayoutText(all, true);
   config->WriteLayoutText(exportable, false);
   std::string prefix = plat::SafeFileName(env_.app->UserName(), "Nimbrel");
+  // The safe form of the upload: both exports go without their password, secret and token
+  // rows, which the upload would otherwise send in the clear.
   std::vector<std::pair<std::string, std::string>> entries{
       {prefix + "settings.nbc", WithoutSecretRows(all.str())},
       {prefix + "export.nbc", WithoutSecretRows(exportable.str())},

@@ -136,7 +136,7 @@ class RecordingPopup : public OEPopup {
   std::function<void()> shown_;
 };
 
-TEST_F(HotButtonOrderE2E, OrderPopupsOfTheBarLeaveTheRightsValueAlone) {
+TEST_F(HotButtonOrderE2E, OrderPopupsFollowTheBarsChoiceForTheClickAndTheRightsValueComesBack) {
   OpenBar("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90,C:1");
   int shown = 0;
   std::vector<bool> rightsWhileShown;
@@ -159,8 +159,8 @@ TEST_F(HotButtonOrderE2E, OrderPopupsOfTheBarLeaveTheRightsValueAlone) {
     rightsWhileShown.clear();
     ClickFirstButton();
     EXPECT_EQ(shown, c.shown) << "POP " << c.pop << " rights " << c.rights;
-    // The stored value is the same during and after the click.
-    for (bool during : rightsWhileShown) EXPECT_EQ(during, c.rights);
+    // "OrderEntryDialog" holds the bar's choice while the click runs and its own value after.
+    for (bool during : rightsWhileShown) EXPECT_EQ(during, c.pop);
     EXPECT_EQ(config->Rights().OrderEntryDialog.value, c.rights);
   }
   // Nothing was sent: the popup (which sends on its own) was only shown.

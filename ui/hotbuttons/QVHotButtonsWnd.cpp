@@ -221,9 +221,9 @@ void QVHotButtonsWnd::UpdateWnd() {
 void QVHotButtonsWnd::ClickButton(int index) {
   GroupManager::Instance().ActivateFocusGroup();
   // The bar's pop-up choice holds for the click: "OrderEntryDialog" takes it and is put back.
-  // Mend: both writes stay in memory. Set through the value, each click offered the rights
-  // value to the configuration service twice, and a reply crossing the put-back could leave
-  // the trader's stored choice changed; the stored value is the same once the click is done.
+  // Mend: both writes stay in memory. Set through the value's change path, every click
+  // stored the trader's rights value on the configuration server twice (the bar's choice,
+  // then the old value back); the value is the same once the click is done.
   nbconfig::QVConfig* config = Config();
   nbconfig::ConfigValueBool* dialog = config ? &config->Rights().OrderEntryDialog : nullptr;
   const bool remembered = dialog ? dialog->value : false;

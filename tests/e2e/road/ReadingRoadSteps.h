@@ -1,18 +1,21 @@
 // What the trader reads on the road: the montage's symbol box while a symbol is typed into it,
-// and a stop limit's row in the orders window. The typed letters stand out from the box (they
-// once were light on light). A key over the montage buys 100 AAPL as a stop limit well above
-// the market, so the order rests at the simulated executor; its row's price pair shows two
-// prices, not one of them twice ("21.90 / 21.90", once seen).
+// a stop limit's row in the orders window and the share sizes of the complex order window's
+// quote line. The typed letters stand out from the box (they once were light on light). A key
+// over the montage buys 100 AAPL as a stop limit well above the market, so the order rests at
+// the simulated executor; its row's price pair shows two prices, not one of them twice
+// ("21.90 / 21.90", once seen). The sizes are whole shares ("1,300  x  600"), not written as
+// prices with two decimals.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
-// The demo configuration with an orders window and a stop limit key (F5): the order's two
-// prices 3.00 and 3.50 above the bid.
+// The demo configuration with an orders window, the complex order window below it and a stop
+// limit key (F5): the order's two prices 3.00 and 3.50 above the bid.
 fs::path ConfigWithStopLimitKey(const fs::path& folder) {
   return DemoConfigWith(folder / "config-stop-limit.txt",
                         "UserCommands|BuyStopLimit|Custom:BID:1,MM:ARCA-STOPLIMIT,PB:1,THROUGH:3.00,PB2:1,"
                         "THROUGH2:3.50,OCS:S/100,TIF:99999\n"
                         "CommandMap|7602176|BuyStopLimit\n"  // F5
-                        "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n");
+                        "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n"
+                        "Detached0|3|Complex Options Order Entry`20:V1:LK:1_20r_720r_920r_1170r_0_0_0_0_0_1_0\n");
 }
 
 inline int Brightness(uint32_t c) { return ((c >> 16) * 299 + ((c >> 8) & 0xFF) * 587 + (c & 0xFF) * 114) / 1000; }
@@ -62,8 +65,44 @@ bool InkRepeatsItself(const Shot& s) {
   return false;
 }
 
-TEST_F(RoadTest, TheSymbolBoxAndAStopLimitsRowReadAsTheyShould) {
-  StartSimAndSetInts(true, {"--config-data", ConfigWithStopLimitKey(root_).string()});
+// The decimal points of a line of text up to its first wide gap: marks of a column or three
+// whose ink sits on the digits' base line within their lowest third (a comma reaches below it).
+int DecimalPoints(const Shot& s) {
+  const auto ink = InkOf(s);
+  struct Mark {
+    int width, top, bottom;
+  };
+  std::vector<Mark> marks;
+  int blank = 0;
+  for (int x = 0; x < s.width;) {
+    auto inked = [&](int c) { return std::find(ink[c].begin(), ink[c].end(), true) != ink[c].end(); };
+    if (!inked(x)) {
+      ++x;
+      if (++blank >= 15 && !marks.empty()) break;
+      continue;
+    }
+    blank = 0;
+    Mark m{0, s.height, -1};
+    for (; x < s.width && inked(x); ++x, ++m.width)
+      for (int y = 0; y < s.height; ++y)
+        if (ink[x][y]) m.top = std::min(m.top, y), m.bottom = std::max(m.bottom, y);
+    marks.push_back(m);
+  }
+  std::map<int, int> bottoms;
+  int top = s.height;
+  for (const Mark& m : marks)
+    if (m.width >= 4) ++bottoms[m.bottom], top = std::min(top, m.top);
+  if (bottoms.empty()) return 0;
+  const int base = std::max_element(bottoms.begin(), bottoms.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int points = 0;
+  for (const Mark& m : marks)
+    if (m.width <= 3 && m.bottom <= base && m.top >= base - (base - top) / 3) ++points;
+  return points;
+}
+
+TEST_F(RoadTest, TheSymbolBoxAStopLimitsRowAndShareSizesReadAsTheyShould) {
+  // A moving market: the simulator serves the option chain only then.
+  StartSimAndSetInts(false, {"--config-data", ConfigWithStopLimitKey(root_).string()});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(StartDemoProgram());
   XWin montage, orders;
@@ -104,5 +143,20 @@ TEST_F(RoadTest, TheSymbolBoxAndAStopLimitsRowReadAsTheyShould) {
   ASSERT_TRUE(WaitUntilStill(orders));
   Snap("stop-limit-row", &orders);
   EXPECT_FALSE(InkRepeatsItself(x_.Grab(cellX, cellY, cellW, cellH))) << "the row shows one price twice";
+
+  // The complex order window's quote line, once AAPL's chain is in: the bid and ask sizes
+  // after the change, the volume after a wider gap.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Complex Options Order Entry AAPL chain ready") > 0; },
+                                 kDeadline))
+      << Logs();
+  XWin complex;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 720 && w.width == 900; }, complex))
+      << x_.Describe();
+  const int sizesX = complex.x + 370, sizesY = complex.y + 16, sizesW = 130, sizesH = 22;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return InkCount(x_.Grab(sizesX, sizesY, sizesW, sizesH)) > 100; }, kDeadline))
+      << "no sizes on the quote line";
+  ASSERT_TRUE(WaitUntilStill(complex));
+  Snap("complex-sizes", &complex);
+  EXPECT_EQ(DecimalPoints(x_.Grab(sizesX, sizesY, sizesW, sizesH)), 0) << "share sizes written with decimals";
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

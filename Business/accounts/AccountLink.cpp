@@ -54,7 +54,8 @@ AccountLink::AccountLink(int32_t id, std::string n, Account* acc, Account* logon
 // orders.
 AccountLink* AccountLink::AwaitedLogon() const {
   Account* trader = logonAccount;
-  if (trader == account || !trader || trader->executor != account->executor || !trader->executionsEnabled) return nullptr;
+  if (trader == account || !trader || trader->executor != account->executor || !trader->executionsEnabled)
+    return nullptr;
   AccountLink* own = nullptr;
   trader->ForEachLink([&](AccountLink& l) {
     if (!own && l.logonAccount == trader) own = &l;

@@ -313,8 +313,9 @@ TEST_F(LinkedAccountSimTest, TheSecondAccountLogsOnAfterTheTraderSoItsOrdersAreW
       const size_t logons = ReceivedWith("LOGON").size();
       executor_.DisconnectAll();
       ASSERT_TRUE(PumpUntil([&] { return !LoggedOn(*second_) && !LoggedOn(*demo_); })) << AllLogs();
-      ASSERT_TRUE(PumpUntil([&] { return ReceivedWith("LOGON").size() >= logons + 2 && Ready(*second_) && Ready(*demo_); }))
-          << AllLogs();
+      ASSERT_TRUE(PumpUntil([&] {
+        return ReceivedWith("LOGON").size() >= logons + 2 && Ready(*second_) && Ready(*demo_);
+      })) << AllLogs();
     }
     const std::vector<std::string> logons = ReceivedWith("LOGON");
     ASSERT_GE(logons.size(), 2u);

@@ -93,7 +93,8 @@ int DecimalPoints(const Shot& s) {
   for (const Mark& m : marks)
     if (m.width >= 4) ++bottoms[m.bottom], top = std::min(top, m.top);
   if (bottoms.empty()) return 0;
-  const int base = std::max_element(bottoms.begin(), bottoms.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const auto commonest = [](const auto& a, const auto& b) { return a.second < b.second; };
+  const int base = std::max_element(bottoms.begin(), bottoms.end(), commonest)->first;
   int points = 0;
   for (const Mark& m : marks)
     if (m.width <= 3 && m.bottom <= base && m.top >= base - (base - top) / 3) ++points;

@@ -581,17 +581,22 @@ void Account::OnLogonAccepted(const MsgRspLogonAccepted& m) {
     l->loggedOn = true;
     if (m.writeLinkId == 0 && l->logonAccount == l->account) l->RequestWriteAccess();
     if (l == currentLink) SendUnsentCancels(*this);
+    l->OnLogonAnswered(true);
     return;
   }
   if (!currentLink) return;
   currentLink->loggedOn = true;
   if (repeatCancelEnabled) impl->ArmRepeatCancel();
   SendUnsentCancels(*this);
+  currentLink->OnLogonAnswered(true);
 }
 
 void Account::OnLogonDenied(const MsgRspLogonDenied& m) {
   AccountLink* l = Environment().multiLink ? FindLink(m.linkId) : currentLink;
-  if (l) l->loggedOn = l->logonSent = false;
+  if (l) {
+    l->loggedOn = l->logonSent = false;
+    l->OnLogonAnswered(false);
+  }
   // The host only while the executor connection is traced.
   const std::string host = executor && executor->Impl()->traceToLog ? executor->GetHost() + " " : std::string();
   Log("EXECUTORLOGON:", "LOGON REJECTED BY EXECUTOR " + host + "(" + m.reason + ")");

@@ -47,10 +47,31 @@ AccountLink::AccountLink(int32_t id, std::string n, Account* acc, Account* logon
       linkId(id),
       linkValue(value) {}
 
+// A link that logs on with another account's logon goes after that account's own logon is
+// accepted on the connection they share, whichever account was ready first. Mend: the codec
+// labels the connection's records with the account of the last accepted logon, so the trader's
+// logon accepted after the second account's put the trader's name on the second account's
+// orders.
+AccountLink* AccountLink::AwaitedLogon() const {
+  Account* trader = logonAccount;
+  if (trader == account || !trader || trader->executor != account->executor || !trader->executionsEnabled)
+    return nullptr;
+  AccountLink* own = nullptr;
+  trader->ForEachLink([&](AccountLink& l) {
+    if (!own && l.logonAccount == trader) own = &l;
+  });
+  return own && !own->loggedOn && !own->logonDenied_ ? own : nullptr;
+}
+
 bool AccountLink::Logon() {
   if (!account->executionsEnabled || !ExecutorReady(*account)) return false;
   if (!account->initialized || logonSent) return false;
+  if (AccountLink* awaited = AwaitedLogon()) {
+    awaited->awaiting_.push_back(weak_from_this());
+    return false;
+  }
   logonSent = true;
+  logonDenied_ = false;
   auto p = MakeMessage<MsgReqLogon>(account->name);
   if (!p) return false;
   auto* m = EditMessage<MsgReqLogon>(p);
@@ -64,6 +85,14 @@ bool AccountLink::Logon() {
       current ? RightsOf(current)->UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
   m->serverFlag = false;
   return account->PostToExecutor(std::move(p));
+}
+
+void AccountLink::OnLogonAnswered(bool accepted) {
+  logonDenied_ = !accepted;
+  std::vector<std::weak_ptr<AccountLink>> waiting;
+  waiting.swap(awaiting_);
+  for (const auto& w : waiting)
+    if (auto l = w.lock()) l->Logon();
 }
 
 bool AccountLink::Logoff(const std::string& reason) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/NBPtr.h"
 
@@ -20,6 +21,9 @@ class AccountLink : public std::enable_shared_from_this<AccountLink> {
               bool multiLink);
 
   bool Logon();
+  // The executor answered this link's logon: the links that log on with its account's logon
+  // and waited for it log on now.
+  void OnLogonAnswered(bool accepted);
   bool Logoff(const std::string& reason);
   bool RequestWriteAccess();
   void SendOrderOnWriteAccess(nbrt::NBPtr::buffer_ptr message);
@@ -52,10 +56,14 @@ class AccountLink : public std::enable_shared_from_this<AccountLink> {
  private:
   // Posts now with write access, else holds; true when a new request wants its time-out.
   bool Hold(nbrt::NBPtr::buffer_ptr message);
+  // The logon account's own link while this one must wait for its logon, else null.
+  AccountLink* AwaitedLogon() const;
   void ArmTimeout();
   void OnTimeout(uint64_t request);
 
   uint64_t request_ = 0;  // the write request the time-out belongs to
+  bool logonDenied_ = false;
+  std::vector<std::weak_ptr<AccountLink>> awaiting_;  // links waiting for this one's logon
 };
 
 }  // namespace nbaccounts

@@ -294,6 +294,43 @@ TEST_F(LinkedAccountSimTest, AfterAReconnectTheSecondAccountResynchronises) {
   EXPECT_TRUE(PumpUntil([&] { return second_->WriteLink() != nullptr; })) << AllLogs();
 }
 
+// On the connection both accounts share, the executor's records carry the account of the last
+// logon accepted. The second account logs on with the trader's logon, so it goes after the
+// trader's is accepted, whichever account was ready first: its orders are then written as
+// DEMO1's, at the login and after a reconnect that finds both accounts ready at once.
+TEST_F(LinkedAccountSimTest, TheSecondAccountLogsOnAfterTheTraderSoItsOrdersAreWrittenAsItsOwn) {
+  LogInDemo(false);
+  if (HasFatalFailure()) return;
+  auto count = [&](const std::string& text) {
+    const std::string logs = AllLogs();
+    int n = 0;
+    for (size_t at = logs.find(text); at != std::string::npos; at = logs.find(text, at + 1)) ++n;
+    return n;
+  };
+  for (int round : {1, 2}) {
+    SCOPED_TRACE(round == 1 ? "at the login" : "after a reconnect");
+    if (round == 2) {
+      const size_t logons = ReceivedWith("LOGON").size();
+      executor_.DisconnectAll();
+      ASSERT_TRUE(PumpUntil([&] { return !LoggedOn(*second_) && !LoggedOn(*demo_); })) << AllLogs();
+      ASSERT_TRUE(PumpUntil([&] {
+        return ReceivedWith("LOGON").size() >= logons + 2 && Ready(*second_) && Ready(*demo_);
+      })) << AllLogs();
+    }
+    const std::vector<std::string> logons = ReceivedWith("LOGON");
+    ASSERT_GE(logons.size(), 2u);
+    EXPECT_EQ(W::TextTrimmed(logons[logons.size() - 2], 124, 10), "demo");
+    EXPECT_EQ(W::TextTrimmed(logons.back(), 124, 10), "DEMO1") << "the second account logged on before the trader";
+    const int32_t before = Shares(*second_, "LNK");
+    SendResults sent = second_->SendOrder(Buy(*second_, "LNK", 100, 10.00));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].first, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shares(*second_, "LNK") == before + 100; })) << AllLogs();
+    EXPECT_EQ(count("CreateOrder(DEMO1): R"), round) << AllLogs();
+    EXPECT_EQ(count("CreateOrder(demo): R"), 0) << AllLogs();
+  }
+}
+
 // The frame's account menu offers the trader's accounts; choosing DEMO1 makes it the selected
 // account, and a ticket follows: its order is made for DEMO1.
 TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTheChoice) {

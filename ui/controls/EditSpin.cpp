@@ -455,10 +455,18 @@ EditSpin::EditSpin(unsigned id, EditSpinImpl::Commit onCommit, int32_t maxPrecis
 EditSpin::~EditSpin() { Detach(); }
 
 void EditSpin::SetText(const std::string& text) {
-  impl_->text = text;
-  impl_->valueElement->Label() = " " + text;
-  impl_->EndEditing();
-  impl_->Invalidate();
+  EditSpinImpl& s = *impl_;
+  // Mend: an open editor closes without its commit. Hidden while still editing, its focus
+  // loss committed the typed text over the one written here: the box showed the typed text
+  // while an owner that kept what it wrote held another.
+  if (s.editing) {
+    s.editing = false;
+    if (s.edit->GetSafeHwnd()) s.edit->ShowWindow(SW_HIDE);
+    if (s.Attached()) s.ShowFrame(s.highlighted);
+  }
+  s.text = text;
+  s.valueElement->Label() = " " + text;
+  s.Invalidate();
 }
 
 std::string EditSpin::GetText() const {

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -1251,5 +1252,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/StopQuestionRoadSteps.h"
 #include "tests/e2e/road/WindowPagesRoadSteps.h"
 #include "tests/e2e/road/PopupsAfterWebRoadSteps.h"
+#include "tests/e2e/road/ReadingRoadSteps.h"
 
 }  // namespace

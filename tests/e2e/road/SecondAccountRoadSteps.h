@@ -47,10 +47,9 @@ TEST_F(RoadTest, TheSecondAccountChosenInTheDropDownTradesFromTheTicket) {
   const Shot ticketBefore = x_.GrabWindow(ticket);
   x_.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
   ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
-  // The order record is DEMO1's, whichever of the login's connections carries it (under load
-  // the second account's orders were seen going out on the trader's own connection, executed
-  // for DEMO1 all the same).
-  const std::regex second("CreateOrder\\((?:demo|DEMO1)\\):[^\n]*DEMO1 AAPL +100B"),
+  // The order record is written as DEMO1's: the second account logs on after the trader, so
+  // the connection's label is DEMO1's whichever account was ready first.
+  const std::regex second("CreateOrder\\(DEMO1\\):[^\n]*DEMO1 AAPL +100B"),
       own("CreateOrder\\((?:demo|DEMO1)\\):[^\n]*demo  AAPL");
   bool sent = false;
   for (auto until = road::Clock::now() + kDeadline; !sent && road::Clock::now() < until;) {

@@ -189,6 +189,28 @@ TEST_F(EditSpinTest, HeldArrowRepeatsWithItsGrace) {
   spin->Detach();
 }
 
+// The program writes the box while the trader's editor is open on it (23.00 typed): the
+// written text is what the box shows and holds, and the typed text is not committed behind
+// it, so an owner that keeps what it wrote keeps what is shown.
+TEST_F(EditSpinTest, TextWrittenWhileTheEditorIsOpenIsTheOneShownAndNoTypedTextIsCommitted) {
+  auto spin = Make(-4, -2, false, 0.01);
+  spin->AttachTo(&service);
+  spin->SetPlacement(RECT{0, 0, 100, 20});
+  spin->SetText("21.90");
+  auto& s = spin->Impl();
+  s.StartEditing();
+  ASSERT_TRUE(s.editing);
+  s.edit->SetWindowText("23.00");
+  ASSERT_EQ(spin->GetText(), "23.00");
+  spin->SetText("22.26");
+  fake.Pump();
+  EXPECT_FALSE(s.editing) << "the editor closed";
+  EXPECT_EQ(spin->GetText(), "22.26");
+  EXPECT_EQ(s.text, "22.26");
+  EXPECT_TRUE(commits.empty()) << "the typed " << (commits.empty() ? "" : commits.front()) << " was committed";
+  spin->Detach();
+}
+
 TEST_F(EditSpinTest, WheelStepsByWholeNotchesAndNeverBelowZero) {
   auto spin = Make(-2, 0, false, 0.25);
   spin->AttachTo(&service);

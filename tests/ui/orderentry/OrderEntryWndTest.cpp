@@ -425,6 +425,32 @@ TEST_F(TicketFixture, TypedSharesStayShownAndVisibleFollowsThem) {
   EXPECT_EQ(impl.displaySizeSpin->GetText(), "10000");
 }
 
+// A price step asked by a key (the tier box's up step) while 23.00 is typed in the ticket's
+// open price editor: the box shows the price the ticket holds, the one Go sends.
+TEST_F(TicketFixture, APriceStepWhileAPriceIsTypedShowsThePriceTheTicketHolds) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 190});
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  auto& t = w->Ticket();
+  IncrementSource::Instance().priceIncrement = [](int) { return 0.01; };
+  t.orderType = "Limit";
+  t.price = 21.90;
+  w->ApplyOrderEntrySettings();
+  ASSERT_EQ(impl.priceSpin->GetText(), "21.90");
+  EditSpinImpl& price = impl.priceSpin->Impl();
+  price.StartEditing();
+  ASSERT_TRUE(price.editing);
+  price.edit->SetWindowText("23.00");
+  w->ApplyTierCommand(3);  // price up a step
+  w->ApplyOrderEntrySettings();
+  fake.Pump();
+  EXPECT_FALSE(price.editing);
+  EXPECT_NEAR(cfgtext::ParseDoubleText(impl.priceSpin->GetText()), t.price, 1e-9)
+      << "shown " << impl.priceSpin->GetText() << ", held " << t.price;
+  EXPECT_NEAR(t.price, 21.91, 1e-9) << "the step is the ticket's price's";
+  IncrementSource::Instance().priceIncrement = nullptr;
+}
+
 TEST_F(TicketFixture, PriceAndSizeSteps) {
   auto w = Open("Order Entry 4");
   auto& t = w->Ticket();

@@ -428,8 +428,12 @@ void NBComplexOptionOrderEntryWnd::ApplyModificationWhenReady() {
   m.SetModifyFlags(t.market, t.stop, t.stopPrice);
   m.SetTif(t.timeInForce);
   if (!t.route.empty()) m.SetRoute(t.route);
-  // A price the trader is already typing stands over the order's previous one.
-  if (!t.market) m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4), false);
+  // A price the trader is already typing stands over the order's previous one. Mend: over a
+  // market order's terms too, which left the order a market one under the typed price.
+  if (!t.market)
+    m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4), false);
+  else if (m.NetPriceBeingTyped())
+    m.KeepTypedNetPrice();
   ScheduleSettingsApply();
 }
 

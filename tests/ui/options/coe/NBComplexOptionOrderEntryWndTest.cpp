@@ -1022,6 +1022,35 @@ TEST_F(ComplexOrderWindowChainTest, AModificationsTermsArrivingWhileAPriceIsType
   EXPECT_NEAR(m.sentLauncher->price, std::stod(shown), 1e-9) << "shown " << shown << ", sent " << m.sentLauncher->price;
 }
 
+// The same for a market order being modified: its terms ("Market") arrive while 0.50 is in the
+// open editor. The trader typed a price and did not ask for a market order: 0.50 is shown and
+// sent.
+TEST_F(ComplexOrderWindowChainTest, AMarketOrdersTermsArrivingWhileAPriceIsTypedLeaveTheTypedPriceShownAndSent) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  BuildCallVertical();
+  TypeNetPriceAndTab("0.50");
+  std::vector<std::shared_ptr<const OptionInfo>> legs;
+  for (const auto& o : chain)
+    if (o->putCall == 'C') legs.push_back(o);
+  std::shared_ptr<Order> order = MakeTestSpreadOrder(legs, {'B', 'S'}, 0.78);
+  order->isMarket = true;
+  window->pendingModification = NBComplexOptionOrderEntryWnd::TermsOfOrder(*order);
+  ASSERT_TRUE(window->pendingModification->market);
+  window->ApplyModificationWhenReady();
+  ASSERT_FALSE(window->pendingModification) << "the terms were applied";
+  Refresh();
+  fake.Advance(25);
+  fake.Pump();
+  const std::string shown = ShownNetPrice();
+  EXPECT_EQ(shown, "0.50") << "the typed price stands";
+  EXPECT_EQ(m.priceText, shown) << "the box and the order's price agree";
+  EXPECT_FALSE(m.orderIsMarket) << "a typed price makes no market order";
+  EXPECT_NE(m.orderTypeName, "Market");
+  ClickGo();
+  ASSERT_TRUE(m.sentLauncher);
+  EXPECT_NEAR(m.sentLauncher->price, 0.50, 1e-9) << "shown " << shown << ", sent " << m.sentLauncher->price;
+}
+
 // A change of the net price the trader asks for while a typed price is still in the open
 // editor replaces the typed one: the box shows the new price, and it is the one sent.
 // (The reverse ends a typed price: the legs' price, reversed, is the order's.)

@@ -8,14 +8,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, AnExecutorsNewDayIsBookedAndAShareBeyondItsOrderRefused) {
-  StartSim(true);
-  if (HasFatalFailure()) return;
   road::TcpRelay relay;
-  ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
-  executorPort_ = std::to_string(relay.Port());
-  SetInts();
+  StartDemoThroughExecutorRelay(relay);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin montage, ticket;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();

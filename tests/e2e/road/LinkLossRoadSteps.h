@@ -5,14 +5,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
-  StartSim(true);
-  if (HasFatalFailure()) return;
   road::TcpRelay relay;
-  ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
-  executorPort_ = std::to_string(relay.Port());
-  SetInts();
+  StartDemoThroughExecutorRelay(relay);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame))
       << x_.Describe() << AppErr();
@@ -62,14 +57,9 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
 // booked, and the orderly stop that SIGTERM asks for takes the box down and ends the program
 // with the position counted.
 TEST_F(RoadTest, UnderTheLostExecutorWarningTheAccountLogsOnAgainBooksAFillAndStopsInOrder) {
-  StartSim(true);
-  if (HasFatalFailure()) return;
   road::TcpRelay relay;
-  ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
-  executorPort_ = std::to_string(relay.Port());
-  SetInts();
+  StartDemoThroughExecutorRelay(relay);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame))
       << x_.Describe() << AppErr();

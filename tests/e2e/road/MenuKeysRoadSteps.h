@@ -166,14 +166,9 @@ TEST_F(RoadTest, AModificationTicketClosedByItsCloseBoxLeavesTheOrderToItsRow) {
 // not dropped without a word: the trader is told on the message line and in the log that no
 // order was sent, and none goes out.
 TEST_F(RoadTest, AHotKeyUnderTheLostExecutorBoxIsRefusedNotDropped) {
-  StartSim(true, {"--config-data", ConfigWithRestingKey(root_).string()});
-  if (HasFatalFailure()) return;
   road::TcpRelay relay;
-  ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
-  executorPort_ = std::to_string(relay.Port());
-  SetInts();
+  StartDemoThroughExecutorRelay(relay, {"--config-data", ConfigWithRestingKey(root_).string()});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin frame, montage, orders;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))

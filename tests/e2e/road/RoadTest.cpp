@@ -179,6 +179,18 @@ class RoadTest : public ::testing::Test {
     SetInts();
   }
 
+  // The simulator (with extra arguments) whose executor the program reaches through relay,
+  // the settings steps, and the demo program started.
+  void StartDemoThroughExecutorRelay(road::TcpRelay& relay, const std::vector<std::string>& extra = {}) {
+    StartSim(true, extra);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
+    executorPort_ = std::to_string(relay.Port());
+    SetInts();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartDemoProgram());
+  }
+
   // The program with the demo login on its command line, as scripts/run gives it: it logs in
   // at once.
   bool StartDemoProgram() {

@@ -9,6 +9,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/Position.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
@@ -229,6 +230,11 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
   const double p = PositionPrice(position);
   picks.position = position.shares != 0 && lo <= p && p <= hi;
   return out;
+}
+
+PositionSnapshot PositionSnapshotOf(const std::string& symbol, const nbaccounts::Position& position) {
+  return {symbol, position.GetValue(), position.GetCostBasis() * position.shares, position.shares, true,
+          !position.activeOrders.empty()};
 }
 
 bool PositionInBand(const PositionSnapshot& position, double priceA, double priceB) {

@@ -20,6 +20,7 @@
 #include "ui/draw/RoundRect.h"
 
 namespace nborders { class Order; }
+namespace nbaccounts { class Position; }
 
 namespace nbui::chart {
 
@@ -54,6 +55,9 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
 // True when the position has shares and its price lies between the two prices (bounds
 // included): a click there selects it.
 bool PositionInBand(const PositionSnapshot& position, double priceA, double priceB);
+// The chart's picture of the account's position in symbol: its value, the cost of the shares
+// held (the cost basis is per share), the shares, and whether orders work on it.
+PositionSnapshot PositionSnapshotOf(const std::string& symbol, const nbaccounts::Position& position);
 
 // The overlay's legend values: the selected position first (grey, its cost basis), then the
 // selected orders in the order they were selected, each in its side's colour (the partial

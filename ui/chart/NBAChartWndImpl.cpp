@@ -743,9 +743,7 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
   } else {
     PositionSnapshot snapshot;
     std::vector<ChartOrder> markers;
-    if (position)
-      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true,
-                  !position->activeOrders.empty()};
+    if (position) snapshot = PositionSnapshotOf(symbol, *position);
     // Every single-leg order of the symbol: working, filled and cancelled ones, in entry order.
     for (const auto& [key, o] : accountLink->ordersByKey)
       if (o && ChartOrder::OnChartOf(*o, symbol)) markers.push_back(ChartOrder::FromOrder(o));
@@ -1500,9 +1498,7 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
       if (e && !e->fromHiddenLeg && e->Symbol() == symbol) {
         ExecutionMarker marker{e->time, e->GetPrice(), e->shares, e->side, e->isOvernight};
         PositionSnapshot snapshot;
-        if (c.position)
-          snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true,
-                      !c.position->activeOrders.empty()};
+        if (c.position) snapshot = PositionSnapshotOf(symbol, *c.position);
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
       if (!c.order || !ChartOrder::OnChartOf(*c.order, symbol)) break;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "Business/accounts/Position.h"
+#include "Business/orders/SymData.h"
 #include "runtime/AppRuntime.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/chart/PricePaneFixture.h"
@@ -157,6 +159,20 @@ TEST(ChartOrdersOverlay, APriceBandPicksItsOrdersAndLabelsTheFillNearestItsMiddl
   EXPECT_FALSE(marked[0].picked);
   EXPECT_TRUE(marked[0].executions[1].labelled);
   EXPECT_FALSE(marked[0].executions[0].labelled);
+}
+
+// The account's position as the chart takes it: 100 shares whose cost basis is 50.00 a share
+// stand at 50.00 (the position's line, label and tag), long or short.
+TEST(ChartOrdersOverlay, TheAccountsPositionStandsAtItsCostBasis) {
+  for (int32_t shares : {100, -100}) {
+    nbaccounts::Position held(nborders::SymData::Make("IBM", {}, nullptr, {}, 10, 10, 100, {}), nullptr);
+    held.shares = shares;
+    held.lotCostAmount = nborders::BPAmount::ForSymbol("IBM", 50.0 * shares);
+    ASSERT_DOUBLE_EQ(held.GetCostBasis(), 50.0);
+    const nbui::chart::PositionSnapshot position = nbui::chart::PositionSnapshotOf("IBM", held);
+    EXPECT_TRUE(nbui::chart::PositionInBand(position, 49.99, 50.01)) << shares;
+    EXPECT_FALSE(nbui::chart::PositionInBand(position, 0.49, 0.51)) << shares;
+  }
 }
 
 TEST(ChartOrdersOverlay, ThePositionIsInABandByItsAveragePriceAndTheLegendListsItThenTheSelectedOrders) {

@@ -582,8 +582,8 @@ void QVQuoteWnd::OnGroupDeactivated() {
 }
 
 std::string QVQuoteWnd::GetMemberTypeName() {
-  // Mend: a quote without a description leaves the window its type name, not an empty one
-  // (the Windows menu listed the montage as "(Group 1)").
+  // Mend: a quote without a description leaves the window its type name, not an empty menu
+  // entry (the Windows menu listed the montage as "(Group 1)").
   if (windowKind == kKindMontage && quote && quote->IsValid() && !quote->name.empty()) return quote->name;
   return layout ? layout->windowTypeName : std::string("Quotes");
 }

@@ -27,6 +27,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/core/WinMessages.h"
 #include "ui/controls/ControlSupport.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/quote/L2SkinDlgs.h"
@@ -633,6 +634,13 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       break;
     case WM_MOUSEMOVE:
       OnDividerMouseMove(static_cast<UINT>(wParam), ctl::PointOf(lParam));
+      break;
+    case WM_CTLCOLORLISTBOX:
+      // A list box (the prints) fills what its lines leave in the border colour.
+      if (plat::CBrush* brush = nbui::controls::QVResources::Get().GetBrush(look_.ActiveBorderColor())) {
+        if (result) *result = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*brush));
+        return TRUE;
+      }
       break;
     case WM_NCHITTEST:
     case WM_SYSCOMMAND: {

@@ -846,6 +846,32 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   EXPECT_EQ(w->Prints().List(), nullptr);
 }
 
+TEST_F(QuoteInteractionTest, ThePrintsListsFreeAreaShowsTheBorderColour) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->MeasurePrints();
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->Prints().SetLineCount(6);
+  Trade t;
+  t.price = 25.12;
+  t.size = 300;
+  t.market = "NSDQ";
+  w->GetQuote()->trades = {t};
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(2, false);  // no filler lines
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->Prints().List()->GetCount(), 1);
+  // The list fills what its lines leave with the brush its window answers for a list box.
+  w->Look().SetActiveBorderColor(RGB(12, 34, 56));
+  plat::CDC dc;
+  const LRESULT brush = w->SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(&dc),
+                                       reinterpret_cast<LPARAM>(w->Prints().List()->GetSafeHwnd()));
+  plat::CBrush* expected = nbui::controls::QVResources::Get().GetBrush(RGB(12, 34, 56));
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), static_cast<HBRUSH>(*expected));
+  w->DestroyPrintsList();
+}
+
 TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
   config->Settings().highlightPalette = {rgb_color(RGB(255, 0, 0)), rgb_color(RGB(0, 0, 255))};
   auto& hilites = config->MMBoxes()->MMB_MMHilite;

@@ -545,7 +545,15 @@ void QVQuoteWnd::ChangeSymbol(const std::string& symbol) {
 }
 
 void QVQuoteWnd::StockEnter() {
-  std::string text = symbolBox ? symbolBox->GetSelectedKey() : std::string();
+  std::string text;
+  if (windowKind == kKindLevel1) {
+    // The level 1 window's own symbol edit; one that belongs to another window is not its.
+    CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr;
+    if (edit && edit->GetParent() != this) return;
+    if (edit) text = edit->GetWindowTextString();
+  } else if (symbolBox) {
+    text = symbolBox->GetSelectedKey();
+  }
   if (!text.empty()) {
     firstLine = 0;
     const std::string expanded = ExpandSymbol(text);
@@ -592,11 +600,33 @@ void QVQuoteWnd::ShowRecentSymbols() {
   CMenu menu;
   menu.CreatePopupMenu();
   for (size_t i = 0; i < symbols.size(); ++i) menu.AppendMenu(MF_STRING, static_cast<UINT>(i + 1), symbols[i].c_str());
-  POINT at{geo_.symbolBoxRect.left - 2, geo_.symbolBoxRect.bottom + 2};
-  ClientToScreen(&at);
+  const POINT at = RecentSymbolsAnchor();
   const UINT chosen = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this);
   if (chosen == 0 || chosen > symbols.size()) return;
-  if (symbolBox) symbolBox->ShowKey(symbols[chosen - 1]);
+  EnterRecentSymbol(symbols[chosen - 1]);
+}
+
+POINT QVQuoteWnd::RecentSymbolsAnchor() {
+  // The symbol edit's lower left corner (the montage's symbol box), 2 left and 2 below.
+  if (CWnd* edit = windowKind == kKindLevel1 && GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) {
+    RECT r{};
+    edit->GetWindowRect(&r);
+    return POINT{r.left - 2, r.bottom + 2};
+  }
+  POINT at{geo_.symbolBoxRect.left - 2, geo_.symbolBoxRect.bottom + 2};
+  if (GetSafeHwnd()) ClientToScreen(&at);
+  return at;
+}
+
+void QVQuoteWnd::EnterRecentSymbol(const std::string& symbol) {
+  if (windowKind == kKindLevel1) {
+    if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) {
+      edit->SetFocus();
+      edit->SetWindowText(symbol.c_str());
+    }
+  } else if (symbolBox) {
+    symbolBox->ShowKey(symbol);
+  }
   SharedQuoteSymbolHistory().recentChoice = true;
   StockEnter();
 }

@@ -1299,6 +1299,31 @@ TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
   }
 }
 
+// The level 1 window enters what is typed into its own symbol edit; a recent symbol chosen
+// goes into that edit, and the menu opens at the edit's lower left corner.
+TEST_F(QuoteInteractionTest, TheLevelOneWindowEntersItsSymbolEditsText) {
+  InstallStockInputCreator();
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
+  ASSERT_NE(w, nullptr);
+  auto group = GroupManager::Instance().GetGroup(44);
+  w->SetGroup(group);
+  CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
+  ASSERT_NE(edit, nullptr);
+  edit->SetWindowText("IBM");
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(30065, 0), 0);  // Enter
+  fake.Pump();
+  EXPECT_EQ(group->GetSymbol(), "IBM");
+  w->EnterRecentSymbol("KO");
+  fake.Pump();
+  EXPECT_EQ(edit->GetWindowTextString(), "KO");
+  EXPECT_EQ(group->GetSymbol(), "KO");
+  RECT r{};
+  edit->GetWindowRect(&r);
+  const POINT at = w->RecentSymbolsAnchor();
+  EXPECT_EQ(at.x, r.left - 2);
+  EXPECT_EQ(at.y, r.bottom + 2);
+}
+
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
   Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   std::set<std::shared_ptr<OrderSupervisor>> working{

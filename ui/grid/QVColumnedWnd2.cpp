@@ -620,7 +620,8 @@ void QVColumnedWnd2::RecalcLayout() {
   g.sizeBoxRect = vShown && hShown ? RECT{list.right, list.bottom, list.right + thickness, list.bottom + thickness}
                                    : RECT{};
 
-  // Horizontal range.
+  // Horizontal range. Mend: the list already lies between the margins; limited by them once
+  // more (columns' width - list width - L - R), the last columns never scrolled fully in.
   const int listWidth = list.right - list.left;
   g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth));
   header.left -= g.hPosition;

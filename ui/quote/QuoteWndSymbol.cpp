@@ -385,6 +385,14 @@ void QVQuoteWnd::Repaint(RepaintArea area) {
 void QVQuoteWnd::OnSymbolChanged() {
   const std::string symbol = GetSymbol();
   QVConfigMMBoxes* mmb = Boxes();
+  // A tier size not saved for the symbol left: the quote gets its saved one back.
+  if (Config() && Config()->Settings().TS_SymbolChangeNoSave.value && quote && quote->IsValid()) {
+    const auto remembered = tierBox_.Remembered();
+    if (!remembered.first.empty() && remembered.first == quote->symbol && quote->symbol != symbol) {
+      tierBox_.Remember("", 0);
+      quote->SetTierSize(remembered.second);
+    }
+  }
   if (!symbol.empty() && !(mmb && mmb->MMB_MultipleWindows.value)) {
     auto own = GetGroup();
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QuoteWindows())) {
@@ -493,6 +501,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   } else {
     TriggerChangeQ2Layout();
   }
+  if (prints_.Shown() && prints_.List()) ReloadPrints(symbol);
   if (quote) {
     QuoteMessages::MsgRspOrderImbalance m;
     m.text = quote->symbol;

@@ -1361,6 +1361,49 @@ TEST_F(QuoteInteractionTest, TheExtraImbalanceFieldFollowsTheSkinFlagAndTheFigur
   }
 }
 
+// With "no save on symbol change" a tier size typed for a symbol is temporary: when the window
+// moves to another symbol the old one gets its saved size back.
+TEST_F(QuoteInteractionTest, ATemporaryTierSizeGoesBackWhenTheSymbolChanges) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  auto& s = config->Settings();
+  s.TS_SymbolChangeNoSave.Set(true, false);
+  s.TS_Use3.Set(true, false);
+  s.TS_3.Set(300, false);
+  w->GetQuote()->SetTierSize(100);
+  w->SendMessage(WM_COMMAND, 31404, 0);  // IDM_TIERSIZE3
+  EXPECT_EQ(GetTierSize("MSFT"), 300);
+  EXPECT_EQ(s.TS_StockMap.Find("MSFT"), nullptr);
+  w->GetGroup()->SetSymbol("IBM", 0, "", {});
+  fake.Pump();
+  EXPECT_EQ(GetTierSize("MSFT"), 100);
+  EraseTierSize("MSFT");
+}
+
+// An accepted symbol reloads the prints list shown from the quote's prints.
+TEST_F(QuoteInteractionTest, AnAcceptedSymbolReloadsTheShownPrints) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->MeasurePrints();
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->Prints().SetLineCount(2);
+  w->Prints().SetShown(true);
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
+  w->OnSymbolPermission("MSFT", true);  // the symbol's quote, held from now on
+  Trade t;
+  t.price = 25.12;
+  t.size = 300;
+  t.market = "NSDQ";
+  w->GetQuote()->trades = {t};
+  w->ReloadPrints("");  // blank lines
+  w->OnSymbolPermission("MSFT", true);
+  ASSERT_GE(w->Prints().List()->GetCount(), 1);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.12);
+  w->DestroyPrintsList();
+}
+
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
   Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   std::set<std::shared_ptr<OrderSupervisor>> working{

@@ -305,6 +305,9 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void ShowRecentSymbols();
   // The recent-symbol menu's corner (screen) and a symbol chosen from it.
   plat::POINT RecentSymbolsAnchor();
+  // Entry "NBColor" of the configuration's per-window colour list (the second for an odd
+  // ordinal); 0 past its end.
+  COLORREF PerWindowColour();
   void EnterRecentSymbol(const std::string& symbol);
   void RestyleSymbolEdit();
   void PeriodicThermographs();

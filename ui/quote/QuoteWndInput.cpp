@@ -682,14 +682,7 @@ void QVQuoteWnd::OpenAddAlert() {
 
 void QVQuoteWnd::OpenHighlightDialog() {
   if (!TradingAllowed()) return;
-  COLORREF fill = 0;
-  if (Config()) {
-    const uint32_t index = Config()->Settings().NBColor.value;
-    if (auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr) {
-      const auto& list = windowOrdinal % 2 != 0 ? q->colorList2 : q->colorList1;
-      fill = index < list.size() ? list[index] : 0;
-    }
-  }
+  const COLORREF fill = PerWindowColour();
   RECT r{};
   GetWindowRect(&r);
   MMHiliteAdd dialog(Config(), quote->symbol, fill, r, this);

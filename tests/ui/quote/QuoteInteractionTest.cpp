@@ -1404,6 +1404,24 @@ TEST_F(QuoteInteractionTest, AnAcceptedSymbolReloadsTheShownPrints) {
   w->DestroyPrintsList();
 }
 
+// The montage's background under its book is tier 0's fill, not the level 1 band's colour.
+TEST_F(QuoteInteractionTest, TheMontageBackgroundIsTierZerosFill) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  auto& q = config->QuoteSettings();
+  q.background[0] = rgb_color(RGB(1, 2, 3));
+  q.background[1] = rgb_color(RGB(40, 50, 60));
+  QVQuoteWnd::SetActiveQuoteWindow(w);
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  nbui::draw::Canvas canvas(client);
+  w->PaintContent(canvas);
+  const int x = 0, y = client.bottom - 20;  // the margin left of the book's lines
+  EXPECT_EQ(canvas.GetView().At(x, y) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(40, 50, 60)) & 0xFFFFFF);
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+}
+
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
   Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   std::set<std::shared_ptr<OrderSupervisor>> working{

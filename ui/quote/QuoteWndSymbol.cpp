@@ -19,6 +19,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "config/SymbolHistory.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Shell.h"

@@ -350,6 +350,8 @@ void QVQuoteWnd::LayoutWindow(int width) {
                         Px(12) - symbolText.cy / 2 + symbolText.cy};
   geo_.middleCell = RECT{geo_.symbolTextCell.right + Px(13), geo_.symbolTextCell.top, geo_.headerSquares[2].left - Px(20), geo_.symbolTextCell.bottom};
   int c = (geo_.headerSquares[2].left - geo_.symbolTextCell.left) / 5;
+  // Mend: the text width is in pixels already; scaled once more as if in points, the cell
+  // grew past the window's width above 96 dpi (636 pixels in a 600-pixel window at 192).
   c = std::max(c, Px(15) + TextWidth("BAC.WS.B", look_.Fonts().l1SymbolFont));
   geo_.rightCell = RECT{geo_.headerSquares[2].left - Px(3) - 2 * c, geo_.symbolTextCell.top, geo_.headerSquares[2].left - Px(3), geo_.symbolTextCell.bottom};
   // Column widths.

@@ -1422,6 +1422,22 @@ TEST_F(QuoteInteractionTest, TheMontageBackgroundIsTierZerosFill) {
   QVQuoteWnd::SetActiveQuoteWindow(nullptr);
 }
 
+// The header's right cell is at least 15 points plus the symbol text's width, which is in
+// pixels already and not scaled again (above 96 dpi that made the cell wider than the window).
+TEST_F(QuoteInteractionTest, TheRightHeaderCellsLeastWidthTakesTheTextsPixels) {
+  nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{192, 192}; });
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 600, 300});
+  ASSERT_NE(w, nullptr);
+  w->ChangeQ2Layout();
+  const auto& g = w->Geometry();
+  const int text = g.symbolTextCell.right - g.symbolTextCell.left - DpiPoints::ToPixels(1);
+  const int c = std::max((g.headerSquares[2].left - g.symbolTextCell.left) / 5,
+                         DpiPoints::ToPixels(15) + text);
+  EXPECT_EQ(g.rightCell.right - g.rightCell.left, 2 * c);
+  EXPECT_LT(g.rightCell.right - g.rightCell.left, 600);
+  nbrt::SetScreenDpiProvider(nullptr);
+}
+
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
   Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
   std::set<std::shared_ptr<OrderSupervisor>> working{

@@ -516,6 +516,10 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl, BOOL previous) const {
   return nullptr;
 }
 
+void CDialog::AddTabItem(CWnd* ctl) {
+  if (ctl && std::find(tabOrder_.begin(), tabOrder_.end(), ctl) == tabOrder_.end()) tabOrder_.push_back(ctl);
+}
+
 void CDialog::GotoDlgCtrl(CWnd* ctl) {
   if (!ctl) return;
   ctl->SetFocus();

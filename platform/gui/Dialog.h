@@ -116,6 +116,8 @@ class CDialog : public CControlWnd {
   CFont* GetDialogFont() { return &font_; }
 
   CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
+  // A control made after the template's joins the Tab order behind them.
+  void AddTabItem(CWnd* ctl);
   void NextDlgCtrl();
   void PrevDlgCtrl();
   void GotoDlgCtrl(CWnd* ctl);

@@ -164,6 +164,20 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
   QVConfigMMBoxes::removeCrossedQuotes = true;
 }
 
+// A fresh section's line spacings: level 1 "Large", level 2 the smallest.
+TEST(MMBoxesSection, LineSpacingDefaults) {
+  QVConfig config("trader", true);
+  auto& mm = *config.MMBoxes();
+  const struct {
+    const char* key;
+    uint32_t value, expected;
+  } cases[] = {{"MMB_Level1Spacing", mm.MMB_Level1Spacing.value, 1}, {"MMB_Spacing", mm.MMB_Spacing.value, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.value, c.expected) << c.key;
+    ASSERT_NE(config.Find(c.key), nullptr) << c.key;
+  }
+}
+
 TEST(Watchlists, TextForms) {
   Watchlist w("Tech, big");
   w.items = {WatchlistItem("IBM", 1), WatchlistItem("A:B/C", 1)};

@@ -44,7 +44,10 @@ class ShadeBG : public BitmapBits {
     const BitsView view = GetView();
     for (int32_t y = 0; y < h; ++y) {
       for (int32_t x = 0; x < w; ++x) {
-        // Pixel centres, so that the template is symmetric about its centre pixel.
+        // Mend: measured from x, y the figure (w, w)-(W - w, H - w) sits half a pixel right of
+        // and below the template's middle, so a band's left and top edges faded more than its
+        // right and bottom ones (width 2: alpha 82 against 161 at the ends of the middle row).
+        // Measured from the pixel centres the template is symmetric about its centre pixel.
         const double px = x + 0.5, py = y + 0.5;
         if (px >= x0 && px <= x1 && py >= y0 && py <= y1) {
           view.At(x, y) = inside;

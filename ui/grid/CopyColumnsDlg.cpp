@@ -61,13 +61,14 @@ DialogTemplate CopyColumnsTemplate() {
   t.title = " Copy Columns Selection";
   t.fontFace = L"MS Shell Dlg";
   t.pointSize = 8;
+  // Shown but for the names box, which OnInitDialog places and shows.
   t.items = {
-      {"BUTTON", "OK", IDOK, BS_OWNERDRAW | WS_TABSTOP, 206, 22, 40, 14},
-      {"BUTTON", "Cancel", IDCANCEL, BS_OWNERDRAW | WS_TABSTOP, 162, 22, 40, 14},
-      {"STATIC", "Please select the columns to be used for Copy operations", -1, 0, 8, 7, 184, 8},
-      {"STATIC", "", -1, WS_BORDER, 7, 16, 238, 1},  // the separator line
-      {"BUTTON", "Select All", QVCopyColumnsDlg::kSelectAll, BS_OWNERDRAW | WS_TABSTOP, 6, 22, 40, 14},
-      {"BUTTON", "Clear All", QVCopyColumnsDlg::kClearAll, BS_OWNERDRAW | WS_TABSTOP, 50, 22, 40, 14},
+      {"BUTTON", "OK", IDOK, BS_OWNERDRAW | WS_TABSTOP | WS_VISIBLE, 206, 22, 40, 14},
+      {"BUTTON", "Cancel", IDCANCEL, BS_OWNERDRAW | WS_TABSTOP | WS_VISIBLE, 162, 22, 40, 14},
+      {"STATIC", "Please select the columns to be used for Copy operations", -1, WS_VISIBLE, 8, 7, 184, 8},
+      {"STATIC", "", -1, WS_BORDER | WS_VISIBLE, 7, 16, 238, 1},  // the separator line
+      {"BUTTON", "Select All", QVCopyColumnsDlg::kSelectAll, BS_OWNERDRAW | WS_TABSTOP | WS_VISIBLE, 6, 22, 40, 14},
+      {"BUTTON", "Clear All", QVCopyColumnsDlg::kClearAll, BS_OWNERDRAW | WS_TABSTOP | WS_VISIBLE, 50, 22, 40, 14},
       {"BUTTON", "Copy column names", QVCopyColumnsDlg::kCopyNames, BS_OWNERDRAW | WS_TABSTOP, 6, 11, 79, 10},
   };
   return t;
@@ -161,6 +162,7 @@ BOOL QVCopyColumnsDlg::OnInitDialog() {
     r.bottom += Px(20) * (k / 2);
     box->Create(columns[i].caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, r, this,
                 static_cast<UINT>(kFirstColumnBox + k));
+    AddTabItem(box.get());
     box->checked = chosen.count(columns[i].caption) > 0 || k == fixedIndex;
     if (k == fixedIndex) {
       box->keepTextColourDisabled = true;

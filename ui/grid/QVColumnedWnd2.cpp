@@ -139,6 +139,7 @@ QVColumnedWnd2Impl::~QVColumnedWnd2Impl() {
   list.reset();
   hScroll.reset();
   vScroll.reset();
+  sizeBox.reset();
 }
 
 void QVColumnedWnd2Impl::RegisterStyle(ConfigEmbed& embed) {
@@ -342,6 +343,8 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   g.hScroll->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, kHScrollId);
   g.vScroll = std::make_unique<NBScrollBar>();
   g.vScroll->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, kVScrollId);
+  g.sizeBox = std::make_unique<nbui::controls::QVSizeBox>();
+  g.sizeBox->Create(RECT{}, this);
   for (const auto& row : g.shownRows) g.list->AddRow(row);
   g.list->SortAndRefresh();
   return true;
@@ -620,7 +623,8 @@ void QVColumnedWnd2::RecalcLayout() {
   g.sizeBoxRect = vShown && hShown ? RECT{list.right, list.bottom, list.right + thickness, list.bottom + thickness}
                                    : RECT{};
 
-  // Horizontal range.
+  // Horizontal range. Mend: the list already lies between the margins; limited by them once
+  // more (columns' width - list width - L - R), the last columns never scrolled fully in.
   const int listWidth = list.right - list.left;
   g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth));
   header.left -= g.hPosition;
@@ -640,6 +644,7 @@ void QVColumnedWnd2::RecalcLayout() {
   place(box, list, true);
   place(*g.vScroll, g.vBarRect, vShown);
   place(*g.hScroll, g.hBarRect, hShown);
+  if (g.sizeBox) place(*g.sizeBox, g.sizeBoxRect, vShown && hShown);
 
   SCROLLINFO h{};
   h.cbSize = sizeof h;

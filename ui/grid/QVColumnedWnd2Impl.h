@@ -22,7 +22,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-namespace nbui::controls { class NBScrollBar; }
+namespace nbui::controls { class NBScrollBar; class QVSizeBox; }
 
 namespace nbui::grid {
 
@@ -95,6 +95,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::unique_ptr<ColumnedHeaderCtrl> header;
   std::unique_ptr<ColumnedListBox> list;
   std::unique_ptr<nbui::controls::NBScrollBar> hScroll, vScroll;
+  std::unique_ptr<nbui::controls::QVSizeBox> sizeBox;  // the corner grip between the bars
   std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
   plat::RECT leftMarginRect{}, rightMarginRect{};
   void ScheduleMargins();

@@ -778,8 +778,10 @@ void QVPositionsWnd2::FillCellBackground(const Row& row, nbui::draw::Canvas& can
                                          const RECT& clip) {
   QVColumnedWnd2::FillCellBackground(row, canvas, line, clip);
   if (!row || !(nb_adt::is<PositionRow>(*row) || nb_adt::is<UnderlierSumRow>(*row))) return;
+  // Mend: the group's display state names the row's slice of a shaded band (kinds 1 to 4).
+  // Passed as the band's style, the states the clicks give (4, then 3) drew no band at all.
   const int32_t state = UnderlierGrouping::Cast(row.get())->GetDisplayState();
-  if (state != 0) Background().Paint(state, 4, kBandColour, kBandColour, line, canvas.GetView());
+  if (state != 0) Background().Paint(1, state, kBandColour, kBandColour, line, canvas.GetView());
 }
 
 void QVPositionsWnd2::SetGroupDisplayState(Account* a, const SymDataPtr& underlier, int32_t state) {

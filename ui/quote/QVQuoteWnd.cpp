@@ -477,16 +477,15 @@ void QVQuoteWnd::PickBackColor() {
     SetBackColor(0x9CCDD5);
     return;
   }
-  COLORREF c = 0;
-  if (Config()) {
-    const uint32_t index = Config()->Settings().NBColor.value;
-    auto* quoteLayout = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr;
-    if (quoteLayout) {
-      const auto& list = windowOrdinal % 2 != 0 ? quoteLayout->colorList2 : quoteLayout->colorList1;
-      c = index < list.size() ? list[index] : 0;
-    }
-  }
-  SetBackColor(c);
+  SetBackColor(PerWindowColour());
+}
+
+COLORREF QVQuoteWnd::PerWindowColour() {
+  if (!Config()) return 0;
+  const auto& s = Config()->Settings();
+  const uint32_t index = s.NBColor.value;
+  const auto& list = windowOrdinal % 2 != 0 ? s.frameColoursAlt : s.frameColours;
+  return index < list.size() ? static_cast<COLORREF>(list[index].value) : 0;
 }
 
 void QVQuoteWnd::CollectAll() {
@@ -582,8 +581,8 @@ void QVQuoteWnd::OnGroupDeactivated() {
 }
 
 std::string QVQuoteWnd::GetMemberTypeName() {
-  // Mend: a quote without a description leaves the window its type name, not an empty one
-  // (the Windows menu listed the montage as "(Group 1)").
+  // Mend: a quote without a description leaves the window its type name, not an empty menu
+  // entry (the Windows menu listed the montage as "(Group 1)").
   if (windowKind == kKindMontage && quote && quote->IsValid() && !quote->name.empty()) return quote->name;
   return layout ? layout->windowTypeName : std::string("Quotes");
 }

@@ -303,6 +303,12 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void AddToHistory(const std::string& symbol);
   std::vector<std::string> RecentSymbolMenu();
   void ShowRecentSymbols();
+  // The recent-symbol menu's corner (screen) and a symbol chosen from it.
+  plat::POINT RecentSymbolsAnchor();
+  // Entry "NBColor" of the configuration's per-window colour list (the second for an odd
+  // ordinal); 0 past its end.
+  COLORREF PerWindowColour();
+  void EnterRecentSymbol(const std::string& symbol);
   void RestyleSymbolEdit();
   void PeriodicThermographs();
   void OnPositionChanged(const std::shared_ptr<nbaccounts::Position>& position, bool present);

@@ -94,6 +94,8 @@ std::string TierCellText(std::string_view market, int tierSize) {
 
 std::string BuildNewsAddress(std::string_view templ, std::string_view symbol) {
   if (templ.empty()) return {};
+  // Safe form: the symbol goes in percent-encoded, so a typed symbol ("BRK/B", "A?x=1#")
+  // stays one value and never changes the address's path, query or fragment.
   std::string encoded;
   UrlEncode(encoded, symbol);
   std::string out;
@@ -113,6 +115,8 @@ std::string BuildNewsAddress(std::string_view templ, std::string_view symbol) {
 
 OpenResult OpenWebAddress(const std::string& address, const std::function<void(const std::string&)>& postLine) {
   if (address.empty()) return OpenResult::kNothing;
+  // Safe form: the shell opens whatever it is given, so only web addresses go to it; a
+  // configured "file:" path, a program or another scheme's handler is never started from here.
   if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) {
     if (postLine) postLine("Not opened (only http and https addresses are allowed): " + address);
     return OpenResult::kRefused;

@@ -27,6 +27,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/core/WinMessages.h"
 #include "ui/controls/ControlSupport.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/quote/L2SkinDlgs.h"
@@ -634,6 +635,13 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_MOUSEMOVE:
       OnDividerMouseMove(static_cast<UINT>(wParam), ctl::PointOf(lParam));
       break;
+    case WM_CTLCOLORLISTBOX:
+      // A list box (the prints) fills what its lines leave in the border colour.
+      if (plat::CBrush* brush = nbui::controls::QVResources::Get().GetBrush(look_.ActiveBorderColor())) {
+        if (result) *result = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*brush));
+        return TRUE;
+      }
+      break;
     case WM_NCHITTEST:
     case WM_SYSCOMMAND: {
       // The layout's caption strip: the window is dragged by its top strip and leaves system
@@ -674,14 +682,7 @@ void QVQuoteWnd::OpenAddAlert() {
 
 void QVQuoteWnd::OpenHighlightDialog() {
   if (!TradingAllowed()) return;
-  COLORREF fill = 0;
-  if (Config()) {
-    const uint32_t index = Config()->Settings().NBColor.value;
-    if (auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr) {
-      const auto& list = windowOrdinal % 2 != 0 ? q->colorList2 : q->colorList1;
-      fill = index < list.size() ? list[index] : 0;
-    }
-  }
+  const COLORREF fill = PerWindowColour();
   RECT r{};
   GetWindowRect(&r);
   MMHiliteAdd dialog(Config(), quote->symbol, fill, r, this);

@@ -327,7 +327,8 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
   // Background, level 1 band, prints footer and rules.
   if (Config()) {
     const auto& q = Config()->QuoteSettings();
-    FillRectOf(canvas, paintRect, static_cast<COLORREF>((active ? q.background[0] : q.inactiveBackground[0]).value));
+    // Under everything the fill of tier 0.
+    FillRectOf(canvas, paintRect, static_cast<COLORREF>((active ? q.background[1] : q.inactiveBackground[1]).value));
     FillRectOf(canvas, geo_.levelOneRect, ListColour(active ? Config()->Settings().Q2BgColors : Config()->Settings().Q2BgInactiveColors, 1));
   }
   if (PrintsListBox* printsList = prints_.List(); prints_.Shown() && prints_.LaidOut() && printsList && printsList->GetSafeHwnd()) {

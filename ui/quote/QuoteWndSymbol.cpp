@@ -19,6 +19,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "config/SymbolHistory.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Shell.h"
@@ -385,6 +386,14 @@ void QVQuoteWnd::Repaint(RepaintArea area) {
 void QVQuoteWnd::OnSymbolChanged() {
   const std::string symbol = GetSymbol();
   QVConfigMMBoxes* mmb = Boxes();
+  // A tier size not saved for the symbol left: the quote gets its saved one back.
+  if (Config() && Config()->Settings().TS_SymbolChangeNoSave.value && quote && quote->IsValid()) {
+    const auto remembered = tierBox_.Remembered();
+    if (!remembered.first.empty() && remembered.first == quote->symbol && quote->symbol != symbol) {
+      tierBox_.Remember("", 0);
+      quote->SetTierSize(remembered.second);
+    }
+  }
   if (!symbol.empty() && !(mmb && mmb->MMB_MultipleWindows.value)) {
     auto own = GetGroup();
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QuoteWindows())) {
@@ -493,6 +502,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   } else {
     TriggerChangeQ2Layout();
   }
+  if (prints_.Shown() && prints_.List()) ReloadPrints(symbol);
   if (quote) {
     QuoteMessages::MsgRspOrderImbalance m;
     m.text = quote->symbol;
@@ -545,7 +555,15 @@ void QVQuoteWnd::ChangeSymbol(const std::string& symbol) {
 }
 
 void QVQuoteWnd::StockEnter() {
-  std::string text = symbolBox ? symbolBox->GetSelectedKey() : std::string();
+  std::string text;
+  if (windowKind == kKindLevel1) {
+    // The level 1 window's own symbol edit; one that belongs to another window is not its.
+    CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr;
+    if (edit && edit->GetParent() != this) return;
+    if (edit) text = edit->GetWindowTextString();
+  } else if (symbolBox) {
+    text = symbolBox->GetSelectedKey();
+  }
   if (!text.empty()) {
     firstLine = 0;
     const std::string expanded = ExpandSymbol(text);
@@ -592,11 +610,33 @@ void QVQuoteWnd::ShowRecentSymbols() {
   CMenu menu;
   menu.CreatePopupMenu();
   for (size_t i = 0; i < symbols.size(); ++i) menu.AppendMenu(MF_STRING, static_cast<UINT>(i + 1), symbols[i].c_str());
-  POINT at{geo_.symbolBoxRect.left - 2, geo_.symbolBoxRect.bottom + 2};
-  ClientToScreen(&at);
+  const POINT at = RecentSymbolsAnchor();
   const UINT chosen = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this);
   if (chosen == 0 || chosen > symbols.size()) return;
-  if (symbolBox) symbolBox->ShowKey(symbols[chosen - 1]);
+  EnterRecentSymbol(symbols[chosen - 1]);
+}
+
+POINT QVQuoteWnd::RecentSymbolsAnchor() {
+  // The symbol edit's lower left corner (the montage's symbol box), 2 left and 2 below.
+  if (CWnd* edit = windowKind == kKindLevel1 && GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) {
+    RECT r{};
+    edit->GetWindowRect(&r);
+    return POINT{r.left - 2, r.bottom + 2};
+  }
+  POINT at{geo_.symbolBoxRect.left - 2, geo_.symbolBoxRect.bottom + 2};
+  if (GetSafeHwnd()) ClientToScreen(&at);
+  return at;
+}
+
+void QVQuoteWnd::EnterRecentSymbol(const std::string& symbol) {
+  if (windowKind == kKindLevel1) {
+    if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(kSymbolEditId) : nullptr) {
+      edit->SetFocus();
+      edit->SetWindowText(symbol.c_str());
+    }
+  } else if (symbolBox) {
+    symbolBox->ShowKey(symbol);
+  }
   SharedQuoteSymbolHistory().recentChoice = true;
   StockEnter();
 }

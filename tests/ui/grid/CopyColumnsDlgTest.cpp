@@ -1,11 +1,18 @@
 // The copy columns dialog on the fake backend: the stored choices text, the boxes' rows,
-// and Select All and Clear All around the always-copied column.
+// and Select All and Clear All around the always-copied column; on the Qt backend, what is
+// shown and what Tab reaches.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/gui/GuiApplication.h"
 #include "runtime/DpiPoints.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/CopyColumnsDlg.h"
+
+// Qt last: its keyword macros would rewrite the window headers.
+#include "platform/gui/QtWindowBackend.h"
 
 using nbui::grid::ColumnID;
 using nbui::grid::QVCopyColumnsDlg;
@@ -91,6 +98,33 @@ TEST_F(CopyColumnsTest, SelectAllAndClearAllAroundTheFixedColumn) {
   d.SendMessage(WM_COMMAND, MAKEWPARAM(QVCopyColumnsDlg::kClearAll, BN_CLICKED), 0);
   EXPECT_EQ(Checked(), (std::vector<bool>{false, false, true, false, false}));
   EXPECT_EQ(Choices(), "Y{B");
+}
+
+// On the window system's own backend: every button and box is shown, and Tab reaches each
+// of them but the always-copied column's disabled box.
+TEST(CopyColumnsOnScreen, EveryControlIsShownAndTabReachesIt) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  {
+    QVCopyColumnsDlg dlg;
+    dlg.SetColumns({{"Symbol", ColumnID::Get("Symbol")}, {"Last", ColumnID::Get("Last")}, {"Bid", ColumnID::Get("Bid")}}, 0);
+    dlg.LoadChoices("N");
+    ASSERT_TRUE(dlg.Create(QVCopyColumnsDlg::kTemplate, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    const std::set<int> expected{IDOK, plat::IDCANCEL, QVCopyColumnsDlg::kSelectAll, QVCopyColumnsDlg::kClearAll,
+                                 QVCopyColumnsDlg::kCopyNames, 32769, 32770};
+    for (int id : expected) {
+      ASSERT_NE(dlg.GetDlgItem(id), nullptr) << id;
+      EXPECT_TRUE(dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+    }
+    std::set<int> reached;
+    plat::CWnd* first = dlg.GetNextDlgTabItem(nullptr);
+    for (plat::CWnd* c = first; c && reached.insert(c->GetDlgCtrlID()).second;) c = dlg.GetNextDlgTabItem(c);
+    EXPECT_EQ(reached, expected);
+    dlg.DestroyWindow();
+  }
+  plat::SetBackend(previous);
 }
 
 }  // namespace

@@ -680,3 +680,33 @@ TEST_F(GridWindowTest, TheFooterIsDrawnBelowTheHorizontalBar) {
 }
 
 }  // namespace gridtest
+
+namespace gridtest {
+
+// The size box: a child of the grid window that fills the corner between the two scroll bars
+// while both show, hidden otherwise.
+TEST_F(GridWindowTest, TheSizeBoxFillsTheCornerOfTheTwoBars) {
+  auto& w = Open(300, 200);
+  const struct {
+    int scv, sch;
+    bool shown;
+  } cases[] = {{2, 2, true}, {2, 1, false}, {1, 2, false}};
+  for (const auto& c : cases) {
+    G().style.SCV.Set(c.scv);
+    G().style.SCH.Set(c.sch);
+    w.UpdateWnd();
+    w.RecalcLayout();
+    plat::CWnd* box = w.GetDlgItem(11017);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->IsWindowVisible() != FALSE, c.shown) << c.scv << c.sch;
+    if (!c.shown) continue;
+    CRect r;
+    box->GetWindowRect(&r);
+    w.ScreenToClient(&r);
+    EXPECT_EQ(RECT(r).left, G().sizeBoxRect.left);
+    EXPECT_EQ(RECT(r).top, G().sizeBoxRect.top);
+    EXPECT_EQ(r.Width(), DpiPoints::ToPixels(15.0));
+  }
+}
+
+}  // namespace gridtest

@@ -34,6 +34,8 @@
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/ui/positions/PositionsTestSupport.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/IWindowManager.h"
@@ -101,6 +103,7 @@ using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
 namespace nb_adt = nbcommon::nb_adt;
+namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 
 namespace {
 
@@ -605,6 +608,49 @@ TEST_F(PositionsWindowTest, UnderlierGroupClicksStepTheirDisplayStates) {
   Command(w, QVPositionsWnd2::kCmdGroupByUnderlier);
   EXPECT_EQ(state("IBM"), 0);
   EXPECT_EQ(state("KO"), 0);
+}
+
+TEST_F(PositionsWindowTest, AClickedUnderlierGroupIsDrawnOnItsShadedBand) {
+  Hold(*account, "IBM", 100);
+  Hold(*account, "KO", 100);
+  QVPositionsWnd2& w = Open();
+  w.impl->GBU.Set(true, true);
+  Apply(w);
+  auto rowOf = [&](const std::string& symbol) {
+    for (const auto& [line, row] : w.GetShownRows())
+      if (nb_adt::is<PositionRow>(*row) && static_cast<PositionRow&>(*row).symbol == symbol) return row;
+    return std::shared_ptr<RowData>();
+  };
+  // A point of the row's line clear of its texts: the end of the symbol column, halfway down.
+  auto pixelOf = [&](const std::string& symbol) {
+    RECT client{};
+    w.ListBox()->GetClientRect(&client);
+    nbui::draw::Canvas canvas(client);
+    w.ListBox()->Draw(canvas);
+    RECT line{};
+    w.ListBox()->GetItemRect(w.ListBox()->IndexOfRow(rowOf(symbol)), &line);
+    const int x = static_cast<int>(w.GridImpl().columnRects.at(0).right) - 6;
+    return canvas.GetView().At(x, (line.top + line.bottom) / 2) & 0xFFFFFFu;
+  };
+  // Inside the band the shade's colour at 80 % over the row's background.
+  const COLORREF shade = w.ResolveColor(0x1000003), back = w.ResolveColor(0x1000002);
+  const auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  const uint32_t plain = GraphicsUnits::ToArgb(back) & 0xFFFFFFu, band = GraphicsUnits::ToArgb(shade) & 0xFFFFFFu;
+  ASSERT_NE(plain, band);
+  ASSERT_EQ(pixelOf("KO"), plain);
+  w.OnRowClicked(rowOf("IBM"), 0);  // the first click keeps state 0
+  // Another group's click gives it state 4, its next click state 3: both are drawn as bands.
+  for (const int expected : {4, 3}) {
+    w.OnRowClicked(rowOf("KO"), 0);
+    Flush();
+    ASSERT_EQ(UnderlierGrouping::Cast(rowOf("KO").get())->GetDisplayState(), expected);
+    const uint32_t drawn = pixelOf("KO");
+    for (const int shift : {0, 8, 16}) {
+      const int want = (channel(band, shift) * 204 + channel(plain, shift) * 51 + 127) / 255;
+      EXPECT_NEAR(channel(drawn, shift), want, 2) << "state " << expected << ", channel at " << shift;
+    }
+    EXPECT_EQ(pixelOf("IBM"), plain) << "the group in state 0 has no band";
+  }
 }
 
 TEST_F(PositionsWindowTest, OnlyShowFlagsFilterAndNameTheCaption) {

@@ -846,6 +846,32 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   EXPECT_EQ(w->Prints().List(), nullptr);
 }
 
+TEST_F(QuoteInteractionTest, ThePrintsListsFreeAreaShowsTheBorderColour) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->MeasurePrints();
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->Prints().SetLineCount(6);
+  Trade t;
+  t.price = 25.12;
+  t.size = 300;
+  t.market = "NSDQ";
+  w->GetQuote()->trades = {t};
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(2, false);  // no filler lines
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->Prints().List()->GetCount(), 1);
+  // The list fills what its lines leave with the brush its window answers for a list box.
+  w->Look().SetActiveBorderColor(RGB(12, 34, 56));
+  plat::CDC dc;
+  const LRESULT brush = w->SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(&dc),
+                                       reinterpret_cast<LPARAM>(w->Prints().List()->GetSafeHwnd()));
+  plat::CBrush* expected = nbui::controls::QVResources::Get().GetBrush(RGB(12, 34, 56));
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), static_cast<HBRUSH>(*expected));
+  w->DestroyPrintsList();
+}
+
 TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
   config->Settings().highlightPalette = {rgb_color(RGB(255, 0, 0)), rgb_color(RGB(0, 0, 255))};
   auto& hilites = config->MMBoxes()->MMB_MMHilite;
@@ -1285,6 +1311,145 @@ TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
       EXPECT_EQ(edit->target1, static_cast<CWnd*>(w));
     }
   }
+}
+
+// The level 1 window enters what is typed into its own symbol edit; a recent symbol chosen
+// goes into that edit, and the menu opens at the edit's lower left corner.
+TEST_F(QuoteInteractionTest, TheLevelOneWindowEntersItsSymbolEditsText) {
+  InstallStockInputCreator();
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
+  ASSERT_NE(w, nullptr);
+  auto group = GroupManager::Instance().GetGroup(44);
+  w->SetGroup(group);
+  CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
+  ASSERT_NE(edit, nullptr);
+  edit->SetWindowText("IBM");
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(30065, 0), 0);  // Enter
+  fake.Pump();
+  EXPECT_EQ(group->GetSymbol(), "IBM");
+  w->EnterRecentSymbol("KO");
+  fake.Pump();
+  EXPECT_EQ(edit->GetWindowTextString(), "KO");
+  EXPECT_EQ(group->GetSymbol(), "KO");
+  RECT r{};
+  edit->GetWindowRect(&r);
+  const POINT at = w->RecentSymbolsAnchor();
+  EXPECT_EQ(at.x, r.left - 2);
+  EXPECT_EQ(at.y, r.bottom + 2);
+}
+
+// A relayout gives the montage's symbol box the "Q2L1SYMBOL" font: its colour for the text,
+// the font itself and, for its list, the same face and size in bold.
+TEST_F(QuoteInteractionTest, TheRelayoutGivesTheSymbolBoxTheSymbolFont) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->SymbolBox(), nullptr);
+  config->QuoteSettings().fonts["Q2L1SYMBOL"] = "Arial,16,N,N,N,255";
+  w->ChangeQ2Layout();
+  auto& box = *w->SymbolBox();
+  CFont* regular = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), false, false, false);
+  CFont* bold = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), true, false, false);
+  EXPECT_EQ(box.Impl().font, regular);
+  EXPECT_EQ(box.Impl().list->Impl().boldFont, nbui::controls::QVResources::TextFontOf(bold));
+  EXPECT_EQ(box.Impl().textColour, RGB(255, 0, 0));
+}
+
+// The extra imbalance field is placed when the skin's first level 1 flag is on and the window
+// holds imbalance figures.
+TEST_F(QuoteInteractionTest, TheExtraImbalanceFieldFollowsTheSkinFlagAndTheFigures) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  const struct {
+    bool flag, present, shown;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    config->QuoteSettings().level1Flags[0] = c.flag;
+    w->GetQuote()->hasImbalance = c.present;
+    w->GetQuote()->imbalance.values = {5000, 2000, 0, 0};
+    QuoteMessages::MsgRspOrderImbalance report;
+    report.text = "MSFT";
+    w->HandleMessage(&report);
+    w->ChangeQ2Layout();
+    EXPECT_EQ(w->Geometry().imbalanceExtraShown, c.shown) << c.flag << c.present;
+  }
+}
+
+// With "no save on symbol change" a tier size typed for a symbol is temporary: when the window
+// moves to another symbol the old one gets its saved size back.
+TEST_F(QuoteInteractionTest, ATemporaryTierSizeGoesBackWhenTheSymbolChanges) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  auto& s = config->Settings();
+  s.TS_SymbolChangeNoSave.Set(true, false);
+  s.TS_Use3.Set(true, false);
+  s.TS_3.Set(300, false);
+  w->GetQuote()->SetTierSize(100);
+  w->SendMessage(WM_COMMAND, 31404, 0);  // IDM_TIERSIZE3
+  EXPECT_EQ(GetTierSize("MSFT"), 300);
+  EXPECT_EQ(s.TS_StockMap.Find("MSFT"), nullptr);
+  w->GetGroup()->SetSymbol("IBM", 0, "", {});
+  fake.Pump();
+  EXPECT_EQ(GetTierSize("MSFT"), 100);
+  EraseTierSize("MSFT");
+}
+
+// An accepted symbol reloads the prints list shown from the quote's prints.
+TEST_F(QuoteInteractionTest, AnAcceptedSymbolReloadsTheShownPrints) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->MeasurePrints();
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->Prints().SetLineCount(2);
+  w->Prints().SetShown(true);
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
+  w->OnSymbolPermission("MSFT", true);  // the symbol's quote, held from now on
+  Trade t;
+  t.price = 25.12;
+  t.size = 300;
+  t.market = "NSDQ";
+  w->GetQuote()->trades = {t};
+  w->ReloadPrints("");  // blank lines
+  w->OnSymbolPermission("MSFT", true);
+  ASSERT_GE(w->Prints().List()->GetCount(), 1);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.12);
+  w->DestroyPrintsList();
+}
+
+// The montage's background under its book is tier 0's fill, not the level 1 band's colour.
+TEST_F(QuoteInteractionTest, TheMontageBackgroundIsTierZerosFill) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  auto& q = config->QuoteSettings();
+  q.background[0] = rgb_color(RGB(1, 2, 3));
+  q.background[1] = rgb_color(RGB(40, 50, 60));
+  QVQuoteWnd::SetActiveQuoteWindow(w);
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  nbui::draw::Canvas canvas(client);
+  w->PaintContent(canvas);
+  const int x = 0, y = client.bottom - 20;  // the margin left of the book's lines
+  EXPECT_EQ(canvas.GetView().At(x, y) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(40, 50, 60)) & 0xFFFFFF);
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+}
+
+// The header's right cell is at least 15 points plus the symbol text's width, which is in
+// pixels already and not scaled again (above 96 dpi that made the cell wider than the window).
+TEST_F(QuoteInteractionTest, TheRightHeaderCellsLeastWidthTakesTheTextsPixels) {
+  nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{192, 192}; });
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 600, 300});
+  ASSERT_NE(w, nullptr);
+  w->ChangeQ2Layout();
+  const auto& g = w->Geometry();
+  const int text = g.symbolTextCell.right - g.symbolTextCell.left - DpiPoints::ToPixels(1);
+  const int c = std::max((g.headerSquares[2].left - g.symbolTextCell.left) / 5,
+                         DpiPoints::ToPixels(15) + text);
+  EXPECT_EQ(g.rightCell.right - g.rightCell.left, 2 * c);
+  EXPECT_LT(g.rightCell.right - g.rightCell.left, 600);
+  nbrt::SetScreenDpiProvider(nullptr);
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {

@@ -284,6 +284,29 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   EXPECT_EQ(g9->GetSymbol(), "");
 }
 
+// A level 1 window's background is entry "NBColor" of the configuration's first per-window
+// colour list, or of the second for an odd ordinal; 0 past the list's end.
+TEST_F(QuoteWindowTest, LevelOneBackgroundsComeFromThePerWindowColourLists) {
+  QVQuoteWnd* even = Make(false);
+  QVQuoteWnd* odd = Make(false);
+  even->SetGroup(GroupManager::Instance().GetGroup(10));
+  odd->SetGroup(GroupManager::Instance().GetGroup(20));
+  QVQuoteWnd::CollectAll();
+  ASSERT_EQ(even->WindowOrdinal() % 2, 0);
+  ASSERT_EQ(odd->WindowOrdinal() % 2, 1);
+  const struct {
+    uint32_t index;
+    COLORREF even, odd;
+  } cases[] = {{0, RGB(0, 0, 60), RGB(77, 0, 0)}, {1, RGB(0, 0, 192), RGB(198, 0, 0)}, {2, 0, 0}};
+  for (const auto& c : cases) {
+    config->Settings().NBColor.Set(c.index, false);
+    even->PickBackColor();
+    odd->PickBackColor();
+    EXPECT_EQ(even->Look().BackColor(), c.even) << c.index;
+    EXPECT_EQ(odd->Look().BackColor(), c.odd) << c.index;
+  }
+}
+
 TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOnce) {
   QVQuoteWnd* a = Make(false);
   QVQuoteWnd* b = Make(false);

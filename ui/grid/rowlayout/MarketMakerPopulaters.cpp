@@ -270,8 +270,9 @@ template class MMInsidePopulater<int32_t>;
 // ---- hidden
 
 namespace {
-// The marks drawn so far by colour and size. Resizing a column makes a new size on every
-// step, so the cache starts again once it holds kMarks pictures instead of growing for good.
+// The marks drawn so far by colour and size. Mend: resizing a column makes a new size on
+// every step, so a cache that only grew held memory without bound; it starts again once it
+// holds kMarks pictures.
 constexpr size_t kMarks = 64;
 const nbui::pictures::SunglassesPic* SunglassesMark(COLORREF colour, int32_t width, int32_t height) {
   using Key = std::tuple<COLORREF, int32_t, int32_t>;

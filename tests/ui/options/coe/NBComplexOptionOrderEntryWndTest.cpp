@@ -11,6 +11,7 @@
 
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"

@@ -6,6 +6,7 @@
 // on the working order loads its legs, and Modify cancels it and sends the new price.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +64,7 @@ using nbconfig::QVConfig;
 using nbconfig::RowFields;
 using plat::CWnd;
 using nbui::controls::EditSpinImpl;
+using plat::POINT;
 using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
@@ -111,7 +113,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     account = &Ready();
     wnd = OpenWindow();
     ASSERT_NE(wnd, nullptr);
-    group->SetSymbol("AAA", 0, "", nullptr);
+    if (startOnTheStock) group->SetSymbol("AAA", 0, "", nullptr);
     Settle();
   }
   // A new order window in the test's group, working for the account.
@@ -225,6 +227,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     return out + Lines();
   }
 
+  bool startOnTheStock = true;  // the group's symbol at the start: AAA, or none
   plat::WindowLayerFakeBackend fake;
   StandInWindowManager manager;
   COEHost host;
@@ -394,6 +397,110 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
   const auto sent = SimOrders(true);
   EXPECT_DOUBLE_EQ(sent[before].price, 0.25);
+}
+
+// The modification of an order no window of this run has priced: the option chain placed it
+// as its launcher does, so nothing has asked for its underlying's chain yet.
+class ComplexOrderModificationE2E : public ComplexOrderWindowE2E {
+ protected:
+  ComplexOrderModificationE2E() { startOnTheStock = false; }
+};
+
+// The trader's path of a modification while the quote server is slow: a working butterfly,
+// Modify on its row of the orders window, and 0.50 typed key by key and committed with Return
+// while the window still waits for the order's terms (its underlying's chain, held back at the
+// server). The terms come: the legs load, and the typed 0.50 is what the box and Pay $ show and
+// what Modify confirms and sends, not the order's previous price.
+TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfirmedAndSent) {
+  // A butterfly of the first expiration's 11, 12 and 13 calls, bought at 0.10.
+  const std::vector<std::string> chain = series->Chain("AAA");
+  ASSERT_FALSE(chain.empty());
+  const std::string expiry = chain.front().substr(0, chain.front().find('/') + 7);  // "!AAA/yymmdd"
+  std::vector<std::string> legs;
+  for (const char* strike : {"C11.0000", "C12.0000", "C13.0000"})
+    if (std::find(chain.begin(), chain.end(), expiry + strike) != chain.end()) legs.push_back(expiry + strike);
+  ASSERT_EQ(legs.size(), 3u) << "expiration " << expiry << " of " << chain.front();
+  const double previous = 0.10;
+  auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(2, "AAA", account, nullptr);
+  launcher->SetParentTerms('B', 1, previous, wnd->impl->routeName, wnd->impl->tifCode, "", 0, false);
+  const char sides[] = {'B', 'S', 'B'};
+  const int32_t ratios[] = {1, 2, 1};
+  for (int i = 0; i < 3; ++i) launcher->AddMarketData(nbcomplexorders::ComplexOrderLeg(legs[i], sides[i], ratios[i], 0));
+  launcher->Send();
+  std::shared_ptr<Order> order;
+  ASSERT_TRUE(Wait([&] {
+    order = launcher->sentOrder.lock();
+    return order && order->activeShares > 0 && SimOrders(true).size() >= 4;
+  })) << Lines();
+  ASSERT_EQ(quotes.CountRequests("MX"), 0u) << "no window asked for the chain";
+
+  CloseWindow();
+  // The quote server goes slow: what it answers from now on is held back.
+  quotes.HoldOutput(true);
+  InstallOrderWindows();
+  InstallComplexOrderEntryWindow();
+  IWindowManager::Install(&manager);
+  OrderRow row(order);
+  ASSERT_TRUE(row.CanModify());
+  row.Modify("");
+  ASSERT_EQ(manager.Frames().size(), 1u);
+  auto* modify = dynamic_cast<NBComplexOptionOrderEntryWnd*>((*manager.Frames().begin())->Hosted());
+  ASSERT_NE(modify, nullptr);
+  Settle();
+  modify->account = account;
+  modify->OnAccountChanged(account, nullptr);
+  group->SetSymbol("AAA", 0, "", nullptr);
+  modify->SetGroup(group);
+  ASSERT_TRUE(Wait([&] { return quotes.CountRequests("MX") > 0; })) << "the window asks for the chain";
+  Settle();
+  ASSERT_TRUE(modify->pendingModification) << "the order's terms wait for the chain";
+
+  auto& m = *modify->impl;
+  EditSpinImpl& box = m.priceSpin->Impl();
+  const auto screen = [&](POINT p) {
+    modify->ClientToScreen(&p);
+    return p;
+  };
+  const POINT inBox = screen(POINT{box.left + 4, box.top + box.height / 2});
+  fake.Click(inBox);
+  Settle();
+  ASSERT_TRUE(box.editing) << "a click in the net price box opens its editor";
+  for (const char* c = "0.50"; *c; ++c) {
+    const UINT vk = *c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*c);
+    fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*c)));
+    fake.KeyUp(vk);
+  }
+  fake.KeyDown(VK_RETURN);
+  fake.KeyUp(VK_RETURN);
+  Settle();
+  ASSERT_FALSE(box.editing) << "Return committed the price";
+  ASSERT_TRUE(modify->pendingModification) << "the price was typed before the terms came";
+
+  // The server answers: the chain comes, and with it the order's terms.
+  quotes.HoldOutput(false);
+  ASSERT_TRUE(Wait([&] { return !modify->pendingModification && m.legCount == 3; })) << "legs " << m.legCount;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(m.legOptionSymbols[r], legs[r]);
+  ASSERT_TRUE(Wait([&] { return m.goEnabled && m.pendingLauncher; })) << "status " << m.statusText;
+  EXPECT_EQ(m.priceSpin->GetText(), "0.50") << "the box shows what was typed (the order was at " << previous << ")";
+  EXPECT_NEAR(m.netTotal, 0.50 * m.quantity, 1e-9) << "the Pay $ amount";
+
+  const size_t before = SimOrders(true).size();
+  const size_t asked = confirmations.size();
+  modify->SetGroup(nullptr);
+  const RECT go = m.goButton->Rect();
+  fake.Click(screen(POINT{(go.left + go.right) / 2, (go.top + go.bottom) / 2}));
+  modify = nullptr;
+  ASSERT_TRUE(Wait([&] { return manager.Frames().empty(); })) << "Modify sends and closes the window";
+  ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << Lines();
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
+  EXPECT_DOUBLE_EQ(SimOrders(true)[before].price, 0.50) << "sent in place of the order at " << previous;
+  ASSERT_GT(confirmations.size(), asked) << "the replacement was not confirmed";
+  std::string confirmed;
+  for (size_t i = asked; i < confirmations.size(); ++i)
+    for (const auto& block : confirmations[i])
+      for (const auto& line : block->rows)
+        if (line->label == "Price") confirmed = line->value;
+  EXPECT_EQ(std::strtod(confirmed.c_str(), nullptr), 0.50) << "confirmed at '" << confirmed << "'";
 }
 
 TEST_F(ComplexOrderWindowE2E, AnOptionFromTheOptionsQuoteWindowAndARollFromThePositionsBecomeLegs) {

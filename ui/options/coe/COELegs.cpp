@@ -631,6 +631,7 @@ void NBComplexOptionOrderEntryImpl::ResetOrder(bool full) {
   SetQuantityText(std::to_string(defaultQuantity));
   SetPriceText("", false);
   priceEditArmed = true;
+  if (!NetPriceBeingTyped()) netPriceTyped = false;
   routeChosenByUser = false;
   if (window) window->ClearOrderText();
   if (!singleRoutes.empty() && singleRouteIndex < static_cast<int>(singleRoutes.size()))

@@ -2,6 +2,8 @@
 // second, and the net, leg and equity price boxes with the mode that says which was typed.
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/IndexQuote.h"
@@ -164,6 +166,7 @@ void NBComplexOptionOrderEntryImpl::FollowTypedNetPrice(const std::string& text)
   if (!priceSpin || !priceSpin->Impl().editing || !pricesDerived || text == priceText) return;
   // The box opened on a market order shows "Market" until the trader types a price.
   if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) return;
+  netPriceTyped = true;
   priceText = text;
   netPrice = coentry::ParseNumber(text);
   if (!window) return;
@@ -209,21 +212,35 @@ void NBComplexOptionOrderEntryImpl::DropNetPriceEdit() {
   box.Invalidate();
 }
 
+void NBComplexOptionOrderEntryImpl::CommitNetPriceText(const std::string& text) {
+  if (text != priceText && std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
+    netPriceTyped = true;
+  SetPriceText(text);
+}
+
 bool NBComplexOptionOrderEntryImpl::NetPriceBeingTyped() const {
   return priceSpin && priceSpin->Impl().editing && priceSpin->Impl().edit->GetSafeHwnd();
 }
 
-void NBComplexOptionOrderEntryImpl::KeepTypedNetPrice() {
-  const std::string typed = priceSpin->GetText();
+void NBComplexOptionOrderEntryImpl::KeepTypedNetPrice() { KeepNetPrice(priceSpin->GetText()); }
+
+void NBComplexOptionOrderEntryImpl::KeepNetPrice(const std::string& typed) {
   // "Market" in a market order's box is no price.
   if (std::any_of(typed.begin(), typed.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) return;
+  if (!NetPriceBeingTyped() && priceSpin->GetText() != typed) priceSpin->SetText(typed);
   const bool armed = priceEditArmed;
   priceEditArmed = true;
   OnPriceTyped(typed);
   priceEditArmed = armed;
+  netPriceTyped = true;
   priceText = typed;
   netPrice = coentry::ParseNumber(typed);
   if (window) window->ScheduleApply();
+}
+
+std::optional<std::string> NBComplexOptionOrderEntryImpl::TraderNetPrice() const {
+  if (!netPriceTyped || !priceSpin) return std::nullopt;
+  return NetPriceBeingTyped() ? priceSpin->GetText() : priceText;
 }
 
 void NBComplexOptionOrderEntryImpl::StepPrice(double amount) {

@@ -189,7 +189,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   // 1. Order terms, buttons, then the leg rows.
   symbolDrop = drop(coentry::kSymbolId, kSymbolChars, [this](const EditDrop::Entry& e) { OnSymbolEntered(e.key, e.value); });
   quantitySpin = spin(coentry::kQuantityId, 0, false, [this](const std::string& t) { SetQuantityText(t); });
-  priceSpin = spin(coentry::kPriceId, -4, true, [this](const std::string& t) { SetPriceText(t); }, {},
+  priceSpin = spin(coentry::kPriceId, -4, true, [this](const std::string& t) { CommitNetPriceText(t); }, {},
                    [this](const std::string& t, unsigned) { OnPriceTyped(t); });
   priceSpin->SetRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
   stopPriceSpin = spin(coentry::kStopPriceId, -4, false, [this](const std::string& t) { OnStopPriceText(t); });

@@ -405,6 +405,8 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   // for (asked false: a modification's terms, a reset by the window) leaves a price still
   // being typed in the box standing as the order's.
   void SetPriceText(const std::string& text, bool asked = true);
+  // The box's own commit (Return, the box left): the trader's text.
+  void CommitNetPriceText(const std::string& text);
   // The box written by the window: an open editor is closed without its commit first.
   void WriteNetPriceBox(const std::string& text);
   bool NetPriceBeingTyped() const;
@@ -413,6 +415,10 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   void DropNetPriceEdit();
   // The text in the open editor taken as the order's price.
   void KeepTypedNetPrice();
+  // A net price the trader typed, shown in the box and taken as the order's price.
+  void KeepNetPrice(const std::string& typed);
+  // The net price the trader typed in this window (in the open editor or committed), if any.
+  std::optional<std::string> TraderNetPrice() const;
   // The default order type chosen again by the program (kind 251, leg -1).
   void SelectDefaultOrderType();
   void StepPrice(double amount);
@@ -486,6 +492,7 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   uint32_t strategyMask = 0;
   int32_t legRowLimit = MaxLegs;  // 4 in the Multiple layout, 1 in the Single layout
   bool priceEditArmed = true;
+  bool netPriceTyped = false;  // the trader typed a net price since the window opened
   int singleLegLists = -1;        // the lists' single-leg state; -1 before the first build
   bool singleLayoutShown = false, multiLayoutShown = false;
 

@@ -424,16 +424,19 @@ void NBComplexOptionOrderEntryWnd::ApplyModificationWhenReady() {
   if (m.underlierSymbol != pendingModification->underlying || !m.chainReady) return;  // the refresh asks again
   const ModificationTerms t = std::move(*pendingModification);
   pendingModification.reset();
+  // Mend: a net price the trader typed before the terms came stands over the order's previous
+  // one, committed or still in the editor (only the open editor's text stood; a price typed
+  // and committed with Return was replaced by the previous one, which Go then sent), and over
+  // a market order's terms too. Read before the legs load: their reset clears the box.
+  const std::optional<std::string> typed = m.TraderNetPrice();
   PopulateLegs(t.legs);
   m.SetModifyFlags(t.market, t.stop, t.stopPrice);
   m.SetTif(t.timeInForce);
   if (!t.route.empty()) m.SetRoute(t.route);
-  // A price the trader is already typing stands over the order's previous one. Mend: over a
-  // market order's terms too, which left the order a market one under the typed price.
-  if (!t.market)
-    m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4), false);
-  else if (m.NetPriceBeingTyped())
-    m.KeepTypedNetPrice();
+  if (typed)
+    m.KeepNetPrice(*typed);
+  else if (!t.market)
+    m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4));
   ScheduleSettingsApply();
 }
 

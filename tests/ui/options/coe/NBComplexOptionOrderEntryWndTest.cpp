@@ -11,6 +11,7 @@
 
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
@@ -1049,6 +1050,73 @@ TEST_F(ComplexOrderWindowChainTest, AMarketOrdersTermsArrivingWhileAPriceIsTyped
   ClickGo();
   ASSERT_TRUE(m.sentLauncher);
   EXPECT_NEAR(m.sentLauncher->price, 0.50, 1e-9) << "shown " << shown << ", sent " << m.sentLauncher->price;
+}
+
+// A price typed and committed before the modification's terms arrive (Return, or the box left
+// for another) stands too: the terms load the legs and the rest, and the order's previous 0.78
+// (or its "Market") does not replace what the trader typed; 0.50 is shown and sent.
+TEST_F(ComplexOrderWindowChainTest, APriceTypedAndCommittedBeforeAModificationsTermsArriveIsShownAndSent) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  struct Case {
+    const char* what;
+    bool market;  // the order being modified is a market order
+    std::function<void()> commit;
+  };
+  const Case cases[] = {
+      {"Return", false,
+       [&] {
+         fake.KeyDown(VK_RETURN);
+         fake.KeyUp(VK_RETURN);
+       }},
+      {"a click in the quantity box", false,
+       [&] {
+         EditSpinImpl& quantity = m.quantitySpin->Impl();
+         fake.Click(Screen(POINT{quantity.left + 4, quantity.top + quantity.height / 2}));
+       }},
+      {"Return, over a market order", true,
+       [&] {
+         fake.KeyDown(VK_RETURN);
+         fake.KeyUp(VK_RETURN);
+       }},
+  };
+  std::vector<std::shared_ptr<const OptionInfo>> legs;
+  for (const auto& o : chain)
+    if (o->putCall == 'C') legs.push_back(o);
+  for (const Case& c : cases) {
+    BuildCallVertical();
+    EditSpinImpl& box = m.priceSpin->Impl();
+    fake.Click(Screen(POINT{box.left + 4, box.top + box.height / 2}));
+    fake.Pump();
+    ASSERT_TRUE(box.editing) << c.what;
+    for (const char* k = "0.50"; *k; ++k) {
+      const UINT vk = *k == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*k);
+      fake.KeyDown(vk, std::u16string(1, static_cast<char16_t>(*k)));
+      fake.KeyUp(vk);
+    }
+    c.commit();
+    fake.Pump();
+    ASSERT_FALSE(box.editing) << c.what << ": the edit was committed";
+    ASSERT_EQ(m.priceText, "0.50") << c.what;
+    std::shared_ptr<Order> order = MakeTestSpreadOrder(legs, {'B', 'S'}, 0.78);
+    order->isMarket = c.market;
+    window->pendingModification = NBComplexOptionOrderEntryWnd::TermsOfOrder(*order);
+    window->ApplyModificationWhenReady();
+    ASSERT_FALSE(window->pendingModification) << c.what << ": the terms were applied";
+    EXPECT_EQ(m.legCount, 2) << c.what << ": the order's legs loaded";
+    Refresh();
+    fake.Advance(25);
+    fake.Pump();
+    EXPECT_EQ(ShownNetPrice(), "0.50") << c.what << ": the typed price stands";
+    EXPECT_EQ(m.priceText, "0.50") << c.what;
+    EXPECT_NEAR(m.netTotal, 0.50 * m.quantity, 1e-9) << c.what << ": the Pay $ amount";
+    EXPECT_FALSE(m.orderIsMarket) << c.what;
+    ClickGo();
+    ASSERT_TRUE(m.sentLauncher) << c.what;
+    EXPECT_NEAR(m.sentLauncher->price, 0.50, 1e-9) << c.what << ": sent " << m.sentLauncher->price;
+    window->OnEmbedApply();
+    m.ResetOrder(false);
+    window->OnEmbedApply();
+  }
 }
 
 // A change of the net price the trader asks for while a typed price is still in the open

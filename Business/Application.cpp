@@ -258,8 +258,10 @@ std::string LiquidityText(QVConfig* config, const std::string& market) {
 }  // namespace
 
 // What the application's accounts ask of it: its logs and log session, the session and market
-// state, the liquidity codes of the current configuration and the trading-day clock.
-class ApplicationAccountServices final : public AccountServices {
+// state, the liquidity codes of the current configuration, the trading-day clock and the
+// security master of the login (none before the first: no NYSE symbol, no permission, the full
+// requirement).
+class ApplicationAccountServices final : public AccountServices, private nborders::SecurityMasterLink {
  public:
   explicit ApplicationAccountServices(Application& app) : app_(app) {}
 
@@ -276,8 +278,22 @@ class ApplicationAccountServices final : public AccountServices {
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
   bool Stopping() override { return Application::IsStopping(); }
+  const nborders::SecurityMasterLink& SecurityMaster() override { return *this; }
 
  private:
+  double GetMarginRequirement(std::string_view groupCode, bool isShort) const override {
+    const nborders::SecurityMasterLink* master = app_.GetSecurityMaster();
+    return master ? master->GetMarginRequirement(groupCode, isShort) : 100;
+  }
+  bool IsNyseSymbol(std::string_view symbol) const override {
+    const nborders::SecurityMasterLink* master = app_.GetSecurityMaster();
+    return master && master->IsNyseSymbol(symbol);
+  }
+  bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override {
+    const nborders::SecurityMasterLink* master = app_.GetSecurityMaster();
+    return master && master->CheckQuotePermission(symbol, market);
+  }
+
   Application& app_;
 };
 
@@ -435,6 +451,8 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   env.logFolder = dataFolder_;
   env.configService = configService_.get();
   accountServices_ = std::make_unique<ApplicationAccountServices>(*this);
+  // Symbol data and summaries, made with no owner to hand them anything, ask the symbol table's.
+  nborders::SetSymbolTableSecurityMaster(&accountServices_->SecurityMaster());
   defaultAccount_ = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 0, std::string(), false);
   defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
@@ -450,6 +468,8 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
 }
 
 Application::~Application() {
+  if (nborders::SymbolTableSecurityMaster() == &accountServices_->SecurityMaster())
+    nborders::SetSymbolTableSecurityMaster(nullptr);
   impl_->StopReconnectionCheck();
   // The sort objects of the windows closed before live on the sorter's strand and still reach
   // the sorter there as they go: they are done with it before it goes.

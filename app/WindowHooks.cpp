@@ -12,6 +12,8 @@
 
 #include "Business/marketdata/Quote.h"
 #include "Business/Application.h"
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "Business/accounts/Account.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "commands/Catalogue.h"
@@ -226,6 +228,35 @@ class CommandAccountHost final : public AccountHost {
 };
 }  // namespace
 
+namespace {
+class ApplicationSecurityMaster final : public nborders::SecurityMasterLink {
+ public:
+  double GetMarginRequirement(std::string_view groupCode, bool isShort) const override {
+    const SecurityMasterLink* master = Master();
+    return master ? master->GetMarginRequirement(groupCode, isShort) : 100;
+  }
+  bool IsNyseSymbol(std::string_view symbol) const override {
+    const SecurityMasterLink* master = Master();
+    return master && master->IsNyseSymbol(symbol);
+  }
+  bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override {
+    const SecurityMasterLink* master = Master();
+    return master && master->CheckQuotePermission(symbol, market);
+  }
+
+ private:
+  static const SecurityMasterLink* Master() {
+    nbbusiness::Application* app = nbbusiness::Application::Get();
+    return app ? app->GetSecurityMaster() : nullptr;
+  }
+};
+}  // namespace
+
+const nborders::SecurityMasterLink& ProgramSecurityMaster() {
+  static const ApplicationSecurityMaster master;
+  return master;
+}
+
 AccountHost& CommandAccounts() {
   static CommandAccountHost accounts;
   return accounts;
@@ -236,7 +267,7 @@ void InstallWindowHooks() {
   // and the options quote windows through it. Never destroyed: commands may run at exit.
   static WindowGroupHost windowGroups;
   [[maybe_unused]] static CommandManager* const commands =
-      new CommandManager(windowGroups, nbui::options::OptionsQuoteWindowHost());
+      new CommandManager(windowGroups, nbui::options::OptionsQuoteWindowHost(), ProgramSecurityMaster());
   FocusCommandHooks& focus = FocusCommandHooks::Instance();
   focus.newName = [] {
     QVConfigCommands* section = CurrentCommands();

@@ -2,11 +2,17 @@
 
 namespace nbaccounts { class AccountHost; }
 namespace nbconfig { class QVConfig; }
+namespace nborders { class SecurityMasterLink; }
 
 namespace nbapp {
 
 // Joins the tool windows to the commands section and the settings dialog.
 void InstallWindowHooks();
+
+// The session's security master as the program hands it down: the application's while one
+// exists (made at each login, after the quote service), else no NYSE symbol, no permission and
+// the full requirement. Lives for the program.
+const nborders::SecurityMasterLink& ProgramSecurityMaster();
 
 // The host of every account: an account's own cancels run as a cancel command through the
 // command manager.

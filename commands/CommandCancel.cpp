@@ -13,6 +13,7 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
+#include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -28,7 +29,6 @@ using nbaccounts::SupervisorDisplay;
 using nbaccounts::SupervisorRegistry;
 using nborders::Order;
 using nborders::OrderLeg;
-using nborders::SecurityMasterLink;
 using nborders::cancel_type;
 using nborders::order_window;
 using nborders::tif;
@@ -48,10 +48,7 @@ bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 bool IsOptionOrIndex(std::string_view symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
 bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 
-bool IsNyse(std::string_view symbol) {
-  SecurityMasterLink* master = SecurityMasterLink::Current();
-  return master && master->IsNyseSymbol(symbol);
-}
+bool IsNyse(std::string_view symbol) { return CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol); }
 
 bool IsEcnName(std::string_view name) {
   auto global = GlobalQuoteData::Current();

@@ -6,6 +6,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandRoute.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -19,7 +20,6 @@ using nbaccounts::Account;
 using nbaccounts::AppendBracketTag;
 using nbaccounts::FindBracketTag;
 using nbaccounts::HasBracketTag;
-using nborders::SecurityMasterLink;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
 using nbconfig::CommandSettingsOf;
@@ -212,8 +212,7 @@ CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironmen
 
 bool CommandCustom::CalcShouldSend(CommandEnvironment&, const std::string& symbol) {
   if (Venue() != "SOES") return true;
-  SecurityMasterLink* master = SecurityMasterLink::Current();
-  return !(master && master->IsNyseSymbol(symbol));
+  return !CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
 }
 
 int32_t CommandCustom::CalcDisplayDigits(CommandEnvironment& env) {

@@ -22,8 +22,9 @@ std::vector<CommandManager*>& LiveManagers() {
 }
 }  // namespace
 
-CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows)
-    : groups_(groups), optionWindows_(optionWindows) {
+CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
+                               const nborders::SecurityMasterLink& securityMaster)
+    : groups_(groups), optionWindows_(optionWindows), securityMaster_(securityMaster) {
   LiveManagers().push_back(this);
 }
 

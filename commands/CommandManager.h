@@ -15,6 +15,10 @@
 #include "commands/CommandGroupHost.h"
 #include "config/ConfigHandle.h"
 
+namespace nborders {
+class SecurityMasterLink;
+}  // namespace nborders
+
 namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
@@ -30,9 +34,11 @@ class OptionWindowHost;
 
 class CommandManager {
  public:
-  // The hosts stay alive while the manager does. The manager made last that still lives is the
-  // one Instance() answers (a test's stands in front of the program's while it lives).
-  CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows);
+  // The hosts and the security master stay alive while the manager does. The manager made last
+  // that still lives is the one Instance() answers (a test's stands in front of the program's
+  // while it lives).
+  CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
+                 const nborders::SecurityMasterLink& securityMaster);
   ~CommandManager();
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
@@ -74,6 +80,8 @@ class CommandManager {
   CommandGroupHost& Groups() const { return groups_; }
   // The option windows the option commands act on.
   OptionWindowHost& OptionWindows() const { return optionWindows_; }
+  // The session's security master (which symbols are NYSE-listed, margin rates, permissions).
+  const nborders::SecurityMasterLink& SecurityMaster() const { return securityMaster_; }
   // The configuration every run is handed that its caller handed none (none: they read the
   // logged-in trader's); the program hands the trader's while its frame lives.
   void SetUserConfig(nbconfig::ConfigHandle config) { userConfig_ = std::move(config); }
@@ -90,6 +98,7 @@ class CommandManager {
 
   CommandGroupHost& groups_;
   OptionWindowHost& optionWindows_;
+  const nborders::SecurityMasterLink& securityMaster_;
   nbconfig::ConfigHandle userConfig_;
 };
 

@@ -23,7 +23,6 @@ using nbui::frame::GroupMemberWindow;
 using nbaccounts::Account;
 using nbaccounts::AppendBracketTag;
 using nbaccounts::HasBracketTag;
-using nborders::SecurityMasterLink;
 namespace OrderFactory = nbaccounts::OrderFactory;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
@@ -310,8 +309,7 @@ bool CommandRoute::CalcShouldSend(CommandEnvironment& env, const std::string& sy
   const std::string venue = GetMMId(env, symbol);
   if (venue == "GBEX") return false;
   if (venue != "SOES" && venue != "NYSE") return true;
-  SecurityMasterLink* master = SecurityMasterLink::Current();
-  const bool nyse = master && master->IsNyseSymbol(symbol);
+  const bool nyse = CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
   return venue == "SOES" ? !nyse : nyse;
 }
 

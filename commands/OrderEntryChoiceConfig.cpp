@@ -3,6 +3,7 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
@@ -13,7 +14,6 @@
 #include "config/QVConfigTrading.h"
 
 using nborders::GetMarketAlias;
-using nborders::SecurityMasterLink;
 using nborders::smart;
 
 using nbconfig::QVConfig;
@@ -38,8 +38,7 @@ std::vector<std::string> ListOf(const Set& set) {
 OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
   OrderEntryChoiceSources s;
   s.isNyseSymbol = [](std::string_view symbol) {
-    SecurityMasterLink* master = SecurityMasterLink::Current();
-    return master && master->IsNyseSymbol(symbol);
+    return CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
   };
   s.marketAlias = [](const std::string& code) { return GetMarketAlias(code); };
   if (!config) return s;

@@ -35,6 +35,7 @@
 
 namespace nborders {
 class Execution;
+class SecurityMasterLink;
 struct SymData;
 }  // namespace nborders
 namespace nbmarketdata {
@@ -107,6 +108,8 @@ class AccountServices {
   virtual nbconfig::QVConfig* UserConfig() = 0;
   // The program is stopping: a stop was asked for, or its services are stopped, and it ends.
   virtual bool Stopping() = 0;
+  // The session's security master (which symbols are NYSE-listed); it lives while the services do.
+  virtual const nborders::SecurityMasterLink& SecurityMaster() = 0;
 
  protected:
   ~AccountServices() = default;

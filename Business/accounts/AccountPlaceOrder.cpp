@@ -37,7 +37,6 @@ using nborders::Order;
 using nborders::OrderArgs;
 using nborders::OrderRouter;
 using nborders::OrderSettings;
-using nborders::SecurityMasterLink;
 using nborders::SymData;
 using nborders::cancel_crossed;
 using nborders::tif;
@@ -224,10 +223,6 @@ void OrderRoadSettings::Reset() {
   testStockStats = [] {
     return FromCurrent([](QVConfig& c) { return static_cast<bool>(TestOf(&c)->TestStockStats.value); }, false);
   };
-  isNyseSymbol = [](const std::string& symbol) {
-    auto* master = SecurityMasterLink::Current();
-    return master && master->IsNyseSymbol(symbol);
-  };
   knownMarket = [](const std::string& name) {
     auto data = GlobalQuoteData::Current();
     return data && data->directBookNames.count(name) != 0;
@@ -393,7 +388,7 @@ void Placement::Prepare() {
   }
   symbolKind = symbol.empty() ? 0 : symbol[0] == '!' ? 1 : symbol[0] == '.' ? 2 : 0;
   tags = r.tags;
-  nyse = S.isNyseSymbol(symbol);
+  nyse = a.Services().SecurityMaster().IsNyseSymbol(symbol);
   if (r.displayFlag == 'N') tags += "[H]";
   hasX = HasOrderTag(tags, "X");
   hasLX = HasOrderTag(tags, "LX");

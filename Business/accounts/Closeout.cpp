@@ -21,7 +21,6 @@
 
 using nborders::Order;
 using nborders::OrderLeg;
-using nborders::SecurityMasterLink;
 using nborders::SymbolDataTable;
 using nborders::cancel_type;
 using nborders::loe;
@@ -203,7 +202,8 @@ void Account::ForceClosePositions(const PositionFilter& filter) {
 }
 
 std::string ForceCloseRoute(const Position& position) {
-  if (auto* master = SecurityMasterLink::Current(); master && master->IsNyseSymbol(position.symbol)) return "NYSE";
+  const Account* account = AccountOf(position);
+  if (account && account->Services().SecurityMaster().IsNyseSymbol(position.symbol)) return "NYSE";
   if (IsOptionSymbol(position.symbol)) return "CITI";
   return position.shares % 100 != 0 ? "NSDQ" : "ARCA";
 }

@@ -121,7 +121,6 @@ struct OrderRoadSettings {
   std::function<uint32_t()> listedTradingStyle;             // trading "ListedTradingStyle"
   std::function<bool()> testMode;                           // test "TestMode"
   std::function<bool()> testStockStats;                     // test "TestStockStats"
-  std::function<bool(const std::string&)> isNyseSymbol;
   // A market or ECN name of the global quote data.
   std::function<bool(const std::string&)> knownMarket;
   // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).

@@ -299,7 +299,7 @@ double SymData::GetMarginRequirement(const SymData* data, std::string_view group
 double SymData::GetMarginRequirement(std::string_view groupCode, bool isShort) const {
   const std::string& s = UnderlierOrSelf();
   if (!s.empty() && s[0] == '!') return 100;
-  SecurityMasterLink* master = SecurityMasterLink::Current();
+  const SecurityMasterLink* master = SymbolTableSecurityMaster();
   double r = master ? master->GetMarginRequirement(groupCode, isShort) : marginPercent;
   if (!s.empty() && s[0] == '.') return r;
   NBPtr::local_ptr<MarginMap> rates = MarginRates();
@@ -317,16 +317,14 @@ std::shared_ptr<const SymData> SymData::GetUnderlier(const std::shared_ptr<const
 }
 
 namespace {
-std::atomic<SecurityMasterLink*> g_master{nullptr};
+std::atomic<const SecurityMasterLink*> g_master{nullptr};
 std::mutex g_testMutex;
 std::set<std::string, std::less<>> g_testSymbols;
 }  // namespace
 
-SecurityMasterLink* SecurityMasterLink::Current() { return g_master.load(std::memory_order_acquire); }
+void SetSymbolTableSecurityMaster(const SecurityMasterLink* link) { g_master.store(link, std::memory_order_release); }
 
-void SecurityMasterLink::SetCurrent(SecurityMasterLink* link) { g_master.store(link, std::memory_order_release); }
-
-void SecurityMasterLink::ClearCurrent(SecurityMasterLink* link) { g_master.compare_exchange_strong(link, nullptr); }
+const SecurityMasterLink* SymbolTableSecurityMaster() { return g_master.load(std::memory_order_acquire); }
 
 bool IsTestSymbol(std::string_view symbol) {
   static const std::set<std::string, std::less<>> kTestSymbols = {"ZAZZT", "ZBZZT", "ZCZZT", "ZVZZC",

@@ -172,8 +172,9 @@ class RootInfoTable {
 // once per root).
 double PremiumScale(const RootInfo& root);
 
-// What symbol data and quotes ask of the application's security master, which installs
-// itself here while it exists (the security master library builds on this one).
+// What symbol data, quotes, commands, accounts and windows ask of the session's security master
+// (the security master library builds on this one). The program hands one down: app/ to the
+// command manager, the application to its accounts' services and to the symbol table.
 class SecurityMasterLink {
  public:
   virtual ~SecurityMasterLink() = default;
@@ -182,13 +183,13 @@ class SecurityMasterLink {
   virtual bool IsNyseSymbol(std::string_view symbol) const = 0;
   // The level 1 permission of a symbol whose market the caller has.
   virtual bool CheckQuotePermission(std::string_view symbol, std::string_view market) const = 0;
-
-  // Null while no security master exists.
-  static SecurityMasterLink* Current();
-  static void SetCurrent(SecurityMasterLink* link);
-  // Clears the link only when it is still the given one.
-  static void ClearCurrent(SecurityMasterLink* link);
 };
+
+// Symbol data and summaries are made in many places with no owner to hand them anything: the
+// application hands the symbol table its link once, when it is made. Null without one (symbol
+// data answer their own margin figure, summaries no NYSE listing).
+void SetSymbolTableSecurityMaster(const SecurityMasterLink* link);
+const SecurityMasterLink* SymbolTableSecurityMaster();
 
 // Symbols IsTestSymbol takes as test symbols besides its fixed table.
 void SetTestSymbols(std::set<std::string, std::less<>> symbols);

@@ -30,7 +30,6 @@ using nbrt::filter_code_t;
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;
-using nborders::SecurityMasterLink;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
@@ -368,7 +367,6 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource c
   impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue(),
                                                std::move(chainQueue));
   g_current.store(this, std::memory_order_release);
-  SecurityMasterLink::SetCurrent(this);
   InstallQuoteLink(this);
   if (QVConfig* config = Configuration()) {
     QVConfigRights& r = config->Rights();
@@ -394,7 +392,6 @@ SecurityMaster::~SecurityMaster() {
   scannerWatches_.clear();
   SecurityMaster* self = this;
   if (g_current.compare_exchange_strong(self, nullptr)) SetOptionChainRequest(nullptr);
-  SecurityMasterLink::ClearCurrent(this);
   RemoveQuoteLink(this);
   if (ServiceQuote* service = impl_->quoteService; service && !Application::IsShuttingDown())
     if (std::shared_ptr<SubscriptionMap> lists = service->Map("symbolList")) {

@@ -134,7 +134,7 @@ std::unique_ptr<Summary> Summary::SummaryForSorter(const std::string& symbolText
 
 void Summary::Init(const std::string& symbolText) {
   symbol = symbolText;
-  SecurityMasterLink* master = SecurityMasterLink::Current();
+  const SecurityMasterLink* master = nborders::SymbolTableSecurityMaster();
   listed = master && master->IsNyseSymbol(symbol);
   chart = HistChartMessages::MsgHistChart(symbol);
   chart.periodLetter = '1';

@@ -10,6 +10,7 @@
 
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
+#include "app/WindowHooks.h"
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
@@ -152,7 +153,9 @@ TEST_F(QuoteWiringTest, WithoutAScannerServerTheQuoteServiceServesBoth) {
 }
 
 // The login's services include the security master on the quote service: it asks for the NYSE
-// and NASDAQ lists and answers the quote model's NYSE question from them.
+// and NASDAQ lists and answers the quote model's NYSE question from them, and so do the
+// security master the program hands its commands, windows and symbol table and the one its
+// accounts' services hand them.
 TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   nbsim::QuoteServer quote;
   uint16_t qport = quote.Start(0);
@@ -164,9 +167,16 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   ASSERT_TRUE(LogIn(port, "trader7", "pw"));
   ASSERT_NE(app_->GetSecurityMaster(), nullptr);
   EXPECT_NE(app_->Thermographs(), nullptr);
-  EXPECT_EQ(SecurityMasterLink::Current(), app_->GetSecurityMaster());
+  const SecurityMasterLink& handed = nbapp::ProgramSecurityMaster();
   ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
   EXPECT_FALSE(app_->GetSecurityMaster()->IsNyseSymbol("AAPL"));
+  EXPECT_TRUE(handed.IsNyseSymbol("IBM"));
+  EXPECT_FALSE(handed.IsNyseSymbol("AAPL"));
+  const SecurityMasterLink& accounts = app_->DefaultAccount().Services().SecurityMaster();
+  EXPECT_TRUE(accounts.IsNyseSymbol("IBM"));
+  EXPECT_FALSE(accounts.IsNyseSymbol("AAPL"));
+  ASSERT_NE(nborders::SymbolTableSecurityMaster(), nullptr);
+  EXPECT_TRUE(nborders::SymbolTableSecurityMaster()->IsNyseSymbol("IBM"));
   // Subscribed before the quote login, each list is asked for twice at the login reply: its
   // snapshot request and its subscription are the same request.
   std::map<std::string, int> lists;

@@ -170,8 +170,8 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
             std::string::npos);
 }
 
-// The program's command manager answers from the window groups and finds the options quote
-// windows.
+// The program's command manager answers from the window groups, finds the options quote
+// windows and asks the program's security master.
 TEST_F(WindowHooksAppTest, TheProgramsCommandManagerHasTheWindowGroupsAndTheOptionsQuoteWindows) {
   InstallWindowHooks();
   CommandManager& manager = CommandManager::Instance();
@@ -180,6 +180,7 @@ TEST_F(WindowHooksAppTest, TheProgramsCommandManagerHasTheWindowGroupsAndTheOpti
   EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
   EXPECT_EQ(&manager.OptionWindows(), &nbui::options::OptionsQuoteWindowHost());
   EXPECT_EQ(&CommandOptions::Windows(), &nbui::options::OptionsQuoteWindowHost());
+  EXPECT_EQ(&manager.SecurityMaster(), &nbapp::ProgramSecurityMaster());
 }
 
 // The start-up check names each slot of the program's hook bags left empty, and the program's

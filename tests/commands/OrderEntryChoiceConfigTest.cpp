@@ -11,6 +11,8 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeSecurityMaster.h"
 
 using nbconfig::QVConfig;
 
@@ -27,6 +29,9 @@ namespace {
 
 TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
   RegisterCommandsLibrary();
+  nbtest::FakeSecurityMaster master;
+  master.nyse = {"IBM"};
+  nbtest::FakeCommandGroupHost groups(master);
   auto config = std::make_unique<QVConfig>("TICKET", true);
   config->Rights().UserRightsTrailingStops.Set(true, false);
   config->Rights().UserRightsStopOrders.Set(true, false);
@@ -58,7 +63,9 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
 
   const OrderEntryChoiceSources none = ReadOrderEntryChoiceSources(nullptr);
   EXPECT_EQ(none.gtcOrderMarket, "NITE");
-  EXPECT_FALSE(none.isNyseSymbol("IBM"));  // no security master
+  // The listed test asks the security master the command manager was made with.
+  EXPECT_TRUE(none.isNyseSymbol("IBM"));
+  EXPECT_FALSE(s.isNyseSymbol("MSFT"));
 }
 
 }  // namespace

@@ -111,7 +111,6 @@ class RouteDesk : public accttest::AccountFixture {
     AccountFixture::SetUp();
     config = std::make_unique<QVConfig>("route", true);
     account = &Make();
-    SecurityMasterLink::SetCurrent(&nyse);
     groups.stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) {
       auto* book = dynamic_cast<BookWindow*>(w);
       if (!book) return false;
@@ -124,7 +123,6 @@ class RouteDesk : public accttest::AccountFixture {
     };
   }
   void TearDown() override {
-    SecurityMasterLink::ClearCurrent(&nyse);
     GlobalQuoteData::SetCurrent(nullptr);
     config.reset();
     AccountFixture::TearDown();
@@ -153,7 +151,7 @@ class RouteDesk : public accttest::AccountFixture {
   std::unique_ptr<QVConfig> config;
   Account* account = nullptr;
   NyseOnly nyse;
-  nbtest::FakeCommandGroupHost groups;
+  nbtest::FakeCommandGroupHost groups{nyse};
 };
 
 TEST_F(RouteDesk, OrdersCarryVenueAndContraAndFollowTheSendRules) {

@@ -3,7 +3,7 @@
 // the function set for it, and while it is unset to what a run without the application
 // answers (the application log functions, the running application's log session files, no
 // night trading, session times, market status, liquidity texts or trading day, the
-// process-wide current configuration).
+// process-wide current configuration); the security master is its own fake.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
+#include "tests/support/FakeSecurityMaster.h"
 
 namespace nbtest {
 
@@ -35,6 +36,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<void(int64_t value)> tradingDayValue;
   std::function<nbconfig::QVConfig*()> userConfig;
   std::function<bool()> stopping;
+  FakeSecurityMaster securityMaster;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -71,6 +73,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   }
   nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : nbaccounts::CurrentUserConfig(); }
   bool Stopping() override { return stopping ? stopping() : nbbusiness::Application::IsStopping(); }
+  const nborders::SecurityMasterLink& SecurityMaster() override { return securityMaster; }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

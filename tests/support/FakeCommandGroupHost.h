@@ -1,8 +1,9 @@
 #pragma once
 // A window-group host for tests and benchmarks: each answer is the one its function gives, or
 // empty (false for the book walk) while that function is unset; with no function set it is a run
-// without windows. It makes a command manager with itself (and the option windows of the
-// manager before it, else none), which commands reach from its making to its end.
+// without windows. It makes a command manager with itself, the option windows of the manager
+// before it (else none) and the security master it is handed (else the one of the manager before
+// it, else one that knows no NYSE symbol), which commands reach from its making to its end.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,12 +13,15 @@
 #include "commands/CommandGroupHost.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
+#include "tests/support/FakeSecurityMaster.h"
 
 namespace nbtest {
 
 class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
  public:
-  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore()) {}
+  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore()) {}
+  explicit FakeCommandGroupHost(const nborders::SecurityMasterLink& securityMaster)
+      : manager_(*this, OptionWindowsBefore(), securityMaster) {}
   FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
   FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
 
@@ -57,8 +61,13 @@ class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
     nbcommands::CommandManager* before = nbcommands::CommandManager::Latest();
     return before ? before->OptionWindows() : noOptionWindows_;
   }
+  const nborders::SecurityMasterLink& SecurityMasterBefore() {
+    nbcommands::CommandManager* before = nbcommands::CommandManager::Latest();
+    return before ? before->SecurityMaster() : noSecurityMaster_;
+  }
 
   NoOptionWindows noOptionWindows_;
+  FakeSecurityMaster noSecurityMaster_;
   nbcommands::CommandManager manager_;
 };
 

@@ -16,7 +16,7 @@ namespace nbtest {
 
 class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
  public:
-  FakeOptionWindowHost() : before_(BeforeOf(nbcommands::CommandManager::Latest())), manager_(GroupsBefore(), *this) {}
+  FakeOptionWindowHost() : before_(BeforeOf(nbcommands::CommandManager::Latest())), manager_(GroupsBefore(), *this, SecurityMasterBefore()) {}
   FakeOptionWindowHost(const FakeOptionWindowHost&) = delete;
   FakeOptionWindowHost& operator=(const FakeOptionWindowHost&) = delete;
 
@@ -38,9 +38,14 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
     if (nbcommands::CommandManager* before = nbcommands::CommandManager::Latest()) return before->Groups();
     return noWindows_.emplace();
   }
+  const nborders::SecurityMasterLink& SecurityMasterBefore() {
+    if (nbcommands::CommandManager* before = nbcommands::CommandManager::Latest()) return before->SecurityMaster();
+    return noSecurityMaster_;
+  }
 
   nbcommands::OptionWindowHost* before_;
   std::optional<FakeCommandGroupHost> noWindows_;
+  FakeSecurityMaster noSecurityMaster_;
   nbcommands::CommandManager manager_;
 };
 

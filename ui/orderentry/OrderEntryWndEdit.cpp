@@ -10,6 +10,7 @@
 #include "Business/orderentry/OrderEntryBinders.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
 #include "commands/QVConfigCommands.h"
@@ -37,7 +38,6 @@ using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierValues;
 using nbaccounts::Position;
 using nborders::Order;
-using nborders::SecurityMasterLink;
 using nbconfig::QVConfig;
 using nbconfig::Rp;
 using nbconfig::Value;
@@ -46,6 +46,7 @@ using plat::CWnd;
 using plat::RECT;
 using nbui::controls::QVComboCtrl;
 using nbcommands::Command;
+using nbcommands::CommandManager;
 using nbcommands::CommandSmart;
 using nbcommands::CommandSmart07;
 using nbcommands::QVConfigCommands;
@@ -462,8 +463,7 @@ void QVOrderEntryWnd2::FillAfterCreate() {
       t.tifSeconds = v.timeInForce;
       if (t.orderType == "Unset" || t.route == "Unset") {
         if (std::shared_ptr<Order> order = modifier->GetOrder()) {
-          SecurityMasterLink* master = SecurityMasterLink::Current();
-          const bool nyse = master && master->IsNyseSymbol(t.symbol);
+          const bool nyse = CommandManager::Instance().SecurityMaster().IsNyseSymbol(t.symbol);
           if (t.orderType == "Unset")
             t.orderType = OrderTypeFromTags(order->orderType, order->price, order->route, order->market, nyse);
           if (t.route == "Unset") t.route = order->market;

@@ -222,14 +222,13 @@ void BlockTradeSettings::SetDefaults(const std::set<std::string>& defaultExclude
   BtDefault(fixedSymbols, std::set<std::string>{});
 }
 
-bool BlockTradeSettings::Qualifies(const BlockTradeRecord& r) const {
+bool BlockTradeSettings::Qualifies(const BlockTradeRecord& r, const SecurityMasterLink& master) const {
   bool ok = true;
   if (!excludedCenters.value.empty() && !r.exchange.empty()) ok = !excludedCenters.value.count(r.exchange);
   bool sizeOk;
   if (r.isStock) {
-    const SecurityMasterLink* master = SecurityMasterLink::Current();
     ok = ok && !IsTestSymbol(r.symbol) && primaryMarkets.value.count(r.primaryMarket) &&
-         master && master->CheckQuotePermission(r.symbol, r.primaryMarket);
+         master.CheckQuotePermission(r.symbol, r.primaryMarket);
     sizeOk = minShares.value >= 1 && minShares.value <= r.size && r.size <= maxShares.value;
   } else {
     ok = ok && !IsTestSymbol(r.underlier);

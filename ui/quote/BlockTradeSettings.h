@@ -23,6 +23,10 @@ using BlockTradeColorMap = std::map<std::string, nbui::draw::GraphicsUnits::colo
 
 }  // namespace nbui::quote
 
+namespace nborders {
+class SecurityMasterLink;
+}  // namespace nborders
+
 namespace nbconfig {
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
@@ -90,9 +94,9 @@ class BlockTradeSettings {
   // Every value to its default (and the value with it).
   void SetDefaults(const std::set<std::string>& defaultExcludedCenters);
 
-  // Whether a print passes the filters. A stock needs its quote permission (the security
-  // master's; none installed: refused).
-  bool Qualifies(const BlockTradeRecord& record) const;
+  // Whether a print passes the filters. A stock needs its quote permission from the security
+  // master.
+  bool Qualifies(const BlockTradeRecord& record, const nborders::SecurityMasterLink& master) const;
   // Whether a shown print also goes to the fixed area.
   bool GoesToFixedArea(const BlockTradeRecord& record) const;
 };

@@ -9,6 +9,7 @@
 #include "Business/ServiceStarter.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceRandF.h"
+#include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
@@ -201,7 +202,7 @@ void QVBlockTradeWnd::HandleBlockTrade(const Message* message) {
 }
 
 void QVBlockTradeWnd::AddTrade(const BlockTradeRecord& record) {
-  if (!settings.Qualifies(record)) return;
+  if (!settings.Qualifies(record, nbcommands::CommandManager::Instance().SecurityMaster())) return;
   auto row = std::make_shared<BlockTradeRow>(record, colors);
   tracker.Add(row);
   if (!settings.GoesToFixedArea(record)) return;

@@ -34,7 +34,6 @@ using nborders::Order;
 using nborders::OrderArgs;
 using nborders::OrderLeg;
 using nborders::RootInfo;
-using nborders::SecurityMasterLink;
 using nborders::SymData;
 using nborders::cancel_on_zero_pos;
 using nborders::extension;
@@ -127,7 +126,6 @@ class CloseoutTest : public AccountFixture {
   }
   void TearDown() override {
     OrderConfirmer::Instance().ask = nullptr;
-    SecurityMasterLink::ClearCurrent(&nyse_);
     g_ran = nullptr;
     messages_.reset();
     config_.reset();
@@ -135,14 +133,6 @@ class CloseoutTest : public AccountFixture {
     AccountFixture::TearDown();
   }
   QVConfigTrading& T() { return config_->Trading(); }
-
-  // A security master that knows only which symbols are NYSE-listed.
-  struct NyseList : SecurityMasterLink {
-    std::set<std::string, std::less<>> symbols;
-    double GetMarginRequirement(std::string_view, bool) const override { return 100; }
-    bool IsNyseSymbol(std::string_view s) const override { return symbols.count(s) != 0; }
-    bool CheckQuotePermission(std::string_view, std::string_view) const override { return true; }
-  } nyse_;
 
   std::shared_ptr<Position> Hold(Account& a, const std::string& symbol, int32_t shares, const char* listing = "") {
     bool created = false;
@@ -300,8 +290,8 @@ TEST_F(CloseoutTest, ConfirmationGatesTheCloseouts) {
 
 TEST_F(CloseoutTest, ForcedCloseoutRoutes) {
   Account& a = Make();
-  nyse_.symbols = {"IBM"};
-  SecurityMasterLink::SetCurrent(&nyse_);
+  // The account's services hand it the security master that knows IBM is NYSE-listed.
+  accountServices.securityMaster.nyse = {"IBM"};
   struct Case {
     const char* symbol;
     int32_t shares;

@@ -29,7 +29,6 @@ using nbrt::attachment;
 
 using nborders::OptionInfo;
 using nborders::OptionInfoTable;
-using nborders::SecurityMasterLink;
 using nborders::SymData;
 
 using nbconfig::QVConfig;
@@ -245,6 +244,11 @@ TEST_F(SecurityMasterTest, MarginDefaultsAndSymbolRates) {
   auto indexOption = OptionInfoTable::FromReply(reply);
   auto onIndex = SymData::Make(reply.option, "IDX", indexOption, {{"XYZ", 90}}, 10, 1, 100, "");
   auto bare = std::make_shared<SymData>("!NOINFO/261218C1");
+  // The symbol table asks the security master it is handed (the application hands its own).
+  struct Handed {
+    explicit Handed(const nborders::SecurityMasterLink& m) { nborders::SetSymbolTableSecurityMaster(&m); }
+    ~Handed() { nborders::SetSymbolTableSecurityMaster(nullptr); }
+  } handed(master);
   struct Case {
     const SymData* data;
     bool isShort;
@@ -300,7 +304,6 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return rec.updates.size() == 3; }));  // one per list message
   EXPECT_TRUE(master.IsNyseSymbol("IBM"));
   EXPECT_FALSE(master.IsNyseSymbol("AAPL"));
-  EXPECT_EQ(SecurityMasterLink::Current(), &master);
   EXPECT_TRUE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));  // the quote model's seam
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(rec.lists.at("S&P500"), (SymbolSet{"AAPL", "IBM"}));
@@ -312,7 +315,6 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "MSFT"}));
   a = attachment();
   master_.reset();
-  EXPECT_EQ(SecurityMasterLink::Current(), nullptr);
   EXPECT_FALSE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));
 }
 

@@ -173,7 +173,8 @@ std::shared_ptr<FullOptionChain> ChainOf(const std::string& underlier, double fr
 struct OptionChainWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
-  nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost()};
+  nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
+                                       nbcommands::CommandManager::Instance().SecurityMaster()};
   // The main thread first: the listener binds to its queue when it is made.
   // Then the application before the fake layer: made later, it would install its own backend over the
   // fake, which the fake's destructor then replaces with none.

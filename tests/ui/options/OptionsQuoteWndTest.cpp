@@ -218,7 +218,8 @@ std::ostream& operator<<(std::ostream& out, const MenuItem& i) {
 struct OptionsQuoteWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
-  nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost()};
+  nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
+                                       nbcommands::CommandManager::Instance().SecurityMaster()};
   // The application before the fake layer: made later, it would install its own backend over the
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);

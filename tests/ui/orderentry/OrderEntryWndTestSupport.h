@@ -10,6 +10,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/EditDrop.h"
@@ -35,6 +36,7 @@ struct TicketFixture : testing::Test {
   } attached;
   plat::WindowLayerFakeBackend fake;
   nbconfig::QVConfig config{"trader", true};
+  nbtest::TestCommandManager commands;  // the ticket asks the security master through it
   TicketHost host;
 
   TicketFixture() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Business/orders/SymData.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -70,13 +71,15 @@ namespace {
 
 using BpHost = nbtest::HostFrameWnd;
 
+// Every symbol permitted, handed to the windows through the command manager.
 class BpMaster : public SecurityMasterLink {
  public:
-  BpMaster() { SecurityMasterLink::SetCurrent(this); }
-  ~BpMaster() override { SecurityMasterLink::ClearCurrent(this); }
   double GetMarginRequirement(std::string_view, bool) const override { return 0; }
   bool IsNyseSymbol(std::string_view) const override { return false; }
   bool CheckQuotePermission(std::string_view, std::string_view) const override { return true; }
+
+ private:
+  nbtest::FakeCommandGroupHost groups_{*this};
 };
 
 BlockTradeRecord BpStock(const std::string& symbol, int32_t size) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Business/orders/SymData.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/DrawPlatformServices.h"
@@ -96,14 +97,15 @@ namespace {
 
 using namespace RandFMessages;
 
-// Every symbol permitted except "DENY".
+// Every symbol permitted except "DENY"; the windows reach it through the command manager.
 class BtMaster : public SecurityMasterLink {
  public:
-  BtMaster() { SecurityMasterLink::SetCurrent(this); }
-  ~BtMaster() override { SecurityMasterLink::ClearCurrent(this); }
   double GetMarginRequirement(std::string_view, bool) const override { return 0; }
   bool IsNyseSymbol(std::string_view) const override { return false; }
   bool CheckQuotePermission(std::string_view symbol, std::string_view) const override { return symbol != "DENY"; }
+
+ private:
+  nbtest::FakeCommandGroupHost groups_{*this};
 };
 
 BlockTradeRecord Stock(const std::string& symbol, int32_t size, double price = 25, const std::string& center = "blk",
@@ -172,7 +174,7 @@ TEST(BlockTradeFilterTest, QualificationTable) {
     BlockTradeSettings s;
     s.SetDefaults({});
     if (c.change) c.change(s);
-    EXPECT_EQ(s.Qualifies(c.record), c.shown) << c.name;
+    EXPECT_EQ(s.Qualifies(c.record, master), c.shown) << c.name;
   }
 }
 

@@ -497,7 +497,7 @@ std::pair<double, double> MarginRequirements(const MarketData::Data& data, const
   const SymData* sym = data.impl->summary.symData.get();
   const double longRate = SymData::GetMarginRequirement(sym, group, false);
   double shortRate = SymData::GetMarginRequirement(sym, group, true);
-  const SecurityMasterLink* master = SecurityMasterLink::Current();
+  const SecurityMasterLink* master = nborders::SymbolTableSecurityMaster();
   if (shortRate == longRate || (master && shortRate == master->GetMarginRequirement(group, true))) shortRate = 0;
   return {longRate, shortRate};
 }

@@ -87,12 +87,8 @@ const Execution* ExecutionOf(const AccountMessages::MsgPositionChange& change) {
   return static_cast<const Execution*>(change.execution.get());
 }
 
-// Opened or added to: the fill goes the way the position now stands.
-bool OpensOrAdds(const AccountMessages::MsgPositionChange& change) {
-  const Execution* e = ExecutionOf(change);
-  const int64_t net = static_cast<int64_t>(change.positionShares) + change.positionPhantomShares;
-  return e && net != 0 && (e->shares > 0) == (net > 0);
-}
+// Opened or added to: the notice's flag, set as the fill was applied.
+bool OpensOrAdds(const AccountMessages::MsgPositionChange& change) { return ExecutionOf(change) && change.crossed; }
 
 std::string GroupedAbs(int64_t v) {
   NumberBuffer buffer;
@@ -110,8 +106,9 @@ PositionChangeRow::PositionChangeRow(const AccountMessages::MsgPositionChange& c
   if (!e) return;
   const std::string& symbol = Key();
   SetCell(messagecols::kMessage, std::string(e->shares > 0 ? "BOT " : "SLD ") + GroupedAbs(e->shares) + " - " + e->Symbol());
-  const int32_t shares = change.positionShares;
-  const int64_t net = static_cast<int64_t>(shares) + change.positionPhantomShares;
+  // The notice carries the position's shares just before the fill; the row shows them after it.
+  const int64_t shares = static_cast<int64_t>(change.positionShares) + e->shares;
+  const int64_t net = shares + change.positionPhantomShares;
   std::string action;
   if (Opening())
     action = shares == e->shares ? "OPENING" : net > 0 ? "BOUGHT" : "SOLD";

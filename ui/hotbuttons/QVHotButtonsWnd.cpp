@@ -221,20 +221,17 @@ void QVHotButtonsWnd::UpdateWnd() {
 void QVHotButtonsWnd::ClickButton(int index) {
   GroupManager::Instance().ActivateFocusGroup();
   // The bar's pop-up choice holds for the click: "OrderEntryDialog" takes it and is put back.
-  // Mend: both writes stay in memory. Set through the value's change path, every click
-  // stored the trader's rights value on the configuration server twice (the bar's choice,
-  // then the old value back); the value is the same once the click is done.
   nbconfig::QVConfig* config = Config();
   nbconfig::ConfigValueBool* dialog = config ? &config->Rights().OrderEntryDialog : nullptr;
   const bool remembered = dialog ? dialog->value : false;
-  if (dialog) dialog->value = POP.value;
+  if (dialog) dialog->Set(POP.value, true);
   if (index >= 0 && index < static_cast<int>(CN.value.size())) {
     const std::string name = CN.value[index];
     if (QVConfigCommands* commands = CommandsSectionOf(config))
       CommandManager::Instance().ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this,
                                                   false);
   }
-  if (dialog) dialog->value = remembered;
+  if (dialog) dialog->Set(remembered, true);
 }
 
 int QVHotButtonsWnd::HitButton(POINT point) const {

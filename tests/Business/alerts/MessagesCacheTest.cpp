@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "Business/ApplicationMessages.h"
@@ -379,7 +380,11 @@ TEST_F(OrderLines, PositionChangeRows) {
     SCOPED_TRACE(c.message);
     AccountMessages::MsgPositionChange change(position);
     change.execution = Execution::FromValues(1, c.fill, 12.5, false, data, account.get(), 1);
-    change.positionShares = c.sharesAfter;
+    // As the booking fills it: the shares just before the fill, and whether it opened or added.
+    const int32_t before = c.sharesAfter - c.fill;
+    change.positionShares = before;
+    change.crossed = (before < 0 && c.sharesAfter > 0) || (before >= 0 && c.sharesAfter < 0) ||
+                     std::abs(c.sharesAfter) > std::abs(before);
     change.isHistorical = c.historical;
     size_t before = cache->Category(2)->Rows().size();
     Deliver(change);

@@ -216,6 +216,11 @@ void QVEcpBookWnd::RebuildVenues() {
       venues[second] = VenueEntry{b + 100, text};
     }
     if (box->checked) boxesOn.insert(b);
+    // A new window shows the books the settings make visible ("BookVisibility").
+    const size_t slot = static_cast<size_t>(i - 1);
+    const bool named = first.find_first_not_of(' ') != std::string::npos;
+    if (!boxesRestored && !defaultBooksShown && layout && slot < layout->visible.size() && layout->visible[slot] && named)
+      boxesOn.insert(b);
     if (!boxesOn.count(b)) {
       colourFromConfig(i);
       continue;
@@ -232,6 +237,7 @@ void QVEcpBookWnd::RebuildVenues() {
     }
     box->backgroundColour = back;
   }
+  if (VenueBox(1701)) defaultBooksShown = true;
 }
 
 void QVEcpBookWnd::OnVenueBoxCommand(UINT id) { OnVenueBox(id); }
@@ -407,8 +413,7 @@ void QVEcpBookWnd::HandleMessage(const Message* message) {
       displayedSymbol.clear();
       break;
     case kRspECN: {
-      // Mend: a snapshot replaces the venue's lines, so its old lines go first; loaded over
-      // them, prices the venue no longer quotes stayed with their stale sizes.
+      // A snapshot replaces the venue's lines: lines it no longer quotes go.
       const std::string venue = static_cast<const MsgRspECN*>(message)->mmid;
       RemoveVenue(venue);
       LoadVenue(venue);
@@ -532,8 +537,9 @@ std::string QVEcpBookWnd::GetEmbedString(int) {
   auto g = GetGroup();
   const int number = g ? g->GetNumber() : 0;
   std::string out = std::to_string(number + 1 + (showEcnBoxes ? 0 : 10000)) + "&";
-  // The symbol runs into the two flags; a window alone in a numbered group leaves it out.
-  if (!(g && g->IsSoleMemberGroup())) out += displayedSymbol;
+  // The symbol runs into the two flags; alone in its group the window is the only one that
+  // can bring the group's symbol back.
+  out += displayedSymbol;
   out += showHeading ? "1" : "0";
   out += sizeInLots ? "1" : "0";
   out += "&C" + std::to_string(priceColumn) + std::to_string(venueColumn) + std::to_string(sizeColumn);
@@ -592,9 +598,11 @@ void QVEcpBookWnd::SetEmbedString(int, const std::string& text) {
   }
   boxesOn.clear();
   const int count = layout ? layout->bookCount : 9;
+  if (f < fields.size()) boxesRestored = true;
   for (int i = 1; i <= count && f < fields.size(); ++i, ++f)
     if (fields[f] == "1") boxesOn.insert(1700u + static_cast<unsigned>(i));
-  // The symbol is kept in restoredSymbol only: the window takes its group's symbol.
+  // A group that has no symbol yet (a fresh start) takes the window's.
+  if (auto g = GetGroup(); g && !restoredSymbol.empty() && g->GetSymbol().empty()) g->SetSymbol(restoredSymbol, 0, "", {});
   if (GetSafeHwnd()) PostMessage(WM_TIMER, 0, 0);
   if (!childrenFound) {
     childrenFound = true;

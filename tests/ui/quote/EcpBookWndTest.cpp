@@ -224,21 +224,17 @@ TEST_F(EcpBookWndTest, LineUpdatesKeepEachSideInPriceThenVenueOrder) {
   EXPECT_EQ(Lines(w->bids), (std::vector<std::string>{"ARCA 10.00 700", "BLUE 10.00 100"}));
 }
 
-// A new window's boxes start off whatever "BookVisibility" says; the trader's boxes stand, and
-// a saved state's boxes come back.
-TEST_F(EcpBookWndTest, ANewWindowStartsWithItsBoxesOffAndASavedOneHasItsOwn) {
+// A new window shows the books the settings make visible, once; a saved state's boxes stand
+// instead. (A new window once stayed empty until a box was ticked.)
+TEST_F(EcpBookWndTest, ANewWindowShowsTheVisibleBooksAndASavedOneItsOwn) {
   config->Settings().BookVisibility.SetAt(0, true, false);  // ARCA
   config->Settings().BookVisibility.SetAt(2, true, false);  // BLUE
   config->Settings().BookVisibility.SetAt(5, true, false);  // a slot without a book
   QVEcpBookWnd* w = Make();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->boxesOn.empty());
-  EXPECT_TRUE(w->shownVenues.empty());
-  for (unsigned id = 1701; id <= 1709; ++id)
-    if (QVCheckBox* box = w->VenueBox(id)) EXPECT_FALSE(box->checked) << id;
-  SwitchBox(w, 1701, true);
-  SwitchBox(w, 1703, true);
   EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1701, 1703}));
+  EXPECT_TRUE(w->VenueBox(1701)->checked);
+  EXPECT_FALSE(w->VenueBox(1702)->checked);
   w->book->Apply(20.00, 100, "BLUE", true);
   w->book->Apply(19.95, 400, "ARCA", true);
   w->book->Apply(19.90, 300, "NSDQ", true);
@@ -349,42 +345,6 @@ TEST_F(EcpBookWndTest, SavedTextRoundTripsAndReadsEachFieldForm) {
   f->SetEmbedString(20, "1&01&C123&1");
   EXPECT_EQ(f->columnCount, 3);
   EXPECT_TRUE(f->filterBySize);
-}
-
-// The saved symbol: left out by a window alone in a numbered group, written otherwise; read
-// back it is kept and never handed to the group.
-TEST_F(EcpBookWndTest, TheSavedSymbolByGroupAndItIsKeptNotApplied) {
-  struct Case {
-    int group;
-    bool partner;  // another window in the group
-    const char* text;
-  } cases[] = {
-      {0, false, "1&MSFT10&C102&0&0&0&0&0&0&0&0&0&0"},
-      {0, true, "1&MSFT10&C102&0&0&0&0&0&0&0&0&0&0"},
-      {3, false, "4&10&C102&0&0&0&0&0&0&0&0&0&0"},
-      {3, true, "4&MSFT10&C102&0&0&0&0&0&0&0&0&0&0"},
-  };
-  for (const Case& c : cases) {
-    QVEcpBookWnd* w = Make();
-    ASSERT_NE(w, nullptr);
-    QVEcpBookWnd* other = c.partner ? Make() : nullptr;
-    w->SetGroup(GroupManager::Instance().GetGroup(c.group));
-    if (other) other->SetGroup(GroupManager::Instance().GetGroup(c.group));
-    w->ApplySymbol("MSFT", true);
-    EXPECT_EQ(w->GetEmbedString(20), c.text) << c.group << (c.partner ? " with a partner" : " alone");
-    windows.clear();
-    GroupManager::Instance().Reset();
-  }
-  // Read into a window whose group has no symbol: kept, the group and the book stay empty.
-  QVEcpBookWnd* r = Make();
-  ASSERT_NE(r, nullptr);
-  r->SetEmbedString(20, "3&IBM10&C102&0");
-  fake.Pump();
-  EXPECT_EQ(r->restoredSymbol, "IBM");
-  ASSERT_NE(r->GetGroup(), nullptr);
-  EXPECT_EQ(r->GetGroup()->GetNumber(), 2);
-  EXPECT_EQ(r->GetGroup()->GetSymbol(), "");
-  EXPECT_EQ(r->displayedSymbol, "");
 }
 
 TEST_F(EcpBookWndTest, WithoutTheBlueEntitlementTheBoxIsHiddenOffAndItsLinesGo) {

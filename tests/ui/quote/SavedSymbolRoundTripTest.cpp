@@ -139,11 +139,9 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
   for (const Kind& kind : kinds)
     for (bool remember : {false, true})
       for (int number : {0, 4}) {  // following the focus, or in a numbered group of its own
-        // The quote windows write their symbol only with "Remember stock" on; the book window
-        // keeps the symbol it read and takes its group's.
+        // The quote windows write their symbol only with "Remember stock" on.
         const bool quoteWindow = kind.type == std::string("Quote2") || kind.type == std::string("Quotes");
-        const bool bookWindow = kind.type == std::string("Books");
-        const std::string expected = bookWindow ? "" : !quoteWindow || remember ? "AAPL" : "";
+        const std::string expected = !quoteWindow || remember ? "AAPL" : "";
         config->MMBoxes()->MMB_RememberStock.Set(remember, false);
         SCOPED_TRACE(std::string(kind.type) + " in group " + std::to_string(number) + (remember ? ", remembered" : ""));
         QVBaseWnd* before = Make(kind.type);
@@ -174,8 +172,6 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
         EXPECT_EQ(after->GetGroup()->GetNumber(), number) << text;
         EXPECT_EQ(after->GetGroup()->GetSymbol(), expected) << text;
         EXPECT_EQ(kind.shown(*after), expected) << text;
-        // Alone in a numbered group the book window writes no symbol.
-        if (bookWindow) EXPECT_EQ(static_cast<QVEcpBookWnd&>(*after).restoredSymbol, number == 0 ? "AAPL" : "") << text;
         windows.clear();
         GroupManager::Instance().Reset();
       }

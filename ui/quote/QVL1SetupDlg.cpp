@@ -280,7 +280,10 @@ void QVL1SetupDlg::OnOK() {
       nbnet::NetLog("Config", e.what());
     }
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows()))
-      if (w && w->WindowKind() == QVQuoteWnd::kKindMontage) w->TriggerChangeQ2Layout();
+      if (w && w->WindowKind() == QVQuoteWnd::kKindMontage) {
+        w->MarkSettingsChanged();
+        w->TriggerChangeQ2Layout();
+      }
     if (QVQuoteWnd::AlsoReapply()) QVQuoteWnd::AlsoReapply()();
   }
   CDialog::OnOK();

@@ -398,6 +398,9 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   int RefreshCount() const { return refreshCount; }
   int RelayoutCount() const { return relayoutCount; }
   bool RelayoutQueued() const { return relayoutQueued; }
+  // Set by the level 1 settings page's OK: the window paints nothing until its next refresh.
+  void MarkSettingsChanged() { settingsChangedPending = true; }
+  bool SettingsChangedPending() const { return settingsChangedPending; }
   // The position line as last drawn.
   const std::string& PaintedPositionText() const { return paintedPositionText; }
   bool ThermographTimerQueued() const { return thermographTimerQueued; }

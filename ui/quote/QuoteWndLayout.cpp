@@ -184,6 +184,8 @@ void QVQuoteWnd::TakeStatusLetter() {
 
 void QVQuoteWnd::RefreshLines() {
   impl->refreshPending = false;
+  // Mend: the refresh also ends a settings change's deferred paint, which nothing else ends.
+  settingsChangedPending = false;
   TakeStatusLetter();
   BuildSide(kBid);
   BuildSide(kAsk);

@@ -19,6 +19,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/draw/Canvas.h"
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -208,6 +210,32 @@ TEST_F(L1SetupDlgTest, AnUnchangedOkMarksTheSkinAndRelaysOutEveryMontageAndOptio
   EXPECT_EQ(made[0]->RelayoutCount(), before[0] + 1);
   EXPECT_EQ(made[1]->RelayoutCount(), before[1] + 1);
   EXPECT_EQ(made[2]->RelayoutCount(), before[2]) << "a level 1 window is no montage";
+}
+
+// After OK a montage paints nothing and asks for one refresh; after that refresh it paints.
+TEST_F(L1SetupDlgTest, AfterOkAMontagePaintsOnlyAfterItsNextRefresh) {
+  quotetest::QuoteWindowsOnHost windows;
+  QVQuoteWnd* w = windows.Make(true);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(windows.Settle());
+  auto dlg = Open();
+  dlg->OnOK();
+  ASSERT_TRUE(windows.Settle());
+  const int refreshes = w->RefreshCount();
+  plat::RECT client{};
+  w->CWnd::GetClientRect(&client);
+  ASSERT_GT(client.right, 0);
+  const auto painted = [&] {
+    nbui::draw::Canvas canvas(client);
+    canvas.GetView().FillRect(client, 0x12345678);
+    w->PaintContent(canvas);
+    return canvas.GetView().At(client.right / 2, client.bottom - 1) != 0x12345678;
+  };
+  EXPECT_FALSE(painted());
+  EXPECT_FALSE(painted());  // a second paint asks for nothing more
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return w->RefreshCount() > refreshes; }));
+  EXPECT_EQ(w->RefreshCount(), refreshes + 1);
+  EXPECT_TRUE(painted());
 }
 
 }  // namespace

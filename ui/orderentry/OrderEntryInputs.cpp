@@ -27,6 +27,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/PriceTolerance.h"
+#include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbrt::Message;
@@ -190,6 +191,7 @@ void QVOrderEntryWnd2::RefreshFromQuote() {
   if (!impl->quote || impl->quote->symbol != symbol) {
     WatchQuote(groupQuote);
     if (groupQuote) {
+      TakeQuoteTexts(t, *groupQuote);
       t.bidReference = groupQuote->bid;
       t.askReference = groupQuote->ask;
     }

@@ -439,6 +439,11 @@ double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modif
   return std::round(pixels / dpi * 72 * 1000) / 1000;
 }
 
+void TakeQuoteTexts(OrderEntryDefaults& ticket, const Quote& quote) {
+  ticket.listedMarket = quote.primaryMarket;
+  ticket.quoteClass = quote.securityType;
+}
+
 void QVOrderEntryWnd2::OnInitialized() { FillAfterCreate(); }
 
 void QVOrderEntryWnd2::FillAfterCreate() {
@@ -479,6 +484,7 @@ void QVOrderEntryWnd2::FillAfterCreate() {
       std::shared_ptr<Quote> q = g->impl->quote ? g->impl->quote : Quote::Get(g->GetSymbol(), true);
       WatchQuote(q);
       if (q) {
+        TakeQuoteTexts(Ticket(), *q);
         Ticket().bidReference = q->bid;
         Ticket().askReference = q->ask;
       }

@@ -33,6 +33,9 @@ char ClassicSelectedSide(QVOrderEntryWnd2& w);
 // its tag text ("[M]", "[X]", ...), its price, route and market.
 std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,
                               const std::string& market, bool nyseSymbol);
+// The quote's two texts into the ticket: its listing market (the on-open and on-close
+// routes) and its security type ("O" narrows the order types).
+void TakeQuoteTexts(nborderentry::OrderEntryDefaults& ticket, const nbmarketdata::Quote& quote);
 // The control font size (typographic points) fitted to a client height for settings texts
 // without font sizes.
 double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying);

@@ -114,6 +114,35 @@ TEST_F(InputsFixture, ASymbolWithoutAnInsideMarketIsPolledFortyTimesFiftyMillise
   EXPECT_EQ(w->impl->quoteTaskRound, stopped);
 }
 
+// The ticket copies the group quote's two texts: its listing market, which picks the on-open
+// and on-close route, and its security type, "O" narrowing the order types.
+TEST_F(InputsFixture, TheTicketTakesTheQuotesListingMarketAndSecurityType) {
+  auto w = Grid();
+  ASSERT_TRUE(w);
+  struct Case {
+    const char* symbol;
+    const char* market;
+    const char* type;
+    const char* auctionRoute;  // "" not asked
+  } cases[] = {{"ZTXA", "NSDQ", "1", "SIZE"}, {"ZTXB", "ARCA", "1", "ARCA"}, {"ZTXC", "NYSE", "O", ""}};
+  for (const Case& c : cases) {
+    std::shared_ptr<Quote> q = Quote::Get(c.symbol, true);
+    q->primaryMarket = c.market;
+    q->securityType = c.type;
+    group->SetSymbol(c.symbol, 0, "", nullptr);
+    Settle();
+    ASSERT_EQ(w->impl->quote, q);
+    EXPECT_EQ(w->Ticket().listedMarket, c.market) << c.symbol;
+    EXPECT_EQ(w->Ticket().quoteClass, c.type) << c.symbol;
+    if (*c.auctionRoute) {
+      w->Ticket().orderType = "Market On Open";
+      w->ApplyOrderEntrySettings();
+      EXPECT_EQ(w->impl->routeState.machine.params.route.defaultText, c.auctionRoute) << c.symbol;
+      w->Ticket().orderType = "Limit";
+    }
+  }
+}
+
 TEST_F(InputsFixture, AStopLimitTicketDropsItsStopOnASymbolChange) {
   auto w = Grid();
   ASSERT_TRUE(w);

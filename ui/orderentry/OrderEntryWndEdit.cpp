@@ -295,12 +295,10 @@ void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags& record, OrderEntr
   else if (impl->quote && impl->quote->symbol == t.symbol) q = impl->quote;
   else if (position && position->quote) q = position->quote;
   else if (!t.symbol.empty()) q = Quote::Get(t.symbol, false);
-  // Without an inside market the source's own references stand.
+  // Without market data bid and ask are 0: no other symbol's or moment's prices carry over.
   const bool marketData = q && (q->l1Valid || q->bid != 0 || q->ask != 0);
-  if (marketData) {
-    source.bidReference = q->bid == 0 ? q->previousBid : q->bid;
-    source.askReference = q->ask > Quote::kNoAsk ? q->previousAsk : q->ask;
-  }
+  source.bidReference = marketData ? (q->bid == 0 ? q->previousBid : q->bid) : 0;
+  source.askReference = marketData ? (q->ask > Quote::kNoAsk ? q->previousAsk : q->ask) : 0;
   const double bid = source.bidReference, ask = source.askReference;
   const int32_t bidSize = marketData ? q->bidSize : 100, askSize = marketData ? q->askSize : 100;
   const int32_t tierSize = t.symbol.empty() ? 100 : GetTierSize(t.symbol);

@@ -664,8 +664,12 @@ TEST_F(TicketFixture, ApplySetFlagsModes) {
   source.price = 20.0;
   source.size = 300;
   source.orderType = "Limit";
-  source.bidReference = 19.9;
-  source.askReference = 20.1;
+  // The prices come from the symbol's market data, not from the source's references.
+  std::shared_ptr<Quote> msft = Quote::Get("MSFT", true);
+  msft->bid = 19.9;
+  msft->ask = 20.1;
+  source.bidReference = 1.5;
+  source.askReference = 1.6;
   using M = OrderEntrySetFlags;
   const struct {
     const char* what;
@@ -704,6 +708,16 @@ TEST_F(TicketFixture, ApplySetFlagsModes) {
   EXPECT_EQ(t.size, 200);
   w->ApplySetFlags(record, source, true);  // keepSize: no cap
   EXPECT_EQ(t.size, 300);
+  // Without market data bid and ask are 0, whatever the source held.
+  msft->bid = msft->ask = 0;
+  msft->l1Valid = false;
+  for (int mode : {3, 4, 5, 6}) {
+    record.modes.fill(0);
+    record.modes[M::kPrice] = mode;
+    t.price = 1.0;
+    w->ApplySetFlags(record, source, false);
+    EXPECT_DOUBLE_EQ(t.price, 0) << mode;
+  }
 }
 
 TEST_F(TicketFixture, CustomRoutesAreOrderTypesInTheirOrderEachToItsMarket) {

@@ -51,6 +51,7 @@ using nborders::BPCount;
 using nbconfig::ConfigValue;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
 using plat::CWnd;
 using plat::IDC_NB_SPLIT;

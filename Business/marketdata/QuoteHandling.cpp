@@ -481,6 +481,7 @@ bool Quote::HandleLevel1(const MsgRspL1& m) {
   bidSize = m.bidSize;
   askSize = m.askSize;
   primaryMarket = m.primaryMarket;
+  listingMarket = m.listingCode;
   if (!IsOption(symbol)) level1C = m.count[0];
   roundLot = m.roundLot < 1 ? 100 : m.roundLot;
   openPrice = m.open;

@@ -199,6 +199,7 @@ class MsgRspL1 final : public nbrt::Message, public nbrt::NimbrelTrader::N_MsgL1
   double bid = 0, ask = 0;
   int32_t bidSize = 0, askSize = 0;
   std::string primaryMarket;
+  std::string listingCode;  // the listing market's one-letter code as sent, before primaryMarket's mapping
   int32_t roundLot = 100;
   double open = 0, close = 0;
   char char1 = 0, char2 = 0;

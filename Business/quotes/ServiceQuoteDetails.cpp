@@ -491,7 +491,12 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
   m->ask = r.ReadPrice(); sep();
   m->bidSize = r.ReadInt(); sep();
   m->askSize = r.ReadInt(); sep();
-  r.ReadMarketCodeField(m->primaryMarket, host_.PrimaryMarketCodes()); sep();
+  {
+    const std::string_view code = r.ReadSpan();
+    nbnet::FieldReader::ReadMarketCode(code, m->primaryMarket, host_.PrimaryMarketCodes());
+    m->listingCode.assign(code);
+  }
+  sep();
   r.SkipField(); sep();
   m->count[0] = r.ReadInt64(); sep();
   m->roundLot = r.ReadInt(); sep();

@@ -126,7 +126,7 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   QuotePaint::Level1Figures f;
   if (!quote) return f;
   const Quote& q = *quote;
-  f.listingMarket = q.primaryMarket;
+  f.listingMarket = q.listingMarket;
   f.tierSize = GetTierSize(q.symbol);
   f.high = q.high;
   f.low = q.low;
@@ -409,7 +409,8 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
       canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(geo_.imbalanceExtraRects[1]), 0, 2);
     }
     const std::string group = GetAccount() ? GetAccount()->marginGroup : std::string();
-    borrowLetter = QuotePaint::BorrowLetter(quote->GetBorrowableFor(group), mmb && mmb->MMB_ShowBorrowable.value);
+    const int32_t borrow = quote->GetBorrowableFor(group);  // -1: no entry for the group, counted as 1
+    borrowLetter = QuotePaint::BorrowLetter(borrow < 0 ? 1 : borrow, mmb && mmb->MMB_ShowBorrowable.value);
     Application* app = Application::Get();
     const bool night = app && app->InNightSession();
     marginText = QuotePaint::MarginText(longReq, shortReq, longDefault, shortDefault,

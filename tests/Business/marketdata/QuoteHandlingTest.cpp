@@ -358,7 +358,9 @@ TEST_F(QuoteHandlingTest, TheLevelOneSnapshotGivesTheTickTheCircuitBreakerAndThe
     m.price[8] = 0.0001;
     m.price[9] = c.highExtreme;
     m.price[10] = c.lowExtreme;
+    m.listingCode = "N";
     quote->HandleMessage(&m);
+    EXPECT_EQ(quote->listingMarket, "N");
     EXPECT_DOUBLE_EQ(quote->week52Low, c.yearLow);
     EXPECT_DOUBLE_EQ(quote->week52High, c.yearHigh);
     EXPECT_DOUBLE_EQ(quote->MinimumIncrement(), 0.0001);

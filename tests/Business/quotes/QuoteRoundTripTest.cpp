@@ -133,6 +133,7 @@ TEST(QuoteRoundTripTest, LevelOneSnapshotsAndChanges) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->status, 'H');
     EXPECT_EQ(m->primaryMarket, "NSDQ");
+    EXPECT_EQ(m->listingCode, "Q");  // the letter itself, for the quote's listing market
     EXPECT_EQ(m->roundLot, 100);
     EXPECT_EQ(m->margins.at("MIN-S"), 30);
     EXPECT_TRUE(m->marginFlag);

@@ -533,6 +533,54 @@ TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMonta
   EXPECT_EQ(text(38), "31.50");
 }
 
+// A level 1 snapshot's listing market letter prefixes the TIER field; with no borrow entry for
+// the account's group the montage shows the "L" badge; the margins around the level 1 band
+// and the book take tier 0's fill, not the band's colour.
+TEST_F(QuoteInteractionTest, TheListingMarketPrefixesTheTierAndNoBorrowEntryShowsL) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->SetTierSize(250);
+  const auto text = [w](int field) { return QuotePaint::Level1FieldText(field, w->Level1FiguresOfQuote(), 2, false).text; };
+  struct Case {
+    const char* code;
+    const char* tier;
+  } cases[] = {{"N", "NY2.50"}, {"Q", "N2.50"}, {"A", "AM2.50"}, {"S", "SM2.50"}, {"P", "2.50"}};
+  for (const Case& c : cases) {
+    QuoteMessages::MsgRspL1 m;
+    m.text = "MSFT";
+    m.status = 'F';
+    m.last = 25.12;
+    m.listingCode = c.code;
+    w->GetQuote()->HandleMessage(&m);
+    EXPECT_EQ(text(1), c.tier) << c.code;
+  }
+
+  auto& q = config->QuoteSettings();
+  q.background[0] = q.inactiveBackground[0] = rgb_color(RGB(40, 40, 90));
+  q.background[1] = q.inactiveBackground[1] = rgb_color(RGB(10, 120, 30));
+  w->Look().SetHaltedColor(RGB(171, 23, 201));
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const auto haltedPixels = [&] {
+    nbui::draw::Canvas canvas(client);
+    w->PaintContent(canvas);
+    const uint32_t halted = GraphicsUnits::ToArgb(RGB(171, 23, 201)) & 0xFFFFFF;
+    int count = 0;
+    for (int y = 0; y < w->Geometry().headerBottom; ++y)
+      for (int x = client.left; x < client.right; ++x) count += (canvas.GetView().At(x, y) & 0xFFFFFF) == halted;
+    return count;
+  };
+  const std::string group = w->GetAccount() ? w->GetAccount()->marginGroup : std::string();
+  w->GetQuote()->borrowByAccount[group] = 0;  // easy to borrow, shown only when asked: no badge
+  const int without = haltedPixels();
+  w->GetQuote()->borrowByAccount.erase(group);
+  EXPECT_GT(haltedPixels(), without);  // no entry: the "L" badge on the halted colour
+  nbui::draw::Canvas canvas(client);
+  w->PaintContent(canvas);
+  EXPECT_EQ(canvas.GetView().At(1, 90) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(10, 120, 30)) & 0xFFFFFF);
+}
+
 // The level 1 window's margin picture: drawn in its cell for a long requirement strictly between
 // 0 and 100 while the margin requirement is to be shown, and not otherwise.
 TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelowAHundred) {

@@ -414,7 +414,7 @@ void NBRisersAndFallersWnd::AddSettingsPages(SettingsPageList& pages, CWnd* pare
     layout->columnSets["Default"] = layout->DefaultColumns(m);
   }
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Filter", std::make_shared<RnFFilterPage>(*this));
+  pages.emplace(pages.begin(), "Filter", std::make_shared<RnFFilterPage>(*this));
 }
 
 std::vector<std::string> NBRisersAndFallersWnd::SymbolList(int which) const {

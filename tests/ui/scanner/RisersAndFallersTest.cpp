@@ -320,6 +320,17 @@ TEST_F(RisersAndFallersWindow, ShowsTheModesListRankedOverWhatPassesAndEachModeK
   EXPECT_EQ(service->RefreshPeriodMs(), period);
 }
 
+// A window restored in "Most Active" whose settings brought no columns shows that mode's
+// columns, not the risers' ones it was made with.
+TEST_F(RisersAndFallersWindow, AModeRestoredWithoutItsColumnsShowsTheModesColumns) {
+  NBRisersAndFallersWnd& w = Open();
+  ASSERT_EQ(Captions(), (std::vector<std::string>{"Symbol", "Last Price", "% Change", "Volume"}));
+  w.data->mode.value = 5;
+  w.LoadColumns();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Symbol", "Volume", "Last Price", "Net Change", "Prev Volume",
+                                                  "30 Day Av", "Trade Count"}));
+}
+
 // ---- the page --------------------------------------------------------------------------------
 
 struct RnFPage : RnFConfigFixture {

@@ -94,9 +94,9 @@ std::string LOECommand::Describe() const {
   out += "\tOTCMarket: " + otcMarket + "\n";
   out += "\tTIF: " + std::to_string(tif) + "\n";
   out += std::string("\tSide: ") + (close ? "Close" : side != 0 ? "Sell" : "Buy");
-  out += std::string(" Unit: ") + unitName(unit) + " Size: " + std::to_string(size) + "\n";
-  out += std::string("\tUnitWithClose: ") + unitName(unitWithClose) +
-         " SizeWithClose: " + std::to_string(sizeWithClose) + "\n";
+  out += std::string("Unit: ") + unitName(unit) + "Size: " + std::to_string(size) + "\n";
+  out += std::string("\tUnitWithClose: ") + unitName(unitWithClose) + "SizeWithClose: " + std::to_string(sizeWithClose) +
+         "\n";
   out += "\tTarget: ";
   if (close) {
     out += (thruMode == 0 ? "thru " : thruMode == 1 ? "rthru " : "") + Double(thruAmount);

@@ -235,8 +235,10 @@ void AccountFills::ProcessComplexExecution(const ExecutionSet& reports, const st
       std::vector<std::shared_ptr<nborders::Execution>> fills;
       for (auto& op : kept) fills.push_back(op.source);
       a.impl->bpModel->AddFills(fills, order ? order->GetUnderlierData() : nullptr);
-      // An uneven set (a leg owes shares) leaves the legs out of ratio: the order's working legs
-      // are laid again from its units, as a rebuilt model has them.
+      // Mend: an uneven set (a leg owes shares) leaves the legs out of ratio; the order's working
+      // legs are laid again from its units, as a rebuilt model has them. Without it the leftover
+      // working legs keep the broken ratio, and the requirement and pairing differ from the same
+      // order's after a restart.
       if (order && units.size() > 1) ModelTakeOrder(a, *order);
       a.impl->bpModel->Recompute();
       text = "Complex fill of " + std::to_string(kept.size()) + " legs";
@@ -345,10 +347,10 @@ bool AccountFills::Booking::FindOrder() {
   return true;
 }
 
-// A fill is booked on its order only when it is of the order's symbol (of its leg's, for a
+// Mend: a fill is booked on its order only when it is of the order's symbol (of its leg's, for a
 // complex order) and within the shares the order (the leg) has not filled yet. Booked, a fill
 // of another symbol moved the wrong position, and one beyond the order's size made shares no
-// order was for.
+// order was for (an order left active at negative shares).
 bool AccountFills::Booking::FitsItsOrder() {
   const bool isComplex = !order->legs.empty();
   const size_t legIndex = report.legNumber > 0 ? static_cast<size_t>(report.legNumber - 1) : order->legs.size();
@@ -533,6 +535,9 @@ void AccountFills::Booking::ApplyToPosition() {
 // the replay's acknowledgement with the open mark counted the order's whole shares as
 // pending, so leaving them for live fills only kept the replayed fills' shares pending after
 // every reconnect (a buying power and a close queue that never come back).
+// Mend: an order its acknowledgement left unbooked was never counted pending, and a fill
+// lowers by no more than the order (the leg) still had working; lowering by the report's
+// shares took shares out that were never in, leaving the pending counts below zero.
 void AccountFills::Booking::LowerPendingShares() {
   if (a.Acks().IsUnbooked(order->orderId) || (complex && !legKnown)) return;
   // A leg is bounded by its own unfilled shares: the first leg's fill has already moved

@@ -235,6 +235,8 @@ void AccountIntake::HandleMessage(const Message* message) {
     }
     case kOrderExecuted: {
       auto* m = static_cast<const MsgRspOrderExecuted*>(message);
+      // Mend: a repeated fill is dropped on arrival; queued, a repeat that came while the first
+      // waited for its order or symbol data was booked twice (shares and money doubled).
       if (a.Fills().IsRepeatedFill(*m)) return;
       if (m->legNumber != 0)
         queue.Add(std::make_shared<ComplexExecDependency>(&a, message, weak));

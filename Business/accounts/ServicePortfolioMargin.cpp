@@ -49,7 +49,9 @@ std::string PMText(FieldReader& r) {
   return s;
 }
 
-// A decimal rounded half away from zero to 6 decimals; an empty or non-numeric field is an error.
+// A decimal rounded half away from zero to 6 decimals. Mend: an empty or non-numeric field is
+// an error and the reply is dropped (the last figure stays); read as 0 it showed a margin
+// requirement of 0 the service never gave, as a real one.
 double PMValue(FieldReader& r) {
   std::string_view span;
   span = r.ReadSpan();

@@ -210,7 +210,8 @@ TEST(Records, ListOrderCommandTexts) {
   close.thruAmount = 0.05;
   const std::string d = close.Describe();
   EXPECT_EQ(d.substr(d.rfind("\t")), "\tTarget: rthru 0.05\n");
-  EXPECT_NE(d.find("\tSide: Close Unit: Qty Size: 100\n"), std::string::npos);
+  // The labels follow their values with no blank between.
+  EXPECT_NE(d.find("\tSide: CloseUnit: QtySize: 100\n\tUnitWithClose: QtySizeWithClose: 100\n"), std::string::npos);
   LOECommand absolute;
   absolute.priceBase = 0;
   EXPECT_NE(absolute.Describe().find("\tTarget: errabs 0.00\n"), std::string::npos);

@@ -149,7 +149,7 @@ bool NBExecutionsWnd::ApplyHedgeChange() {
   std::shared_ptr<BPModel> fork = live->Fork();
   const int32_t quantity = std::atoi(d.quantitySpin->GetValueText().c_str());
   fork->MakeBasicHedge(symbol, legs, quantity);
-  ConfirmAndCommit(live, fork, [live, symbol] { return DescribeUnderliers(*live, {symbol}); });
+  ConfirmAndCommit(live, fork, [fork, symbol] { return DescribeUnderliers(*fork, {symbol}); });
   return true;
 }
 
@@ -169,7 +169,7 @@ void NBExecutionsWnd::RehedgeModelExecs(std::vector<const bpm::ModelExec*> legs)
     fork->RehedgeLegs(UnderlierData(*group.front()), group);
     underliers.push_back(symbol);
   }
-  ConfirmAndCommit(live, fork, [live, underliers] { return DescribeUnderliers(*live, underliers); });
+  ConfirmAndCommit(live, fork, [fork, underliers] { return DescribeUnderliers(*fork, underliers); });
 }
 
 void NBExecutionsWnd::PinSelected(bool pin) {
@@ -208,6 +208,8 @@ bool NBExecutionsWnd::ConfirmAndCommit(const std::shared_ptr<BPModel>& live, con
     if (!OrderConfirmer::Instance().ShowOrderConfirmDialog(details, account)) return false;
   }
   fork->Commit();
+  // The fork's description, taken after the commit: the groups it gave up are read through
+  // to the live model, which now holds them.
   account->LogToFile("Current Model", describe());
   NotifyModelEdit();
   return true;

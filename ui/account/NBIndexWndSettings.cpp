@@ -125,6 +125,8 @@ std::string AfterSlash(const std::string& value) {
 
 // The stored entry of an item's text: the label, "|" and the short label. The first
 // separator (a "|" or the byte 0xDB) parts them; any later one is taken out of the short label.
+// Mend: only swapping 0xDB for "|" stored a short label typed with a "|" as three parts, and
+// the next load dropped the field as an invalid entry.
 std::string EntryOfText(const std::string& text) {
   std::string flat = WithoutLineEnds(text);
   std::string label, shortLabel;

@@ -378,7 +378,8 @@ void NBRisersAndFallersWnd::LoadColumns() {
   InvalidateClient();
   data->band.Select(RnFModeName(data->mode.value));
   QVColumnedWnd2::LoadColumns();
-  // A saved mode whose columns the settings did not bring: the mode's own list.
+  // Mend: a saved mode whose columns the settings did not bring gets the mode's own list;
+  // without it a window restored in mode 5 shows the risers' columns over most-active rows.
   if (!layout) return;
   const auto& offered = data->mode.value == 5 ? layout->activesCatalogue : layout->risersCatalogue;
   const std::vector<ColumnSpec>& shown = GetColumnSpecs();
@@ -413,7 +414,7 @@ void NBRisersAndFallersWnd::AddSettingsPages(SettingsPageList& pages, CWnd* pare
     layout->columnSets["Default"] = layout->DefaultColumns(m);
   }
   QVColumnedWnd2::AddSettingsPages(pages, parent);
-  pages.emplace_back("Filter", std::make_shared<RnFFilterPage>(*this));
+  pages.emplace(pages.begin(), "Filter", std::make_shared<RnFFilterPage>(*this));
 }
 
 std::vector<std::string> NBRisersAndFallersWnd::SymbolList(int which) const {

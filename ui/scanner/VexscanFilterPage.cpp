@@ -379,7 +379,6 @@ void QVFormWindowsVexscanFilter::OnItemClick(HtmlElement*, HtmlEvent*) {
   if (!GetAllElements(all)) return;
   const HtmlDoc doc(all);
   const auto [kind, value] = Cut(SelectedItem(), ' ');
-  if (kind.empty()) return;
   Suppress quiet(*this);
   if (kind == "ExSym") {
     doc.SetValue<std::string>("SymbolToExclude", value);

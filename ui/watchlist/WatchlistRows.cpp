@@ -254,6 +254,8 @@ void SymbolWatchlistRow::OnCellClick(QVColumnedWnd2* wnd, int32_t column, const 
   const ColumnIDPtr base = spec.id ? spec.id->GetBase() : nullptr;
   const QuotePtr quote = data ? QuoteOfData(data.get(), item.symbol) : nullptr;
   const MarketData::Data* level1 = data ? data->marketData.get() : nullptr;
+  // Mend: a quote without level 1 prices yet sends nothing; the selection would carry a price
+  // of 0 to the group's order entry.
   const bool hasPrices = (quote && quote->l1Valid) || (level1 && level1->impl && level1->impl->hasLevel1);
   if (group && base && quote && hasPrices) {
     const bool right = pt.x > cell.left + (cell.right - cell.left) / 2;

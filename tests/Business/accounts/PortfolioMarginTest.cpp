@@ -96,6 +96,7 @@ TEST(PortfolioMarginCodec, RepliesAndMalformedOnes) {
       {"ER|ACCT1|no such account", kRspError, "ACCT1", 0, false},
       {"XX|ACCT1|1|", 0, "", 0, false},                // unknown tag: dropped silently
       {"RA|ACCT1|not-a-number|", 0, "", 0, true},      // malformed value
+      {"PA|ACCT1||", 0, "", 0, true},                  // empty value: no figure, not 0
       {"RA|ACCT1", 0, "", 0, true},                    // truncated
       {"LONGTAGX|ACCT1|1|", 0, "", 0, false},
   };

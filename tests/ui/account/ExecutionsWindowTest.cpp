@@ -674,6 +674,50 @@ TEST_F(ExecutionsWindowTest, AHedgeChangeIsConfirmedByTheRequirementItMakesAndTh
   }
 }
 
+// A committed change logs the changed underlier's model under "Current Model": the groups as
+// they now stand, not the emptied ones the commit left behind.
+TEST_F(ExecutionsWindowTest, ACommittedChangeLogsTheUnderliersModel) {
+  NBExecutionsWnd& w = Open();
+  config.Trading().bpHedgeChangeConfirm.Set(false, false);
+  std::vector<std::string> logged;
+  struct Unhook {
+    ~Unhook() { nbtest::PlainAccountServices().debugLog = nullptr; }
+  } unhook;
+  nbtest::PlainAccountServices().debugLog = [&](const std::string& category, const std::string& text) {
+    if (category == "Current Model " + account->name) logged.push_back(text);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> underliers;  // described, in this order
+  } cases[] = {
+      {"hedge button",
+       [&] {
+         Select({LegOf("IBM", false), LegOf(call60->symbol, false)});
+         w.ApplyHedgeChange();
+       },
+       {"IBM"}},
+      {"rehedge all", [&] { w.OnRehedgeAll(); }, {"IBM", "MSFT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeModel();
+    account->NotifyObservers(AccountMessages::MsgBPModelEdit::Make(account.get()));
+    Settle();
+    Advance();
+    logged.clear();
+    c.change();
+    Settle();
+    ASSERT_EQ(logged.size(), 1u);
+    std::string now;
+    for (const std::string& u : c.underliers) {
+      EXPECT_FALSE(account->impl->bpModel->ToString(u).empty()) << u;
+      now += account->impl->bpModel->ToString(u);
+    }
+    EXPECT_EQ(logged[0], now);
+  }
+}
+
 // The texts of every shown line in order, each line's cells in a fixed order.
 std::vector<std::string> LineTexts(const std::vector<std::shared_ptr<ExecutionRow>>& rows) {
   std::vector<std::string> out;

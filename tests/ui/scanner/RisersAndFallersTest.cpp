@@ -320,6 +320,17 @@ TEST_F(RisersAndFallersWindow, ShowsTheModesListRankedOverWhatPassesAndEachModeK
   EXPECT_EQ(service->RefreshPeriodMs(), period);
 }
 
+// A window restored in "Most Active" whose settings brought no columns shows that mode's
+// columns, not the risers' ones it was made with.
+TEST_F(RisersAndFallersWindow, AModeRestoredWithoutItsColumnsShowsTheModesColumns) {
+  NBRisersAndFallersWnd& w = Open();
+  ASSERT_EQ(Captions(), (std::vector<std::string>{"Symbol", "Last Price", "% Change", "Volume"}));
+  w.data->mode.value = 5;
+  w.LoadColumns();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Symbol", "Volume", "Last Price", "Net Change", "Prev Volume",
+                                                  "30 Day Av", "Trade Count"}));
+}
+
 // ---- the page --------------------------------------------------------------------------------
 
 struct RnFPage : RnFConfigFixture {
@@ -353,19 +364,17 @@ struct RnFPage : RnFConfigFixture {
   std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
 
-// The settings book: the base pages "Style" and "Columns" come before the window's "Filter"
-// page, which the dialog opens on.
-TEST_F(RnFPage, TheFilterPageFollowsTheBasePages) {
+// The settings book: the window's own "Filter" page first, then the grid's "Columns" and
+// "Style" and the base pages; the dialog opens on "Filter".
+TEST_F(RnFPage, TheFilterPageComesBeforeTheBasePages) {
   nbui::grid::InstallGridSettingsPages();
   std::vector<std::string> names;
   for (const auto& [name, p] : wnd->CreateSettingsForm()) names.push_back(name);
   nbui::grid::GridSettingsPageMakers::Instance() = {};
-  ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names.back(), "Filter");
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+            (std::vector<std::string>{"Filter", "Columns", "Style"}));
   EXPECT_EQ(std::count(names.begin(), names.end(), "Filter"), 1);
-  const auto filter = std::find(names.begin(), names.end(), "Filter");
-  EXPECT_LT(std::find(names.begin(), names.end(), "Style"), filter);
-  EXPECT_LT(std::find(names.begin(), names.end(), "Columns"), filter);
   EXPECT_EQ(wnd->GetMainSettingsPage(), "Filter");
 }
 

@@ -147,4 +147,27 @@ TEST_F(VexscanPage, TheFilterIntoThePageAndItsListFiltersBack) {
   EXPECT_TRUE(wnd->impl->EXCL.value.empty());
 }
 
+// A click on the list with no item selected: every division hidden, the price range, net change
+// and net change percent inputs emptied, the other kinds' inputs kept.
+TEST_F(VexscanPage, AClickWithNoItemSelectedHidesEveryDivision) {
+  Open();
+  page->OnClear(nullptr, nullptr);
+  Add("ExNC", "ExMinNC", "-1", "ExMaxNC", "2");
+  Pick(0);
+  page->OnItemClick(nullptr, nullptr);
+  const auto display = [&](const char* id) { return Doc().GetElement(id)->GetStyle("display"); };
+  ASSERT_EQ(display("ExNC"), u"block");
+  for (const char* id : {"ExMinPR", "ExMinNC", "ExMaxNCP"}) Doc().SetValue<std::string>(id, "3");
+  Doc().SetValue<std::string>("SymbolToExclude", "IBM");
+  Doc().SetValue<std::string>("ExMinPrice", "4");
+  Doc().SetChildAttributes("filters", "selected", std::vector<std::string>(Items().size()));
+
+  page->OnItemClick(nullptr, nullptr);
+  for (const char* id : {"ExLP", "ExSym", "ExVR", "ExVOL", "ExPR", "ExNC", "ExNCP"})
+    EXPECT_EQ(display(id), u"none") << id;
+  for (const char* id : {"ExMinPR", "ExMinNC", "ExMaxNCP"}) EXPECT_EQ(nbtest::PageText(*page, id), "") << id;
+  EXPECT_EQ(nbtest::PageText(*page, "SymbolToExclude"), "IBM");
+  EXPECT_EQ(nbtest::PageText(*page, "ExMinPrice"), "4");
+}
+
 }  // namespace

@@ -224,9 +224,57 @@ void ExecutionRow::FillFromExecution(const Execution& e) {
   SetCell(COL_HEDGECOVERED, Text(std::string()));
 }
 
+namespace {
+bool SameLeg(const bpm::ModelExec& a, const bpm::ModelExec& b) {
+  return a.execution == b.execution && a.name == b.name && a.price == b.price && a.quantity == b.quantity &&
+         a.reqCovered == b.reqCovered && a.mntCovered == b.mntCovered && a.reqUncovered == b.reqUncovered &&
+         a.mntUncovered == b.mntUncovered && a.dayFraction == b.dayFraction && a.id == b.id &&
+         a.orderNumber == b.orderNumber && a.closingOrder == b.closingOrder && a.strategy == b.strategy &&
+         a.side == b.side && a.state == b.state && a.covered == b.covered && a.fixed == b.fixed;
+}
+}  // namespace
+
+ExecutionRow::FillShown ExecutionRow::ShownOf(const Execution* e) {
+  FillShown f;
+  if (!e) return f;
+  f.symData = e->symData;
+  f.market = e->market;
+  f.contra = e->contra;
+  f.time = e->time;
+  f.altPrice = SecondPrice(*e);
+  f.sequence = e->sequence;
+  f.closedBy = e->closedBy;
+  f.liquidity = e->liquidity;
+  f.reportFlag = e->reportFlag;
+  f.fromHiddenLeg = e->fromHiddenLeg;
+  f.isOvernight = e->isOvernight;
+  return f;
+}
+
+bool ExecutionRow::ShowsLeg(const bpm::ModelExec& g, bool full) const {
+  return leg && full == fullInstrument && SameLeg(*leg, g) && ShowsFill(g.execution.get());
+}
+
+bool ExecutionRow::ShowsFill(const Execution* e) const {
+  if (!e) return fillShown_ == FillShown{};
+  const FillShown& f = fillShown_;
+  return f.symData.get() == e->symData.get() && f.market == e->market && f.contra == e->contra && f.time == e->time &&
+         f.altPrice == SecondPrice(*e) && f.sequence == e->sequence && f.closedBy == e->closedBy &&
+         f.liquidity == e->liquidity && f.reportFlag == e->reportFlag && f.fromHiddenLeg == e->fromHiddenLeg &&
+         f.isOvernight == e->isOvernight;
+}
+
+bool ExecutionRow::RefillFromLeg(const bpm::ModelExec& g) {
+  if (!leg || g.execution != execution) return false;
+  leg = std::make_shared<bpm::ModelExec>(g);
+  FillFromModelExec(*leg);
+  return true;
+}
+
 void ExecutionRow::FillFromModelExec(const bpm::ModelExec& g) {
   static const Execution blank(nullptr, nullptr);
   const Execution& x = g.execution ? *g.execution : blank;
+  fillShown_ = ShownOf(g.execution.get());
   const SymData* s = x.symData.get();
   ClearCells(*this);
   SetCell(COL_INSTRUMENT, Text(InstrumentText(s, fullInstrument)));

@@ -86,8 +86,13 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
 
   void FillFromExecution(const nborders::Execution& e);
   void FillFromModelExec(const nbaccounts::bpm::ModelExec& g);
-  // A leg line's requirement, initial, maintenance, total and overnight total as filled: the
-  // leg's own figures, read without its fill's symbol record.
+  // True when this leg line was filled from an equal leg of the same fill, with the fill's
+  // figures it shows unchanged since: filling it from `g` would make the same cells.
+  bool ShowsLeg(const nbaccounts::bpm::ModelExec& g, bool fullInstrument) const;
+  // Fills this leg line from another leg of the same fill; false (nothing done) for another fill.
+  bool RefillFromLeg(const nbaccounts::bpm::ModelExec& g);
+  // A leg line's requirement, initial, maintenance, total and overnight total as filled: while
+  // ShowsLeg holds, the leg's own figures, read without its fill's symbol record.
   struct LegFigures {
     double requirement = 0, initial = 0, maintenance = 0, total = 0, overnight = 0;
   };
@@ -107,6 +112,21 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
   bool fullInstrument;
 
  private:
+  // What a leg line shows of its fill, as it was when the line was filled.
+  struct FillShown {
+    std::shared_ptr<const nborders::SymData> symData;
+    std::string market, contra;
+    int64_t time = 0;
+    double altPrice = 0;
+    int32_t sequence = 0, closedBy = -1;
+    char liquidity = ' ', reportFlag = 1, fromHiddenLeg = 0;
+    bool isOvernight = false;
+    bool operator==(const FillShown&) const = default;
+  };
+  static FillShown ShownOf(const nborders::Execution* e);
+  // fillShown_ == ShownOf(e), without copying the fill's fields.
+  bool ShowsFill(const nborders::Execution* e) const;
+  FillShown fillShown_;
   LegFigures figures_;
 };
 

@@ -131,6 +131,10 @@ class NBExecutionsWndImpl {
   nbrt::attachment accountAttachment;
   bool barReady = false;
   int32_t rebuilds = 0;
+  // The lines of the last "Strategy" build, in the model's order.
+  std::vector<std::shared_ptr<ExecutionRow>> legLines;
+  // The window's removal count when they were built: while it stays, the window holds them all.
+  uint64_t legLinesRemovals = 0;
 };
 
 class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {

@@ -130,6 +130,11 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   // Every row goes to the removal set and leaves at the next deferred update (rows added
   // before it stay).
   void RemoveAllRows();
+  // True while the row is the window's: added (even before the next pass) and not removed.
+  bool HoldsRow(const Row& row) const;
+  // Goes up with every removal asked for (one row, all rows, a replacement, a clearing): while
+  // it stays, every row the window held it still holds.
+  uint64_t RemovalCount() const;
   void MarkAllRowsChanged();
   virtual void AddRowFilter(const std::shared_ptr<RowFilter>& filter);
   virtual void RemoveRowFilter(const std::shared_ptr<RowFilter>& filter);

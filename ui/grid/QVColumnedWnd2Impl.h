@@ -156,6 +156,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
 
   // How many times the list painted a non-empty region (benchmarks read it).
   int64_t listPaints = 0;
+  uint64_t removals = 0;  // RemovalCount
 
   // Set by the list around the layout of a pass that changed only these lines: the layout
   // sets their heights alone and keeps the other lines' total from its last walk.

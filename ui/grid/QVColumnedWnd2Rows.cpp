@@ -32,6 +32,7 @@ void QVColumnedWnd2::AddRow(const Row& row) {
 void QVColumnedWnd2::RemoveRow(const Row& row) {
   if (!row) return;
   grid_->removedRows.insert(row);
+  ++grid_->removals;
   grid_->ScheduleUpdate();
 }
 
@@ -44,6 +45,7 @@ void QVColumnedWnd2::UpdateRow(const Row& row) {
 void QVColumnedWnd2::ReplaceRows(const std::vector<Row>& rows) {
   auto& g = *grid_;
   g.removedRows = g.allRows;
+  ++g.removals;
   g.RecycleNodes(g.changedRows);
   g.nextSequence = 1;
   for (const auto& row : rows) {
@@ -60,6 +62,7 @@ void QVColumnedWnd2::ClearRows() {
   auto& g = *grid_;
   g.nextSequence = 1;
   g.removedRows = g.allRows;
+  ++g.removals;
   g.RecycleNodes(g.changedRows);
   g.RunUpdate();
 }
@@ -68,9 +71,17 @@ void QVColumnedWnd2::RemoveAllRows() {
   auto& g = *grid_;
   g.removedRows.insert(g.allRows.begin(), g.allRows.end());
   for (const auto& row : g.changedRows) g.removedRows.insert(row);
+  ++g.removals;
   g.RecycleNodes(g.changedRows);
   g.ScheduleUpdate();
 }
+
+bool QVColumnedWnd2::HoldsRow(const Row& row) const {
+  const auto& g = *grid_;
+  return row && !g.removedRows.count(row) && (g.allRows.count(row) || g.changedRows.count(row));
+}
+
+uint64_t QVColumnedWnd2::RemovalCount() const { return grid_->removals; }
 
 void QVColumnedWnd2::MarkAllRowsChanged() {
   auto& g = *grid_;

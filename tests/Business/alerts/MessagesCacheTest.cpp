@@ -381,10 +381,10 @@ TEST_F(OrderLines, PositionChangeRows) {
     AccountMessages::MsgPositionChange change(position);
     change.execution = Execution::FromValues(1, c.fill, 12.5, false, data, account.get(), 1);
     // As the booking fills it: the shares just before the fill, and whether it opened or added.
-    const int32_t before = c.sharesAfter - c.fill;
-    change.positionShares = before;
-    change.crossed = (before < 0 && c.sharesAfter > 0) || (before >= 0 && c.sharesAfter < 0) ||
-                     std::abs(c.sharesAfter) > std::abs(before);
+    const int32_t held = c.sharesAfter - c.fill;
+    change.positionShares = held;
+    change.crossed = (held < 0 && c.sharesAfter > 0) || (held >= 0 && c.sharesAfter < 0) ||
+                     std::abs(c.sharesAfter) > std::abs(held);
     change.isHistorical = c.historical;
     size_t before = cache->Category(2)->Rows().size();
     Deliver(change);

@@ -737,8 +737,8 @@ std::vector<std::string> LineTexts(const std::vector<std::shared_ptr<ExecutionRo
   return out;
 }
 
-TEST_F(ExecutionsWindowTest, AStrategyRebuildRemovesEveryLineAndAddsEachLegOfTheModelAgain) {
-  MakeModel();
+TEST_F(ExecutionsWindowTest, AStrategyRebuildKeepsTheLinesOfUnchangedLegsAndShowsWhatANewBuildShows) {
+  auto model = MakeModel();
   NBExecutionsWnd& w = Open();
   config.Trading().bpHedgeChangeConfirm.Set(false, false);
   const auto rebuild = [&] {
@@ -746,33 +746,29 @@ TEST_F(ExecutionsWindowTest, AStrategyRebuildRemovesEveryLineAndAddsEachLegOfThe
     Settle();
     Advance();
   };
-  using Figures = std::vector<double>;
-  const auto figures = [](const ExecutionSumRow& s) {
-    return Figures{s.Requirement(), s.Initial(), s.Maintenance(), s.TotalPrice(), s.TotalPriceOvernight()};
+  // The same lines again, from a build that starts over.
+  const auto madeAnew = [&] {
+    w.impl->legLines.clear();
+    w.impl->InitLines();
+    Settle();
+    return LineTexts(Rows());
   };
-  // What the model holds now: a line made from a copy of each leg, the sums of every leg.
-  const auto modelLines = [&] {
-    std::vector<std::shared_ptr<ExecutionRow>> lines;
-    ExecutionSumRow sums(true);
-    account->impl->bpModel->ForEachModelExec([&](const bpm::ModelExec& g) {
-      lines.push_back(std::make_shared<ExecutionRow>(g, true));
-      sums.AddModelExec(g);
-    });
-    auto texts = LineTexts(lines);
-    std::sort(texts.begin(), texts.end());
-    return std::pair{texts, figures(sums)};
+  // The sum line's figures: those of a build that starts over, whatever lines were kept.
+  const auto sums = [&] {
+    const ExecutionSumRow& s = *w.impl->sumRow;
+    return std::vector<double>{s.Requirement(), s.Initial(), s.Maintenance(), s.TotalPrice(), s.TotalPriceOvernight()};
   };
-  const auto shown = [&] {
-    auto texts = LineTexts(Rows());
-    std::sort(texts.begin(), texts.end());
-    return std::pair{texts, figures(Sum())};
-  };
-  ASSERT_EQ(Rows().size(), 6u);
+  const auto first = Rows();
+  ASSERT_EQ(first.size(), 6u);
+  rebuild();
+  EXPECT_EQ(Rows(), first);
+  auto msft = RowsOf("MSFT");
+  ASSERT_EQ(msft.size(), 1u);
+
   struct Step {
     const char* name;
     std::function<void()> change;
   } steps[] = {
-      {"nothing changed", [] {}},
       {"the 60 call covered",
        [&] {
          Select({LegOf("IBM", false), LegOf(call60->symbol, false)});
@@ -780,7 +776,7 @@ TEST_F(ExecutionsWindowTest, AStrategyRebuildRemovesEveryLineAndAddsEachLegOfThe
          Settle();
        }},
       {"a new fill of an underlier listed first", [&] { account->impl->bpModel->AddFill(Fill(ibm, 100, 51)); }},
-      {"a fill's market changed in place", [&] { RowsOf("MSFT").at(0)->execution->market = "ARCA"; }},
+      {"a fill's market changed in place", [&] { msft[0]->execution->market = "ARCA"; }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -788,20 +784,36 @@ TEST_F(ExecutionsWindowTest, AStrategyRebuildRemovesEveryLineAndAddsEachLegOfThe
     step.change();
     rebuild();
     const auto rows = Rows();
-    // Every line of the last build was removed; each leg has a line of its own again.
-    for (const auto& row : rows)
-      EXPECT_EQ(std::find(before.begin(), before.end(), row), before.end()) << row->GetCell(COL_INSTRUMENT)->GetText();
-    EXPECT_EQ(shown(), modelLines());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), msft[0]), rows.end());
+    // Each fill with one line before and after keeps its line, wherever its leg now comes.
+    auto ofFill = [](const std::vector<std::shared_ptr<ExecutionRow>>& lines, const ExecutionRow& like) {
+      std::vector<std::shared_ptr<ExecutionRow>> out;
+      for (const auto& l : lines)
+        if (l->execution == like.execution) out.push_back(l);
+      return out;
+    };
+    for (const auto& row : rows) {
+      const auto was = ofFill(before, *row);
+      if (was.size() == 1 && ofFill(rows, *row).size() == 1)
+        EXPECT_EQ(row.get(), was[0].get()) << row->GetCell(COL_INSTRUMENT)->GetText();
+    }
+    const auto keptSums = sums();
+    EXPECT_EQ(LineTexts(rows), madeAnew());
+    EXPECT_EQ(keptSums, sums());
+    msft = RowsOf("MSFT");
+    ASSERT_EQ(msft.size(), 1u);
   }
-  ASSERT_EQ(RowsOf("MSFT").size(), 1u);
-  EXPECT_EQ(RowsOf("MSFT")[0]->GetCell(COL_MARKET)->GetText(), "ARCA");
+  EXPECT_EQ(msft[0]->GetCell(COL_MARKET)->GetText(), "ARCA");
 
-  // A line the window let go of between builds: its leg gets a line again.
-  w.RemoveRow(RowsOf("MSFT").at(0));
+  // A line the window let go of between builds is not kept: its leg gets a line again.
+  w.RemoveRow(msft[0]);
   Settle();
   rebuild();
+  const auto lines = LineTexts(Rows());
+  const auto keptSums = sums();
   EXPECT_EQ(RowsOf("MSFT").size(), 1u);
-  EXPECT_EQ(shown(), modelLines());
+  EXPECT_EQ(lines, madeAnew());
+  EXPECT_EQ(keptSums, sums());
 }
 
 TEST_F(ExecutionsWindowTest, PinsTakeWholeHedgesAndRehedgingLeavesThemWhereTheyAre) {

@@ -54,7 +54,8 @@ DialogTemplate BookPageTemplate() {
   using Q = QVFormWindowsBook;
   static const short kIncludeX[9] = {3, 33, 65, 100, 130, 162, 197, 227, 259};
   for (int i = 0; i < 9; ++i) {
-    const short x = static_cast<short>(108 + 86 * (i / 3));
+    // Three columns inside the window page (a step of 86 put the last one's buttons past its edge).
+    const short x = static_cast<short>(108 + 84 * (i / 3));
     const short y = static_cast<short>(i % 3 == 0 ? 6 : i % 3 == 1 ? 38 : 71);
     t.items.push_back({"STATIC", "XXXX", Q::kFirstLabel + i, 0, static_cast<short>(x + 1), y,
                        static_cast<short>(i == 4 ? 42 : 43), 8});
@@ -76,9 +77,10 @@ DialogTemplate BookPageTemplate() {
   t.items.push_back({"LISTBOX", "", Q::kDecimals, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, 74, 6, 19, 26});
   t.items.push_back({"STATIC", "Decimal positions displayed", -1, SS_CENTER, 70, 33, 30, 25});
   t.items.push_back({"EDIT", "", Q::kMinShares, ES_AUTOHSCROLL | WS_TABSTOP, 72, 62, 25, 12});
-  t.items.push_back({"STATIC", "Minimum", -1, SS_CENTER, 70, 75, 30, 8});
-  t.items.push_back({"STATIC", "shares to", -1, SS_CENTER, 70, 82, 30, 8});
-  t.items.push_back({"STATIC", "display", -1, SS_CENTER, 70, 89, 30, 8});
+  // One line each, 7 units apart: over one another when 8 high.
+  t.items.push_back({"STATIC", "Minimum", -1, SS_CENTER, 70, 75, 30, 7});
+  t.items.push_back({"STATIC", "shares to", -1, SS_CENTER, 70, 82, 30, 7});
+  t.items.push_back({"STATIC", "display", -1, SS_CENTER, 70, 89, 30, 7});
   t.items.push_back({"BUTTON", "Price/Quantity", Q::kPriceQuantity, BS_OWNERDRAW | WS_GROUP, 4, 582, 55, 9});
   t.items.push_back({"BUTTON", "Quantity/Price", Q::kQuantityPrice, BS_OWNERDRAW, 4, 591, 55, 9});
   return t;
@@ -156,17 +158,9 @@ BOOL QVFormWindowsBook::OnInitDialog() {
   // The Include boxes are not shown.
   for (int i = 0; i < 9; ++i)
     if (CWnd* include = GetDlgItem(kFirstInclude + i)) include->ShowWindow(SW_HIDE);
-  // The order boxes lie far below the page in the template: they are brought up under the
-  // left column's line, where the trader reaches them without the page growing to them.
-  for (int id : {kPriceQuantity, kQuantityPrice}) {
-    CWnd* box = GetDlgItem(id);
-    if (!box) continue;
-    RECT r{4, id == kPriceQuantity ? 84 : 93, 4 + 55, 0};
-    r.bottom = r.top + 9;
-    MapDialogRect(&r);
-    box->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    box->ShowWindow(SW_SHOW);
-  }
+  // Nor are the order boxes parked far below the page: shown, they made its holder grow to them.
+  for (int id : {kPriceQuantity, kQuantityPrice})
+    if (CWnd* box = GetDlgItem(id)) box->ShowWindow(SW_HIDE);
   LoadPage(config ? config : Config());
   return TRUE;
 }

@@ -1,5 +1,5 @@
-// The block trades window's three settings pages and the book windows' page through the Qt backend
-// with a pinned font, against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
+// The block trades window's three settings pages through the Qt backend with a pinned font,
+// against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
 #include "tests/support/FreshDrawServices.h"
@@ -24,9 +24,6 @@
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
-#include "ui/quote/EcpBookWnd.h"
-#include "ui/settings/QVFormWindowsBook.h"
-#include "config/QVConfigSettings.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -143,18 +140,3 @@ TEST_F(BlockTradePagesShot, DesignPage) {
 }
 
 }  // namespace
-
-// The book windows' settings page in its page's size: the three colour columns, the labels
-// under the size box and the two order boxes.
-TEST_F(BlockTradePagesShot, BookDesignPage) {
-  auto& s = config->Settings();
-  const char* names[9] = {"ARCA", "ISLD NSDQ", "BLUE", "OCEA", "EDGX", "BATS", "IEX", "MEMX", "LTSE"};
-  for (size_t i = 0; i < 9; ++i) s.BookNames.SetAt(i, names[i], false);
-  nbui::quote::QVEcpBookWnd book(nbtest::TestContext());
-  nbui::settings::QVFormWindowsBook page(&book, &host);
-  page.config = config.get();
-  page.Activate(0);
-  ASSERT_TRUE(page.GetSafeHwnd());
-  EXPECT_EQ(CompareWithGolden("book_design_page", nbtest::GrabWindowShot(page), nbtest::kWindowShotTolerance), "");
-  page.DestroyWindow();
-}

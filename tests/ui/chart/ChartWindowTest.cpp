@@ -62,6 +62,7 @@ using nbui::chart::AttributePane;
 using nbui::chart::BarPeriodSeconds;
 using nbui::chart::ChannelFitIn;
 using nbui::chart::ChartCursorIndex;
+using nbui::chart::ChartExecution;
 using nbui::chart::ChartCursorSet;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartOrder;

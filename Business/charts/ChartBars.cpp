@@ -243,7 +243,8 @@ void MsgHistChart::ApplyTrade(int64_t time, double price, int32_t size, double v
   const int32_t p = periodCode;
   if (time != 0 &&
       (currentBar.time == 0 || FloorToBarPeriod(p, time) > FloorToBarPeriod(p, currentBar.time))) {
-    // The bar a later trade replaces is kept, as AddBar keeps the bar it replaces.
+    // Mend: the bar a later trade replaces is kept (as AddBar keeps it). Restarting the bar
+    // alone would drop the finished period's trades until its bar update came.
     if (currentBar.time != 0 && currentBar.close != 0) bars.push_back(currentBar);
     currentBar.time = FloorToBarPeriod(p, time);
     currentBar.volume = 0;

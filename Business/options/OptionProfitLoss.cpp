@@ -47,7 +47,8 @@ void RoundAxisEnds(double xlo, double xhi, double dx, double& xmin, double& xmax
   const double r = dx / e;
   const double unit = r < 2.00000001 ? 2 : r < 2.50000001 ? 2.5 : r < 5.00000001 ? 5 : 10;
   const double step = unit * e;
-  // Whole quotients in 64 bits: a price axis far from zero over a tiny range stays exact.
+  // Mend: whole quotients in 64 bits. In 32 bits a price axis far from zero over a tiny range
+  // overflows the quotient and draws its ends at nonsense prices.
   xmin = static_cast<double>(static_cast<int64_t>(std::floor((xlo - dx) / step))) * step;
   xmax = static_cast<double>(static_cast<int64_t>(std::ceil((xhi + dx) / step))) * step;
 }

@@ -130,14 +130,14 @@ std::vector<size_t> QVFormWindowsAChartStudies::ListedPlaces() const {
   return places;
 }
 
-std::set<QVFormWindowsAChartStudies::Item> QVFormWindowsAChartStudies::ListSelection(const HtmlDoc& doc) const {
-  std::set<Item> out;
+std::vector<std::string> QVFormWindowsAChartStudies::ListSelection(const HtmlDoc& doc) const {
+  std::vector<std::string> out;
   std::vector<std::string> texts, ids;
   std::vector<bool> flags;
   if (!doc.GetChildTextsAndFlags(kStudyList, texts, "selected", flags)) return out;
   doc.GetChildTextsAndAttribute(kStudyList, texts, "data-stringid", ids, "");
   for (size_t i = 0; i < flags.size() && i < ids.size(); ++i)
-    if (flags[i]) out.emplace(i, ids[i]);
+    if (flags[i]) out.push_back(ids[i]);
   return out;
 }
 
@@ -147,22 +147,17 @@ std::string QVFormWindowsAChartStudies::SelectedKind(const HtmlDoc& doc) const {
   return key;
 }
 
-void QVFormWindowsAChartStudies::ReloadStudies(const Item& extraSelected) {
+void QVFormWindowsAChartStudies::ReloadStudies(const std::string& extraSelected) {
   workingStyle = window.Impl().chartStyle.Get();
   showVolume = false;
   hasExecutions = false;
   selectedStudies.clear();
   ComPtr<HtmlElementCollection> all;
-  if (Doc(all)) selectedStudies = ListSelection(HtmlDoc(all));
-  bool extraPlaced = extraSelected.second.empty();
+  if (Doc(all))
+    for (const std::string& text : ListSelection(HtmlDoc(all))) selectedStudies.insert(text);
   // The chart may name the study by its text as stored: compared by its text form.
-  const std::string extraText = extraPlaced ? std::string() : PlotParam::FromString(extraSelected.second)->Text();
-  if (!extraPlaced && extraSelected.first != kAnyPlace) {
-    selectedStudies.emplace(extraSelected.first, extraText);
-    extraPlaced = true;
-  }
+  if (!extraSelected.empty()) selectedStudies.insert(PlotParam::FromString(extraSelected)->Text());
   listItems.clear();
-  size_t k = 0;
   for (const std::string& stored : workingStyle.studies) {
     const PlotParam::Ptr plot = PlotParam::FromString(stored);
     if (auto* price = dynamic_cast<const PricePlotParam*>(plot.get())) {
@@ -174,17 +169,11 @@ void QVFormWindowsAChartStudies::ReloadStudies(const Item& extraSelected) {
       hasExecutions = true;
     } else {
       const std::string text = plot->Text();
-      // The study the chart asked to edit: its first item.
-      if (!extraPlaced && text == extraText) {
-        selectedStudies.emplace(k, text);
-        extraPlaced = true;
-      }
       HtmlListItem item;
       item.text = plot->DisplayName();
-      item.attributes.push_back({"selected", ComVariant::FromBool(selectedStudies.count({k, text}) > 0)});
+      item.attributes.push_back({"selected", ComVariant::FromBool(selectedStudies.count(text) > 0)});
       item.attributes.push_back({"data-stringid", ComVariant::FromString(text)});
       listItems.push_back(std::move(item));
-      ++k;
     }
   }
 }
@@ -201,7 +190,7 @@ void QVFormWindowsAChartStudies::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (Doc(all)) {
     const HtmlDoc doc(all);
-    ReloadStudies({kAnyPlace, atOpen.studyToEdit});
+    ReloadStudies(atOpen.studyToEdit);
     {
       Suppress quiet(*this);
       doc.FillElementList(kStudyList, listItems, kItemClass, "li");
@@ -302,23 +291,13 @@ void QVFormWindowsAChartStudies::ApplyStudyAction(StudyAction action) {
   Suppress quiet(*this);
   ReloadStudies();
   NBAChartWndImpl& m = window.Impl();
-  const std::vector<size_t> places = ListedPlaces();
   switch (action) {
     case StudyAction::Remove: {
       if (!selectedStudies.empty()) {
         AChartStyle copy = workingStyle;
         copy.studies.clear();
-        size_t k = 0;
-        for (size_t i = 0; i < workingStyle.studies.size(); ++i) {
-          const std::string& text = workingStyle.studies[i];
-          const bool listed = k < places.size() && places[k] == i;
-          if (listed && selectedStudies.count({k, PlotParam::FromString(text)->Text()})) {
-            ++k;
-            continue;
-          }
-          if (listed) ++k;
-          copy.studies.push_back(text);
-        }
+        for (const std::string& text : workingStyle.studies)
+          if (!selectedStudies.count(PlotParam::FromString(text)->Text())) copy.studies.push_back(text);
         StoreStyle(copy);
         m.RequestChartData();
         RefreshStudiesList();
@@ -342,19 +321,24 @@ void QVFormWindowsAChartStudies::ApplyStudyAction(StudyAction action) {
     case StudyAction::UpdateSelected: {
       const PlotParam::Ptr made = MakeStudyFromBlock(SelectedKind(doc));
       if (!made || selectedStudies.empty()) break;
-      // The first selected item, in list order.
-      const auto [k, text] = *selectedStudies.begin();
-      if (k >= places.size()) break;
-      const PlotParam::Ptr current = PlotParam::FromString(workingStyle.studies[places[k]]);
-      // Mend: the block's study replaced the first selected one whatever its kind, so an edit
-      // made while the kind choice had just changed turned, say, an average into a Bollinger
-      // band the trader never added. Only a study of the kind the block shows is replaced.
-      if (current->Text() != text || current->GetKind() != made->GetKind()) break;
+      // The first selected study in the chart's list: only that one changes.
+      size_t place = workingStyle.studies.size();
+      for (const size_t i : ListedPlaces())
+        if (selectedStudies.count(PlotParam::FromString(workingStyle.studies[i])->Text())) {
+          place = i;
+          break;
+        }
+      if (place >= workingStyle.studies.size()) break;
+      const PlotParam::Ptr current = PlotParam::FromString(workingStyle.studies[place]);
+      // Mend: a kind picked in "studytoadd" saves the page before the page's script clears the
+      // selection; without this check the selected study would become the new kind's defaults,
+      // a study the trader never added, and the study itself would be lost.
+      if (current->GetKind() != made->GetKind()) break;
       AChartStyle copy = workingStyle;
-      copy.studies[places[k]] = made->Text();
+      copy.studies[place] = made->Text();
       StoreStyle(copy);
       m.RequestChartData();
-      ReloadStudies({k, made->Text()});
+      ReloadStudies(made->Text());
       doc.FillElementList(kStudyList, listItems, kItemClass, "li");
       break;
     }
@@ -393,13 +377,15 @@ void QVFormWindowsAChartStudies::OnRemoveAllStudies(HtmlElement*, HtmlEvent*) {
 void QVFormWindowsAChartStudies::OnStudiesClick(HtmlElement*, HtmlEvent*) {
   ComPtr<HtmlElementCollection> all;
   if (!Doc(all)) return;
-  const std::set<Item> selected = ListSelection(HtmlDoc(all));
+  const std::vector<std::string> selected = ListSelection(HtmlDoc(all));
   if (!selected.empty()) {
-    const auto& [k, text] = *selected.begin();
-    const std::vector<size_t> places = ListedPlaces();
-    if (k < places.size()) {
-      const PlotParam::Ptr study = PlotParam::FromString(workingStyle.studies[places[k]]);
-      if (study->Text() == text) FillBlockFromStudy(*study);
+    // The first study of the chart's list with the first selected item's text form.
+    for (const size_t i : ListedPlaces()) {
+      const PlotParam::Ptr study = PlotParam::FromString(workingStyle.studies[i]);
+      if (study->Text() == selected.front()) {
+        FillBlockFromStudy(*study);
+        break;
+      }
     }
   } else {
     RefreshStudiesList();

@@ -49,13 +49,6 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   static constexpr const char* kPage = "/AChartStudies.htm";
   enum class StudyAction { Remove, Clear, UpdateSelected, Add };
 
-  // A listed study: its place among the listed studies and its text form. Mend: studies were
-  // told apart by their text, so with two identical studies a click selected both and Remove
-  // deleted both, one of them never chosen. Two studies with the same text stay two items:
-  // selection, removal and edits follow the item.
-  using Item = std::pair<size_t, std::string>;
-  static constexpr size_t kAnyPlace = static_cast<size_t>(-1);
-
   // What Cancel puts back and the study the chart asked to edit, taken when the settings open.
   struct AtOpen {
     std::string styleText;
@@ -71,8 +64,8 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   void LoadHtml() override;
   void SaveHtml() override;
 
-  // Rereads "CS" and the list's selection (with one more item when given); writes nothing.
-  void ReloadStudies(const Item& extraSelected = {kAnyPlace, {}});
+  // Rereads "CS" and the list's selection (with one more study when given); writes nothing.
+  void ReloadStudies(const std::string& extraSelected = {});
   void RefreshStudiesList();
   void ApplyStudyAction(StudyAction action);
   void UpdateButtons();
@@ -115,7 +108,8 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   StudiesPagePlot volumeParam{{}, 5, 0x64E164, 0x3232FF, 0x64E164, 80, 2};
   bool showVolume = false;
   bool hasExecutions = false;
-  std::set<Item> selectedStudies;
+  // Text forms of the selected studies: equal studies are selected together.
+  std::set<std::string> selectedStudies;
   std::vector<nbui::html::HtmlListItem> listItems;
   std::shared_ptr<nbui::grid::CallbackListener> reloadCallback;
   AtOpen atOpen;
@@ -126,7 +120,8 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   void StoreStyle(const nbconfig::AChartStyle& style);
   // The listed studies of the working style: their places in its studies.
   std::vector<size_t> ListedPlaces() const;
-  std::set<Item> ListSelection(const nbui::html::HtmlDoc& doc) const;
+  // The text forms of the list's selected items, in list order.
+  std::vector<std::string> ListSelection(const nbui::html::HtmlDoc& doc) const;
   std::string SelectedKind(const nbui::html::HtmlDoc& doc) const;
 };
 

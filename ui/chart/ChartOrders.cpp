@@ -25,6 +25,7 @@
 #include "runtime/TextHelpers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
@@ -249,7 +250,7 @@ std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown,
   if (position.selected && position.shares != 0) {
     // The cost basis to the symbol's step: down for a long position, up for a short one.
     const double value = round ? round(PositionPrice(position), position.shares > 0) : PositionPrice(position);
-    out.push_back({value, OverlayPriceText(value), 0x808080});
+    out.push_back({value, chartstudies::FormatPrice(value), 0x808080});
   }
   for (int32_t number : queue)
     for (const ChartOrder& o : shown) {
@@ -260,7 +261,7 @@ std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown,
       const bool part = !o.executions.empty() || o.executedShares != 0;
       const uint32_t colour = o.buy ? (part ? spec.partBuyColour : spec.buyColour)
                                     : (part ? spec.partSellColour : spec.sellColour);
-      out.push_back({value, OverlayPriceText(value), colour});
+      out.push_back({value, chartstudies::FormatPrice(value), colour});
       break;
     }
   return out;

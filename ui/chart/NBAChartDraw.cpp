@@ -343,6 +343,11 @@ OrderPicks NBAChartDraw::GetOrderPicks() const {
   return orderPicks_;
 }
 
+void NBAChartDraw::ClearLabelledFills() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  orderPicks_.labelledFills.clear();
+}
+
 bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_ptr<const MouseLoc> p,
                                  std::shared_ptr<const MouseLoc> d) {
   const OffDrawParamCrossHairs cross = GetCrossHairs();

@@ -236,6 +236,8 @@ class NBAChartDraw : public nbui::draw::OffDraw {
   // The mouse's thread writes the picks; the layers read them.
   void SetOrderPicks(OrderPicks picks);
   OrderPicks GetOrderPicks() const;
+  // Fresh records from the account: the fills labelled by earlier picks show no more.
+  void ClearLabelledFills();
   // Recomputes the hover, selection and drag lists for the locations given (chart strand);
   // true when a list changed by its members.
   bool SelectAndDrag(std::shared_ptr<const MouseLoc> mouse, std::shared_ptr<const MouseLoc> press,

@@ -750,6 +750,7 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
       orders = std::move(markers);
+      if (drawHost) drawHost->ClearLabelledFills();
       layersTask->Schedule();
     });
   }
@@ -800,8 +801,9 @@ void NBAChartWndImpl::RequestSymbolData(const std::string& symbol, bool permitte
   const AChartParam params = chartParam.Get();
   uint64_t needed = params.barOffset + params.barCount;
   for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryBars(params));
-  // Intraday bars are asked for in days. A days-back count of minute bars is days already:
-  // its least is the least bars in days, not that many days (decades of minute bars).
+  // Intraday bars are asked for in days. Mend: a days-back count of minute bars is days
+  // already, so its least is the least bars in days; raising it to the least bars itself
+  // would ask for 14400 days (decades) of minute bars.
   const uint64_t k = static_cast<uint64_t>(BarsPerDay(params.period));
   if (params.daysBack && params.period >= 1 && params.period < 8) {
     needed = std::max(needed, (kLeastUnits + k) / k);
@@ -1149,6 +1151,8 @@ void NBAChartWndImpl::ApplyOrderChange(ChartOrder marker) {
     *it = marker;
   else
     orders.push_back(marker);
+  // The records are copied in afresh: labels of earlier picks go, else they pile up.
+  if (drawHost) drawHost->ClearLabelledFills();
   layersTask->Schedule();
 }
 

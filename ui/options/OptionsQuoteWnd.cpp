@@ -2319,7 +2319,8 @@ BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     // Without a modifier the comma and period type into the symbol box.
     const auto key = static_cast<uint32_t>(msg->wParam);
-    // Keys for the window itself (not an open edit of a box) type into the symbol box.
+    // Mend: only keys for the window itself type into the symbol box. Taking the keys of an
+    // open box as well would send the decimal point of a price being typed to the symbol box.
     if (msg->hwnd == GetSafeHwnd() && ForwardToSymbolBox(key, msg->lParam, ctrl, alt, shift)) return TRUE;
     if ((ctrl || alt || shift || !impl->underlierBox) && OnQuantityKey(key, alt, shift, ctrl)) return TRUE;
     if (OnTicketArrowKey(key, alt, shift, ctrl)) return TRUE;

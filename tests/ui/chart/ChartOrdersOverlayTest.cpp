@@ -214,6 +214,12 @@ TEST(ChartOrdersOverlay, ThePositionIsInABandByItsAveragePriceAndTheLegendListsI
   EXPECT_DOUBLE_EQ(l[0].value, 10.03);
   EXPECT_EQ(l[1].colour, spec.partBuyColour);
   EXPECT_EQ(l[2].text, "10.50");
+  // The tags' texts are prices as the legend writes them: thousands separated.
+  const std::vector<ChartOrder> dear = {Record(3, 1234.5, 1, -1, 100, 0, false), Record(4, 12345.6789, 1, -1, 100, 0, false)};
+  l = OrdersLegend(dear, {3, 4}, PositionSnapshot{}, spec, 0, nullptr);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].text, "1,234.50");
+  EXPECT_EQ(l[1].text, "12,345.6789");
 }
 
 class OrdersLayerTest : public ::testing::Test {

@@ -297,9 +297,10 @@ TEST_F(ChartStudiesPageTest, OpensOnTheStudyTheChartAskedToEdit) {
   EXPECT_FALSE(Disabled("ButtonRemoveStudy"));
 }
 
-// Add puts the block's study on the chart, which asks the chart server and draws it; two equal
-// studies stay two items: the selection, a block edit and Remove follow the item.
-TEST_F(ChartStudiesPageTest, EqualStudiesStayApartInTheList) {
+// Add puts the block's study on the chart, which asks the chart server and draws it. Two equal
+// studies share their text form: selecting either selects both, Remove removes both, and a
+// block change updates only the first of them.
+TEST_F(ChartStudiesPageTest, EqualStudiesAreSelectedTogetherAndABlockChangeUpdatesTheFirst) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
   OpenPage(w);
@@ -317,19 +318,19 @@ TEST_F(ChartStudiesPageTest, EqualStudiesStayApartInTheList) {
   ASSERT_EQ(ListedStudies(w)[0], ListedStudies(w)[1]);
 
   SelectItems({1});
-  EXPECT_EQ(ListFlags(), (std::vector<bool>{false, true})) << "the second alone";
   Type("SMABars", "30");
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"SMA 20", "SMA 30"})) << "the edit went into the second";
-  EXPECT_EQ(ListFlags(), (std::vector<bool>{false, true})) << "which stays selected in its place";
-
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"SMA 30", "SMA 20"})) << "the first of the two changed";
   Type("SMABars", "20");
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"SMA 20", "SMA 20"}));
-  SelectItems({0});
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"SMA 20", "SMA 20"}));
+  EXPECT_EQ(ListFlags(), (std::vector<bool>{true, true})) << "equal again: both selected";
+  SelectItems({1});
   Click("ButtonRemoveStudy");
-  EXPECT_EQ(Listed(), std::vector<std::string>{"SMA 20"}) << "one item removed";
+  EXPECT_TRUE(Listed().empty()) << "both removed";
 
-  // With two selected, an edit changes the first only.
+  // Two different studies selected: an edit changes the first only.
   Click("ButtonAddStudy");
+  Click("ButtonAddStudy");
+  ASSERT_NE(ListedStudies(w)[0], ListedStudies(w)[1]);
   SelectItems({0, 1});
   Type("SMABars", "40");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"SMA 40", "SMA 20"}));

@@ -62,6 +62,7 @@ using nbui::chart::AttributePane;
 using nbui::chart::BarPeriodSeconds;
 using nbui::chart::ChannelFitIn;
 using nbui::chart::ChartCursorIndex;
+using nbui::chart::ChartExecution;
 using nbui::chart::ChartCursorSet;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartOrder;
@@ -981,6 +982,68 @@ TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesN
   ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().selected; }));
   ClickAt(POINT{x, y - 40});
   EXPECT_TRUE(Until([&] { return !m.drawHost->GetShownPosition().selected; }));
+}
+
+// A chart asks for at least 14400 bars; intraday bars are asked for in days, so a chart
+// counted in days back asks for the days those bars take, not for 14400 days.
+TEST_F(ChartWindowTest, TheLeastRequestIsFourteenThousandFourHundredBarsInDaysForIntradayCharts) {
+  const struct {
+    int32_t period;
+    uint64_t count;
+    bool days;
+    char letter;
+  } cases[] = {{8, 90, false, 'D'}, {1, 2, true, '1'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    OpenWithBars(c.period, c.count, c.days);
+    auto& histories = cache_->Impl().histories;
+    auto it = histories.find({"IBM", c.letter, 0, 0});
+    ASSERT_NE(it, histories.end());
+    const uint64_t asked = it->second->maxCount;
+    const uint64_t perUnit = static_cast<uint64_t>(nbcharts::BarsPerDay(c.period));
+    EXPECT_GE(asked * perUnit, 14400u);
+    EXPECT_LT(asked * perUnit, 14400u + perUnit) << asked;
+  }
+}
+
+TEST_F(ChartWindowTest, AFillLabelledByAPickStaysOverPicksUntilTheRecordsAreCopiedInAgain) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  AChartStyle style = m.chartStyle.Get();
+  OrdersPlotParam::Spec overlay;
+  overlay.showExecuted = true;
+  style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
+  m.chartStyle.Set(style, true);
+  // A filled buy with fills at bars 20 and 60.
+  ChartOrder order;
+  order.orderNumber = 7;
+  order.price = order.averagePrice = price;
+  order.created = BarTime(w, 10);
+  order.ended = BarTime(w, 60);
+  order.shares = order.executedShares = 100;
+  order.side = 'B';
+  order.buy = true;
+  for (int bar : {20, 60}) order.executions.push_back(ChartExecution{BarTime(w, bar), -1.0, price, 50, true, false});
+  m.orders = {order};
+  w.RefreshSequence();
+  Settle();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().size() == 1; }));
+  using Labels = std::set<std::pair<int32_t, int64_t>>;
+  // Each pick labels the fill nearest it; the earlier label stays.
+  ClickAt(BarPoint(w, 22, price));
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetOrderPicks().labelledFills == Labels{{7, BarTime(w, 20)}}; }));
+  ClickAt(BarPoint(w, 58, price));
+  ASSERT_TRUE(Until([&] {
+    return m.drawHost->GetOrderPicks().labelledFills == Labels{{7, BarTime(w, 20)}, {7, BarTime(w, 60)}};
+  }));
+  // A change of the order hands its records in afresh: no fill is labelled any more.
+  m.drawHost->PostDraw([&m, order] { m.ApplyOrderChange(order); });
+  EXPECT_TRUE(Until([&] { return m.drawHost->GetOrderPicks().labelledFills.empty(); }));
+  Settle();
+  const std::vector<ChartOrder> shown = m.drawHost->GetShownOrders();
+  ASSERT_EQ(shown.size(), 1u);
+  for (const ChartExecution& f : shown[0].executions) EXPECT_FALSE(f.labelled);
 }
 
 TEST_F(ChartWindowTest, AWorkingOrdersLineUnderALineToolIsWhatThePointerHoversAndAClickSelects) {

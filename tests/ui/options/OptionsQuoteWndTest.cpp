@@ -794,6 +794,26 @@ TEST_F(OptionsQuoteWndTest, ShiftCommaAndPeriodStepTheQuantityInContracts) {
   EXPECT_EQ(m.underlierBox->Impl().edit->GetWindowTextString(), ",XY") << "symbols in capitals";
 }
 
+// A key typed into an open box of the window is that box's: a period in a price being typed
+// stays in the price, and the symbol box neither opens nor takes it.
+TEST_F(OptionsQuoteWndTest, APeriodTypedIntoTheOpenPriceBoxIsNotTheSymbolBoxs) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  ASSERT_TRUE(m.priceSpin && m.underlierBox);
+  m.priceSpin->Impl().StartEditing();
+  ASSERT_TRUE(m.priceSpin->Impl().editing && m.priceSpin->Impl().edit);
+  for (UINT vk : {UINT{VK_OEM_PERIOD}, UINT{VK_OEM_COMMA}, UINT{'A'}}) {
+    MSG msg{};
+    msg.hwnd = m.priceSpin->Impl().edit->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    EXPECT_FALSE(w->PreTranslateMessage(&msg)) << vk;
+  }
+  EXPECT_FALSE(m.underlierBox->Impl().edit && m.underlierBox->Impl().edit->GetSafeHwnd() &&
+               !m.underlierBox->Impl().edit->GetWindowTextString().empty());
+}
+
 // The ticket's steps with Shift held: Shift's, Shift+Ctrl's, and nothing with all three.
 TEST_F(OptionsQuoteWndTest, TicketStepsWithShiftCtrlAndAltHeldStepByNothing) {
   QVOptionsQuote* w = Open();

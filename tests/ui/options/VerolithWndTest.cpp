@@ -177,14 +177,13 @@ TEST_F(VerolithTest, MessageShapesAndTheTestHook) {
     EXPECT_TRUE(Logged("VerolithHandleEvent").empty()) << c.message;
   }
   EXPECT_EQ(requests.size(), 1u);
-  // The test hook opens its dialog only in test mode; otherwise it is an invalid message.
+  // The test hook shows the printed value in its dialog: no line, nothing sent to the page.
   lines.clear();
-  Page(R"(["test",42])");
-  EXPECT_TRUE(dialogs.empty());
-  EXPECT_EQ(Logged("Verolith").size(), 1u);
-  config->Test().TestMode.Set(true);
+  const size_t sent = page->sent.size();
   Page(R"(["test",42])");
   EXPECT_EQ(dialogs, (std::vector<std::string>{"42"}));
+  EXPECT_TRUE(Logged("Verolith").empty());
+  EXPECT_EQ(page->sent.size(), sent);
 }
 
 // The page names the link group's symbol; what is not a symbol (too long, not beginning as

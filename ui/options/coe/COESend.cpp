@@ -50,7 +50,9 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   auto repaint = [button] {
     if (button) button->Invalidate();
   };
-  // Go clicked while a box is still being typed in: the typed text is the order's.
+  // Mend: Go clicked while a box is still being typed in commits it first; without that the
+  // box stays open and a price set over the typed one (a footer price, a step) is shown but
+  // the typed price is sent.
   CommitOpenEdits();
   if (!goEnabled) return repaint(), true;
   // The route GTC option orders are accepted on, as set now.

@@ -41,6 +41,9 @@ class ConfigValueMapAlertDescTo : public ConfigValueMapTo<AlertDesc, Params> {
   ConfigValueMapAlertDescTo(QVConfigParent* parent, std::string_view key)
       : ConfigValueMapTo<AlertDesc, Params>(parent, kCatUser, key, true, true, true) {}
   bool AcceptsKey(const AlertDesc& key) const override { return !key.symbol.empty(); }
+  // A stored row may write the description another way ("IBM_12.5_0_1"): its later updates
+  // and deletes go out under that key.
+  bool KeepsRowKeyText() const override { return true; }
 };
 
 }  // namespace nbconfig

@@ -48,6 +48,8 @@ class ConfigValueMapOf : public ConfigValueAggregate {
   virtual bool CopyEntry(const K& from, const K& to) = 0;
   virtual void OnEntryAdded(const K& key) {}
   virtual bool AcceptsKey(const K& key) const { return true; }
+  // A child read from a row takes the row's key text rather than the key's usual text.
+  virtual bool KeepsRowKeyText() const { return false; }
 };
 
 template <class K, class V>
@@ -84,7 +86,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
   void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const override {
     KeyPath path = keyPath;
     for (const auto& [k, child] : entries) {
-      path.push_back(KeyText(k));
+      path.push_back(child.Key());
       child.CollectRows(path, rows);
       path.pop_back();
     }
@@ -98,19 +100,24 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     } else {
       K key;
       KeyFromText(fields[0], key);
-      ParseEntryRow(key, fields.subspan(1));
+      if (this->KeepsRowKeyText())
+        ParseEntryRow(key, fields.subspan(1), std::string_view(fields[0]));
+      else
+        ParseEntryRow(key, fields.subspan(1));
     }
   }
 
  private:
-  void ParseEntryRow(const K& key, RowFields rest) {
+  void ParseEntryRow(const K& key, RowFields rest) { ParseEntryRow(key, rest, EntryKeyText(key)); }
+  // keyText: the new child's key (a stored row keeps the key the server holds it under).
+  template <class T>
+  void ParseEntryRow(const K& key, RowFields rest, const T& keyText) {
     if (!this->AcceptsKey(key)) {
       entries.erase(key);
       return;
     }
-    // One search: the child is made unless the key has one. It keeps the key's canonical
-    // text, so its rows never differ from the map's key.
-    auto [it, added] = entries.try_emplace(key, this, this->Category(), EntryKeyText(key), typename V::ValueType{},
+    // One search: the child is made unless the key has one.
+    auto [it, added] = entries.try_emplace(key, this, this->Category(), keyText, typename V::ValueType{},
                                            this->InSnapshot(), this->Persistent(), this->InLayoutExport());
     if (!added) {
       it->second.ParseRow(rest);
@@ -166,7 +173,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     auto it = entries.find(key);
     if (it == entries.end()) return false;
     KeyPath path = ContainerPath();
-    path.push_back(KeyText(key));
+    path.push_back(it->second.Key());
     ConfigRows rows;
     it->second.CollectRows(path, rows);
     if (QVConfig* root = GetConfig(); root && this->Persistent()) {
@@ -187,7 +194,8 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     if (it == entries.end()) return false;
     KeyPath path = ContainerPath();
     const size_t prefix = path.size();
-    path.push_back(KeyText(to));
+    auto target = entries.find(to);
+    path.push_back(target != entries.end() ? target->second.Key() : KeyText(to));
     ConfigRows rows;
     it->second.CollectRows(path, rows);
     QVConfig* root = GetConfig();

@@ -96,6 +96,9 @@ std::function<int64_t()>& SymDataClock() {
   return clock;
 }
 
+// Mend: when the quote service appears every account's queue is woken at once. Without it,
+// executions that arrived before the service stayed held until another message came
+// (IntakeFixture.LookupsQueuedBeforeTheQuoteServiceStartWhenItAppears fails without it).
 void SymDataQuotes::Set(std::shared_ptr<SymDataQuotes> quotes) {
   bool appeared = quotes && !Source();
   Source() = std::move(quotes);

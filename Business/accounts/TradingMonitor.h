@@ -166,7 +166,10 @@ class TradingMonitor : public nbconfig::ConfigTradingMonitor {
   std::vector<std::shared_ptr<SymDataRequest>> symbolRequests_;
   bool symbolRequestsMade_ = false;
   std::set<std::string> restricted_;
-  // The last values seen by the handlers, per monitor.
+
+ public:
+  // The last values seen by the handlers, once for the process (the accounts' thread only):
+  // a change one account has announced is not announced again for the next.
   struct Remembered {
     bool newPositions = false;
     int32_t global = -1, masterGlobal = -1, nonMarginable = -1;
@@ -175,7 +178,14 @@ class TradingMonitor : public nbconfig::ConfigTradingMonitor {
     std::map<char32_t, int32_t> marketStatus, masterMarketStatus;
     std::map<int32_t, int32_t> orderSize, time;
     std::map<double, int32_t> price;
-  } last_;
+  };
+  static Remembered& LastSeen() {
+    static Remembered last;
+    return last;
+  }
+
+ private:
+  Remembered& last_ = LastSeen();
 };
 
 }  // namespace nbaccounts

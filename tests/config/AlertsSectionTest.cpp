@@ -7,6 +7,7 @@
 #include "config/QVConfigAlerts.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/RecordingConfigLink.h"
 
 using nbconfig::Alert;
 using nbconfig::AlertDesc;
@@ -95,6 +96,33 @@ TEST(AlertsSection, LiveAlertsFollowTheMap) {
   }
   EXPECT_EQ(RecordingAlert::calls.back(), "-MSFT");
   QVConfigAlerts::Factory() = nullptr;
+}
+
+// A stored row keeps the key the server holds it under, also when that key is not the
+// description's usual text: its update and delete reach the server's own row.
+TEST(AlertsSection, StoredRowIsSentUnderItsOwnKey) {
+  nbtest::RecordingLink link;
+  QVConfig config("trader", true);
+  config.SetServiceLink(&link);
+  auto& map = config.Alerts()->AlertMap;
+  map.ParseRow(std::vector<std::string>{"IBM_12.5_0_1", "1970_1_1_0_0__0_0_1"});
+  ASSERT_EQ(map.Size(), 1u);
+  const AlertDesc desc{"IBM", 12.5, 0, 1};
+  link.Clear();
+
+  AlertParams changed;
+  changed.colorIndex = 2;
+  EXPECT_TRUE(map.Put(desc, changed));
+  ASSERT_FALSE(link.updates.empty());
+  for (const ConfigRow& row : link.updates) {
+    ASSERT_GE(row.size(), 3u);
+    EXPECT_EQ(row[1], "IBM_12.5_0_1") << "update";
+  }
+  EXPECT_TRUE(map.Remove(desc));
+  ASSERT_EQ(link.deletes.size(), 1u);
+  ASSERT_GE(link.deletes[0].size(), 2u);
+  EXPECT_EQ(link.deletes[0][1], "IBM_12.5_0_1") << "delete";
+  EXPECT_EQ(map.Size(), 0u);
 }
 
 TEST(AlertsSection, LogKeepsTodaysEntries) {

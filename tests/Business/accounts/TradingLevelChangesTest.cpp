@@ -1,5 +1,5 @@
-// Level changes: announcements (login values quiet, later changes shown, remembered per
-// account), the cancel walks with their reasons, the writers of levels and the value re-checks.
+// Level changes: announcements (login values quiet, later changes shown, remembered once
+// for all accounts), the cancel walks with their reasons, the writers of levels and the value re-checks.
 #include "TradingMonitorSupport.h"
 
 using nbaccounts::Account;
@@ -65,7 +65,9 @@ TEST_F(LevelChangeTest, LoginValuesQuietLaterChangesAnnounced) {
   EXPECT_TRUE(frame.lines.empty());
 }
 
-TEST_F(LevelChangeTest, AnnouncementsRememberedPerAccount) {
+// The handlers' last values are shared by the accounts: a change the server sends to both
+// accounts is announced once, by the first; a change only the second sees is announced.
+TEST_F(LevelChangeTest, AnnouncementsRememberedOnceForAllAccounts) {
   Account& a = Live("ONE");
   Account& b = Live("TWO");
   for (Account* x : {&a, &b}) {
@@ -77,8 +79,13 @@ TEST_F(LevelChangeTest, AnnouncementsRememberedPerAccount) {
     T(*x).SymbolTypeTradingPermission.Set({{"EQUITY", 7}}, true);
     x->config->FlushChanges();
   }
-  EXPECT_EQ(frame.lines, (std::vector<std::string>{"Symbol Type (EQUITY: No New Positions)|16777231",
-                                                   "Symbol Type (EQUITY: No New Positions)|16777231"}));
+  EXPECT_EQ(frame.lines, (std::vector<std::string>{"Symbol Type (EQUITY: No New Positions)|16777231"}));
+  EXPECT_EQ(frame.timed.size(), 1u);
+  EXPECT_EQ(frame.debug.size(), 1u);
+  frame.lines.clear();
+  T(b).SymbolTypeTradingPermission.Set({{"EQUITY", 1}}, true);
+  b.config->FlushChanges();
+  EXPECT_EQ(frame.lines, (std::vector<std::string>{"Symbol Type (EQUITY: Only closing Orders)|16777231"}));
 }
 
 TEST_F(LevelChangeTest, AnnouncementKeyForms) {

@@ -44,6 +44,7 @@ class MonitorFixture : public AccountFixture {
     nbaccounts::TradingMonitor::ConfigConnected() = [this] { return connected; };
     nbaccounts::TradingMonitor::Clock() = [this] { return now; };
     nbaccounts::TradingMonitor::Frame() = &frame;
+    nbaccounts::TradingMonitor::LastSeen() = {};  // each test starts as a fresh process
     accountServices.marketStatus = [this] { return status; };
   }
   void TearDown() override {

@@ -132,8 +132,9 @@ void AddEquityAmount(BPAmount& target, double amount) {
 
 }  // namespace
 
-// Shares are counted in 32 bits: a fill that would carry the position or the order past
-// that cannot be held and is refused before anything is booked. The share statistics stop
+// Mend: shares are counted in 32 bits; a fill that would carry the position or the order past
+// that wrapped the count (a long position booked as a short). Such a fill is refused before
+// anything is booked. The share statistics stop
 // at the largest count (AddShareCount) and never refuse a fill.
 bool AccountFills::FillFitsTheSums(const Position* position, const Order* order,
                                    const MsgRspOrderExecuted& report) const {
@@ -306,7 +307,8 @@ bool AccountFills::Booking::FindOrder() {
                     : report.openClose == 'C' ? 1
                     : (report.side == 'F' || report.side == 'G') ? 0
                                                                  : 1;
-  // A repeated execution id of the same order and leg is booked once.
+  // Mend: a repeated execution id of the same order and leg is booked once; without it a
+  // report the executor sent twice moved the position twice.
   if (!report.executionId.empty() &&
       !f.bookedExecutionIds_.emplace(key, report.legNumber, report.executionId).second) {
     a.Log("Duplicate execution", "KEY:" + std::to_string(key) + " ID:" + report.executionId);
@@ -447,7 +449,9 @@ void AccountFills::Booking::CountOnOrder() {
     }
   }
   if (overfill > 0) {
-    // More filled than was working: the fill is booked whole, the order ends.
+    // Mend: more filled than was working: the fill is booked whole and the order ends. Left
+    // with negative working shares the order stayed active, counted in pending and
+    // cancellable, though nothing of it works at the executor.
     a.Log("ERROR. Order overfilled. ", "KEY:" + std::to_string(key) + " SHARES:" + std::to_string(n) +
                                            " OVER:" + std::to_string(overfill) + " " + order->ToString());
     order->activeShares = std::max(order->activeShares, 0);

@@ -208,8 +208,9 @@ bool NBExecutionsWnd::ConfirmAndCommit(const std::shared_ptr<BPModel>& live, con
     if (!OrderConfirmer::Instance().ShowOrderConfirmDialog(details, account)) return false;
   }
   fork->Commit();
-  // The fork's description, taken after the commit: the groups it gave up are read through
-  // to the live model, which now holds them.
+  // The fork's description, taken after the commit. Mend: the commit gives the fork's groups
+  // to the live model and the description reads them there; a fork keeping its emptied
+  // groups would log the changed underlier with no lots and no hedges, as if it held nothing.
   account->LogToFile("Current Model", describe());
   NotifyModelEdit();
   return true;

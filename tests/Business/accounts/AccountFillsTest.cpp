@@ -88,13 +88,16 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
   struct Case {
     const char* name;
     bool canceledFirst;
+    int32_t canceledPart;  // a cancel reply for part of the order: its canceled shares, none working
     int32_t fill;
     int32_t executed, active, canceled, pending, position, errors;
   } cases[] = {
-      {"over the working shares", false, 300, 0, 200, 0, 200, 0, 1},
-      {"after the cancel, within it", true, 50, 50, 0, 150, 0, 50, 0},
-      {"after the cancel, beyond it", true, 250, 0, 0, 200, 0, 0, 1},
-      {"the whole order", false, 200, 200, 0, 0, 0, 200, 0},
+      {"over the working shares", false, 0, 300, 0, 200, 0, 200, 0, 1},
+      {"after the cancel, within it", true, 0, 50, 50, 0, 150, 0, 50, 0},
+      {"after the cancel, beyond it", true, 0, 250, 0, 0, 200, 0, 0, 1},
+      {"the whole order", false, 0, 200, 200, 0, 0, 0, 200, 0},
+      // Within the order but past its canceled shares: booked whole, and the order ends.
+      {"past a part cancel", false, 50, 150, 150, 0, 0, 0, 150, 0},
   };
   int32_t key = 700;
   for (const Case& c : cases) {
@@ -104,6 +107,11 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
     ++key;
     auto order = Working(a, data, 'B', 200, 5.0, key, key);
     if (c.canceledFirst) a.OnRspCancel(order);
+    if (c.canceledPart) {
+      order->activeShares = 0;
+      order->canceledShares = c.canceledPart;
+      a.FindPosition("MSFT")->pendingBuyShares = 0;
+    }
     a.ProcessOnRspOrderExecuted(*Fill(key, "MSFT", c.fill, 'B', 5.0), data);
     auto position = a.FindPosition("MSFT");
     ASSERT_TRUE(position) << c.name;
@@ -115,6 +123,7 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
     EXPECT_EQ(a.activeOrders.count(key), c.active ? 1u : 0u) << c.name;
     EXPECT_EQ(CountLines("ERROR. Execution refused, it fills more than its order."), c.errors) << c.name << "\n"
                                                                                                 << Lines();
+    EXPECT_EQ(CountLines("ERROR. Order overfilled."), c.canceledPart ? 1 : 0) << c.name << "\n" << Lines();
   }
 }
 

@@ -1152,6 +1152,7 @@ void QVOptionsQuote::ApplyViewSettings() {
 }
 
 void QVOptionsQuote::OnGroupSymbol() {
+  PublishGroup();
   const std::string symbol = QVBaseWnd::GetSymbol();
   const std::string option = GetSubSymbol();
   if (symbol.empty()) {

@@ -680,6 +680,8 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   LayoutHeader();
   PickBackColor();
   SetWindowText("NB_LEVEL2");
+  // Outside programs find the window's group by its record.
+  PostCall([this] { PublishGroup(); });
   return 0;
 }
 

@@ -3,8 +3,13 @@
 // option order routine's launcher for the option's underlier (kind 1).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +47,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/base/Increments.h"
+#include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -1849,4 +1855,47 @@ TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
     w->ApplyViewSettings();
     EXPECT_EQ(w->impl->greeksVisible, c.entitled) << c.handed << c.entitled;
   }
+}
+
+// The window's group record for outside programs follows the group it is in as its symbol
+// changes, written only when it changes.
+TEST_F(OptionsQuoteWndTest, TheGroupsRecordIsPublishedAsTheSymbolChanges) {
+  namespace fs = std::filesystem;
+  using nbui::frame::GroupMemberWindowImpl;
+  using nbui::frame::PublishedRecords;
+  const fs::path folder = fs::temp_directory_path() / ("nboptrecords_" + std::to_string(::getpid())) / "Nimbrel";
+  fs::create_directories(folder.parent_path());
+  PublishedRecords& records = PublishedRecords::Instance();
+  records.SetFolder(folder);
+  GroupMemberWindowImpl::UserNameOverride() = "trader";
+  const auto read = [&] {
+    std::ifstream in(records.FilePath());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  {
+    QVOptionsQuote* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->GetGroup(), nullptr);
+    auto chain = optiontest::Chain("XYZ");
+    w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), chain->options[0]->symbol, {});
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return !read().empty(); }));
+    const std::string line = read();
+    const std::string kind = w->IsUnderlierMember() ? "underlier" : "option";
+    const std::string index = w->IsUnderlierMember() ? "" : std::to_string(w->GetGroupIndex());
+    EXPECT_EQ(line.substr(line.find(' ')), " " + kind + ",trader," + std::to_string(w->GetGroup()->GetNumber()) +
+                                               "," + index + "\n");
+    const int writes = records.Writes();
+    w->GetGroup()->SetSymbol("TUV", w->GetGroupIndex(), "", {});
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return w->impl->underlierSymbol == "TUV"; }));
+    EXPECT_EQ(records.Writes(), writes) << "the same group: the record stands";
+    manager.CloseAll();
+  }
+  EXPECT_TRUE(read().empty());
+  records.RemoveAll();
+  records.SetFolder(PublishedRecords::DefaultFolder());
+  GroupMemberWindowImpl::UserNameOverride().clear();
+  std::error_code ec;
+  fs::remove_all(folder.parent_path(), ec);
 }

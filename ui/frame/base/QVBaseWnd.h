@@ -121,6 +121,8 @@ class QVBaseWnd : public plat::CWnd,
   int64_t GetSymbolDelay() override;
   int GetLinkOrder() override;
   GroupMemberWindow* GetMemberWindow() override;
+  // The window its group record and the group's visible-member search stand on.
+  plat::CWnd* GetPublishingWindow() override { return this; }
   // GroupMemberWindow
   void SendCommand(int id) override;
 

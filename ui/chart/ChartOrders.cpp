@@ -133,7 +133,11 @@ uint32_t OrderColour(const ChartOrder& o, const OrdersPlotParam::Spec& spec) {
                : (o.executedShares != 0 ? spec.partSellColour : spec.sellColour);
 }
 
-double PositionPrice(const PositionSnapshot& p) { return p.shares != 0 ? std::abs(p.costAmount / p.shares) : 0; }
+double PositionPrice(const PositionSnapshot& p) { return p.shares != 0 ? p.price : 0; }
+
+namespace {
+double CostBasis(const PositionSnapshot& p) { return p.shares != 0 ? std::abs(p.costAmount / p.shares) : 0; }
+}  // namespace
 
 }  // namespace
 
@@ -234,8 +238,11 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
 }
 
 PositionSnapshot PositionSnapshotOf(const std::string& symbol, const nbaccounts::Position& position) {
-  return {symbol, position.GetValue(), position.GetCostBasis() * position.shares, position.shares, true,
-          !position.activeOrders.empty()};
+  PositionSnapshot s{symbol, position.GetValue(), position.GetCostBasis() * position.shares, position.shares, true,
+                     !position.activeOrders.empty()};
+  s.price = position.GetPositionPrice();
+  if (position.symData) s.securityType = position.symData->securityType;
+  return s;
 }
 
 bool PositionInBand(const PositionSnapshot& position, double priceA, double priceB) {
@@ -245,11 +252,12 @@ bool PositionInBand(const PositionSnapshot& position, double priceA, double pric
 
 std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown, const std::vector<int32_t>& queue,
                                            const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
-                                           double dragDelta, const std::function<double(double, bool)>& round) {
+                                           double dragDelta, const std::function<double(double, bool, const std::string&)>& round) {
   std::vector<OrderLegendEntry> out;
   if (position.selected && position.shares != 0) {
-    // The cost basis to the symbol's step: down for a long position, up for a short one.
-    const double value = round ? round(PositionPrice(position), position.shares > 0) : PositionPrice(position);
+    // The cost basis to its own symbol's step: down for a long position, up for a short one.
+    const double basis = CostBasis(position);
+    const double value = round ? round(basis, position.shares > 0, position.securityType) : basis;
     out.push_back({value, chartstudies::FormatPrice(value), 0x808080});
   }
   for (int32_t number : queue)
@@ -257,7 +265,7 @@ std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown,
       if (o.orderNumber != number) continue;
       // A working order shows where a drag would move it: down to the step for a buy, up for a sell.
       const double moved = o.price + (o.activeShares != 0 ? dragDelta : 0);
-      const double value = round ? round(moved, o.buy) : moved;
+      const double value = round ? round(moved, o.buy, o.order && o.order->symData ? o.order->symData->securityType : std::string()) : moved;
       const bool part = !o.executions.empty() || o.executedShares != 0;
       const uint32_t colour = o.buy ? (part ? spec.partBuyColour : spec.buyColour)
                                     : (part ? spec.partSellColour : spec.sellColour);
@@ -284,13 +292,7 @@ std::vector<AxisTag> OrdersAxisTags(const std::vector<ChartOrder>& shown, const 
                                     const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
                                     const NBAChartDraw& host) {
   // The symbol's step: an option's fine grid, else cents from a dollar up.
-  std::string kind;
-  for (const ChartOrder& o : shown)
-    if (o.order && o.order->symData) {
-      kind = o.order->symData->securityType;
-      break;
-    }
-  auto round = [kind](double price, bool down) {
+  auto round = [](double price, bool down, const std::string& kind) {
     if (price < kPriceTolerance) return price;
     return RoundToFraction(price, PriceGrid::TicksPerDollar(kind, price), down ? kRoundDown : nbrt::kRoundUp);
   };

@@ -56,13 +56,14 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
 // included): a click there selects it.
 bool PositionInBand(const PositionSnapshot& position, double priceA, double priceB);
 // The chart's picture of the account's position in symbol: its value, the cost of the shares
-// held (the cost basis is per share), the shares, and whether orders work on it.
+// held (the cost basis is per share), the shares, whether orders work on it, its position
+// price and its symbol's security type.
 PositionSnapshot PositionSnapshotOf(const std::string& symbol, const nbaccounts::Position& position);
 
 // The overlay's legend values: the selected position first (grey, its cost basis), then the
 // selected orders in the order they were selected, each in its side's colour (the partial
-// one once it has fills) at its price moved by a drag when it is working. round(price, down)
-// takes a price to the symbol's step (null: unrounded).
+// one once it has fills) at its price moved by a drag when it is working. round(price, down,
+// security type) takes a price to its symbol's step (null: unrounded).
 struct OrderLegendEntry {
   double value;
   std::string text;
@@ -70,7 +71,7 @@ struct OrderLegendEntry {
 };
 std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown, const std::vector<int32_t>& queue,
                                            const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
-                                           double dragDelta, const std::function<double(double, bool)>& round = {});
+                                           double dragDelta, const std::function<double(double, bool, const std::string&)>& round = {});
 
 // The order the legend lists the selected orders in: by the shown list, each picked one put
 // at the back and every other at the front.

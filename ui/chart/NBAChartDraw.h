@@ -143,6 +143,8 @@ struct PositionSnapshot {
   bool hasOrders = false;  // orders are working on the position
   bool picked = false;     // under the last price pick: its label shows
   bool selected = false;   // chosen by the last click on its line: drawn wider, opaque, labelled
+  double price = 0;        // the position price: its line, label, picks and selection stand there
+  std::string securityType;  // of the position's own symbol: its cost basis's price step
 };
 
 // The geometry the mouse reads: the last layout and the drawing snapshot it was made from.

@@ -134,7 +134,8 @@ TEST(ChartOrdersOverlay, APriceBandPicksItsOrdersAndLabelsTheFillNearestItsMiddl
                                          Record(2, 10.02, 2, -1, 100, 0, false),
                                          Record(3, 10.0, 1, 20, 0, 100, false, {7, 11}),
                                          Record(4, 10.5, 1, -1, 100, 0, false)};
-  PositionSnapshot position{"IBM", 0, 1003, 100, true};  // 10.03 a share
+  PositionSnapshot position{"IBM", 0, 1003, 100, true};
+  position.price = 10.03;
   OrderPicks picks;
   const std::vector<ChartOrder> working = PickByPrice(shown, position, 9.95, Bar(9), 10.05, Bar(9), picks);
   // Only working orders move; every order in the band is picked; the position too.
@@ -161,17 +162,25 @@ TEST(ChartOrdersOverlay, APriceBandPicksItsOrdersAndLabelsTheFillNearestItsMiddl
   EXPECT_FALSE(marked[0].executions[0].labelled);
 }
 
-// The account's position as the chart takes it: 100 shares whose cost basis is 50.00 a share
-// stand at 50.00 (the position's line, label and tag), long or short.
-TEST(ChartOrdersOverlay, TheAccountsPositionStandsAtItsCostBasis) {
+// The account's position as the chart takes it: 100 shares carried in at 48.00 whose cost
+// basis is 50.00 a share stand at their position price, 48.00 (the line, label, picks and
+// selection), long or short; the selected position's legend entry and tag give the cost basis.
+TEST(ChartOrdersOverlay, TheAccountsPositionStandsAtItsPositionPriceAndItsLegendGivesItsCostBasis) {
   for (int32_t shares : {100, -100}) {
     nbaccounts::Position held(nborders::SymData::Make("IBM", {}, nullptr, {}, 10, 10, 100, {}), nullptr);
     held.shares = shares;
     held.lotCostAmount = nborders::BPAmount::ForSymbol("IBM", 50.0 * shares);
+    held.lotAmount = nborders::BPAmount::ForSymbol("IBM", 48.0 * shares);  // the lots at the start-of-day mark
     ASSERT_DOUBLE_EQ(held.GetCostBasis(), 50.0);
-    const nbui::chart::PositionSnapshot position = nbui::chart::PositionSnapshotOf("IBM", held);
-    EXPECT_TRUE(nbui::chart::PositionInBand(position, 49.99, 50.01)) << shares;
-    EXPECT_FALSE(nbui::chart::PositionInBand(position, 0.49, 0.51)) << shares;
+    ASSERT_DOUBLE_EQ(held.GetPositionPrice(), 48.0);
+    nbui::chart::PositionSnapshot position = nbui::chart::PositionSnapshotOf("IBM", held);
+    EXPECT_TRUE(nbui::chart::PositionInBand(position, 47.99, 48.01)) << shares;
+    EXPECT_FALSE(nbui::chart::PositionInBand(position, 49.99, 50.01)) << shares;
+    EXPECT_FALSE(nbui::chart::PositionInBand(position, 0.47, 0.49)) << shares;
+    position.selected = true;
+    const std::vector<OrderLegendEntry> legend = OrdersLegend({}, {}, position, OrdersPlotParam::Spec{}, 0);
+    ASSERT_EQ(legend.size(), 1u) << shares;
+    EXPECT_DOUBLE_EQ(legend[0].value, 50.0) << shares;
   }
 }
 
@@ -187,8 +196,11 @@ TEST(ChartOrdersOverlay, ThePositionIsInABandByItsAveragePriceAndTheLegendListsI
       {100, 1003, 10.04, 10.1, false},
       {0, 0, -1, 1, false},              // no shares: no position line
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PositionInBand(PositionSnapshot{"IBM", 0, c.cost, c.shares, true}, c.a, c.b), c.in) << c.shares << c.a;
+  for (const Case& c : cases) {
+    PositionSnapshot p{"IBM", 0, c.cost, c.shares, true};
+    p.price = c.shares != 0 ? std::abs(c.cost / c.shares) : 0;
+    EXPECT_EQ(PositionInBand(p, c.a, c.b), c.in) << c.shares << c.a;
+  }
 
   OrdersPlotParam::Spec spec;
   spec.partBuyColour = 0x00C0C0;
@@ -198,7 +210,8 @@ TEST(ChartOrdersOverlay, ThePositionIsInABandByItsAveragePriceAndTheLegendListsI
   sell.side = 'S';
   const std::vector<ChartOrder> shown = {Record(1, 10.0, 2, 25, 0, 100, false, {3}), sell};
   PositionSnapshot position{"IBM", 0, 1003.3, 100, true};
-  auto round = [](double price, bool down) { return (down ? std::floor(price * 100 + 1e-9) : std::ceil(price * 100 - 1e-9)) / 100; };
+  position.price = 10.033;
+  auto round = [](double price, bool down, const std::string&) { return (down ? std::floor(price * 100 + 1e-9) : std::ceil(price * 100 - 1e-9)) / 100; };
   // Unselected position: the orders alone, in the order chosen; a drag moves the working one.
   std::vector<OrderLegendEntry> l = OrdersLegend(shown, {2, 1}, position, spec, 0.2, round);
   ASSERT_EQ(l.size(), 2u);
@@ -317,6 +330,7 @@ TEST_F(OrdersLayerTest, ALinesThicknessIsItsWidthWhereverItsPriceFallsAndASelect
       position.present = true;
       position.shares = 100;
       position.costAmount = price * 100;
+      position.price = price;
       position.selected = selected;
       OrdersPlotLayer layer(layout_, spec, {}, {}, position, 1, ChartColours{});
       nbui::draw::Canvas canvas(layout_->client);

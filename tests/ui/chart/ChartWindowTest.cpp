@@ -972,6 +972,7 @@ TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesN
   const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
   const double price = p.YToValue((p.rect.top + p.rect.bottom) / 2);
   m.ordersData = PositionSnapshot{"IBM", 0, price * 100, 100, true};
+  m.ordersData.price = price;
   m.RebuildLayers();
   Settle();
   ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().present; }));
@@ -1239,6 +1240,7 @@ TEST_F(ChartOrderDragTest, TheSelectedPositionAndOrdersTagTheirPricesOnThePriceA
   const double held = Below(w, upper, 80);
   SetOrders(w, {{21, upper}, {22, lower}});
   m.ordersData = PositionSnapshot{"IBM", 0, held * 100 + 0.3, 100, true};
+  m.ordersData.price = held + 0.003;
   m.RebuildLayers();
   Settle();
   ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().present; }));

@@ -359,7 +359,8 @@ void MsgHistChart::Build(int32_t p, uint64_t n, bool days, int32_t s, const MsgH
       if (Near0(e.open) || Near0(e.high) || Near0(e.low) || Near0(e.close)) continue;
       ChartPoint b = e;
       b.time = FloorToBarPeriod(p, e.time);
-      // Bars that floor to the same period are one bar (weekly bars of a year chart).
+      // Mend: bars that floor to the same period are one bar. A year chart is built from
+      // weekly bars; kept apart they stacked 52 bars at each year's start.
       if (!bars.empty() && bars.back().time == b.time)
         bars.back().MergeBar(b);
       else
@@ -409,8 +410,9 @@ void MsgHistChart::Build(int32_t p, uint64_t n, bool days, int32_t s, const MsgH
         bars.push_back(finished);
         const int64_t next = NextBarStart(q, p);
         currentBar = ChartPoint(next, 0, 0, 0, 0, 0, currentBar.vwap);
-        // Empty bars fill the periods without data within a day only; a period that does
-        // not advance (tick charts) starts each element's own bar.
+        // Empty bars fill the periods without data within a day only. Mend: a period that
+        // does not advance (tick charts) starts each element's own bar; filled up to the
+        // element's time, its next start never passed it and empty bars were added for ever.
         if (next <= q || FloorToBarPeriod(8, t) > FloorToBarPeriod(8, q)) currentBar.time = 0;
       }
     };

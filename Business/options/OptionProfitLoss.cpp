@@ -99,7 +99,8 @@ void OptionProfitLoss::BuildCurve(std::vector<Point>& points, double& xmin, doub
 
   std::map<double, double, FuzzyLess> curve;
   for (double x : keys) curve.emplace(x, ValueAt(x));
-  // An unknown leg type makes every value NaN: no curve, so nothing unusable reaches a layout.
+  // Mend: an unknown leg type makes every value NaN; such points gave the diagram's layout
+  // ranges it cannot place (an axis from NaN to NaN). No curve is made instead.
   for (const auto& [x, y] : curve)
     if (!std::isfinite(x) || !std::isfinite(y)) return;
 

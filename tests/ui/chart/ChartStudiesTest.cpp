@@ -145,9 +145,17 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
   shared.spikeCorrection = true;
   shared.spikeStdDev = 2;
   Settings().AChartShared.Set(shared, true);
-  NBAChartWnd& w = OpenWithBars(8, 90);
-  NBAChartWndImpl& m = w.Impl();
-  ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
+  struct Chart {
+    const char* what;
+    int32_t period;
+    uint64_t count;
+    bool days;
+    int32_t session;
+  } charts[] = {
+      {"daily", 8, 90, false, 0},
+      // Five-minute bars of a day, every hour's trades counting (the wall clock's hour aside).
+      {"five minutes", 3, 1, true, 2},
+  };
   struct Case {
     const char* what;
     // Each print's price below the band of the closes, in its half-widths: far enough that
@@ -161,49 +169,56 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
   q::Encoder enc;
   enc.update = true;
   const std::string studies[] = {"sma_20", "ema_10", "tma_9"};
-  for (size_t k = 0; k < std::size(cases); ++k) {
-    const Case& c = cases[k];
-    SCOPED_TRACE(c.what);
-    // The trader adds a study: the chart asks for its bars again.
-    AChartStyle style = m.chartStyle.Get();
-    style.studies.push_back(studies[k]);
-    m.chartStyle.Set(style, true);
-    m.ApplyConfigurations();
-    m.RequestChartData();
-    ASSERT_TRUE(Until([&] {
-      auto r = m.RawData("IBM");
-      return r && r->combined && StudySeries(m).size() == k + 1 && Geometry(w).Pane(1) &&
-             Geometry(w).Pane(1)->series == r->combined;
-    }));
-    Settle();
-    const auto combined = m.RawData("IBM")->combined;
-    const OffDrawParamPaneRange before = *Geometry(w).Pane(1);
-    // Below the band of the closes in view and below the pane.
-    const nbui::chart::SpikeBand band = nbui::chart::MakeSpikeBand(combined.get(), before.first, before.count, 2);
-    ASSERT_TRUE(band.on);
-    const double half = (band.upper - band.lower) / 2;
-    const double base = std::min(band.lower, before.bottom);
-    std::string bytes;
-    double last = 0;
-    int64_t volume = combined->currentBar.volume;
-    for (double step : c.steps) {
-      last = std::floor((base - step * half) * 100) / 100;
-      bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""});
-      volume += 100;
+  for (const Chart& chart : charts) {
+    SCOPED_TRACE(chart.what);
+    NBAChartWnd& w = OpenWithBars(chart.period, chart.count, chart.days);
+    NBAChartWndImpl& m = w.Impl();
+    SetParams(m, chart.period, chart.count, chart.days, chart.session);
+    ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const Case& c = cases[k];
+      SCOPED_TRACE(c.what);
+      // The trader adds a study: the chart asks for its bars again.
+      AChartStyle style = m.chartStyle.Get();
+      style.studies.push_back(studies[k]);
+      m.chartStyle.Set(style, true);
+      m.ApplyConfigurations();
+      m.RequestChartData();
+      ASSERT_TRUE(Until([&] {
+        auto r = m.RawData("IBM");
+        return r && r->combined && r->history && (chart.period >= 8 || r->intraday) &&
+               StudySeries(m).size() == k + 1 && Geometry(w).Pane(1) && Geometry(w).Pane(1)->series == r->combined;
+      }));
+      Settle();
+      const auto combined = m.RawData("IBM")->combined;
+      const OffDrawParamPaneRange before = *Geometry(w).Pane(1);
+      // Below the band of the closes in view and below the pane.
+      const nbui::chart::SpikeBand band = nbui::chart::MakeSpikeBand(combined.get(), before.first, before.count, 2);
+      ASSERT_TRUE(band.on);
+      const double half = (band.upper - band.lower) / 2;
+      const double base = std::min(band.lower, before.bottom);
+      std::string bytes;
+      double last = 0;
+      int64_t volume = combined->currentBar.volume;
+      for (double step : c.steps) {
+        last = std::floor((base - step * half) * 100) / 100;
+        bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""});
+        volume += 100;
+      }
+      ASSERT_TRUE(server_.Send(bytes));
+      ASSERT_TRUE(Until([&] {
+        auto r = m.RawData("IBM");
+        return r && r->combined == combined && combined->currentBar.volume == volume;
+      }));
+      Settle();
+      ASSERT_EQ(m.RawData("IBM")->combined, combined);  // no delivery came between
+      const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
+      ASSERT_EQ(pane.series, combined);
+      EXPECT_DOUBLE_EQ(combined->currentBar.close, last);
+      EXPECT_LE(pane.bottom, combined->currentBar.low) << "the newest bar's low";
+      EXPECT_LE(pane.bottom, last) << "the last price";
+      EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
     }
-    ASSERT_TRUE(server_.Send(bytes));
-    ASSERT_TRUE(Until([&] {
-      auto r = m.RawData("IBM");
-      return r && r->combined == combined && combined->currentBar.volume == volume;
-    }));
-    Settle();
-    ASSERT_EQ(m.RawData("IBM")->combined, combined);  // no delivery came between
-    const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
-    const double low = combined->currentBar.low;
-    EXPECT_DOUBLE_EQ(combined->currentBar.close, last);
-    EXPECT_LE(pane.bottom, low) << "the newest bar's low";
-    EXPECT_LE(pane.bottom, last) << "the last price";
-    EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
   }
 }
 

@@ -218,6 +218,24 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
       EXPECT_LE(pane.bottom, combined->currentBar.low) << "the newest bar's low";
       EXPECT_LE(pane.bottom, last) << "the last price";
       EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
+      // The last price's box on the price axis: a row of the axis strip in the foreground colour.
+      RECT client{};
+      w.CWnd::GetClientRect(&client);
+      nbui::draw::Canvas canvas(client);
+      w.PaintContent(canvas);
+      if (const char* dir = std::getenv("NB_SHOT_DIR"))
+        WritePng(std::string(dir) + "/chart_prints_" + chart.what + "_" + std::to_string(k) + ".png",
+                 CopyView(canvas.GetView()));
+      const RECT axis = Geometry(w).valueAxes[0].rect;
+      const BitsView v = canvas.GetView();
+      const uint32_t box = GraphicsUnits::ToArgb(m.chartStyle.Get().foreground);
+      int widest = 0;
+      for (int32_t y = pane.ValueToY(last) - 2; y <= pane.ValueToY(last) + 2; ++y) {
+        int n = 0;
+        for (int32_t x = axis.left; x < axis.right && y >= axis.top && y < axis.bottom; ++x) n += v.At(x, y) == box;
+        widest = std::max(widest, n);
+      }
+      EXPECT_GT(widest, (axis.right - axis.left) / 4) << "the last price's box";
     }
   }
 }

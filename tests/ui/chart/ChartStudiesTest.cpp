@@ -1,6 +1,7 @@
 // The studies of a chart window computed from the simulator's bars: each has values, its
 // pane is laid out and its lines are drawn in their colours; a live trade moves the newest
-// values without computing the series again.
+// values without computing the series again; with spike correction the newest prints after a
+// study is added stay in the price pane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,10 +206,13 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
         bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""});
         volume += 100;
       }
+      // Prints outside the pane lay the chart out again.
+      const auto laidOut = m.drawHost->GetCrossHairs().layout;
       ASSERT_TRUE(server_.Send(bytes));
       ASSERT_TRUE(Until([&] {
         auto r = m.RawData("IBM");
-        return r && r->combined == combined && combined->currentBar.volume == volume;
+        return r && r->combined == combined && combined->currentBar.volume == volume &&
+               m.drawHost->GetCrossHairs().layout != laidOut;
       }));
       Settle();
       ASSERT_EQ(m.RawData("IBM")->combined, combined);  // no delivery came between

@@ -348,8 +348,10 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     if (b.close == 0) continue;
     double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;
     if (spikes.on) {
-      // The newest bar's live prints may also reach the band of the last live prices.
-      const bool live = liveBand && liveBand->Upper() > liveBand->Lower() && i == first + count - 1;
+      // The newest bar's live prints may also reach the band of the last live prices, once
+      // one came in: a single price (or a run at one price) is a band of no width that
+      // still holds that price.
+      const bool live = liveBand && liveBand->HasPrices() && i == first + count - 1;
       high = std::min(high, live ? std::max(spikes.upper, liveBand->Upper()) : spikes.upper);
       low = std::max(low, live ? std::min(spikes.lower, liveBand->Lower()) : spikes.lower);
     }

@@ -1,9 +1,12 @@
 // The studies of a chart window computed from the simulator's bars: each has values, its
 // pane is laid out and its lines are drawn in their colours; a live trade moves the newest
-// values without computing the series again.
+// values without computing the series again; with spike correction the newest prints after a
+// study is added stay in the price pane.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,113 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
   EXPECT_NEAR(sma->CurrentValue(0), newest + 1, 1e-9);
   // The trade's VWAP (the quote server's second price) is the newest VWAP.
   EXPECT_DOUBLE_EQ(StudySeries(m)[1]->CurrentValue(0), close + 0.25);
+}
+
+// With spike correction on, a study added asks for the bars again, which empties the band
+// of the live prices. The prints that come after it are the newest bar's, beyond the band of
+// the bars' closes: the price pane reaches them, the newest bar's low and the last price in
+// view, whether it is one print, a run at one price or prints that differ.
+TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
+  nbconfig::AChartShared shared = Settings().AChartShared.value;
+  shared.spikeCorrection = true;
+  shared.spikeStdDev = 2;
+  Settings().AChartShared.Set(shared, true);
+  struct Chart {
+    const char* what;
+    int32_t period;
+    uint64_t count;
+    bool days;
+    int32_t session;
+  } charts[] = {
+      {"daily", 8, 90, false, 0},
+      // Five-minute bars of a day, every hour's trades counting (the wall clock's hour aside).
+      {"five minutes", 3, 1, true, 2},
+  };
+  struct Case {
+    const char* what;
+    // Each print's price below the band of the closes, in its half-widths: far enough that
+    // the print's own close does not widen that band to it.
+    std::vector<double> steps;
+  } cases[] = {
+      {"one print", {1}},
+      {"a run at one price", {1, 1, 1}},
+      {"prints that differ", {0.8, 1}},
+  };
+  q::Encoder enc;
+  enc.update = true;
+  const std::string studies[] = {"sma_20", "ema_10", "tma_9"};
+  for (const Chart& chart : charts) {
+    SCOPED_TRACE(chart.what);
+    NBAChartWnd& w = OpenWithBars(chart.period, chart.count, chart.days);
+    NBAChartWndImpl& m = w.Impl();
+    SetParams(m, chart.period, chart.count, chart.days, chart.session);
+    ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const Case& c = cases[k];
+      SCOPED_TRACE(c.what);
+      // The trader adds a study: the chart asks for its bars again.
+      AChartStyle style = m.chartStyle.Get();
+      style.studies.push_back(studies[k]);
+      m.chartStyle.Set(style, true);
+      m.ApplyConfigurations();
+      m.RequestChartData();
+      ASSERT_TRUE(Until([&] {
+        auto r = m.RawData("IBM");
+        return r && r->combined && r->history && (chart.period >= 8 || r->intraday) &&
+               StudySeries(m).size() == k + 1 && Geometry(w).Pane(1) && Geometry(w).Pane(1)->series == r->combined;
+      }));
+      Settle();
+      const auto combined = m.RawData("IBM")->combined;
+      const OffDrawParamPaneRange before = *Geometry(w).Pane(1);
+      // Below the band of the closes in view and below the pane.
+      const nbui::chart::SpikeBand band = nbui::chart::MakeSpikeBand(combined.get(), before.first, before.count, 2);
+      ASSERT_TRUE(band.on);
+      const double half = (band.upper - band.lower) / 2;
+      const double base = std::min(band.lower, before.bottom);
+      std::string bytes;
+      double last = 0;
+      int64_t volume = combined->currentBar.volume;
+      for (double step : c.steps) {
+        last = std::floor((base - step * half) * 100) / 100;
+        bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""});
+        volume += 100;
+      }
+      // Prints outside the pane lay the chart out again.
+      const auto laidOut = m.drawHost->GetCrossHairs().layout;
+      ASSERT_TRUE(server_.Send(bytes));
+      ASSERT_TRUE(Until([&] {
+        auto r = m.RawData("IBM");
+        return r && r->combined == combined && combined->currentBar.volume == volume &&
+               m.drawHost->GetCrossHairs().layout != laidOut;
+      }));
+      Settle();
+      ASSERT_EQ(m.RawData("IBM")->combined, combined);  // no delivery came between
+      const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
+      ASSERT_EQ(pane.series, combined);
+      EXPECT_DOUBLE_EQ(combined->currentBar.close, last);
+      EXPECT_LE(pane.bottom, combined->currentBar.low) << "the newest bar's low";
+      EXPECT_LE(pane.bottom, last) << "the last price";
+      EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
+      // The last price's box on the price axis: a row of the axis strip in the foreground colour.
+      RECT client{};
+      w.CWnd::GetClientRect(&client);
+      nbui::draw::Canvas canvas(client);
+      w.PaintContent(canvas);
+      if (const char* dir = std::getenv("NB_SHOT_DIR"))
+        WritePng(std::string(dir) + "/chart_prints_" + chart.what + "_" + std::to_string(k) + ".png",
+                 CopyView(canvas.GetView()));
+      const RECT axis = Geometry(w).valueAxes[0].rect;
+      const BitsView v = canvas.GetView();
+      const uint32_t box = GraphicsUnits::ToArgb(m.chartStyle.Get().foreground);
+      int widest = 0;
+      for (int32_t y = pane.ValueToY(last) - 2; y <= pane.ValueToY(last) + 2; ++y) {
+        int n = 0;
+        for (int32_t x = axis.left; x < axis.right && y >= axis.top && y < axis.bottom; ++x) n += v.At(x, y) == box;
+        widest = std::max(widest, n);
+      }
+      EXPECT_GT(widest, (axis.right - axis.left) / 4) << "the last price's box";
+    }
+  }
 }
 
 }  // namespace chartstudiestest

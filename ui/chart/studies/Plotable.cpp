@@ -830,7 +830,7 @@ class ComparisonSeries final : public Plotable {
   bool Follow(const Chart&, size_t, size_t) override { return false; }
   void SetSpikeCorrection(double multiple, const RollingBand* liveBand) override {
     multiple_ = multiple > 0 ? multiple : 0;
-    haveLive_ = liveBand && liveBand->Upper() > liveBand->Lower();
+    haveLive_ = liveBand && liveBand->HasPrices();
     if (haveLive_) liveUpper_ = liveBand->Upper(), liveLower_ = liveBand->Lower();
   }
   // With spike correction the compared closes widen the range only within the band of their

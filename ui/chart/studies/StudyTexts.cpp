@@ -173,7 +173,9 @@ double NiceGridStep(double max, double min, double pixelsPerStep, double span) {
 
 void RollingBand::Reset(double multiple) {
   multiple_ = multiple;
-  mean_ = variance_ = upper_ = lower_ = 0;
+  mean_ = variance_ = 0;
+  upper_ = DBL_MAX;
+  lower_ = -DBL_MAX;
   count_ = next_ = 0;
   prices_.fill(0);
   squares_.fill(0);

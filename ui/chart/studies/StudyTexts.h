@@ -2,6 +2,7 @@
 // The chart's number and time texts, its grid step and the live band of the newest prices.
 // Times are 100-ns ticks in UTC, shown in the exchange (Eastern) time zone.
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,12 +55,15 @@ class RollingBand {
   void Reset(double multiple);
   // Adds a price; the band's half-width.
   double Add(double price);
+  // The band's edges: the largest double and its negative until the first price.
   double Upper() const { return upper_; }
   double Lower() const { return lower_; }
   double Mean() const { return mean_; }
+  // Whether a price came in since the band was emptied.
+  bool HasPrices() const { return count_ > 0; }
 
  private:
-  double multiple_ = 4, mean_ = 0, variance_ = 0, upper_ = 0, lower_ = 0;
+  double multiple_ = 4, mean_ = 0, variance_ = 0, upper_ = DBL_MAX, lower_ = -DBL_MAX;
   int32_t count_ = 0, next_ = 0;
   std::array<double, 10> prices_{}, squares_{};
 };

@@ -1,6 +1,7 @@
 // The chart's number and time texts, the grid step and the live band.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -74,8 +75,13 @@ TEST(StudyTexts, GridStepsAndTheLiveBand) {
   EXPECT_DOUBLE_EQ(NiceGridStep(100, 100, 50, 400), 1000);
   EXPECT_DOUBLE_EQ(NiceGridStep(101, 100, 50, 0), 1000);
 
+  // Until its first price a band holds back nothing.
   RollingBand band(4);
+  EXPECT_FALSE(band.HasPrices());
+  EXPECT_EQ(band.Upper(), DBL_MAX);
+  EXPECT_EQ(band.Lower(), -DBL_MAX);
   band.Add(10);
+  EXPECT_TRUE(band.HasPrices());
   EXPECT_DOUBLE_EQ(band.Upper(), 10);
   EXPECT_DOUBLE_EQ(band.Lower(), 10);
   // Past ten prices it follows the last ten.
@@ -88,6 +94,10 @@ TEST(StudyTexts, GridStepsAndTheLiveBand) {
   EXPECT_NEAR(band.Mean(), mean, 1e-9);
   EXPECT_GT(band.Upper(), band.Mean());
   EXPECT_NEAR(band.Upper() - band.Mean(), band.Mean() - band.Lower(), 1e-12);
+  band.Reset(4);
+  EXPECT_FALSE(band.HasPrices());
+  EXPECT_EQ(band.Upper(), DBL_MAX);
+  EXPECT_EQ(band.Lower(), -DBL_MAX);
 }
 
 }  // namespace studytextstest

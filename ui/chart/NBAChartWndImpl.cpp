@@ -1090,6 +1090,9 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
     current.ApplyTrade(current.time, price, shares, vwap, record->intraday->periodCode);
     barTime = current.time;
   }
+  // Mend: prints out of the session reach the live band too. The newest bar takes the level 1
+  // last at any hour; with the band left to in-session prints, a pre-market last below the
+  // spike band drew that bar and its last-price box under the price pane.
   if (param->shared.spikeCorrection) record->liveBand.Add(price);
   if (record->history && p.period >= 8) record->history->ApplyTrade(time, price, shares, vwap);
   if (record->combined && (inSession || p.period >= 8))

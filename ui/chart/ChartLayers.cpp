@@ -1133,8 +1133,11 @@ void YLabelLayer::LayoutLabels(const std::vector<double>& majorValues) {
 }
 
 RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
-  if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
-  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(y - h / 2, axis_.rect.bottom - h - 1));
+  // Centred on the row; kept, moved inside the strip, until it lies more than its height below
+  // the strip's bottom or wholly above its top.
+  const int32_t centred = y - h / 2;
+  if (centred - axis_.rect.bottom > h || centred + h <= axis_.rect.top) return RECT{};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(centred, axis_.rect.bottom - h - 1));
   return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
 }
 

@@ -256,8 +256,8 @@ bool NBOptionTimeAndSalesWndImpl::IsStandardRoot(const std::string& root) const 
 
 double NBOptionTimeAndSalesWndImpl::UnderlierLow() const {
   if (!underlierData) return 0;
-  const auto& d = *underlierData->impl;
-  return d.low != 0 ? d.low : d.summary.low;
+  // The low of the day as the market data summary holds it.
+  return underlierData->impl->summary.low;
 }
 
 void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool permitted) {

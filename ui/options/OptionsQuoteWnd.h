@@ -134,6 +134,8 @@ class QVOptionsQuoteImpl : public nbrt::Observer {
   void ShowTicket();
   void OnListEntry(int list, int index);
   void RequestDefaultPriceFill();
+  // RequestDefaultPriceFill a tenth of a second later, on the window's thread.
+  void PostDefaultPriceFill();
   void OnBuy() { SendFromTicket(true); }
   void OnSell() { SendFromTicket(false); }
   void SendFromTicket(bool buy);

@@ -387,6 +387,39 @@ TEST_F(OptionTimeAndSalesWndTest, TheUnderlierTypedAgainAfterARefusedSymbolIsTak
   EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
 }
 
+// An expiration picked before a strike takes the call nearest the underlier's low of the day as
+// the market data summary holds it, and publishes it to the group.
+TEST_F(OptionTimeAndSalesWndTest, AnExpirationPickedFirstTakesTheStrikeNearestTheSummarysLowOfTheDay) {
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  ASSERT_FALSE(manager.windows.empty());
+  auto* w = dynamic_cast<NBOptionTimeAndSalesWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  std::shared_ptr<Group> group = w->GetGroup();
+  if (!group) {
+    group = GroupManager::Instance().GetGroup(0);
+    w->SetGroup(group);
+  }
+  group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
+  Settle();
+  ASSERT_NE(w->impl->underlierData, nullptr);
+  const int64_t dec = MarketMidnight(2026, 12, 18);
+  auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
+  chain->underlier = "XYZ";
+  for (double strike : {20.0, 25.0, 28.0}) chain->options.push_back(Opt("XYZ", dec, strike, 'C'));
+  w->impl->OnChainLoaded(chain);
+  Settle();
+  // The summary's low of the day is 26; the data object's own low figure says 29.
+  w->impl->underlierData->impl->summary.low = 26;
+  w->impl->underlierData->impl->low = 29;
+  w->impl->OnExpirationChosen(nbsecmaster::FormatExpiryDate(dec));
+  EXPECT_EQ(w->impl->side, 'C');
+  EXPECT_EQ(w->impl->strikeText, "25.00");
+  Settle();
+  EXPECT_EQ(w->GetSubSymbol(), "!XYZ/25C");
+}
+
 // The symbol box takes symbols as the program's symbol entries do: typed into the window, a
 // symbol is upper-cased and the comma steps through the suffixes instead of typing itself.
 TEST_F(OptionTimeAndSalesWndTest, TheSymbolBoxCyclesSuffixesOnTheComma) {

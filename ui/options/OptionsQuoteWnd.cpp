@@ -2081,17 +2081,12 @@ void QVOptionsQuote::PaintTicketLabels(PaintScene& s) {
   caption(ticketCells[4], "Cxl");
   caption(ticketCells[5], "TIF");
   if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
-  m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
+  // Without a route the ticket may still send: the send then says why nothing went.
+  m.sendEnabled = m.ticket.CanSend();
   // The buttons' colours tell the send state; their faces stay on the controls colour.
-  if (!m.ticket.layoutPending) {
-    m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
-    m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
-  }
+  m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
+  m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
   m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
-  if (m.ticket.routes.empty() && !m.routeWarned) {
-    m.routeWarned = true;
-    MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
-  }
 }
 
 void QVOptionsQuote::PaintHighlightFrame(PaintScene& s) {

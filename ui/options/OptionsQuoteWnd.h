@@ -204,7 +204,6 @@ class QVOptionsQuoteImpl : public nbrt::Observer {
   std::string greeksShown;
   bool sendEnabled = false;
   bool lastSideBuy = true;
-  bool routeWarned = false;
   // The print message last listed (held so that the same message passed on twice, by the
   // quote and by the market data, lists its print once).
   nbrt::NBPtr::buffer_ptr lastListedPrint;

@@ -1858,6 +1858,23 @@ TEST_F(OptionsQuoteWndTest, TheTicketButtonsStandOnTheControlsColourAndAStripTop
   EXPECT_EQ(m.buyButton->colour, 0x00FF00u);
   EXPECT_EQ(m.sellButton->colour, static_cast<COLORREF>(RGB(255, 0, 0)));
   EXPECT_EQ(m.buyButton->pictureColour, 0x203040u) << "the send state leaves the faces";
+  // Without an option route the ticket may still send (the send then says why nothing went);
+  // the colours follow the send state while the ticket's layout is pending too.
+  const std::vector<std::string> routes = m.ticket.routes;
+  m.ticket.routes.clear();
+  paint(POINT{x, stripTop});
+  EXPECT_TRUE(m.sendEnabled);
+  EXPECT_EQ(m.buyButton->colour, 0x00FF00u) << "no route";
+  m.ticket.routes = routes;
+  paint(POINT{x, stripTop});
+  ASSERT_EQ(m.buyButton->colour, 0x00FF00u);
+  m.ticket.SetPrice("");
+  m.ticket.layoutPending = true;
+  paint(POINT{x, stripTop});
+  EXPECT_FALSE(m.sendEnabled);
+  EXPECT_EQ(m.buyButton->colour, 0x808080u) << "layout pending";
+  m.ticket.layoutPending = false;
+  m.ticket.SetPrice("1.30");
 
   w->impl->SetOptionSymbol("!XYZ/261218C50.00");
   w->RecalcLayout();

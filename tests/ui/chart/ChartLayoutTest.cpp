@@ -553,6 +553,35 @@ TEST(ChartLayout, TheOscillatorsPaneHasItsGuidesAndNoGridLineOnTheirRows) {
   EXPECT_EQ(canvas->GetView().At(150, pane.ValueToY(90)), black);
 }
 
+// The guides' bands tint the pane across, the space right of the newest bar too; the grid's
+// values stop where their rows leave the pane (a value on its bottom edge is not listed).
+TEST(ChartLayout, GuideBandsSpanThePaneAndGridValuesStayInsideIt) {
+  OffDrawParamPaneRange pane;
+  pane.kind = 5;
+  pane.rect = RECT{0, 0, 300, 200};
+  pane.top = 100;
+  pane.bottom = 0;
+  pane.plotWidth = 250;
+  ChartColours colours;
+  colours.background = 0;
+  const uint32_t black = 0xFF000000u;
+  auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 300, 200});
+  canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
+  Gridlines(pane, colours, 40, false, false, false, 0, OscillatorGuides{true, false}).Draw(*canvas);
+  for (int32_t x : {100, 280, 299}) {
+    EXPECT_NE(canvas->GetView().At(x, pane.ValueToY(85)), black) << x;
+    EXPECT_NE(canvas->GetView().At(x, pane.ValueToY(15)), black) << x;
+  }
+  pane.kind = 2;
+  const Gridlines grid(pane, colours, 40, true, false, false);
+  ASSERT_FALSE(grid.values.empty());
+  for (double v : grid.values) {
+    EXPECT_GE(pane.ValueToY(v), pane.rect.top) << v;
+    EXPECT_LT(pane.ValueToY(v), pane.rect.bottom) << v;
+  }
+  EXPECT_EQ(std::find(grid.values.begin(), grid.values.end(), 0.0), grid.values.end());
+}
+
 TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   LoadSeededTimeZones();
   // Half-hour bars over two days from 8:00 to 18:00 Eastern: 20 a day.
@@ -1381,7 +1410,7 @@ TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
   pane.gridStep = 25;
   pane.gridRemainder = 0;
   const Gridlines grid(pane, ChartColours{}, 20, true, false, false, 0, OscillatorGuides{true, false});
-  EXPECT_EQ(grid.values, (std::vector<double>{0, 25, 30, 50, 70, 75, 100}));
+  EXPECT_EQ(grid.values, (std::vector<double>{25, 30, 50, 70, 75, 100})) << "0 lies on the bottom edge, outside";
   EXPECT_EQ(grid.majorValues, (std::vector<double>{30, 50, 70}));
   OffDrawParamPaneRange axis = pane;
   axis.rect = RECT{300, 0, 360, 100};

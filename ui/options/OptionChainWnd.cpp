@@ -665,6 +665,8 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
 std::shared_ptr<Layout> NBOptionChainWnd::GetLayout() { return chainLayout ? chainLayout : QVBaseWnd2::GetLayout(); }
 
 void NBOptionChainWnd::OnEmbedApply() {
+  // Nothing until the window's settings are in (the creation step runs the pass then).
+  if (!IsSettingsActive()) return;
   if (style.HFNN.value.empty())
     SubstituteLegacyFonts(style.FNN, style.FNS, style.FNL, style.HFNN, style.HFNS, style.HFNL,
                           PointsToPixelsDirect(style.FNS.Points()));

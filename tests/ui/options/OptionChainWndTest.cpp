@@ -793,6 +793,28 @@ TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesT
   }
 }
 
+// Until the window's settings are in (the creation step after the window is made), the
+// settings pass does nothing; then it runs.
+TEST_F(OptionChainWndTest, TheSettingsPassWaitsForTheWindowsSettings) {
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+  ASSERT_TRUE(layout);
+  layout->rect = RECT{0, 0, 1050, 400};
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  auto* w = manager.windows.empty() ? nullptr : dynamic_cast<NBOptionChainWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->IsSettingsActive());
+  w->style.FNN.Set("TS 09", true);
+  w->style.FNS.Set(Tp(10.0), true);
+  w->style.HFNN.Set("", true);
+  w->OnEmbedApply();
+  EXPECT_EQ(w->style.FNN.value, "TS 09") << "before the settings are in";
+  EXPECT_EQ(w->style.HFNN.value, "");
+  Settle();
+  ASSERT_TRUE(w->IsSettingsActive());
+  EXPECT_EQ(w->style.FNN.value, "Arial Narrow");
+  EXPECT_EQ(w->style.HFNN.value, "Arial Narrow");
+}
+
 // The header strip measures its fonts' sample texts: at 96 and 144 DPI with an 8 point face
 // (11 and 16 pixels) and one character cell half the font height, the symbol box is bold at
 // 1.2 times and the filter boxes at 5/6 of the size, each box as wide as its sample needs;

@@ -243,7 +243,10 @@ void ReadRows(const HtmlDoc& doc, const Block& block, std::vector<std::string>& 
       case Cell::kTenths: {
         double v = 0;
         doc.GetValue<double>(r.id, v);
-        f = std::to_string(std::lround(v * 10));
+        // As the study writes its deviations: the hundredths cut, plus 5, in tenths.
+        if (!(v > -9.0e15 && v < 9.0e15)) v = 0;
+        const int64_t hundredths = static_cast<int64_t>(v * 100);
+        f = std::to_string(v >= 0 ? (hundredths + 5) / 10 : (hundredths - 5) / 10);
         break;
       }
       case Cell::kSymbol: doc.GetValue<std::string>(r.id, f); break;

@@ -176,8 +176,11 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
       return false;
     };
     // A floored first multiple: negative ranges get their lines too.
-    for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
-      if (v >= pane_.bottom - 1e-9 && !onGuide(v)) values.push_back(v);
+    // Only values whose rows lie inside the pane (the bottom edge is outside).
+    for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step) {
+      const int32_t y = pane_.ValueToY(v);
+      if (y >= pane_.rect.top && y < pane_.rect.bottom && !onGuide(v)) values.push_back(v);
+    }
     // The major step's values: the round step that covers the whole height, so one line or
     // none, on a row inside the pane, drawn over the label step's line at its row. A grid
     // value it meets keeps its own spelling, so that the labels know it as the same value.
@@ -211,7 +214,8 @@ bool Gridlines::IsGuide(double v) const {
 
 void Gridlines::DrawGuides(const BitsView& view) const {
   const RECT& r = pane_.rect;
-  const int32_t right = r.left + pane_.plotWidth;
+  // Across the pane, the space right of the newest bar too.
+  const int32_t right = r.right;
   const auto band = ToPremultipliedARGB(colours_.foreground, 13);
   const int32_t one = std::max(1, PointsToPixels(0.75));
   for (const auto& [high, middle, low] : guides_) {
@@ -1133,8 +1137,11 @@ void YLabelLayer::LayoutLabels(const std::vector<double>& majorValues) {
 }
 
 RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
-  if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
-  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(y - h / 2, axis_.rect.bottom - h - 1));
+  // Centred on the row; kept, moved inside the strip, until it lies more than its height below
+  // the strip's bottom or wholly above its top.
+  const int32_t centred = y - h / 2;
+  if (centred - axis_.rect.bottom > h || centred + h <= axis_.rect.top) return RECT{};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(centred, axis_.rect.bottom - h - 1));
   return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
 }
 

@@ -245,8 +245,6 @@ bool ToolIsOn(const ToolParam& tool, const AChartStyle& style, bool showSummary)
 
 namespace {
 
-constexpr uint32_t kPictureWhite = 0xFFFFFF, kPictureGrey = 0x808080;
-
 std::shared_ptr<nbui::draw::BitmapBits> MakeToolPicture(const ToolParam& tool, bool on, uint32_t check,
                                                              const ToolColours& c) {
   using nbui::pictures::ConfigPic;
@@ -272,7 +270,9 @@ std::shared_ptr<nbui::draw::BitmapBits> MakeToolPicture(const ToolParam& tool, b
         return std::make_shared<DeleteToolPic>(1, c.foreground, c.linesSelected ? c.text : dim);
       case BasicTool::kDeleteSelectedStudies:
         return std::make_shared<DeleteToolPic>(2, c.foreground, c.studiesSelected ? c.text : dim);
-      case BasicTool::kShowSummaries: return std::make_shared<ShowSummariesToolPic>(kPictureGrey, kPictureWhite, check, on);
+      case BasicTool::kShowSummaries:
+        // The chart's own summary colours: rows of dim text, the newest line in the text colour.
+        return std::make_shared<ShowSummariesToolPic>(dim, c.text, check, on);
       case BasicTool::kShowVolume: return std::make_shared<VolumeToolPic>(c.volumeUp, c.volumeDown, check, on);
       case BasicTool::kShowActiveOrders:
         return std::make_shared<TradingToolPic>(0, c.buy, c.sell, c.orderStroke, check, on);

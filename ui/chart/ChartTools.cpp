@@ -11,6 +11,7 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/Edge.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
@@ -55,6 +56,25 @@ std::vector<nbui::draw::PointD> EllipsePoints(double x0, double y0, double x1, d
 }
 
 namespace {
+
+// The ellipse a click is tested against: through the anchors' box grown by sqrt 2, unrounded,
+// a full turn in 16 segments, closed only when both the times and the values differ.
+chartstudies::Figure EllipseHitFigure(double x0, double y0, double x1, double y1) {
+  constexpr int kSegments = 16;
+  const double rx = std::abs(x1 - x0) * std::sqrt(2.0) / 2, ry = std::abs(y1 - y0) * std::sqrt(2.0) / 2;
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  std::vector<nbui::draw::PointD> ring;
+  for (int i = 0; i < kSegments; ++i) {
+    const double a = 2 * M_PI * i / kSegments;
+    ring.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+  }
+  if (x0 != x1 && y0 != y1) return chartstudies::ClosedFigure(ring);
+  chartstudies::Figure open;
+  for (int i = 0; i < kSegments; ++i)
+    open.push_back(nbui::draw::MakeEdge(ring[static_cast<size_t>(i)], ring[static_cast<size_t>((i + 1) % kSegments)], true));
+  for (size_t i = 0; i + 1 < open.size(); ++i) nbui::draw::JoinEdges(open[i], open[i + 1]);
+  return open;
+}
 
 // The part of the segment inside the rectangle, as the range [t0, t1] of the way from its
 // start to its end; false when no part is inside.
@@ -292,7 +312,7 @@ bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, in
              {static_cast<double>(box.right), static_cast<double>(box.top)},
              {static_cast<double>(box.right), static_cast<double>(box.bottom)},
              {static_cast<double>(box.left), static_cast<double>(box.bottom)}});
-        return chartstudies::FiguresIntersect(click, chartstudies::ClosedFigure(EllipsePoints(x0, y0, x1, y1)));
+        return chartstudies::FiguresIntersect(click, EllipseHitFigure(x0, y0, x1, y1));
       }
       default: break;
     }
@@ -500,7 +520,8 @@ std::array<int64_t, 2> ToolAnchorTimes(const PlotParam& tool, const ChartLayout&
     if (static_cast<int64_t>(e) - 1 - price->first < 0) return {0, 0};
     const LRCPlotParam::Spec spec = channel->Read();
     const int64_t completed = static_cast<int64_t>(chart.bars.size());
-    // Its end moves at most to the pending bar.
+    // The channel's drag delta: its end moves at most to the pending bar, with no lower clamp
+    // (a start moved before the first bar tags nothing).
     const int64_t d = std::min<int64_t>(drag.Bars() + static_cast<int64_t>(e), completed + 1) - static_cast<int64_t>(e);
     if (d == 0) return {spec.firstTime, spec.secondTime};
     auto start = [&](int64_t index) -> int64_t {

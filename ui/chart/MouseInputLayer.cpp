@@ -459,8 +459,11 @@ bool MouseInputLayer::OnMouseWheel(uint32_t keys, int16_t delta, POINT pt) {
     return true;
   }
   // A selection takes the wheel; without one it scrolls and zooms the chart (the window's).
+  // Mend: the selection list is set by the first click on the chart and stays set, emptied,
+  // after a click on nothing; taken by an empty selection, the wheel never scrolled or zoomed
+  // the chart again.
   NBAChartDraw::StudyList selected = host_.GetSelectedTools();
-  if (selected->empty()) return false;
+  if (!selected || selected->empty()) return false;
   std::shared_ptr<const MouseLoc> at = host_.GetMouseLocation();
   PostGesture([keys, delta, at](ChartGestures& g) { g.WheelAdjustSelection(keys, delta, at); });
   return true;

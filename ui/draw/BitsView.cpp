@@ -92,7 +92,9 @@ void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {
 namespace {
 
 // The four edges of a frame, clipped, as bands: top and bottom across, left and right between them.
-// A frame thicker than half the rectangle is the top edge alone, so nothing is covered twice.
+// Mend: a frame thicker than half the rectangle's height has its top and bottom edges share rows;
+// blended twice, those rows came out darker than the rest of a one-colour frame. The bottom edge
+// starts below the top edge, so nothing is covered twice.
 std::vector<ColorBand> FrameBands(RECT r, int32_t t, GraphicsUnits::argb_color c, RECT clip) {
   std::vector<ColorBand> bands;
   if (t <= 0) return bands;

@@ -498,6 +498,8 @@ double NBOptionChainWndImpl::StrikeCountStep(bool up) const {
 
 // ---- the window
 
+// Keyboard focus stays with the window: the panes and their lists hand it here, and the
+// window's keys move the focused line among the panes, the calls pane first.
 BEGIN_MESSAGE_MAP(NBOptionChainWnd, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_MOUSEWHEEL()
@@ -663,6 +665,8 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
 std::shared_ptr<Layout> NBOptionChainWnd::GetLayout() { return chainLayout ? chainLayout : QVBaseWnd2::GetLayout(); }
 
 void NBOptionChainWnd::OnEmbedApply() {
+  // Nothing until the window's settings are in (the creation step runs the pass then).
+  if (!IsSettingsActive()) return;
   if (style.HFNN.value.empty())
     SubstituteLegacyFonts(style.FNN, style.FNS, style.FNL, style.HFNN, style.HFNS, style.HFNL,
                           PointsToPixelsDirect(style.FNS.Points()));
@@ -767,7 +771,7 @@ void NBOptionChainWnd::ApplyPaneSettings() {
     }
   }
   // A pane whose columns changed since they were handed to it (the columns page, a header
-  // drag) gives them to the window first, its side's captions back to the catalogue's.
+  // drag) gives them to the window first.
   auto colsOf = [&](ChainPane* pane) -> ValueColumnSpecList* {
     auto& table = I.paneValues[PaneSlot(pane->paneId)];
     auto it = table.find("COLS");
@@ -777,18 +781,16 @@ void NBOptionChainWnd::ApplyPaneSettings() {
     const auto& handed = I.handedColumns[pane == I.callsPane.get() ? 0 : 1];
     ValueColumnSpecList* cols = colsOf(pane);
     if (!cols || handed.empty() || cols->value == handed) continue;
-    ColumnSpecList adopted = cols->value;
-    for (ColumnSpec& spec : adopted)
-      if (const ColumnDef* def = Kind().FindColumn(spec.id);
-          def && (spec.caption == "Call" || spec.caption == "Put" || spec.caption == "Calls" || spec.caption == "Puts"))
-        spec.caption = def->CaptionFor(*spec.id);
+    const ColumnSpecList& adopted = cols->value;
     if (!(adopted == style.COLS.value)) style.COLS.Set(adopted, true);
     break;
   }
-  // Both chain panes show the window's columns; the puts pane mirrored under "M".
+  // Both chain panes show the window's columns; the puts pane mirrored under "M". The calls
+  // pane's list, with its side's captions, is the window's list.
   for (ChainPane* pane : {I.callsPane.get(), I.putsPane.get()}) {
     const bool calls = pane == I.callsPane.get();
     const ColumnSpecList list = optionpanes::PaneColumns(style.COLS.value, calls);
+    if (calls && !(list == style.COLS.value)) style.COLS.Set(list, true);
     pane->GridImpl().columnsReversed = !calls && M.value;
     I.handedColumns[calls ? 0 : 1] = list;
     if (ValueColumnSpecList* cols = colsOf(pane); cols && !(cols->value == list)) cols->Set(list);
@@ -834,18 +836,21 @@ void NBOptionChainWnd::RecalcLayout() {
   const int Ht = std::max(0, static_cast<int>(term.GetColumnsExtent().bottom) - th);
   const int hdr = I.headerHeight, s15 = Units(15), s3 = Units(3), unit = Units(0.875);
   const int Wtot = Wc + Wt + Wp + L;
-  const int top = hdr + unit;
-  const int avail = B - top;
+  // The panes start three units under the header strip and reach past the client's bottom
+  // (or the horizontal bar's top) by about four.
+  const int top = hdr + 3 * unit;
+  const int avail = B - client.top - hdr + unit;
   const int scv = style.SCV.value, sch = style.SCH.value;
-  bool v = scv == 2 || (scv == 1 && Ht + th > avail);
+  bool v = scv == 2 || (scv == 1 && Ht > avail);
   const bool h = sch == 2 || (sch == 1 && Wtot > R - L - (v ? s15 : 0));
   int heights = avail;
   if (h) {
     heights = avail - s15;
-    if (!v) v = scv == 2 || (scv == 1 && Ht + th > heights);
+    if (!v) v = scv == 2 || (scv == 1 && Ht > B - hdr - s15 - Units(1));
   }
   heights = std::max(0, heights);
-  const RECT vRect = v ? RECT{R - s15, top + th + 2 * s3, R, h ? B - s15 : B} : RECT{R, top + th + 2 * s3, R, B};
+  const int vTop = hdr + th + 2 * s3;
+  const RECT vRect = v ? RECT{R - s15, vTop, R, h ? B - s15 : B} : RECT{R, vTop, R, B};
   const RECT hRect = h ? RECT{L, B - s15, v ? R - s15 : R, B} : RECT{L, B, R, B};
   const RECT gRect = v && h ? RECT{R - s15, B - s15, R, B} : RECT{R, B, R, B};
   I.vShown = v;

@@ -256,8 +256,8 @@ bool NBOptionTimeAndSalesWndImpl::IsStandardRoot(const std::string& root) const 
 
 double NBOptionTimeAndSalesWndImpl::UnderlierLow() const {
   if (!underlierData) return 0;
-  const auto& d = *underlierData->impl;
-  return d.low != 0 ? d.low : d.summary.low;
+  // The low of the day as the market data summary holds it.
+  return underlierData->impl->summary.low;
 }
 
 void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool permitted) {
@@ -283,8 +283,6 @@ void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool 
   strikes.clear();
   roots.clear();
   rootList.clear();
-  chainMissing = false;
-  window->ShowChainNote();
   if (SecurityMaster* master = SecurityMaster::Current())
     master->RequestOptionData(
         symbol,
@@ -307,9 +305,6 @@ void NBOptionTimeAndSalesWndImpl::OnChainLoaded(const std::shared_ptr<const Full
   rootList.clear();
   for (const auto& [root, type] : roots) rootList.push_back(root);
   FillChoiceLists();
-  // A chain without options leaves the lists empty: the window says so.
-  chainMissing = options.empty();
-  window->ShowChainNote();
   window->SymbolSet();
 }
 
@@ -627,36 +622,6 @@ void NBOptionTimeAndSalesWnd::LayOutStrip() {
   d.separator = std::make_shared<DEBackground>(RECT{0, d.stripHeight, client.right, d.stripHeight + LinePx()},
                                                GetColor(0x100001B));
   AddElement(d.separator);
-  if (d.chainMissing) ShowChainNote();
-}
-
-std::string NBOptionTimeAndSalesWnd::ChainNoteText(const std::string& underlier) {
-  return "No options are listed for " + underlier + ".";
-}
-
-void NBOptionTimeAndSalesWnd::ShowChainNote() {
-  NBOptionTimeAndSalesWndImpl& d = *impl;
-  // The rows are the list's: the note is drawn by the list, over its first lines.
-  nbui::grid::ColumnedListBox* list = ListBox();
-  if (d.chainNote && d.chainNoteHost) d.chainNoteHost->RemoveElement(d.chainNote);
-  d.chainNote.reset();
-  d.chainNoteHost = nullptr;
-  if (!d.chainMissing || !list || !list->GetSafeHwnd()) {
-    if (list && list->GetSafeHwnd()) list->plat::CListBox::Invalidate(FALSE);
-    return;
-  }
-  CRect client;
-  list->plat::CListBox::GetClientRect(&client);
-  const int top = DpiPoints::ToPixels(6);
-  CFont* font = QVResources::Get().GetFont("Arial", PointsToPixelsDirect(9), true, false, false, false, true);
-  d.chainNote = std::make_shared<nbui::draw::DETextInRect>(
-      ChainNoteText(d.underlier),
-      RECT{DpiPoints::ToPixels(8), top, std::max<LONG>(client.right - DpiPoints::ToPixels(8), DpiPoints::ToPixels(200)),
-           top + DpiPoints::ToPixels(18)},
-      QVResources::TextFontOf(font), GetColor(0x1000018), 0);
-  list->AddElement(d.chainNote);
-  d.chainNoteHost = list;
-  list->plat::CListBox::Invalidate(FALSE);
 }
 
 RECT NBOptionTimeAndSalesWnd::GetContentSize() {

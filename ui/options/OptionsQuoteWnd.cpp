@@ -924,7 +924,7 @@ void QVOptionsQuoteImpl::ResetOrderTicket() {
     stopPriceSpin->SetVisible(true);
   }
   priceFillPending = false;
-  RequestDefaultPriceFill();
+  PostDefaultPriceFill();
   ShowTicketTexts();
 }
 
@@ -939,7 +939,7 @@ void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
     } else if (old == 3 && index != 3) {
       stopPriceSpin->Detach();
     }
-    if (old != index && index != 1) RequestDefaultPriceFill();
+    if (old != index && index != 1) PostDefaultPriceFill();
   } else if (list == kRouteList) {
     ticket.ChooseRoute(index);
   } else if (list == kTifList) {
@@ -952,9 +952,18 @@ void QVOptionsQuoteImpl::RequestDefaultPriceFill() {
   if (!(defaultToBid || defaultToAsk) || ticket.priceIsMarket || !optionQuote ||
       optionQuote->symbol != requestedOptionSymbol)
     return;
+  // Only once the quote holds the option's information and a valid book.
+  if (!optionQuote->symData || !optionQuote->symData->option || !optionQuote->IsBookValid()) return;
   priceFillPending = true;
-  // With the option's book in, the window puts its bid or ask in now.
-  if (optionQuote->symData && (!optionQuote->bids.empty() || !optionQuote->asks.empty())) window->OnOptionDataChanged(1);
+  window->OnOptionDataChanged(1);
+}
+
+void QVOptionsQuoteImpl::PostDefaultPriceFill() {
+  window->nbui::draw::WindowService::Post(
+      [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (auto a = alive.lock(); a && *a) RequestDefaultPriceFill();
+      },
+      100 * plat::kTicksPerMs);
 }
 
 // The controls' colour: the choice boxes framed in it, the spin boxes' faces and the call/put
@@ -2073,17 +2082,12 @@ void QVOptionsQuote::PaintTicketLabels(PaintScene& s) {
   caption(ticketCells[4], "Cxl");
   caption(ticketCells[5], "TIF");
   if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
-  m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
+  // Without a route the ticket may still send: the send then says why nothing went.
+  m.sendEnabled = m.ticket.CanSend();
   // The buttons' colours tell the send state; their faces stay on the controls colour.
-  if (!m.ticket.layoutPending) {
-    m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
-    m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
-  }
+  m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
+  m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
   m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
-  if (m.ticket.routes.empty() && !m.routeWarned) {
-    m.routeWarned = true;
-    MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
-  }
 }
 
 void QVOptionsQuote::PaintHighlightFrame(PaintScene& s) {
@@ -2375,6 +2379,8 @@ void QVOptionsQuoteImpl::StyleHotButton(const std::string& caption) {
   std::shared_ptr<ClickText> b = GetHotButton(caption);
   if (!b) return;
   const std::string command = hotButtonTexts.commandNames[b->Label()];
+  // The window's background needs no refresh here: every paint takes it from entry 1 of the
+  // level colour list in use.
   // The entry's first colour is the button's face, its second the text.
   const auto [first, second] = hotButtonTexts.colors[command];
   b->SetButtonStyle(InterpolateColor(0.9, second, 0), first, true);

@@ -134,6 +134,8 @@ class QVOptionsQuoteImpl : public nbrt::Observer {
   void ShowTicket();
   void OnListEntry(int list, int index);
   void RequestDefaultPriceFill();
+  // RequestDefaultPriceFill a tenth of a second later, on the window's thread.
+  void PostDefaultPriceFill();
   void OnBuy() { SendFromTicket(true); }
   void OnSell() { SendFromTicket(false); }
   void SendFromTicket(bool buy);
@@ -202,7 +204,6 @@ class QVOptionsQuoteImpl : public nbrt::Observer {
   std::string greeksShown;
   bool sendEnabled = false;
   bool lastSideBuy = true;
-  bool routeWarned = false;
   // The print message last listed (held so that the same message passed on twice, by the
   // quote and by the market data, lists its print once).
   nbrt::NBPtr::buffer_ptr lastListedPrint;

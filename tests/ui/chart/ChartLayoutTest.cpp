@@ -553,6 +553,35 @@ TEST(ChartLayout, TheOscillatorsPaneHasItsGuidesAndNoGridLineOnTheirRows) {
   EXPECT_EQ(canvas->GetView().At(150, pane.ValueToY(90)), black);
 }
 
+// The guides' bands tint the pane across, the space right of the newest bar too; the grid's
+// values stop where their rows leave the pane (a value on its bottom edge is not listed).
+TEST(ChartLayout, GuideBandsSpanThePaneAndGridValuesStayInsideIt) {
+  OffDrawParamPaneRange pane;
+  pane.kind = 5;
+  pane.rect = RECT{0, 0, 300, 200};
+  pane.top = 100;
+  pane.bottom = 0;
+  pane.plotWidth = 250;
+  ChartColours colours;
+  colours.background = 0;
+  const uint32_t black = 0xFF000000u;
+  auto canvas = std::make_unique<nbui::draw::Canvas>(RECT{0, 0, 300, 200});
+  canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
+  Gridlines(pane, colours, 40, false, false, false, 0, OscillatorGuides{true, false}).Draw(*canvas);
+  for (int32_t x : {100, 280, 299}) {
+    EXPECT_NE(canvas->GetView().At(x, pane.ValueToY(85)), black) << x;
+    EXPECT_NE(canvas->GetView().At(x, pane.ValueToY(15)), black) << x;
+  }
+  pane.kind = 2;
+  const Gridlines grid(pane, colours, 40, true, false, false);
+  ASSERT_FALSE(grid.values.empty());
+  for (double v : grid.values) {
+    EXPECT_GE(pane.ValueToY(v), pane.rect.top) << v;
+    EXPECT_LT(pane.ValueToY(v), pane.rect.bottom) << v;
+  }
+  EXPECT_EQ(std::find(grid.values.begin(), grid.values.end(), 0.0), grid.values.end());
+}
+
 TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   LoadSeededTimeZones();
   // Half-hour bars over two days from 8:00 to 18:00 Eastern: 20 a day.
@@ -781,6 +810,44 @@ TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
   EXPECT_EQ(back.firstTime, spec.firstTime);
   EXPECT_DOUBLE_EQ(back.firstPrice, 1.5);
   EXPECT_EQ(back.kind, spec.kind);
+}
+
+// An ellipse is picked against its outline of 16 segments through the anchors' box grown by
+// sqrt 2; with its two times equal the outline is not closed and is picked along its line.
+TEST(ChartLayout, AnEllipseIsPickedAgainstItsSixteenSegmentOutline) {
+  LoadSeededTimeZones();
+  const ChartLayout l = LayoutChart(RECT{0, 0, 1200, 800}, Param(false, 1.0, 0, 10),
+                                    Bars(std::vector<std::pair<double, double>>(10, {1, 20})));
+  const OffDrawParamPaneRange& p = *l.Pane(1);
+  const ChartXMapping mapping(p, 8);
+  TrendlinePlotParam::Spec spec;
+  spec.kind = 6;
+  spec.firstTime = mapping.TimeOfBarPos(2 - p.first + 0.5);
+  spec.secondTime = mapping.TimeOfBarPos(6 - p.first + 0.5);
+  spec.firstPrice = 8;
+  spec.secondPrice = 12;
+  const double x0 = mapping.XOfTime(spec.firstTime), x1 = mapping.XOfTime(spec.secondTime);
+  const double y0 = p.ValueToYExact(spec.firstPrice), y1 = p.ValueToYExact(spec.secondPrice);
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  const double rx = std::abs(x1 - x0) * std::sqrt(2.0) / 2, ry = std::abs(y1 - y0) * std::sqrt(2.0) / 2;
+  ASSERT_GT(rx, 200);
+  ASSERT_GT(ry, 100);
+  // Halfway between two corners of the outline, at 99 % of the way out, the point lies inside the
+  // true ellipse but outside the 16 segments (their middles lie at cos(pi / 16), 98 %).
+  const double a = M_PI / 16;
+  auto box = [&](double f) {
+    const int32_t x = static_cast<int32_t>(std::lround(cx + f * rx * std::cos(a)));
+    const int32_t y = static_cast<int32_t>(std::lround(cy + f * ry * std::sin(a)));
+    return RECT{x, y, x + 8, y + 8};  // reaching outwards from the point
+  };
+  EXPECT_FALSE(ToolHit(spec, l, 8, box(0.99))) << "between the outline and the true ellipse";
+  EXPECT_TRUE(ToolHit(spec, l, 8, box(0.97))) << "inside the outline";
+  EXPECT_FALSE(ToolHit(spec, l, 8, box(1.05)));
+  // Both anchors at one time: no closed figure, but its line is still picked.
+  spec.secondTime = spec.firstTime;
+  const int32_t xs = static_cast<int32_t>(std::lround(x0));
+  const int32_t ym = static_cast<int32_t>(std::lround(cy));
+  EXPECT_TRUE(ToolHit(spec, l, 8, RECT{xs - 4, ym - 4, xs + 4, ym + 4}));
 }
 
 }  // namespace chartlayouttest
@@ -1259,6 +1326,41 @@ TEST(ChartLayout, StudyValueTagsCloseTogetherAreLaidOneUnderTheOther) {
   }
 }
 
+// A value just outside the strip keeps its tag, moved inside: below the bottom until the box
+// lies more than its height below it, above the top until it lies wholly above.
+TEST(ChartLayout, AValueJustOutsideTheStripKeepsItsTagMovedInside) {
+  rt_test::AttachMain();
+  AxisScene scene(500);
+  const RECT r = scene.price.rect;
+  const int32_t h = scene.h;
+  ASSERT_GT(h, 6);
+  struct Case {
+    const char* what;
+    int32_t row;  // the value's row
+    bool shown;
+    int32_t top;  // the box's top when shown
+  } cases[] = {
+      {"inside", r.top + 60, true, r.top + 60 - h / 2},
+      {"just below the bottom", r.bottom + 2, true, r.bottom - h - 1},
+      {"a box height below the bottom", r.bottom + h / 2 + h, true, r.bottom - h - 1},
+      {"more than a box height below", r.bottom + h / 2 + h + 2, false, 0},
+      {"just above the top", r.top - 2, true, r.top},
+      {"its last row on the top", r.top - h + h / 2 + 1, true, r.top},
+      {"wholly above the top", r.top - h + h / 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double value = scene.price.YToValue(c.row);
+    ASSERT_EQ(scene.price.ValueToY(value), c.row);
+    YLabelLayer layer(scene.price, {}, scene.font, scene.colours, false, 0, false, false, AxisMarks{},
+                      {AxisTag{value, "1.00", 0x0000FF}}, 3);
+    const std::vector<RECT> boxes = layer.TagBoxes(h);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(!IsRectEmpty(boxes[0]), c.shown);
+    if (c.shown) EXPECT_EQ(boxes[0].top, c.top);
+  }
+}
+
 // The time axis marks each shown text with a tick at the strip's top: the foreground at alpha
 // 100 over the background, 0.875 x 3.5 scaled pixels.
 TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {
@@ -1308,7 +1410,7 @@ TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
   pane.gridStep = 25;
   pane.gridRemainder = 0;
   const Gridlines grid(pane, ChartColours{}, 20, true, false, false, 0, OscillatorGuides{true, false});
-  EXPECT_EQ(grid.values, (std::vector<double>{0, 25, 30, 50, 70, 75, 100}));
+  EXPECT_EQ(grid.values, (std::vector<double>{25, 30, 50, 70, 75, 100})) << "0 lies on the bottom edge, outside";
   EXPECT_EQ(grid.majorValues, (std::vector<double>{30, 50, 70}));
   OffDrawParamPaneRange axis = pane;
   axis.rect = RECT{300, 0, 360, 100};

@@ -241,6 +241,13 @@ TEST_F(ChartStudiesPageTest, BlockFieldsReadByTheirRules) {
   Type("bbstddev", "");
   EXPECT_EQ(page->MakeStudyFromBlock("sma")->Text().rfind("sma_0_", 0), 0u);
   EXPECT_EQ(page->MakeStudyFromBlock("bb")->Text().rfind("bb_20_0_", 0), 0u);
+  // Deviations as typed, written as the study writes them: the hundredths cut, plus 5, in tenths.
+  const std::pair<const char*, const char*> deviations[] = {
+      {"2.05", "bb_20_20_"}, {"2.55", "bb_20_25_"}, {"2.06", "bb_20_21_"}, {"2", "bb_20_20_"}};
+  for (const auto& [typed, text] : deviations) {
+    Type("bbstddev", typed);
+    EXPECT_EQ(page->MakeStudyFromBlock("bb")->Text().rfind(text, 0), 0u) << typed << ": " << page->MakeStudyFromBlock("bb")->Text();
+  }
 }
 
 // The colours offered to the next new study follow the number of listed studies and the

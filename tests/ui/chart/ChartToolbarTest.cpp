@@ -195,6 +195,10 @@ TEST(ChartToolbar, CommandPicturesTakeTheChartsColoursAndDimTheDeleteButtonsWith
   const auto& volume = dynamic_cast<const VolumeToolPic&>(*picture("show_volume", none));
   EXPECT_EQ(volume.secondBar, 4u);  // up
   EXPECT_EQ(volume.firstBar, 5u);
+  // Show Summaries in the summaries' own colours: rows of dim text, the last in the text colour.
+  const auto& summaries = dynamic_cast<const nbui::pictures::ShowSummariesToolPic&>(*picture("show_summaries", none));
+  EXPECT_EQ(summaries.rowColour, dim);
+  EXPECT_EQ(summaries.lastRowColour, style.text);
   // Configure in the text colour, zoom in the foreground.
   EXPECT_EQ(dynamic_cast<const ConfigPic&>(*picture("configure", none)).colour, GraphicsUnits::ToArgb(style.text));
   EXPECT_EQ(dynamic_cast<const ZoomToolPic&>(*picture("zoom", none)).colour, style.foreground);

@@ -1534,6 +1534,16 @@ TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsH
   Settle();
   EXPECT_EQ(period(average()), 21);
   EXPECT_EQ(m.chartStyle.Get().studies.size(), 3u) << "price, volume and the one average";
+  // A click away from it selects nothing; the wheel then zooms the chart again.
+  ClickAt(POINT{p.BarToX(p.first + 10), p.rect.bottom - 3});
+  Settle();
+  ASSERT_TRUE(m.drawHost->GetSelectedTools() && m.drawHost->GetSelectedTools()->empty());
+  w.SetViewRange(90, 0);
+  Settle();
+  fake_.ScrollWheel(120);
+  Settle();
+  EXPECT_EQ(View(w).barCount, 96u) << "a notch away adds 90 / 15";
+  EXPECT_EQ(period(average()), 21);
 }
 
 TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheToolsTimesInBoxes) {

@@ -20,6 +20,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -484,6 +485,17 @@ TEST_F(OptionChainWndTest, ThePanesSitSideBySideAndTheBarsFollowTheirModes) {
     w->RecalcLayout();
     EXPECT_EQ(I.vShown, c.vertical) << c.scv << "/" << c.sch;
     EXPECT_EQ(I.hShown, c.horizontal) << c.scv << "/" << c.sch;
+    // The panes from three 0.875 units under the header strip to about four past the client's
+    // bottom (or the horizontal bar's top); the vertical bar from under the term pane's header.
+    const int unit = nbrt::DpiPoints::ToPixels(0.875), s15 = nbrt::DpiPoints::ToPixels(15);
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    const CRect placed = rectOf(*I.callsPane);
+    EXPECT_EQ(placed.top, I.headerHeight + 3 * unit);
+    EXPECT_EQ(placed.bottom, client.bottom + 4 * unit - (c.horizontal ? s15 : 0));
+    if (c.vertical) {
+      EXPECT_EQ(rectOf(*I.vBar).top, I.headerHeight + I.termPane->HeaderHeight() + 2 * nbrt::DpiPoints::ToPixels(3));
+    }
     EXPECT_EQ(I.vBar->IsWindowVisible() != FALSE, c.vertical);
     EXPECT_EQ(I.grip->IsWindowVisible() != FALSE, c.vertical && c.horizontal);
     // Without a vertical bar the wheel is not the window's.
@@ -584,6 +596,8 @@ TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTh
   bool columnsPage = false;
   for (const auto& [name, page] : w->CreateSettingsForm()) columnsPage |= name == "Columns";
   EXPECT_TRUE(columnsPage);
+  // The window's list is the calls pane's, with its side's captions.
+  EXPECT_EQ(w->style.COLS.value, I.callsPane->GetColumnSpecs());
   // What the page writes to the calls pane becomes the window's list, and the puts pane's.
   ColumnSpecList edited = I.callsPane->GetColumnSpecs();
   edited.push_back(ColumnSpec(ColumnID::Get("COL_VOLUME_SHARES"), "Volume", 75));
@@ -591,7 +605,7 @@ TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTh
   w->RecalcLayout();
   Settle();
   ASSERT_EQ(w->style.COLS.value.size(), edited.size());
-  EXPECT_EQ(w->style.COLS.value.front().caption, "Option");  // the side's caption goes back
+  EXPECT_EQ(w->style.COLS.value.front().caption, "Call");  // the calls pane's list, its captions too
   EXPECT_EQ(w->style.COLS.value.back().caption, "Volume");
   ASSERT_EQ(I.putsPane->GetColumnSpecs().size(), edited.size());
   EXPECT_EQ(I.putsPane->GetColumnSpecs().front().caption, "Put");
@@ -777,6 +791,28 @@ TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesT
     EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, c.shown) << c.stored;
     EXPECT_EQ(w->impl->termPane->GridImpl().style.HFNN.value, c.shown) << c.stored;
   }
+}
+
+// Until the window's settings are in (the creation step after the window is made), the
+// settings pass does nothing; then it runs.
+TEST_F(OptionChainWndTest, TheSettingsPassWaitsForTheWindowsSettings) {
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+  ASSERT_TRUE(layout);
+  layout->rect = RECT{0, 0, 1050, 400};
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  auto* w = manager.windows.empty() ? nullptr : dynamic_cast<NBOptionChainWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->IsSettingsActive());
+  w->style.FNN.Set("TS 09", true);
+  w->style.FNS.Set(Tp(10.0), true);
+  w->style.HFNN.Set("", true);
+  w->OnEmbedApply();
+  EXPECT_EQ(w->style.FNN.value, "TS 09") << "before the settings are in";
+  EXPECT_EQ(w->style.HFNN.value, "");
+  Settle();
+  ASSERT_TRUE(w->IsSettingsActive());
+  EXPECT_EQ(w->style.FNN.value, "Arial Narrow");
+  EXPECT_EQ(w->style.HFNN.value, "Arial Narrow");
 }
 
 // The header strip measures its fonts' sample texts: at 96 and 144 DPI with an 8 point face

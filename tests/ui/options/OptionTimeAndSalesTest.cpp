@@ -290,9 +290,9 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   EXPECT_EQ(w->impl->rows.Rows().back().get(), newest);
 }
 
-// A chain that comes without options is said over the rows; a chain with options fills the
-// expiration and strike lists and the note goes.
-TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
+// A chain that comes without options leaves the lists and the rows empty, nothing drawn over
+// them; a chain with options fills the expiration and strike lists.
+TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsLeavesTheListsEmpty) {
   std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -307,17 +307,16 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
   group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
   Settle();
   ASSERT_EQ(w->impl->underlier, "XYZ");
-  EXPECT_EQ(w->impl->chainNote, nullptr) << "nothing said before the chain is in";
+  ASSERT_NE(w->ListBox(), nullptr);
+  const size_t drawnOverRows = w->ListBox()->Elements().size();
   auto empty = std::make_shared<nbsecmaster::FullOptionChain>();
   empty->underlier = "XYZ";
   w->impl->OnChainLoaded(empty);
   Settle();
-  ASSERT_NE(w->impl->chainNote, nullptr);
-  EXPECT_EQ(w->impl->chainNote->text, NBOptionTimeAndSalesWnd::ChainNoteText("XYZ"));
-  EXPECT_NE(w->impl->chainNote->text.find("XYZ"), std::string::npos);
-  ASSERT_NE(w->ListBox(), nullptr);
-  EXPECT_EQ(w->impl->chainNoteHost, static_cast<nbui::draw::WindowService*>(w->ListBox())) << "drawn over the rows";
+  EXPECT_EQ(w->ListBox()->Elements().size(), drawnOverRows) << "nothing drawn over the rows";
   EXPECT_TRUE(w->impl->expirationBox->Impl().itemOrder.empty());
+  EXPECT_TRUE(w->impl->strikeBox->Impl().itemOrder.empty());
+  EXPECT_TRUE(w->impl->rows.Rows().empty());
 
   auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
   chain->underlier = "XYZ";
@@ -333,7 +332,6 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
   chain->options = {option};
   w->impl->OnChainLoaded(chain);
   Settle();
-  EXPECT_EQ(w->impl->chainNote, nullptr);
   EXPECT_EQ(w->impl->expirationBox->Impl().itemOrder.size(), 1u);
   EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
 }
@@ -385,6 +383,39 @@ TEST_F(OptionTimeAndSalesWndTest, TheUnderlierTypedAgainAfterARefusedSymbolIsTak
   Settle();
   EXPECT_EQ(w->impl->expirationBox->Impl().itemOrder.size(), 1u);
   EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
+}
+
+// An expiration picked before a strike takes the call nearest the underlier's low of the day as
+// the market data summary holds it, and publishes it to the group.
+TEST_F(OptionTimeAndSalesWndTest, AnExpirationPickedFirstTakesTheStrikeNearestTheSummarysLowOfTheDay) {
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  ASSERT_FALSE(manager.windows.empty());
+  auto* w = dynamic_cast<NBOptionTimeAndSalesWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  std::shared_ptr<Group> group = w->GetGroup();
+  if (!group) {
+    group = GroupManager::Instance().GetGroup(0);
+    w->SetGroup(group);
+  }
+  group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
+  Settle();
+  ASSERT_NE(w->impl->underlierData, nullptr);
+  const int64_t dec = MarketMidnight(2026, 12, 18);
+  auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
+  chain->underlier = "XYZ";
+  for (double strike : {20.0, 25.0, 28.0}) chain->options.push_back(Opt("XYZ", dec, strike, 'C'));
+  w->impl->OnChainLoaded(chain);
+  Settle();
+  // The summary's low of the day is 26; the data object's own low figure says 29.
+  w->impl->underlierData->impl->summary.low = 26;
+  w->impl->underlierData->impl->low = 29;
+  w->impl->OnExpirationChosen(nbsecmaster::FormatExpiryDate(dec));
+  EXPECT_EQ(w->impl->side, 'C');
+  EXPECT_EQ(w->impl->strikeText, "25.00");
+  Settle();
+  EXPECT_EQ(w->GetSubSymbol(), "!XYZ/25C");
 }
 
 // The symbol box takes symbols as the program's symbol entries do: typed into the window, a

@@ -1439,12 +1439,60 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
   q->l1Valid = true;
   q->bids.clear();
   q->bids.push_back(MMQuote{});
+  q->bookValid = true;
   m.ticket.SetPrice("");
   NBPtr::buffer_ptr level1 = message(QuoteMessages::kRspOptionLevel1Static, symbol);
   m.HandleMessage(MessageOf(level1));
   EXPECT_EQ(m.ticket.priceText, "1.25");
   EXPECT_FALSE(m.priceFillPending);
   q->bids.clear();
+  q->symData.reset();
+}
+
+// The default price is the option's bid only once the quote holds the option's information and
+// a valid book; after a reset of the ticket it comes a tenth of a second later.
+TEST_F(OptionsQuoteWndTest, TheDefaultPriceWaitsForTheOptionsInformationAndAValidBook) {
+  config.OptionDefaults()->OpLvl2DefaultToBid.value = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  auto chain = optiontest::Chain("XYZ");
+  auto underlierData = std::make_shared<SymData>("XYZ");
+  const std::shared_ptr<const SymData> optionData = SymbolDataTable::AddOrUpdate(chain->options[2], underlierData, 1.0);
+  ASSERT_NE(optionData, nullptr);
+  const std::string symbol = chain->options[2]->symbol;
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  // The option through the window's group, as the program quotes one.
+  ASSERT_NE(w->GetGroup(), nullptr);
+  w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), symbol, {});
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == symbol && m.optionQuote == q; }));
+  q->bid = 1.25;
+  q->ask = 1.35;
+  q->l1Valid = true;
+  q->bids.assign(1, MMQuote{});
+  struct Case {
+    const char* what;
+    bool information, bookValid, filled;
+  } cases[] = {
+      {"without the option's information", false, true, false},
+      {"with a book not yet valid", true, false, false},
+      {"with both", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    q->symData = c.information ? optionData : std::make_shared<SymData>(symbol);
+    q->bookValid = c.bookValid;
+    m.ticket.SetPrice("");
+    m.priceFillPending = false;
+    m.RequestDefaultPriceFill();
+    EXPECT_EQ(m.ticket.priceText, c.filled ? "1.25" : "");
+    EXPECT_FALSE(m.priceFillPending);
+  }
+  m.ResetOrderTicket();
+  EXPECT_EQ(m.ticket.priceText, "") << "not at once";
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return m.ticket.priceText == "1.25"; }));
+  q->bids.clear();
+  q->bookValid = false;
   q->symData.reset();
 }
 
@@ -1816,6 +1864,23 @@ TEST_F(OptionsQuoteWndTest, TheTicketButtonsStandOnTheControlsColourAndAStripTop
   EXPECT_EQ(m.buyButton->colour, 0x00FF00u);
   EXPECT_EQ(m.sellButton->colour, static_cast<COLORREF>(RGB(255, 0, 0)));
   EXPECT_EQ(m.buyButton->pictureColour, 0x203040u) << "the send state leaves the faces";
+  // Without an option route the ticket may still send (the send then says why nothing went);
+  // the colours follow the send state while the ticket's layout is pending too.
+  const std::vector<std::string> routes = m.ticket.routes;
+  m.ticket.routes.clear();
+  paint(POINT{x, stripTop});
+  EXPECT_TRUE(m.sendEnabled);
+  EXPECT_EQ(m.buyButton->colour, 0x00FF00u) << "no route";
+  m.ticket.routes = routes;
+  paint(POINT{x, stripTop});
+  ASSERT_EQ(m.buyButton->colour, 0x00FF00u);
+  m.ticket.SetPrice("");
+  m.ticket.layoutPending = true;
+  paint(POINT{x, stripTop});
+  EXPECT_FALSE(m.sendEnabled);
+  EXPECT_EQ(m.buyButton->colour, 0x808080u) << "layout pending";
+  m.ticket.layoutPending = false;
+  m.ticket.SetPrice("1.30");
 
   w->impl->SetOptionSymbol("!XYZ/261218C50.00");
   w->RecalcLayout();

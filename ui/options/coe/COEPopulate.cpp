@@ -44,7 +44,8 @@ PopulationPlan PlanPopulation(const PopulationRequest& in, const std::vector<std
   const std::vector<std::string> legs = plan.clearLegs ? std::vector<std::string>() : current;
   const auto present = [&](const std::string& s) { return std::find(legs.begin(), legs.end(), s) != legs.end(); };
   const bool sided = in.reverse || in.kind == 5;
-  // Quantities of 0 give no side and no ratio: such symbols are not loaded.
+  // Quantities of 0 give no side and no ratio (all of them 0, the divisor would be 0 and every
+  // ratio a division by it): such symbols are not loaded.
   std::vector<int32_t> positions;
   for (int32_t i = 0; i < static_cast<int32_t>(in.optionSymbols.size()); ++i) {
     const int32_t q = i < static_cast<int32_t>(in.quantities.size()) ? in.quantities[i] : 0;
@@ -69,8 +70,9 @@ PopulationPlan PlanPopulation(const PopulationRequest& in, const std::vector<std
     plan.beep = true;
     positions.resize(static_cast<size_t>(std::max(0, 4 - legCount)));
   }
+  // The divisor of every quantity of the request, those past the limit too.
   std::vector<int32_t> quantities;
-  for (int32_t i : positions) quantities.push_back(in.quantities[i]);
+  for (size_t i = 0; i < in.optionSymbols.size() && i < in.quantities.size(); ++i) quantities.push_back(in.quantities[i]);
   plan.divisor = sided ? std::max(1, CommonDivisor(quantities)) : 1;
   int32_t row = legCount;
   for (size_t k = 0; k < positions.size(); ++k) {
@@ -86,7 +88,8 @@ PopulationPlan PlanPopulation(const PopulationRequest& in, const std::vector<std
     } else {
       leg.sells = in.reverse ? q >= 1 : q < 1;
       leg.sideItem = row * 1000 + (leg.sells ? 900003 : 900001);
-      leg.ratioText = positions.size() == 1 ? "1" : std::to_string(std::abs(q) / plan.divisor);
+      leg.ratioText = in.optionSymbols.size() == 1 ? "1" : std::to_string(std::abs(q) / plan.divisor);
+      // The request's first symbol (zeros left out) sets the order quantity, unless already a leg.
       if (k == 0) plan.quantityText = std::to_string(plan.divisor);
     }
     plan.legs.push_back(std::move(leg));

@@ -86,6 +86,14 @@ TEST(COEPopulate, ModeSwitchSingleReplacementAndTheFourLegLimit) {
   ASSERT_EQ(plan.legs.size(), 1u);
   EXPECT_EQ(plan.legs[0].symbol, "!D");
   EXPECT_EQ(*plan.legs[0].sideItem, 903001);
+  // The divisor is of every quantity of the request, the one past the limit too.
+  const auto capped = PlanPopulation(Request({"!D", "!E"}, {2, 3}, 5), {"!A", "!B", "!C"}, false, false);
+  EXPECT_EQ(capped.divisor, 1);
+  ASSERT_EQ(capped.legs.size(), 1u);
+  EXPECT_EQ(capped.legs[0].ratioText, "2");
+  EXPECT_EQ(capped.quantityText, "1");
+  // The request's first symbol already a leg: the order quantity stays.
+  EXPECT_EQ(PlanPopulation(Request({"!A", "!B"}, {2, -4}, 5), {"!A"}, false, false).quantityText, "");
   // A symbol already a leg is not loaded again.
   EXPECT_TRUE(PlanPopulation(Request({"!A"}, {1}, 5), {"!A"}, false, false).legs.empty());
   // The equity leg's shares after the divisor, its side by the sign.

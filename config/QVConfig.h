@@ -50,7 +50,6 @@ class KeyboardMapping;
 struct QVKeyStroke;
 class SymbolHistory;
 struct QuoteWindowSettings;
-struct OptionLevel2Look;
 struct l1FieldList;
 class QVConfigSettings;
 class QVConfigBase;
@@ -363,7 +362,6 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   void SetOptLevel1Layout(std::string text);
   QuoteWindowSettings& QuoteSettings();
   // The stock level 1 field catalogue is the member l1FieldCatalogue (declared last).
-  OptionLevel2Look& OptionLook();
 
   // Skins: whole looks of the quote window in one text, kept in 16 named slots ("." is free).
   enum : unsigned { kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4 };

@@ -139,8 +139,9 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   // Layout settings text: "Version 1", then the rows of the exportable values (or of
   // every value with `all`).
   void WriteLayoutText(std::ostream& out, bool all) const;
-  // Reads and applies a layout text. The whole text is checked first: a text without
-  // its header, with a line cut short or a row without key is refused and changes nothing.
+  // Reads and applies a layout text: false, changing nothing, without the "Version 1"
+  // header; else the exportable values are reset and the rows applied up to the first one
+  // cut short inside its key or with an empty key.
   bool ReadLayoutText(std::istream& in);
   static bool IsLayoutExportable(const ConfigValue& v);
   // Hooks of the neighbours a layout read calls on: the window-id allocation and the
@@ -412,6 +413,8 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   bool PostToOwner(std::function<void()> fn);
 
  private:
+  // One row of a layout text; false when the reading ends.
+  bool ReadLayoutRow(std::istream& in);
   bool ServiceAccepts() const;
   void OnRow(RowFields fields);
 

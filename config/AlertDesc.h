@@ -43,7 +43,6 @@ class ConfigValueMapAlertDescTo : public ConfigValueMapTo<AlertDesc, Params> {
   bool AcceptsKey(const AlertDesc& key) const override { return !key.symbol.empty(); }
   // A stored row may write the description another way ("IBM_12.5_0_1"): its later updates
   // and deletes go out under that key.
-  bool KeepsRowKeyText() const override { return true; }
 };
 
 }  // namespace nbconfig

@@ -30,9 +30,13 @@ struct DatedPhantom {
   DatedValue date;
   int32_t shares = 0;
   double price = 0;
-  // Prices are kept to 6 decimals: equal when they agree there (the date takes no part).
+  // Mend: prices are kept to 6 decimals and equal when they agree there (the date takes no
+  // part); compared whole, a price read back from its own text would count as changed. A
+  // price that is no number equals nothing; one past the 6-decimal range is compared whole.
   bool operator==(const DatedPhantom& o) const {
-    return shares == o.shares && std::llround(price * 1e6) == std::llround(o.price * 1e6);
+    if (shares != o.shares || std::isnan(price) || std::isnan(o.price)) return false;
+    if (!(std::fabs(price) < 9e12 && std::fabs(o.price) < 9e12)) return price == o.price;
+    return std::llround(price * 1e6) == std::llround(o.price * 1e6);
   }
 };
 

@@ -48,8 +48,6 @@ class ConfigValueMapOf : public ConfigValueAggregate {
   virtual bool CopyEntry(const K& from, const K& to) = 0;
   virtual void OnEntryAdded(const K& key) {}
   virtual bool AcceptsKey(const K& key) const { return true; }
-  // A child read from a row takes the row's key text rather than the key's usual text.
-  virtual bool KeepsRowKeyText() const { return false; }
 };
 
 template <class K, class V>
@@ -98,12 +96,10 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       // A text key is its own text: used where it lies.
       ParseEntryRow(fields[0], fields.subspan(1));
     } else {
+      // A new child's key is the row's first field exactly as it came.
       K key;
       KeyFromText(fields[0], key);
-      if (this->KeepsRowKeyText())
-        ParseEntryRow(key, fields.subspan(1), std::string_view(fields[0]));
-      else
-        ParseEntryRow(key, fields.subspan(1));
+      ParseEntryRow(key, fields.subspan(1), std::string_view(fields[0]));
     }
   }
 
@@ -337,8 +333,9 @@ class ConfigValueVector : public ConfigValueAggregate, public QVConfigParent {
     }
   }
 
-  // Every element takes its default back and reports, changed or not; an element keeps
-  // its own watch registrations.
+  // Every element takes its default back and reports, changed or not. Mend: an element keeps
+  // its key, parent and watch registrations; copied whole from the default element, its
+  // watchers would stop hearing of it.
   void ResetToDefault(bool notify) override {
     for (size_t i = 0; i < elements.size(); ++i) {
       auto& e = elements[i];

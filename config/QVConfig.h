@@ -50,7 +50,6 @@ class KeyboardMapping;
 struct QVKeyStroke;
 class SymbolHistory;
 struct QuoteWindowSettings;
-struct OptionLevel2Look;
 struct l1FieldList;
 class QVConfigSettings;
 class QVConfigBase;
@@ -140,8 +139,9 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   // Layout settings text: "Version 1", then the rows of the exportable values (or of
   // every value with `all`).
   void WriteLayoutText(std::ostream& out, bool all) const;
-  // Reads and applies a layout text. The whole text is checked first: a text without
-  // its header, with a line cut short or a row without key is refused and changes nothing.
+  // Reads and applies a layout text: false, changing nothing, without the "Version 1"
+  // header; else the exportable values are reset and the rows applied up to the first one
+  // cut short inside its key or with an empty key.
   bool ReadLayoutText(std::istream& in);
   static bool IsLayoutExportable(const ConfigValue& v);
   // Hooks of the neighbours a layout read calls on: the window-id allocation and the
@@ -363,7 +363,6 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   void SetOptLevel1Layout(std::string text);
   QuoteWindowSettings& QuoteSettings();
   // The stock level 1 field catalogue is the member l1FieldCatalogue (declared last).
-  OptionLevel2Look& OptionLook();
 
   // Skins: whole looks of the quote window in one text, kept in 16 named slots ("." is free).
   enum : unsigned { kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4 };
@@ -414,6 +413,8 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   bool PostToOwner(std::function<void()> fn);
 
  private:
+  // One row of a layout text; false when the reading ends.
+  bool ReadLayoutRow(std::istream& in);
   bool ServiceAccepts() const;
   void OnRow(RowFields fields);
 

@@ -2,6 +2,7 @@
 #include <istream>
 #include <ostream>
 
+#include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "net/NetLog.h"
 #include "platform/core/AtomicFile.h"
@@ -72,38 +73,39 @@ bool QVConfig::ReadLayoutText(std::istream& in) {
   std::string header;
   if (!std::getline(in, header) || header.find("Version 1") == std::string::npos) return false;
 
-  // Read and check everything before touching a setting: a truncated or damaged file
-  // must not wipe the trader's settings.
-  std::vector<ConfigRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) return false;  // the last row lacks its line end: the text was cut short
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    size_t bar = line.find('|');
-    if (bar == 0 || bar == std::string::npos) return false;
-    ConfigRow row;
-    if (!LineToRow(line, row)) return false;
-    rows.push_back(std::move(row));
-  }
-
   if (clearWindowIds_) clearWindowIds_();
   for (auto& [key, value] : registry_)
     if (IsLayoutExportable(*value)) value->ResetToDefault(false);
-  for (const auto& row : rows) {
-    ConfigValue* value = Find(row[0]);
-    if (!value || !IsLayoutExportable(*value)) continue;
-    RowFields fields = RowFields(row).subspan(1);
-    value->ParseRow(fields);
-    if (value->Persistent()) {
-      ConfigRow update = value->FullKeyPath();
-      update.insert(update.end(), fields.begin(), fields.end());
-      SendUpdateRequest(std::move(update), value->SendMode());
-    }
-    value->NotifyChanged();
+  while (ReadLayoutRow(in)) {
   }
   CallSectionsAfterLoad();
   if (afterLoad_) afterLoad_();
+  return true;
+}
+
+bool QVConfig::ReadLayoutRow(std::istream& in) {
+  char c;
+  do {
+    if (!in.get(c)) return false;
+  } while (c == '\r' || c == '\n');
+  std::string key;
+  while (c != '|') {
+    // Mend: a line end before any '|' ends that line; read on, the key would take in the
+    // next line and its row would be lost.
+    if (c == '\r' || c == '\n') return true;
+    key += c;
+    if (!in.get(c)) return false;
+  }
+  if (key.empty()) return false;
+  std::string name;
+  cfgtext::UnescapeField(key, name);
+  ConfigValue* value = Find(name);
+  if (value && IsLayoutExportable(*value)) {
+    value->ReadRowFromStream(in);
+    return true;
+  }
+  while (in.get(c) && c != '\r' && c != '\n') {
+  }
   return true;
 }
 

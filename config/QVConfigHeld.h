@@ -21,7 +21,6 @@ struct QVConfigHeld {
   explicit QVConfigHeld(ConfigAccount* account) : ownAccount(account) {}
 
   QuoteWindowSettings quote;
-  OptionLevel2Look optionLook;
   l1FieldList l1FieldCatalogue;
   std::vector<KeyboardMapping> keyMaps;
   std::set<QVKeyStroke> mappableKeys;

@@ -1,8 +1,9 @@
 // The open-orders list written when the main frame closes: three header lines, then one
-// line per order and per execution, texts escaped as configuration rows are.
+// line per order and per execution, texts as stored.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -49,8 +50,13 @@ std::string Stamp(int64_t utcTicks) {
          std::to_string(p.time.hours) + ":" + std::to_string(p.time.minutes) + ":" + std::to_string(p.time.seconds);
 }
 
-void AddLine(std::string& out, const ConfigRow& fields) {
-  out += RowToLine(fields);
+void AddLine(std::string& out, std::initializer_list<std::string> fields) {
+  bool first = true;
+  for (const std::string& f : fields) {
+    if (!first) out += '|';
+    out += f;
+    first = false;
+  }
   out += "|@\r\n";
 }
 

@@ -4,6 +4,7 @@
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHeld.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigSettings.h"
 #include "platform/core/Clock.h"
 
@@ -53,6 +54,12 @@ std::vector<int32_t> ListNumbers(const std::string& text, size_t headerLength) {
 }
 
 void SetText(ConfigValueString& v, const std::string& text) { v.Set(text, true); }
+
+// The six option level-2 font texts in their skin order.
+std::array<ConfigValueString*, 6> OptionLevel2Fonts(QVConfigOptionDefaults& o) {
+  return {&o.OpLvl2FontGPLbls, &o.OpLvl2FontGPData, &o.OpLvl2FontSymbol,
+          &o.OpLvl2FontPicker, &o.OpLvl2FontTktLbls, &o.OpLvl2FontTktData};
+}
 
 const std::pair<const char*, const char*> kDefaultFonts[] = {
     {"Q2L1HDG", "Arial,7,N,N,N,0"},    {"Q2L1DATA", "Arial,8,B,N,N,0"}, {"Q2L1SYMBOL", "Arial,18,B,N,N,0"},
@@ -243,6 +250,8 @@ void QVConfig::ApplyQuoteSettingsText() {
   for (auto [name, text] : kDefaultFonts) {
     if (q.fonts.count(name)) continue;
     q.fonts[name] = text;
+    // Mend: a stored fonts text whose last entry lacks its ':' would run into the appended
+    // entry, spoiling both fonts.
     if (!fonts.empty() && fonts.back() != ':') fonts += ':';
     fonts += std::string(name) + "," + text + ":";
   }
@@ -377,19 +386,20 @@ void QVConfig::ApplySkinText(const std::string& text) {
     } else if (name == "Q2PRINTSCOLS") {
       SetText(s.Q2PrintsCols, std::string(part));
     } else if (name == "Q2HOTBUTTONS") {
+      if (!optionDefaults_) continue;
       Cursor c{content};
       std::string_view f;
-      OptionLevel2Look& look = held_->optionLook;
-      std::string* texts[] = {&look.hotButtonBar, &look.hotButtonVisibleNames, &look.hotButtonColours};
-      for (std::string* t : texts)
-        if (c.Next(':', f)) *t = std::string(f);
+      QVConfigOptionDefaults& o = *optionDefaults_;
+      for (ConfigValueString* t : {&o.OpLvl2HotBtnBar, &o.OpLvl2HotBtnVisNames, &o.OpLvl2HotBtnColors})
+        if (c.Next(':', f)) SetText(*t, std::string(f));
     } else if (name == "Q2STYLES") {
+      if (!optionDefaults_) continue;
       Cursor c{content};
       std::string_view f;
-      OptionLevel2Look& look = held_->optionLook;
-      for (std::string& font : look.fonts)
-        if (c.Next(':', f)) font = std::string(f);
-      if (c.Next(':', f)) look.controlsBackground = rgb_color(static_cast<uint32_t>(cfgtext::ParseUnsignedText(f)));
+      QVConfigOptionDefaults& o = *optionDefaults_;
+      for (ConfigValueString* font : OptionLevel2Fonts(o))
+        if (c.Next(':', f)) SetText(*font, std::string(f));
+      if (c.Next(':', f)) o.OpLvl2ControlsBGColor.Set(rgb_color(static_cast<uint32_t>(cfgtext::ParseUnsignedText(f))), true);
     }
   }
   if (!sawColours) {
@@ -407,11 +417,16 @@ std::string QVConfig::BuildSkinText() const {
   out += "Q2BgInactiveColors:" + Colours(s.Q2BgInactiveColors, 1, 20) + "*";
   for (const ConfigValueString* t : {&s.Q2Fonts, &s.Q2L1Flds, &s.Q2L1XFlds, &s.Q2L2Cols, &s.Q2PrintsCols})
     out += t->value + "*";
-  const OptionLevel2Look& look = held_->optionLook;
-  out += "Q2HOTBUTTONS:" + look.hotButtonBar + ":" + look.hotButtonVisibleNames + ":" + look.hotButtonColours + "*";
-  out += "Q2STYLES:";
-  for (const std::string& f : look.fonts) out += f + ":";
-  out += std::to_string(look.controlsBackground.value) + "*";
+  if (optionDefaults_) {
+    QVConfigOptionDefaults& o = *optionDefaults_;
+    out += "Q2HOTBUTTONS:" + o.OpLvl2HotBtnBar.value + ":" + o.OpLvl2HotBtnVisNames.value + ":" +
+           o.OpLvl2HotBtnColors.value + "*";
+    out += "Q2STYLES:";
+    for (const ConfigValueString* f : OptionLevel2Fonts(o)) out += f->value + ":";
+    out += std::to_string(o.OpLvl2ControlsBGColor.value.value) + "*";
+  } else {
+    out += "Q2HOTBUTTONS:::*Q2STYLES:::::::" + std::to_string(rgb_color().value) + "*";
+  }
   out += "Q2Colors:" + Colours(s.Q2Colors, 1, 3) + "*";
   return out;
 }
@@ -455,7 +470,6 @@ std::string QVConfig::SkinNameAt(int index) const {
 void QVConfig::SetLevel1Layout(std::string text) { held_->quote.level1Layout = std::move(text); }
 void QVConfig::SetOptLevel1Layout(std::string text) { held_->quote.optionLevel1Layout = std::move(text); }
 QuoteWindowSettings& QVConfig::QuoteSettings() { return held_->quote; }
-OptionLevel2Look& QVConfig::OptionLook() { return held_->optionLook; }
 const SymbolHistory& QVConfig::Symbols() const { return held_->symbols; }
 
 void QVConfig::NoteSymbolUse(const std::string& symbol) {

@@ -28,11 +28,4 @@ struct QuoteWindowSettings {
   std::map<std::string, std::string> fonts;
 };
 
-// The trading section's option level-2 look, carried by skins.
-struct OptionLevel2Look {
-  std::string hotButtonBar, hotButtonVisibleNames, hotButtonColours;
-  std::array<std::string, 6> fonts;  // group labels, group data, symbol, picker, ticket labels, ticket data
-  rgb_color controlsBackground{};
-};
-
 }  // namespace nbconfig

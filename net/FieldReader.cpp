@@ -160,10 +160,9 @@ void FieldReader::FailStreamEnd() { Fail(premature_stream_end, "Premature end of
 
 std::string FieldReader::ErrorText() const {
   static const char* const kNames[] = {"field_overflow",    "premature_stream_end", "premature_field_end",
-                                       "missing_separator", "invalid_time_format",  "unknown_message_type",
-                                       "invalid_number"};
+                                       "missing_separator", "invalid_time_format",  "unknown_message_type"};
   std::string out;
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < 6; ++i)
     if (errors_ & (uint64_t{1} << i)) {
       out += kNames[i];
       out += ';';
@@ -204,23 +203,18 @@ bool FieldReader::ReadRest(std::string& out) {
   return true;
 }
 
-// A number outside the type marks the field as text that is no number does; the value
-// stops at the type's nearest limit.
+// Mend: a number outside the type stops at its nearest limit; converted as it stands it
+// would wrap (a huge size read as a negative one).
 int32_t FieldReader::ReadInt() {
   const int64_t n = ReadInt64();
-  if (n > INT32_MAX || n < INT32_MIN) {
-    FailNumber();
-    return n > 0 ? INT32_MAX : INT32_MIN;
-  }
+  if (n > INT32_MAX || n < INT32_MIN) return n > 0 ? INT32_MAX : INT32_MIN;
   return static_cast<int32_t>(n);
 }
 
 int64_t FieldReader::ReadInt64() {
   const std::string_view v = ReadSpan();
   bool whole = true, inRange = true;
-  const int64_t n = ParseIntPrefix(v, whole, inRange);
-  if ((!whole || !inRange) && !v.empty()) FailNumber();
-  return n;
+  return ParseIntPrefix(v, whole, inRange);
 }
 
 namespace {
@@ -261,7 +255,6 @@ double FieldReader::ReadPrice() {
   double out;
   bool whole = true;
   if (!PlainPrice(v, out, whole)) out = RoundPrice(ParseDoublePrefix(v, whole));
-  if (!whole && !v.empty()) FailNumber();
   return out;
 }
 
@@ -548,20 +541,15 @@ bool FieldReader::ReadSizeUpdate(bool update, int64_t& out, int64_t previous) {
     mult = 1;
   }
   const int64_t v = ReadInt64();
-  if (__builtin_mul_overflow(v, mult, &out)) {
-    FailNumber();
-    out = v > 0 ? INT64_MAX : INT64_MIN;
-  }
+  // Mend: beyond 64 bits the size stops at the limit instead of wrapping.
+  if (__builtin_mul_overflow(v, mult, &out)) out = v > 0 ? INT64_MAX : INT64_MIN;
   return true;
 }
 
 bool FieldReader::ReadIntUpdate(bool update, int32_t& out, int32_t previous) {
   int64_t v;
   ReadSizeUpdate(update, v, previous);
-  if (v > INT32_MAX || v < INT32_MIN) {
-    FailNumber();
-    v = v > 0 ? INT32_MAX : INT32_MIN;
-  }
+  if (v > INT32_MAX || v < INT32_MIN) v = v > 0 ? INT32_MAX : INT32_MIN;  // as ReadInt
   out = static_cast<int32_t>(v);
   return true;
 }

@@ -33,7 +33,6 @@ class FieldReader : public FieldSpan {
     missing_separator = 0x08,
     invalid_time_format = 0x10,
     unknown_message_type = 0x20,
-    invalid_number = 0x40,
   };
 
   FieldReader(const char* begin, size_t length, bool throwing = false)
@@ -93,8 +92,8 @@ class FieldReader : public FieldSpan {
   bool ReadString(std::string& out);
   bool SkipToMessageEnd(std::string& out);
   bool ReadRest(std::string& out);
-  // Numbers: an empty field reads 0; text that is not wholly a number marks invalid_number
-  // (the value is what its leading digits say).
+  // Numbers: the leading number of the field's text; an empty field or text without one
+  // reads 0. Neither sets an error.
   int32_t ReadInt();
   int64_t ReadInt64();
   double ReadPrice();
@@ -163,7 +162,6 @@ class FieldReader : public FieldSpan {
     auto zeroBytes = [](uint64_t x) { return ~(((x & kLows) + kLows) | x | kLows); };
     return zeroBytes(w ^ (kOnes * '|')) | zeroBytes(w ^ (kOnes * '@'));
   }
-  void FailNumber() { Fail(invalid_number, "Invalid number"); }
   // Reads the field with an optional unit prefix: value and divisor.
   void ReadDeltaParts(double& value, double& unit);
 

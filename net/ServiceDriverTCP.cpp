@@ -91,7 +91,8 @@ void ServiceDriverTCP::OnConnect(int error) {
     connected_ = false;
     remotelyLoggedOff_ = false;
     stopPending_ = false;
-    // A socket whose connect failed is not reused: the next start opens a new one.
+    // A socket whose connect failed cannot connect again here (its state is unspecified
+    // after the failure): the next start opens a new one.
     socket_->Close();
     return;
   }
@@ -140,7 +141,8 @@ bool ServiceDriverTCP::ReadSocket() {
 
 void ServiceDriverTCP::QueueOutgoing(const std::string& bytes) {
   sendQueue_ += bytes;
-  ScheduleSend();
+  // Sending waits while a receive is pending: the receive task sends when it is done.
+  if (!receivePending_) ScheduleSend();
 }
 
 void ServiceDriverTCP::OnReceive(int error) {
@@ -159,7 +161,7 @@ void ServiceDriverTCP::OnSend(int error) {
     Stop();
     return;
   }
-  ScheduleSend();
+  if (!receivePending_) ScheduleSend();
 }
 
 void ServiceDriverTCP::ScheduleReceive(int64_t delay) {
@@ -231,7 +233,7 @@ void ServiceDriverTCP::ReceiveTask() {
     Stop();
     return;
   }
-  if (QueuedBytes()) ScheduleSend();
+  if (!receivePending_ && QueuedBytes()) ScheduleSend();
 }
 
 void ServiceDriverTCP::DeliverBatch() {
@@ -283,8 +285,9 @@ void ServiceDriverTCP::Stop() {
   receivePending_ = false;
   if (!connected_) return;
   if (socket_) {
-    // What is still queued (a logoff before a change of server) goes out ahead of an
-    // orderly close; without it the close is abortive.
+    // Mend: what is still queued (the logoff sent just before a change of server) goes out
+    // ahead of an orderly close; reset at once, the server would never get it. Without
+    // anything queued, or when the socket takes none of it, the close is abortive.
     bool flushed = sendOffset_ < sendQueue_.size() &&
                    socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_) > 0;
     socket_->ShutdownBoth();

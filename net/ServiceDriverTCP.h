@@ -34,6 +34,8 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
 
   bool IsConnecting() const { return connecting_; }
   size_t QueuedBytes() const { return sendQueue_.size() - sendOffset_; }
+  // A socket read is waiting for the receive task (sending waits meanwhile).
+  bool ReceivePending() const { return receivePending_; }
 
  protected:
   // Hooks of the TLS transport: the connection is up; fill the receive buffer from
@@ -51,6 +53,8 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   // Closes the socket of a connection the codec never heard of (no loss is reported).
   void AbortConnection();
   void OnClose(int error) override { Stop(); }
+  // The receive step: reads, inflates and cuts what arrived.
+  void ReceiveTask();
 
   nbnet::ReceiveFramer framer_;
   std::string sendQueue_;
@@ -64,7 +68,6 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   void OnConnect(int error) override;
   void OnReceive(int error) override;
   void OnSend(int error) override;
-  void ReceiveTask();
   // The codec's batch of this read, if any, to the observers.
   void DeliverBatch();
   void SendTask();

@@ -29,8 +29,23 @@ int ServiceDriverTCPSSL::ClientCertCallback(SSL* ssl, X509** cert, EVP_PKEY** ke
   return 1;
 }
 
+void ServiceDriverTCPSSL::ScheduleReceiveRound() {
+  Post(
+      [this] {
+        ReceiveTask();
+        ScheduleReceiveRound();
+      },
+      kReceiveRound);
+}
+
 void ServiceDriverTCPSSL::OnSocketConnected() {
+  if (!roundsStarted_) {
+    roundsStarted_ = true;
+    ScheduleReceiveRound();
+  }
   if (!context_) {
+    // TLS 1.2 at the least, with the library's default suites: newer versions and
+    // forward-secret key exchange stay open, the safe form of a 1.2, RSA-exchange-only client.
     context_ = std::make_unique<ssl_context>(TLS_client_method(), TLS1_2_VERSION, kTlsOptions, SSL_VERIFY_PEER,
                                              nullptr, nullptr);
     if (*context_) SSL_CTX_set_client_cert_cb(context_->native(), &ServiceDriverTCPSSL::ClientCertCallback);

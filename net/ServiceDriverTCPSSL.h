@@ -28,6 +28,10 @@ class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection
   void OnSocketClosed() override;
 
  private:
+  static constexpr int64_t kReceiveRound = 10'000'000;  // 1 s
+  // The receive step, run every second as long as the transport lives.
+  void ScheduleReceiveRound();
+
   // Appends to a string, lending its tail so whole records are read in one call.
   struct Sink : buffer_receiver {
     std::string* target;
@@ -66,6 +70,7 @@ class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection
   Sink clearSink_{&clear_};
   bool secureReady_ = false;
   bool peerClosed_ = false;
+  bool roundsStarted_ = false;
 };
 
 }  // namespace nbnet

@@ -175,7 +175,8 @@ bool ssl_handler::process(std::string_view& outgoing) {
       if (taken) moved = true;
     }
   }
-  // A failed handshake or a broken record ends the connection once the alert is out.
+  // Mend: a failed handshake or a broken record ends the connection once the alert is out;
+  // left open, neither side would send again and the connection would hang until a stop.
   if (failed_ && BIO_pending(out_) == 0) {
     if (!closeSentReported_) {
       closeSentReported_ = true;

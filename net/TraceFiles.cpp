@@ -13,6 +13,9 @@ std::atomic<bool> TraceSwitches::sent{false};
 
 namespace {
 
+// The login and service names come from outside: in a file name they keep letters, digits,
+// '-', '_' and '.', anything else ('/' among them) becomes '_', so a name never leads out of
+// the data folder.
 void AppendSanitised(std::string& out, std::string_view s) {
   for (char c : s) {
     bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||

@@ -35,7 +35,9 @@ constexpr std::array<PoolFactory, MemGroup::kClassSlots> Factories(std::integer_
 constexpr auto kFactories =
     Factories(std::make_integer_sequence<int, MemGroup::kMaxClass - MemGroup::kMinClass + 1>{});
 
-// A one-off block above the largest class: its own unpooled state, freed when finished.
+// Mend: a one-off block above the largest class, its own unpooled state, freed when
+// finished. Without it a message above 8 MB (a long list or history the peer sends whole)
+// could not be built at all and would be lost.
 class OversizeBlock final : public SizedMessageMemBase {
  public:
   explicit OversizeBlock(std::shared_ptr<SizedMsgPool> pool) : SizedMessageMemBase(std::move(pool)) {}

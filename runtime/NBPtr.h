@@ -355,10 +355,10 @@ class local_ptr {
     }
   }
 
-  // Copy assignment never holds two pointer locks at once: the reference is taken under the
-  // source's shared lock, then swapped in under the destination's exclusive lock, and the old
-  // reference released outside both. Self-assignment and crossed assignments (a = b racing
-  // b = a) cannot deadlock.
+  // Mend: copy assignment never holds two pointer locks at once: the reference is taken under
+  // the source's shared lock, then swapped in under the destination's exclusive lock, and the
+  // old reference released outside both. Holding both, crossed assignments (a = b racing
+  // b = a) would deadlock, and self-assignment would wait on its own lock.
   template <class U>
   void Assign(const local_ptr<U>& src) {
     if (static_cast<const void*>(&src) == static_cast<const void*>(this)) return;

@@ -43,7 +43,8 @@ ObserverSlot Observable::Attach(Observer* observer, std::vector<filter_code_t> f
 }
 
 attachment Observable::AttachReturningAttachment(Observer* observer, std::vector<filter_code_t> filters) {
-  // A slot of its own, so that each attachment detaches only what it attached.
+  // Mend: a slot of its own, so that each attachment detaches only what it attached; with the
+  // observer's own slot, ending one attachment would end the observer's others too.
   ObserverState* st = observer->Slot().AcquireState();
   if (!st) return attachment();
   ObserverSlot handle = Observer::MakeHandle(st);

@@ -270,7 +270,7 @@ void SizedMessageMemBase::Release() {
   const int32_t old = refs_.fetch_sub(1, std::memory_order_acq_rel);
   if (old == 2) {
     DestroyHook hook = hook_;
-    hook_ = &NoHook;  // a reused block must not run the last object's hook again
+    hook_ = &NoHook;  // Mend: a reused block must not run the last object's hook again
     hook(GetBegin());
     SizedMsgPool* pool = pool_.get();
     if (!pool->pooled) {

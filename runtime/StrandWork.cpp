@@ -63,7 +63,9 @@ void StrandWork::PostToPort() {
   HasMemGroup* memory = portMemory_;
   if (memory) memory->HoldMemory();
   if (!(contextPort_ ? contextPort_->PostNode(&node_) : port_ && port_->Post(this, 0, nullptr))) {
-    // A port that refuses (shutting down) never loses the strand.
+    // Mend: a port that refuses (its window or its workers gone) never loses the strand: left
+    // there, its queued work, the deletions queued to it among them, would never run and
+    // their objects would never be freed.
     ContextPort::DefaultPort()->PostNode(&node_);
   }
   if (memory) memory->ReleaseMemory();
@@ -89,8 +91,8 @@ void StrandWork::Run(NimbrelTrader::N_Thread* nthread, int, int, void*) {
     changes_.store(false, std::memory_order_relaxed);
   }
 
-  // Adds first: a method added and removed since the last run is in this batch twice, and
-  // its removal must find it.
+  // Mend: adds first. A method added and removed since the last run is in this batch twice;
+  // removals first would miss it, and it would stay registered and run after its removal.
   for (Entry& e : adds) methods_.push_back(std::move(e));
   for (StrandMethod* m : removes) {
     auto it = std::find_if(methods_.begin(), methods_.end(),

@@ -203,7 +203,7 @@ std::string OptionDescription(std::string_view s, std::string_view underlying) {
   if (!root.empty() && root[0] == '.') root.remove_prefix(1);
 
   std::string out;
-  if (!underlying.empty() && root.substr(0, underlying.size()) == underlying) {
+  if (root.substr(0, underlying.size()) == underlying) {
     out.append(root);
     out += ' ';
   } else if (underlying.size() == root.size() + 1 && underlying[0] == '.' && underlying.substr(1) == root) {

@@ -174,7 +174,9 @@ void TimeZoneFromRegistry(TimeZoneInfo& zone, const std::string& keyName, const 
     zone.standardRule = current.standardRule;
     zone.daylightRule = current.daylightRule;
   }
-  // Rules that changed over the years: "FirstEntry" to "LastEntry", one TZI per year.
+  // Mend: rules that changed over the years, "FirstEntry" to "LastEntry", one TZI per year.
+  // With the current rules alone a time before 2007 in late March or late October (history,
+  // charts, old executions) would convert an hour off.
   const std::string dyn = key + "\\Dynamic DST";
   const auto first = store.GetDword(dyn, "FirstEntry");
   const auto last = store.GetDword(dyn, "LastEntry");

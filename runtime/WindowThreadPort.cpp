@@ -47,6 +47,7 @@ NimbrelTrader::N_EventPort* WindowThreadPort::EventPort() const {
 }
 
 bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
+  // A port that ended refuses, so that a strand's post goes to the default port.
   if (shutDown_.load(std::memory_order_acquire)) return false;
   PortNode* node = NBThread::Current()->Cache()->AllocatePortNode();
   node->value = value;
@@ -98,6 +99,7 @@ bool WindowThreadPort::ReclaimAfterShutDown(PortNode* mine) {
   return !mineBack;
 }
 
+// What a port that ends still holds runs on the default port, as a refused strand's post does.
 void WindowThreadPort::MarkShutDown() {
   shutDown_.store(true, std::memory_order_release);
   windowGone_.store(true, std::memory_order_seq_cst);
@@ -140,10 +142,11 @@ int32_t WindowThreadPort::ReleaseCounted() {
   if (left != 0) return left;
   shutDown_.store(true, std::memory_order_release);
   if (WindowThread* t = servingThread_) {
-    // The own strand is the serving thread's current strand while the thread runs, and code
-    // still running there (the call that let the port go, the cache it reclaims) reads it. A
-    // thread with a loop of its own lets it go when the loop ends; released here, from this
-    // or any other thread, it would be destroyed on the default port under that code.
+    // Mend: the own strand is the serving thread's current strand while the thread runs,
+    // and code still running there (the call that let the port go, the cache it reclaims)
+    // reads it. A thread with a loop of its own lets it go when the loop ends; released
+    // here, from this or any other thread, it would be destroyed on the default port under
+    // that code.
     if (!dynamic_cast<NBWinThread*>(t)) {
       StrandPtr own = t->TakeOwnStrand();
       if (NBThread::CurrentIfAny() == t && t->CurrentStrand() == own.get()) t->SetCurrentStrand(nullptr);

@@ -129,6 +129,16 @@ TEST_F(FixedClock, PhantomPositions) {
   EXPECT_FALSE(v.Set(ValueText<DatedPhantom>::Read(ValueText<DatedPhantom>::Write(fine))));
   EXPECT_FALSE(ValueText<DatedPhantom>::Differs(ValueText<DatedPhantom>::Read("2024_3_7_100_12.3456780"), fine));
   EXPECT_TRUE(v.Set(DatedPhantom{{2024, 3, 7}, 100, 12.345679}));
+  // A price finer than the text's 6 decimals: its reload is no change either.
+  DatedPhantom finer{{2024, 3, 7}, 100, 12.3456784};
+  v.Set(finer);
+  EXPECT_FALSE(v.Set(ValueText<DatedPhantom>::Read(ValueText<DatedPhantom>::Write(finer))));
+  // A price that is no number equals nothing, itself included; nor does one past the
+  // 6-decimal range equal a neighbour.
+  const DatedPhantom nan{{2024, 3, 7}, 100, std::nan("")};
+  EXPECT_FALSE(nan == nan);
+  EXPECT_FALSE((DatedPhantom{{2024, 3, 7}, 100, 1e300}) == (DatedPhantom{{2024, 3, 7}, 100, 2e300}));
+  EXPECT_TRUE((DatedPhantom{{2024, 3, 7}, 100, 1e300}) == (DatedPhantom{{2024, 3, 7}, 100, 1e300}));
 }
 
 TEST(Records, MockAccounts) {

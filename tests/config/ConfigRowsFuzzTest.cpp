@@ -17,10 +17,12 @@ int RunText(int (*body)(const uint8_t*, size_t), const std::string& text) {
 TEST(ConfigRowsFuzz, TheCorporaRunCleanAndReachTheParsers) {
   nbtest::ReplayCorpus(NB_ROWS_FUZZ_CORPUS, [](const uint8_t* d, size_t n) { FuzzConfigRowsOnce(d, n); });
   nbtest::ReplayCorpus(NB_LAYOUT_FUZZ_CORPUS, [](const uint8_t* d, size_t n) { FuzzLayoutFileOnce(d, n); });
-  // The seeds reach the readers: four messages of a login, a layout that loads, a cut one.
+  // The seeds reach the readers: four messages of a login, a layout that loads, a cut one
+  // (its rows load up to the cut), one without its header.
   EXPECT_EQ(RunText(FuzzConfigRowsOnce, "LR|A|@RW|DefaultSymbol|IBM@RW|K|0|x\\|y@EN@"), 4);
   EXPECT_EQ(RunText(FuzzLayoutFileOnce, "Version 1\r\nText|new\r\nVPN|other\r\n"), 1);
-  EXPECT_EQ(RunText(FuzzLayoutFileOnce, "Version 1\r\nText|cut"), 0);
+  EXPECT_EQ(RunText(FuzzLayoutFileOnce, "Version 1\r\nText|cut"), 1);
+  EXPECT_EQ(RunText(FuzzLayoutFileOnce, "Text|new\r\n"), 0);
 }
 
 TEST(ConfigRowsFuzz, MutatedCorporaRunClean) {

@@ -62,15 +62,15 @@ TEST_F(Containers, InvalidPhantomEntriesDisappearOnLoad) {
   EXPECT_EQ(phantoms.Find("NEW"), nullptr);
 }
 
-TEST_F(Containers, IntegerKeysKeepOneCanonicalText) {
+// A child made from a row keeps the row's first field as its key, exactly as it came.
+TEST_F(Containers, AChildMadeFromARowKeepsItsKeyTextAsReceived) {
   ConfigValueMapLongTo<ConfigValueString> map(&config, "IntKeyed");
   Parse(map, {" 7", "x"});
   ASSERT_NE(map.Find(7), nullptr);
-  EXPECT_EQ(map.Find(7)->Key(), "7");
-  EXPECT_EQ(link.updates.back(), (ConfigRow{"IntKeyed", "7", "x"}));
-  ConfigRows rows;
-  map.CollectRows({"IntKeyed"}, rows);
-  EXPECT_EQ(rows, (ConfigRows{{"IntKeyed", "7", "x"}}));
+  EXPECT_EQ(map.Find(7)->Key(), " 7");
+  Parse(map, {"7", "y"});  // the same entry
+  EXPECT_EQ(map.Find(7)->value, "y");
+  EXPECT_EQ(map.Find(7)->Key(), " 7");
 }
 
 TEST_F(Containers, RemoveAndCopyEntries) {

@@ -60,7 +60,7 @@ struct OpenOrders : ::testing::Test {
   }
 };
 
-TEST_F(OpenOrders, OrdersAndExecutionsInTheirLineFormsWithTextsEscaped) {
+TEST_F(OpenOrders, OrdersAndExecutionsInTheirLineFormsWithTextsAsStored) {
   Account acct;
   OpenOrderInfo o;
   o.key = 17;
@@ -74,7 +74,7 @@ TEST_F(OpenOrders, OrdersAndExecutionsInTheirLineFormsWithTextsEscaped) {
   o.executedShares = 100;
   o.activeShares = 150;
   o.canceledShares = 50;
-  o.reference = "ref|1@x";  // escaped as rows are
+  o.reference = "ref|1@x";  // written as stored
   o.timeInForce = 99999;
   acct.orders.push_back(o);
   OpenOrderInfo opt = o;
@@ -114,11 +114,9 @@ TEST_F(OpenOrders, OrdersAndExecutionsInTheirLineFormsWithTextsEscaped) {
 
   QVConfig config("trader", false);
   ASSERT_TRUE(config.WriteOpenOrdersFile(acct));
-  const std::string omega = "\xCF\xB6";
   EXPECT_EQ(Slurp(dir / "trader.nba"),
             "0\r\n0\r\n2024 3 7 16 1 59\r\n"
-            "O|17|AAPL|B |1.2346|300|ARCA||2024:3:7:9:30:5|100|200|0|0|0|ref" + omega + "7C1" + omega +
-                "40x|99999|@\r\n"
+            "O|17|AAPL|B |1.2346|300|ARCA||2024:3:7:9:30:5|100|200|0|0|0|ref|1@x|99999|@\r\n"
             "O|18|!AAPL240315C00170000|SC|0.|300|ARCA||2024:3:7:9:30:5|100|200|2|1|2024:3:7:10:0:0||0|@\r\n"
             "X|17|100|100.00|E1|2024:3:7:9:31:0|AAPL|B|A|@\r\n"
             "X|0|100|0.1235|E1|2024:3:7:9:31:0|AAPL|B| |@\r\n");

@@ -252,25 +252,34 @@ TEST_F(Files, LayoutTextRoundTripsExportableValuesOnly) {
   EXPECT_EQ(b.shave.Find("ABC")->value, 0.05);
 }
 
-TEST_F(Files, DamagedLayoutTextChangesNothing) {
-  Tree t("demo");
-  t.text.Set("mine");
-  const char* damaged[] = {
-      "Version 2\nText|x\n",          // wrong header
-      "Version 1\nText|x\nSoes",      // cut short inside a row
-      "Version 1\nText|x",            // last row without its line end
-      "Version 1\nTextWithoutBar\n",  // a row without key and value
-      "Version 1\n|x\n",              // empty key
-      "Version 1\nText|bad\xCF\xB6zz\n",  // malformed escape
+// Rows apply in order up to the point where the text stops making rows: the values were
+// reset to their defaults first, and the read succeeds.
+TEST_F(Files, LayoutTextAppliesEveryRowUpToWhereItStops) {
+  struct Case {
+    const char* text;
+    bool read;
+    const char* textValue;
+    int64_t soesValue;
+  } cases[] = {
+      {"Version 2\nText|x\nSoesAutoCancel|7\n", false, "mine", 5},           // wrong header: nothing changes
+      {"Version 1\nText|x\nSoesAutoCancel|7", true, "x", 7},                   // last row ended by the input
+      {"Version 1\nText|x\nSoes", true, "x", 0},                               // input ends inside a key
+      {"Version 1\n|x\nText|y\n", true, "default", 0},                        // an empty key ends the reading
+      {"Version 1\nText|bad\xCF\xB6zz\nSoesAutoCancel|7\n", true, "bad", 7},  // a malformed escape ends its field
+      {"Version 1\nUnknownKey|1\r\nNotExported|n\nText|x\r\n", true, "x", 0},  // unknown and unexported rows skipped
+      {"Version 1\nTextWithoutBar\nText|x\n", true, "x", 0},                   // a line without '|' is skipped
   };
-  for (const char* text : damaged) {
-    std::istringstream in(text);
-    EXPECT_FALSE(t.config.ReadLayoutText(in)) << text;
-    EXPECT_EQ(t.text.value, "mine") << text;
+  for (const Case& c : cases) {
+    Tree t("demo");
+    t.text.Set("mine");
+    t.soes.Set(5);
+    t.hidden.Set("kept");
+    std::istringstream in(c.text);
+    EXPECT_EQ(t.config.ReadLayoutText(in), c.read) << c.text;
+    EXPECT_EQ(t.text.value, c.textValue) << c.text;
+    EXPECT_EQ(t.soes.value, c.soesValue) << c.text;
+    EXPECT_EQ(t.hidden.value, "kept") << c.text;
   }
-  std::istringstream ok("Version 1 and more\r\nText|x\r\nUnknownKey|1\r\n");
-  EXPECT_TRUE(t.config.ReadLayoutText(ok));
-  EXPECT_EQ(t.text.value, "x");
 }
 
 // A layout read ends with the sections' after-load pass, as a login does; a refused text runs

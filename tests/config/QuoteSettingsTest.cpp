@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigSettings.h"
 #include "config/QuoteWindowSettings.h"
 #include "config/SymbolHistory.h"
@@ -84,12 +85,53 @@ TEST_F(Quotes, SkinsRoundTripThroughSlots) {
   EXPECT_EQ(config.StoreSkin(-1, "Full", "x"), -1);
 }
 
+TEST_F(Quotes, DefaultFontsAppendedAfterALastEntryWithoutItsColonKeepBothFonts) {
+  s.Q2Fonts.Set("Q2FONTS:1:Q2L1HDG,Arial,7,N,N,N,0:Q2L1DATA,Arial,8,B,N,N,0:Q2L1SYMBOL,Arial,18,B,N,N,0:"
+                "Q2L1POS,Arial,9,B,N,N,0:Q2L2DATA,Arial,9,N,N,N,0");
+  config.ApplyQuoteSettingsText();
+  EXPECT_EQ(s.Q2Fonts.value,
+            "Q2FONTS:1:Q2L1HDG,Arial,7,N,N,N,0:Q2L1DATA,Arial,8,B,N,N,0:Q2L1SYMBOL,Arial,18,B,N,N,0:"
+            "Q2L1POS,Arial,9,B,N,N,0:Q2L2DATA,Arial,9,N,N,N,0:Q2L2PRINTS,Arial,8,N,N,N,16777215:");
+  EXPECT_EQ(config.QuoteSettings().fonts.at("Q2L2DATA"), "Arial,9,N,N,N,0");
+}
+
+TEST_F(Quotes, SkinTextCarriesTheOptionLevel2HotButtonsAndStyles) {
+  auto& o = *config.OptionDefaults();
+  o.OpLvl2HotBtnBar.Set("Buy,Sell", true);
+  o.OpLvl2HotBtnVisNames.Set("B,S", true);
+  o.OpLvl2HotBtnColors.Set("1,2", true);
+  o.OpLvl2FontSymbol.Set("Arial,14.000,bold,normal,0", true);
+  o.OpLvl2ControlsBGColor.Set(rgb_color(1234), true);
+  const std::string text = config.BuildSkinText();
+  EXPECT_NE(text.find("*Q2HOTBUTTONS:Buy,Sell:B,S:1,2*"), std::string::npos) << text;
+  EXPECT_NE(text.find("*Q2STYLES:" + o.OpLvl2FontGPLbls.value + ":" + o.OpLvl2FontGPData.value +
+                      ":Arial,14.000,bold,normal,0:" + o.OpLvl2FontPicker.value + ":" + o.OpLvl2FontTktLbls.value +
+                      ":" + o.OpLvl2FontTktData.value + ":1234*Q2Colors:"),
+            std::string::npos)
+      << text;
+  // Applying the saved text brings the option level-2 look back.
+  config.StoreSkin(-1, "Mine", text);
+  o.OpLvl2HotBtnVisNames.Set("x", true);
+  o.OpLvl2FontSymbol.Set("y", true);
+  o.OpLvl2ControlsBGColor.Set(rgb_color(5), true);
+  config.ApplySkin("Mine");
+  EXPECT_EQ(o.OpLvl2HotBtnVisNames.value, "B,S");
+  EXPECT_EQ(o.OpLvl2FontSymbol.value, "Arial,14.000,bold,normal,0");
+  EXPECT_EQ(o.OpLvl2ControlsBGColor.value, rgb_color(1234));
+}
+
 TEST_F(Quotes, SkinTextsWithoutColoursOrLayoutGetTheirDefaults) {
   s.Q2Colors.elements[1].Set(rgb_color(7));
   config.ApplySkinText("Q2BgColors:1,2,3*Q2HOTBUTTONS:a:b:c*Q2STYLES:f1:f2:f3:f4:f5:f6:99**Q2Colors:5,5,5*");
   EXPECT_EQ(s.Q2BgColors.elements[3].value, rgb_color(3));
-  EXPECT_EQ(config.OptionLook().hotButtonVisibleNames, "b");
-  EXPECT_EQ(config.OptionLook().controlsBackground, rgb_color(99));
+  // The hot-button and style parts land in the trading section's option level-2 settings.
+  auto& o = *config.OptionDefaults();
+  EXPECT_EQ(o.OpLvl2HotBtnBar.value, "a");
+  EXPECT_EQ(o.OpLvl2HotBtnVisNames.value, "b");
+  EXPECT_EQ(o.OpLvl2HotBtnColors.value, "c");
+  EXPECT_EQ(o.OpLvl2FontGPLbls.value, "f1");
+  EXPECT_EQ(o.OpLvl2FontTktData.value, "f6");
+  EXPECT_EQ(o.OpLvl2ControlsBGColor.value, rgb_color(99));
   EXPECT_EQ(s.Q2Colors.elements[1].value, rgb_color(65280)) << "reading ended at the empty part";
   EXPECT_EQ(s.Q2Colors.elements[3].value, rgb_color(11842740));
   EXPECT_EQ(s.Q2L1XFlds.value, "Q2L1XFLDS:1:");

@@ -115,32 +115,31 @@ TEST(FieldReaderTest, NumbersAndPrices) {
   EXPECT_EQ(c, 99999999999);
 }
 
-// A number field holds a number or nothing; anything else marks the reader (its leading
-// digits still give the value), so that a throwing reader drops the message.
-TEST(FieldReaderTest, TextThatIsNotANumberMarksTheReader) {
+// A number field reads its leading number, 0 when it has none, and no text marks the reader.
+// A number beyond its type stops at the type's limit.
+TEST(FieldReaderTest, NumberFieldsReadTheirLeadingNumberWithoutAnError) {
   enum Kind { kInt, kInt64, kPrice };
   struct Case {
     Kind kind;
     const char* text;
     double value;
-    bool marked;
   } cases[] = {
-      {kInt, "", 0, false},         {kInt, "12", 12, false},       {kInt, "-7", -7, false},
-      {kInt, "+7", 7, false},       {kInt, " 5", 5, false},        {kInt, "abc", 0, true},
-      {kInt, "12x", 12, true},      {kInt, "-", 0, true},          {kInt, "1.5", 1, true},
-      {kInt64, "99999999999", 99999999999, false},                 {kInt64, "9 9", 9, true},
-      // Outside the type: marked, and the value stops at the limit instead of wrapping.
-      {kInt, "99999999999", INT32_MAX, true},                      {kInt, "-99999999999", INT32_MIN, true},
-      {kInt, "2147483647", INT32_MAX, false},                      {kInt, "-2147483648", INT32_MIN, false},
-      {kInt, "2147483648", INT32_MAX, true},                       {kInt, "4294967297", INT32_MAX, true},
-      {kInt64, "9223372036854775807", 9223372036854775807.0, false},
-      {kInt64, "9223372036854775808", 9223372036854775807.0, true},
-      {kInt64, "-9223372036854775808", -9223372036854775808.0, false},
-      {kInt64, "18446744073709551617", 9223372036854775807.0, true},
-      {kPrice, "", 0, false},       {kPrice, "1.25", 1.25, false}, {kPrice, "-0.5", -0.5, false},
-      {kPrice, "1e2", 100, false},  {kPrice, "12345.1234567", 12345.123457, false},
-      {kPrice, "abc", 0, true},     {kPrice, "12x", 12, true},     {kPrice, "1.5.2", 1.5, true},
-      {kPrice, "+5", 0, true},      {kPrice, "-", 0, true},        {kPrice, "1e400x", HUGE_VAL, true},
+      {kInt, "", 0},         {kInt, "12", 12},       {kInt, "-7", -7},
+      {kInt, "+7", 7},       {kInt, " 5", 5},        {kInt, "abc", 0},
+      {kInt, "12x", 12},      {kInt, "-", 0},          {kInt, "1.5", 1},
+      {kInt64, "99999999999", 99999999999},                 {kInt64, "9 9", 9},
+      // Outside the type: the value stops at the limit instead of wrapping.
+      {kInt, "99999999999", INT32_MAX},                      {kInt, "-99999999999", INT32_MIN},
+      {kInt, "2147483647", INT32_MAX},                      {kInt, "-2147483648", INT32_MIN},
+      {kInt, "2147483648", INT32_MAX},                       {kInt, "4294967297", INT32_MAX},
+      {kInt64, "9223372036854775807", 9223372036854775807.0},
+      {kInt64, "9223372036854775808", 9223372036854775807.0},
+      {kInt64, "-9223372036854775808", -9223372036854775808.0},
+      {kInt64, "18446744073709551617", 9223372036854775807.0},
+      {kPrice, "", 0},       {kPrice, "1.25", 1.25}, {kPrice, "-0.5", -0.5},
+      {kPrice, "1e2", 100},  {kPrice, "12345.1234567", 12345.123457},
+      {kPrice, "abc", 0},     {kPrice, "12x", 12},     {kPrice, "1.5.2", 1.5},
+      {kPrice, "+5", 0},      {kPrice, "-", 0},        {kPrice, "1e400x", HUGE_VAL},
   };
   for (const Case& c : cases) {
     Msg m(c.text);
@@ -149,15 +148,17 @@ TEST(FieldReaderTest, TextThatIsNotANumberMarksTheReader) {
                  : c.kind == kInt64 ? static_cast<double>(r.ReadInt64())
                                     : r.ReadPrice();
     EXPECT_DOUBLE_EQ(got, c.value) << c.text;
-    EXPECT_EQ(r.Errors(), c.marked ? uint64_t{FieldReader::invalid_number} : 0u) << c.text;
+    EXPECT_EQ(r.Errors(), 0u) << c.text;
     EXPECT_TRUE(r.ExpectSeparator()) << c.text;
   }
-  Msg bad("12x|3");
-  auto thrower = bad.Reader(true);
-  EXPECT_THROW(thrower.ReadInt(), std::runtime_error);
-  auto marker = bad.Reader();
-  marker.ReadPrice();
-  EXPECT_EQ(marker.ErrorText(), "invalid_number;");
+  Msg text("12x|abc|3");
+  auto thrower = text.Reader(true);
+  EXPECT_EQ(thrower.ReadInt(), 12);
+  thrower.ExpectSeparator();
+  EXPECT_EQ(thrower.ReadPrice(), 0);
+  thrower.ExpectSeparator();
+  EXPECT_EQ(thrower.ReadInt(), 3);
+  EXPECT_EQ(thrower.Errors(), 0u);
 }
 
 // Rounding multiplied an infinite or NaN price into an int64 (undefined); they pass through now.
@@ -407,19 +408,19 @@ TEST(FieldReaderTest, UpdateModePrices) {
 }
 
 // A size in hundreds that leaves 64 bits, and an update read into 32 bits that leaves them,
-// mark the reader as any number outside its type does.
-TEST(FieldReaderTest, UpdateSizesOutsideTheirTypeMarkTheReader) {
+// stop at the type's limit, as any number outside its type does.
+TEST(FieldReaderTest, UpdateSizesOutsideTheirTypeStopAtItsLimit) {
   Msg m("92233720368547759"), m2("A3000000000"), m3("5");
   auto r = m.Reader();
   int64_t size = 0;
   r.ReadSizeUpdate(true, size, 0);
   EXPECT_EQ(size, INT64_MAX);
-  EXPECT_EQ(r.Errors(), uint64_t{FieldReader::invalid_number});
+  EXPECT_EQ(r.Errors(), 0u);
   auto r2 = m2.Reader();
   int32_t n = 0;
   r2.ReadIntUpdate(true, n, 0);
   EXPECT_EQ(n, INT32_MAX);
-  EXPECT_EQ(r2.Errors(), uint64_t{FieldReader::invalid_number});
+  EXPECT_EQ(r2.Errors(), 0u);
   auto r3 = m3.Reader();
   r3.ReadIntUpdate(true, n, 0);
   EXPECT_EQ(n, 500);

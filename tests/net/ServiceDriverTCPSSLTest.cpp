@@ -100,6 +100,24 @@ TEST_F(ServiceDriverTCPSSLTest, VerifiedServerCarriesMessagesBothWays) {
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
 }
 
+// The receive step also runs once a second: an idle connection's last activity moves on
+// in steps of about a second with nothing arriving.
+TEST_F(ServiceDriverTCPSSLTest, TheReceiveStepRunsEverySecond) {
+  nbsim::LoopbackServer server(ServerTls(ca_->Issue({})));
+  auto s = Connect(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  int64_t last = s->LastActivity().load();
+  int rounds = 0;
+  EXPECT_TRUE(PumpUntil([&] {
+    const int64_t now = s->LastActivity().load();
+    if (now != last) {
+      if (now - last >= 9'000'000) ++rounds;  // not what the handshake's last records brought
+      last = now;
+    }
+    return rounds == 2;
+  }));
+}
+
 // A failed handshake used to leave the codec believing it was connected.
 TEST_F(ServiceDriverTCPSSLTest, FailedVerificationFailsTheConnection) {
   nbsim::TestCertificateAuthority other("Untrusted CA");

@@ -13,6 +13,7 @@
 
 #include "ServiceTestSupport.h"
 #include "net/ServiceDriverFactory.h"
+#include "net/ServiceDriverTCP.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/StreamBuilders.h"
 #include "tests/net/ServiceStrands.h"
@@ -211,6 +212,50 @@ TEST_F(ServiceTest, ReadingPausesAboveTheOutstandingLimitAndResumes) {
   EXPECT_EQ(d->Outstanding().load(), 0);
   ASSERT_TRUE(PumpUntil([&] { return holder.last == "LAST"; }));
   EXPECT_EQ(holder.texts, 45001u);
+}
+
+// Sending waits while a receive is pending: a request made while reading is paused behind the
+// outstanding limit stays queued, and goes out once the receive has run.
+TEST_F(ServiceTest, SendingWaitsWhileAReceiveIsPending) {
+  class Holder : public Observer {
+   public:
+    using Observer::Observer;
+    void HandleMessage(const Message* m) override {
+      if (m->type != kTextType) return;
+      ++texts;
+      if (hold) held.emplace_back(m->buffer_from_this());
+    }
+    std::vector<NBPtr::buffer_ptr> held;
+    size_t texts = 0;
+    bool hold = true;
+  };
+  nbsim::LoopbackServer server;
+  auto s = std::make_unique<TestService>("Quote", strand_);
+  Holder holder(strand_->Queue());
+  s->Attach(&holder, {ObserverSet::kAll});
+  s->Configure("127.0.0.1", server.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->IsConnected(); }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  DriverRef d = s->CurrentDriver();
+  auto* tcp = dynamic_cast<nbnet::ServiceDriverTCP*>(d.get());
+  ASSERT_NE(tcp, nullptr);
+  std::string burst;
+  for (int i = 0; i < 45000; ++i) burst += "M@";
+  ASSERT_TRUE(server.Send(burst));
+  ASSERT_TRUE(PumpUntil([&] { return holder.held.size() > 40000; }));
+  ASSERT_TRUE(server.Send("LAST@"));
+  ASSERT_TRUE(PumpUntil([&] { return tcp->ReceivePending(); }));  // its read waits: too many alive
+  SendOnStrand(*s, MakeMessage<RequestTextMessage>(kTextType, "SUB|AAPL"));
+  ASSERT_TRUE(PumpUntil([&] { return tcp->QueuedBytes() == 9; }));
+  PumpPending();
+  EXPECT_EQ(tcp->QueuedBytes(), 9u) << "sent while the receive was pending";
+  const size_t pausedAt = holder.texts;
+  holder.hold = false;
+  holder.held.clear();
+  ASSERT_TRUE(PumpUntil([&] { return server.Received() == "SUB|AAPL@"; }));
+  EXPECT_GT(holder.texts, pausedAt);  // the receive ran first
+  ASSERT_TRUE(PumpUntil([&] { return holder.texts == 45001; }));
 }
 
 // Messages still held after their service and transport are gone release their count safely

@@ -236,6 +236,7 @@ TEST(TextHelpersTest, OptionDescription) {
       {"!XYZ/250117C10.00006", "QQQ", "QQQ (XYZ) Jan 17, '25 10.0001 Call"},
       {"!XYZ/250117P10.50", "QQQ", "QQQ (XYZ) Jan 17, '25 10.5 Put"},
       {"!ABC/2501", "ABC", "ABC DateError , ' 0 Put"},
+      {"!ABC/250117C152.5", "", "ABC Jan 17, '25 152.5 Call"},  // every root starts with an empty underlying
       {"ABC", "ABC", "ABC"},
       {"!ABC", "ABC", "!ABC"},
       {"", "ABC", ""},

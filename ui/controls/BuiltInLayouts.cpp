@@ -165,7 +165,8 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     l->Add(Text("Color:", Rect(5, 91, 70, 121), label, kRightMiddle, false));
     l->Add(Text("Sound:", Rect(5, 121, 50, 146), label, kRightMiddle, false));
     l->Add(Text("Expiration:", Rect(5, 146, 70, 165), label, kRightMiddle, false));
-    // Between the date box (down to 186) and the note box (from 200), clear of both.
+    // Mend: between the date box (down to 186) and the note box (from 200), clear of both; at
+    // 190-209 the label would lie over the note box.
     l->Add(Text("Note:", Rect(5, 186, 70, 200), label, kRightMiddle, false));
   }
   {
@@ -173,7 +174,8 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     const Font heading{"Arial", 15, true}, notice{"Microsoft Sans Serif", 11};
     l->Add(PointText("Properties", Point(307, 6), heading));
     l->Add(PointText("Services", Point(307, 107), heading));
-    // "WARNING:" in bold needs a little more than the 75 units it was given.
+    // Mend: "WARNING:" in bold needs a little more than 75 units; in 75 it is cut. The notice
+    // starts after it.
     l->Add(Text("WARNING:", Rect(0, 151, 82, 167), heading, kLeftBottom, false, 0xC8FFFF));
     l->Add(Text(kLegalFirstLine, Rect(83, 151, 300, 165), notice, kLeftBottom, false));
     l->Add(Text(kLegalRest, Rect(0, 167, 300, 250), notice, kLeftTopMultiLine, false));

@@ -156,12 +156,21 @@ TEST_F(TestWnd2Test, ThreadedTeardownCallsTheParentOnlyAfterTheStrandDrained) {
   EXPECT_EQ(later.stops, 1);
 }
 
-TEST_F(TestWnd2Test, TheGroupSymbolReachesTheSymbolText) {
+TEST_F(TestWnd2Test, TheGroupSymbolReachesTheSymbolTextAndTheWholeClientIsDrawnAgain) {
   auto w = Open();
+  auto& r = *w->Impl().renderer;
+  w->Impl().Tick();  // the clock's texts alone are drawn again
+  drawPort.Drain();
+  ASSERT_FALSE(r.TileRects().empty());
+  const RECT client = r.GetClientRect();
   w->GroupMember::SetSymbol("MSFT", "O", nullptr);
   EXPECT_TRUE(nbtest::PumpUntil([&] {
     drawPort.Drain();
     return w->Impl().symbolText->text == "Symbol:MSFT O";
   }));
+  drawPort.Drain();
+  const RECT last = r.TileRects().back();
+  EXPECT_EQ(std::vector<int32_t>({last.left, last.top, last.right, last.bottom}),
+            std::vector<int32_t>({client.left, client.top, client.right, client.bottom}));
   Close(*w);
 }

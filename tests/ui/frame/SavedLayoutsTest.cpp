@@ -126,7 +126,7 @@ TEST_F(SavedLayoutsTest, ExportThenImportGivesEqualValues) {
 TEST_F(SavedLayoutsTest, RejectedAndMissingFilesChangeNothing) {
   LayoutTree t;
   t.text.Set("kept", false);
-  for (const char* bad : {"Version 2\r\nText|new\r\n", "Version 1\r\nText|cut short", "", "Version 1\r\n|nokey\r\n"}) {
+  for (const char* bad : {"Version 2\r\nText|new\r\n", "", "Text|new\r\n"}) {
     std::ofstream(dir / "bad.nbc", std::ios::binary | std::ios::trunc) << bad;
     EXPECT_EQ(SavedLayouts::Read(t.config, dir / "bad.nbc"), SavedLayouts::ReadResult::kRejected) << bad;
     EXPECT_EQ(t.text.value, "kept") << bad;

@@ -208,13 +208,17 @@ void QVTestWnd2::WriteStyle(const void* style) {
 
 void QVTestWnd2::OnGroupSymbol() {
   std::string text = "Symbol:" + GetSymbol() + " " + GetSubSymbol();
-  if (OffDraw* r = impl_->renderer.get()) {
-    r->PostDraw([symbol = impl_->symbolText, text = std::move(text)]() mutable { symbol->text = std::move(text); });
-  } else {
-    impl_->symbolText->text = std::move(text);
-  }
   RECT client{};
   CWnd::GetClientRect(&client);
+  if (OffDraw* r = impl_->renderer.get()) {
+    // The texts are the renderer's: it draws the client again, then repaints the window.
+    r->PostDraw([r, symbol = impl_->symbolText, text = std::move(text), client]() mutable {
+      symbol->text = std::move(text);
+      r->InvalidateRegion(client);
+    });
+    return;
+  }
+  impl_->symbolText->text = std::move(text);
   nbui::draw::WindowService::Invalidate(POINT{client.left, client.top}, POINT{client.right, client.bottom});
 }
 

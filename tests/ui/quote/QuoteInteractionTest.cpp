@@ -24,6 +24,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "ui/settings/QVOptionsDlg.h"
 #include "config/QuoteWindowSettings.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/FocusOverlay.h"
@@ -942,6 +943,24 @@ TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
   run("ARCA", 0);  // "Clear"
   EXPECT_EQ(hilites.Find("MSFT-ARCA"), nullptr);
   EXPECT_EQ(lines, (std::vector<std::string>{"ARCA added to highlights for MSFT", "ARCA removed from highlights for MSFT"}));
+}
+
+// While alert popups are being made the dialog's caption activation is held, as in the other
+// settings dialogs: a non-client activation asks how many popups are being made.
+TEST_F(QuoteInteractionTest, TheHighlightDialogHoldsItsCaptionWhileAlertPopupsAreMade) {
+  auto& env = nbui::settings::OptionsDialogEnvironment::Instance();
+  int asked = 0;
+  env.alertPopupsInCreation = [&asked] {
+    ++asked;
+    return 1;
+  };
+  {
+    MMHiliteAdd dialog(config.get(), "MSFT", RGB(0, 0, 64), RECT{100, 300, 340, 600}, &host);
+    ASSERT_TRUE(dialog.Create(MMHiliteAdd::kTemplateId, &host));
+    EXPECT_EQ(dialog.SendMessage(WM_NCACTIVATE, FALSE, 0), TRUE);
+    EXPECT_EQ(asked, 1);
+  }
+  env.alertPopupsInCreation = nullptr;
 }
 
 // The space bar accepts the dialog as OK does, from the edit too, and goes no further; other

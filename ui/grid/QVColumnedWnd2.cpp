@@ -623,8 +623,8 @@ void QVColumnedWnd2::RecalcLayout() {
   g.sizeBoxRect = vShown && hShown ? RECT{list.right, list.bottom, list.right + thickness, list.bottom + thickness}
                                    : RECT{};
 
-  // Horizontal range. Mend: the list already lies between the margins; limited by them once
-  // more (columns' width - list width - L - R), the last columns never scrolled fully in.
+  // Horizontal range: the position is limited to the columns' width less the list's width and
+  // both margins' widths.
   const int listWidth = list.right - list.left;
   const int marginsWidth = (g.leftMargin ? g.leftMargin->Width() : 0) + R;
   g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth - marginsWidth));

@@ -459,6 +459,8 @@ void QVOrderEntryWnd2::FillAfterCreate() {
       t.side = v.side;
       t.price = v.price;
       t.secondaryPrice = v.stopPrice;
+      t.unitValue = v.commissionPerShare;
+      t.totalValue = v.commission;
       t.size = v.size;
       t.displaySize = v.visibleSize;
       t.orderType = v.orderType;

@@ -1405,6 +1405,48 @@ TEST_F(QuoteInteractionTest, TheLevelOneWindowEntersItsSymbolEditsText) {
   EXPECT_EQ(at.y, r.bottom + 2);
 }
 
+// A relayout gives the montage's symbol box the "Q2L1SYMBOL" font: its colour for the text,
+// the font itself and, for its list, the same face and size in bold; what is typed into the box
+// keeps the edit's own colours, yellow on dark grey-blue.
+TEST_F(QuoteInteractionTest, TheRelayoutGivesTheSymbolBoxTheSymbolFont) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->SymbolBox(), nullptr);
+  w->RestyleSymbolEdit();
+  config->QuoteSettings().fonts["Q2L1SYMBOL"] = "Arial,16,N,N,N,255";
+  w->ChangeQ2Layout();
+  auto& box = *w->SymbolBox();
+  ASSERT_TRUE(box.Impl().editLayout);
+  EXPECT_EQ(box.Impl().editLayout->textColour, 0xFFFFu);
+  EXPECT_EQ(box.Impl().editLayout->background, 0x302C2Cu);
+  CFont* regular = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), false, false, false);
+  CFont* bold = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), true, false, false);
+  EXPECT_EQ(box.Impl().font, regular);
+  EXPECT_EQ(box.Impl().list->Impl().boldFont, nbui::controls::QVResources::TextFontOf(bold));
+  EXPECT_EQ(box.Impl().textColour, RGB(255, 0, 0));
+}
+
+// The extra imbalance field is placed when the skin's first level 1 flag is on and the window
+// holds imbalance figures.
+TEST_F(QuoteInteractionTest, TheExtraImbalanceFieldFollowsTheSkinFlagAndTheFigures) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  const struct {
+    bool flag, present, shown;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    config->QuoteSettings().level1Flags[0] = c.flag;
+    w->GetQuote()->hasImbalance = c.present;
+    w->GetQuote()->imbalance.values = {5000, 2000, 0, 0};
+    QuoteMessages::MsgRspOrderImbalance report;
+    report.text = "MSFT";
+    w->HandleMessage(&report);
+    w->ChangeQ2Layout();
+    EXPECT_EQ(w->Geometry().imbalanceExtraShown, c.shown) << c.flag << c.present;
+  }
+}
+
 // With "no save on symbol change" a tier size typed for a symbol is temporary: when the window
 // moves to another symbol the old one gets its saved size back.
 TEST_F(QuoteInteractionTest, ATemporaryTierSizeGoesBackWhenTheSymbolChanges) {

@@ -31,7 +31,7 @@ AccountImpl::AccountImpl(Account* acc)
       repeatCancelJob([this] {
         repeatCancelArmed = false;
         if (account->writeLink) account->RepeatCancels();
-        if (AnyCancelPending()) ArmRepeatCancel();
+        if (AnyCancelPending()) RearmRepeatCancel();
       }),
       timedOrdersJob([this] { account->AutoCancelTimedOrders(); }),
       grossMargin(std::nan("")),
@@ -187,12 +187,25 @@ void AccountImpl::RefreshQueuedPositions() {
   for (const auto& p : queued) account->RefreshShortSaleQueues(p);
 }
 
-int64_t AccountImpl::RepeatCancelPeriodMs(int32_t t) { return std::max<int64_t>(2000, t / 20) + 50; }
+int64_t AccountImpl::RepeatCancelStartMs(int32_t t) { return std::max<int64_t>(2000, t / 20) + 50; }
+
+int64_t AccountImpl::RepeatCancelPeriodMs(int32_t t) { return int64_t{t} + std::max<int64_t>(2000, t / 20); }
 
 void AccountImpl::ArmRepeatCancel() {
   repeatCancelStarted = true;
-  if (repeatCancelJob.ScheduleAfter(RepeatCancelPeriodMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs))
+  const int64_t delay = RepeatCancelStartMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs;
+  if (repeatCancelJob.ScheduleAfter(delay)) {
     repeatCancelArmed = true;
+    repeatCancelDue = plat::UtcNowTicks() + delay;
+  }
+}
+
+void AccountImpl::RearmRepeatCancel() {
+  const int64_t delay = RepeatCancelPeriodMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs;
+  if (repeatCancelJob.ScheduleAfter(delay)) {
+    repeatCancelArmed = true;
+    repeatCancelDue = plat::UtcNowTicks() + delay;
+  }
 }
 
 void AccountImpl::WakeRepeatCancel() {

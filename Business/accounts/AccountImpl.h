@@ -59,11 +59,14 @@ class AccountImpl {
   // One sample of the unrealised-loss modification (the timer's tick).
   void SampleUnrealized();
   void RefreshQueuedPositions();
-  // The repeat-cancel period: max(2000, T / 20) + 50 ms for the account time-out T.
+  // For the account time-out T: the repeat-cancel job's first run comes max(2000, T / 20) + 50
+  // ms after its start; after each run it re-arms itself T + max(2000, T / 20) ms ahead.
+  static int64_t RepeatCancelStartMs(int32_t accountTimeoutMs);
   static int64_t RepeatCancelPeriodMs(int32_t accountTimeoutMs);
   // Starts the repeat-cancel job (the logon and write access do); it runs while a cancel is
   // pending and parks otherwise, until the next cancel wakes it.
   void ArmRepeatCancel();
+  void RearmRepeatCancel();
   void WakeRepeatCancel();
   bool AnyCancelPending() const;
   void StartBPInUseJob();
@@ -93,6 +96,7 @@ class AccountImpl {
   nbrt::Schedulable repeatCancelJob;
   bool repeatCancelStarted = false;
   bool repeatCancelArmed = false;
+  int64_t repeatCancelDue = 0;  // UTC ticks of the armed run
   nbrt::Schedulable timedOrdersJob;
   nborders::BPAmount lastBPInUse;
   double grossMargin;

@@ -113,6 +113,8 @@ struct OrderModifierValues {
   char side = 'B';
   double price = 0;
   double stopPrice = 0;
+  double commissionPerShare = 0;
+  double commission = 0;
   int32_t size = 0;
   int32_t visibleSize = 0;
   std::string orderType;

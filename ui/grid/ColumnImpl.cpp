@@ -29,8 +29,8 @@ TickingCell::TickingCell() : lastChecked(sharedSecond) {}
 bool TickingCell::CheckSecond() {
   const uint32_t now = NowSecond();
   if (now != lastChecked) {
-    // The count restarts at midnight: a smaller second starts a new day, whose changes
-    // are measured afresh.
+    // Mend: the count restarts at midnight (a smaller second starts a new day); stepping only
+    // on a greater second would stop every cell until the previous day's last second.
     if (now < lastChecked) lastChanged = 0;
     if (OnSecond()) lastChanged = now;
     lastChecked = now;

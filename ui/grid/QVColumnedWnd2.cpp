@@ -623,10 +623,11 @@ void QVColumnedWnd2::RecalcLayout() {
   g.sizeBoxRect = vShown && hShown ? RECT{list.right, list.bottom, list.right + thickness, list.bottom + thickness}
                                    : RECT{};
 
-  // Horizontal range. Mend: the list already lies between the margins; limited by them once
-  // more (columns' width - list width - L - R), the last columns never scrolled fully in.
+  // Horizontal range: the position is limited to the columns' width less the list's width and
+  // both margins' widths.
   const int listWidth = list.right - list.left;
-  g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth));
+  const int marginsWidth = (g.leftMargin ? g.leftMargin->Width() : 0) + R;
+  g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth - marginsWidth));
   header.left -= g.hPosition;
   // The header ends over the list: left of the vertical bar and of a right margin.
   header.right = W - (vShown ? thickness : 0) - R;

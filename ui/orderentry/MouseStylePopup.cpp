@@ -121,6 +121,8 @@ std::shared_ptr<MouseStylePopup> MouseStylePopup::Create() {
   }
   auto popup = std::make_shared<MouseStylePopup>(ticket, frame);
   MouseStylePopup* raw = popup.get();
+  // A ticket already made is ready; a new one says so once made.
+  raw->state->ticketReady = ticket->IsSettingsActive();
   auto guard = std::make_shared<MspTicketGuard>();
   guard->alive = raw->alive_;
   guard->popup = raw;
@@ -221,12 +223,27 @@ bool MouseStylePopup::Prepare(const std::shared_ptr<CommandConfirmable>& command
   NBPtr::buffer_ptr message = nbcommands::GroupMessages::ConfirmCommandEntered::New(
       nullptr, std::make_shared<CommandEnvironment>(s.environment), command, first ? 1 : 0);
   if (message) {
-    HWND handle = s.ticketHandle;
-    static_cast<Observer*>(ticket)->Post([ticket, handle, message]() {
-      if (IsWindow(handle)) ticket->HandleMessage(Message::FromItem(message.get()));
-    });
+    s.pendingFill = message;
+    if (s.ticketReady) PostPendingFill();
   }
   return true;
+}
+
+void MouseStylePopup::PostPendingFill() {
+  MouseStylePopupState& s = *state;
+  QVOrderEntryWnd2* ticket = Ticket();
+  NBPtr::buffer_ptr message = std::move(s.pendingFill);
+  s.pendingFill = NBPtr::buffer_ptr();
+  if (!ticket || !message) return;
+  HWND handle = s.ticketHandle;
+  static_cast<Observer*>(ticket)->Post([ticket, handle, message]() {
+    if (IsWindow(handle)) ticket->HandleMessage(Message::FromItem(message.get()));
+  });
+}
+
+void MouseStylePopup::OnTicketReady() {
+  state->ticketReady = true;
+  PostPendingFill();
 }
 
 void MouseStylePopup::RefreshValues() {

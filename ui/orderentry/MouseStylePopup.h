@@ -48,6 +48,9 @@ struct MouseStylePopupState {
   nbui::quote::QVQuoteWnd* quoteWindow = nullptr;
   frame::GroupMemberWindow* level2Window = nullptr;
   int32_t tier = 100;
+  // The ticket has done what it does once made; until then the fill of a command waits here.
+  bool ticketReady = false;
+  nbrt::NBPtr::buffer_ptr pendingFill;
 };
 
 class MouseStylePopup : public nbcommands::OEPopup {
@@ -81,6 +84,8 @@ class MouseStylePopup : public nbcommands::OEPopup {
 
   // The ticket went away (its key hook was let go).
   void TicketGone();
+  // The ticket's call once it has done what it does when made: a waiting fill is posted.
+  void OnTicketReady();
   QVOrderEntryWnd2* Ticket() const;
   // The configuration of the ticket it hosts, else the logged-in trader's.
   nbconfig::QVConfig* Config() const;
@@ -89,6 +94,7 @@ class MouseStylePopup : public nbcommands::OEPopup {
 
  private:
   void SaveStateOnly();
+  void PostPendingFill();
   void CallClosedListeners();
   void ForgetTicket();
   std::unique_ptr<MouseStylePopupState> state;

@@ -25,6 +25,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/Increments.h"
+#include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -459,6 +460,8 @@ void QVOrderEntryWnd2::FillAfterCreate() {
       t.side = v.side;
       t.price = v.price;
       t.secondaryPrice = v.stopPrice;
+      t.unitValue = v.commissionPerShare;
+      t.totalValue = v.commission;
       t.size = v.size;
       t.displaySize = v.visibleSize;
       t.orderType = v.orderType;
@@ -487,6 +490,8 @@ void QVOrderEntryWnd2::FillAfterCreate() {
         Ticket().askReference = q->ask;
       }
     }
+    // A popup's ticket tells its popup it is ready: the command it shows fills it from now on.
+    if (StyleKind() == 3 && impl->hostPopup) impl->hostPopup->OnTicketReady();
   }
   RebuildCustomRoutes();
   OnSymbolChanged();

@@ -893,6 +893,8 @@ OrderModifierValues ModifierValuesOf(const OrderInfoValues& v, int32_t timeInFor
   m.side = v.side;
   m.price = v.price;
   m.stopPrice = v.stopPrice;
+  m.commissionPerShare = v.commissionPerShare;
+  m.commission = v.commission;
   m.size = v.size;
   m.visibleSize = v.displaySize > 0 ? v.displaySize : v.size;
   m.orderType = v.orderType;

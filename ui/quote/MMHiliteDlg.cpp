@@ -69,6 +69,7 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::QVScreen;
@@ -193,6 +194,11 @@ void MMHiliteAdd::OnColorChange() {
   if (!item || !symbolElement) return;
   symbolElement->colour = item->colour;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+}
+
+LRESULT MMHiliteAdd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT held = 0; nbui::settings::HoldNcActivation(message, held)) return held;
+  return QVSpaceForm::WindowProc(message, wParam, lParam);
 }
 
 BOOL MMHiliteAdd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -73,6 +73,7 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   void OnOK() override;
   void OnColorChange();
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Where the confirmation line goes; unset: the Messages window.
   std::function<void(const std::string& line)> postLine;

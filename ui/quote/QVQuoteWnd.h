@@ -310,6 +310,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   COLORREF PerWindowColour();
   void EnterRecentSymbol(const std::string& symbol);
   void RestyleSymbolEdit();
+  // The montage box's own edit types in its restyled colours (the box's colours set its caption).
+  void ColourMontageSymbolEdit();
   void PeriodicThermographs();
   void OnPositionChanged(const std::shared_ptr<nbaccounts::Position>& position, bool present);
   // The address of the web search for the symbol; empty (with a Messages line) when the

@@ -16,6 +16,7 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/draw/TextMeasurer.h"
@@ -572,6 +573,8 @@ void QVQuoteWnd::ChangeQ2Layout() {
       }
       l1RowExtraHeights = grid.extraHeights;
       l1CaptionAligned = grid.captionAligned;
+      // The extra imbalance field: the skin's first level 1 flag and the window's figures.
+      geo_.imbalanceExtraShown = Config()->QuoteSettings().level1Flags[0] && imbalancePresent;
       l1_.l1Captions.clear();
       if (QVConfigMMBoxes* mmb = Config()->MMBoxes()) {
         const l1FieldList fields = !Config()->l1FieldCatalogue.fields.empty()
@@ -699,6 +702,19 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
 void QVQuoteWnd::PlaceSymbolBox() {
   if (windowKind != kKindMontage || !symbolBox) return;
   QVConfigMMBoxes* mmb = Boxes();
+  // The box shows the "Q2L1SYMBOL" font in its colour; its list takes the same in bold. The
+  // box's colours reach its edit too: the edit keeps the colours it was restyled with.
+  if (Config()) {
+    const auto& fonts = Config()->QuoteSettings().fonts;
+    if (auto it = fonts.find("Q2L1SYMBOL"); it != fonts.end()) {
+      const nbui::controls::FontSpec spec = nbui::controls::ParseFontSpec(it->second);
+      const int px = DpiPoints::ToPixels(spec.pointSize);
+      symbolBox->SetTextColor(spec.colour);
+      ColourMontageSymbolEdit();
+      symbolBox->SetFont(nbui::controls::GetFont(spec.face, px, spec.bold, spec.italic, spec.underline),
+                         nbui::controls::GetFont(spec.face, px, true, spec.italic, spec.underline));
+    }
+  }
   const SIZE text = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont);
   const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
   geo_.symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};

@@ -649,6 +649,18 @@ constexpr COLORREF kMontageSymbolText = 0xFFFF;
 constexpr COLORREF kMontageSymbolBackground = 0x302C2C;
 }  // namespace
 
+void QVQuoteWnd::ColourMontageSymbolEdit() {
+  if (windowKind != kKindMontage || !symbolBox) return;
+  // The box's own edit (control 1400 of the montage) types in yellow on dark grey-blue.
+  auto& box = symbolBox->Impl();
+  for (const auto& layout : {box.editLayout, box.edit ? box.edit->layout : nullptr}) {
+    if (!layout) continue;
+    layout->textColour = kMontageSymbolText;
+    layout->background = kMontageSymbolBackground;
+  }
+  if (box.edit && box.edit->GetSafeHwnd()) box.edit->Invalidate(FALSE);
+}
+
 void QVQuoteWnd::RestyleSymbolEdit() {
   auto* edit = GetSafeHwnd() ? dynamic_cast<StockInput*>(GetDlgItem(kSymbolEditId)) : nullptr;
   if (edit) {
@@ -671,14 +683,8 @@ void QVQuoteWnd::RestyleSymbolEdit() {
     }
   }
   if (windowKind == kKindMontage && symbolBox) {
-    // The box's own edit (control 1400 of the montage) types in yellow on dark grey-blue.
+    ColourMontageSymbolEdit();
     auto& box = symbolBox->Impl();
-    for (const auto& layout : {box.editLayout, box.edit ? box.edit->layout : nullptr}) {
-      if (!layout) continue;
-      layout->textColour = kMontageSymbolText;
-      layout->background = kMontageSymbolBackground;
-    }
-    if (box.edit && box.edit->GetSafeHwnd()) box.edit->Invalidate(FALSE);
     // With symbols saved its Right arrow asks the window for the recent-symbol menu.
     QVConfigMMBoxes* boxes = Boxes();
     if (box.edit && boxes && boxes->MMB_SaveSymbols.value)

@@ -158,9 +158,17 @@ BOOL QVFormWindowsBook::OnInitDialog() {
   // The Include boxes are not shown.
   for (int i = 0; i < 9; ++i)
     if (CWnd* include = GetDlgItem(kFirstInclude + i)) include->ShowWindow(SW_HIDE);
-  // Nor are the order boxes parked far below the page: shown, they made its holder grow to them.
-  for (int id : {kPriceQuantity, kQuantityPrice})
-    if (CWnd* box = GetDlgItem(id)) box->ShowWindow(SW_HIDE);
+  // The order boxes lie far below the page in the template: they are brought up under the
+  // left column's line, where the trader reaches them without the page growing to them.
+  for (int id : {kPriceQuantity, kQuantityPrice}) {
+    CWnd* box = GetDlgItem(id);
+    if (!box) continue;
+    RECT r{4, id == kPriceQuantity ? 84 : 93, 4 + 55, 0};
+    r.bottom = r.top + 9;
+    MapDialogRect(&r);
+    box->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    box->ShowWindow(SW_SHOW);
+  }
   LoadPage(config ? config : Config());
   return TRUE;
 }

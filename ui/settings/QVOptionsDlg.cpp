@@ -644,11 +644,16 @@ BOOL QVOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+bool HoldNcActivation(UINT message, LRESULT& result) {
+  if (message != WM_NCACTIVATE) return false;
+  const auto& env = OptionsDialogEnvironment::Instance();
+  if (!env.alertPopupsInCreation || env.alertPopupsInCreation() <= 0) return false;
+  result = TRUE;
+  return true;
+}
+
 LRESULT QVOptionsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCACTIVATE) {
-    const auto& env = OptionsDialogEnvironment::Instance();
-    if (env.alertPopupsInCreation && env.alertPopupsInCreation() > 0) return TRUE;
-  }
+  if (LRESULT held = 0; HoldNcActivation(message, held)) return held;
   return QVForm::WindowProc(message, wParam, lParam);
 }
 

@@ -38,6 +38,10 @@ struct OptionsDialogEnvironment {
   static OptionsDialogEnvironment& Instance();
 };
 
+// The settings dialogs' shared non-client activation handling: while alert popups are being
+// made, WM_NCACTIVATE is answered TRUE (the caption stays drawn active). True when handled.
+bool HoldNcActivation(UINT message, LRESULT& result);
+
 class QVOptionsDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1115;

@@ -15,6 +15,7 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -233,12 +234,37 @@ TEST_F(EngineTest, BuyingPowerInUseCancelsNewestFirst) {
   EXPECT_EQ(only->cancelType, uninitiated);
 }
 
+// Started at the logon max(2000, T / 20) + 50 ms ahead; re-armed after a run T + max(2000, T / 20).
 TEST(EngineArming, RepeatCancelPeriod) {
   struct Case {
     int32_t timeout;
-    int64_t period;
-  } cases[] = {{40000, 2050}, {100000, 5050}, {1000, 2050}, {41000, 2100}, {0, 2050}};
-  for (const auto& c : cases) EXPECT_EQ(AccountImpl::RepeatCancelPeriodMs(c.timeout), c.period) << c.timeout;
+    int64_t start, period;
+  } cases[] = {{40000, 2050, 42000}, {100000, 5050, 105000}, {1000, 2050, 3000}, {41000, 2100, 43050}, {0, 2050, 2000}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AccountImpl::RepeatCancelStartMs(c.timeout), c.start) << c.timeout;
+    EXPECT_EQ(AccountImpl::RepeatCancelPeriodMs(c.timeout), c.period) << c.timeout;
+  }
+}
+
+// The job runs at its start's time; while a cancel waits for its answer it re-arms itself the
+// account time-out plus its twentieth (at least 2000 ms) after that run.
+TEST_F(EngineTest, TheRepeatCancelJobReArmsItselfTheTimeOutAndItsTwentiethAfterItsRun) {
+  plat::ManualUtcClock clock{plat::UtcNowTicks()};
+  plat::SetUtcClock(&clock);
+  struct Restore {
+    ~Restore() { plat::SetUtcClock(nullptr); }
+  } restore;
+  Account& a = Make();
+  auto order = AddActiveOrder(a, 1, 5.0);
+  order->cancelPending = true;
+  const int64_t ms = plat::kTicksPerMs;
+  const int64_t start = clock.NowTicks();
+  a.impl->ArmRepeatCancel();
+  ASSERT_TRUE(a.impl->repeatCancelArmed);
+  EXPECT_EQ(a.impl->repeatCancelDue, start + 2050 * ms);
+  clock.Advance(2050 * ms);
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->repeatCancelDue != start + 2050 * ms; }));
+  EXPECT_EQ(a.impl->repeatCancelDue, start + 2050 * ms + 42000 * ms);
 }
 
 TEST_F(EngineTest, OrderEventLog) {

@@ -1,5 +1,6 @@
 // Margins beside the grid's list: elements made per visible row, placed level with their
 // lines, kept while their row is shown and reused when it scrolls back into view.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/ui/grid/GridTestRows.h"
@@ -122,6 +123,32 @@ TEST_F(GridMarginTest, TheHeaderSpansTheListOnlyAndItsBandCoversTheLeftStrip) {
     wnd.reset();
     Settle();
   }
+}
+
+// With margins the horizontal position stops where the last column's end meets the list's
+// right edge less both margins: at most the columns' width − the list's width − L − R.
+TEST_F(GridMarginTest, TheHorizontalLimitLeavesOutBothMargins) {
+  auto& w = Open(std::make_unique<TwoMarginWnd>(nbtest::TestContext()), MakeKind(400, ListHeightFor(5)));
+  auto specs = w.GetColumnSpecs();
+  specs[0].width = 600;
+  w.SetColumnSpecs(specs);
+  w.UpdateWnd();
+  Settle();
+  int columns = 0;
+  for (int i = 0; i < w.Header()->GetItemCount(); ++i) {
+    RECT r{};
+    w.Header()->GetItemRect(i, &r);
+    columns = std::max<int>(columns, r.right);
+  }
+  const int L = G().leftMarginRect.right - G().leftMarginRect.left;
+  const int R = G().rightMarginRect.right - G().rightMarginRect.left;
+  ASSERT_GT(L, 0);
+  ASSERT_GT(R, 0);
+  const int listWidth = G().listRect.right - G().listRect.left;
+  ASSERT_GT(columns - listWidth - L - R, 0);
+  G().hPosition = 100000;
+  w.RecalcLayout();
+  EXPECT_EQ(G().hPosition, columns - listWidth - L - R);
 }
 
 }  // namespace gridtest

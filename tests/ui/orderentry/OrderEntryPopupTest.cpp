@@ -13,6 +13,7 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandConfirmable.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -618,6 +619,26 @@ TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSetti
   ASSERT_EQ(state.window.settings.size(), 1u);
   EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write(false));
   EXPECT_EQ(made.Layout()->MouseStylePopup.value, OEPopupDefaultWindowState());
+}
+
+// The popup's first command fills its new ticket once the ticket is ready: what the ticket
+// does when it is made does not overwrite the command's side, market and time in force.
+TEST_F(LargePopupTest, TheFirstCommandFillsTheTicketOnceItIsReady) {
+  auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true));
+  ASSERT_TRUE(popup);
+  auto command = std::dynamic_pointer_cast<CommandConfirmable>(
+      nbcommands::CommandManager::CreateCommand("OEW:C:1,P_SIDE:1,BID:0,P_MARKET:1,MM:EDGX,P_TIF:1,TIF:90"));
+  ASSERT_TRUE(command);
+  auto env = Env();
+  ASSERT_TRUE(popup->Prepare(command, env, true));
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  fake.Pump();
+  nbtest::PumpPending();
+  EXPECT_TRUE(ticket->IsSettingsActive());
+  EXPECT_EQ(ticket->Ticket().side, 'S');
+  EXPECT_EQ(ticket->Ticket().route, "EDGX");
+  EXPECT_EQ(ticket->Ticket().tifSeconds, 90);
 }
 
 TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {

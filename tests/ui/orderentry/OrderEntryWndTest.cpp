@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/accounts/PendingSupervisor.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "commands/Command.h"
@@ -134,6 +135,45 @@ TEST_F(TicketFixture, AChangedGoButtonSettingReachesAnOpenGridTicket) {
   ASSERT_TRUE(m);
   m->ApplyOrderEntrySettings();
   EXPECT_TRUE(m->useGoButton);
+}
+
+// Once made, a modification ticket takes the modifier's request record: symbol, side, prices,
+// commission per share and commission, size, order type and time in force.
+TEST_F(TicketFixture, TheModificationTicketTakesTheRequestRecordWithItsCommissions) {
+  auto made = nbui::frame::CreateLayoutForType("Order Modification");
+  ASSERT_TRUE(made);
+  auto layout = std::static_pointer_cast<nbui::frame::LayoutOrderModification>(made);
+  layout->parentWindow = &host;
+  auto modifier = std::make_shared<nbaccounts::OrderModifier>();
+  auto current = std::make_shared<nbaccounts::OrderModifierValues>();
+  current->symbol = "MSFT";
+  current->side = 'S';
+  current->price = 41.5;
+  current->stopPrice = 41.25;
+  current->commissionPerShare = 0.005;
+  current->commission = 1.5;
+  current->size = 300;
+  current->visibleSize = 100;
+  current->orderType = "Stop Limit";
+  current->route = "ARCA";
+  current->timeInForce = 60;
+  modifier->current = current;
+  layout->modifier = modifier;
+  std::unique_ptr<QVOrderEntryWnd2> w(nbui::orderentry::AsOrderEntryWnd(layout->creator(nbtest::TestContext())));
+  ASSERT_TRUE(w && w->Create(layout));
+  fake.Pump();
+  nbtest::PumpPending();
+  const OrderEntryDefaults& t = w->Ticket();
+  EXPECT_EQ(t.symbol, "MSFT");
+  EXPECT_EQ(t.side, 'S');
+  EXPECT_DOUBLE_EQ(t.price, 41.5);
+  EXPECT_DOUBLE_EQ(t.secondaryPrice, 41.25);
+  EXPECT_DOUBLE_EQ(t.unitValue, 0.005);
+  EXPECT_DOUBLE_EQ(t.totalValue, 1.5);
+  EXPECT_EQ(t.size, 300);
+  EXPECT_EQ(t.orderType, "Stop Limit");
+  EXPECT_EQ(t.tifSeconds, 60);
+  modifier->RemoveCallback(w.get());
 }
 
 TEST_F(TicketFixture, ModificationTicketIsTheCurrentOneAndBuyNeverSends) {

@@ -668,6 +668,42 @@ TEST_F(EcpBookWndTest, SettingsTabPageShowsTheSharedSettingsAndFollowsItsControl
   EXPECT_FALSE(config->Settings().BookSequencePriceQuantity.value);
 }
 
+// The two order boxes stand on the page where the trader can click them; a change is saved
+// and every book window is suspended and then refreshed in full.
+TEST_F(EcpBookWndTest, TheOrderBoxesAreOnThePageAndAChangeRefreshesTheBooks) {
+  QVEcpBookWnd* w = Make();
+  ASSERT_NE(w, nullptr);
+  QVFormWindowsBook page(w, &host);
+  page.config = config.get();
+  page.Activate(0);
+  ASSERT_NE(page.GetSafeHwnd(), nullptr);
+  RECT client{};
+  page.GetClientRect(&client);
+  for (int id : {QVFormWindowsBook::kPriceQuantity, QVFormWindowsBook::kQuantityPrice}) {
+    plat::CWnd* box = page.GetDlgItem(id);
+    ASSERT_NE(box, nullptr) << id;
+    EXPECT_TRUE(box->IsWindowVisible()) << id;
+    RECT r{};
+    box->GetWindowRect(&r);
+    page.ScreenToClient(&r);
+    EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+        << id << " lies outside the page";
+  }
+  EXPECT_EQ(page.GetDlgItem(QVFormWindowsBook::kPriceQuantity)->GetWindowTextString(), "Price/Quantity");
+  EXPECT_EQ(page.GetDlgItem(QVFormWindowsBook::kQuantityPrice)->GetWindowTextString(), "Quantity/Price");
+  InstallEcpBookWndCreator();  // the windows' own suspend and resume
+  page.quantityPriceBox.checked = true;
+  page.OnCommand(MAKEWPARAM(QVFormWindowsBook::kQuantityPrice, BN_CLICKED), 0);
+  w->fullRepaint = false;
+  page.PassValues(config.get());
+  EXPECT_TRUE(config->Settings().BookSequenceQuantityPrice.value);
+  EXPECT_FALSE(config->Settings().BookSequencePriceQuantity.value);
+  EXPECT_TRUE(w->deferred);
+  fake.Pump();  // the posted full refresh
+  EXPECT_FALSE(w->deferred);
+  EXPECT_TRUE(w->fullRepaint);
+}
+
 // The book window reads its settings in the configuration it is handed: with no logged-in
 // trader's, the size filter's item still names the handed minimum.
 TEST_F(EcpBookWndTest, AHandedConfigurationGivesTheSizeFilterItsMinimum) {

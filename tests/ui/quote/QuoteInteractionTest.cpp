@@ -24,6 +24,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "ui/settings/QVOptionsDlg.h"
 #include "config/QuoteWindowSettings.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/FocusOverlay.h"
@@ -944,6 +945,24 @@ TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
   EXPECT_EQ(lines, (std::vector<std::string>{"ARCA added to highlights for MSFT", "ARCA removed from highlights for MSFT"}));
 }
 
+// While alert popups are being made the dialog's caption activation is held, as in the other
+// settings dialogs: a non-client activation asks how many popups are being made.
+TEST_F(QuoteInteractionTest, TheHighlightDialogHoldsItsCaptionWhileAlertPopupsAreMade) {
+  auto& env = nbui::settings::OptionsDialogEnvironment::Instance();
+  int asked = 0;
+  env.alertPopupsInCreation = [&asked] {
+    ++asked;
+    return 1;
+  };
+  {
+    MMHiliteAdd dialog(config.get(), "MSFT", RGB(0, 0, 64), RECT{100, 300, 340, 600}, &host);
+    ASSERT_TRUE(dialog.Create(MMHiliteAdd::kTemplateId, &host));
+    EXPECT_EQ(dialog.SendMessage(WM_NCACTIVATE, FALSE, 0), TRUE);
+    EXPECT_EQ(asked, 1);
+  }
+  env.alertPopupsInCreation = nullptr;
+}
+
 // The space bar accepts the dialog as OK does, from the edit too, and goes no further; other
 // keys reach the edit.
 TEST_F(QuoteInteractionTest, TheSpaceBarAcceptsTheHighlightDialog) {
@@ -1384,6 +1403,48 @@ TEST_F(QuoteInteractionTest, TheLevelOneWindowEntersItsSymbolEditsText) {
   const POINT at = w->RecentSymbolsAnchor();
   EXPECT_EQ(at.x, r.left - 2);
   EXPECT_EQ(at.y, r.bottom + 2);
+}
+
+// A relayout gives the montage's symbol box the "Q2L1SYMBOL" font: its colour for the text,
+// the font itself and, for its list, the same face and size in bold; what is typed into the box
+// keeps the edit's own colours, yellow on dark grey-blue.
+TEST_F(QuoteInteractionTest, TheRelayoutGivesTheSymbolBoxTheSymbolFont) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->SymbolBox(), nullptr);
+  w->RestyleSymbolEdit();
+  config->QuoteSettings().fonts["Q2L1SYMBOL"] = "Arial,16,N,N,N,255";
+  w->ChangeQ2Layout();
+  auto& box = *w->SymbolBox();
+  ASSERT_TRUE(box.Impl().editLayout);
+  EXPECT_EQ(box.Impl().editLayout->textColour, 0xFFFFu);
+  EXPECT_EQ(box.Impl().editLayout->background, 0x302C2Cu);
+  CFont* regular = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), false, false, false);
+  CFont* bold = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), true, false, false);
+  EXPECT_EQ(box.Impl().font, regular);
+  EXPECT_EQ(box.Impl().list->Impl().boldFont, nbui::controls::QVResources::TextFontOf(bold));
+  EXPECT_EQ(box.Impl().textColour, RGB(255, 0, 0));
+}
+
+// The extra imbalance field is placed when the skin's first level 1 flag is on and the window
+// holds imbalance figures.
+TEST_F(QuoteInteractionTest, TheExtraImbalanceFieldFollowsTheSkinFlagAndTheFigures) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 300});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  const struct {
+    bool flag, present, shown;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    config->QuoteSettings().level1Flags[0] = c.flag;
+    w->GetQuote()->hasImbalance = c.present;
+    w->GetQuote()->imbalance.values = {5000, 2000, 0, 0};
+    QuoteMessages::MsgRspOrderImbalance report;
+    report.text = "MSFT";
+    w->HandleMessage(&report);
+    w->ChangeQ2Layout();
+    EXPECT_EQ(w->Geometry().imbalanceExtraShown, c.shown) << c.flag << c.present;
+  }
 }
 
 // With "no save on symbol change" a tier size typed for a symbol is temporary: when the window

@@ -45,6 +45,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
+#include "Business/marketdata/Level2Selected.h"
+#include "Business/marketdata/Quote.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedListBox.h"
@@ -1048,6 +1050,46 @@ TEST_F(WatchlistWindowTest, AQuoteServiceLoginAsksForEverySymbolAgain) {
   std::sort(asked.begin(), asked.end());
   EXPECT_EQ(asked, (std::vector<std::string>{"IBM", "MSFT"}));
   EXPECT_NE(RowOf(w, "IBM")->GetSymbolData(), nullptr);
+}
+
+// A member of the window's group that keeps the prices the group is handed.
+class SelectionListener : public Observer, public nbui::frame::GroupMember {
+ public:
+  std::string GetName() const override { return "selection listener"; }
+  void HandleMessage(const Message* m) override {
+    if (m->type == nbmarketdata::GroupMessages::kLevel2Selected)
+      prices.push_back(static_cast<const nbmarketdata::GroupMessages::Level2Selected&>(*m).price);
+  }
+  std::vector<double> prices;
+};
+
+// A click on a symbol line's bid cell hands the group the bid only once the symbol has level 1
+// prices; before them nothing is sent.
+TEST_F(WatchlistWindowTest, AQuoteCellClickSendsNothingBeforeTheSymbolHasLevelOnePrices) {
+  Store({List("L", {"IBM"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L,LISTMODE:1");
+  ASSERT_TRUE(w.GetGroup());
+  auto row = std::dynamic_pointer_cast<nbui::watchlist::SymbolWatchlistRow>(RowOf(w, "IBM"));
+  ASSERT_TRUE(row && row->GetSymbolData() && row->GetSymbolData()->marketData);
+  auto& level1 = *row->GetSymbolData()->marketData->impl;
+  const std::shared_ptr<nbmarketdata::Quote> quote = row->GetItemQuote();
+  ASSERT_TRUE(quote);
+  SelectionListener listener;
+  w.GetGroup()->AddMember(&listener);
+  const ColumnSpec spec(nbui::grid::COL_INSIDE_BID, "Bid", 60);
+  const RECT cell{0, 0, 60, 16};
+  quote->l1Valid = false;
+  level1.hasLevel1 = false;
+  row->OnCellClick(&w, 0, spec, POINT{10, 8}, cell, 0);
+  Settle();
+  EXPECT_TRUE(listener.prices.empty());
+  level1.bid = 25.1;
+  level1.ask = 25.2;
+  level1.hasLevel1 = true;
+  row->OnCellClick(&w, 0, spec, POINT{10, 8}, cell, 0);
+  Settle();
+  EXPECT_EQ(listener.prices, std::vector<double>{25.1});
+  w.GetGroup()->RemoveMember(&listener);
 }
 
 }  // namespace

@@ -222,6 +222,22 @@ TEST_F(TestWindowPagesTest, HtmlTestLoggedInFollowsTheLoginAndNewSymbols) {
   EXPECT_EQ(w.Address().value, address);
 }
 
+// Linked to a group without a symbol, the window still loads its page once logged in.
+TEST_F(TestWindowPagesTest, HtmlTestLoggedInLinkedToAGroupWithoutASymbolLoadsAtTheLogin) {
+  auto group = GroupManager::Instance().GetGroup(9);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->GetSymbol(), "");
+  auto made = std::make_unique<NBHtmlTestLoggedInWnd>(nbtest::TestContext());
+  NBHtmlTestLoggedInWnd& w = *made;
+  w.SetGroup(group);
+  EXPECT_TRUE(w.Create(Kind<LayoutHtmlTestLoggedIn>()));
+  windows.push_back(std::move(made));
+  Settle();
+  EXPECT_TRUE(w.LoggedIn());
+  EXPECT_EQ(Loads("fundamentals").size(), 1u) << "loaded at the login";
+  w.SetGroup(nullptr);
+}
+
 // The chat's "Testing" page only in test mode; a pasted answer's tokens reach the page on OK.
 TEST_F(TestWindowPagesTest, ChatTestingPageSendsPastedTokens) {
   std::vector<std::function<void(const std::string&, const std::string&, const std::string&)>> requests;

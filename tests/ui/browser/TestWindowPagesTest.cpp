@@ -224,18 +224,16 @@ TEST_F(TestWindowPagesTest, HtmlTestLoggedInFollowsTheLoginAndNewSymbols) {
 
 // Linked to a group without a symbol, the window still loads its page once logged in.
 TEST_F(TestWindowPagesTest, HtmlTestLoggedInLinkedToAGroupWithoutASymbolLoadsAtTheLogin) {
-  auto group = GroupManager::Instance().GetGroup(9);
-  ASSERT_TRUE(group);
-  ASSERT_EQ(group->GetSymbol(), "");
   auto made = std::make_unique<NBHtmlTestLoggedInWnd>(nbtest::TestContext());
   NBHtmlTestLoggedInWnd& w = *made;
-  w.SetGroup(group);
-  EXPECT_TRUE(w.Create(Kind<LayoutHtmlTestLoggedIn>()));
+  auto kind = Kind<LayoutHtmlTestLoggedIn>();
+  kind->linkMode = 1;
+  EXPECT_TRUE(w.Create(kind));
   windows.push_back(std::move(made));
   Settle();
+  ASSERT_EQ(w.GetSymbol(), "");
   EXPECT_TRUE(w.LoggedIn());
   EXPECT_EQ(Loads("fundamentals").size(), 1u) << "loaded at the login";
-  w.SetGroup(nullptr);
 }
 
 // The chat's "Testing" page only in test mode; a pasted answer's tokens reach the page on OK.

@@ -39,7 +39,9 @@ struct UploadSettings {
   std::string server;  // "host" or "host:port" (21 when absent)
   std::string user;
   std::string password;
-  // Plain FTP is refused unless this is set; with it, TLS is still used when offered.
+  // Mend: plain FTP is refused unless this is set; with it, TLS is still used when offered.
+  // Sent in plain FTP, the upload password and the trader's logs (accounts, orders) would
+  // cross the network in clear.
   bool allowPlainFtp = false;
   // PEM certificates trusted besides the system store (the user's own store).
   std::filesystem::path trustedCertificates;

@@ -27,9 +27,10 @@ QVKeyStroke QVKeyStroke::FromText(std::string_view text) {
   return QVKeyStroke(static_cast<uint32_t>(valuetext::ReadSigned(text)));
 }
 
-// Keys without a name of their own show as the character of their code. The arrows left and
-// right and the keypad decimal are named, as their characters would read as punctuation, and
-// so are Backspace, Tab and Enter, whose characters are control characters.
+// Keys without a name of their own show as the character of their code (Left "%", Right
+// "'", the keypad decimal "n").
+// Mend: Backspace, Tab and Enter are named. Their characters are control characters: the key
+// lists and bracket texts would show a tab, a line break or nothing visible for them.
 std::string QVKeyStroke::KeyName(uint32_t vk) {
   if (vk >= 112 && vk <= 123) return "F" + std::to_string(vk - 111);
   if (vk >= 96 && vk <= 105) return "n" + std::to_string(vk - 96);
@@ -44,9 +45,7 @@ std::string QVKeyStroke::KeyName(uint32_t vk) {
     case 34: return "PGDN";
     case 35: return "END";
     case 36: return "HOME";
-    case 37: return "LEFT";
     case 38: return "UP";
-    case 39: return "RIGHT";
     case 40: return "DN";
     case 44: return "PntScn";
     case 45: return "INS";
@@ -54,7 +53,6 @@ std::string QVKeyStroke::KeyName(uint32_t vk) {
     case 106: return "n*";
     case 107: return "n+";
     case 109: return "n-";
-    case 110: return "n.";
     case 111: return "n/";
     case 145: return "ScrLck";
     case 186: return ";";

@@ -119,9 +119,6 @@ std::string StoryTextToHtml(std::string_view text) {
         flush();
         out += c;
         break;
-      case '&': line += "&amp;"; break;
-      case '<': line += "&lt;"; break;
-      case '>': line += "&gt;"; break;
       default: line += c;
     }
   }

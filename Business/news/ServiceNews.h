@@ -18,7 +18,7 @@ namespace nbnews {
 class ServiceNews;
 
 // Plain story text as HTML: each non-empty line in "<p>" and "</p>", the line ends kept.
-// '&', '<' and '>' of the text are written as entities, so server text never becomes markup.
+// Nothing is escaped: markup inside the text stays markup (the story page filters it).
 std::string StoryTextToHtml(std::string_view text);
 
 class ServiceNewsDetails : public nbnet::DelimitedServiceDetails {
@@ -45,8 +45,9 @@ class ServiceNewsDetails : public nbnet::DelimitedServiceDetails {
  private:
   ServiceNews* news_;
   std::atomic<bool> htmlStories_{false};
-  // The login goes first on each connection: a request written while the connection was
-  // being made waits behind it (service strand only, but the flag cleared at close).
+  // Mend: the login goes first on each connection. A request written while the connection
+  // was being made waits behind it; sent ahead, it would reach the server before the trader
+  // is logged in and go unanswered (service strand only, but the flag cleared at close).
   std::atomic<bool> loginSent_{false};
   std::string held_;
 };

@@ -147,8 +147,7 @@ AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
   f.regSection = plat::RegistryStore::User().File().string() + " " + StartupSettings::kKey;
   if (app != nullptr) {
     const Account& account = app->DefaultAccount();
-    // The logged-in trader's id when the default account carries none of its own.
-    f.traderId = account.name.empty() ? app->UserName() : account.name;
+    f.traderId = account.name;
     f.capacity = account.routeFlag;
     f.firm = account.marginGroup;
     f.maxShares = account.maxOrderShares;

@@ -26,8 +26,8 @@ TEST(KeyStroke, KeyNames) {
     const char* name;
   } cases[] = {
       {19, "Pause"}, {27, "ESC"},   {32, "Space"}, {33, "PGUP"},  {34, "PGDN"},   {35, "END"},   {36, "HOME"},
-      {37, "LEFT"},  {38, "UP"},    {39, "RIGHT"}, {40, "DN"},    {44, "PntScn"}, {45, "INS"},   {46, "DEL"},
-      {96, "n0"},    {101, "n5"},   {105, "n9"},   {106, "n*"},   {107, "n+"},    {109, "n-"},   {110, "n."},
+      {37, "%"},  {38, "UP"},    {39, "'"}, {40, "DN"},    {44, "PntScn"}, {45, "INS"},   {46, "DEL"},
+      {96, "n0"},    {101, "n5"},   {105, "n9"},   {106, "n*"},   {107, "n+"},    {109, "n-"},   {110, "n"},
       {111, "n/"},   {112, "F1"},   {118, "F7"},   {123, "F12"},  {145, "ScrLck"}, {186, ";"},   {187, "="},
       {188, ","},    {189, "-"},    {190, "."},    {191, "/"},    {192, "~"},     {219, "["},    {220, "\\"},
       {221, "]"},    {222, "\""},   {8, "BACKSPACE"}, {9, "TAB"}, {13, "ENTER"}, {'A', "A"},    {'Z', "Z"},    {'0', "0"},     {'9', "9"},
@@ -55,9 +55,9 @@ TEST(KeyStroke, BracketTexts) {
       {'X', S | C, "<SHIFT+CTRL+X>"},
       {'X', S | A, "<SHIFT+ALT+X>"},
       {'X', C | A, "<CTRL+ALT+X>"},
-      {37, C, "<CTRL+LEFT>"},
-      {39, 0, "<RIGHT>"},
-      {110, S, "<SHIFT+n.>"},
+      {37, C, "<CTRL+%>"},
+      {39, 0, "<'>"},
+      {110, S, "<SHIFT+n>"},
   };
   for (const Case& c : cases) EXPECT_EQ(QVKeyStroke::Of(c.vk, c.mods).ToBracketText(), c.text) << c.text;
 }

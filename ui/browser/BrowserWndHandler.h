@@ -1,9 +1,12 @@
 #pragma once
 // The client of one hosted page: its browser, the ready callback, the page-message handlers
 // and the messages to the page. A page message ("nb_msg_to_host") is what the page passed to
-// nb_to_host; it reaches the handlers only while the page's main frame is on the origin of
-// the address the handler was made for, and so do messages to the page ("nb_msg_from_host",
-// calling nb_from_host). Pop-ups the page opens get no bridge. User-interface thread only.
+// nb_to_host. User-interface thread only.
+// Mend: page messages reach the handlers, and messages to the page ("nb_msg_from_host",
+// calling nb_from_host) are sent, only while the page's main frame is on the origin of the
+// address the handler was made for, and pop-ups the page opens get no bridge. Without it a
+// page that navigated to another site would be sent the trader's login token and could
+// drive the host's handlers. The ready callback comes at the main frame's load end.
 #include <functional>
 #include <memory>
 #include <string>

@@ -158,6 +158,9 @@ std::string SymbolPageAddress(const std::string& base, const std::string& symbol
   return base + "?ticker=" + PercentEncode(symbol) + "&tab=" + PercentEncode(tab);
 }
 
+// Mend: the symbol goes into the address percent-encoded. Inserted as it stands, a symbol
+// holding "&", "#" or "+" would cut the address or add parameters to it (after a "#" the
+// widget gets no symbol at all).
 std::string WidgetAddress(const std::string& addressTemplate, const std::string& symbol) {
   static const std::string key = "{SYMBOL}";
   const std::string encoded = PercentEncode(symbol);
@@ -377,6 +380,8 @@ void NBCAWidgetWnd::OnGroupSymbol() {
 
 void NBCAWidgetWnd::LoadForSymbol() {
   const std::string symbol = GetSymbol();
+  // Mend: the first load always runs. Compared with the remembered empty symbol, a window
+  // linked to a group without a symbol would load nothing and stay blank.
   if (Linked(*this) && symbol == lastSymbol_ && LoadCount() > 0) return;
   lastSymbol_ = symbol;
   DisabledLoadURLAndOnReady(WidgetAddress(WindowsAddress(addressKey_), symbol));

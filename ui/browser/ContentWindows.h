@@ -202,7 +202,10 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
   void OnLoggedIn() override;
 
  private:
-  std::optional<std::string> lastSymbol_;  // none forces the next load
+  // Mend: cleared at the login to none, not to the empty text, so the load after the login
+  // always runs: a linked window whose group has no symbol would compare "" with "" and
+  // stay blank after the web login.
+  std::optional<std::string> lastSymbol_;
   nbconfig::ValueString address_;
 };
 

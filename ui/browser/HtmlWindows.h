@@ -136,7 +136,9 @@ class NBHTMLWndLoginDoc final : public nbui::html::NBHTMLControl, public nbrt::O
 class HTMLLoggedInWnd : public HTMLBaseWnd {
  public:
   static constexpr uint32_t kMsgNBHTMLWndLogin = 7701;
-  // 100-ns ticks a login may take before it fails.
+  // Mend: 100-ns ticks a login may take before it fails. A login page that never answers
+  // would otherwise leave the login in progress for good: no logged-in window would load
+  // until the program restarts.
   static constexpr int64_t kLoginTimeout = 300'000'000;
 
   explicit HTMLLoggedInWnd(const nbui::frame::WindowContext& context);
@@ -165,7 +167,9 @@ class HTMLLoggedInWnd : public HTMLBaseWnd {
   bool loginFailed_ = false;
 };
 
-// Whether a login address may receive the user's name and password: https with a host.
+// Mend: whether a login address may receive the user's name and password: https with a
+// host. Any other address would have the trader's password typed into a page sent in clear
+// (or into a local file).
 bool IsSecureLoginUrl(const std::string& url);
 
 }  // namespace nbui::browser

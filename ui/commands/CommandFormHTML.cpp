@@ -129,7 +129,9 @@ void CommandFormHTML::Rename(const std::string& name) {
       break;
     }
   commands[name] = command;
-  // The windows hear of it as of a rename on the list page.
+  // Mend: the windows hear of it as of a rename on the list page. Unrecorded, a hot button
+  // or window naming the old command would not follow a rename made on the form and would
+  // run a placeholder of the old name.
   auto& renamed = tab->state->notice.renamed;
   renamed[old] = name;
   for (auto& [from, to] : renamed)

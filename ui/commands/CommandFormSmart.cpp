@@ -102,7 +102,7 @@ CommandFormSmart::CommandFormSmart(std::shared_ptr<CommandSmart> command, QVTabF
   };
   for (const auto& [id, control] : controls) SetControlObject(static_cast<int>(id), control);
 
-  boolRadios.Add({&s.buy, &s.sell}, &s.side, {true, false}, true);
+  boolRadios.Add({&s.buy, &s.sell}, &s.side, {true, false});
   const std::vector<long> sizes = MinimumSizes();
   std::vector<std::string> sizeLabels;
   for (long size : sizes) sizeLabels.push_back(std::to_string(size));
@@ -113,7 +113,7 @@ CommandFormSmart::CommandFormSmart(std::shared_ptr<CommandSmart> command, QVTabF
     routes.push_back(code);
     routeLabels.push_back(code);
   }
-  textCombos.Add(&s.remainderRoute, &s.remainder, routes, routeLabels, true);
+  textCombos.Add(&s.remainderRoute, &s.remainder, routes, routeLabels, false);
   checkBoxes.Add(&s.marketMakers, &s.marketMakersValue, true);
 }
 

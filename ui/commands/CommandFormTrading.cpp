@@ -86,17 +86,18 @@ CommandFormTrading::CommandFormTrading(std::shared_ptr<FormLayout> layout, std::
   };
   for (const auto& [id, control] : controls) SetControlObject(static_cast<int>(id), control);
 
-  // Every binding applies at once, so each change is in the command as soon as it is made.
-  boolRadios.Add({&s.confirmYes, &s.confirmNo}, &s.confirm, {true, false}, true);
+  // The size radios and the quantities apply at once; the confirm radios and the lists reach
+  // the command when the form is saved.
+  boolRadios.Add({&s.confirmYes, &s.confirmNo}, &s.confirm, {true, false});
   longRadios.Add({&s.withCloseout, &s.withTiers, &s.withQuantityRadio}, &s.withKind, {0, 1, 2},
                  {{&s.withCloseout, {&s.closeoutList}},
                   {&s.withTiers, {&s.withTierList}},
                   {&s.withQuantityRadio, {&s.withQuantity}}});
   longRadios.Add({&s.noTiers, &s.noQuantityRadio}, &s.noKind, {1, 2},
                  {{&s.noTiers, {&s.noTierList}}, {&s.noQuantityRadio, {&s.noQuantity}}});
-  doubleCombos.Add(&s.closeoutList, &s.closeoutFraction, kCloseoutValues, kCloseoutLabels, true);
-  doubleCombos.Add(&s.withTierList, &s.withTiersValue, kTierValues, kTierLabels, true);
-  doubleCombos.Add(&s.noTierList, &s.noTiersValue, kTierValues, kTierLabels, true);
+  doubleCombos.Add(&s.closeoutList, &s.closeoutFraction, kCloseoutValues, kCloseoutLabels, false);
+  doubleCombos.Add(&s.withTierList, &s.withTiersValue, kTierValues, kTierLabels, false);
+  doubleCombos.Add(&s.noTierList, &s.noTiersValue, kTierValues, kTierLabels, false);
   longEdits.Add(&s.withQuantity, &s.withQuantityValue, true);
   longEdits.Add(&s.noQuantity, &s.noQuantityValue, true);
   tifs.Add(&s.tifPicker, &s.tif, s.tifLabel);

@@ -155,12 +155,12 @@ QVTraceWnd::~QVTraceWnd() { ReleaseAll(); }
 
 void QVTraceWnd::ReleaseAll() {
   if (watching_.empty()) return;
-  // Only connections still alive are told; a gone one took its notices with it.
+  // Nothing more reaches the closed window: its slots go, from connections still alive (a
+  // gone one took its observer set with it). The notice switches are left on.
   for (auto& [service, life] : watching_) {
     ServiceLife::Use use(life.get());
     if (!use) continue;
     service->Set()->RemoveAll(Slot());
-    service->StopWatchingRawMessages();
   }
   watching_.clear();
 }
@@ -197,7 +197,10 @@ void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool force
       }
   } else if (!start && present) {
     traced_.erase(name);
-    // A connection still traced under another name stays watched.
+    // The notice switch is left on.
+    // Mend: a connection still traced under another name stays watched. "Scanner" is the
+    // quote connection when there is no scanner server: stopping it would silence "Quote",
+    // still ticked in the menu.
     for (Service* s : services) {
       bool other = false;
       for (const std::string& traced : traced_) {
@@ -206,7 +209,6 @@ void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool force
       }
       if (other || !watching_.erase(s)) continue;
       s->Set()->RemoveAll(Slot());
-      s->StopWatchingRawMessages();
     }
   }
   SaveTraced();

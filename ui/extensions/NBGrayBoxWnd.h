@@ -149,6 +149,7 @@ class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
   void OnGroupSymbol() override;
   void HandleMessage(const nbrt::Message* message) override;
   void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
+  std::string GetMainSettingsPage() override { return "Extension"; }
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 

@@ -5,7 +5,6 @@
 
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
-#include "ui/frame/main/QVFrameWnd.h"
 
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
@@ -13,7 +12,6 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::WindowsAddress;
-using nbui::frame::QVFrameWnd;
 
 namespace nbui::news {
 
@@ -44,13 +42,7 @@ bool NBNewsCastWnd::Create(std::shared_ptr<Layout> layout) {
 
 void NBNewsCastWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
-  const std::string address = WindowsAddress("NewsCastUrl");
-  if (address.empty()) {
-    // Nothing to load: said on the message line rather than an empty window.
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(kNoAddressText);
-    return;
-  }
-  DisabledLoadURLAndOnReady(address);
+  DisabledLoadURLAndOnReady(WindowsAddress("NewsCastUrl"));
 }
 
 }  // namespace nbui::news

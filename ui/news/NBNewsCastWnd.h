@@ -16,8 +16,6 @@ class LayoutNewsCast : public frame::Layout2, public nbcommon::nb_adt::algebra_c
 class NBNewsCastWnd : public nbui::browser::BrowserBaseWnd {
  public:
   using nbui::browser::BrowserBaseWnd::BrowserBaseWnd;
-  // On the message line when the windows section holds no news cast address.
-  static constexpr const char* kNoAddressText = "News Cast: no address is set for the news cast page.";
   bool Create(std::shared_ptr<frame::Layout> layout) override;
 
  protected:

@@ -69,7 +69,8 @@ NewsRow::NewsRow(const NewsKey& k) : RowData(0, true), key(k) {
   instruction = headline->instruction;
   const CellTime at{CellTicks(time)};
   SetCell(newscols::COL_SYMBOLS, std::make_shared<StringCell>(SymbolsText(*headline)));
-  // Headlines may carry markup ("<b>"): the row shows their text.
+  // Mend: headlines may carry markup ("<b>"); the row shows their text. Put in as received,
+  // the grid cell would show the tags themselves ("<b>Beats</b>").
   SetCell(newscols::COL_TEXT, std::make_shared<StringCell>(newsstory::HeadlineText(headline->headline)));
   SetCell(newscols::COL_SOURCE, std::make_shared<StringCell>(headline->source));
   SetCell(newscols::COL_TIME, std::make_shared<TimeFormatCell>(at, &kDateAndTime));

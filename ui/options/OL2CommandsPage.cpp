@@ -536,7 +536,8 @@ void QVFormWindowsOL2CommandsHTML::PassValues(QVConfig* c) {
       Commit(*target);
   }
   if (!PassValuesFromPage(c)) return;
-  // Accepted edits are the page's new start: shown again, the page goes on editing them.
+  // Mend: a tab switch saves through here and the page can be shown again; left in the
+  // saving state it would ignore every later add, update or remove, and those edits be lost.
   if (!abandonRequested && initialised) loadState = kShown;
 }
 
@@ -561,7 +562,9 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   commands->UserOptCommandVals.Set(commandObjects, true);
   for (const auto& [name, definition] : added) existing[name] = definition;
   commands->UserOptCommandStrings.Set({existing.begin(), existing.end()}, true);
-  // A double click must name a command that is still there.
+  // Mend: a removed command's chain double-click entries go. Kept, that double-click would
+  // name no command: it would stop adding the option to the complex order, and a later
+  // command of the same name would take it over unasked.
   auto& chain = OptionDefaultsOf(&c)->OL2ChainDblClickCommands;
   for (const auto& [key, name] : optionsquote::ChainCommands(chain))
     if (!commands->UserOptCommandStrings.value.count(name) && !commandObjects.count(name)) chain.Remove(key);

@@ -227,7 +227,8 @@ void QVFormWindowsOE4Design::SaveHtml() {
   embed->NotifyListeners(reload.get());
   UpdateOrderEntryWindows();
   --busy;
-  // The samples take the colours of the side now in use.
+  // Mend: a switch of "Use Side Colors" loads the page again; without it the font samples
+  // keep the colours of the set no longer in use until the page is next opened.
   if (sidesSwitched) LoadHtml();
 }
 

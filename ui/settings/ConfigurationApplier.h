@@ -244,8 +244,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
         SelectLabel(*r.control, r.labels[i]);
         return;
       }
-    // A value no entry carries shows no entry, so saving keeps it until the user picks one.
-    SelectIndex(*r.control, -1);
+    SelectIndex(*r.control, 0);
   }
 
  private:

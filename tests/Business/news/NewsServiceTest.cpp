@@ -145,7 +145,7 @@ TEST_F(NewsServiceTest, OpensWithLoginGeneralQueryAndLiveRequestInOrder) {
   EXPECT_EQ(updates.back()->headline, seeded.back().headline);
 }
 
-TEST_F(NewsServiceTest, StoriesArePlainTextMadeSafeHtmlOrPassedAsSent) {
+TEST_F(NewsServiceTest, StoriesArePlainTextInParagraphsOrPassedAsSent) {
   for (int32_t flags : {0, 3}) {
     SCOPED_TRACE(flags);
     sim_.SetLoginFlags(flags);
@@ -162,7 +162,7 @@ TEST_F(NewsServiceTest, StoriesArePlainTextMadeSafeHtmlOrPassedAsSent) {
         {"hello|", "<p>hello</p>", "hello"},
         {"", "", ""},
         {"|", "", ""},
-        {"a\\40b\\7C<b>&|", "<p>a@b|&lt;b&gt;&amp;</p>", "a@b|<b>&"},
+        {"a\\40b\\7C<b>&|", "<p>a@b|<b>&</p>", "a@b|<b>&"},  // markup stays markup
         {"abc\r\ndef|", "<p>abc</p>\r\n<p>def</p>", "abc\r\ndef"},
         {"\\U00110000|", "<p>\xEF\xBF\xBD</p>", "\xEF\xBF\xBD"},
     };
@@ -301,7 +301,7 @@ TEST_F(NewsServiceTest, RequestFormsAndStoryNumbers) {
   service_->RequestStory(h.source, h.referenceId, h.date, 42);
   ASSERT_TRUE(PumpUntil([&] { return Story(42) != nullptr; }));
   EXPECT_EQ(Story(42)->story, StoryTextToHtml(h.story));
-  EXPECT_NE(Story(42)->story.find("&lt;i&gt;|@\\"), std::string::npos);
+  EXPECT_NE(Story(42)->story.find("<i>|@\\"), std::string::npos);
 }
 
 }  // namespace

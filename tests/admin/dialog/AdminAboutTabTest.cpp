@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Business/Application.h"
+#include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
@@ -73,6 +74,16 @@ TEST_F(AdminAboutTest, ATestModeUserSeesTheRowsFilledOnceWithAdminNo) {
   EXPECT_EQ(From(shown, "Connection", 2), (Rows{{"Connection", "Local"}, {"Executor", "Direct"}}));
   EXPECT_FALSE(From(shown, "Module Path", 1).at(0).second.empty());
   EXPECT_EQ(shown.size(), AboutRows(GatherAboutFacts(app_.get(), QVConfig::current)).size());
+}
+
+// "Trader ID" is the default account's own identifier, empty when it carries none.
+TEST_F(AdminAboutTest, TheTraderIdIsTheDefaultAccountsIdentifier) {
+  LogIn();
+  ASSERT_FALSE(app_->UserName().empty());
+  for (const std::string id : {"TRD7", ""}) {
+    app_->DefaultAccount().name = id;
+    EXPECT_EQ(GatherAboutFacts(app_.get(), QVConfig::current).traderId, id);
+  }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(AdminRightsTest, TheRightsTabWritesWhatChangedWhenLeft) {
   EXPECT_EQ(rights.boxes.size(), 29u);
   EXPECT_EQ(rights.listedStyle.GetCurSel(), 0) << "Listed: Normal";
   EXPECT_EQ(rights.optionsLevel.GetCount(), 7);
-  EXPECT_EQ(rights.optionsLevel.GetCurSel(), -1) << "level 9 is no entry's";
+  EXPECT_EQ(rights.optionsLevel.GetCurSel(), 0) << "level 9 is no entry's: the first is shown";
   QVCheckBox& stops = BoxOf(rights.boxes, 10054);
   QVCheckBox& smart = BoxOf(rights.boxes, 10053);
   const bool smartBefore = smart.checked;
@@ -74,20 +74,20 @@ TEST_F(AdminRightsTest, TheRightsTabWritesWhatChangedWhenLeft) {
   EXPECT_TRUE(SettledRequests().empty());
 }
 
-TEST_F(AdminRightsTest, TheFeaturesTabKeepsAnUnlistedDelayAndWritesTheSyncSwitch) {
+TEST_F(AdminRightsTest, TheFeaturesTabShowsAnUnlistedDelayAsTheFirstEntryAndWritesTheSyncSwitch) {
   LogIn({{"TestMode", "1"}, {"TradeDeskDelay", "300"}});
   QVFormAdmin& page = Open();
   SettledRequests();
   auto& features = Show<QVFormAdminFeatures>(page, QVFormAdmin::kFeaturesId);
   EXPECT_EQ(features.boxes.size(), 30u);
   EXPECT_EQ(features.tradeDeskDelay.GetCount(), 9);
-  EXPECT_EQ(features.tradeDeskDelay.GetCurSel(), -1) << "300 is no entry's";
+  EXPECT_EQ(features.tradeDeskDelay.GetCurSel(), 0) << "300 is no entry's: \"0\" is shown";
   QVCheckBox& sync = BoxOf(features.boxes, 11361);
   EXPECT_TRUE(sync.checked) << "set by default";
   Click(sync);
   Show<QVFormAdminAbout>(page, QVFormAdmin::kAboutId);
-  EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"SyncExecutorWithConfig=0"}));
-  EXPECT_EQ(QVConfig::current->Rights().TradeDeskDelay.value, 300u);
+  EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"SyncExecutorWithConfig=0", "TradeDeskDelay=0"}));
+  EXPECT_EQ(QVConfig::current->Rights().TradeDeskDelay.value, 0u) << "stored as shown";
   // A delay the user picks is stored.
   Show<QVFormAdminFeatures>(page, QVFormAdmin::kFeaturesId);
   features.tradeDeskDelay.SetCurSel(2);

@@ -63,14 +63,14 @@ struct AdminTradingTest : admintest::AdminPageFixture {
   QVFormAdminTrading& ShowTrading(QVFormAdmin& page) { return Show<QVFormAdminTrading>(page, QVFormAdmin::kTradingId); }
 };
 
-TEST_F(AdminTradingTest, LevelsLoadAbsentAsAllAndASaveKeepsWhatTheTabDoesNotShow) {
+TEST_F(AdminTradingTest, LevelsLoadAbsentAsAllAndASaveStoresWhatTheTabShows) {
   LogIn(StoredLevels({"UserRightsAdmin", "1"}));
   QVFormAdmin& page = Open();
   SettledRequests();
   QVFormAdminTrading& tab = ShowTrading(page);
   using T = QVFormAdminTrading;
   EXPECT_EQ(ComboOf(tab, T::kGlobal).GetCount(), 16);
-  EXPECT_EQ(Selected(ComboOf(tab, T::kGlobal)), "<none>") << "20 is no item: shown as none";
+  EXPECT_EQ(Selected(ComboOf(tab, T::kGlobal)), "15:ALL") << "20 is no item: the first is shown";
   EXPECT_EQ(Selected(ComboOf(tab, T::kMarketCombos[0])), "7:C|L|S");
   EXPECT_EQ(Selected(ComboOf(tab, T::kMarketCombos[3])), "15:ALL") << "FUTURES absent";
   EXPECT_EQ(Selected(ComboOf(tab, T::kStatusCombos[1])), "0:");
@@ -82,9 +82,9 @@ TEST_F(AdminTradingTest, LevelsLoadAbsentAsAllAndASaveKeepsWhatTheTabDoesNotShow
   EXPECT_EQ(Keys(SettledRequests()),
             (std::vector<std::string>{"MarketStatusTradingPermission=D:1*F:15*G:15*H:0*J:15*M:15*P:15",
                                       "MarketTradingPermission=AMEX:15*FUTURES:15*NASDAQ:1*NYSE:7*OPTIONS:1*OTCBB:15*OTHER:15",
-                                      "SymbolTradingPermission=IBM:7"}))
-      << "OPTIONS kept, the empty symbol dropped, the unlisted global level kept";
-  EXPECT_EQ(QVConfig::current->Trading().TradingPermission.value, 20);
+                                      "SymbolTradingPermission=IBM:7", "TradingPermission=15"}))
+      << "OPTIONS kept, the empty symbol dropped, the unlisted global level stored as shown";
+  EXPECT_EQ(QVConfig::current->Trading().TradingPermission.value, 15);
   EXPECT_EQ(QVConfig::current->Trading().MarketStatusTradingPermission.Lookup(U'M'), 15);
 
   // Picking an item stores it; a second save of the same values sends nothing.

@@ -222,6 +222,20 @@ TEST_F(TestWindowPagesTest, HtmlTestLoggedInFollowsTheLoginAndNewSymbols) {
   EXPECT_EQ(w.Address().value, address);
 }
 
+// Linked to a group without a symbol, the window still loads its page once logged in.
+TEST_F(TestWindowPagesTest, HtmlTestLoggedInLinkedToAGroupWithoutASymbolLoadsAtTheLogin) {
+  auto made = std::make_unique<NBHtmlTestLoggedInWnd>(nbtest::TestContext());
+  NBHtmlTestLoggedInWnd& w = *made;
+  auto kind = Kind<LayoutHtmlTestLoggedIn>();
+  kind->linkMode = 1;
+  EXPECT_TRUE(w.Create(kind));
+  windows.push_back(std::move(made));
+  Settle();
+  ASSERT_EQ(w.GetSymbol(), "");
+  EXPECT_TRUE(w.LoggedIn());
+  EXPECT_EQ(Loads("fundamentals").size(), 1u) << "loaded at the login";
+}
+
 // The chat's "Testing" page only in test mode; a pasted answer's tokens reach the page on OK.
 TEST_F(TestWindowPagesTest, ChatTestingPageSendsPastedTokens) {
   std::vector<std::function<void(const std::string&, const std::string&, const std::string&)>> requests;

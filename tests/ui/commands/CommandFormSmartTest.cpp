@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/CommandSmart.h"
 #include "config/QVConfigQuotes.h"
@@ -105,6 +110,8 @@ TEST_F(SmartForm, SizesShowTheirControlsAndSaveTheirAmounts) {
   Command(form, CommandFormTrading::kWithCloseout, BN_CLICKED);
   s.closeoutList.SetCurSel(1);
   Command(form, CommandFormTrading::kCloseoutList, CBN_SELCHANGE);
+  EXPECT_EQ(edited_->ClosingSize().kind, 0);
+  form.PassValues(QVConfig::current);  // the list's pick reaches the command with the form's save
   EXPECT_EQ(edited_->ClosingSize(), CommandSize(0, 0.0));
   // Without a position: quantity typed in.
   Command(form, CommandFormTrading::kNoQuantityRadio, BN_CLICKED);
@@ -142,6 +149,60 @@ TEST_F(SmartForm, TimeInForceLabelFollowsThePicker) {
     EXPECT_EQ(form->Controls().tifPicker.Text(), r.shown) << r.tif;
     EXPECT_EQ(form->Controls().tifLabel->text, r.label) << r.tif;
   }
+}
+
+// Of the picks on the form, the size radios, the quantities, the target radios, the minimum
+// size and the market-maker box are in the command at once; the confirm and side radios and
+// the closeout, tier and remainder lists reach it when the form is saved (Done).
+TEST_F(SmartForm, PicksWithoutApplyAtOnceReachTheCommandAtDone) {
+  auto& form = Open([](CommandSmart& c) {
+    c.SetConfirm(true);
+    c.SetBid(true);
+    c.SetClosingSize(CommandSize(0, 1.0));
+    c.SetOpeningSize(CommandSize(1, 2.0));
+    c.SetTargetKind(0);
+    c.SetMinimumSize(0);
+    c.SetPostRoute("");
+  });
+  auto& t = form.Controls();
+  auto& s = form.SmartControls();
+  const auto size = [](const CommandSize& z) { return std::to_string(z.kind) + ":" + std::to_string(z.amount); };
+  const auto pick = [&form](plat::CComboBox& combo, UINT id, int item) {
+    combo.SetCurSel(item);
+    Command(form, id, CBN_SELCHANGE);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<std::string()> read;
+    bool atOnce;
+  };
+  const Case cases[] = {
+      {"confirm No", [&] { Command(form, CommandFormTrading::kConfirmNo, BN_CLICKED); },
+       [&] { return std::to_string(edited_->Confirm()); }, false},
+      {"side Sell", [&] { Command(form, CommandFormSmart::kSell, BN_CLICKED); },
+       [&] { return std::to_string(edited_->IsBuy()); }, false},
+      {"closeout 1/2 pos", [&] { pick(t.closeoutList, CommandFormTrading::kCloseoutList, 2); },
+       [&] { return size(edited_->ClosingSize()); }, false},
+      {"tiers 3 without a position", [&] { pick(t.noTierList, CommandFormTrading::kNoTierList, 4); },
+       [&] { return size(edited_->OpeningSize()); }, false},
+      {"remainder route", [&] { pick(s.remainderRoute, CommandFormSmart::kRemainderRoute, 1); },
+       [&] { return edited_->PostRoute(); }, false},
+      {"target offer", [&] { Command(form, CommandFormSmart::kTargetOffer, BN_CLICKED); },
+       [&] { return std::to_string(edited_->TargetKind()); }, true},
+      {"minimum size 100", [&] { pick(s.minimumSize, CommandFormSmart::kMinimumSize, 1); },
+       [&] { return std::to_string(edited_->MinimumSize()); }, true},
+  };
+  std::vector<std::string> before;
+  for (const Case& k : cases) before.push_back(k.read());
+  for (const Case& k : cases) k.act();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cases[i].read() != before[i], cases[i].atOnce) << cases[i].what << ": " << cases[i].read();
+  Command(form, CommandForm::kDoneButton, BN_CLICKED);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_NE(cases[i].read(), before[i]) << cases[i].what << " after Done";
+  EXPECT_EQ(edited_->ClosingSize(), CommandSize(0, 0.5));
+  EXPECT_EQ(edited_->OpeningSize(), CommandSize(1, 3.0));
+  EXPECT_EQ(edited_->MinimumSize(), 100);
 }
 
 TEST_F(SmartForm, SmartSettingsListsAndHiddenTargets) {

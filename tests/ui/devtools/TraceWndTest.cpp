@@ -99,14 +99,18 @@ TEST_F(TraceWindow, StartsWithTheStoredNamesAndTogglesThemInTheSettings) {
   EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor", "Quote"}));
   wnd->OnCommand(17001, 0);
   EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor"}));
-  EXPECT_EQ(Watchers(*quote), 0);
+  EXPECT_EQ(Watchers(*quote), 1) << "a stop leaves the notice switch on";
   // "Scanner" stands for the quote connection too: stopping it leaves the one "Quote" traces.
+  nbtest::PumpPending();
+  const size_t unheard = quote->Set()->SlotCount();
   wnd->OnCommand(17001, 0);
   wnd->OnCommand(17011, 0);
   wnd->OnCommand(17011, 0);
-  EXPECT_EQ(Watchers(*quote), 1);
+  nbtest::PumpPending();
+  EXPECT_GT(quote->Set()->SlotCount(), unheard) << "\"Quote\" is still heard";
   wnd->OnCommand(17001, 0);
-  EXPECT_EQ(Watchers(*quote), 0);
+  nbtest::PumpPending();
+  EXPECT_EQ(quote->Set()->SlotCount(), unheard);
   // A name without a connection changes nothing; "None" empties the set even of such a name.
   wnd->OnCommand(17013, 0);  // PortfolioMargin
   EXPECT_EQ(wnd->TracedNames(), (std::set<std::string>{"Executor"}));
@@ -177,7 +181,7 @@ TEST_F(TraceWindow, ARestoredTextTracesItsNamesAndAClosedWindowLetsGo) {
   Close(wnd);
   nbtest::PumpPending();
   for (auto* s : {executor.get(), quote.get(), news.get()}) {
-    EXPECT_EQ(Watchers(*s), 0) << s->ServiceName();
+    EXPECT_GT(Watchers(*s), 0) << s->ServiceName() << ": closing leaves the notice switch on";
     EXPECT_EQ(s->Set()->SlotCount(), before[s]) << s->ServiceName();
   }
 }

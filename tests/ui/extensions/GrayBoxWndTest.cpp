@@ -395,6 +395,7 @@ TEST_F(GrayBoxWindow, EachCategoryKeepsAtMost550Rows) {
 // any letter case stored as empty again), stores edits escaped, and Cancel puts back all three.
 TEST_F(GrayBoxWindow, TheExtensionPageEditsTheThreeSettingsAndCancelPutsThemBack) {
   NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  EXPECT_EQ(wnd->GetMainSettingsPage(), "Extension") << "its settings open on this page, not on the columns";
   NBGrayBoxWndImpl& d = wnd->Impl();
   const std::string dllAtOpen = d.dllName.value, folderAtOpen = d.logPath.value;
   auto page = Page(*wnd);

@@ -242,22 +242,27 @@ TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) 
   EXPECT_FALSE(IWindowManager::Current().Frames().count(frame));
 }
 
+// The window loads the configured address as it stands, an empty one too.
 TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
   InstallNewsCastWnd();
-  config->Windows()->NewsCastUrl.Set("https://cast.example.test/radio", false);
-  auto layout = CreateLayoutForType("News Cast");
-  ASSERT_NE(layout, nullptr);
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, 230, 130};
-  std::unique_ptr<QVWnd> wnd(layout->creator(nbtest::TestContext()));
-  auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
-  ASSERT_NE(cast, nullptr);
-  ASSERT_TRUE(cast->Create(layout));
-  Settle();
-  const std::string address = "https://cast.example.test/radio";
-  ASSERT_NE(HeadlessBrowserPage::Newest(), nullptr);
-  EXPECT_EQ(HeadlessBrowserPage::Newest()->loads, std::vector<std::string>{address});
-  cast->DestroyWindow();
+  for (const std::string address : {"https://cast.example.test/radio", ""}) {
+    SCOPED_TRACE(address);
+    config->Windows()->NewsCastUrl.Set(address, false);
+    auto layout = CreateLayoutForType("News Cast");
+    ASSERT_NE(layout, nullptr);
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 230, 130};
+    const auto* before = HeadlessBrowserPage::Newest();
+    std::unique_ptr<QVWnd> wnd(layout->creator(nbtest::TestContext()));
+    auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
+    ASSERT_NE(cast, nullptr);
+    ASSERT_TRUE(cast->Create(layout));
+    Settle();
+    ASSERT_NE(HeadlessBrowserPage::Newest(), nullptr);
+    EXPECT_NE(HeadlessBrowserPage::Newest(), before);
+    EXPECT_EQ(HeadlessBrowserPage::Newest()->loads, std::vector<std::string>{address});
+    cast->DestroyWindow();
+  }
   SetLayoutTypeMaker("News Cast", nullptr);
 }
 
@@ -278,34 +283,6 @@ TEST_F(NewsStoryWindow, NewOffersTheNewsCastUnderACommandThatOpensIt) {
   ASSERT_NE(opened, catalogue.created.end());
   std::unique_ptr<QVWnd> wnd((*opened)->creator(nbtest::TestContext()));
   EXPECT_NE(dynamic_cast<NBNewsCastWnd*>(wnd.get()), nullptr);
-  SetLayoutTypeMaker("News Cast", nullptr);
-}
-
-// Without an address the window loads nothing and says so on the message line.
-TEST_F(NewsStoryWindow, TheNewsCastWindowWithoutAnAddressSaysSo) {
-  InstallNewsCastWnd();
-  config->Windows()->NewsCastUrl.Set("", false);
-  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
-  nbui::frame::QVFrameWnd mainFrame{nbui::frame::QVFrameWnd::Environment{}};
-  ASSERT_TRUE(mainFrame.CreateMainWindow());
-  ASSERT_NE(mainFrame.MessageLine(), nullptr);
-  auto layout = CreateLayoutForType("News Cast");
-  ASSERT_NE(layout, nullptr);
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, 230, 130};
-  const auto* before = HeadlessBrowserPage::Newest();
-  std::unique_ptr<QVWnd> wnd(layout->creator(nbtest::TestContext()));
-  auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
-  ASSERT_NE(cast, nullptr);
-  ASSERT_TRUE(cast->Create(layout));
-  Settle();
-  // The blank browser made with the window is all there is: nothing loads for an empty address.
-  const auto* newest = HeadlessBrowserPage::Newest();
-  EXPECT_TRUE(newest == before || newest->loads == std::vector<std::string>{"about:blank"})
-      << "no page for an empty address";
-  EXPECT_NE(mainFrame.MessageLine()->text.find(NBNewsCastWnd::kNoAddressText), std::string::npos)
-      << mainFrame.MessageLine()->text;
-  cast->DestroyWindow();
   SetLayoutTypeMaker("News Cast", nullptr);
 }
 

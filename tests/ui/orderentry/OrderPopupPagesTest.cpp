@@ -460,7 +460,7 @@ TEST_F(DesignPage, SideColoursSwapTheBlocksAndTheSamplesTakeTheBuySideWithoutAWi
   EXPECT_TRUE(holder.USC.value);
   EXPECT_EQ(HtmlText::WideToUtf8(El(p, "maincolorsdiv")->GetStyle("display")), "none");
   EXPECT_EQ(HtmlText::WideToUtf8(El(p, "sidecolorsdiv")->GetStyle("display")), "block");
-  p.LoadHtml();
+  // The samples preview the side set at once, without opening the page again.
   EXPECT_EQ(Background("c2"), side_colors(0x00FF00).colors[0]) << "no window: the buy side";
   EXPECT_EQ(Background("bbgcolordiv"), side_colors(0x00FF00).colors[0]);
   // A sell swatch picked: the sell set takes it, the buy set stays.

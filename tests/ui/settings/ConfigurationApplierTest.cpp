@@ -177,8 +177,8 @@ TEST_F(BinderTest, CombosShowByLabelAndStoreBySelectedText) {
   };
   const Case cases[] = {
       {20, 1, -1, 20},  // shown as loaded, saved unchanged
-      {99, -1, -1, 99},  // outside the list: no item shown, the value kept on save
-      {-1, -1, 0, 10},   // until the user picks one
+      {99, 0, -1, 10},  // outside the list: the first item shown, its value stored on save
+      {-1, 0, 2, 30},   // or the item the user picks
       {10, 0, 2, 30},
       {30, 2, 4, 40},   // a repeated label stores the first of its values
   };

@@ -429,12 +429,6 @@ constexpr LevelBox kLevelBoxes[] = {
     {"ecns_top", &QVConfigMMBoxes::MMB_ListECNsAtTop},
 };
 
-// The price differential typed: its leading number, 0 when there is none. "nan" or "inf"
-// keeps the stored value: stored, the book would get a differential that is no price.
-double TypedDifferential(const std::string& text, double stored) {
-  const double value = nbrt::ParseDouble(text);
-  return std::isfinite(value) ? value : stored;
-}
 }  // namespace
 
 QVFormMMBoxes2PriceLevelsHTML::QVFormMMBoxes2PriceLevelsHTML(CWnd* parent)
@@ -520,8 +514,7 @@ void QVFormMMBoxes2PriceLevelsHTML::SaveHtml() {
     readLevel("round_quotes", boxes.MMB_RoundingFactor);
     readLevel("price_levels", boxes.MMB_BundlingFactor);
     readLevel("color_levels", boxes.MMB_ColorFactor);
-    boxes.MMB_PriceDifferential.Set(
-        TypedDifferential(TextOf(doc, "price_differential"), boxes.MMB_PriceDifferential.value), true);
+    boxes.MMB_PriceDifferential.Set(nbrt::ParseDouble(TextOf(doc, "price_differential")), true);
     boxes.MMB_PriceDiffLineColor.Set(rgb_color(BackgroundOf(doc, "price_differential_line", 0)), true);
     ReadBox(doc, "multi_diff_lines", boxes.MMB_ShowMultiDiffLines);
     const std::string top = ChosenValue(doc, "top_ecn_list");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -358,7 +359,7 @@ TEST_F(MMBoxes, PriceLevelsListsDifferentialColourAndTopEcn) {
     Click(page, "sort_price");
     Ok();
   }
-  EXPECT_DOUBLE_EQ(Boxes().MMB_PriceDifferential.value, 0.05) << "a non-finite text keeps the stored value";
+  EXPECT_TRUE(std::isnan(Boxes().MMB_PriceDifferential.value)) << "the text's number is stored, \"nan\" too";
   {
     auto& page = OpenSub(&QVFormMMBoxes2::PriceLevels, &QVFormMMBoxes2::priceLevelsButton);
     SetValue(page, "price_differential", "0.07x");

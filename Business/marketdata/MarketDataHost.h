@@ -1,8 +1,10 @@
 #pragma once
 // What the market data model takes from the application, the configuration, the user's
-// rights and the security master. The application implements the host and hands it once its
-// services are made; tests hand their own. Not handed, the model reaches no such neighbour:
-// no quote service, not shutting down, no rights, no log, no account and no symbol data.
+// rights and the security master. A quote or a direct book is made with its host and keeps it;
+// the quote registries make theirs with the registries' host, which answers from the host the
+// application hands once its services are made (tests hand their own). Not handed, it reaches
+// no such neighbour: no quote service, not shutting down, no rights, no log, no account, no
+// symbol data and no security master.
 #include <cstdint>
 #include <functional>
 #include <map>

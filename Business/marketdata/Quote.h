@@ -146,7 +146,7 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   bool RestoreTierSize();
 
   // Registries: the fixed quote of a symbol (kept in a recently-used list until a purge
-  // drops it) and the canonical quote of a symbol.
+  // drops it) and the canonical quote of a symbol, made with the registries' host.
   static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
   static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
   static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);

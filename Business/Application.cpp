@@ -186,11 +186,11 @@ using nbrt::MarketTimeZone;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 
-using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::GlobalQuoteData;
-using nbmarketdata::HasMarketDataHost;
+using nbmarketdata::HandedMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
+using nbmarketdata::QuoteSecurityMaster;
 
 namespace nbbusiness {
 
@@ -363,9 +363,14 @@ class ApplicationMarketDataHost final : public MarketDataHost {
 
   std::optional<std::thread::id> UserInterfaceThread() override { return ui_; }
 
+  // The application's security master of the login (none between two).
+  QuoteSecurityMaster& SecurityMaster() override { return link_; }
+  nbsecmaster::QuoteLink& Link() { return link_; }
+
  private:
   Application& app_;
   const std::thread::id ui_;
+  nbsecmaster::QuoteLink link_;
 };
 
 class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccounts, public ConfigServices {
@@ -516,12 +521,12 @@ Application::~Application() {
   histChart_.reset();
   if (quoteService_) StopAndRelease(*quoteService_);
   // The security master observes the quote service, whose parser called into it until it stopped.
+  if (marketDataHost_) marketDataHost_->Link().Leave(securityMaster_.get());
   securityMaster_.reset();
   thermographs_.reset();
   quoteService_.reset();
   // The market data model's host reaches into this application.
-  if (marketDataHost_ && HasMarketDataHost() && &CurrentMarketDataHost() == marketDataHost_.get())
-    SetMarketDataHost(nullptr);
+  if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) SetMarketDataHost(nullptr);
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
@@ -1126,6 +1131,7 @@ void Application::CreateServices() {
     // The accounts' symbol data look-ups that waited for a quote service start now.
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
     // The security master (an earlier one goes first) and its symbol lists.
+    if (marketDataHost_) marketDataHost_->Link().Leave(securityMaster_.get());
     securityMaster_.reset();
     securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); });
     securityMaster_->inNightSession = [this] { return InNightSession(); };
@@ -1251,6 +1257,7 @@ StrandPtr Application::MarketSortStrand() const {
 // thread, where the quote registries live.
 void Application::HandMarketDataHost() {
   if (!marketDataHost_) marketDataHost_ = std::make_unique<ApplicationMarketDataHost>(*this);
+  marketDataHost_->Link().Follow(securityMaster_.get());
   SetMarketDataHost(marketDataHost_.get());
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
     QuoteDataConfig::DepthsChanged(depths);

@@ -253,7 +253,7 @@ NimbrelTrader::N_FullQuote* ApiApplication::N_CreateFullQuote(const char* text) 
   }
   std::shared_ptr<Quote> quote;
   if (auto it = cache.parked.find(symbol); it != cache.parked.end()) quote = it->second;
-  if (!quote) quote = std::make_shared<Quote>();
+  if (!quote) quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost());
   if (CountUse(level2_, symbol)) {
     quote->pendingError = false;
     quote->SetSymbol(symbol);

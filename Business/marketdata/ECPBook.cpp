@@ -39,37 +39,34 @@ using ECPBookMessages::MsgRspUpdateBidAskNew;
 
 namespace {
 
-std::weak_ptr<ServiceQuote> ApplicationQuoteService() { return CurrentMarketDataHost().QuoteService(); }
-
 std::shared_ptr<ObserverQueue> CallingQueue() {
   Strand* s = NBThread::Current()->CurrentStrand();
   return s ? s->Queue() : nullptr;
 }
-
-bool ShuttingDown() { return CurrentMarketDataHost().ShuttingDown(); }
 
 // Bids best first by falling price, asks by rising price.
 bool Worse(double price, double than, bool isBid) { return isBid ? price < than : price > than; }
 
 }  // namespace
 
-ECPBook::ECPBook(bool publishUpdates, bool allMarkets) : ECPBook(publishUpdates, allMarkets, ApplicationQuoteService()) {}
+ECPBook::ECPBook(MarketDataHost& host, bool publishUpdates, bool allMarkets)
+    : ECPBook(host, publishUpdates, allMarkets, host.QuoteService()) {}
 
-ECPBook::ECPBook(bool publishUpdates, bool allMarkets, std::weak_ptr<ServiceQuote> service,
+ECPBook::ECPBook(MarketDataHost& host, bool publishUpdates, bool allMarkets, std::weak_ptr<ServiceQuote> service,
                  std::shared_ptr<ObserverQueue> queue)
-    : Observer(queue ? queue : CallingQueue()), Observable(queue ? queue : CallingQueue()), publishUpdates_(publishUpdates), allMarkets_(allMarkets), service_(std::move(service)) {}
+    : Observer(queue ? queue : CallingQueue()), Observable(queue ? queue : CallingQueue()), publishUpdates_(publishUpdates), allMarkets_(allMarkets), host_(host), service_(std::move(service)) {}
 
 ECPBook::~ECPBook() {
   std::shared_ptr<ServiceQuote> service = service_.lock();
   if (service && attached_) {
     QuoteNotifier::Instance()->Set()->RemoveAll(Slot());
-    if (!ShuttingDown()) {
+    if (!host_.ShuttingDown()) {
       if (auto map = service->Map("internal")) map->UnsubscribeAll(this);
     }
-    if (!ShuttingDown()) {
+    if (!host_.ShuttingDown()) {
       if (auto map = service->Map("marketStatus")) map->UnsubscribeAll(this);
     }
-    if (!ShuttingDown()) {
+    if (!host_.ShuttingDown()) {
       if (auto map = service->Map("ecnList")) map->UnsubscribeAll(this);
     }
   }
@@ -81,16 +78,16 @@ void ECPBook::SetSymbol(const std::string& symbol) {
   if (symbol == symbol_ || (!symbol.empty() && symbol[0] == '.')) return;
   std::shared_ptr<ServiceQuote> service = service_.lock();
   if (!service) {
-    CurrentMarketDataHost().AppLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
+    host_.AppLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
     return;
   }
   if (!attached_) {
     attached_ = true;
     QuoteNotifier::Instance()->Set()->AddSlot(Slot(), {ObserverSet::kAll});
-    if (!ShuttingDown()) {
+    if (!host_.ShuttingDown()) {
       if (auto map = service->Map("internal")) map->SubscribeAll(this);
     }
-    if (!ShuttingDown()) {
+    if (!host_.ShuttingDown()) {
       if (auto map = service->Map("marketStatus")) map->SubscribeAll(this);
     }
     if (auto map = service->Map("ecnList")) map->SubscribeAll(this);
@@ -119,7 +116,7 @@ void ECPBook::Forget() {
 }
 
 void ECPBook::CancelMarkets() {
-  if (symbol_.empty() || ShuttingDown()) return;
+  if (symbol_.empty() || host_.ShuttingDown()) return;
   if (std::shared_ptr<ServiceQuote> service = service_.lock()) Subscribe(*service, symbol_, markets_, false);
 }
 

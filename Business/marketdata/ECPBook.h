@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
@@ -58,10 +59,10 @@ class ECPBook : public nbrt::Observer, public nbrt::Observable {
     int32_t change = ECPBookMessages::MsgRspUpdateBidAskNew::kNone;
   };
 
-  // The quote service is the application's.
-  ECPBook(bool publishUpdates, bool allMarkets);
+  // The quote service is the host's.
+  ECPBook(MarketDataHost& host, bool publishUpdates, bool allMarkets);
   // With the given quote service, on the given queue (the calling thread's when null).
-  ECPBook(bool publishUpdates, bool allMarkets, std::weak_ptr<nbquotes::ServiceQuote> service,
+  ECPBook(MarketDataHost& host, bool publishUpdates, bool allMarkets, std::weak_ptr<nbquotes::ServiceQuote> service,
           std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~ECPBook() override;
 
@@ -109,6 +110,7 @@ class ECPBook : public nbrt::Observer, public nbrt::Observable {
   bool allMarkets_;
   bool attached_ = false;
   std::set<std::string> markets_;
+  MarketDataHost& host_;
   std::weak_ptr<nbquotes::ServiceQuote> service_;
 };
 

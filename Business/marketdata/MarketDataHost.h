@@ -1,8 +1,10 @@
 #pragma once
 // What the market data model takes from the application, the configuration, the user's
-// rights and the security master. The application implements the host and hands it once its
-// services are made; tests hand their own. Not handed, the model reaches no such neighbour:
-// no quote service, not shutting down, no rights, no log, no account and no symbol data.
+// rights and the security master. A quote or a direct book is made with its host and keeps it;
+// the quote registries make theirs with the registries' host, which answers from the host the
+// application hands once its services are made (tests hand their own). Not handed, it reaches
+// no such neighbour: no quote service, not shutting down, no rights, no log, no account, no
+// symbol data and no security master.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +30,23 @@ class MsgRspL1;
 }  // namespace nbquotes::QuoteMessages
 
 namespace nbmarketdata {
+
+// The security master's services the quote model calls, through its host. This default
+// answers as no security master: every symbol is permitted, none is NYSE-listed and there is
+// no data.
+class QuoteSecurityMaster {
+ public:
+  virtual ~QuoteSecurityMaster() = default;
+  // The level 1 check of a snapshot (its market, whether it carries anything): false refuses
+  // the symbol.
+  virtual bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) { return true; }
+  virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
+  virtual std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
+  virtual double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
+                                      bool flag) {
+    return 100.0;
+  }
+};
 
 class MarketDataHost {
  public:
@@ -67,6 +86,9 @@ class MarketDataHost {
   // reach them, and nothing is done for that thread alone).
   virtual std::optional<std::thread::id> UserInterfaceThread() = 0;
 
+  // The security master the quotes check their symbols and option data with.
+  virtual QuoteSecurityMaster& SecurityMaster() = 0;
+
  protected:
   ~MarketDataHost() = default;
 };
@@ -88,14 +110,22 @@ class NoMarketDataHost : public MarketDataHost {
   int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>&) override { return -1; }
   std::string MarginGroup() override { return {}; }
   std::optional<std::thread::id> UserInterfaceThread() override { return std::nullopt; }
+  QuoteSecurityMaster& SecurityMaster() override { return none_; }
 
  protected:
   ~NoMarketDataHost() = default;
+
+ private:
+  QuoteSecurityMaster none_;
 };
 
-// The host handed to the market data model (never null: no such neighbour until one is).
+// The quote registries' host: each answer is that of the host handed at the time (no such
+// neighbour while none is). The registries make their quotes with it; everything else is
+// handed its host by its maker.
 MarketDataHost& CurrentMarketDataHost();
 bool HasMarketDataHost();
+// The host handed (null when none is).
+MarketDataHost* HandedMarketDataHost();
 // Hands a host (null: none again); answers the one handed before (null when there was none).
 MarketDataHost* SetMarketDataHost(MarketDataHost* host);
 // Whether the calling thread may reach the registries (true when the host has not said).
@@ -104,24 +134,5 @@ bool OnRegistryThread();
 // The market data hosts the program did not hand, by interface name; empty when all are.
 std::vector<std::string> UnhandedMarketDataHosts();
 
-// The security master's services the quote model calls. The security master fills it;
-// until then every symbol is permitted, none is NYSE-listed and there is no data.
-class QuoteSecurityMaster {
- public:
-  virtual ~QuoteSecurityMaster() = default;
-  // The level 1 check of a snapshot (its market, whether it carries anything): false refuses
-  // the symbol.
-  virtual bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) { return true; }
-  virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
-  virtual std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
-  virtual double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
-                                      bool flag) {
-    return 100.0;
-  }
-
-  static QuoteSecurityMaster& Instance();
-  // Replaces the process-wide one (null: the default again).
-  static void Install(std::shared_ptr<QuoteSecurityMaster> master);
-};
 
 }  // namespace nbmarketdata

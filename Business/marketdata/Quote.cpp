@@ -22,31 +22,28 @@ using nbquotes::SubscriptionMap;
 namespace nbmarketdata {
 
 namespace {
-MarketDataHost& Env() { return CurrentMarketDataHost(); }
-
 bool IsOptionSymbol(const std::string& s) { return !s.empty() && s[0] == '!'; }
 bool IsIndexSymbol(const std::string& s) { return !s.empty() && s[0] == '.'; }
 
 // A subscription map of the quote's service by field; null without a service, a map or
 // while the application shuts down.
-std::shared_ptr<SubscriptionMap> MapOf(const std::shared_ptr<ServiceQuote>& service, const char* field) {
-  if (!service || Env().ShuttingDown()) return nullptr;
-  return service->Map(field);
+std::shared_ptr<SubscriptionMap> MapOf(const Quote& quote, const char* field) {
+  if (!quote.quoteService || quote.Host().ShuttingDown()) return nullptr;
+  return quote.quoteService->Map(field);
 }
 
-void SubscribeMap(const std::shared_ptr<ServiceQuote>& service, const char* field, const std::string& key,
-                  const Observer* observer) {
-  if (auto map = MapOf(service, field)) map->Subscribe(key, observer);
+void SubscribeMap(const Quote& quote, const char* field, const std::string& key) {
+  if (auto map = MapOf(quote, field)) map->Subscribe(key, &quote);
 }
 
-void UnsubscribeMap(const std::shared_ptr<ServiceQuote>& service, const char* field, const std::string& key,
-                    const Observer* observer) {
-  if (auto map = MapOf(service, field)) map->Unsubscribe(key, observer, 1);
+void UnsubscribeMap(const Quote& quote, const char* field, const std::string& key) {
+  if (auto map = MapOf(quote, field)) map->Unsubscribe(key, &quote, 1);
 }
 }  // namespace
 
-Quote::Quote(std::string quoteName)
-    : quoteService(Env().QuoteService()),
+Quote::Quote(MarketDataHost& host, std::string quoteName)
+    : host_(host),
+      quoteService(host.QuoteService()),
       name(std::move(quoteName)),
       detail(std::make_unique<QuoteDetail>(this)),
       notifier(QuoteNotifier::Instance()) {
@@ -63,7 +60,7 @@ Quote::Quote(std::string quoteName)
   ResetMarketData();
   detail->book.Set()->AddSlot(Slot(), {-1});
   detail->released = false;
-  canonicalWithoutBook = Env().CanonicalWithoutBook();
+  canonicalWithoutBook = host_.CanonicalWithoutBook();
 }
 
 Quote::~Quote() {
@@ -85,32 +82,32 @@ std::string Quote::GetName() const {
 
 void Quote::DropSymbolSubscriptions(const std::string& old) {
   if (!named && !IsOptionSymbol(old) && !IsIndexSymbol(old)) {
-    UnsubscribeMap(quoteService, "imbalance", old, this);
-    UnsubscribeMap(quoteService, "indications", old, this);
+    UnsubscribeMap(*this, "imbalance", old);
+    UnsubscribeMap(*this, "indications", old);
   }
-  if (IsOptionSymbol(old)) UnsubscribeMap(quoteService, "greeks", old, this);
-  if (quoteService && !Env().ShuttingDown()) quoteService->UnsubscribeSymbol(old, this);
-  if (!IsOptionSymbol(old)) UnsubscribeMap(quoteService, "l2Q", old, this);
-  UnsubscribeMap(quoteService, "l2N", old, this);
+  if (IsOptionSymbol(old)) UnsubscribeMap(*this, "greeks", old);
+  if (quoteService && !host_.ShuttingDown()) quoteService->UnsubscribeSymbol(old, this);
+  if (!IsOptionSymbol(old)) UnsubscribeMap(*this, "l2Q", old);
+  UnsubscribeMap(*this, "l2N", old);
 }
 
 void Quote::SetSymbol(const std::string& newSymbol) {
   if (!detail->attached) {
     detail->attached = true;
     notifier->Set()->AddSlot(Slot(), {-1});
-    if (auto map = MapOf(quoteService, "internal")) map->SubscribeAll(this);
-    if (auto map = MapOf(quoteService, "marketStatus")) map->SubscribeAll(this);
+    if (auto map = MapOf(*this, "internal")) map->SubscribeAll(this);
+    if (auto map = MapOf(*this, "marketStatus")) map->SubscribeAll(this);
   }
   if (newSymbol == symbol && subscribed) return;
   subscribed = false;
   nyseBook = false;
   detail->released = false;
   if (canonical && !symbol.empty()) {
-    Env().AppLog("INTERNAL ERROR", "Canonical quote::setsymbol called.");
+    host_.AppLog("INTERNAL ERROR", "Canonical quote::setsymbol called.");
     return;
   }
   if (fixed && !symbol.empty()) {
-    Env().AppLog("INTERNAL ERROR", "Fixed quote::setsymbol called.");
+    host_.AppLog("INTERNAL ERROR", "Fixed quote::setsymbol called.");
     return;
   }
   if (!symbol.empty()) {
@@ -130,26 +127,26 @@ void Quote::SetSymbol(const std::string& newSymbol) {
   UpdatePriceScale();
   if (NBPtr::buffer_ptr clear = MakeMsgRspClear()) Notify(clear);
   if (IsOptionSymbol(symbol)) {
-    detail->optionInfo = QuoteSecurityMaster::Instance().FindOptionInfo(symbol);
-    if (Env().HasRight("GREEKS")) SubscribeMap(quoteService, "greeks", symbol, this);
+    detail->optionInfo = host_.SecurityMaster().FindOptionInfo(symbol);
+    if (host_.HasRight("GREEKS")) SubscribeMap(*this, "greeks", symbol);
   }
   if (!symbol.empty()) {
     subscribed = true;
     if (!named && !IsOptionSymbol(symbol)) {
-      SubscribeMap(quoteService, "imbalance", symbol, this);
-      SubscribeMap(quoteService, "indications", symbol, this);
+      SubscribeMap(*this, "imbalance", symbol);
+      SubscribeMap(*this, "indications", symbol);
     }
     if (quoteService) quoteService->SubscribeSymbol(symbol, this);
     symDataRequest.reset();
-    symDataRequest = Env().RequestSymData(symbol, QueuedCall<std::shared_ptr<const SymData>>(
+    symDataRequest = host_.RequestSymData(symbol, QueuedCall<std::shared_ptr<const SymData>>(
                                                       [this](std::shared_ptr<const SymData> data) {
                                                         symData = std::move(data);
                                                       }));
   }
   if ((canonical && canonicalWithoutBook) || symbol.empty()) return;
-  if (!IsOptionSymbol(symbol) || Env().HasRight("OPTIONS")) {
-    if (!IsOptionSymbol(symbol)) SubscribeMap(quoteService, "l2Q", symbol, this);
-    SubscribeMap(quoteService, "l2N", symbol, this);
+  if (!IsOptionSymbol(symbol) || host_.HasRight("OPTIONS")) {
+    if (!IsOptionSymbol(symbol)) SubscribeMap(*this, "l2Q", symbol);
+    SubscribeMap(*this, "l2N", symbol);
   }
   if (!IsOptionSymbol(symbol)) detail->book.SetSymbol(symbol);
 }
@@ -157,8 +154,8 @@ void Quote::SetSymbol(const std::string& newSymbol) {
 void Quote::Release() {
   if (detail->attached) {
     notifier->Set()->RemoveAll(Slot());
-    if (auto map = MapOf(quoteService, "internal")) map->UnsubscribeAll(this);
-    if (auto map = MapOf(quoteService, "marketStatus")) map->UnsubscribeAll(this);
+    if (auto map = MapOf(*this, "internal")) map->UnsubscribeAll(this);
+    if (auto map = MapOf(*this, "marketStatus")) map->UnsubscribeAll(this);
     detail->attached = false;
   }
   if (detail->released) return;

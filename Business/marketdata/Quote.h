@@ -21,6 +21,7 @@
 
 #include "Business/marketdata/CircularVector.h"
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/QuoteDetail.h"
 #include "runtime/Observable.h"
@@ -115,8 +116,12 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
  public:
   static constexpr double kNoAsk = 999999999.0;
 
-  explicit Quote(std::string name = std::string());
+  // Made with the market data host its subscriptions, rights and logs come from.
+  explicit Quote(MarketDataHost& host, std::string name = std::string());
   ~Quote() override;
+
+  // The host the quote was made with.
+  MarketDataHost& Host() const { return host_; }
 
   // Observer.
   void HandleMessage(const nbrt::Message* message) override;
@@ -141,7 +146,7 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   bool RestoreTierSize();
 
   // Registries: the fixed quote of a symbol (kept in a recently-used list until a purge
-  // drops it) and the canonical quote of a symbol.
+  // drops it) and the canonical quote of a symbol, made with the registries' host.
   static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
   static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
   static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);
@@ -289,6 +294,11 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
 
   CircularVectorUInt bidUpTimes{12}, bidDownTimes{12}, askUpTimes{12}, askDownTimes{12};
   CircularVectorUInt upTimes{24}, downTimes{24};
+
+ private:
+  MarketDataHost& host_;
+
+ public:
   std::shared_ptr<nbquotes::ServiceQuote> quoteService;
   std::string symbol;
   std::string name;
@@ -469,7 +479,7 @@ class QuoteLatencyStatistics {
   static void AddUpdateDelay(double milliseconds);
   static void CountInsideDifference();
   static void Report();
-  static void LogLine(const std::string& text);
+  static void LogLine(MarketDataHost& host, const std::string& text);
   // Tests: the recorded delays, and a fresh start.
   static std::vector<double> UpdateDelays();
   static void Reset();

@@ -18,7 +18,7 @@ using nbrt::kPriceTolerance;
 
 namespace nbmarketdata {
 
-QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(false, false) {}
+QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(quote->Host(), false, false) {}
 
 QuoteDetail::~QuoteDetail() = default;
 

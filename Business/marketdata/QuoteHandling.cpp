@@ -345,7 +345,7 @@ void PassOn(Quote& quote, const Message* message) {
 int32_t Borrowable(Quote& quote, const std::map<std::string, uint8_t>& borrow) {
   quote.borrowByAccount.clear();
   for (const auto& [account, code] : borrow) quote.borrowByAccount[account] = code;
-  return CurrentMarketDataHost().CurrentAccountIndex(quote.borrowByAccount);
+  return quote.Host().CurrentAccountIndex(quote.borrowByAccount);
 }
 
 void FirstQuoteStatistic(Quote& quote) {
@@ -416,14 +416,14 @@ bool Quote::ApplyMessage(const Message& message) {
 bool Quote::HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost) {
   if (!quoteService || lost.service != static_cast<const Service*>(quoteService.get())) return true;
   if (l1Valid && !symbol.empty()) ResetMarketData();
-  const std::optional<std::thread::id> ui = CurrentMarketDataHost().UserInterfaceThread();
+  const std::optional<std::thread::id> ui = host_.UserInterfaceThread();
   if (ui && *ui == std::this_thread::get_id()) ClearRecentlyUsed();
   return false;
 }
 
 bool Quote::HandleError(const MsgRspError& m) {
   if (!IsOption(symbol)) {
-    CurrentMarketDataHost().AppLog("QuoteMessages::RspError", "RspError " + m.text + " " + m.error);
+    host_.AppLog("QuoteMessages::RspError", "RspError " + m.text + " " + m.error);
     SetSymbol(std::string());
   }
   return true;
@@ -461,7 +461,7 @@ bool Quote::HandleDirectQuotesLost(const std::string& name) {
 // ---- level 1 --------------------------------------------------------------------------------
 
 bool Quote::HandleLevel1(const MsgRspL1& m) {
-  if (!QuoteSecurityMaster::Instance().PermitsLevel1(m)) {
+  if (!host_.SecurityMaster().PermitsLevel1(m)) {
     SetSymbol(std::string());
     if (NBPtr::buffer_ptr error = MakeMsgRspError()) Notify(error);
     return false;
@@ -511,7 +511,7 @@ bool Quote::HandleLevel1(const MsgRspL1& m) {
   week52Low = low > 0 && (m.price[10] > low || m.price[10] == 0) ? low : m.price[10];
   week52High = m.price[9] < high ? high : m.price[9];
   listed = m.primaryMarket == "NYSE" || m.primaryMarket == "AMEX";
-  notNyse = !QuoteSecurityMaster::Instance().IsNyseSymbol(symbol);
+  notNyse = !host_.SecurityMaster().IsNyseSymbol(symbol);
   netChange = NetChange(last, previousClose);
   borrowable = Borrowable(*this, m.borrow);
   tick = 'N';

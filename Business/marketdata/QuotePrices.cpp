@@ -71,7 +71,7 @@ std::string Quote::FindAlias(const std::string& name) { return Lookup(&GlobalQuo
 
 double Quote::GetMarginRequirement(std::string_view group, bool flag) const {
   if (!symData) return 100.0;
-  return QuoteSecurityMaster::Instance().GetMarginRequirement(symData, group, flag);
+  return host_.SecurityMaster().GetMarginRequirement(symData, group, flag);
 }
 
 double Quote::RoundPrice(double price, bool isBid) const {
@@ -84,7 +84,7 @@ int32_t Quote::GetBorrowableFor(const std::string& accountName) const {
 }
 
 const std::vector<std::string>& Quote::GetOptionSymbols() {
-  if (detail->optionSymbols.empty() && quoteService && !CurrentMarketDataHost().ShuttingDown())
+  if (detail->optionSymbols.empty() && quoteService && !host_.ShuttingDown())
     if (auto map = quoteService->Map("optionChainStatic")) map->Subscribe(symbol, this);
   return detail->optionSymbols;
 }
@@ -131,7 +131,7 @@ void Listing(std::vector<std::pair<std::string, std::string>>& out, const std::s
 
 std::vector<std::pair<std::string, std::string>> Quote::DumpEntries() const {
   std::vector<std::pair<std::string, std::string>> out;
-  const int32_t depth = CurrentMarketDataHost().DumpDepth();
+  const int32_t depth = host_.DumpDepth();
   if (depth <= 0) return out;
   std::string head = "QUOTE SNAPSHOT ";
   if (fixed) head += "(fixed)";

@@ -134,7 +134,7 @@ void QuoteDetail::FirstBook(size_t elementCount) {
     line += Fixed(0, 2) + " milliseconds, L2 snap delay = 0.0 milliseconds";
   }
   line += ", l2 = " + Fixed(FirstShown(quote->bids, 0), 2) + " x " + Fixed(FirstShown(quote->asks, 999999999), 2);
-  QuoteLatencyStatistics::LogLine(line);
+  QuoteLatencyStatistics::LogLine(quote->Host(), line);
 }
 
 void QuoteDetail::FirstUpdate() {
@@ -143,7 +143,7 @@ void QuoteDetail::FirstUpdate() {
   if (!QuoteLatencyStatistics::Enabled() || firstBookTime == 0) return;
   double delay = static_cast<double>((firstUpdateTime - firstBookTime) / 1000) / 1000.0;
   QuoteLatencyStatistics::AddUpdateDelay(delay);
-  QuoteLatencyStatistics::LogLine("Symbol = " + quote->symbol + ", L2 update delay = " + Fixed(delay, 2) +
+  QuoteLatencyStatistics::LogLine(quote->Host(), "Symbol = " + quote->symbol + ", L2 update delay = " + Fixed(delay, 2) +
                                   " milliseconds, l1 = " + Fixed(quote->bid, 2) + " x " + Fixed(quote->ask, 2) +
                                   ", l2 = " + Fixed(FirstShown(quote->bids, 0), 2) + " x " +
                                   Fixed(FirstShown(quote->asks, 999999999), 2));
@@ -178,6 +178,7 @@ void QuoteLatencyStatistics::CountInsideDifference() {
 }
 
 void QuoteLatencyStatistics::Report() {
+  MarketDataHost& host = CurrentMarketDataHost();
   std::vector<double> delays;
   uint64_t snapshots, nonEmpty, differences;
   {
@@ -197,19 +198,18 @@ void QuoteLatencyStatistics::Report() {
   }
   // With nothing recorded the means and the share have no value: written as 0.
   const double n = static_cast<double>(delays.size());
-  LogLine("L2 update times");
-  LogLine("Av: " + Fixed(delays.empty() ? 0 : sum / n, 3));
-  LogLine("Mean: " + Fixed(delays.empty() ? 0 : std::exp(logSum / n), 3));
-  LogLine("Min: " + Fixed(minimum, 3));
-  LogLine("Max: " + Fixed(maximum, 3));
-  LogLine("Trials: " + std::to_string(delays.size()));
-  LogLine("Nonempty L2 Snpashots: " + std::to_string(nonEmpty) + " (" +
+  LogLine(host, "L2 update times");
+  LogLine(host, "Av: " + Fixed(delays.empty() ? 0 : sum / n, 3));
+  LogLine(host, "Mean: " + Fixed(delays.empty() ? 0 : std::exp(logSum / n), 3));
+  LogLine(host, "Min: " + Fixed(minimum, 3));
+  LogLine(host, "Max: " + Fixed(maximum, 3));
+  LogLine(host, "Trials: " + std::to_string(delays.size()));
+  LogLine(host, "Nonempty L2 Snpashots: " + std::to_string(nonEmpty) + " (" +
           Fixed(snapshots ? 100.0 * static_cast<double>(nonEmpty) / static_cast<double>(snapshots) : 0, 3) + "%)");
-  LogLine("L1 L2 Update Inside Differences: " + std::to_string(differences));
+  LogLine(host, "L1 L2 Update Inside Differences: " + std::to_string(differences));
 }
 
-void QuoteLatencyStatistics::LogLine(const std::string& text) {
-  MarketDataHost& host = CurrentMarketDataHost();
+void QuoteLatencyStatistics::LogLine(MarketDataHost& host, const std::string& text) {
   host.PostMessageLine("l1l2time: " + text, 0x1000010);
   host.AppDebugLog("L1 L2 Time", text);
 }

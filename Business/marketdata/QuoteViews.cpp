@@ -130,7 +130,7 @@ void QuoteFullView::N_Detach(NimbrelTrader::N_Observer* extension) {
 
 double QuoteFullView::GetMarginRequirement() const {
   if (!q_.symData) return 100.0;
-  return q_.GetMarginRequirement(CurrentMarketDataHost().MarginGroup(), false);
+  return q_.GetMarginRequirement(q_.Host().MarginGroup(), false);
 }
 
 const NimbrelTrader::N_Quote* QuoteFullView::GetDirectBookBest(const char* market, bool isBid) const {

@@ -367,7 +367,6 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource c
   impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue(),
                                                std::move(chainQueue));
   g_current.store(this, std::memory_order_release);
-  InstallQuoteLink(this);
   if (QVConfig* config = Configuration()) {
     QVConfigRights& r = config->Rights();
     SecurityMasterImpl* impl = impl_.get();
@@ -392,7 +391,6 @@ SecurityMaster::~SecurityMaster() {
   scannerWatches_.clear();
   SecurityMaster* self = this;
   if (g_current.compare_exchange_strong(self, nullptr)) SetOptionChainRequest(nullptr);
-  RemoveQuoteLink(this);
   if (ServiceQuote* service = impl_->quoteService; service && !Application::IsShuttingDown())
     if (std::shared_ptr<SubscriptionMap> lists = service->Map("symbolList")) {
       lists->Unsubscribe("NYSE", impl_.get(), 1);

@@ -3,6 +3,7 @@
 // the symbol, the margin defaults and per-symbol margin maps, and the NYSE and NASDAQ symbol
 // lists with the scanner symbol universe derived from them. One per application, made after
 // login on the user-interface thread with the "Quote" service.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionChain.h"
 #include "runtime/Message.h"
@@ -67,9 +69,24 @@ struct PermissionResult {
   bool answered = false;
 };
 
-// The quote model's seam to the security master (while one exists).
-void InstallQuoteLink(SecurityMaster* master);
-void RemoveQuoteLink(SecurityMaster* master);
+// The quote model's view of a security master: the market data host answers with it. It
+// follows one security master at a time and, following none, answers as none (every symbol
+// permitted, none NYSE-listed); the option table and margin figures come from the symbol tables.
+class QuoteLink final : public nbmarketdata::QuoteSecurityMaster {
+ public:
+  bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) override;
+  bool IsNyseSymbol(const std::string& symbol) override;
+  std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) override;
+  double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
+                              bool isShort) override;
+
+  void Follow(SecurityMaster* master) { master_.store(master, std::memory_order_release); }
+  // Follows none, when it followed that one.
+  void Leave(SecurityMaster* master) { master_.compare_exchange_strong(master, nullptr); }
+
+ private:
+  std::atomic<SecurityMaster*> master_{nullptr};
+};
 
 // The answer a reply carries for its symbol (error, index, level 1, option information).
 SymbolAnswer AnswerOfReply(const nbrt::Message& reply);

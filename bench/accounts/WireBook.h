@@ -37,7 +37,7 @@ inline std::shared_ptr<nbmarketdata::Quote> FillBenchQuote(std::shared_ptr<nbmar
   return q;
 }
 inline std::shared_ptr<nbmarketdata::Quote> BenchQuote(const std::string& symbol) {
-  return FillBenchQuote(std::make_shared<nbmarketdata::Quote>(symbol), symbol);
+  return FillBenchQuote(std::make_shared<nbmarketdata::Quote>(nbmarketdata::CurrentMarketDataHost(), symbol), symbol);
 }
 // The quote registry's quote of the symbol, filled as above: the one a position attaches to,
 // as the montage's quote is in the program.

@@ -59,7 +59,7 @@ void Setup() {
 void BM_L2UpdateUpsertAndInside(benchmark::State& state) {
   Setup();
   const int perSide = static_cast<int>(state.range(0));
-  auto quote = Observer::make_shared_d<Quote>();
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   auto record = std::make_shared<GlobalQuoteData>();
   quote->globalRecord = record.get();
   std::vector<Update> updates = MakeUpdates(perSide);
@@ -99,7 +99,7 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
   GlobalQuoteData::Reconfigure({"ARCA", "ISLD"}, {}, {}, true, "", false, false, false, true, {}, false,
                                {{"ARCA", 10}, {"ISLD", 10}});
-  auto quote = Observer::make_shared_d<Quote>();
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   quote->symbol = "XYZ";
   quote->globalData = GlobalQuoteData::Current();
   quote->globalRecord = quote->globalData.get();
@@ -145,7 +145,7 @@ BENCHMARK(BM_L2UpdateThroughHandleMessage)->Arg(50)->Arg(200);
 void BM_GlobalQuoteDataUpdate(benchmark::State& state) {
   Setup();
   using namespace QuoteMessages;
-  auto quote = Observer::make_shared_d<Quote>();
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   quote->symbol = "XYZ";
   for (int mm = 0; mm < 200; ++mm) {
     NBPtr::buffer_ptr p = MsgRspL2Update::New(nullptr);

@@ -83,7 +83,7 @@ BENCHMARK(BM_EcnUpdateLevelsOnly);
 void BM_EcnUpdateIntoMontage(benchmark::State& state) {
   Setup();
   Updates u;
-  auto quote = Observer::make_shared_d<Quote>("BENCH");
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "BENCH");
   quote->low = 100;
   int i = 0;
   for (auto _ : state) {

@@ -186,6 +186,49 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   app_->Shutdown("test", false);
 }
 
+// The quotes the program's registries make ask the login's security master, through the
+// market data host the login hands: a symbol of the server's NYSE list is NYSE-listed once its
+// level 1 snapshot comes, and another is not.
+TEST_F(QuoteWiringTest, TheQuotesAskTheLoginsSecurityMaster) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"MarketPerm", "NASDAQ"}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  ASSERT_NE(app_->GetSecurityMaster(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
+  struct Case {
+    const char* symbol;
+    bool notNyse;
+  } cases[] = {
+      {"IBM", false},  // on the NYSE list
+      {"AAPL", true},
+  };
+  for (const Case& c : cases) {
+    // Symbol data at hand: no level 1 snapshot request of its own.
+    SymData::Make(c.symbol, "E", nullptr, {}, 10, 10, 100, "NSDQ");
+    std::shared_ptr<Quote> q = Quote::Get(c.symbol, true);
+    ASSERT_NE(q, nullptr);
+    const std::string request = std::string("1D") + c.symbol;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const std::string& r : quote.Requests())
+        if (r.rfind(request, 0) == 0) return true;
+      return false;
+    })) << c.symbol;
+    nbsim::quote::L1Snapshot snap;
+    snap.symbol = c.symbol;
+    snap.bid = 10;
+    snap.ask = 10.1;
+    ASSERT_TRUE(quote.Send(nbsim::quote::L1SnapshotText(snap, {})));
+    ASSERT_TRUE(PumpUntil([&] { return q->l1Valid; })) << c.symbol;
+    EXPECT_EQ(q->notNyse, c.notNyse) << c.symbol;
+  }
+  app_->Shutdown("test", false);
+}
+
 // The quote server's night mode is the night session once night trading is allowed; the
 // security master then takes the night margin rates.
 TEST_F(QuoteWiringTest, TheNightSessionSelectsTheNightMarginRates) {
@@ -266,7 +309,7 @@ TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
   // after the test's snapshot and replace its borrow list.
   SymData::Make("IBM", "E", nullptr, {}, 150, 150, 100, "NSDQ");
   {
-    std::shared_ptr<Quote> ibm = Observer::make_shared_d<Quote>();
+    std::shared_ptr<Quote> ibm = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
     ibm->SetSymbol("IBM");
     auto asked = [&] {
       for (const std::string& r : quote.Requests())

@@ -115,7 +115,7 @@ TEST_F(OrderConfirmE2E, HalfCloseoutListsThePositionAndSendsWholeLots) {
   Account& a = Ready();
   config->Trading().CloseoutConfirm.Set(true, false);
   const auto hold = [&](const std::string& symbol, int32_t shares) {
-    auto q = std::make_shared<Quote>(symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
     q->bid = 9.99;
     q->ask = 10.01;
     q->listingMarket = "Q";

@@ -1,8 +1,8 @@
 #pragma once
 // A market data host for tests: each answer comes from the function set for it, and is that of
-// a run without the application (no service, no rights, no log, no account, no symbol data)
-// while it is unset. Handed to the market data model from its making to its end; the host
-// handed before comes back after.
+// a run without the application (no service, no rights, no log, no account, no symbol data,
+// no security master) while it is unset. Handed to quotes and books through their constructors, and to the
+// quote registries from its making to its end; the host handed before comes back after.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +36,8 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   std::function<int32_t(const std::unordered_map<std::string, int32_t>&)> currentAccountIndex;
   std::function<std::string()> marginGroup;
   std::optional<std::thread::id> userInterfaceThread;
+  // The security master the quotes ask (none: every symbol permitted, none NYSE-listed).
+  nbmarketdata::QuoteSecurityMaster* securityMaster = nullptr;
 
   std::shared_ptr<nbquotes::ServiceQuote> QuoteService() override { return quoteService ? quoteService() : nullptr; }
   bool ShuttingDown() override { return shuttingDown && shuttingDown(); }
@@ -61,9 +63,11 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   }
   std::string MarginGroup() override { return marginGroup ? marginGroup() : std::string(); }
   std::optional<std::thread::id> UserInterfaceThread() override { return userInterfaceThread; }
+  nbmarketdata::QuoteSecurityMaster& SecurityMaster() override { return securityMaster ? *securityMaster : none_; }
 
  private:
   nbmarketdata::MarketDataHost* before_;
+  nbmarketdata::QuoteSecurityMaster none_;
 };
 
 }  // namespace nbtest

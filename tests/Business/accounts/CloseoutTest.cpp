@@ -138,7 +138,7 @@ class CloseoutTest : public AccountFixture {
     bool created = false;
     auto p = a.GetOrCreatePosition(EquityData(symbol), &created)->second;
     p->shares = shares;
-    p->quote = std::make_shared<Quote>(symbol);
+    p->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
     p->quote->listingMarket = listing;
     return p;
   }

@@ -112,7 +112,7 @@ class PendingTest : public AccountFixture {
   QVConfigTrading& T() { return config_->Trading(); }
 
   std::shared_ptr<Quote> MakeQuote(const std::string& symbol, double bid, double ask) {
-    auto q = std::make_shared<Quote>(symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
     q->bid = bid;
     q->ask = ask;
     q->l1Text = symbol + " Corp";

@@ -69,7 +69,7 @@ class PendingSendSimTest : public OrderRoadFixture {
     OrderRoadFixture::TearDown();
   }
   std::shared_ptr<Quote> QuoteOf(const std::string& symbol, const char* listing = "Q") {
-    auto q = std::make_shared<Quote>(symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
     q->bid = 9.99;
     q->ask = 10.01;
     q->listingMarket = listing;

@@ -350,7 +350,7 @@ TEST_F(PositionFixture, MarketFromTheQuoteAndTheChangeRecord) {
   Run([&] {
     auto p = account->GetOrCreatePosition(Equity("IBM"));
     EXPECT_EQ(p->market, "") << "no fixed quote at construction";
-    auto quote = std::make_shared<Quote>("IBM");
+    auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
     quote->listingMarket = "N";
     p->SetQuote(quote);
     EXPECT_EQ(p->market, "NYSE");

@@ -91,7 +91,7 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
   S.testMode = [&testMode] { return testMode; };
   uint32_t listedStyle = 0;
   S.listedTradingStyle = [&listedStyle] { return listedStyle; };
-  Quote quote("IBM");
+  Quote quote(nbmarketdata::CurrentMarketDataHost(), "IBM");
 
   struct Row {
     const char* name;

@@ -150,7 +150,7 @@ class ECPBookTest : public ServiceQuoteFixture {
 // One market's quotes on one side: the list keeps the prices as sent, the ladder sums them
 // per 1/10000 level, and each update says which ladder row changed.
 TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
-  ECPBook book(true, true, service_, strand_->Queue());
+  ECPBook book(nbmarketdata::CurrentMarketDataHost(), true, true, service_, strand_->Queue());
   Watcher watcher(strand_->Queue());
   book.Attach(&watcher, {ObserverSet::kAll});
   book.SetSymbol("IBM");
@@ -213,7 +213,7 @@ TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
 // A snapshot replaces one market's entries; a lost feed drops one market; a lost
 // connection empties the book; an error for the symbol forgets it.
 TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
-  ECPBook book(false, true, service_, strand_->Queue());
+  ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
   Watcher watcher(strand_->Queue());
   book.Attach(&watcher, {ObserverSet::kAll});
   book.SetSymbol("IBM");
@@ -260,12 +260,12 @@ TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
 // symbols are ignored.
 TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
   Watcher watcher(strand_->Queue());
-  ECPBook first(false, true, service_, strand_->Queue());
+  ECPBook first(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
   first.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   {
-    ECPBook book(false, true, service_, strand_->Queue());
+    ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
     book.Attach(&watcher, {ObserverSet::kAll});
     book.SetSymbol("AAPL");
     EXPECT_TRUE(Subscribed("AAPL", "ARCA"));
@@ -308,7 +308,7 @@ TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
 // Without allMarkets the book takes the names of the depth table; a new record moves the
 // subscriptions by the difference.
 TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
-  ECPBook book(false, false, service_, strand_->Queue());
+  ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, false, service_, strand_->Queue());
   book.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   // A new record reaches the book through the quote notifier.
@@ -324,7 +324,7 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
 TEST_F(ECPBookTest, ExpiredServiceIsANoOp) {
   std::vector<std::string> lines;
   std::weak_ptr<ServiceQuote> gone;
-  ECPBook book(false, true, gone);
+  ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, true, gone);
   {
     nbtest::FakeMarketDataHost host;
     host.appLog = [&](const std::string& category, const std::string& text) { lines.push_back(category + "|" + text); };

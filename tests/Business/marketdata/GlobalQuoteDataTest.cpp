@@ -81,7 +81,7 @@ TEST_F(GlobalQuoteDataTest, FirstUseOfTheNotifierFromManyThreadsMakesOne) {
 }
 
 TEST_F(GlobalQuoteDataTest, QuotesFollowEveryAnnouncedRecord) {
-  auto early = Observer::make_shared_d<Quote>();
+  auto early = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   EXPECT_TRUE(early->globalRecord->showHiddenEntries);  // the default record
   EXPECT_TRUE(early->globalRecord->sizeFirst);
   early->SetSymbol("IBM");  // attaches it to the notifier
@@ -121,7 +121,7 @@ TEST_F(GlobalQuoteDataTest, MarketStatusFlags) {
 namespace {
 
 TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
-  auto quote = Observer::make_shared_d<Quote>();
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   quote->SetSymbol("IBM");
   // The commands turn the configuration's switches over; showing only ECNs is in force only
   // while the market is not open.
@@ -145,7 +145,7 @@ TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
   QuoteDataConfig::ToggleEcnsOnly(config, 'F');
 
   // A new price scale reaches the quotes; a named quote ignores general operations.
-  auto named = Observer::make_shared_d<Quote>("NAMED");
+  auto named = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "NAMED");
   named->SetSymbol("NAMED");
   QuoteDataConfig::SetDefaultPriceScale(1000);
   EXPECT_EQ(quote->priceScale, 1000);

@@ -28,7 +28,7 @@ class QuoteBookTest : public mdtest::MarketDataFixture {
  protected:
   void SetUp() override {
     MarketDataFixture::SetUp();
-    quote = Observer::make_shared_d<Quote>();
+    quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   }
   void TearDown() override {
     quote.reset();

@@ -26,7 +26,7 @@ class QuoteDetailTest : public MarketDataFixture {
     GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
     GlobalQuoteData::Reconfigure({}, {"ARCA"}, {}, true, "", false, false, false, true, {}, false,
                                  {{"ARCA", 2}, {"ISLD", 3}});
-    quote = Observer::make_shared_d<Quote>("IBM");
+    quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
   }
   void TearDown() override {
     quote.reset();
@@ -116,13 +116,13 @@ TEST_F(QuoteDetailTest, BookConfigurationFollowsTheQuote) {
   d.ConfigureDirectBook(arca);
   EXPECT_FALSE(arca.sizesInLots);
 
-  auto canonical = Observer::make_shared_d<Quote>();
+  auto canonical = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   canonical->canonical = true;
   EXPECT_EQ(canonical->detail->GetDirectBook("ISLD", true)->depth, 1);
 
   // An excluded market shows nothing.
   GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {"ARCA"}, false, {{"ARCA", 2}});
-  auto other = Observer::make_shared_d<Quote>("MSFT");
+  auto other = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
   EXPECT_EQ(other->detail->GetDirectBook("ARCA", true)->depth, 0);
 }
 
@@ -138,13 +138,13 @@ TEST_F(QuoteDetailTest, WhichLevel2EntriesTheMontageShows) {
   EXPECT_FALSE(d.ShowsInMontage("ISLD"));
   EXPECT_TRUE(d.ShowsInMontage("GSCO"));
   GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {"GSCO"}, false, {});
-  auto other = Observer::make_shared_d<Quote>("MSFT");
+  auto other = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
   EXPECT_FALSE(other->detail->ShowsInMontage("GSCO"));
   EXPECT_EQ(&d.SourceBids('Q'), &QuoteDetail::EmptySource().bids);
 }
 
 TEST_F(QuoteDetailTest, CanonicalQuotesSendPositionEvents) {
-  auto canonical = Observer::make_shared_d<Quote>();
+  auto canonical = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   canonical->canonical = true;
   canonical->symbol = "IBM";
   struct Events : Observer {

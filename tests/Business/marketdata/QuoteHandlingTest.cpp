@@ -62,9 +62,9 @@ class QuoteHandlingTest : public mdtest::MarketDataFixture {
  protected:
   void SetUp() override {
     MarketDataFixture::SetUp();
-    QuoteSecurityMaster::Install(std::make_shared<NyseMaster>());
+    host->securityMaster = &nyse;
     LoadSeededTimeZones();
-    quote = Observer::make_shared_d<Quote>();
+    quote = Observer::make_shared_d<Quote>(*host);
     quote->symbol = "AAPL";
     // Made on the attached thread, so that it is bound to its queue.
     observer = std::make_unique<Passed>();
@@ -74,7 +74,6 @@ class QuoteHandlingTest : public mdtest::MarketDataFixture {
     quote->Set()->RemoveAll(observer->Slot());
     quote.reset();
     observer.reset();
-    QuoteSecurityMaster::Install(nullptr);
     MarketDataFixture::TearDown();
   }
   NBPtr::buffer_ptr Parse(const Wire& w) {
@@ -91,6 +90,7 @@ class QuoteHandlingTest : public mdtest::MarketDataFixture {
   }
 
   QuoteParserRig rig;
+  NyseMaster nyse;
   std::shared_ptr<Quote> quote;
   std::unique_ptr<Passed> observer;
   Passed& passed() { return *observer; }

@@ -101,7 +101,7 @@ TEST_F(QuoteLoopbackTest, SetSymbolSubscribesByKindOfSymbolAndReleaseCancels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.symbol);
     rights_ = c.rights;
-    auto quote = Observer::make_shared_d<Quote>();
+    auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
     quote->SetSymbol(c.symbol);
     EXPECT_EQ(quote->symbol, c.symbol[0] == '.' ? "" : c.symbol);
     Requests got = NewRequests(c.subscribed.size());
@@ -118,7 +118,7 @@ TEST_F(QuoteLoopbackTest, SetSymbolSubscribesByKindOfSymbolAndReleaseCancels) {
 
 TEST_F(QuoteLoopbackTest, SymbolChangeAndDestructionCancelWhatWasSubscribed) {
   NewRequests();
-  auto quote = Observer::make_shared_d<Quote>();
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   quote->SetSymbol("IBM");
   EXPECT_EQ(NewRequests(5).size(), 5u);
   quote->SetSymbol("MSFT");
@@ -251,7 +251,7 @@ TEST_F(QuoteLoopbackTest, FiftySymbolsStreamThroughBurstsAndAReconnect) {
   NewRequests();
   std::vector<std::shared_ptr<Quote>> quotes;
   for (const std::string& symbol : symbols) {
-    quotes.push_back(Observer::make_shared_d<Quote>());
+    quotes.push_back(Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost()));
     quotes.back()->SetSymbol(symbol);
   }
   EXPECT_GE(NewRequests(5 * symbols.size()).size(), 5 * symbols.size());
@@ -330,7 +330,7 @@ TEST_F(QuoteLoopbackTest, AnOptionsGreeksArriveEachUnderItsOwnName) {
     ASSERT_FALSE(option.empty());
     SCOPED_TRACE(option);
     const std::array<double, 6> want = market->OptionFigures(option).greeks;
-    auto quote = Observer::make_shared_d<Quote>();
+    auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
     quote->SetSymbol(option);
     ASSERT_TRUE(nettest::PumpUntil([&] { return quote->gamma != 0; }));
     struct Greek {

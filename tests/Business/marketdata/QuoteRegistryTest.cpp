@@ -143,7 +143,7 @@ TEST_F(QuoteRegistryTest, TierSizesNotifyTheQuoteOnlyWhenTheyChange) {
 }
 
 TEST_F(QuoteRegistryTest, PricePrecisionAndDecimals) {
-  auto quote = Observer::make_shared_d<Quote>();
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   for (auto [scale, decimals] : {std::pair{100, 2}, {1000, 3}, {10000, 4}, {10, 2}}) {
     quote->priceScale = scale;
     EXPECT_EQ(quote->GetPricePrecision(), (std::array<int32_t, 2>{scale, decimals}));
@@ -186,7 +186,7 @@ TEST_F(QuoteRegistryTest, RingsAndSynonyms) {
 TEST_F(QuoteRegistryTest, DumpWritesNumbersAndDepthRows) {
   int32_t depth = 2;
   host->dumpDepth = [&] { return depth; };
-  auto quote = Observer::make_shared_d<Quote>("IBM");
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
   quote->borrowable = -1;
   for (int i = 0; i < 4; ++i) {
     quote->bids.emplace_back(quote.get(), "MM" + std::to_string(i), 10.0 - i * 0.01, 200, true, false, false, false, 0,

@@ -21,6 +21,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/SeededTimeZones.h"
 
 using nbrt::Message;
@@ -46,7 +47,6 @@ using nbrt::kTicksPerDay;
 using nbrt::kTicksPerMinute;
 
 using nbmarketdata::Quote;
-using nbmarketdata::QuoteSecurityMaster;
 
 using nbsecmaster::BuildChain;
 using nbsecmaster::ChainCallback;
@@ -297,6 +297,8 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   Rights().ScannerSymbolLists.Put("S&P500", "AAPL,IBM,ZZZZ");
   nettest::PumpPending();  // the change batch runs before the master watches
   SecurityMaster& master = Master(service.get());
+  nbsecmaster::QuoteLink link;  // the quote model's view of it
+  link.Follow(&master);
   Recorded rec(ui_->Queue());
   attachment a = master.SubscribeToSymbolUpdate(&rec);
   ASSERT_TRUE(nettest::PumpUntil([&] { return rec.updates.size() == 1; }));  // the state at once
@@ -304,7 +306,7 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return rec.updates.size() == 3; }));  // one per list message
   EXPECT_TRUE(master.IsNyseSymbol("IBM"));
   EXPECT_FALSE(master.IsNyseSymbol("AAPL"));
-  EXPECT_TRUE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));  // the quote model's seam
+  EXPECT_TRUE(link.IsNyseSymbol("IBM"));
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(rec.lists.at("S&P500"), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(Count("SQ"), 2);
@@ -314,14 +316,17 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return rec.updates.size() == 4; }));
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "MSFT"}));
   a = attachment();
+  link.Leave(master_.get());
   master_.reset();
-  EXPECT_FALSE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));
+  EXPECT_FALSE(link.IsNyseSymbol("IBM"));
 }
 
 // A quote's level 1 snapshot is judged by its own market and refused when it carries
 // nothing, whatever the symbol tables hold; the master keeps the answer for later requests.
 TEST_F(SecurityMasterTest, LevelOneSnapshotsAreJudgedByTheirOwnMarket) {
   SecurityMaster& master = Master(nullptr);
+  nbsecmaster::QuoteLink link;
+  link.Follow(&master);
   auto snapshot = [](const std::string& symbol, const std::string& market, double bid) {
     auto m = std::make_unique<QuoteMessages::MsgRspL1>();
     m->text = symbol;
@@ -343,14 +348,16 @@ TEST_F(SecurityMasterTest, LevelOneSnapshotsAreJudgedByTheirOwnMarket) {
   SymData::Make("PLNA", "CS", nullptr, {}, 1, 1, 100, "");
   for (const Case& c : cases) {
     auto m = snapshot(c.symbol, c.market, c.bid);
-    EXPECT_EQ(QuoteSecurityMaster::Instance().PermitsLevel1(*m), c.permitted) << c.symbol;
+    EXPECT_EQ(link.PermitsLevel1(*m), c.permitted) << c.symbol;
   }
   ASSERT_TRUE(nettest::PumpUntil([&] { return master.Impl().answers.count("PLNQ") != 0; }));
   Answers a;
   EXPECT_TRUE(master.CheckSymbolPermission("PLNQ", a.Holder()).answered);
 
   // A quote that receives a refused snapshot gives its symbol up.
-  auto quote = Observer::make_shared_d<Quote>();
+  nbtest::FakeMarketDataHost host;
+  host.securityMaster = &link;
+  auto quote = Observer::make_shared_d<Quote>(host);
   quote->SetSymbol("PLNA");
   auto refused = snapshot("PLNA", "ARCA", 10);
   quote->HandleMessage(refused.get());

@@ -80,7 +80,7 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   WriteQuoteSnapshot(log);
   EXPECT_TRUE(lines.empty());  // without a quote only the window picture is taken
 
-  auto quote = std::make_shared<Quote>("SNPQ");
+  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "SNPQ");
   quote->bid = 10.25;
   group->impl->quote = quote;
   WriteQuoteSnapshot(log);

@@ -255,7 +255,7 @@ TEST_F(InputsFixture, TierKeysStepTheTicketAndJoinTheNextLevel) {
   EXPECT_EQ(t.displaySize, 0);
 
   // Joining levels: up through the bids then the asks, down through the asks then the bids.
-  auto q = std::make_shared<Quote>("ZQZQ");
+  auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "ZQZQ");
   for (double p : {10.02, 10.01, 10.00}) {
     MMQuote e;
     e.price = p;

@@ -15,6 +15,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/marketdata/MarketDataHost.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
@@ -592,10 +593,8 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
     }
   };
   auto master = std::make_shared<Master>();
-  QuoteSecurityMaster::Install(master);
-  struct Restore {
-    ~Restore() { QuoteSecurityMaster::Install(nullptr); }
-  } restore;
+  nbtest::FakeMarketDataHost host;
+  host.securityMaster = master.get();
   QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
   ASSERT_NE(w, nullptr);
   MakeValid(w);

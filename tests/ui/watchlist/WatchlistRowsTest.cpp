@@ -167,7 +167,7 @@ TEST(WatchlistRows, ADividerDrawsItsCaptionBetweenTwoRulesAndNothingWithoutOne) 
 
 TEST(WatchlistRows, QuoteCellsSelectTheirSideWholeOrByHalf) {
   rt_test::AttachMain();
-  auto quote = std::make_shared<Quote>("IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
   quote->symbol = "IBM";
   quote->l1Valid = true;
   quote->bid = 10.0;

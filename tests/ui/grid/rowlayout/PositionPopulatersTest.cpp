@@ -48,7 +48,7 @@ using namespace SymbolRowLayoutDetails;
 using rowtest::PlainRow;
 
 TEST(QuoteColourRuleTest, ChosenByTheLowFourBits) {
-  Quote q;
+  Quote q(nbmarketdata::CurrentMarketDataHost());
   q.tick = 'U';
   q.level1Char2 = 'D';
   q.high = 21;
@@ -136,7 +136,7 @@ TEST_F(PositionPopulatersTest, ColourisedPositionTakesTheSignOfItsOwnQuote) {
   Run([&] {
     auto position = std::make_shared<Position>(nullptr, nullptr);
     position->shares = 100;
-    position->quote = std::make_shared<Quote>("IBM");
+    position->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
     position->quote->netChange = 1.25;
     PlainRow row;
     UpdateMarketMakerAndPositionCells({COL_POSITION_C, COL_POSITION}, 0, row, "IBM", nullptr, position);
@@ -168,7 +168,7 @@ TEST_F(PositionPopulatersTest, AccountTextsAndDollarAndTimeWeightedGreeks) {
   info->timeWeight = 0.5;
   sym->option = info;
   Run([&] {
-    option->quote = std::make_shared<Quote>("!IBM C150");
+    option->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "!IBM C150");
     option->quote->delta = 0.5;
     option->quote->vega = 0.2;
     option->quote->symData = sym;

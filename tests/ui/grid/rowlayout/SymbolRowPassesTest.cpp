@@ -193,7 +193,7 @@ TEST_F(SymbolRowPassesTest, MarketMakerColumnsApplyWhileTheBookIsValidAndHoldsEn
         {true, true, false, false, false},  // a valid book without entries
     };
     for (const Case& c : cases) {
-      auto quote = std::make_shared<Quote>("IBM");
+      auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
       quote->l1Valid = c.level1Valid;
       quote->bookValid = c.bookValid;
       if (c.bid) quote->bids.push_back(MMQuote{});

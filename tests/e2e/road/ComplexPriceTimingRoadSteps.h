@@ -100,13 +100,13 @@ class ComplexPriceTimingRoadTest : public RoadTest {
     }
   }
   // Each question the order raises (new windows of a dialog's size) answered with Return, its
-  // Yes, until the logs hold a match of done.
-  ::testing::AssertionResult AnswerYesUntil(const std::vector<Window>& known, const std::regex& done,
-                                            const std::string& shotName) {
+  // Yes, until the program has sent one more complex order than before, at any price.
+  ::testing::AssertionResult AnswerYesUntilSent(const std::vector<Window>& known, const std::string& shotName) {
+    const size_t before = Matches(CreatedAt("[0-9]+\\.[0-9]{2}"));
     int answered = 0;
     std::vector<Window> seen = known;
     for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
-      if (std::regex_search(Logs(), done)) return ::testing::AssertionSuccess();
+      if (Matches(CreatedAt("[0-9]+\\.[0-9]{2}")) > before) return ::testing::AssertionSuccess();
       XWin question;
       if (!WaitForWindow([&](const XWin& w) { return !Among(seen, w) && w.width > 300 && w.height > 150; }, question,
                          2s))
@@ -164,7 +164,8 @@ TEST_F(ComplexPriceTimingRoadTest, APriceTabbedOutOfAndSentAtOnceIsTheOneShownCo
   const std::vector<Window> known = KnownWindows();
   TypeNetPrice(window, box, "0.55", "Tab");
   x_.Click(window.x + go.x + go.w / 2, window.y + go.y + go.h / 2);
-  ASSERT_TRUE(AnswerYesUntil(known, CreatedAt("0.55"), "tabbed-price-confirmation"));
+  ASSERT_TRUE(AnswerYesUntilSent(known, "tabbed-price-confirmation"));
+  EXPECT_EQ(Matches(CreatedAt("0.55")), 1u) << "the price typed was not sent\n" << Logs();
   EXPECT_EQ(Matches(CreatedAt("0.65")), 0u) << "the price before the one typed was sent";
   EXPECT_GE(Matches(ConfirmedAt("0.55")), 1u) << Logs();
   EXPECT_EQ(Matches(ConfirmedAt("0.65")), 0u) << "the price before the one typed was confirmed";
@@ -202,7 +203,8 @@ TEST_F(ComplexPriceTimingRoadTest, AModificationsPriceTypedBeforeItsTermsArriveI
   const Shot emptyRow = x_.Grab(orders.x + 20, rowsTop, orders.width - 60, rowHeight);
   std::vector<Window> known = KnownWindows();
   x_.Click(window.x + go.x + go.w / 2, window.y + go.y + go.h / 2);
-  ASSERT_TRUE(AnswerYesUntil(known, CreatedAt("0.10"), "order-confirmation"));
+  ASSERT_TRUE(AnswerYesUntilSent(known, "order-confirmation"));
+  ASSERT_EQ(Matches(CreatedAt("0.10")), 1u) << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return Matches(AcknowledgedAt("0.10")) == 1; }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitForChange(orders.x + 20, rowsTop, orders.width - 60, rowHeight, emptyRow)) << "no row for the order";
 
@@ -285,7 +287,8 @@ TEST_F(ComplexPriceTimingRoadTest, AModificationsPriceTypedBeforeItsTermsArriveI
   const size_t confirmed10 = Matches(ConfirmedAt("0.10"));
   known = KnownWindows();
   x_.Click(modification.x + go.x + go.w / 2, modification.y + go.y + go.h / 2);
-  ASSERT_TRUE(AnswerYesUntil(known, CreatedAt("0.50"), "modification-confirmation"));
+  ASSERT_TRUE(AnswerYesUntilSent(known, "modification-confirmation"));
+  EXPECT_EQ(Matches(CreatedAt("0.50")), 1u) << "the price typed was not sent\n" << Logs();
   EXPECT_EQ(Matches(CreatedAt("0.10")), 1u) << "the order's previous price was sent again";
   EXPECT_GE(Matches(ConfirmedAt("0.50")), 1u) << Logs();
   EXPECT_EQ(Matches(ConfirmedAt("0.10")), confirmed10) << "the order's previous price was confirmed";

@@ -1,11 +1,13 @@
 // A typed net price against the complex order window's timing, on the road. A price typed and
-// left with Tab, Go clicked at once: the box shows it, the confirmation is built on it and the
-// executor receives it. And an order's modification opened from its row in the orders window
-// while the quote server holds back what it sends: a price typed and committed with Return
-// before the order's terms (its underlying's chain) arrive is the one the box shows once they
-// do, and the one Modify confirms and sends, not the order's previous price.
-// What the box shows is read from its pixels: its ink compared with the ink of the same box
-// showing a known price, as the trader sees it after Tab.
+// left with Tab, Go clicked at once: the box shows it, the order is confirmed at it and the
+// executor receives it. And a modification: a vertical rests at 0.10, the program stops and
+// starts again (so nothing of the new run holds the underlying's chain), the quote server is
+// made to hold back what it sends, and Modify on the order's row opens the modification; 0.50
+// typed and committed with Return before the order's terms arrive is, once they do, what the
+// box shows and what Modify confirms and sends, not the order's previous price.
+// What the box shows is read from its pixels: its ink against the ink of the same box showing
+// a known price, typed and committed with Return. What the order was confirmed at is the
+// launcher's line the program logs once the trader says Yes.
 // Included by RoadTest.cpp inside its namespace, after the fixture and ReadingRoadSteps.h.
 
 // The demo configuration with an orders window and the complex order window below it; the
@@ -80,12 +82,30 @@ class ComplexPriceTimingRoadTest : public RoadTest {
     shot.SavePpm(results_ / (prefix + name + ".ppm"));
     return now;
   }
-  // Types price over the net price box's text, then the key that leaves it.
-  void TypeNetPrice(const XWin& window, const Place& box, const std::string& price, const std::string& leave) {
-    x_.Click(window.x + box.x + box.w / 2, window.y + box.y + box.h / 2);
-    x_.Key("a", {"Control_L"});
-    x_.Type(price);
-    x_.Key(leave);
+  // Types price over the net price box's text once its editor is open, then the key that
+  // leaves it. The pointer rests on the box first (its hover drawn), then a click opens the
+  // editor: the box's look changes; keys typed before that would be lost on the way.
+  bool TypeNetPrice(const XWin& window, const Place& box, const std::string& price, const std::string& leave) {
+    const int x = window.x + box.x, y = window.y + box.y;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      x_.MoveTo(x + box.w / 2, y + box.h / 2);
+      Shot before, now = x_.Grab(x, y, box.w, box.h);
+      int same = 0;
+      XDriver::PollUntil(
+          [&] {
+            before = std::exchange(now, x_.Grab(x, y, box.w, box.h));
+            same = now.rgb == before.rgb ? same + 1 : 0;
+            return same >= 2;
+          },
+          10s);
+      x_.Click(x + box.w / 2, y + box.h / 2);
+      if (!XDriver::PollUntil([&] { return x_.Grab(x, y, box.w, box.h).rgb != now.rgb; }, 10s)) continue;
+      x_.Key("a", {"Control_L"});
+      x_.Type(price);
+      x_.Key(leave);
+      return true;
+    }
+    return false;
   }
   // The 22/24 call vertical built from the leg rows' drops (the first expiration; buy the 22
   // call, sell the 24 call).
@@ -153,16 +173,16 @@ TEST_F(ComplexPriceTimingRoadTest, APriceTabbedOutOfAndSentAtOnceIsTheOneShownCo
   ASSERT_TRUE(ComplexOrderPlace("Go", go)) << Logs();
 
   // The box showing 0.55, and then 0.65, each typed and committed with Return: two pictures.
-  TypeNetPrice(window, box, "0.55", "Return");
+  ASSERT_TRUE(TypeNetPrice(window, box, "0.55", "Return")) << "the net price box did not open";
   const std::vector<std::string> shows55 = NetPriceInk(window, box, "box-0.55");
-  TypeNetPrice(window, box, "0.65", "Return");
+  ASSERT_TRUE(TypeNetPrice(window, box, "0.65", "Return")) << "the net price box did not open";
   const std::vector<std::string> shows65 = NetPriceInk(window, box, "box-0.65");
   ASSERT_FALSE(shows55.empty());
   ASSERT_FALSE(SameInk(shows55, shows65)) << "the box's two prices read alike";
 
   // 0.55 typed over 0.65, Tab, and Go at once.
   const std::vector<Window> known = KnownWindows();
-  TypeNetPrice(window, box, "0.55", "Tab");
+  ASSERT_TRUE(TypeNetPrice(window, box, "0.55", "Tab")) << "the net price box did not open";
   x_.Click(window.x + go.x + go.w / 2, window.y + go.y + go.h / 2);
   ASSERT_TRUE(AnswerYesUntilSent(known, "tabbed-price-confirmation"));
   EXPECT_EQ(Matches(CreatedAt("0.55")), 1u) << "the price typed was not sent\n" << Logs();
@@ -193,9 +213,9 @@ TEST_F(ComplexPriceTimingRoadTest, AModificationsPriceTypedBeforeItsTermsArriveI
   ASSERT_TRUE(ComplexOrderPlace("Go", go)) << Logs();
 
   // What the box looks like showing 0.50; then the vertical goes out at 0.10 and rests.
-  TypeNetPrice(window, box, "0.50", "Return");
+  ASSERT_TRUE(TypeNetPrice(window, box, "0.50", "Return")) << "the net price box did not open";
   const std::vector<std::string> shows50 = NetPriceInk(window, box, "box-0.50");
-  TypeNetPrice(window, box, "0.10", "Return");
+  ASSERT_TRUE(TypeNetPrice(window, box, "0.10", "Return")) << "the net price box did not open";
   const std::vector<std::string> shows10 = NetPriceInk(window, box, "box-0.10");
   ASSERT_FALSE(shows50.empty());
   ASSERT_FALSE(SameInk(shows50, shows10)) << "the box's two prices read alike";
@@ -266,9 +286,10 @@ TEST_F(ComplexPriceTimingRoadTest, AModificationsPriceTypedBeforeItsTermsArriveI
   Snap("modification-waiting", &modification);
 
   // 0.50 typed and committed with Return while the terms are held back.
-  TypeNetPrice(modification, modBox, "0.50", "Return");
-  ASSERT_TRUE(WaitUntilStill(modification));
+  ASSERT_TRUE(TypeNetPrice(modification, modBox, "0.50", "Return")) << "the net price box did not open";
+  const std::vector<std::string> typed = NetPriceInk(modification, modBox, "box-typed");
   Snap("modification-price-typed", &modification);
+  ASSERT_TRUE(SameInk(typed, shows50)) << "the box does not show the 0.50 typed";
   ASSERT_EQ(Count(Logs(), ready), readyBefore) << "the modification's terms came before the price was typed";
 
   // The server answers: the chain comes, and with it the order's terms.

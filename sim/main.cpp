@@ -109,7 +109,9 @@ const char* kUsage =
     "  imbalance [symbol]                  an imbalance report of the symbol (default: a drawn stock)\n"
     "                                      now, in the half hour before the open or the ten minutes\n"
     "                                      before the close; new imbalance subscribers hear the day's\n"
-    "                                      latest report of each symbol first";
+    "                                      latest report of each symbol first\n"
+    "  quotes hold|release                 a slow quote server: everything its sessions are sent is\n"
+    "                                      kept back in order until released";
 // A whole decimal number within [low, high].
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
   char* end = nullptr;
@@ -586,6 +588,10 @@ int main(int argc, char** argv) {
             if (ExecutorWire::WriteCreateOrder(order, false, record)) executor.DeviceOrder(user, record);
           }
           std::printf("order %s\n", read && !record.empty() ? "entered" : "refused");
+          std::fflush(stdout);
+        } else if (verb == "quotes" && (user == "hold" || user == "release")) {
+          quote.HoldOutput(user == "hold");
+          std::printf("quotes %s\n", user == "hold" ? "held" : "released");
           std::fflush(stdout);
         } else if (verb == "imbalance") {
           const std::string reported = quote.ImbalanceNow(user);

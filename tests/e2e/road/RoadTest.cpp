@@ -1265,5 +1265,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WindowPagesRoadSteps.h"
 #include "tests/e2e/road/PopupsAfterWebRoadSteps.h"
 #include "tests/e2e/road/ReadingRoadSteps.h"
+#include "tests/e2e/road/ComplexPriceTimingRoadSteps.h"
 
 }  // namespace

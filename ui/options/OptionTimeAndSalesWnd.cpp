@@ -283,6 +283,8 @@ void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool 
   strikes.clear();
   roots.clear();
   rootList.clear();
+  chainMissing = false;
+  window->ShowChainNote();
   if (SecurityMaster* master = SecurityMaster::Current())
     master->RequestOptionData(
         symbol,
@@ -305,6 +307,11 @@ void NBOptionTimeAndSalesWndImpl::OnChainLoaded(const std::shared_ptr<const Full
   rootList.clear();
   for (const auto& [root, type] : roots) rootList.push_back(root);
   FillChoiceLists();
+  // Mend: a chain without options leaves the lists empty, and the window says so; with the
+  // lists left empty without a word the trader could not tell a missing chain from one on
+  // its way.
+  chainMissing = options.empty();
+  window->ShowChainNote();
   window->SymbolSet();
 }
 
@@ -622,6 +629,36 @@ void NBOptionTimeAndSalesWnd::LayOutStrip() {
   d.separator = std::make_shared<DEBackground>(RECT{0, d.stripHeight, client.right, d.stripHeight + LinePx()},
                                                GetColor(0x100001B));
   AddElement(d.separator);
+  if (d.chainMissing) ShowChainNote();
+}
+
+std::string NBOptionTimeAndSalesWnd::ChainNoteText(const std::string& underlier) {
+  return "No options are listed for " + underlier + ".";
+}
+
+void NBOptionTimeAndSalesWnd::ShowChainNote() {
+  NBOptionTimeAndSalesWndImpl& d = *impl;
+  // The rows are the list's: the note is drawn by the list, over its first lines.
+  nbui::grid::ColumnedListBox* list = ListBox();
+  if (d.chainNote && d.chainNoteHost) d.chainNoteHost->RemoveElement(d.chainNote);
+  d.chainNote.reset();
+  d.chainNoteHost = nullptr;
+  if (!d.chainMissing || !list || !list->GetSafeHwnd()) {
+    if (list && list->GetSafeHwnd()) list->plat::CListBox::Invalidate(FALSE);
+    return;
+  }
+  CRect client;
+  list->plat::CListBox::GetClientRect(&client);
+  const int top = DpiPoints::ToPixels(6);
+  CFont* font = QVResources::Get().GetFont("Arial", PointsToPixelsDirect(9), true, false, false, false, true);
+  d.chainNote = std::make_shared<nbui::draw::DETextInRect>(
+      ChainNoteText(d.underlier),
+      RECT{DpiPoints::ToPixels(8), top, std::max<LONG>(client.right - DpiPoints::ToPixels(8), DpiPoints::ToPixels(200)),
+           top + DpiPoints::ToPixels(18)},
+      QVResources::TextFontOf(font), GetColor(0x1000018), 0);
+  list->AddElement(d.chainNote);
+  d.chainNoteHost = list;
+  list->plat::CListBox::Invalidate(FALSE);
 }
 
 RECT NBOptionTimeAndSalesWnd::GetContentSize() {

@@ -106,6 +106,10 @@ class NBOptionTimeAndSalesWndImpl : public nbrt::Observer {
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> sideChoice;
   std::shared_ptr<nbui::draw::DEBackground> separator;
+  // Shown over the rows while the underlier's chain came without options.
+  std::shared_ptr<nbui::draw::DETextInRect> chainNote;
+  nbui::draw::WindowService* chainNoteHost = nullptr;  // the list the note was added to
+  bool chainMissing = false;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;
   std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
@@ -140,6 +144,9 @@ class NBOptionTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Time & Sales" : std::string(); }
 
   void SymbolSet();
+  // The note over the rows that the underlier has no options, while its chain came empty.
+  void ShowChainNote();
+  static std::string ChainNoteText(const std::string& underlier);
   // Letters go to the symbol box; false for other characters.
   bool OnChar(UINT c, LPARAM flags);
   void LayOutStrip();

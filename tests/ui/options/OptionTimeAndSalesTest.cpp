@@ -290,9 +290,9 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   EXPECT_EQ(w->impl->rows.Rows().back().get(), newest);
 }
 
-// A chain that comes without options leaves the lists and the rows empty, nothing drawn over
-// them; a chain with options fills the expiration and strike lists.
-TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsLeavesTheListsEmpty) {
+// A chain that comes without options is said over the rows; a chain with options fills the
+// expiration and strike lists and the note goes.
+TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
   std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -307,16 +307,17 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsLeavesTheListsEmpty) {
   group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
   Settle();
   ASSERT_EQ(w->impl->underlier, "XYZ");
-  ASSERT_NE(w->ListBox(), nullptr);
-  const size_t drawnOverRows = w->ListBox()->Elements().size();
+  EXPECT_EQ(w->impl->chainNote, nullptr) << "nothing said before the chain is in";
   auto empty = std::make_shared<nbsecmaster::FullOptionChain>();
   empty->underlier = "XYZ";
   w->impl->OnChainLoaded(empty);
   Settle();
-  EXPECT_EQ(w->ListBox()->Elements().size(), drawnOverRows) << "nothing drawn over the rows";
+  ASSERT_NE(w->impl->chainNote, nullptr);
+  EXPECT_EQ(w->impl->chainNote->text, NBOptionTimeAndSalesWnd::ChainNoteText("XYZ"));
+  EXPECT_NE(w->impl->chainNote->text.find("XYZ"), std::string::npos);
+  ASSERT_NE(w->ListBox(), nullptr);
+  EXPECT_EQ(w->impl->chainNoteHost, static_cast<nbui::draw::WindowService*>(w->ListBox())) << "drawn over the rows";
   EXPECT_TRUE(w->impl->expirationBox->Impl().itemOrder.empty());
-  EXPECT_TRUE(w->impl->strikeBox->Impl().itemOrder.empty());
-  EXPECT_TRUE(w->impl->rows.Rows().empty());
 
   auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
   chain->underlier = "XYZ";
@@ -332,6 +333,7 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsLeavesTheListsEmpty) {
   chain->options = {option};
   w->impl->OnChainLoaded(chain);
   Settle();
+  EXPECT_EQ(w->impl->chainNote, nullptr);
   EXPECT_EQ(w->impl->expirationBox->Impl().itemOrder.size(), 1u);
   EXPECT_EQ(w->impl->strikeBox->Impl().itemOrder.size(), 1u);
 }

@@ -449,13 +449,12 @@ void AccountFills::Booking::CountOnOrder() {
     }
   }
   if (overfill > 0) {
-    // Mend: more filled than was working: the fill is booked whole and the order ends. Left
-    // with negative working shares the order stayed active, counted in pending and
-    // cancellable, though nothing of it works at the executor.
+    // Mend: more filled than was working (a part cancelled while the rest works, then a fill
+    // of the whole): the fill is booked whole and the order ends. Left with negative working
+    // shares the order stayed active and cancellable, though nothing of it works any more.
     a.Log("ERROR. Order overfilled. ", "KEY:" + std::to_string(key) + " SHARES:" + std::to_string(n) +
                                            " OVER:" + std::to_string(overfill) + " " + order->ToString());
     order->activeShares = std::max(order->activeShares, 0);
-    order->canceledShares = std::max(order->canceledShares, 0);
   }
   if (order->activeShares == 0) order->cancelPending = false;
 }

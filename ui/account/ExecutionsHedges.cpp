@@ -149,7 +149,7 @@ bool NBExecutionsWnd::ApplyHedgeChange() {
   std::shared_ptr<BPModel> fork = live->Fork();
   const int32_t quantity = std::atoi(d.quantitySpin->GetValueText().c_str());
   fork->MakeBasicHedge(symbol, legs, quantity);
-  ConfirmAndCommit(live, fork, [fork, symbol] { return DescribeUnderliers(*fork, {symbol}); });
+  ConfirmAndCommit(live, fork, [fork] { return fork->ToString(); });
   return true;
 }
 

@@ -41,7 +41,7 @@ void InstallAlertWindows() {
     PAlertAddStockDlg dialog(desc, params, place, QVFrameWnd::Get());
     dialog.DoModal();
   };
-  OptionsDialogEnvironment::Instance().alertPopupsInCreation = [] { return nbalerts::AlertPopupsInCreation(); };
+  OptionsDialogEnvironment::Instance().openAlertPopups = [] { return QVAlertDlg::OpenCount(); };
 }
 
 }  // namespace nbui::alerts

@@ -647,7 +647,7 @@ BOOL QVOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 bool HoldNcActivation(UINT message, LRESULT& result) {
   if (message != WM_NCACTIVATE) return false;
   const auto& env = OptionsDialogEnvironment::Instance();
-  if (!env.alertPopupsInCreation || env.alertPopupsInCreation() <= 0) return false;
+  if (!env.openAlertPopups || env.openAlertPopups() <= 0) return false;
   result = TRUE;
   return true;
 }

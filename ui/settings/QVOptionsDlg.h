@@ -29,8 +29,8 @@ class QVOptionsDlg;
 struct OptionsDialogEnvironment {
   // Whether the commands section's key table maps some key to the command of that name.
   std::function<bool(const std::string& command)> commandMapped;
-  // How many alert popups are being made now (while above 0 the caption stays drawn active).
-  std::function<int()> alertPopupsInCreation;
+  // How many alert popups are open (while above 0 the caption stays drawn active).
+  std::function<int()> openAlertPopups;
   std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
   std::function<plat::CWnd*()> mainFrame;
   // Debug-log lines (category, text); unset writes the program's debug log.

@@ -88,7 +88,7 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
   struct Case {
     const char* name;
     bool canceledFirst;
-    int32_t canceledPart;  // a cancel reply for part of the order: its canceled shares, none working
+    int32_t canceledPart;  // part of the order cancelled while the rest works: the shares cancelled
     int32_t fill;
     int32_t executed, active, canceled, pending, position, errors;
   } cases[] = {
@@ -96,8 +96,8 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
       {"after the cancel, within it", true, 0, 50, 50, 0, 150, 0, 50, 0},
       {"after the cancel, beyond it", true, 0, 250, 0, 0, 200, 0, 0, 1},
       {"the whole order", false, 0, 200, 200, 0, 0, 0, 200, 0},
-      // Within the order but past its canceled shares: booked whole, and the order ends.
-      {"past a part cancel", false, 50, 150, 150, 0, 0, 0, 150, 0},
+      // Within the order but past what still works: booked whole, and the order ends.
+      {"past what works after a part cancel", false, 100, 200, 200, 0, 100, 0, 200, 0},
   };
   int32_t key = 700;
   for (const Case& c : cases) {
@@ -108,9 +108,9 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
     auto order = Working(a, data, 'B', 200, 5.0, key, key);
     if (c.canceledFirst) a.OnRspCancel(order);
     if (c.canceledPart) {
-      order->activeShares = 0;
+      order->activeShares = 200 - c.canceledPart;
       order->canceledShares = c.canceledPart;
-      a.FindPosition("MSFT")->pendingBuyShares = 0;
+      a.FindPosition("MSFT")->pendingBuyShares = 200 - c.canceledPart;
     }
     a.ProcessOnRspOrderExecuted(*Fill(key, "MSFT", c.fill, 'B', 5.0), data);
     auto position = a.FindPosition("MSFT");

@@ -674,8 +674,9 @@ TEST_F(ExecutionsWindowTest, AHedgeChangeIsConfirmedByTheRequirementItMakesAndTh
   }
 }
 
-// A committed change logs the changed underlier's model under "Current Model": the groups as
-// they now stand, not the emptied ones the commit left behind.
+// A committed change logs under "Current Model": the hedge button the fork's whole model after
+// the commit (its heading and the new total requirement), rehedging the changed underliers'
+// groups as they now stand, not the emptied ones the commit left behind.
 TEST_F(ExecutionsWindowTest, ACommittedChangeLogsTheUnderliersModel) {
   NBExecutionsWnd& w = Open();
   config.Trading().bpHedgeChangeConfirm.Set(false, false);
@@ -689,14 +690,14 @@ TEST_F(ExecutionsWindowTest, ACommittedChangeLogsTheUnderliersModel) {
   struct Case {
     const char* name;
     std::function<void()> change;
-    std::vector<std::string> underliers;  // described, in this order
+    std::vector<std::string> underliers;  // described, in this order; none: the fork's whole model
   } cases[] = {
       {"hedge button",
        [&] {
          Select({LegOf("IBM", false), LegOf(call60->symbol, false)});
          w.ApplyHedgeChange();
        },
-       {"IBM"}},
+       {}},
       {"rehedge all", [&] { w.OnRehedgeAll(); }, {"IBM", "MSFT"}},
   };
   for (const Case& c : cases) {
@@ -709,6 +710,14 @@ TEST_F(ExecutionsWindowTest, ACommittedChangeLogsTheUnderliersModel) {
     c.change();
     Settle();
     ASSERT_EQ(logged.size(), 1u);
+    if (c.underliers.empty()) {
+      const std::string live = account->impl->bpModel->ToString();
+      const std::string total = live.substr(live.rfind("Total Requirement = "));
+      EXPECT_EQ(logged[0].rfind("Calculation BP Model\n", 0), 0u) << logged[0];
+      ASSERT_GE(logged[0].size(), total.size());
+      EXPECT_EQ(logged[0].substr(logged[0].size() - total.size()), total) << logged[0];
+      continue;
+    }
     std::string now;
     for (const std::string& u : c.underliers) {
       EXPECT_FALSE(account->impl->bpModel->ToString(u).empty()) << u;

@@ -169,14 +169,14 @@ class FlagSampler final : public plat::UtcClock {
 };
 
 // The program's popup, as a firing alert makes it, raises the symbol fields' flag while it is
-// made and puts it back after; the settings dialog's caption counts only popups being made,
-// not the ones on screen.
-TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOnlyThatHoldsTheCaption) {
+// made and puts it back after; the settings dialog's caption stays active while popups are
+// open on screen.
+TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTheCaption) {
   Frame();
   nbui::alerts::InstallAlertWindows();
   auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
   ASSERT_TRUE(nbalerts::AlertPopupSeam());
-  ASSERT_TRUE(options.alertPopupsInCreation);
+  ASSERT_TRUE(options.openAlertPopups);
   nbalerts::AlertPopupRequest request;
   request.symbol = "IBM";
   request.price = 12.5;
@@ -195,7 +195,7 @@ TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOnlyThatHoldsThe
   }
   nbui::controls::AlertDialogOpening() = false;
   EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
-  EXPECT_EQ(options.alertPopupsInCreation(), 0) << "popups on screen do not hold the caption";
+  EXPECT_EQ(options.openAlertPopups(), 2) << "the popups on screen hold the caption";
   nbalerts::AlertPopupSeam() = nullptr;
   options = {};
 }

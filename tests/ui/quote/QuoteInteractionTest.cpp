@@ -949,7 +949,7 @@ TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
 TEST_F(QuoteInteractionTest, TheHighlightDialogHoldsItsCaptionWhileAlertPopupsAreMade) {
   auto& env = nbui::settings::OptionsDialogEnvironment::Instance();
   int asked = 0;
-  env.alertPopupsInCreation = [&asked] {
+  env.openAlertPopups = [&asked] {
     ++asked;
     return 1;
   };
@@ -959,7 +959,7 @@ TEST_F(QuoteInteractionTest, TheHighlightDialogHoldsItsCaptionWhileAlertPopupsAr
     EXPECT_EQ(dialog.SendMessage(WM_NCACTIVATE, FALSE, 0), TRUE);
     EXPECT_EQ(asked, 1);
   }
-  env.alertPopupsInCreation = nullptr;
+  env.openAlertPopups = nullptr;
 }
 
 // The space bar accepts the dialog as OK does, from the edit too, and goes no further; other

@@ -132,7 +132,7 @@ struct OptionsWorld {
       logLines.push_back(category + " " + text);
     };
     env.commandMapped = [this](const std::string& name) { return mapped.count(name) != 0; };
-    env.alertPopupsInCreation = [this] { return alerts; };
+    env.openAlertPopups = [this] { return alerts; };
     parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0);
   }
   ~OptionsWorld() {

@@ -306,20 +306,6 @@ bool ImbalanceRow::Refresh(const ImbalanceInfo& info) {
   return changed;
 }
 
-bool ImbalanceRow::Defer(const ImbalanceInfo& info) {
-  rowColor = info.rowColor;
-  net = info.net;
-  market = info.market;
-  pending_ = info;
-  return std::exchange(hasPending_, true);
-}
-
-bool ImbalanceRow::ApplyPending() {
-  if (!hasPending_) return false;
-  hasPending_ = false;
-  return Refresh(pending_);
-}
-
 LayoutImbalanceWnd::LayoutImbalanceWnd() {
   windowKind = QVImbalanceWndKind();
   creator = NewQVImbalanceWnd;

@@ -72,12 +72,6 @@ class ImbalanceRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
   uint32_t GetTextColor() const override { return rowColor; }
   // Writes the cells whose values or pair sizes changed (true when any value did).
   bool Refresh(const ImbalanceInfo& info);
-  // Takes the record's side, net and market at once and keeps the record for the cells, which
-  // a burst of reports for one line then writes once (ApplyPending). True when a record was
-  // already kept (the grid has been told of the line since).
-  bool Defer(const ImbalanceInfo& info);
-  // Writes the kept record into the cells; false when none was kept or nothing changed.
-  bool ApplyPending();
 
   char market = ' ';
   uint32_t rowColor = imbalance::kClearedColor;
@@ -85,9 +79,7 @@ class ImbalanceRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
 
  private:
   std::vector<nbui::grid::CellPtr> cells_;  // in the column table's order
-  ImbalanceInfo shown_;          // the record the cells show
-  ImbalanceInfo pending_;        // the newest record while hasPending_
-  bool hasPending_ = false;
+  ImbalanceInfo shown_;  // the record the cells show
 };
 
 }  // namespace nbui::scanner

@@ -176,22 +176,11 @@ void QVImbalanceWnd::OnImbalance(const ImbalanceInfo& info) {
     AddRow(row);
     return;
   }
-  const bool told = it->second->Defer(info);
+  // A known line takes the record in place (only cells whose inputs changed are written);
+  // the grid's deferred pass redraws it once for a burst.
+  it->second->Refresh(info);
   d.captionRefresher.ScheduleAfter(kCaptionDelay);
-  // Mend: a known line's report is kept and written at the grid's pass, not in place; the
-  // grid hears of a line once until then. Written in place, a burst of reports over a full
-  // window took 31 ms a frame where kept reports take 20 ms (Release, the burst bench).
-  if (!told) UpdateRow(it->second);
-}
-
-void QVImbalanceWnd::ApplyPendingReports() {
-  for (const auto& [symbol, row] : impl->symbols) row->ApplyPending();
-}
-
-void QVImbalanceWnd::OnRowsUpdated(const RowSet& rows) {
-  for (const auto& row : rows)
-    if (row && nb_adt::is<ImbalanceRow>(*row)) static_cast<ImbalanceRow&>(*row).ApplyPending();
-  QVColumnedWnd2::OnRowsUpdated(rows);
+  UpdateRow(it->second);
 }
 
 void QVImbalanceWnd::CalculateImbalanceCounts() {
@@ -284,7 +273,6 @@ void QVImbalanceWnd::BuildContextMenu(CMenu& menu) {
 
 std::string QVImbalanceWnd::CopyText() {
   auto& d = *impl;
-  ApplyPendingReports();
   if (d.CCS.value.size() < 3) d.CCS.Set("N{symbol", true);
   std::vector<Row> rows;
   for (const auto& [line, row] : GetSelectedRows()) rows.push_back(row);
@@ -319,8 +307,6 @@ void QVImbalanceWnd::Toggle(ValueBool& filter) {
 BOOL QVImbalanceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   auto& d = *impl;
-  // Commands (copies, list commands, saving to a file) read the lines as last reported.
-  ApplyPendingReports();
   switch (id) {
     case kCmdSelectAll: SelectAll(); return TRUE;
     case kCmdCopy: PutTextOnClipboard(this, CopyText()); return TRUE;

@@ -77,13 +77,9 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-  // The line of one imbalance report: a new one when it passes, else the one in place (its
-  // cells written at the grid's next pass, once however many reports came for it).
+  // The line of one imbalance report: a new one when it passes, else the one shown, its
+  // cells refreshed in place.
   void OnImbalance(const ImbalanceInfo& info);
-  // Writes the reports still kept into the lines' cells (before the grid sorts and draws
-  // them, and before a copy reads them).
-  void ApplyPendingReports();
-  void OnRowsUpdated(const RowSet& rows) override;
   void CalculateImbalanceCounts();
   void UpdateCaption();
   void Resubscribe();

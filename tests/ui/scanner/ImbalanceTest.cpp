@@ -433,17 +433,21 @@ TEST_F(ImbalanceWindow, CopiesTakeTheConfiguredColumnsAndTheTopSymbolsSkipCleare
   EXPECT_EQ(offered.size(), 11u);
   EXPECT_EQ(w.impl->CCS.value, "Y{Symbol{Side");
 
-  // Reports that came after the grid's last pass: a copy takes the newest of each line, and the
-  // line's cells show it once the pass has run.
+  // A report for a line already shown refreshes that line in place: its cells, the counts and
+  // a copy read the newest report at once, before the grid's next pass; it stays one line.
   w.OnImbalance(InfoOf({"AAA", 150, 0, 10000}));
   w.OnImbalance(InfoOf({"AAA", 250, 0, 10000}));
+  const auto line = w.impl->symbols.at("AAA");
+  const CellPtr buy = line->GetCell(im::COL_BUY_IMBALANCE);
+  EXPECT_EQ(buy->GetText(), "250");
   w.impl->CCS.Set("N{buy_imbalance{symbol", true);
   w.SendMessage(WM_COMMAND, QVImbalanceWnd::kCmdCopy, 0);
   EXPECT_EQ(plat::GetClipboardText().substr(0, 9), "AAA\t250\r\n");
   w.OnImbalance(InfoOf({"AAA", 350, 0, 10000}));
-  EXPECT_EQ(w.impl->symbols.at("AAA")->net, 350);  // the counts see a report at once
-  const CellPtr buy = w.impl->symbols.at("AAA")->GetCell(im::COL_BUY_IMBALANCE);
-  EXPECT_TRUE(nettest::PumpUntil([&] { return buy->GetText() == "350"; }));
+  EXPECT_EQ(line->net, 350);
+  EXPECT_EQ(buy->GetText(), "350");
+  EXPECT_EQ(w.impl->symbols.at("AAA"), line);
+  EXPECT_EQ(w.impl->symbols.count("AAA"), 1u);
 }
 
 }  // namespace

@@ -198,16 +198,8 @@ void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool force
   } else if (!start && present) {
     traced_.erase(name);
     // The notice switch is left on.
-    // Mend: a connection still traced under another name stays watched. "Scanner" is the
-    // quote connection when there is no scanner server: stopping it would silence "Quote",
-    // still ticked in the menu.
     for (Service* s : services) {
-      bool other = false;
-      for (const std::string& traced : traced_) {
-        const std::vector<Service*> theirs = ServicesNamed(traced);
-        other = other || std::find(theirs.begin(), theirs.end(), s) != theirs.end();
-      }
-      if (other || !watching_.erase(s)) continue;
+      if (!watching_.erase(s)) continue;
       s->Set()->RemoveAll(Slot());
     }
   }

@@ -100,14 +100,17 @@ TEST_F(TraceWindow, StartsWithTheStoredNamesAndTogglesThemInTheSettings) {
   wnd->OnCommand(17001, 0);
   EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor"}));
   EXPECT_EQ(Watchers(*quote), 1) << "a stop leaves the notice switch on";
-  // "Scanner" stands for the quote connection too: stopping it leaves the one "Quote" traces.
+  // "Scanner" stands for the quote connection too: stopping it takes the window off that
+  // connection, as stopping "Quote" does.
   nbtest::PumpPending();
   const size_t unheard = quote->Set()->SlotCount();
   wnd->OnCommand(17001, 0);
   wnd->OnCommand(17011, 0);
+  nbtest::PumpPending();
+  EXPECT_GT(quote->Set()->SlotCount(), unheard);
   wnd->OnCommand(17011, 0);
   nbtest::PumpPending();
-  EXPECT_GT(quote->Set()->SlotCount(), unheard) << "\"Quote\" is still heard";
+  EXPECT_EQ(quote->Set()->SlotCount(), unheard) << "off the quote connection";
   wnd->OnCommand(17001, 0);
   nbtest::PumpPending();
   EXPECT_EQ(quote->Set()->SlotCount(), unheard);

@@ -1266,5 +1266,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/PopupsAfterWebRoadSteps.h"
 #include "tests/e2e/road/ReadingRoadSteps.h"
 #include "tests/e2e/road/ComplexPriceTimingRoadSteps.h"
+#include "tests/e2e/road/ShortSaleQueueRoadSteps.h"
 
 }  // namespace

@@ -434,8 +434,7 @@ void AccountFills::Booking::CountOnOrder() {
       order->activeShares -= n;
       if (order->activeShares < 0) overfill = -order->activeShares;
     } else {
-      order->canceledShares -= n;  // a fill after the cancel reply
-      if (order->canceledShares < 0) overfill = -order->canceledShares;
+      order->canceledShares -= n;  // a fill after the cancel reply: nothing of it works
     }
   } else if (report.legNumber == 1 && !order->legs.empty()) {
     int32_t ratio = std::max(1, order->legs[0].shares);
@@ -445,7 +444,6 @@ void AccountFills::Booking::CountOnOrder() {
       if (order->activeShares < 0) overfill = -order->activeShares;
     } else {
       order->canceledShares -= n;
-      if (order->canceledShares < 0) overfill = -order->canceledShares;
     }
   }
   if (overfill > 0) {

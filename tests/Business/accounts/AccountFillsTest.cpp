@@ -98,6 +98,9 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
       {"the whole order", false, 0, 200, 200, 0, 0, 0, 200, 0},
       // Within the order but past what still works: booked whole, and the order ends.
       {"past what works after a part cancel", false, 100, 200, 200, 0, 100, 0, 200, 0},
+      // Nothing works (a replay's end left 50 canceled, the rest killed); a late fill within
+      // the order counts the canceled shares down past zero: booked, no overfill.
+      {"past the canceled shares of an order that no longer works", false, 200, 150, 150, 0, -100, 0, 150, 0},
   };
   int32_t key = 700;
   for (const Case& c : cases) {
@@ -108,8 +111,9 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
     auto order = Working(a, data, 'B', 200, 5.0, key, key);
     if (c.canceledFirst) a.OnRspCancel(order);
     if (c.canceledPart) {
+      // canceledPart 200: nothing works, 50 of it canceled.
       order->activeShares = 200 - c.canceledPart;
-      order->canceledShares = c.canceledPart;
+      order->canceledShares = c.canceledPart == 200 ? 50 : c.canceledPart;
       a.FindPosition("MSFT")->pendingBuyShares = 200 - c.canceledPart;
     }
     a.ProcessOnRspOrderExecuted(*Fill(key, "MSFT", c.fill, 'B', 5.0), data);
@@ -123,7 +127,8 @@ TEST_F(FillsTest, FillsBeyondTheOrdersSizeAreRefused) {
     EXPECT_EQ(a.activeOrders.count(key), c.active ? 1u : 0u) << c.name;
     EXPECT_EQ(CountLines("ERROR. Execution refused, it fills more than its order."), c.errors) << c.name << "\n"
                                                                                                 << Lines();
-    EXPECT_EQ(CountLines("ERROR. Order overfilled."), c.canceledPart ? 1 : 0) << c.name << "\n" << Lines();
+    EXPECT_EQ(CountLines("ERROR. Order overfilled."), c.canceledPart && c.canceledPart < 200 ? 1 : 0) << c.name << "\n"
+                                                                                                        << Lines();
   }
 }
 

@@ -32,16 +32,9 @@ size_t RestingOrderSent(const std::function<std::string()>& logsNow, road::XDriv
 }
 
 TEST_F(RoadTest, EscapeClosesTheNewMenuAndCancelsNoOrder) {
-  StartSimAndSetInts(true, {"--config-data", ConfigWithRestingKey(root_).string()});
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin frame, montage, orders;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
-      << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  StartWithMontageAndOrders(ConfigWithRestingKey(root_), montage, orders, &frame);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(RestingOrderSent([&] { return Logs(); }, x_, montage), 1u) << Logs() << AppErr();
   Snap("menu-keys-resting");
 
@@ -106,15 +99,9 @@ TEST_F(RoadTest, EscapeClosesTheNewMenuAndCancelsNoOrder) {
 }
 
 TEST_F(RoadTest, AModificationTicketClosedByItsCloseBoxLeavesTheOrderToItsRow) {
-  StartSimAndSetInts(true, {"--config-data", ConfigWithRestingKey(root_).string()});
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin montage, orders;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
-      << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  StartWithMontageAndOrders(ConfigWithRestingKey(root_), montage, orders);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(orders));
   const int rowsTop = orders.y + 34, rowHeight = 14;
   const Shot emptyRow = x_.Grab(orders.x + 20, rowsTop, orders.width - 60, rowHeight);
@@ -170,12 +157,8 @@ TEST_F(RoadTest, AHotKeyUnderTheLostExecutorBoxIsRefusedNotDropped) {
   StartDemoThroughExecutorRelay(relay, {"--config-data", ConfigWithRestingKey(root_).string()});
   if (HasFatalFailure()) return;
   XWin frame, montage, orders;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
-      << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  WaitForMontageAndOrders(montage, orders, &frame);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil(
       [&] { return relay.Accepted() > 0 && Logs().find("Received(Executor demo)") != std::string::npos; }, kDeadline))
       << Logs() << AppErr();

@@ -26,15 +26,9 @@ int BrightCount(const Shot& s) {
 }
 
 TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
-  StartSimAndSetInts(true, {"--config-data", ConfigWithOrdersWindow(root_).string()});
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin montage, orders;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
-      << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  StartWithMontageAndOrders(ConfigWithOrdersWindow(root_), montage, orders);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(orders));
   // The rows' band: below the caption and the header.
   const int rowsTop = orders.y + 34, rowHeight = 14;

@@ -103,15 +103,9 @@ int DecimalPoints(const Shot& s) {
 
 TEST_F(RoadTest, TheSymbolBoxAStopLimitsRowAndShareSizesReadAsTheyShould) {
   // A moving market: the simulator serves the option chain only then.
-  StartSimAndSetInts(false, {"--config-data", ConfigWithStopLimitKey(root_).string()});
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin montage, orders;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
-      << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  StartWithMontageAndOrders(ConfigWithStopLimitKey(root_), montage, orders, nullptr, false);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(orders));
 
   // The symbol box, below the caption at the montage's left: "MS" typed into it stands out

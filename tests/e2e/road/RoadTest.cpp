@@ -208,6 +208,28 @@ class RoadTest : public ::testing::Test {
         << x_.Describe() << AppErr();
   }
 
+  // Waits for the demo program's montage and orders window (the frame first, when asked) and
+  // for the montage's book.
+  void WaitForMontageAndOrders(XWin& montage, XWin& orders, XWin* frame = nullptr) {
+    if (frame)
+      ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, *frame)) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+        << x_.Describe() << AppErr();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
+        << x_.Describe() << Logs();
+    ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  }
+
+  // The simulator with the settings file config (a still market unless asked), the settings
+  // steps and the demo program up to its montage with its book and its orders window.
+  void StartWithMontageAndOrders(const fs::path& config, XWin& montage, XWin& orders, XWin* frame = nullptr,
+                                 bool still = true) {
+    StartSimAndSetInts(still, {"--config-data", config.string()});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartDemoProgram());
+    WaitForMontageAndOrders(montage, orders, frame);
+  }
+
   // The executor's log lines are labelled with the account of the link that logged on last:
   // "demo", then "DEMO1" once the second account's link is on; the steps accept either.
   // The demo ticket's buy of 100 AAPL, Go pressed until the order goes out (a ticket that has

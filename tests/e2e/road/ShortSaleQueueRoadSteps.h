@@ -24,16 +24,9 @@ fs::path ConfigWithShortSaleQueue(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, ASellTheShortSaleQueueHoldsShowsItsRowAndSaysWhy) {
-  StartSimAndSetInts(true, {"--config-data", ConfigWithShortSaleQueue(root_).string()});
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(StartDemoProgram());
   XWin frame, montage, orders;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
-      << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  StartWithMontageAndOrders(ConfigWithShortSaleQueue(root_), montage, orders, &frame);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(orders));
   const auto matches = [&](const std::regex& line) {
     const std::string logs = Logs();

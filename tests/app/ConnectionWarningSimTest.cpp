@@ -35,10 +35,8 @@
 using nbui::frame::QVFrameWnd;
 
 using nbaccounts::Account;
-using nbaccounts::OrderRequest;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
-using nborders::SymData;
 using plat::IDOK;
 using plat::MB_OK;
 using plat::MB_TYPEMASK;
@@ -100,24 +98,6 @@ class ConnectionWarningSimTest : public AppFixture {
     return true;
   }
 
-  static OrderRequest Buy(Account& account, const std::string& symbol, int32_t shares, double price) {
-    OrderRequest r;
-    r.link = account.CurrentLink();
-    r.symbol = symbol;
-    r.route = "ARCA#ARCA";
-    r.price = price;
-    r.bid = price - 0.01;
-    r.ask = price;
-    r.shares = shares;
-    r.side = 'B';
-    auto data = std::make_shared<SymData>();
-    data->symbol = symbol;
-    data->valid = true;
-    data->exchange = "Q";
-    r.symData = data;
-    return r;
-  }
-
   int Logons() {
     int n = 0;
     for (const std::string& line : executor_.Received()) n += line.find("LOGON") != std::string::npos;
@@ -171,7 +151,7 @@ TEST_F(ConnectionWarningSimTest, TheUnansweredBoxHoldsUpNeitherTheLogonAgainNorT
     EXPECT_EQ(type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
     loggedOnAgain = PumpUntil([&] { return Logons() > logonsBefore && account->CurrentLink()->loggedOn; });
     // A buy that fills at once against the executor's offer.
-    if (loggedOnAgain) sent = account->SendOrder(Buy(*account, "RDV", 100, 10.00));
+    if (loggedOnAgain) sent = account->SendOrder(accttest::LimitBuy(*account, "RDV", 100, 10.00));
     booked = sent.size() == 1 && sent[0].first == 0 && PumpUntil([&] {
       auto p = account->FindPosition("RDV");
       return p && p->shares == 100;

@@ -141,24 +141,6 @@ class LinkedAccountSimTest : public AppWithLogin {
 
   static bool LoggedOn(const Account& a) { return a.CurrentLink() && a.CurrentLink()->loggedOn; }
 
-  static OrderRequest Buy(Account& account, const std::string& symbol, int32_t shares, double price) {
-    OrderRequest r;
-    r.link = account.CurrentLink();
-    r.symbol = symbol;
-    r.route = "ARCA#ARCA";
-    r.price = price;
-    r.bid = price - 0.01;
-    r.ask = price;
-    r.shares = shares;
-    r.side = 'B';
-    auto data = std::make_shared<SymData>();
-    data->symbol = symbol;
-    data->valid = true;
-    data->exchange = "Q";
-    r.symData = data;
-    return r;
-  }
-
   // The records the executor received with that word at [72..81].
   std::vector<std::string> ReceivedWith(const std::string& word) {
     std::vector<std::string> out;
@@ -227,7 +209,7 @@ TEST_F(LinkedAccountSimTest, TheSecondAccountLogsOnOverItsOwnLinkAndTradesApart)
     const int32_t before = Shares(*second_, "LNK"), demoBefore = Shares(*demo_, "LNK");
     const double demoInUse = demo_->GetBPInUse()[0];
     const size_t ordersBefore = executor_.Ledger("DEMO1").size();
-    SendResults sent = second_->SendOrder(Buy(*second_, "LNK", 100, 10.00));
+    SendResults sent = second_->SendOrder(accttest::LimitBuy(*second_, "LNK", 100, 10.00));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].first, 0);
     ASSERT_TRUE(PumpUntil([&] { return Shares(*second_, "LNK") == before + 100; })) << AllLogs();
@@ -268,7 +250,7 @@ TEST_F(LinkedAccountSimTest, AfterAReconnectTheSecondAccountResynchronises) {
   const int logons = static_cast<int>(ReceivedWith("LOGON").size());
   executor_.AddFault(nbsim::ExecutorServer::Fault::kDisconnectBeforeSent);
   // Good till cancelled, so that the drop (a logoff) does not cancel it.
-  OrderRequest buy = Buy(*second_, "LNK", 100, 10.00);
+  OrderRequest buy = accttest::LimitBuy(*second_, "LNK", 100, 10.00);
   buy.timeInForce = kTifGoodTillCanceled;
   SendResults sent = second_->SendOrder(buy);
   ASSERT_EQ(sent.size(), 1u);
@@ -322,7 +304,7 @@ TEST_F(LinkedAccountSimTest, TheSecondAccountLogsOnAfterTheTraderSoItsOrdersAreW
     EXPECT_EQ(W::TextTrimmed(logons[logons.size() - 2], 124, 10), "demo");
     EXPECT_EQ(W::TextTrimmed(logons.back(), 124, 10), "DEMO1") << "the second account logged on before the trader";
     const int32_t before = Shares(*second_, "LNK");
-    SendResults sent = second_->SendOrder(Buy(*second_, "LNK", 100, 10.00));
+    SendResults sent = second_->SendOrder(accttest::LimitBuy(*second_, "LNK", 100, 10.00));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].first, 0);
     ASSERT_TRUE(PumpUntil([&] { return Shares(*second_, "LNK") == before + 100; })) << AllLogs();

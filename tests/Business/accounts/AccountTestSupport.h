@@ -162,6 +162,27 @@ inline std::shared_ptr<const nborders::SymData> EquityData(const std::string& sy
   return d;
 }
 
+// A limit buy on the account's current link, routed "ARCA#ARCA", at the ask of a one-cent spread,
+// with the symbol's data valid and listed on "Q".
+inline nbaccounts::OrderRequest LimitBuy(nbaccounts::Account& account, const std::string& symbol, int32_t shares,
+                                        double price) {
+  nbaccounts::OrderRequest r;
+  r.link = account.CurrentLink();
+  r.symbol = symbol;
+  r.route = "ARCA#ARCA";
+  r.price = price;
+  r.bid = price - 0.01;
+  r.ask = price;
+  r.shares = shares;
+  r.side = 'B';
+  auto data = std::make_shared<nborders::SymData>();
+  data->symbol = symbol;
+  data->valid = true;
+  data->exchange = "Q";
+  r.symData = data;
+  return r;
+}
+
 // Symbol data's quotes answered at once: every symbol has the given inside quote.
 class InsideQuotes : public nbaccounts::SymDataQuotes {
  public:

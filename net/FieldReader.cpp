@@ -323,7 +323,7 @@ bool FieldReader::ReadTime(int64_t& out) {
     size_t sp = f.find(' ', c2 + 1);
     if (sp != std::string_view::npos) {
       seconds = ParseInt(f.substr(c2 + 1, sp - c2 - 1));
-      // "12:xx P" is half past noon, not past midnight.
+      // Mend: adding 12 to a "12" hour too would read "12:30:00 P" as 00:30 of the next day.
       if (sp + 1 < f.size() && f[sp + 1] == 'P' && hours < 12) hours += 12;
     } else {
       seconds = ParseInt(f.substr(c2 + 1));
@@ -379,10 +379,11 @@ bool FieldReader::ReadDateTime(int64_t& out) {
       ms = v;
     }
   }
+  // A month or day out of range is a malformed field: 0.
   if (month < 1 || month > 12 || day < 1 || day > 31) return true;
   int64_t days = nbnet::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   int64_t local = days * nbnet::kTicksPerDay + ((hour * 60 + minute) * 60000 + second * 1000 + ms) * 10000;
-  out = nbnet::EasternToUtc(local);
+  out = nbrt::ConvertTime(local, nbrt::MarketTimeZone(), nbrt::UtcTimeZone());
   return true;
 }
 

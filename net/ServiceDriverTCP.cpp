@@ -221,6 +221,9 @@ void ServiceDriverTCP::ReceiveTask() {
       },
       &error);
   DeliverBatch();
+  // Mend: a frame the codec cannot cut (a binary length below its header, a block without
+  // its end) would stall the stream for good: nothing behind it is ever read, and the
+  // connection looks alive. It is dropped at once.
   if (result == nbnet::ReceiveFramer::Result::Malformed) {
     dropReason_ = "malformed message framing (" + error + ")";
     Log("Dropping connection: " + error);

@@ -119,7 +119,11 @@ bool ServiceDriverTCPSSL::ReadSocket() {
   if (room == 0 || !clear_.empty()) return Pump();
   std::string cipher(std::min<size_t>(room, 65536), '\0');
   int n = socket_->Receive(cipher.data(), cipher.size());
-  if (n < 1) return n < 0 && socket_->LastError() == nbnet::kWouldBlock;
+  if (n < 1) {
+    if (!(n < 0 && socket_->LastError() == nbnet::kWouldBlock)) return false;
+    Pump();  // what was sent while the receive was pending
+    return true;
+  }
   handler_->receive(std::span<const char>(cipher.data(), static_cast<size_t>(n)));
   if (!Pump()) return true;  // aborted and reported as a failed connect
   if (peerClosed_) return false;
@@ -128,7 +132,8 @@ bool ServiceDriverTCPSSL::ReadSocket() {
 
 void ServiceDriverTCPSSL::QueueOutgoing(const std::string& bytes) {
   plain_ += bytes;
-  Pump();
+  // Sending waits while a receive is pending: the receive's read moves the queue on.
+  if (!receivePending_) Pump();
 }
 
 void ServiceDriverTCPSSL::OnSocketClosed() {

@@ -20,6 +20,8 @@ class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection
 
   bool IsSecure() override { return true; }
   bool IsSecureReady() const { return secureReady_; }
+  // Bytes sent but not yet encrypted.
+  size_t PlainBytes() const { return plain_.size(); }
 
  protected:
   void OnSocketConnected() override;

@@ -96,7 +96,9 @@ Strand::StorageRemove::~StorageRemove() {
 void Strand::StorageRemove::Do() {
   if (StrandPtr s = StrandIfAlive()) {
     s->SetStorage(key_, nullptr, [](void*) {});
-    s->storage_.erase(key_);  // the key's address may be reused by a later key
+    // Mend: erased, not left empty: a key made later at this address would find the entry,
+    // get no removal record, and its value would not be cleaned up when that key goes.
+    s->storage_.erase(key_);
   }
   delete this;
 }

@@ -116,18 +116,13 @@ void TimeInForceName(int32_t seconds, std::string& out) {
 }
 
 void AppendDuration(int32_t seconds, std::string& out) {
-  int64_t s = seconds;
-  if (s < 0) {
-    out += '-';
-    s = -s;
-  }
   const uint64_t plain = IntegerOptions(0, kSignNever);
   const FieldSpec two{2, '0'};
-  AppendInteger(out, static_cast<int32_t>(s / 3600), plain, two);
+  AppendInteger(out, seconds / 3600, plain, two);
   out += ':';
-  AppendInteger(out, static_cast<int32_t>(s % 3600 / 60), plain, two);
+  AppendInteger(out, seconds % 3600 / 60, plain, two);
   out += ':';
-  AppendInteger(out, static_cast<int32_t>(s % 60), plain, two);
+  AppendInteger(out, seconds % 60, plain, two);
 }
 
 std::string FormatDuration(int32_t seconds) {

@@ -99,7 +99,9 @@ bool WindowThreadPort::ReclaimAfterShutDown(PortNode* mine) {
   return !mineBack;
 }
 
-// What a port that ends still holds runs on the default port, as a refused strand's post does.
+// Mend: what a port that ends still holds runs on the default port, as a refused strand's
+// post does; dropped back to their caches, a strand's queued work (its deletions among it)
+// would never run and its objects would never be freed.
 void WindowThreadPort::MarkShutDown() {
   shutDown_.store(true, std::memory_order_release);
   windowGone_.store(true, std::memory_order_seq_cst);

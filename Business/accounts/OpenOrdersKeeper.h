@@ -1,4 +1,6 @@
 #pragma once
+// Mend: a list written only when the main frame goes leaves no file, or the previous
+// session's, after a crash or a kill mid session.
 // Keeps the open-orders file of an account current while the program runs, so that a crash or
 // a kill at any moment (a fill storm, a dialog up, an extension that does not return) leaves
 // the last state on disk. The first write comes at once, on the account's thread; after it every change of the

@@ -299,6 +299,10 @@ TEST(FieldReaderTest, DatesAndDateTimes) {
       {"2024-03-15 09:30:00.5", Utc(2024, 3, 15, 13, 30, 0) + 5000000},
       {"2024-01-15 09:30:00", Utc(2024, 1, 15, 14, 30, 0)},
       {"2024/01/15 09:30:00.1234", Utc(2024, 1, 15, 14, 30, 0) + 123 * 10000},
+      // The market zone's rules decide: the repeated autumn hour is standard time, the
+      // spring gap daylight time.
+      {"2024-11-03 01:30:00", Utc(2024, 11, 3, 6, 30, 0)},
+      {"2024-03-10 02:30:00", Utc(2024, 3, 10, 6, 30, 0)},
       {"2024-03-15", 0},
       {"x", 0},
   };

@@ -150,6 +150,33 @@ TEST(PortTest, PostToWindowPortWhoseWindowIsGoneFails) {
   port->CallDeleter();  // the serving side's end, as a window thread's exit does
 }
 
+// Work still queued on a window-thread port when its window goes is not lost: it runs on the
+// default port.
+TEST(PortTest, WorkQueuedWhenTheWindowGoesRunsOnTheDefaultPort) {
+  rt_test::AttachMain();
+  WindowThreadPort* port = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::AppThread);
+  rt_test::Latch latch(1);
+  RecordingWork work(&latch);
+  bool posted = false;
+  DWORD windowThread = 0;
+  std::thread t([&] {
+    WindowThread thread(port, ThreadKind::Window);
+    thread.Initialize();
+    windowThread = thread.GetThreadId();
+    posted = port->Post(&work, 7, nullptr);
+    auto* sig = static_cast<WindowMessageSignaler*>(port->GetSignaler());
+    DestroyWindow(sig->Window());  // before its loop ever ran the item
+    thread.DetachFromThread();
+  });
+  t.join();
+  ASSERT_TRUE(posted);
+  ASSERT_TRUE(latch.Wait());
+  std::lock_guard<std::mutex> g(work.m);
+  EXPECT_EQ(work.values, (std::vector<int>{7}));
+  EXPECT_NE(work.threads.front(), windowThread);
+  port->CallDeleter();
+}
+
 TEST(PortTest, ContextPortCarriesValueAndDataToTheWorkItem) {
   rt_test::Latch latch(2);
   RecordingWork work(&latch);

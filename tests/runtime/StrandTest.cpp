@@ -251,6 +251,43 @@ TEST(StrandStorageKeyTest, RemovingAKeyCleansItsValuesOnEachStrand) {
   port.Drain();
 }
 
+// A key made where a removed one lay is a key of its own: removing it cleans its value up too.
+TEST(StrandStorageKeyTest, AKeyAtARemovedKeysAddressIsCleanedWhenRemoved) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr s = Strand::Create(port.Port());
+  std::vector<int> cleaned;
+  auto store = [&](InstanceRegistry::Node* key, int* v) {
+    s->Post([&, key, v] { s->SetStorage(key, v, [&](void* p) { if (p) cleaned.push_back(*static_cast<int*>(p)); }); });
+    port.Drain();
+  };
+  int first = 1, second = 2;
+  InstanceRegistry::Node* key = InstanceRegistry::Add();
+  const auto at = reinterpret_cast<uintptr_t>(key);
+  store(key, &first);
+  InstanceRegistry::Remove(key);
+  port.Drain();
+  ASSERT_EQ(cleaned, std::vector<int>{1});
+  std::vector<InstanceRegistry::Node*> others;
+  InstanceRegistry::Node* again = nullptr;
+  for (int i = 0; i < 1000 && !again; ++i) {
+    InstanceRegistry::Node* n = InstanceRegistry::Add();
+    if (reinterpret_cast<uintptr_t>(n) == at)
+      again = n;
+    else
+      others.push_back(n);
+  }
+  ASSERT_NE(again, nullptr) << "no key was made at the removed key's address";
+  store(again, &second);
+  InstanceRegistry::Remove(again);
+  port.Drain();
+  EXPECT_EQ(cleaned, (std::vector<int>{1, 2}));
+  for (InstanceRegistry::Node* n : others) InstanceRegistry::Remove(n);
+  s.reset();
+  port.Drain();
+  EXPECT_EQ(cleaned, (std::vector<int>{1, 2})) << "nothing cleaned twice";
+}
+
 TEST(StrandStorageKeyTest, RemovingAKeyWhoseStrandsAreGoneRunsNothing) {
   rt_test::AttachMain();
   rt_test::ManualPort port;

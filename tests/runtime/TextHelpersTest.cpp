@@ -66,6 +66,9 @@ TEST(TextHelpersTest, Durations) {
   EXPECT_EQ(FormatDuration(3700), "01:01:40");
   EXPECT_EQ(FormatDuration(360000), "100:00:00");
   EXPECT_EQ(FormatDuration(0), "00:00:00");
+  // Each part is a signed integer of its own, so a negative count reads back whole.
+  EXPECT_EQ(FormatDuration(-3700), "-1:-1:-40");
+  EXPECT_EQ(ParseDuration(FormatDuration(-3700)), -3700);
   std::string s = ">";
   AppendDuration(61, s);
   EXPECT_EQ(s, ">00:01:01");

@@ -1,14 +1,11 @@
 #include "ui/controls/ButtonLooks.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
-#include "ui/pictures/TriArrowPic.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::POINT;
@@ -115,28 +112,6 @@ void BuildButtonLooks(QVResources& resources) {
   looks[2] = look(F, F, F, F, G);
   looks[3] = look(F, F, F, F, H);
   for (int i : {5, 4, 6, 7, 1, 0, 2, 3}) looks[static_cast<size_t>(i)]->SetTextOffset(0, DpiPoints::ToPixels(1));
-}
-
-std::shared_ptr<nbui::draw::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size) {
-  const auto argb = GraphicsUnits::ToArgb(colour);
-  std::shared_ptr<nbui::draw::BitmapBits> pic;
-  switch (code) {
-    case 'u': pic = std::make_shared<nbui::pictures::SimpleTriPic>(argb, 0, 3, 0.6); break;
-    case 'd': pic = std::make_shared<nbui::pictures::SimpleTriPic>(argb, 2, 3, 0.6); break;
-    case 'U': pic = std::make_shared<nbui::pictures::TriArrowPic>(argb, 0, 3, 0.6, 0.5, true); break;
-    case 'D': pic = std::make_shared<nbui::pictures::TriArrowPic>(argb, 2, 3, 0.6, 0.5, true); break;
-    default: return nbui::pictures::GetEmptyPicture();
-  }
-  pic->Make(size / 2, size);
-  return pic;
-}
-
-const std::shared_ptr<nbui::draw::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour,
-                                                                          int32_t size) {
-  static std::map<std::tuple<char, COLORREF, int32_t>, std::shared_ptr<nbui::draw::BitmapBits>> cache;
-  auto& slot = cache[{code, colour, size}];
-  if (!slot) slot = MakeArrowPictureByCode(code, colour, size);
-  return slot;
 }
 
 }  // namespace nbui::controls

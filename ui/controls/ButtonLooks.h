@@ -34,9 +34,4 @@ class RoundGradientRect : public nbui::draw::RoundRect {
 // Makes the eight looks into resources.buttonLooks.
 void BuildButtonLooks(QVResources& resources);
 
-// The shared narrow arrow of a code: "u"/"d" plain triangles, "U"/"D" arrows, made at
-// size / 2 x size; any other code the shared empty picture.
-const std::shared_ptr<nbui::draw::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour, int32_t size);
-std::shared_ptr<nbui::draw::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size);
-
 }  // namespace nbui::controls

@@ -138,7 +138,8 @@ void CheckListBox::DrawRow(nbui::draw::Canvas& canvas, const RECT& item, int row
   canvas.DrawTextInRect(entry->Text(), textFont, entry->TextColour(), r, 0, 1);
   const std::string value = entry->ValueText();
   if (value.empty()) return;
-  // Clear of the row's spin bar, with the item's gap.
+  // Mend: clear of the row's spin bar (and the item's own gap): 1 px in from the row's edge,
+  // a spin row's value would lie under its bar and not be seen.
   r.right -= ListPx(1) + GetSpinWidth() + entry->ExtraPixels();
   CFont* vf = entry->ValueFont() ? entry->ValueFont() : valueFont ? valueFont : entry->TextFont() ? entry->TextFont() : font;
   canvas.DrawTextInRect(value, QVResources::TextFontOf(vf), entry->ValueColour(), r, 2, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "platform/gui/CommonControls.h"
@@ -11,6 +13,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/TextMeasurer.h"
 
 using plat::CRect;
@@ -19,6 +22,7 @@ using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
 using plat::MSG;
+using plat::RECT;
 using plat::SB_LINEDOWN;
 using plat::SB_LINEUP;
 using plat::SB_PAGEDOWN;
@@ -146,6 +150,29 @@ TEST_F(CheckListBoxTest, SpinRowsWrapAndAccelerate) {
   MSG right{list.GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 0};
   EXPECT_TRUE(list.PreTranslateMessage(&right));
   EXPECT_EQ(value(1), 7);
+  list.DestroyWindow();
+}
+
+// A spin row's value is drawn where it can be seen: clear of the spin bar over the row's right.
+TEST_F(CheckListBoxTest, ASpinRowsValueIsDrawnClearOfItsSpinBar) {
+  CheckListBoxSpin list(0x202020);
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOTIFY, CRect(0, 0, 200, 95), &host, 35));
+  list.AddItem(std::make_unique<CheckTextDoubleItemValue>("Price", 8888, 0, 9999, 2));
+  list.RecalcItemHeight();
+  ASSERT_EQ(list.spinBars.size(), 1u);
+  CRect bar;
+  list.spinBars[0]->GetWindowRect(&bar);
+  list.ScreenToClient(&bar);
+  const RECT row{0, 0, list.clientWidth, list.itemHeight};
+  nbui::draw::Canvas canvas(row);
+  list.DrawRow(canvas, row, 0);
+  const uint32_t background = canvas.GetView().At(row.right - 1, 0);
+  int rightmost = -1;
+  for (int x = row.left; x < row.right; ++x)
+    for (int y = row.top; y < row.bottom; ++y)
+      if (canvas.GetView().At(x, y) != background) rightmost = std::max(rightmost, x);
+  EXPECT_GT(rightmost, row.right / 2) << "the value is drawn at the right";
+  EXPECT_LT(rightmost, bar.left) << "under the spin bar from " << bar.left;
   list.DestroyWindow();
 }
 

@@ -40,7 +40,6 @@ using nbui::draw::SetUIStyleSettings;
 using nbui::controls::BuildButtonLooks;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;
-using nbui::controls::GetArrowPictureByCode;
 using nbui::controls::GetRoundRectPicture;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeAlertLayout;
@@ -278,19 +277,12 @@ TEST(ButtonLooksTest, EightLooksFromTheGradientPictures) {
   res.Shutdown();
 }
 
-TEST(ArrowCachesTest, SharedByKeyAndSizedByCode) {
+TEST(ArrowCachesTest, SharedByKey) {
   const auto& a = nbui::pictures::TriArrowPic::GetShared(0x00FF00, 11, 0);
   EXPECT_EQ(&a, &nbui::pictures::TriArrowPic::GetShared(0x00FF00, 11, 0));
   EXPECT_NE(a, nbui::pictures::TriArrowPic::GetShared(0x00FF00, 11, 2));
   EXPECT_EQ(a->GetWidth(), 11);
   EXPECT_EQ(a->colour, 0xFF00FF00u);
-  const auto& u = GetArrowPictureByCode('U', 0x0000FF, 11);
-  EXPECT_EQ(u->GetWidth(), 5);
-  EXPECT_EQ(u->GetHeight(), 11);
-  EXPECT_EQ(u, GetArrowPictureByCode('U', 0x0000FF, 11));
-  EXPECT_NE(dynamic_cast<nbui::pictures::SimpleTriPic*>(GetArrowPictureByCode('d', 0x0000FF, 11).get()), nullptr);
-  EXPECT_EQ(GetArrowPictureByCode('x', 0x0000FF, 11), nbui::pictures::GetEmptyPicture());
-  EXPECT_EQ(GetArrowPictureByCode('N', 0x00FF00, 7), nbui::pictures::GetEmptyPicture());
 }
 
 TEST(ArrowPicturesTest, SimpleTriangleCoversItsCorners) {

@@ -229,7 +229,9 @@ void QVTestWnd2::PaintContent(nbui::draw::Canvas& canvas) {
 void QVTestWnd2::DestroyWindowThreaded(IThreadedWindowParent* parent) {
   if (parent == nullptr) return;
   if (!impl_->renderer) {
-    // Nothing to stop; the parent still hears back, after this call has returned.
+    // Mend: the hosting frame counts itself busy and waits for this call-back to destroy
+    // itself, so answering without one would leave the frame open and the busy count held.
+    // Posted: the parent destroys this window, never from inside this call.
     nbui::draw::WindowService::Post([parent] { parent->OnThreadedWindowStopped(); });
     return;
   }

@@ -130,6 +130,7 @@ class OrderModifier {
   std::shared_ptr<nborders::Order> order;                      // the order being modified
   std::shared_ptr<OrderInfoValues> newValues;        // written when the replacement starts
   bool abandon = false;                              // "Cancel Order" was pressed
+  bool answered = false;                             // cleared when a ticket joins
 
   // Callbacks are not owned; each removes itself before it goes.
   void AddCallback(OrderModifierCallback* callback) { callbacks_.push_back(callback); }

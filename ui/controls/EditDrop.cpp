@@ -125,10 +125,12 @@ void EditDropImpl::BuildButtons() {
   editLayout->maxLength = maxLength < 1 ? 4 : maxLength;
   editLayout->background = InterpolateColor(0.4, backgroundColour, frameColour);
   editLayout->textColour = InterpolateColor(0.9, textColour, textMix);
+  editLayout->typesInTextColour = true;
   editLayout->font = font;
   if (edit->layout) {
     edit->layout->background = editLayout->background;
     edit->layout->textColour = editLayout->textColour;
+    edit->layout->typesInTextColour = true;
   }
   framedCaption = RestingFace(backgroundColour, L);
   bareCaption = EmptyPicture();

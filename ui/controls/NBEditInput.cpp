@@ -82,7 +82,12 @@ BOOL NBEditInput::PreTranslateMessage(MSG* msg) {
 
 BOOL NBEditInput::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if ((message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) && layout) {
-    if (auto* dc = reinterpret_cast<CDC*>(wParam)) dc->SetBkMode(TRANSPARENT);
+    if (auto* dc = reinterpret_cast<CDC*>(wParam)) {
+      dc->SetBkMode(TRANSPARENT);
+      // Mend: left as the system's, the text colour an owner gives its edit was never drawn:
+      // a drop-down box typed in the theme's white, on its own light or coloured face too.
+      if (layout->typesInTextColour) dc->SetTextColor(layout->textColour);
+    }
     CBrush* brush = QVResources::Get().GetBrush((GetStyle() & ES_READONLY) ? layout->readOnlyColour : layout->background);
     if (!brush) return FALSE;
     if (pResult) *pResult = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*brush));
@@ -205,6 +210,9 @@ BOOL EditWithOnChar::PreTranslateMessage(MSG* msg) {
   int anchor = 0, caret = 0;
   GetAnchorAndCaret(anchor, caret);
   const int length = static_cast<int>(Utf8ToCodePoints(GetWindowTextString()).size());
+  if (onDigitWhenEmpty && msg->message == WM_KEYDOWN && length == 0 && msg->wParam >= '0' && msg->wParam <= '9' &&
+      !shift && !ctrl && !alt && onDigitWhenEmpty(static_cast<char>(msg->wParam)))
+    return TRUE;
   switch (msg->wParam) {
     case VK_TAB: return run(onTab);
     case VK_RETURN: return run(onEnter);

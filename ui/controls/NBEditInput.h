@@ -22,6 +22,7 @@ class LayoutNBEditInput : public frame::Layout, public nbcommon::nb_adt::algebra
   LayoutNBEditInput(int32_t controlId, frame::QVWnd* parent, int32_t maxLength);
   COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF textColour = 0;
+  bool typesInTextColour = false;  // set by owners that give the edit their own text colour
   plat::CFont* font = nullptr;  // shared resources' font, not owned
   bool enabled = true;
   bool readOnly = false;
@@ -50,7 +51,7 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public frame::QVWnd, 
 
   BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: transparent text over the layout's read-only or background
-  // brush.
+  // brush, in the layout's text colour when the layout asks for it.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   plat::CFont* font = nullptr;
@@ -88,6 +89,8 @@ class EditWithOnChar : public NBEditInput {
   Action onEnter, onEscape;
   FocusFilter focusFilter;
   Action afterChar;
+  // A digit key (no Shift, Ctrl or Alt) pressed while the box is empty; true when taken.
+  std::function<bool(char digit)> onDigitWhenEmpty;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -452,6 +452,7 @@ void QVOrderEntryWnd2::FillAfterCreate() {
     if (modifier) {
       const auto& callbacks = modifier->Callbacks();
       if (std::find(callbacks.begin(), callbacks.end(), this) == callbacks.end()) modifier->AddCallback(this);
+      modifier->answered = false;
     }
     if (modifier && modifier->current) {
       const OrderModifierValues& v = *modifier->current;

@@ -216,7 +216,9 @@ void QVEcpBookWnd::RebuildVenues() {
       venues[second] = VenueEntry{b + 100, text};
     }
     if (box->checked) boxesOn.insert(b);
-    // A new window shows the books the settings make visible ("BookVisibility").
+    // Mend: with only restored or ticked boxes on, a new window came up with every box off and
+    // no book lines at all, and the trader had to tick each book by hand; a new window starts
+    // with the books the settings make visible ("BookVisibility").
     const size_t slot = static_cast<size_t>(i - 1);
     const bool named = first.find_first_not_of(' ') != std::string::npos;
     if (!boxesRestored && !defaultBooksShown && layout && slot < layout->visible.size() && layout->visible[slot] && named)
@@ -413,7 +415,8 @@ void QVEcpBookWnd::HandleMessage(const Message* message) {
       displayedSymbol.clear();
       break;
     case kRspECN: {
-      // A snapshot replaces the venue's lines: lines it no longer quotes go.
+      // Mend: loading a snapshot over the venue's lines kept the prices it no longer quotes,
+      // stale levels shown as live; the snapshot replaces the venue's lines.
       const std::string venue = static_cast<const MsgRspECN*>(message)->mmid;
       RemoveVenue(venue);
       LoadVenue(venue);
@@ -537,8 +540,9 @@ std::string QVEcpBookWnd::GetEmbedString(int) {
   auto g = GetGroup();
   const int number = g ? g->GetNumber() : 0;
   std::string out = std::to_string(number + 1 + (showEcnBoxes ? 0 : 10000)) + "&";
-  // The symbol runs into the two flags; alone in its group the window is the only one that
-  // can bring the group's symbol back.
+  // The symbol runs into the two flags. Mend: left out for a window alone in a numbered
+  // group, the symbol was lost on a plain restart (the groups' symbols are kept only in saved
+  // layout files), and the window came back empty; it is always written.
   out += displayedSymbol;
   out += showHeading ? "1" : "0";
   out += sizeInLots ? "1" : "0";
@@ -601,7 +605,9 @@ void QVEcpBookWnd::SetEmbedString(int, const std::string& text) {
   if (f < fields.size()) boxesRestored = true;
   for (int i = 1; i <= count && f < fields.size(); ++i, ++f)
     if (fields[f] == "1") boxesOn.insert(1700u + static_cast<unsigned>(i));
-  // A group that has no symbol yet (a fresh start) takes the window's.
+  // Mend: kept but not applied, the restored symbol was lost after a plain restart, where the
+  // window's group has no symbol of its own, and the window came back empty; a group that has
+  // no symbol yet takes the window's.
   if (auto g = GetGroup(); g && !restoredSymbol.empty() && g->GetSymbol().empty()) g->SetSymbol(restoredSymbol, 0, "", {});
   if (GetSafeHwnd()) PostMessage(WM_TIMER, 0, 0);
   if (!childrenFound) {

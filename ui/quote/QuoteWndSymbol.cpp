@@ -692,6 +692,13 @@ void QVQuoteWnd::RestyleSymbolEdit() {
         CWnd::PostMessage(QuoteCommands::kMsgRecentSymbols, 0, 0);
         return true;
       };
+    // A digit typed into the empty box opens the tier box with it.
+    if (box.edit)
+      box.edit->onDigitWhenEmpty = [this](char digit) {
+        tierBox_.Type(digit);
+        CWnd::PostMessage(QuoteCommands::kMsgOpenTierBox, 0, 0);
+        return true;
+      };
     // The box is framed while the window is out of the tab group.
     symbolBox->SetHighlighted(!inTabGroup);
   }

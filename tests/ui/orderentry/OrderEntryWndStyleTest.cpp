@@ -271,4 +271,21 @@ TEST_F(TicketFixture, AHeldShiftEnterSendsAgainOnlyWhenRepeatsAreAllowed) {
   plat::KeyState::Clear();
 }
 
+// The ticket's symbol box, opened for typing, types in its own text colour (a tenth of it
+// mixed with black), not the system's.
+TEST_F(TicketFixture, TheSymbolBoxTypesInItsOwnTextColour) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& box = w->Impl().symbolDrop->Impl();
+  box.OnCaptionPress();
+  ASSERT_TRUE(box.edit->GetSafeHwnd());
+  plat::CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SetTextColor(0x123456);
+  ASSERT_NE(w->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(&dc),
+                           reinterpret_cast<LPARAM>(box.edit->GetSafeHwnd())),
+            0);
+  EXPECT_EQ(dc.GetTextColor(), nbui::draw::InterpolateColor(0.9, box.textColour, 0x000000));
+}
+
 }  // namespace

@@ -137,8 +137,9 @@ TEST_F(TicketFixture, AChangedGoButtonSettingReachesAnOpenGridTicket) {
   EXPECT_TRUE(m->useGoButton);
 }
 
-// Once made, a modification ticket takes the modifier's request record: symbol, side, prices,
-// commission per share and commission, size, order type and time in force.
+// Once made, a modification ticket joins its modifier (clearing the answered flag) and takes the
+// modifier's request record: symbol, side, prices, commission per share and commission, size,
+// order type and time in force.
 TEST_F(TicketFixture, TheModificationTicketTakesTheRequestRecordWithItsCommissions) {
   auto made = nbui::frame::CreateLayoutForType("Order Modification");
   ASSERT_TRUE(made);
@@ -158,11 +159,15 @@ TEST_F(TicketFixture, TheModificationTicketTakesTheRequestRecordWithItsCommissio
   current->route = "ARCA";
   current->timeInForce = 60;
   modifier->current = current;
+  modifier->answered = true;
   layout->modifier = modifier;
   std::unique_ptr<QVOrderEntryWnd2> w(nbui::orderentry::AsOrderEntryWnd(layout->creator(nbtest::TestContext())));
   ASSERT_TRUE(w && w->Create(layout));
   fake.Pump();
   nbtest::PumpPending();
+  // The ticket joins the modifier's callbacks and clears its answered flag.
+  EXPECT_EQ(modifier->Callbacks(), std::vector<nbaccounts::OrderModifierCallback*>{w.get()});
+  EXPECT_FALSE(modifier->answered);
   const OrderEntryDefaults& t = w->Ticket();
   EXPECT_EQ(t.symbol, "MSFT");
   EXPECT_EQ(t.side, 'S');

@@ -274,10 +274,14 @@ namespace {
 // every step, so a cache that only grew held memory without bound; it starts again once it
 // holds kMarks pictures.
 constexpr size_t kMarks = 64;
+using MarkKey = std::tuple<COLORREF, int32_t, int32_t>;
+std::map<MarkKey, std::unique_ptr<nbui::pictures::SunglassesPic>>* Marks() {
+  static auto* marks = new std::map<MarkKey, std::unique_ptr<nbui::pictures::SunglassesPic>>();
+  return marks;
+}
 const nbui::pictures::SunglassesPic* SunglassesMark(COLORREF colour, int32_t width, int32_t height) {
-  using Key = std::tuple<COLORREF, int32_t, int32_t>;
-  static auto* marks = new std::map<Key, std::unique_ptr<nbui::pictures::SunglassesPic>>();
-  const Key key{colour, width, height};
+  auto* marks = Marks();
+  const MarkKey key{colour, width, height};
   auto it = marks->find(key);
   if (it == marks->end()) {
     if (marks->size() >= kMarks) marks->clear();
@@ -294,6 +298,8 @@ void COL_HIDDEN_Populater::HiddenCell::Draw(CellDrawContext& ctx, const RECT& re
   if (!value || !ctx.canvas || w <= 0 || h <= 0) return;
   SunglassesMark(ctx.textColor, w, h)->ApplyWhole(ctx.canvas->GetView(), rect.left, rect.top);
 }
+
+size_t COL_HIDDEN_Populater::HiddenCell::KeptMarks() { return Marks()->size(); }
 
 CellPtr COL_HIDDEN_Populater::InitCell(const ColumnIDPtr&, const std::string&, const QuotePtr&,
                                        const PositionPtr& position, const GroupPtr&) {

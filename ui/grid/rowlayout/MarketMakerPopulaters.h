@@ -135,6 +135,8 @@ class COL_HIDDEN_Populater : public SymbolCellPopulater {
     std::string GetText() const override { return value ? "1" : "0"; }
     // A set flag draws the sunglasses mark over the whole rectangle in the text colour.
     void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
+    // How many mark pictures the cells keep drawn (one per colour and size).
+    static size_t KeptMarks();
   };
   CellPtr InitCell(const ColumnIDPtr& column, const std::string& symbol, const QuotePtr& quote,
                    const PositionPtr& position, const GroupPtr& group) override;

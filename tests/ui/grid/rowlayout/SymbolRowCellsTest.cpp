@@ -126,4 +126,24 @@ TEST(HiddenCellTest, SetFlagDrawsTheSunglassesMarkInTheTextColour) {
   }
 }
 
+// Each new cell size draws a new mark, as a column being resized does on every step; the kept
+// marks stay bounded however many sizes are drawn, and every size still draws its mark.
+TEST(HiddenCellTest, ManyCellSizesKeepTheDrawnMarksBounded) {
+  using SymbolRowLayoutDetails::COL_HIDDEN_Populater;
+  const COL_HIDDEN_Populater::HiddenCell cell(true);
+  size_t most = 0;
+  for (int32_t width = 20; width < 20 + 200; ++width) {
+    nbui::draw::Canvas canvas(RECT{0, 0, width, 16});
+    CellDrawContext ctx;
+    ctx.canvas = &canvas;
+    ctx.textColor = 0x0000FF;
+    cell.Draw(ctx, RECT{0, 0, width, 16});
+    most = std::max(most, COL_HIDDEN_Populater::HiddenCell::KeptMarks());
+    const uint32_t* row = canvas.Target().pixels + 8 * width;
+    ASSERT_TRUE(std::any_of(row, row + width, [](uint32_t p) { return p == 0xFFFF0000u; })) << width;
+  }
+  EXPECT_GE(most, 1u);
+  EXPECT_LE(most, 64u);
+}
+
 }  // namespace

@@ -478,7 +478,8 @@ class QuoteLatencyStatistics {
   static void CountSnapshot(bool nonEmpty);
   static void AddUpdateDelay(double milliseconds);
   static void CountInsideDifference();
-  static void Report();
+  // The report lines, through the host's message line and debug log.
+  static void Report(MarketDataHost& host);
   static void LogLine(MarketDataHost& host, const std::string& text);
   // Tests: the recorded delays, and a fresh start.
   static std::vector<double> UpdateDelays();

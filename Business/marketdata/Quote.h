@@ -150,7 +150,6 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
   static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
   static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);
-  static std::shared_ptr<Quote> MakeNamed(const std::string& name);
   static std::shared_ptr<Quote> MakeEmpty();
   // Releases the quotes of both recently-used lists and forgets the fixed registry.
   static void ClearFixed();

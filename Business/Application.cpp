@@ -1255,8 +1255,13 @@ StrandPtr Application::MarketSortStrand() const {
 
 // What the market data model takes from the application; handed on the user-interface
 // thread, where the quote registries live.
-void Application::HandMarketDataHost() {
+nbmarketdata::MarketDataHost& Application::MarketData() {
   if (!marketDataHost_) marketDataHost_ = std::make_unique<ApplicationMarketDataHost>(*this);
+  return *marketDataHost_;
+}
+
+void Application::HandMarketDataHost() {
+  MarketData();
   marketDataHost_->Link().Follow(securityMaster_.get());
   SetMarketDataHost(marketDataHost_.get());
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {

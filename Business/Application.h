@@ -43,6 +43,9 @@ class attachment;
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
 namespace nbsecmaster {
 class SummaryFeeds;
 }  // namespace nbsecmaster
@@ -304,6 +307,9 @@ class Application {
   nbaccounts::ServicePortfolioMargin* PortfolioMarginService() const { return portfolioMargin_.get(); }
   // Security master: made by CreateServices with the "Quote" service (null before).
   nbsecmaster::SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
+  // What the market data model takes from this application: the host the session's windows
+  // make their quotes and books with. Made once; it answers from the services as they stand.
+  nbmarketdata::MarketDataHost& MarketData();
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
   nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }

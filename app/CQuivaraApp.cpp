@@ -70,6 +70,7 @@ using nbui::frame::InstallLinkedWindowFinder;
 using nbui::frame::ProgramPathAtStart;
 using nbui::frame::PublishedRecords;
 using nbui::frame::QVFrameWnd;
+using nbui::frame::WindowContext;
 namespace SavedLayouts = nbui::frame::SavedLayouts;
 using nbui::frame::ServiceControl;
 
@@ -213,6 +214,8 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
 void CQuivaraApp::StartMainFrame() {
   QVFrameWnd::Environment env;
   env.app = app_.get();
+  // The windows the frame makes keep the application's market data host.
+  env.windows = WindowContext(ConfigHandle{}, app_->MarketData());
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
   env.settings = &settings_;

@@ -150,7 +150,6 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
   static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
   static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);
-  static std::shared_ptr<Quote> MakeNamed(const std::string& name);
   static std::shared_ptr<Quote> MakeEmpty();
   // Releases the quotes of both recently-used lists and forgets the fixed registry.
   static void ClearFixed();
@@ -478,7 +477,8 @@ class QuoteLatencyStatistics {
   static void CountSnapshot(bool nonEmpty);
   static void AddUpdateDelay(double milliseconds);
   static void CountInsideDifference();
-  static void Report();
+  // The report lines, through the host's message line and debug log.
+  static void Report(MarketDataHost& host);
   static void LogLine(MarketDataHost& host, const std::string& text);
   // Tests: the recorded delays, and a fresh start.
   static std::vector<double> UpdateDelays();

@@ -81,10 +81,6 @@ constexpr int64_t kPurgePeriod = 1'200'000'000;  // 120 s in 100-ns ticks
 constexpr size_t kKeptUnheld = 20;
 }  // namespace
 
-std::shared_ptr<Quote> Quote::MakeNamed(const std::string& name) {
-  return Observer::make_shared_d<Quote>(CurrentMarketDataHost(), name);
-}
-
 std::shared_ptr<Quote> Quote::MakeEmpty() { return Observer::make_shared_d<Quote>(CurrentMarketDataHost()); }
 
 std::shared_ptr<Quote> Quote::Get(const std::string& symbol, bool create) {

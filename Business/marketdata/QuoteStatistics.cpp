@@ -177,8 +177,7 @@ void QuoteLatencyStatistics::CountInsideDifference() {
   ++Latency().insideDifferences;
 }
 
-void QuoteLatencyStatistics::Report() {
-  MarketDataHost& host = CurrentMarketDataHost();
+void QuoteLatencyStatistics::Report(MarketDataHost& host) {
   std::vector<double> delays;
   uint64_t snapshots, nonEmpty, differences;
   {

@@ -221,11 +221,11 @@ void ThreadDebug() {
   AppDebugLog("ThreadDebug", text);
 }
 
-void ToggleLatencyStatistic() {
+void ToggleLatencyStatistic(Application& app) {
   if (QuoteLatencyStatistics::Enabled()) {
     QuoteLatencyStatistics::SetEnabled(false);
     ShowLine("L1L2 Stats Stopped");
-    QuoteLatencyStatistics::Report();
+    QuoteLatencyStatistics::Report(app.MarketData());
   } else {
     QuoteLatencyStatistics::Reset();
     QuoteLatencyStatistics::SetEnabled(true);
@@ -450,8 +450,8 @@ void InstallDeveloperCommands() {
   developer["UnitTestsScratch"] = [] { RunSelfTests("Scratch", &RunCalcUnitTests); };
   developer["MarginRateUpdate"] = on(&MarginRateUpdate);
   developer["FakeShortLocate"] = on(&FakeShortLocate);
-  developer["TimeL1L2"] = [] { ToggleLatencyStatistic(); };
-  developer["DisplayL1L2Stats"] = [] { QuoteLatencyStatistics::Report(); };
+  developer["TimeL1L2"] = on(&ToggleLatencyStatistic);
+  developer["DisplayL1L2Stats"] = on([](Application& a) { QuoteLatencyStatistics::Report(a.MarketData()); });
 }
 
 }  // namespace NBTest

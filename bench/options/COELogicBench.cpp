@@ -4,6 +4,7 @@
 // Baseline: the spread price on the same four legs' figures without the object.
 #include <benchmark/benchmark.h>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
@@ -50,7 +51,7 @@ struct Condor {
                                                          Option('C', 110)};
 
   Condor() {
-    impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, &config);
+    impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, nbmarketdata::CurrentMarketDataHost(), &config);
     NBComplexOptionOrderEntryImpl& o = *impl;
     o.SetUnderlier("XYZ", true);
     QuoteMessages::MsgRspOptionChain chain;

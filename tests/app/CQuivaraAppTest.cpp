@@ -20,6 +20,7 @@
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/MMQuote.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
@@ -301,6 +302,47 @@ TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
   ASSERT_TRUE(framed);
   EXPECT_NE(frameMap, nullptr);
   EXPECT_EQ(frameMap, mainMap);
+}
+
+// The windows the frame makes after a login keep the application's market data host: a level 1
+// window without a symbol shows a quote of its own made with that host, which answers from the
+// login's quote service.
+TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarketDataHost) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  PointAt(server.Start(0));
+  // The level 1 window's maker, as the program's start installs it.
+  nbui::quote::InstallQuoteWndCreator();
+  struct Uninstall {
+    ~Uninstall() { nbui::frame::SetQuoteWndCreator(nullptr); }
+  } uninstall;
+  bool made = false, contextsHost = false, quotesHost = false, quotesService = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    Application* application = app.GetApplication();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(CreateQuoteLayout(false), false)
+                                                          : nullptr);
+    if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get())) {
+      made = true;
+      nbmarketdata::MarketDataHost& host = application->MarketData();
+      contextsHost = &quote->Context().MarketData() == &host;
+      if (const std::shared_ptr<nbmarketdata::Quote>& shown = quote->GetQuote()) {
+        quotesHost = &shown->Host() == &host;
+        quotesService = application->QuoteService() && shown->Host().QuoteService().get() == application->QuoteService();
+      }
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(contextsHost);
+  EXPECT_TRUE(quotesHost);
+  EXPECT_TRUE(quotesService);
 }
 
 // The drawn look is the logged-in trader's "NewIndexBarStyle" under the right to the newer

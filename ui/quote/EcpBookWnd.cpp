@@ -114,7 +114,7 @@ const std::vector<QVEcpBookWnd*>& QVEcpBookWnd::BookWindows() { return EcpLiveWi
 
 QVEcpBookWnd::QVEcpBookWnd(const nbui::frame::WindowContext& context)
     : nbui::frame::QVBaseWnd2(context), itemsFont{"Arial", EcpPt(8), 400, false, false},
-      book(new ECPBook(nbmarketdata::CurrentMarketDataHost(), true, true)),
+      book(new ECPBook(context.MarketData(), true, true)),
       entitledBoxes(std::make_unique<BookVenueBoxes>(this)) {
   EcpLiveWindows().push_back(this);
 }
@@ -345,7 +345,7 @@ void QVEcpBookWnd::ApplySymbol(const std::string& given, bool permitted) {
   const std::string symbol = permitted ? given : std::string();
   ClearRows();
   DetachBook();
-  ECPBook* made = new ECPBook(nbmarketdata::CurrentMarketDataHost(), true, true);
+  ECPBook* made = new ECPBook(Context().MarketData(), true, true);
   delete book;
   book = made;
   AttachBook();

@@ -171,7 +171,7 @@ void QVQuoteWndImpl::ScheduleRefresh() {
 void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
   std::shared_ptr<Quote> q = symbol.empty() ? nullptr : Quote::Get(symbol, true);
   if (!q) {
-    if (!standaloneQuote) standaloneQuote = Quote::MakeEmpty();
+    if (!standaloneQuote) standaloneQuote = nbrt::Observer::make_shared_d<Quote>(window.Context().MarketData());
     q = standaloneQuote;
   }
   if (q != window.GetQuote()) {

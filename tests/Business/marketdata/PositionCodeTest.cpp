@@ -66,7 +66,7 @@ TEST_F(PositionCodeTest, ReportLinesAndTheDelayRing) {
     debug.push_back(t);
   };
   QuoteLatencyStatistics::Reset();
-  QuoteLatencyStatistics::Report();
+  QuoteLatencyStatistics::Report(*host);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], "l1l2time: L2 update times");
   EXPECT_EQ(lines[3], "l1l2time: Min: 999999999.000");
@@ -85,7 +85,7 @@ TEST_F(PositionCodeTest, ReportLinesAndTheDelayRing) {
   lines.clear();
   QuoteLatencyStatistics::CountSnapshot(true);
   QuoteLatencyStatistics::CountSnapshot(false);
-  QuoteLatencyStatistics::Report();
+  QuoteLatencyStatistics::Report(*host);
   EXPECT_EQ(lines[3], "l1l2time: Min: 11.000");
   EXPECT_EQ(lines[4], "l1l2time: Max: 101.000");
   EXPECT_EQ(lines[6], "l1l2time: Nonempty L2 Snpashots: 1 (50.000%)");

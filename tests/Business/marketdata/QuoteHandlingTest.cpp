@@ -418,7 +418,7 @@ TEST_F(QuoteHandlingTest, ErrorsAndGeneralOperations) {
     EXPECT_EQ(passed().Count(kRspError), 1);
   }
 
-  auto named = Quote::MakeNamed("Watch");
+  auto named = Observer::make_shared_d<Quote>(*host, "Watch");
   Passed onNamed;
   named->Attach(&onNamed, {-1});
   NBPtr::buffer_ptr op = MakeMsgGeneralOp(FullQuoteMessages::kOpRelease);

@@ -146,7 +146,7 @@ TEST_F(QuoteLoopbackTest, CanonicalQuoteWithoutBookAndFixedQuotesOfTheRegistry) 
 
 TEST_F(QuoteLoopbackTest, NamedQuoteSubscribesOnlyOnSetSymbolAndReleaseCancels) {
   NewRequests();
-  auto named = Quote::MakeNamed("IBM");
+  auto named = Observer::make_shared_d<Quote>(*host_, "IBM");
   EXPECT_EQ(named->symbol, "IBM");
   EXPECT_EQ(NewRequests(), std::vector<std::string>());  // nothing until SetSymbol
   named->SetSymbol("IBM");

@@ -7,14 +7,22 @@
 
 #include "config/ConfigHandle.h"
 
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
+
 namespace nbui::frame {
 
 class WindowContext {
  public:
-  explicit WindowContext(nbconfig::ConfigHandle config) : config_(std::move(config)) {}
+  // The host outlives every window made with the context.
+  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
+      : config_(std::move(config)), marketData_(&marketData) {}
 
   // The configuration the window reads (none: the window reads no settings).
   const nbconfig::ConfigHandle& Config() const { return config_; }
+  // The session's market data host: the quotes and books the window makes for itself keep it.
+  nbmarketdata::MarketDataHost& MarketData() const { return *marketData_; }
   // The same session's context for another configuration.
   WindowContext WithConfig(nbconfig::ConfigHandle config) const {
     WindowContext copy = *this;
@@ -24,6 +32,7 @@ class WindowContext {
 
  private:
   nbconfig::ConfigHandle config_;
+  nbmarketdata::MarketDataHost* marketData_;
 };
 
 }  // namespace nbui::frame

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigHandle.h"
 #include "platform/core/WinTypes.h"
 #include "ui/frame/base/WindowContext.h"
@@ -149,8 +150,9 @@ class StandInWindowManager : public IWindowManager {
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   nbconfig::ConfigHandle UserConfig() override { return context.Config(); }
-  // The context the windows it makes are handed (a test hands its configuration here).
-  WindowContext context{nbconfig::ConfigHandle{}};
+  // The context the windows it makes are handed (a test hands its configuration here); no
+  // session's host: the quote registries'.
+  WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
   plat::CWnd* MainFrameCWnd() override { return nullptr; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
@@ -101,8 +102,9 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   struct Environment {
     nbbusiness::Application* app = nullptr;
     // The session's context of the tool windows; each window the frame makes gets it with
-    // the logged-in trader's configuration (UserConfig()).
-    WindowContext windows{nbconfig::ConfigHandle{}};
+    // the logged-in trader's configuration (UserConfig()). The program hands the
+    // application's market data host; unhanded, the quote registries' host.
+    WindowContext windows{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
     // The program's own path, read from /proc/self/exe at start (restart).

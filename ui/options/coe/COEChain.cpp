@@ -36,7 +36,6 @@ using nbui::controls::EditDrop;
 
 namespace nbui::options {
 
-using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
 
@@ -47,8 +46,7 @@ using nbsecmaster::OptionInfoFromReply;
 
 namespace {
 
-std::shared_ptr<SubscriptionMap> OptionInfoMap() {
-  MarketDataHost& env = CurrentMarketDataHost();
+std::shared_ptr<SubscriptionMap> OptionInfoMap(MarketDataHost& env) {
   if (env.ShuttingDown()) return nullptr;
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   return service ? service->Map("optionInfoStatic") : nullptr;
@@ -108,11 +106,11 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
 
 void NBComplexOptionOrderEntryImpl::WatchLegSymbol(const std::string& optionSymbol) {
   std::shared_ptr<Quote> quote = Quote::Get(optionSymbol, false);
-  if (!quote) quote = Quote::MakeNamed(optionSymbol);
+  if (!quote) quote = nbrt::Observer::make_shared_d<Quote>(marketData, optionSymbol);
   if (quote == legWatchQuote) return;
   if (legWatchQuote) {
     legWatchQuote->Set()->RemoveAll(Slot());
-    if (auto map = OptionInfoMap()) map->Unsubscribe(watchedSymbol_, this, 1);
+    if (auto map = OptionInfoMap(marketData)) map->Unsubscribe(watchedSymbol_, this, 1);
     legWatchQuote.reset();
   }
   legWatchQuote = quote;
@@ -121,7 +119,7 @@ void NBComplexOptionOrderEntryImpl::WatchLegSymbol(const std::string& optionSymb
   legOptionSymbols[legCount] = optionSymbol;
   if (window) window->SetMemberSymbol(underlierSymbol, optionSymbol);
   legWatchQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
-  if (auto map = OptionInfoMap()) map->Subscribe(optionSymbol, this);
+  if (auto map = OptionInfoMap(marketData)) map->Subscribe(optionSymbol, this);
   if (legQuotes[legCount]) legQuotes[legCount]->Detach(this);
   legQuotes[legCount] = std::make_shared<MarketData::Data>(optionSymbol);
   legQuotes[legCount]->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kTrades}));
@@ -216,7 +214,7 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
       contractRootSet.clear();
       contractRoots.clear();
       chainReady = false;
-      if (auto map = OptionInfoMap())
+      if (auto map = OptionInfoMap(marketData))
         for (const std::string& s : chainSymbols) map->Subscribe(s, this);
       return;
     }
@@ -245,7 +243,7 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
           contractRootSet.emplace(root, info->root ? info->root->contractTypeCode : 0);
         }
       }
-      if (auto map = OptionInfoMap()) map->Unsubscribe(symbol, this, 1);
+      if (auto map = OptionInfoMap(marketData)) map->Unsubscribe(symbol, this, 1);
       if (!chainSymbols.empty() && optionsBySymbol.size() == chainSymbols.size() && !chainReady) {
         contractRoots.clear();
         for (const auto& [root, code] : contractRootSet) contractRoots.push_back(root);

@@ -29,7 +29,6 @@ namespace nbui::options {
 
 using nbrt::kPriceTolerance;
 
-using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::MarketDataHost;
 
 using nbsecmaster::FormatExpiryDate;
@@ -439,7 +438,7 @@ void NBComplexOptionOrderEntryImpl::RemoveLeg(int k) {
   legQuotes[k].reset();
   if (legWatchQuote && watchedSymbol_ == legOptionSymbols[k]) {
     legWatchQuote->Set()->RemoveAll(Slot());
-    MarketDataHost& env = CurrentMarketDataHost();
+    MarketDataHost& env = marketData;
     if (!env.ShuttingDown())
       if (auto service = env.QuoteService())
         if (auto map = service->Map("optionInfoStatic")) map->Unsubscribe(watchedSymbol_, this, 1);

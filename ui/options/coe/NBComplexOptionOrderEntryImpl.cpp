@@ -64,7 +64,6 @@ using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifImmediateOrCancel;
 
-using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::MarketDataHost;
 
 namespace coentry {
@@ -148,8 +147,8 @@ const nbui::draw::TextFont* ButtonFont(int points) {
 
 }  // namespace
 
-NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, QVConfig* c)
-    : window(w), config(c ? c : QVConfig::current) {
+NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, MarketDataHost& host, QVConfig* c)
+    : window(w), marketData(host), config(c ? c : QVConfig::current) {
   const coentry::EntrySettings s = coentry::EntrySettings::Read(config);
   buyPriceBasis = s.buyPriceBasis;
   sellPriceBasis = s.sellPriceBasis;
@@ -335,7 +334,7 @@ NBComplexOptionOrderEntryImpl::~NBComplexOptionOrderEntryImpl() {
   underlierData.reset();
   if (legWatchQuote) {
     legWatchQuote->Set()->RemoveAll(Slot());
-    MarketDataHost& env = CurrentMarketDataHost();
+    MarketDataHost& env = marketData;
     if (!env.ShuttingDown())
       if (std::shared_ptr<ServiceQuote> service = env.QuoteService())
         if (auto map = service->Map("optionInfoStatic")) map->Unsubscribe(watchedSymbol_, this, 1);
@@ -347,7 +346,7 @@ NBComplexOptionOrderEntryImpl::~NBComplexOptionOrderEntryImpl() {
   }
   // Chain symbols still waiting for their information.
   {
-    MarketDataHost& env = CurrentMarketDataHost();
+    MarketDataHost& env = marketData;
     if (!env.ShuttingDown())
       if (std::shared_ptr<ServiceQuote> service = env.QuoteService())
         if (auto map = service->Map("optionInfoStatic"))

@@ -43,6 +43,7 @@ class IndexQuote;
 }  // namespace nbsecmaster
 namespace nbui::frame { class Level1Bar; }
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 }  // namespace nbmarketdata
 namespace nbrt {
@@ -293,7 +294,9 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
  public:
   static constexpr int MaxLegs = coentry::kMaxLegs;
 
-  explicit NBComplexOptionOrderEntryImpl(COEWindowHost* window, nbconfig::QVConfig* config = nullptr);
+  // marketData: the host of the quotes the logic makes and of the option data it subscribes to.
+  NBComplexOptionOrderEntryImpl(COEWindowHost* window, nbmarketdata::MarketDataHost& marketData,
+                                nbconfig::QVConfig* config = nullptr);
   ~NBComplexOptionOrderEntryImpl() override;
   NBComplexOptionOrderEntryImpl(const NBComplexOptionOrderEntryImpl&) = delete;
   NBComplexOptionOrderEntryImpl& operator=(const NBComplexOptionOrderEntryImpl&) = delete;
@@ -460,6 +463,7 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
 
   // ================= state
   COEWindowHost* window;  // not owned
+  nbmarketdata::MarketDataHost& marketData;
   nbconfig::QVConfig* config;       // the logged-in user's; null in tests without one
 
   // Order terms

@@ -67,7 +67,7 @@ class COEChainSimTest : public quotetest::ServiceQuoteFixture {
 };
 
 TEST_F(COEChainSimTest, TheChainBecomesReadyAndFillsTheLists) {
-  impl_ = std::make_unique<NBComplexOptionOrderEntryImpl>(&host_, config_.get());
+  impl_ = std::make_unique<NBComplexOptionOrderEntryImpl>(&host_, *marketData_, config_.get());
   NBComplexOptionOrderEntryImpl& o = *impl_;
   host_.groupSymbol = "AAA";
   o.SetUnderlier("AAA", true);

@@ -41,7 +41,7 @@ TEST_F(COELogicTest, ExpiredSpreadsArePrunedInEasternTime) {
   EXPECT_EQ(o.savedSpreadDrop->Impl().textColour, static_cast<COLORREF>(o.textColor.value.value));
   // A second window reads the shared records, not the setting.
   Setting(config) = "";
-  NBComplexOptionOrderEntryImpl second(&host, &config);
+  NBComplexOptionOrderEntryImpl second(&host, marketData, &config);
   EXPECT_EQ(second.savedSpreadCount, 1);
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/WindowService.h"
@@ -110,6 +111,7 @@ struct COELogicTest : testing::Test {
   nbtest::HandDrivenScheduler scheduler;
   nbconfig::QVConfig config{"trader", true};
   FakeHost host;
+  nbtest::FakeMarketDataHost marketData;
   std::unique_ptr<nbui::options::NBComplexOptionOrderEntryImpl> impl;
 
   COELogicTest() {
@@ -132,7 +134,7 @@ struct COELogicTest : testing::Test {
     nbui::options::coentry::SavedSpreadClock() = nullptr;
   }
   nbui::options::NBComplexOptionOrderEntryImpl& Make() {
-    impl = std::make_unique<nbui::options::NBComplexOptionOrderEntryImpl>(&host, &config);
+    impl = std::make_unique<nbui::options::NBComplexOptionOrderEntryImpl>(&host, marketData, &config);
     return *impl;
   }
   void Settle() { scheduler.Settle(fake); }

@@ -1400,7 +1400,7 @@ TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescription
   auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetGroup(), nullptr);
-  auto quote = Quote::MakeNamed("T");
+  auto quote = nbrt::Observer::make_shared_d<Quote>(window->Context().MarketData(), "T");
   quote->symbol = "T";
   quote->l1Text = "AT&T Inc";
   quote->bid = 20.0;

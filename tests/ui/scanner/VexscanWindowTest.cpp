@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/CommonDialogs.h"
 #include "Business/sorter/SortColumns.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
@@ -444,10 +445,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   env.sortStrand = [] { return NBThread::GetStrandPtr(); };
   env.log = [&](const std::string& category, const std::string& text) { logs.push_back(category + ": " + text); };
   const std::string path = ::testing::TempDir() + "vexscan-export.txt";
-  SettingsWindowEnvironment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
-    chosen = path;
-    return true;
-  };
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
   NBVexscanWnd& w = Open();
   VexscanFilter f;
   f.excludedVolume.clear();
@@ -508,7 +506,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   window.reset();
   nbtest::PumpPending();
   env = VexscanEnvironment{};
-  SettingsWindowEnvironment::Instance().saveFile = nullptr;
+  plat::SetFileDialogHandler(nullptr);
   std::remove(path.c_str());
 }
 

@@ -66,7 +66,7 @@ struct VerolithTest : WindowFixture {
     // The program's message boxes, answered here.
     plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
       dialogs.push_back(text);
-      return IDOK;
+      return plat::IDOK;
     });
     hooks.requestTokens = [this](auto callback) { requests.push_back(std::move(callback)); };
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}/trade?{mode}");

@@ -180,17 +180,11 @@ std::string TableSpec::Csv() const {
 }
 
 bool TableSpec::SaveToFile() {
-  const auto& env = SettingsWindowEnvironment::Instance();
   const std::string proposed = name + ".csv";
-  std::string path;
-  if (env.saveFile) {
-    if (!env.saveFile(proposed, path)) return false;
-  } else {
-    CFileDialog dialog(FALSE, "csv", proposed.c_str(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                       "Comma-Delimited|*.csv||");
-    if (dialog.DoModal() != IDOK) return false;
-    path = dialog.GetPathName();
-  }
+  CFileDialog dialog(FALSE, "csv", proposed.c_str(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                     "Comma-Delimited|*.csv||");
+  if (dialog.DoModal() != IDOK) return false;
+  const std::string path = dialog.GetPathName();
   std::filesystem::path target(path);
   if (!target.has_extension()) target += ".csv";
   std::error_code ec;

@@ -820,11 +820,7 @@ void NBExecutionsWnd::OnCloseInCOE() {
     if (underliers.size() != 1) return;
     symbol = *underliers.begin();
   }
-  auto& env = ExecutionsWndEnvironment::Instance();
-  if (env.openComplexOrderWindow)
-    env.openComplexOrderWindow();
-  else
-    OpenDefaultComplexOrderWindow();
+  OpenDefaultComplexOrderWindow();
   std::shared_ptr<Group> group = GetGroup();
   if (!group) group = GroupManager::Instance().GetGroup(0);
   if (!group) return;

@@ -77,8 +77,6 @@ struct ExecutionsWndEnvironment {
   std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
                                                 std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
       symbolData;
-  // The complex option order window, opened (or found) for "Close in COE".
-  std::function<void()> openComplexOrderWindow;
   // The model edit notice of an account (MsgBPModelEdit::Make); empty when refused.
   std::function<nbrt::NBPtr::buffer_ptr(nbaccounts::Account* account)> makeModelEdit;
   static ExecutionsWndEnvironment& Instance();

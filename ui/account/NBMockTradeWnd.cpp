@@ -233,9 +233,7 @@ NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
       false, [this](bool up, bool alt, bool shift, bool ctrl) { return SizeStep(up, alt, shift, ctrl); });
   // The strip's two fonts: A (and A bold) for the controls, B for the labels.
   std::string specA = "Arial,9,B,N,N,0", specB = "Arial,9,N,N,N,0";
-  if (Env().stripFonts) {
-    std::tie(specA, specB) = Env().stripFonts();
-  } else if (QVConfig* c = wnd->Config()) {
+  if (QVConfig* c = wnd->Config()) {
     specA = c->Settings().IndexFieldSymbolFont.value;
     specB = c->Settings().IndexFieldValueFont.value;
   }
@@ -311,9 +309,7 @@ void NBMockTradeWndImpl::OnAccountEntry(const std::string& typedKey, const std::
   std::string key = typedKey, name = caption;
   if (index < 0) {
     name = std::string(Trim(typedKey));
-    if (Env().shortAccountId) {
-      key = Env().shortAccountId(name);
-    } else if (Application* app = Application::Get()) {
+    if (Application* app = Application::Get()) {
       key = app->ShortAccountId(name);
     } else {
       key.clear();
@@ -428,10 +424,7 @@ void NBMockTradeWndImpl::AddMockTrade() {
       if (!a) {
         const auto name = accountNames.find(id);
         const std::string caption = name == accountNames.end() ? id : name->second;
-        if (Env().addAccount)
-          Env().addAccount(id, caption);
-        else if (Application* app = Application::Get())
-          app->AddAccount(id, caption);
+        if (Application* app = Application::Get()) app->AddAccount(id, caption);
         a = FindAccount(id);
       }
       if (a) a->PostPositionUpdate(symData->symbol, price, buy ? size : -size, false);
@@ -640,11 +633,7 @@ NBMockTradeWnd* NBMockTradeWnd::OpenPopup() {
   state.window.identity = kTypeName;
   section->MockTradePopup.Set(state, true);
   QVDetachedFrame* frame = nullptr;
-  if (Env().restoreFrame) {
-    frame = Env().restoreFrame(state);
-  } else if (QVFrameWnd* main = QVFrameWnd::Get()) {
-    frame = main->RestoreDetachedFrame(state, main->CurrentPage());
-  }
+  if (QVFrameWnd* main = QVFrameWnd::Get()) frame = main->RestoreDetachedFrame(state, main->CurrentPage());
   auto* window = frame ? dynamic_cast<NBMockTradeWnd*>(frame->Hosted()) : nullptr;
   if (!window) {
     if (frame)

@@ -77,19 +77,11 @@ struct MockTradeEnvironment {
   // Every account of the session in id order.
   std::function<std::vector<nbaccounts::Account*>()> accounts;
   std::function<nbaccounts::Account*(const std::string& id)> findAccount;
-  std::function<nbaccounts::Account*(const std::string& id, const std::string& caption)> addAccount;
-  std::function<std::string(const std::string& text)> shortAccountId;
-  // The account simulated fills go to: the selected account, else the default one.
-  std::function<nbaccounts::Account*()> ownAccount;
   std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
                                                 std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
       symbolData;
   // Typed option text to an option symbol (false when the text names none).
   std::function<bool(const std::string& text, std::function<void(const std::string& symbol)> done)> lookupOption;
-  // The main frame's two strip fonts.
-  std::function<std::pair<std::string, std::string>()> stripFonts;
-  // The detached frame made from a saved state on the current page.
-  std::function<frame::QVDetachedFrame*(const nbconfig::DetachedWindowState& state)> restoreFrame;
   static MockTradeEnvironment& Instance();
 };
 

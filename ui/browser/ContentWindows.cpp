@@ -72,8 +72,7 @@ void Log(const std::string& category, const std::string& text) {
 }
 
 void PostMessageLine(const std::string& text, int category, uint32_t colour) {
-  if (auto& post = ContentWindowHooks::Instance().postText) post(text, category, colour);
-  else MessagesCache::PostText(text, category, colour);
+  MessagesCache::PostText(text, category, colour);
 }
 
 // A page's text as a log line takes it, cut at 4 KiB (at a character's start): a page
@@ -89,10 +88,6 @@ std::string LogData(const std::string& data) {
 // Opens the address in the user's browser; when none can be started the message line says so
 // (the click would otherwise do nothing on screen).
 void OpenAddress(const std::string& url) {
-  if (auto& open = ContentWindowHooks::Instance().openAddress) {
-    open(url);
-    return;
-  }
   const auto result = reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW));
   if (result > 32) return;
   if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(NoBrowserText(url));

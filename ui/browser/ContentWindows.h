@@ -19,11 +19,9 @@
 
 namespace nbui::browser {
 
-// Where the windows log, post Messages lines and open addresses (tests replace them).
+// Where the windows log (tests replace it).
 struct ContentWindowHooks {
   std::function<void(const std::string& category, const std::string& text)> log;
-  std::function<void(const std::string& text, int category, uint32_t colour)> postText;
-  std::function<void(const std::string& url)> openAddress;
   static ContentWindowHooks& Instance();
   static void Reset();
 };

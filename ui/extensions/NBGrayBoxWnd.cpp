@@ -119,10 +119,9 @@ std::vector<EditOption> Options(COLORREF first, COLORREF second) {
   return {start, stop};
 }
 
-Account* DefaultAccount() {
-  if (const auto& hook = GrayBoxWndHooks::Instance().defaultAccount) return hook();
-  return QVBaseWnd2::CurrentAccount();  // the selected account, else the default one
-}
+// The account whose history must be in before an extension starts: the selected account,
+// else the default one (null without an application).
+Account* DefaultAccount() { return QVBaseWnd2::CurrentAccount(); }
 
 plat::RegistryStore& Store() {
   if (const auto& hook = GrayBoxWndHooks::Instance().store) return hook();

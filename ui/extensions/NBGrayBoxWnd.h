@@ -70,8 +70,6 @@ class GrayBoxRow : public nbui::grid::RowData {
 
 // What the window reaches outside itself; unset entries take the program's own.
 struct GrayBoxWndHooks {
-  // The default account, whose history must be in before an extension starts (null: none).
-  std::function<nbaccounts::Account*()> defaultAccount;
   // What a started extension takes from the program.
   std::function<nbextensions::ExtensionSettings()> settings;
   // The store of the libraries started by hand.

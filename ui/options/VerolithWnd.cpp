@@ -662,8 +662,7 @@ void NBVerolithWndImpl::OnPageMessage(const EngineListPtr& list) {
   // The developer hook: the printed value in a modal dialog.
   if (firstIsString && first == "test") {
     const std::string text = list->size() > 1 ? CefValueToString((*list)[1]) : std::string();
-    if (auto& show = verolith::Hooks::Instance().showTest) show(text);
-    else AfxMessageBox(text.c_str(), MB_OK);
+    AfxMessageBox(text.c_str(), MB_OK);
     return;
   }
   Log("Verolith", "Invalid event - " + MaskedValueText(whole));

@@ -42,10 +42,9 @@ void FillStrategyValues(const nbcomplexorders::ComplexOrderLauncher& launcher, c
 std::vector<std::string> SplitCommas(const std::string& text);
 // The page's address: "{symbol}" percent-encoded (a blank when none), "{mode}".
 std::string PageAddress(const std::string& addressTemplate, const std::string& symbol, bool dark);
-// Where the window logs, and the "test" hook's dialog (tests replace them).
+// Where the window logs, and who answers its token requests (tests replace them).
 struct Hooks {
   std::function<void(const std::string& category, const std::string& text)> log;
-  std::function<void(const std::string& text)> showTest;
   std::function<void(std::function<void(const std::string&, const std::string&, const std::string&)>)> requestTokens;
   static Hooks& Instance();
   static void Reset();

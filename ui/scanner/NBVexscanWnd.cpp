@@ -220,10 +220,7 @@ StrandPtr TheSortStrand() {
   return app ? app->MarketSortStrand() : StrandPtr();
 }
 
-bool PutOnClipboard(const std::string& text) {
-  if (const auto& f = VexscanEnvironment::Instance().setClipboard) return f(text);
-  return plat::SetClipboardText(text);
-}
+bool PutOnClipboard(const std::string& text) { return plat::SetClipboardText(text); }
 
 void Log(const std::string& category, const std::string& text) {
   if (const auto& f = VexscanEnvironment::Instance().log) return f(category, text);

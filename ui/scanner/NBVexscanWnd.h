@@ -41,8 +41,6 @@ using ValueSymbolList = nbconfig::ValueAtomic<std::vector<std::string>>;
 struct VexscanEnvironment {
   std::function<nbsorter::MarketSorter*()> sorter;
   std::function<nbrt::StrandPtr()> sortStrand;
-  // The clipboard's new text (true when it was put there).
-  std::function<bool(const std::string& text)> setClipboard;
   std::function<void(const std::string& category, const std::string& text)> log;
   static VexscanEnvironment& Instance();
 };

@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/CommonDialogs.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
@@ -32,7 +33,7 @@ namespace {
 
 struct AdminTablesTest : admintest::AdminPageFixture {
   void TearDown() override {
-    SettingsWindowEnvironment::Instance().saveFile = nullptr;
+    plat::SetFileDialogHandler(nullptr);
     SettingsWindowEnvironment::Instance().messageBox = nullptr;
     AdminPageFixture::TearDown();
   }
@@ -147,7 +148,10 @@ TEST_F(AdminTablesTest, ExportWritesTheTableAndAnUnopenableFileIsReported) {
   std::string proposed;
   std::vector<std::string> notices;
   auto& env = SettingsWindowEnvironment::Instance();
-  env.saveFile = [&](const std::string& p, std::string& chosen) { proposed = p, chosen = path; return true; };
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
+    proposed = r.fileName;
+    r.chosen = {path};
+  });
   env.messageBox = [&](const std::string& t) { notices.push_back(t); };
   QVFormAdmin& page = Open();
   auto& tab = Show<QVFormAdminTables>(page, QVFormAdmin::kTablesId);

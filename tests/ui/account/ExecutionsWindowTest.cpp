@@ -19,6 +19,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
@@ -44,7 +45,9 @@
 #include "tests/ui/account/ExecutionSymbols.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestSupport.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/options/ComplexOrderWindow.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
@@ -543,8 +546,19 @@ TEST_F(ExecutionsWindowTest, TheMenuFollowsTheSelectedLegs) {
 TEST_F(ExecutionsWindowTest, CloseInCOEHandsTheNetOpenedLegsToTheGroup) {
   auto model = MakeModel();
   model->AddFill(Fill(Option(msft, 'C', 25), -3, 1));
-  int opened = 0;
-  ExecutionsWndEnvironment::Instance().openComplexOrderWindow = [&] { ++opened; };
+  // The program's complex order window: its layout type as the application installs it,
+  // opened through the window manager.
+  struct OpenedLayouts : nbui::frame::StandInWindowManager {
+    Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, plat::POINT) override {
+      layouts.push_back(layout);
+      return {};
+    }
+    ~OpenedLayouts() override { nbui::frame::IWindowManager::Install(nullptr); }
+    std::vector<std::shared_ptr<nbui::frame::Layout>> layouts;
+  } manager;
+  config.Rights().MarketPerm.value.insert("OPTIONS");
+  nbui::options::InstallOptionWindows();
+  nbui::frame::IWindowManager::Install(&manager);
   NBExecutionsWnd& w = Open();
   // The window joined a group at creation.
   std::shared_ptr<Group> group = w.GetGroup();
@@ -557,7 +571,8 @@ TEST_F(ExecutionsWindowTest, CloseInCOEHandsTheNetOpenedLegsToTheGroup) {
   Select({RowsOf(call55->symbol).at(0), RowsOf(put45->symbol).at(0), RowsOf("IBM").at(0), RowsOf("IBM").at(1)});
   w.SendMessage(WM_COMMAND, NBExecutionsWnd::kCmdCloseInCOE, 0);
   Settle();
-  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(manager.layouts.size(), 1u);
+  EXPECT_TRUE(nbcommon::nb_adt::is<nbui::frame::LayoutCOE>(*manager.layouts[0]));
   EXPECT_EQ(group->GetSymbol(), "IBM");
   ASSERT_EQ(member.received.size(), 1u);
   EXPECT_EQ(member.received[0], "IBM: " + call55->symbol + "=-2 " + put45->symbol + "=-1 stock=300 page -1 target 0 closing");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
@@ -22,6 +23,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
@@ -41,6 +43,8 @@
 using nbui::frame::QVScreen;
 
 using nbaccounts::Account;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 using nbaccounts::SymDataRequest;
 using nborders::OptionInfo;
 using nborders::RootInfo;
@@ -105,6 +109,9 @@ struct MockTradeWindowTest : testing::Test {
   MockHost host;
   std::vector<std::unique_ptr<Account>> accounts;
   std::unique_ptr<NBMockTradeWnd> wnd;
+  // The program's own application, for the tests of what it makes: new ids and new accounts.
+  apptest::TempFolder folder;
+  std::unique_ptr<Application> application;
   // Symbol data requests by symbol, answered when the test says.
   std::vector<std::pair<std::string, std::function<void(const std::shared_ptr<const SymData>&)>>> requests;
   std::vector<std::string> lookups;
@@ -124,18 +131,8 @@ struct MockTradeWindowTest : testing::Test {
     env.findAccount = [this](const std::string& id) -> Account* {
       for (auto& a : accounts)
         if (a->name == id) return a.get();
-      return nullptr;
-    };
-    env.addAccount = [this](const std::string& id, const std::string& caption) {
-      return Add(2, id, caption);
-    };
-    env.shortAccountId = [this](const std::string& text) {
-      for (int n = 0; n < 10000; ++n) {
-        char id[16];
-        std::snprintf(id, sizeof id, "%s%04d", text.substr(0, 4).c_str(), n);
-        if (!MockTradeEnvironment::Instance().findAccount(id)) return std::string(id);
-      }
-      return std::string();
+      Application* app = Application::Get();
+      return app ? app->FindAccount(id) : nullptr;
     };
     env.symbolData = [this](const std::string& symbol, auto done) {
       requests.emplace_back(symbol, std::move(done));
@@ -146,7 +143,8 @@ struct MockTradeWindowTest : testing::Test {
       pendingLookup = std::move(done);
       return true;
     };
-    env.stripFonts = [] { return std::make_pair(std::string("Arial,10,B,N,N,0"), std::string("Arial,9,N,N,N,0")); };
+    config.Settings().IndexFieldSymbolFont.Set("Arial,10,B,N,N,0", false);
+    config.Settings().IndexFieldValueFont.Set("Arial,9,N,N,N,0", false);
     Add(1, "USER1", "The User");
     Add(2, "MOCK0000", "Practice");
   }
@@ -154,6 +152,10 @@ struct MockTradeWindowTest : testing::Test {
     if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
     wnd.reset();
     Pump();
+    if (application) {
+      application.reset();
+      EXPECT_TRUE(Application::ForgetEndedApplication());
+    }
     accounts.clear();
     MockTradeEnvironment::Instance() = saved;
     plat::KeyState::Clear();
@@ -171,6 +173,9 @@ struct MockTradeWindowTest : testing::Test {
       nbtest::PumpPending();
       if (ran == 0) break;
     }
+  }
+  void StartApplication() {
+    application = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder.Path());
   }
   NBMockTradeWnd& Open() {
     auto kind = std::make_shared<LayoutMockTrade>();
@@ -257,17 +262,19 @@ TEST_F(MockTradeWindowTest, AccountsOfferNoneOnlyInTestModeAndOnlyMockAccountsAr
   D().SelectAccount("NONE");
   EXPECT_EQ(D().lastAccount.value, "NONE");
 
-  // A typed name becomes a new id.
-  Add(2, "TEST0000", "");
-  D().OnAccountEntry("  TEST \t", "", -1);
-  EXPECT_EQ(D().lastAccount.value, "TEST0001");
-  accounts.pop_back();
+  // A typed name becomes the application's next free id: its first six non-blank characters
+  // and a zero-padded counter, eight characters in all.
+  StartApplication();
   D().OnAccountEntry("TEST", "", -1);
   EXPECT_EQ(D().lastAccount.value, "TEST0000");
+  application->AddAccount("TEST0000", "");
+  D().OnAccountEntry("  TEST \t", "", -1);
+  EXPECT_EQ(D().lastAccount.value, "TEST0001");
   // Typed text is always a new id: an existing id typed, or "NONE" typed, makes one too.
-  Add(2, "TEST0000", "");
   D().OnAccountEntry("TEST0000", "", -1);
   EXPECT_EQ(D().lastAccount.value, "TEST0001");
+  D().OnAccountEntry("LONGNAME", "", -1);
+  EXPECT_EQ(D().lastAccount.value, "LONGNA00");
   config.Test().TestMode.Set(false, false);
   D().OnAccountEntry("NONE", "", -1);
   EXPECT_EQ(D().lastAccount.value, "NONE0000");
@@ -353,16 +360,20 @@ TEST_F(MockTradeWindowTest, AddPostsAMockPositionAndClosesUnlessPinned) {
   Pump();
   EXPECT_EQ(mock.FindPosition("IBM")->shares, -200);
 
-  // An account typed at Add time is made then.
-  D().OnAccountEntry("FRESH", "", -1);
-  const std::string id = D().lastAccount.value;
-  D().AddMockTrade();
-  Pump();
-  Account* fresh = MockTradeEnvironment::Instance().findAccount(id);
-  ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->secondaryName, "FRESH");
-  ASSERT_TRUE(fresh->FindPosition("IBM"));
-  EXPECT_EQ(fresh->FindPosition("IBM")->shares, -200);
+  // An account typed at Add time gets the application's next free short id and is made by
+  // the application then, under the typed text.
+  StartApplication();
+  {
+    D().OnAccountEntry("  FRESH\t", "", -1);
+    EXPECT_EQ(D().lastAccount.value, "FRESH000");
+    D().AddMockTrade();
+    Pump();
+    Account* fresh = application->FindAccount("FRESH000");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->secondaryName, "FRESH");
+    ASSERT_TRUE(fresh->FindPosition("IBM"));
+    EXPECT_EQ(fresh->FindPosition("IBM")->shares, -200);
+  }
 
   // Missing input adds nothing and greys the button.
   D().NewSymbol("XYZ");

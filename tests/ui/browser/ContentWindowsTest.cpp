@@ -3,6 +3,9 @@
 // scripts and Messages lines, and the earnings watcher's clickable tickers.
 #include <gtest/gtest.h>
 
+#include "Business/alerts/FIFORowCache.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
 #include "config/QVConfigSettings.h"
 
 #include "config/QVConfigTest.h"
@@ -16,6 +19,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/TestWindowContext.h"
 
+using nbalerts::MessagesCache;
+using nbalerts::SimpleMessageRow;
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutCAEarningsWatcher;
 using nbui::frame::LayoutCASentimentOdometer;
@@ -92,17 +97,27 @@ TEST(ContentChecks, TickersTabsAndAddresses) {
   EXPECT_EQ(ChangeSymbolScript("a'b\"c\\</script>"), R"(changeSymbolName("a'b\"c\\\u003c/script\u003e");)");
 }
 
+// The addresses the platform was asked to open in the user's browser.
+std::vector<std::string>& OpenedAddresses() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+
 struct ContentWindowTest : WindowFixture {
   std::vector<std::pair<std::string, std::string>> lines;
-  std::vector<std::string> opened;
-  std::vector<std::tuple<std::string, int, uint32_t>> posted;
+  std::vector<std::string>& opened = OpenedAddresses();
+  // The program's Messages lines, kept by the session's message cache.
+  std::shared_ptr<MessagesCache> messages = MessagesCache::Instance(true, [] { return MessagesCache::Environment{}; });
   std::vector<std::unique_ptr<HTMLBaseWnd>> windows;
 
   ContentWindowTest() {
     auto& hooks = ContentWindowHooks::Instance();
     hooks.log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
-    hooks.openAddress = [this](const std::string& url) { opened.push_back(url); };
-    hooks.postText = [this](const std::string& t, int c, uint32_t colour) { posted.emplace_back(t, c, colour); };
+    opened.clear();
+    plat::SetAddressOpener([](const std::string& url) {
+      OpenedAddresses().push_back(url);
+      return true;
+    });
     config->Windows()->WebLoginUrl.Set("https://login.example.test/go.php");
     config->Windows()->FundamentalsUrl.Set("https://api.example.test/fundamentals/res.php");
     config->Windows()->ShortRequestUrl.Set("https://secure.example.test/vel/res_exec.php");
@@ -119,6 +134,16 @@ struct ContentWindowTest : WindowFixture {
     windows.clear();
     Settle();
     ContentWindowHooks::Reset();
+    plat::SetAddressOpener(nullptr);
+    messages.reset();
+  }
+  // The lines of a Messages category as (text, colour), oldest first.
+  std::vector<std::pair<std::string, uint32_t>> Posted(int category) {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    if (nbalerts::msgrows::FIFORowCache* rows = messages->Category(category))
+      for (const auto& row : rows->Rows())
+        if (auto* line = dynamic_cast<const SimpleMessageRow*>(row.get())) out.emplace_back(line->Text(), line->ColorId());
+    return out;
   }
   template <class W, class L>
   W& Open(std::shared_ptr<L> kind) {
@@ -222,7 +247,6 @@ TEST_F(ContentWindowTest, ALaunchNoBrowserTakesSaysSoOnTheMessageLine) {
   nbui::frame::QVFrameWnd frame{nbui::frame::QVFrameWnd::Environment{}};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
-  ContentWindowHooks::Instance().openAddress = nullptr;
   static std::vector<std::string> tried;
   tried.clear();
   plat::SetAddressOpener([](const std::string& address) {
@@ -297,11 +321,12 @@ TEST_F(ContentWindowTest, ShortRequestScriptsAndMessages) {
 
   PageEvent(w, "vel_log_error", "no shares: IBM, 100");
   PageEvent(w, "vel_log_success", "ok");
+  Settle();
+  const auto posted = Posted(1);
   ASSERT_EQ(posted.size(), 2u);
-  EXPECT_EQ(std::get<0>(posted[0]), "Short Request Error: no shares\\3A IBM\\2C 100");
-  EXPECT_EQ(std::get<1>(posted[0]), 1);
-  EXPECT_EQ(std::get<2>(posted[0]), 0x100000Fu);
-  EXPECT_EQ(std::get<0>(posted[1]), "Short Request: ok");
+  EXPECT_EQ(posted[0].first, "Short Request Error: no shares\\3A IBM\\2C 100");
+  EXPECT_EQ(posted[0].second, 0x100000Fu);
+  EXPECT_EQ(posted[1].first, "Short Request: ok");
   EXPECT_EQ(LoggedTexts("ShortRequestError:"), std::vector<std::string>{"Short Request Error: no shares\\3A IBM\\2C 100"});
   EXPECT_EQ(LoggedTexts("ShortRequest:"), std::vector<std::string>{"Short Request: ok"});
   PageEvent(w, "vel_symbol_change", " MSFT ");

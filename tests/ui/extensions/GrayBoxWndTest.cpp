@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "Business/LogSession.h"
+#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/extensions/ApiHost.h"
@@ -66,6 +67,8 @@
 using nbui::frame::CreateLayoutForType;
 
 using nbaccounts::Account;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace AccountMessages = nbaccounts::AccountMessages;
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
@@ -112,7 +115,10 @@ struct GrayBoxWindow : testing::Test {
     return made;
   }();
   plat::RegistryStore store{folder / "registry"};
-  Account account{nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0};
+  // The program's application: its default account is the one whose history an extension waits for.
+  std::unique_ptr<Application> app =
+      std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder / "data");
+  Account& account = app->DefaultAccount();
   CWnd host;
   nbtest::ParentWindowHost::Parent parent;
   std::set<std::string> awaitedRefusals_;
@@ -131,7 +137,6 @@ struct GrayBoxWindow : testing::Test {
     config.Rights().UserRightsGrayBox.value = true;
     account.initialized = true;
     auto& hooks = GrayBoxWndHooks::Instance();
-    hooks.defaultAccount = [this] { return &account; };
     hooks.settings = [] { return ExtensionSettings{}; };
     hooks.store = [this]() -> plat::RegistryStore& { return store; };
     InstallGrayBoxWnd();
@@ -143,6 +148,8 @@ struct GrayBoxWindow : testing::Test {
     plat::SetFileDialogHandler(nullptr);
     nbtest::PumpPending();
     GrayBoxWndHooks::Instance() = GrayBoxWndHooks();
+    app.reset();
+    EXPECT_TRUE(Application::ForgetEndedApplication());
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/CommonDialogs.h"
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
@@ -518,12 +519,17 @@ TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {
   EXPECT_EQ(w.ProposedTextFileName(), "Tester.txt");
   fake.KeyUp(VK_CONTROL);
   std::string shown;
-  env.saveFile = [](const std::string&, std::string& path) {
-    path = "/nonexistent-dir/x.txt";
-    return true;
-  };
+  // The platform's save dialog, proposing the name with the date.
+  plat::FileDialogRequest asked;
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
+    asked = r;
+    r.chosen = {"/nonexistent-dir/x.txt"};
+  });
   env.messageBox = [&](const std::string& text) { shown = text; };
   w.OnSaveAsText();
+  plat::SetFileDialogHandler(nullptr);
+  EXPECT_EQ(asked.kind, plat::FileDialogRequest::Kind::Save);
+  EXPECT_EQ(asked.fileName, "Tester 2026-03-07.txt");
   EXPECT_EQ(shown, "Save to File:\nCannot open file /nonexistent-dir/x.txt");
   env = {};
 }
@@ -538,10 +544,7 @@ TEST_F(BaseWndTest, SaveAsTextKeepsTheEarlierFileWhenTheWriteFails) {
   const std::string path = (dir / "kept.txt").string();
   std::ofstream(path, std::ios::binary) << "earlier\n";
   std::string shown;
-  env.saveFile = [&](const std::string&, std::string& chosen) {
-    chosen = path;
-    return true;
-  };
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
   env.messageBox = [&](const std::string& text) { shown = text; };
   w.text = std::string(20000, 'x');
   {

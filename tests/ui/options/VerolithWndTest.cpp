@@ -11,6 +11,7 @@
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
+#include "platform/gui/Dialog.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
@@ -62,7 +63,11 @@ struct VerolithTest : WindowFixture {
   VerolithTest() {
     auto& hooks = verolith::Hooks::Instance();
     hooks.log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
-    hooks.showTest = [this](const std::string& t) { dialogs.push_back(t); };
+    // The program's message boxes, answered here.
+    plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
+      dialogs.push_back(text);
+      return plat::IDOK;
+    });
     hooks.requestTokens = [this](auto callback) { requests.push_back(std::move(callback)); };
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}/trade?{mode}");
     group->SetSymbol("IBM", 0, "", nullptr);
@@ -82,6 +87,7 @@ struct VerolithTest : WindowFixture {
     wnd.reset();
     Settle();
     verolith::Hooks::Reset();
+    plat::SetMessageBoxHandler(nullptr);
   }
   void Ready(const std::string& url = {}) {
     ASSERT_TRUE(page);

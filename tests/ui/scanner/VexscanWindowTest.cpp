@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/CommonDialogs.h"
 #include "Business/sorter/SortColumns.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
@@ -17,6 +18,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/NBThread.h"
@@ -438,16 +440,12 @@ TEST_F(VexscanWindow, RowsWaitForTheirSummaryAndLeaveAfterTwoCleanups) {
 // strand and finish here: the clipboard, the file and the log get every passing symbol.
 TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   auto& env = VexscanEnvironment::Instance();
-  std::string clipboard;
+  plat::SetClipboardText("before");
   std::vector<std::string> logs;
   env.sortStrand = [] { return NBThread::GetStrandPtr(); };
-  env.setClipboard = [&](const std::string& text) { return clipboard = text, true; };
   env.log = [&](const std::string& category, const std::string& text) { logs.push_back(category + ": " + text); };
   const std::string path = ::testing::TempDir() + "vexscan-export.txt";
-  SettingsWindowEnvironment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
-    chosen = path;
-    return true;
-  };
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
   NBVexscanWnd& w = Open();
   VexscanFilter f;
   f.excludedVolume.clear();
@@ -470,7 +468,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   w.OnSaveTableToFile();
   w.OnRequestLog();
   Settle();
-  EXPECT_EQ(clipboard, "BBB\r\nAAA\r\n");  // no last price: filtered out
+  EXPECT_EQ(plat::GetClipboardText(), "BBB\r\nAAA\r\n");  // no last price: filtered out
   std::ifstream in(path, std::ios::binary);
   std::string header, first, second;
   std::getline(in, header);
@@ -508,7 +506,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   window.reset();
   nbtest::PumpPending();
   env = VexscanEnvironment{};
-  SettingsWindowEnvironment::Instance().saveFile = nullptr;
+  plat::SetFileDialogHandler(nullptr);
   std::remove(path.c_str());
 }
 

@@ -482,9 +482,7 @@ std::string QVBaseWnd2::ProposedTextFileName() {
 }
 
 bool QVBaseWnd2::ChooseTextFile(std::string& path) {
-  const auto& env = SettingsWindowEnvironment::Instance();
   const std::string proposed = ProposedTextFileName();
-  if (env.saveFile) return env.saveFile(proposed, path);
   CFileDialog dialog(FALSE, "txt", proposed.c_str(),
                      OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
                      "Tab Separated Text Files|*.txt||", GetParent());

@@ -196,8 +196,6 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
 
 // What save-as-text and the settings dialog need of the dialogs; unset uses the layer's.
 struct SettingsWindowEnvironment {
-  // The save dialog: proposed name in, chosen path out; false when cancelled.
-  std::function<bool(const std::string& proposed, std::string& path)> saveFile;
   std::function<void(const std::string& text)> messageBox;
   std::function<int64_t()> utcNow;  // 100-ns ticks since 1970
   // Runs the settings dialog modally over the pages (page name to open first).

@@ -350,8 +350,9 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     if (spikes.on) {
       // The newest bar's live prints may also reach the band of the last live prices, once
       // one came in: a single price (or a run at one price) is a band of no width that
-      // still holds that price.
-      const bool live = liveBand && liveBand->HasPrices() && i == first + count - 1;
+      // still holds that price. Scrolled back, the last bar in view is an older one, held to
+      // the band of the closes as every other bar is.
+      const bool live = liveBand && liveBand->HasPrices() && static_cast<size_t>(i) + 1 == series->ElementCount();
       high = std::min(high, live ? std::max(spikes.upper, liveBand->Upper()) : spikes.upper);
       low = std::max(low, live ? std::min(spikes.lower, liveBand->Lower()) : spikes.lower);
     }

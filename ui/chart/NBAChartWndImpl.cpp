@@ -1044,6 +1044,13 @@ void NBAChartWndImpl::StoreChartData(std::shared_ptr<const MsgHistChart> chart, 
       Combine(*record, *param);
       combined = true;
     }
+    // Mend: the band of the live prices starts again from the newest bar's own last price (and
+    // takes the level 1 last that bar takes after, ApplyLastBarCheck). A study added asks for
+    // the bars again; with the band empty until the next print, that bar (which holds the
+    // day's prints) was held to the band of the closes, so on a quiet symbol it and its
+    // last-price box fell under the price pane until a print came.
+    if (param && param->shared.spikeCorrection && record->combined && record->combined->currentBar.close != 0)
+      record->liveBand.Add(record->combined->currentBar.close);
     entry = record;
   }
   if (!combined) return;
@@ -1066,13 +1073,16 @@ void NBAChartWndImpl::ApplyLastBarCheck(std::shared_ptr<StockChartRawData> recor
         record->intraday->currentBar.ApplyTrade(keyTime, bar.close, 0, bar.vwap, record->intraday->periodCode);
     }
   }
+  const bool took = record->combined && !record->combined->lastBarApplied;
   if (period >= 8) {
     for (const auto& set : {record->history, record->combined})
       if (set && !set->lastBarApplied) set->AddBar(bar);
-  } else if (record->combined && !record->combined->lastBarApplied) {
+  } else if (took) {
     record->combined->currentBar.ApplyTrade(keyTime, bar.close, 0, bar.vwap, record->combined->periodCode);
     record->combined->lastBarApplied = true;
   }
+  // The level 1 last the newest bar took goes into the band as a print would (see StoreChartData).
+  if (took && param && param->shared.spikeCorrection && bar.close != 0) record->liveBand.Add(bar.close);
   layersTask->Schedule();
 }
 

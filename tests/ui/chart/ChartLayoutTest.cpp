@@ -288,15 +288,21 @@ TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {
     double spikes;
     const RollingBand* live;
     double top, bottom;  // the highest and lowest price the axis reaches (before its scale)
+    uint64_t offset = 0, count = 21;  // bars scrolled back, bars in view
   } cases[] = {
       {"off: the print sets the axis", 0, nullptr, 50, 1},
       {"on: held at the band of 4 deviations", 4, nullptr, 10.2, 9.8},
       {"a narrower band", 2, nullptr, 10.1, 9.9},
       // The newest bar's prices may reach the live band's edges (its high of 10.06 is inside).
       {"the live band widens only the newest bar's reach", 4, &live, 10.2, 9.8},
+      // Scrolled back two bars, the bad print's bar is the last in view (closes 10 +- 0.05
+      // still), not the newest bar.
+      {"scrolled back, the last bar in view keeps to the band", 4, &live, 10.2, 9.8, 2, 18},
   };
   for (const Case& c : cases) {
-    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 21, false, c.spikes), chart, nullptr, c.live);
+    AChartODParam param = Param(false, 1.0, 0, c.count, false, c.spikes);
+    param.params.barOffset = c.offset;
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, chart, nullptr, c.live);
     ASSERT_TRUE(l.Pane(1)) << c.what;
     EXPECT_NEAR(l.Pane(1)->top, c.top, 1e-4) << c.what;
     EXPECT_NEAR(l.Pane(1)->bottom, c.bottom, 1e-4) << c.what;

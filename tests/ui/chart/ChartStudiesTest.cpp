@@ -140,7 +140,8 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
 // With spike correction on, a study added asks for the bars again, which empties the band
 // of the live prices. The prints that come after it are the newest bar's, beyond the band of
 // the bars' closes: the price pane reaches them, the newest bar's low and the last price in
-// view, whether it is one print, a run at one price or prints that differ.
+// view, whether it is one print, a run at one price or prints that differ, in the session or
+// before the market opens. The next study added, with no print after it, keeps them in view.
 TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
   nbconfig::AChartShared shared = Settings().AChartShared.value;
   shared.spikeCorrection = true;
@@ -152,10 +153,15 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
     uint64_t count;
     bool days;
     int32_t session;
+    int64_t printedAt;  // the prints' Eastern time of day; 0 the clock's own
+    bool inSession;
   } charts[] = {
-      {"daily", 8, 90, false, 0},
+      // The regular session only, the prints at 11:00 or at 7:00 (the daily bar takes them at
+      // any hour).
+      {"daily", 8, 90, false, 0, 11 * 3600 * kSecond, true},
+      {"daily, before the market opens", 8, 90, false, 0, 7 * 3600 * kSecond, false},
       // Five-minute bars of a day, every hour's trades counting (the wall clock's hour aside).
-      {"five minutes", 3, 1, true, 2},
+      {"five minutes", 3, 1, true, 2, 0, true},
   };
   struct Case {
     const char* what;
@@ -170,12 +176,44 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
   q::Encoder enc;
   enc.update = true;
   const std::string studies[] = {"sma_20", "ema_10", "tma_9"};
+  // The newest bar's low and the last price inside the price pane, and the last price's box on
+  // the price axis: a row of the axis strip in the foreground colour.
+  const auto inThePane = [&](NBAChartWnd& w, const std::string& shot) {
+    NBAChartWndImpl& m = w.Impl();
+    const auto combined = m.RawData("IBM")->combined;
+    const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
+    ASSERT_EQ(pane.series, combined);
+    const double last = combined->currentBar.close;
+    EXPECT_LE(pane.bottom, combined->currentBar.low) << "the newest bar's low";
+    EXPECT_LE(pane.bottom, last) << "the last price";
+    EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    nbui::draw::Canvas canvas(client);
+    w.PaintContent(canvas);
+    if (const char* dir = std::getenv("NB_SHOT_DIR"))
+      WritePng(std::string(dir) + "/" + shot + ".png", CopyView(canvas.GetView()));
+    const RECT axis = Geometry(w).valueAxes[0].rect;
+    const BitsView v = canvas.GetView();
+    const uint32_t box = GraphicsUnits::ToArgb(m.chartStyle.Get().foreground);
+    int widest = 0;
+    for (int32_t y = pane.ValueToY(last) - 2; y <= pane.ValueToY(last) + 2; ++y) {
+      int n = 0;
+      for (int32_t x = axis.left; x < axis.right && y >= axis.top && y < axis.bottom; ++x) n += v.At(x, y) == box;
+      widest = std::max(widest, n);
+    }
+    EXPECT_GT(widest, (axis.right - axis.left) / 4) << "the last price's box";
+  };
   for (const Chart& chart : charts) {
     SCOPED_TRACE(chart.what);
     NBAChartWnd& w = OpenWithBars(chart.period, chart.count, chart.days);
     NBAChartWndImpl& m = w.Impl();
     SetParams(m, chart.period, chart.count, chart.days, chart.session);
     ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
+    const int64_t now = clock_.NowTicks();
+    const int64_t printed = chart.printedAt ? now - nbcharts::EasternTimeOfDay(now) + chart.printedAt : now;
+    ASSERT_EQ(nbcharts::InSession(printed, chart.session), chart.inSession);
+    double last = 0;
     for (size_t k = 0; k < std::size(cases); ++k) {
       const Case& c = cases[k];
       SCOPED_TRACE(c.what);
@@ -187,11 +225,17 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
       m.RequestChartData();
       ASSERT_TRUE(Until([&] {
         auto r = m.RawData("IBM");
-        return r && r->combined && r->history && (chart.period >= 8 || r->intraday) &&
+        return r && r->combined && r->history && (chart.period >= 8 || r->intraday) && r->combined->lastBarApplied &&
                StudySeries(m).size() == k + 1 && Geometry(w).Pane(1) && Geometry(w).Pane(1)->series == r->combined;
       }));
       Settle();
       const auto combined = m.RawData("IBM")->combined;
+      if (k > 0) {
+        // No print since the study was added: the newest bar still holds the last case's prints.
+        SCOPED_TRACE("the next study added");
+        ASSERT_DOUBLE_EQ(combined->currentBar.close, last);
+        inThePane(w, std::string("chart_prints_") + chart.what + "_" + std::to_string(k) + "_added");
+      }
       const OffDrawParamPaneRange before = *Geometry(w).Pane(1);
       // Below the band of the closes in view and below the pane.
       const nbui::chart::SpikeBand band = nbui::chart::MakeSpikeBand(combined.get(), before.first, before.count, 2);
@@ -199,11 +243,11 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
       const double half = (band.upper - band.lower) / 2;
       const double base = std::min(band.lower, before.bottom);
       std::string bytes;
-      double last = 0;
       int64_t volume = combined->currentBar.volume;
       for (double step : c.steps) {
         last = std::floor((base - step * half) * 100) / 100;
-        bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""});
+        // Flags: the last price and the low of the day.
+        bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1 | 2, printed / kSecond, "NSDQ", 0, "", ""});
         volume += 100;
       }
       // Prints outside the pane lay the chart out again.
@@ -216,30 +260,8 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
       }));
       Settle();
       ASSERT_EQ(m.RawData("IBM")->combined, combined);  // no delivery came between
-      const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
-      ASSERT_EQ(pane.series, combined);
       EXPECT_DOUBLE_EQ(combined->currentBar.close, last);
-      EXPECT_LE(pane.bottom, combined->currentBar.low) << "the newest bar's low";
-      EXPECT_LE(pane.bottom, last) << "the last price";
-      EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
-      // The last price's box on the price axis: a row of the axis strip in the foreground colour.
-      RECT client{};
-      w.CWnd::GetClientRect(&client);
-      nbui::draw::Canvas canvas(client);
-      w.PaintContent(canvas);
-      if (const char* dir = std::getenv("NB_SHOT_DIR"))
-        WritePng(std::string(dir) + "/chart_prints_" + chart.what + "_" + std::to_string(k) + ".png",
-                 CopyView(canvas.GetView()));
-      const RECT axis = Geometry(w).valueAxes[0].rect;
-      const BitsView v = canvas.GetView();
-      const uint32_t box = GraphicsUnits::ToArgb(m.chartStyle.Get().foreground);
-      int widest = 0;
-      for (int32_t y = pane.ValueToY(last) - 2; y <= pane.ValueToY(last) + 2; ++y) {
-        int n = 0;
-        for (int32_t x = axis.left; x < axis.right && y >= axis.top && y < axis.bottom; ++x) n += v.At(x, y) == box;
-        widest = std::max(widest, n);
-      }
-      EXPECT_GT(widest, (axis.right - axis.left) / 4) << "the last price's box";
+      inThePane(w, std::string("chart_prints_") + chart.what + "_" + std::to_string(k));
     }
   }
 }

@@ -939,7 +939,8 @@ void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
     } else if (old == 3 && index != 3) {
       stopPriceSpin->Detach();
     }
-    if (old != index && index != 1) PostDefaultPriceFill();
+    // Every choice, the same type again too, fills the default price a moment later.
+    PostDefaultPriceFill();
   } else if (list == kRouteList) {
     ticket.ChooseRoute(index);
   } else if (list == kTifList) {

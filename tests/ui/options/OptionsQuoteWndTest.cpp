@@ -1491,6 +1491,12 @@ TEST_F(OptionsQuoteWndTest, TheDefaultPriceWaitsForTheOptionsInformationAndAVali
   m.ResetOrderTicket();
   EXPECT_EQ(m.ticket.priceText, "") << "not at once";
   EXPECT_TRUE(rt_test::PumpUntil([&] { return m.ticket.priceText == "1.25"; }));
+  // A choice of the order type the ticket already has fills the default price again.
+  ASSERT_EQ(m.ticket.orderTypeIndex, 0);
+  m.ticket.SetPrice("1.30");
+  m.OnListEntry(181, 0);
+  EXPECT_EQ(m.ticket.priceText, "1.30") << "not at once";
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return m.ticket.priceText == "1.25"; }));
   q->bids.clear();
   q->bookValid = false;
   q->symData.reset();

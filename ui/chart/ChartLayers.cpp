@@ -1141,8 +1141,15 @@ RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
   // the strip's bottom or wholly above its top.
   const int32_t centred = y - h / 2;
   if (centred - axis_.rect.bottom > h || centred + h <= axis_.rect.top) return RECT{};
-  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(centred, axis_.rect.bottom - h - 1));
-  return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(centred, axis_.rect.bottom - h));
+  return RECT{axis_.rect.left, top, axis_.rect.right, top + h};
+}
+
+RECT YLabelLayer::CursorBox(int32_t y, int32_t h) const {
+  // Only for a row inside the strip; centred on it, kept inside.
+  if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(y - h / 2, axis_.rect.bottom - h));
+  return RECT{axis_.rect.left, top, axis_.rect.right, top + h};
 }
 
 std::vector<AxisTag> YLabelLayer::Tags() const {
@@ -1163,19 +1170,19 @@ std::vector<RECT> YLabelLayer::TagBoxes(const std::vector<AxisTag>& tags, int32_
     if (!IsRectEmpty(boxes[i])) order.push_back(i);
   }
   // Mend: the values of one study lie close together (the MACD line, its signal and their
-  // difference) and their boxes were drawn over each other, unreadable. Neighbours share one
-  // border row; pushed past the strip's bottom, they move up again from there.
+  // difference) and their boxes were drawn over each other, unreadable. Neighbours are laid
+  // one under the other; pushed past the strip's bottom, they move up again from there.
   // By their values' rows (a box at the strip's edge is moved there): the higher value above.
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return rows[a] != rows[b] ? rows[a] < rows[b] : tags[a].value > tags[b].value;
   });
   for (size_t k = 1; k < order.size(); ++k)
     boxes[order[k]].top = std::max<int32_t>(boxes[order[k]].top, boxes[order[k - 1]].top + h);
-  int32_t limit = axis_.rect.bottom - h - 1;
+  int32_t limit = axis_.rect.bottom - h;
   for (size_t k = order.size(); k-- > 0;) {
     RECT& box = boxes[order[k]];
     box.top = std::max<int32_t>(axis_.rect.top, std::min(box.top, limit));
-    box.bottom = box.top + h + 1;
+    box.bottom = box.top + h;
     limit = box.top - h;
   }
   return boxes;
@@ -1225,7 +1232,7 @@ void YLabelLayer::Draw(nbui::draw::Canvas& canvas) {
     const int32_t y = snapped ? at->snapY : at->y;
     const size_t pane = static_cast<size_t>(std::clamp(at->pane, 0, 5));
     const std::string text = format(snapped ? at->snapPrice : at->paneValue[pane]);
-    const RECT box = RowBox(y, h);
+    const RECT box = CursorBox(y, h);
     // Pointing at the panes: left of an axis right of them, else right.
     if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text, towardsPanes);
   }

@@ -1851,7 +1851,10 @@ void QVOptionsQuote::PaintContent(nbui::draw::Canvas& canvas) {
   s.view.FillRectColorRef(s.client, s.back);
   QVOptionsQuoteImpl& m = *impl;
   s.q = m.optionQuote.get();
-  if (s.q && (!s.q->bids.empty() || !s.q->asks.empty())) CollectBookRows();
+  // Mend: the book is copied once it is valid, and the contract size stays the option's
+  // otherwise. Set to 100 at each paint before the book came, a mini option showed 100 shares a
+  // contract and stepped its quantity by 100.
+  if (s.q && s.q->IsBookValid()) CollectBookRows();
   CollectOpenOrders();
   s.pt = PointsToPixels(1);
   PaintBackgrounds(s);

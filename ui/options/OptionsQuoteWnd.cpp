@@ -1883,12 +1883,13 @@ void QVOptionsQuote::PaintBackgrounds(PaintScene& s) {
     s.view.FillRectColorRef(RECT{s.client.left, ticketArea.top, s.client.right, s.client.bottom},
                             flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : s.back);
   // Over the prints list a strip in the list's colour, painted before the lines that cross
-  // it. The list child paints over whatever part of it this paint covers: invalidating it
-  // here would make each paint ask for the next.
-  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty())
+  // it; the list is asked to paint itself again.
+  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty()) {
     s.view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
                                  printsArea.top},
                             printsBackground);
+    printsList->Invalidate(FALSE);
+  }
 }
 
 // Each shown field's caption and value.

@@ -284,6 +284,8 @@ void ComplexOrderLauncher::Send() {
       ReportError("Invalid Terms, Duplicate leg " + leg.Symbol());
       return;
     }
+    // Mend: each leg trades ratio x quantity in 32 bits; past them (or negative) the product
+    // wrapped and the leg went to the check with a wrong, even negative, contract count.
     if (static_cast<int64_t>(leg.ratio) * quantity > INT32_MAX || leg.ratio < 0 || quantity < 0) {
       ReportError("Invalid Terms");
       return;

@@ -400,9 +400,12 @@ void Gridlines::Draw(nbui::draw::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
   if (intraday_ && pane_.series && session_ != 0) {
-    // Extended hours shaded (before 9:30 in the up colour, from 16:00 in the foreground), in
-    // runs of bars. The grid is drawn first over the plain background, so a shade is filled
-    // in its colour over the background, not blended.
+    // Extended hours shaded (from 4:00 to 9:30 in the up colour, from 16:00 to 4:00 in the
+    // foreground), in runs of bars. The grid is drawn first over the plain background, so a
+    // shade is filled in its colour over the background, not blended.
+    // Mend: each bar is shaded by its own time of day. Walked as regions from one day's close
+    // to the next morning, a day whose bars ended before 16:00 sent the next day's first bar
+    // into the after-hours walk, which shaded that whole next day as after hours.
     EasternHours eastern;
     const int32_t slot = pane_.SlotWidth();
     const uint32_t background = ToArgb(colours_.background);
@@ -419,7 +422,7 @@ void Gridlines::Draw(nbui::draw::Canvas& canvas) {
       if (!b || b->time == 0) continue;
       const DateTimeParts& p = eastern.Parts(b->time);
       const int32_t minute = p.time.hours * 60 + p.time.minutes;
-      const int32_t kind = minute < 570 ? 1 : minute >= 960 ? 2 : 0;
+      const int32_t kind = minute < 240 || minute >= 960 ? 2 : minute < 570 ? 1 : 0;
       const int32_t x = pane_.BarToX(i);
       if (kind != runKind) {
         flush();

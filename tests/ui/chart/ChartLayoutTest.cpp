@@ -624,6 +624,49 @@ TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   for (const auto* c : {shaded.get(), plain.get()}) EXPECT_NE(c->GetView().At(199, 50) | c->GetView().At(200, 50), 0xFF000000u);
 }
 
+// On a chart of all hours the night's bars before 4:00 are after hours, those from 4:00 to
+// 9:30 before the market; a day whose bars end before 16:00 leaves the next day's session
+// unshaded.
+TEST(ChartLayout, TheNightIsAfterHoursAndADayWithoutThemLeavesTheNextSessionPlain) {
+  LoadSeededTimeZones();
+  auto chart = std::make_shared<MsgHistChart>();
+  chart->periodCode = 6;
+  enum Shade { kNone, kBefore, kAfter };
+  const struct {
+    int64_t day;
+    int minute;
+    Shade shade;
+  } bars[] = {
+      {19'000, 14 * 60, kNone},       {19'000, 15 * 60 + 30, kNone}, {19'001, 8 * 60, kBefore},
+      {19'001, 10 * 60, kNone},       {19'001, 16 * 60 + 30, kAfter}, {19'002, 2 * 60, kAfter},
+      {19'002, 8 * 60 + 30, kBefore}, {19'002, 11 * 60, kNone},
+  };
+  for (const auto& b : bars)
+    chart->bars.emplace_back(EasternMidnightOfDay(b.day) + b.minute * 600'000'000LL, 100, 10, 11, 9, 10.5, 10);
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 400, 100};
+  pane.top = 12;
+  pane.bottom = 8;
+  pane.first = 0;
+  pane.count = 8;
+  pane.plotWidth = 400;
+  pane.series = chart;
+  ChartColours colours;
+  colours.background = 0;
+  colours.up = 0x00FF00;
+  colours.foreground = 0xFF0000;
+  nbui::draw::Canvas canvas(RECT{0, 0, 400, 100});
+  canvas.GetView().FillRect(RECT{0, 0, 400, 100}, 0xFF000000u);
+  Gridlines(pane, colours, 40, false, false, true, 2).Draw(canvas);
+  const uint32_t black = 0xFF000000u;
+  const uint32_t before = AlphaBlendARGB(ToPremultipliedARGB(colours.up, 40), black);
+  const uint32_t after = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 40), black);
+  for (size_t i = 0; i < std::size(bars); ++i) {
+    const uint32_t expected = bars[i].shade == kBefore ? before : bars[i].shade == kAfter ? after : black;
+    EXPECT_EQ(canvas.GetView().At(static_cast<int32_t>(i) * 50 + 25, 50), expected) << "bar " << i;
+  }
+}
+
 // The grid's lines are dash tiles, 3 pixels lit and 4 not at 96 dots per inch, minor ones in
 // the foreground at alpha 80 and major ones at 120: a minor line at every bar wider than 12
 // pixels, a major one at the bars that open the period of the chart's time boundary (a month

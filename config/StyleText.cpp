@@ -94,8 +94,8 @@ std::string AChartStyle::GetStudiesString() const {
 
 void AChartStyle::SetStudiesFromString(std::string_view text) {
   studies.clear();
-  // The reader that undoes what GetStudiesString's writer escaped: a plain split at ';' would
-  // keep the escapes, and a study's text (a comparison symbol's "_") would change at each save.
+  // Mend: read with the reader that undoes what GetStudiesString's writer escaped. A plain split
+  // at ';' keeps the escapes, so a study's text (a comparison symbol's "_") grew at each save.
   DelimitedReader r(text, U';');
   std::string item;
   while (r.NextField(item))

@@ -273,17 +273,9 @@ void ComplexOrderLauncher::Send() {
     return;
   }
   if (!account) return;
-  // Terms that can never pass the check are refused here, with a message.
-  if (legs.empty()) {
-    ReportError("Invalid Terms");
-    return;
-  }
-  std::set<std::string> seen;
   for (const ComplexOrderLeg& leg : legs) {
-    if (!seen.insert(leg.Symbol()).second) {
-      ReportError("Invalid Terms, Duplicate leg " + leg.Symbol());
-      return;
-    }
+    // Mend: each leg trades ratio x quantity in 32 bits; past them (or negative) the product
+    // wrapped and the leg went to the check with a wrong, even negative, contract count.
     if (static_cast<int64_t>(leg.ratio) * quantity > INT32_MAX || leg.ratio < 0 || quantity < 0) {
       ReportError("Invalid Terms");
       return;

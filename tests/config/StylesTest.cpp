@@ -190,6 +190,18 @@ TEST(StyleText, TrendLinesAndChannelsShareTheCapOf20AndFibonacciLinesAreAllKept)
   EXPECT_EQ(back.studies.size(), 50u);
 }
 
+TEST(StyleText, StudiesComeBackAsTheyWereSaved) {
+  // A comparison symbol with "_" is written escaped; saved and read again, every study's text
+  // stays as it was, however many times the style is saved.
+  AChartStyle s;
+  s.studies = {"cc_A\\5FB_2", "tl_1", "lrc_n"};
+  AChartStyle back = s;
+  for (int save = 0; save < 2; ++save) {
+    back = AChartStyle::Parse(AChartStyle::ToText(back));
+    EXPECT_EQ(back.studies, s.studies) << "save " << save;
+  }
+}
+
 TEST(StyleColours, DefaultStyleScheme) {
   StyleSpec s;
   EXPECT_EQ(s.GetColor(0x100001C), 0x262C23u);

@@ -400,9 +400,12 @@ void Gridlines::Draw(nbui::draw::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
   if (intraday_ && pane_.series && session_ != 0) {
-    // Extended hours shaded (before 9:30 in the up colour, from 16:00 in the foreground), in
-    // runs of bars. The grid is drawn first over the plain background, so a shade is filled
-    // in its colour over the background, not blended.
+    // Extended hours shaded (from 4:00 to 9:30 in the up colour, from 16:00 to 4:00 in the
+    // foreground), in runs of bars. The grid is drawn first over the plain background, so a
+    // shade is filled in its colour over the background, not blended.
+    // Mend: each bar is shaded by its own time of day. Walked as regions from one day's close
+    // to the next morning, a day whose bars ended before 16:00 sent the next day's first bar
+    // into the after-hours walk, which shaded that whole next day as after hours.
     EasternHours eastern;
     const int32_t slot = pane_.SlotWidth();
     const uint32_t background = ToArgb(colours_.background);
@@ -419,7 +422,7 @@ void Gridlines::Draw(nbui::draw::Canvas& canvas) {
       if (!b || b->time == 0) continue;
       const DateTimeParts& p = eastern.Parts(b->time);
       const int32_t minute = p.time.hours * 60 + p.time.minutes;
-      const int32_t kind = minute < 570 ? 1 : minute >= 960 ? 2 : 0;
+      const int32_t kind = minute < 240 || minute >= 960 ? 2 : minute < 570 ? 1 : 0;
       const int32_t x = pane_.BarToX(i);
       if (kind != runKind) {
         flush();
@@ -1141,8 +1144,15 @@ RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
   // the strip's bottom or wholly above its top.
   const int32_t centred = y - h / 2;
   if (centred - axis_.rect.bottom > h || centred + h <= axis_.rect.top) return RECT{};
-  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(centred, axis_.rect.bottom - h - 1));
-  return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(centred, axis_.rect.bottom - h));
+  return RECT{axis_.rect.left, top, axis_.rect.right, top + h};
+}
+
+RECT YLabelLayer::CursorBox(int32_t y, int32_t h) const {
+  // Only for a row inside the strip; centred on it, kept inside.
+  if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(y - h / 2, axis_.rect.bottom - h));
+  return RECT{axis_.rect.left, top, axis_.rect.right, top + h};
 }
 
 std::vector<AxisTag> YLabelLayer::Tags() const {
@@ -1163,19 +1173,19 @@ std::vector<RECT> YLabelLayer::TagBoxes(const std::vector<AxisTag>& tags, int32_
     if (!IsRectEmpty(boxes[i])) order.push_back(i);
   }
   // Mend: the values of one study lie close together (the MACD line, its signal and their
-  // difference) and their boxes were drawn over each other, unreadable. Neighbours share one
-  // border row; pushed past the strip's bottom, they move up again from there.
+  // difference) and their boxes were drawn over each other, unreadable. Neighbours are laid
+  // one under the other; pushed past the strip's bottom, they move up again from there.
   // By their values' rows (a box at the strip's edge is moved there): the higher value above.
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return rows[a] != rows[b] ? rows[a] < rows[b] : tags[a].value > tags[b].value;
   });
   for (size_t k = 1; k < order.size(); ++k)
     boxes[order[k]].top = std::max<int32_t>(boxes[order[k]].top, boxes[order[k - 1]].top + h);
-  int32_t limit = axis_.rect.bottom - h - 1;
+  int32_t limit = axis_.rect.bottom - h;
   for (size_t k = order.size(); k-- > 0;) {
     RECT& box = boxes[order[k]];
     box.top = std::max<int32_t>(axis_.rect.top, std::min(box.top, limit));
-    box.bottom = box.top + h + 1;
+    box.bottom = box.top + h;
     limit = box.top - h;
   }
   return boxes;
@@ -1225,7 +1235,7 @@ void YLabelLayer::Draw(nbui::draw::Canvas& canvas) {
     const int32_t y = snapped ? at->snapY : at->y;
     const size_t pane = static_cast<size_t>(std::clamp(at->pane, 0, 5));
     const std::string text = format(snapped ? at->snapPrice : at->paneValue[pane]);
-    const RECT box = RowBox(y, h);
+    const RECT box = CursorBox(y, h);
     // Pointing at the panes: left of an axis right of them, else right.
     if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text, towardsPanes);
   }

@@ -303,14 +303,17 @@ class YLabelLayer : public nbui::draw::DisplayElement {
   // value's row, and those of values close together laid one under the other in the order of
   // their rows, kept inside the strip.
   std::vector<plat::RECT> TagBoxes(int32_t h) const { return TagBoxes(Tags(), h); }
+  // The crosshair's value box for row y: a label's height, centred on the row and kept inside
+  // the strip; empty when the row lies outside it.
+  plat::RECT CursorBox(int32_t y, int32_t h) const;
 
  private:
   std::vector<AxisTag> Tags() const;
   std::vector<plat::RECT> TagBoxes(const std::vector<AxisTag>& tags, int32_t h) const;
   void LayoutLabels(const std::vector<double>& majorValues);
 
-  // A box of the axis's width and a label's height centred on row y, kept inside the strip;
-  // empty when y lies outside it.
+  // A box of the axis's width and a label's height centred on row y, kept inside the strip
+  // until it lies more than its height below the strip or wholly above it.
   plat::RECT RowBox(int32_t y, int32_t h) const;
 
   OffDrawParamPaneRange axis_;

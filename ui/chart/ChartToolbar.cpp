@@ -271,7 +271,8 @@ std::shared_ptr<nbui::draw::BitmapBits> MakeToolPicture(const ToolParam& tool, b
       case BasicTool::kDeleteSelectedStudies:
         return std::make_shared<DeleteToolPic>(2, c.foreground, c.studiesSelected ? c.text : dim);
       case BasicTool::kShowSummaries:
-        // The chart's own summary colours: rows of dim text, the newest line in the text colour.
+        // A choice, no summary colours being given: rows of the dim text, the newest line in
+        // the text colour.
         return std::make_shared<ShowSummariesToolPic>(dim, c.text, check, on);
       case BasicTool::kShowVolume: return std::make_shared<VolumeToolPic>(c.volumeUp, c.volumeDown, check, on);
       case BasicTool::kShowActiveOrders:
@@ -283,7 +284,8 @@ std::shared_ptr<nbui::draw::BitmapBits> MakeToolPicture(const ToolParam& tool, b
       case BasicTool::kShowExecutions:
         return std::make_shared<TradingToolPic>(3, c.up, c.down, c.orderStroke, check, on);
       case BasicTool::kShowPosition:
-        // The picture kit draws the position as a plain line in the position line's stroke.
+        // The picture kit has no position kind: its plain line kind in the position line's
+        // stroke.
         return std::make_shared<TradingToolPic>(1, c.buy, c.sell, c.positionStroke, check, on);
       case BasicTool::kConfigure: return std::make_shared<ConfigPic>(GraphicsUnits::ToArgb(c.text));
       case BasicTool::kZoom: return std::make_shared<ZoomToolPic>(c.foreground);

@@ -939,7 +939,8 @@ void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
     } else if (old == 3 && index != 3) {
       stopPriceSpin->Detach();
     }
-    if (old != index && index != 1) PostDefaultPriceFill();
+    // Every choice, the same type again too, fills the default price a moment later.
+    PostDefaultPriceFill();
   } else if (list == kRouteList) {
     ticket.ChooseRoute(index);
   } else if (list == kTifList) {
@@ -1850,7 +1851,10 @@ void QVOptionsQuote::PaintContent(nbui::draw::Canvas& canvas) {
   s.view.FillRectColorRef(s.client, s.back);
   QVOptionsQuoteImpl& m = *impl;
   s.q = m.optionQuote.get();
-  if (s.q && (!s.q->bids.empty() || !s.q->asks.empty())) CollectBookRows();
+  // Mend: the book is copied once it is valid, and the contract size stays the option's
+  // otherwise. Set to 100 at each paint before the book came, a mini option showed 100 shares a
+  // contract and stepped its quantity by 100.
+  if (s.q && s.q->IsBookValid()) CollectBookRows();
   CollectOpenOrders();
   s.pt = PointsToPixels(1);
   PaintBackgrounds(s);
@@ -1879,12 +1883,13 @@ void QVOptionsQuote::PaintBackgrounds(PaintScene& s) {
     s.view.FillRectColorRef(RECT{s.client.left, ticketArea.top, s.client.right, s.client.bottom},
                             flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : s.back);
   // Over the prints list a strip in the list's colour, painted before the lines that cross
-  // it. The list child paints over whatever part of it this paint covers: invalidating it
-  // here would make each paint ask for the next.
-  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty())
+  // it; the list is asked to paint itself again.
+  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty()) {
     s.view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
                                  printsArea.top},
                             printsBackground);
+    printsList->Invalidate(FALSE);
+  }
 }
 
 // Each shown field's caption and value.

@@ -24,12 +24,21 @@
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/WinThread.h"
 #include "runtime/Message.h"
 #include "runtime/TimeInForce.h"
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 #include "ui/controls/Colors.h"
+#include "ui/controls/FormLayout.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/QuestionMarkPic.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
+#include "runtime/DpiPoints.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/IWindowManager.h"
@@ -381,6 +390,24 @@ void verolith::FillStrategyValues(const ComplexOrderLauncher& l, const EngineVal
   }
 }
 
+std::shared_ptr<nbui::controls::FormLayout> verolith::TestHookForm(const std::string& text) {
+  using nbui::controls::QVResources;
+  auto px = [](double points) { return nbrt::DpiPoints::ToPixelsCached(points); };
+  const nbui::draw::TextFont* font = QVResources::TextFontOf(nbui::controls::GetFont("Calibri", px(12), false, false, false));
+  const plat::SIZE extent = nbui::controls::GetSharedTextRenderer().GetTextExtent(text, font);
+  const int width = std::max<int>(px(114), extent.cx + px(94));
+  const int height = std::max<int>(px(111), extent.cy + px(83));
+  auto layout = nbui::controls::MakeFormBackground(plat::SIZE{width, height}, true, false, false);
+  layout->Add(nbui::controls::MakeDEODBitmap(
+      std::make_shared<nbui::controls::ExclamationMarkPic>(nbui::controls::ResolveColor(0x100000a),
+                                                           nbui::controls::ResolveColor(0x100000f),
+                                                           nbui::controls::ResolveColor(0x1000002), true),
+      17, 14, 57, 54));
+  layout->Add(std::make_shared<nbui::draw::DETextInRect>(text, RECT{px(67), px(28), width - px(17), height - px(43)}, font,
+                                                         nbui::controls::ResolveColor(0x1000018), 0));
+  return layout;
+}
+
 std::vector<std::string> verolith::SplitCommas(const std::string& text) {
   std::vector<std::string> out;
   if (text.empty()) return out;
@@ -662,7 +689,8 @@ void NBVerolithWndImpl::OnPageMessage(const EngineListPtr& list) {
   // The developer hook: the printed value in a modal dialog.
   if (firstIsString && first == "test") {
     const std::string text = list->size() > 1 ? CefValueToString((*list)[1]) : std::string();
-    AfxMessageBox(text.c_str(), MB_OK);
+    nbui::controls::OKDialog form(verolith::TestHookForm(text), plat::AfxGetMainWnd());
+    form.DoModal();
     return;
   }
   Log("Verolith", "Invalid event - " + MaskedValueText(whole));

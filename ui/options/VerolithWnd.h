@@ -21,6 +21,9 @@
 namespace nbsecmaster::MarketData {
 class Data;
 }
+namespace nbui::controls {
+class FormLayout;
+}
 
 namespace nbui::options {
 
@@ -42,6 +45,8 @@ void FillStrategyValues(const nbcomplexorders::ComplexOrderLauncher& launcher, c
 std::vector<std::string> SplitCommas(const std::string& text);
 // The page's address: "{symbol}" percent-encoded (a blank when none), "{mode}".
 std::string PageAddress(const std::string& addressTemplate, const std::string& symbol, bool dark);
+// The "test" hook's dialog: the form's background, a picture and the text in Calibri 12 pt.
+std::shared_ptr<nbui::controls::FormLayout> TestHookForm(const std::string& text);
 // Where the window logs, and who answers its token requests (tests replace them).
 struct Hooks {
   std::function<void(const std::string& category, const std::string& text)> log;

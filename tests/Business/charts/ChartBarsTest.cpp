@@ -330,6 +330,21 @@ TEST_F(ChartBarsTest, BuildCombinesHistoryAndIntradayForThePeriod) {
   EXPECT_EQ(TimesOf(none), std::vector<int64_t>({atOf(d3, 10, 0)}));
 }
 
+TEST_F(ChartBarsTest, BuildOfTicksMakesEachElementItsOwnBar) {
+  // A tick chart's period does not advance: each element of its own time is a bar, elements
+  // of one time are one bar, and the build returns.
+  const int64_t t = At(2024, 1, 19, 10);
+  auto ticks = Minutes({Bar(t, 10), Bar(t + kSecond, 10.5), Bar(t + kSecond, 11), Bar(t + 3 * kSecond, 12)});
+  MsgHistChart out;
+  out.Build(0, 100, false, 0, nullptr, ticks.get());
+  EXPECT_EQ(out.periodLetter, 'T');
+  EXPECT_EQ(TimesOf(out), std::vector<int64_t>({t, t + kSecond, t + 3 * kSecond}));
+  ASSERT_EQ(out.bars.size(), 2u);
+  EXPECT_EQ(out.bars[1].close, 11);
+  EXPECT_EQ(out.bars[1].volume, 200);
+  EXPECT_EQ(out.currentBar.close, 12);
+}
+
 TEST_F(ChartBarsTest, BuildOfDaysAndLongerTakesTodayAsTheCurrentBar) {
   auto days = std::make_shared<MsgHistChart>("ABC");
   days->bars = {Bar(At(2024, 1, 16), 10), Bar(At(2024, 1, 17), 11), ChartPoint(At(2024, 1, 18), 0, 0, 0, 0, 0),

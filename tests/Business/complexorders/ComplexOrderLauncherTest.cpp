@@ -86,7 +86,7 @@ TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
     const char* text;
   } cases[] = {
       {"no legs", {}, 1, "Invalid Terms"},
-      {"one symbol twice", {Call('B', 1), Call('S', 1)}, 1, "Invalid Terms, Duplicate leg !XYZ/260116C50"},
+      {"one symbol twice", {Call('B', 1), Call('S', 1)}, 1, "Invalid Terms"},
       {"ratio times quantity past 32 bits", {Call('B', 2), Put('S', 1)}, 1 << 30, "Invalid Terms"},
   };
   for (const Case& c : cases) {
@@ -96,6 +96,7 @@ TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
     l->SetParentTerms('B', c.quantity, 0.50, "ARCA", kTifDay, "", 0, false);
     for (const auto& leg : c.legs) l->AddMarketData(leg);
     l->Send();
+    RunPosted(0);  // the check
     EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
     EXPECT_TRUE(SimOrders().empty());
   }

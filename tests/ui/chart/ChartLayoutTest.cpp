@@ -630,6 +630,49 @@ TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   for (const auto* c : {shaded.get(), plain.get()}) EXPECT_NE(c->GetView().At(199, 50) | c->GetView().At(200, 50), 0xFF000000u);
 }
 
+// On a chart of all hours the night's bars before 4:00 are after hours, those from 4:00 to
+// 9:30 before the market; a day whose bars end before 16:00 leaves the next day's session
+// unshaded.
+TEST(ChartLayout, TheNightIsAfterHoursAndADayWithoutThemLeavesTheNextSessionPlain) {
+  LoadSeededTimeZones();
+  auto chart = std::make_shared<MsgHistChart>();
+  chart->periodCode = 6;
+  enum Shade { kNone, kBefore, kAfter };
+  const struct {
+    int64_t day;
+    int minute;
+    Shade shade;
+  } bars[] = {
+      {19'000, 14 * 60, kNone},       {19'000, 15 * 60 + 30, kNone}, {19'001, 8 * 60, kBefore},
+      {19'001, 10 * 60, kNone},       {19'001, 16 * 60 + 30, kAfter}, {19'002, 2 * 60, kAfter},
+      {19'002, 8 * 60 + 30, kBefore}, {19'002, 11 * 60, kNone},
+  };
+  for (const auto& b : bars)
+    chart->bars.emplace_back(EasternMidnightOfDay(b.day) + b.minute * 600'000'000LL, 100, 10, 11, 9, 10.5, 10);
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 400, 100};
+  pane.top = 12;
+  pane.bottom = 8;
+  pane.first = 0;
+  pane.count = 8;
+  pane.plotWidth = 400;
+  pane.series = chart;
+  ChartColours colours;
+  colours.background = 0;
+  colours.up = 0x00FF00;
+  colours.foreground = 0xFF0000;
+  nbui::draw::Canvas canvas(RECT{0, 0, 400, 100});
+  canvas.GetView().FillRect(RECT{0, 0, 400, 100}, 0xFF000000u);
+  Gridlines(pane, colours, 40, false, false, true, 2).Draw(canvas);
+  const uint32_t black = 0xFF000000u;
+  const uint32_t before = AlphaBlendARGB(ToPremultipliedARGB(colours.up, 40), black);
+  const uint32_t after = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 40), black);
+  for (size_t i = 0; i < std::size(bars); ++i) {
+    const uint32_t expected = bars[i].shade == kBefore ? before : bars[i].shade == kAfter ? after : black;
+    EXPECT_EQ(canvas.GetView().At(static_cast<int32_t>(i) * 50 + 25, 50), expected) << "bar " << i;
+  }
+}
+
 // The grid's lines are dash tiles, 3 pixels lit and 4 not at 96 dots per inch, minor ones in
 // the foreground at alpha 80 and major ones at 120: a minor line at every bar wider than 12
 // pixels, a major one at the bars that open the period of the chart's time boundary (a month
@@ -1198,7 +1241,7 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
       box = RECT{300 - width / 2, 160, 300 - width / 2 + width, 190};
     } else {
       text = FormatPriceValue(105, 10);
-      box = RECT{600, 80 - scene.h / 2, 660, 80 - scene.h / 2 + scene.h + 1};
+      box = RECT{600, 80 - scene.h / 2, 660, 80 - scene.h / 2 + scene.h};
     }
     ASSERT_FALSE(text.empty());
     nbui::draw::DrawSummaryText(*expected, text, c.pointer, box, &scene.font, ToPremultipliedARGB(scene.colours.background, 255),
@@ -1262,7 +1305,7 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
                                        ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
     } else {
       const int32_t y = scene.price.ValueToY(105);
-      const RECT box{600, y - scene.h / 2, 660, y - scene.h / 2 + scene.h + 1};
+      const RECT box{600, y - scene.h / 2, 660, y - scene.h / 2 + scene.h};
       nbui::draw::DrawSummaryText(*expected, studyText, c.pointer, box, &scene.font,
                                        ToPremultipliedARGB(studyColour, 255), ToPremultipliedARGB(scene.colours.text, 255), 1,
                                        1);
@@ -1302,7 +1345,7 @@ TEST(ChartLayout, StudyValueTagsCloseTogetherAreLaidOneUnderTheOther) {
     for (size_t i = 0; i < boxes.size(); ++i) {
       EXPECT_GE(boxes[i].top, scene.price.rect.top) << i;
       EXPECT_LE(boxes[i].bottom, scene.price.rect.bottom) << i;
-      EXPECT_EQ(boxes[i].bottom - boxes[i].top, scene.h + 1) << i;
+      EXPECT_EQ(boxes[i].bottom - boxes[i].top, scene.h) << i;
       if (c.apart) EXPECT_EQ(boxes[i].top, scene.price.ValueToY(c.values[i]) - scene.h / 2) << i;
       for (size_t j = 0; j < boxes.size(); ++j) {
         if (j == i || c.values[j] <= c.values[i]) continue;
@@ -1347,8 +1390,8 @@ TEST(ChartLayout, AValueJustOutsideTheStripKeepsItsTagMovedInside) {
     int32_t top;  // the box's top when shown
   } cases[] = {
       {"inside", r.top + 60, true, r.top + 60 - h / 2},
-      {"just below the bottom", r.bottom + 2, true, r.bottom - h - 1},
-      {"a box height below the bottom", r.bottom + h / 2 + h, true, r.bottom - h - 1},
+      {"just below the bottom", r.bottom + 2, true, r.bottom - h},
+      {"a box height below the bottom", r.bottom + h / 2 + h, true, r.bottom - h},
       {"more than a box height below", r.bottom + h / 2 + h + 2, false, 0},
       {"just above the top", r.top - 2, true, r.top},
       {"its last row on the top", r.top - h + h / 2 + 1, true, r.top},
@@ -1364,6 +1407,54 @@ TEST(ChartLayout, AValueJustOutsideTheStripKeepsItsTagMovedInside) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(!IsRectEmpty(boxes[0]), c.shown);
     if (c.shown) EXPECT_EQ(boxes[0].top, c.top);
+    if (c.shown) EXPECT_EQ(boxes[0].bottom - boxes[0].top, h) << "a label's height";
+  }
+}
+
+// The crosshair's value box stands only while its row lies in the strip: centred on the row,
+// a label's height, kept inside; a snapped price just off the pane shows no box.
+TEST(ChartLayout, TheCrosshairsValueBoxIsEmptiedOffTheStrip) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  AxisScene scene(600);
+  const RECT r = scene.price.rect;
+  const int32_t h = scene.h;
+  struct Case {
+    const char* what;
+    int32_t row;
+    bool shown;
+    int32_t top;
+  } cases[] = {
+      {"inside", r.top + 60, true, r.top + 60 - h / 2},
+      {"the first row", r.top, true, r.top},
+      {"the last row", r.bottom - 1, true, r.bottom - h},
+      {"just below", r.bottom, false, 0},
+      {"just above", r.top - 1, false, 0},
+  };
+  const AxisMarks marks{&host, true, false, true};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto at = std::make_shared<MouseLoc>();
+    at->inside = 1;
+    at->pane = 1;
+    at->flags = MouseLoc::kCrosshair;
+    at->x = 300;
+    at->y = r.top + 80;
+    at->snapY = c.row;
+    at->snapPrice = 105;
+    host.SetMouseLocation(at);
+    nbui::draw::Canvas shown(scene.client), expected(scene.client);
+    shown.GetView().FillRect(scene.client, 0xFF000000u);
+    YLabelLayer(scene.price, {}, scene.font, scene.colours, false, 0, true, false, marks, {}, 1).Draw(shown);
+    at->flags = 0;
+    expected.GetView().FillRect(scene.client, 0xFF000000u);
+    YLabelLayer(scene.price, {}, scene.font, scene.colours, false, 0, true, false, marks, {}, 1).Draw(expected);
+    if (c.shown)
+      nbui::draw::DrawSummaryText(expected, FormatPriceValue(105, 10), 259, RECT{r.left, c.top, r.right, c.top + h},
+                                  &scene.font, ToPremultipliedARGB(scene.colours.background, 255),
+                                  ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
+    EXPECT_EQ(scene.DifferingPixels(shown, expected, false), 0);
   }
 }
 

@@ -145,6 +145,14 @@ TEST_F(OptionsQuotePaint, ABurstOfPrintsEndsInAFewPaintsThatAskForNoOther) {
   EXPECT_LE(list.paints, 3) << "the burst is drawn together";
   EXPECT_LE(window.paints, 3);
 
+  // A paint of the window has the prints list paint itself again, once.
+  window.paints = list.paints = 0;
+  w->InvalidateWhole();
+  ASSERT_TRUE(PumpUntilStill(window, list));
+  EXPECT_GE(window.paints, 1);
+  EXPECT_GE(list.paints, 1) << "the list repaints with the window";
+  EXPECT_LE(list.paints, 2);
+
   made.reset();
   host.DestroyWindow();
 }

@@ -148,6 +148,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
     q->bids.push_back(b);
     q->asks.push_back(a);
   }
+  q->bookValid = true;  // as once the book's first answer is in
   q->trades.clear();
   for (int i = 0; i < 4; ++i) {
     Trade t;
@@ -189,6 +190,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   host.DestroyWindow();
   q->bids.clear();
   q->asks.clear();
+  q->bookValid = false;
   q->symData.reset();
 }
 

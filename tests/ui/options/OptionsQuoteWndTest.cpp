@@ -1491,9 +1491,46 @@ TEST_F(OptionsQuoteWndTest, TheDefaultPriceWaitsForTheOptionsInformationAndAVali
   m.ResetOrderTicket();
   EXPECT_EQ(m.ticket.priceText, "") << "not at once";
   EXPECT_TRUE(rt_test::PumpUntil([&] { return m.ticket.priceText == "1.25"; }));
+  // A choice of the order type the ticket already has fills the default price again.
+  ASSERT_EQ(m.ticket.orderTypeIndex, 0);
+  m.ticket.SetPrice("1.30");
+  m.OnListEntry(181, 0);
+  EXPECT_EQ(m.ticket.priceText, "1.30") << "not at once";
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return m.ticket.priceText == "1.25"; }));
   q->bids.clear();
   q->bookValid = false;
   q->symData.reset();
+}
+
+// A paint shows the book only once it is valid and keeps the option's contract size either way.
+TEST_F(OptionsQuoteWndTest, APaintCopiesTheBookOnlyOnceItIsValid) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  auto chain = optiontest::Chain("XYZ");
+  const std::string symbol = chain->options[2]->symbol;
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), symbol, {});
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == symbol && m.optionQuote == q; }));
+  MMQuote entry;
+  entry.price = 1.20;
+  entry.size = 5;
+  entry.mmid = "CBOE";
+  q->bids.assign(1, entry);
+  m.contractSize = 10;  // a mini option's
+  CRect client;
+  w->CWnd::GetClientRect(&client);
+  nbui::draw::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+  for (bool valid : {false, true}) {
+    SCOPED_TRACE(valid ? "valid" : "not yet valid");
+    q->bookValid = valid;
+    w->bidRows.clear();
+    w->PaintContent(canvas);
+    EXPECT_EQ(w->bidRows.size(), valid ? 1u : 0u);
+    EXPECT_EQ(m.contractSize, 10);
+  }
+  q->bids.clear();
+  q->bookValid = false;
 }
 
 // The cancel mark of an own order is the close cross over the centred half of its square:

@@ -4,6 +4,8 @@
 // address, and a page on another origin that gets nothing.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cstring>
 
 #include "Business/accounts/AccountMessages.h"
@@ -19,6 +21,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/FormLayout.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
 #include "ui/options/VerolithWnd.h"
 #include "tests/support/TestWindowContext.h"
 
@@ -186,10 +192,34 @@ TEST_F(VerolithTest, MessageShapesAndTheTestHook) {
   // The test hook shows the printed value in its dialog: no line, nothing sent to the page.
   lines.clear();
   const size_t sent = page->sent.size();
+  // The hook's dialog runs modally; it is ended from inside its loop.
+  auto shown = std::make_shared<bool>(false);
+  QTimer::singleShot(0, [shown] {
+    *shown = plat::ModalLoopRunning();
+    plat::EndModalDialogs();
+  });
   Page(R"(["test",42])");
-  EXPECT_EQ(dialogs, (std::vector<std::string>{"42"}));
+  EXPECT_TRUE(*shown);
   EXPECT_TRUE(Logged("Verolith").empty());
   EXPECT_EQ(page->sent.size(), sent);
+}
+
+// The hook's own dialog, when no test takes it: the form's background, a picture and the
+// printed value in Calibri at 12 points.
+TEST(VerolithTestHook, TheDialogShowsAPictureAndTheValueInCalibri12) {
+  const std::shared_ptr<nbui::controls::FormLayout> form = nbui::options::verolith::TestHookForm("42");
+  ASSERT_NE(form, nullptr);
+  const nbui::draw::DETextInRect* text = nullptr;
+  bool picture = false;
+  for (const auto& e : form->elements) {
+    if (auto* t = dynamic_cast<const nbui::draw::DETextInRect*>(e.get()); t && t->text == "42") text = t;
+    picture |= dynamic_cast<const nbui::draw::DEODBitmap*>(e.get()) != nullptr;
+  }
+  EXPECT_TRUE(picture);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->font, nullptr);
+  EXPECT_EQ(text->font->face, "Calibri");
+  EXPECT_EQ(std::abs(text->font->height), nbrt::DpiPoints::ToPixelsCached(12));
 }
 
 // The page names the link group's symbol; what is not a symbol (too long, not beginning as

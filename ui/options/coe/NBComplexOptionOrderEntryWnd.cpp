@@ -1323,17 +1323,23 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
   if (plan.beep) Beep();
   m.applyingStrategy = kind >= 0;
   reversePriceSources.clear();
+  bool firstAdded = false;
   for (const coentry::PopulationLeg& leg : plan.legs) {
     const int before = m.legCount;
     LoadLegs({leg.symbol}, {});
     if (m.legCount == before) continue;  // not in the chain
+    if (&leg == &plan.legs.front()) firstAdded = true;
+    // Mend: the side, ratio and price source are those of the row the leg was added in. Counted
+    // from the leg's place in the request, a symbol before it that is already a leg or not in
+    // the chain made them point one row on: the side landed on the next leg or on no row.
     const int row = m.legCount - 1;
     // A closing set is priced marketable once the quotes are in: sells at the bid, buys at the ask.
     if (request.reverse) reversePriceSources.push_back(row + (leg.sells ? 0 : 4));
     if (leg.sideItem) m.OnMenuCommand(std::string(), 900000 + row * 1000 + (*leg.sideItem % 1000));
     if (!leg.ratioText.empty()) m.SetLegRatioText(leg.ratioText, coentry::kLegRatioId + row);
   }
-  if (!plan.quantityText.empty()) m.SetQuantityText(plan.quantityText);
+  // The order quantity comes with the request's first symbol, once it is added.
+  if (!plan.quantityText.empty() && firstAdded) m.SetQuantityText(plan.quantityText);
   if (plan.equityShares) {
     if (!m.hasEquityLeg) m.ToggleEquityLeg(m.equityLegButton.get());
     m.OnEquitySharesChanged(std::to_string(*plan.equityShares));

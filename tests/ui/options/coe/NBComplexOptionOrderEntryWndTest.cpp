@@ -809,6 +809,55 @@ TEST_F(ComplexOrderWindowChainTest, HandedOverLegsArePricedByTheirStrategyOnceTh
   EXPECT_EQ(m.legPriceTexts[1], "");
 }
 
+// Each handed-over leg takes its side and ratio in the row it is added in, when a symbol before
+// it in the request is already a leg or not in the chain; the order quantity is set only when the
+// request's first symbol is added.
+TEST_F(ComplexOrderWindowChainTest, HandedOverLegsTakeTheirSidesInTheirOwnRows) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  const std::string missing = coetest::MakeOption("XYZ", "XYZ", 2027, 1, 15, 'C', 30)->symbol;
+  struct Case {
+    const char* what;
+    std::vector<std::string> present, symbols;
+    std::vector<int32_t> quantities;
+    std::vector<std::string> legs, ratios;
+    std::vector<bool> buys;
+    const char* quantity;
+  } cases[] = {
+      {"every symbol added", {}, {Symbol('C', 22), Symbol('C', 24)}, {2, -4}, {Symbol('C', 22), Symbol('C', 24)},
+       {"1", "2"}, {true, false}, "2"},
+      {"the first symbol already a leg", {Symbol('C', 22)}, {Symbol('C', 22), Symbol('C', 24)}, {2, -4},
+       {Symbol('C', 22), Symbol('C', 24)}, {"1", "2"}, {true, false}, "5"},
+      {"the first symbol not in the chain", {}, {missing, Symbol('C', 22), Symbol('C', 24)}, {2, -2, 4},
+       {Symbol('C', 22), Symbol('C', 24)}, {"1", "2"}, {false, true}, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.ResetOrder(false);
+    window->OnEmbedApply();
+    coentry::PopulationRequest request;
+    request.underlying = "XYZ";
+    request.kind = 5;
+    if (!c.present.empty()) {
+      request.optionSymbols = c.present;
+      request.quantities.assign(c.present.size(), 1);
+      window->PopulateLegs(request);
+      window->OnEmbedApply();
+    }
+    m.SetQuantityText("5");
+    request.optionSymbols = c.symbols;
+    request.quantities = c.quantities;
+    window->PopulateLegs(request);
+    window->OnEmbedApply();
+    ASSERT_EQ(m.legCount, static_cast<int>(c.legs.size()));
+    for (int r = 0; r < m.legCount; ++r) {
+      EXPECT_EQ(m.legOptionSymbols[r], c.legs[r]) << "leg " << r;
+      EXPECT_EQ(m.legSides[r] < coentry::kSellClose, c.buys[r]) << "leg " << r;
+      EXPECT_EQ(m.legRatioTexts[r], c.ratios[r]) << "leg " << r;
+    }
+    EXPECT_EQ(m.quantityText, c.quantity);
+  }
+}
+
 // The net price box's editor and the drops' lists belong to the window: opened as windows of
 // their own they stood at the screen's corner.
 TEST_F(ComplexOrderWindowChainTest, EditorsAndListsOpenInsideTheWindow) {

@@ -216,9 +216,9 @@ void QVEcpBookWnd::RebuildVenues() {
       venues[second] = VenueEntry{b + 100, text};
     }
     if (box->checked) boxesOn.insert(b);
-    // Mend: with only restored or ticked boxes on, a new window came up with every box off and
-    // no book lines at all, and the trader had to tick each book by hand; a new window starts
-    // with the books the settings make visible ("BookVisibility").
+    // Mend: with only restored or ticked boxes on, the settings page's "Include" boxes
+    // ("BookVisibility", carried into the layout) did nothing, and a new window came up with
+    // every box off and no book lines at all; a new window starts with the included books.
     const size_t slot = static_cast<size_t>(i - 1);
     const bool named = first.find_first_not_of(' ') != std::string::npos;
     if (!boxesRestored && !defaultBooksShown && layout && slot < layout->visible.size() && layout->visible[slot] && named)

@@ -648,6 +648,7 @@ void Account::OnBuyingPowerReport(const MsgRspBuyingPower& m) {
     bp->amounts[2] = bpFigures[0];
     bp->amounts[3] = bpFigures[1];
     bp->amounts[4] = bpMultiplier;
+    bp->buyingPower = GetBuyingPower();
     NotifyObservers(std::move(p));
   }
 }

@@ -276,7 +276,9 @@ class MsgBPChange final : public nbrt::Message {
   MsgBPChange() : nbrt::Message(kBPChange) {}
   static nbrt::NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
 
+  // Base, executor (floating), equity, running balance, multiplier.
   nborders::BPAmount amounts[5];
+  nborders::BPAmount buyingPower;  // Account::GetBuyingPower when sent
 };
 
 // A text for the account's windows: a refusal of an order request, or a plain notice.

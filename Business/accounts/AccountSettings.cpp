@@ -360,6 +360,7 @@ void Account::SetBPMultiplier(const BPAmount& m) {
     change->amounts[2] = bpFigures[0];
     change->amounts[3] = bpFigures[1];
     change->amounts[4] = bpMultiplier;
+    change->buyingPower = GetBuyingPower();
     NotifyObservers(std::move(p));
   }
 }

@@ -5,6 +5,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountFills.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/extensions/ApiApplication.h"
@@ -302,6 +303,7 @@ ApiAccount::ApiAccount(ApiApplication& application, Account* account)
   buyingPower_ = account_->GetBuyingPower()[0];
   bpInUse_ = account_->GetBPInUse()[0];
   baseBP_ = account_->baseBP[0];
+  floatingBP_ = account_->impl ? account_->impl->executorBP[0] : 0;  // what a BP change carries as floating
   equity_ = account_->GetEquity()[0];
   runningBalance_ = account_->GetRunningBalance()[0];
   for (int k = 0; k < 2; ++k) {
@@ -325,9 +327,17 @@ ApiAccount::ApiAccount(ApiApplication& application, Account* account)
       counts_.removedExecutions += position->removedLiquidityExecutions;
     }
   }
-  for (const auto& [key, order] : account_->ordersByKey)
-    if (order && account_->positions.count(order->symbol))
-      OrderUpdate(order->key, order, MakeOrderSnapshot(*order), nullptr, {}, true);
+  // Orders: each position's own list, then those of the account's two maps not yet mirrored
+  // (an order filed without a key is in the by-id map only); none without a position.
+  const auto mirrorOrder = [this](const std::shared_ptr<Order>& order) {
+    if (!order || byOrder_.count(order.get()) || !account_->positions.count(order->symbol)) return;
+    OrderUpdate(order->key, order, MakeOrderSnapshot(*order), nullptr, {}, true);
+  };
+  for (const auto& [symbol, position] : account_->positions)
+    if (position)
+      for (const auto& order : position->sentOrders) mirrorOrder(order);
+  for (const auto& [key, order] : account_->ordersByKey) mirrorOrder(order);
+  for (const auto& [id, order] : account_->ordersById) mirrorOrder(order);
   Recompute();
   accountAttachment_ = account_->AttachReturningAttachment(this, {-1});
 }
@@ -495,7 +505,8 @@ void ApiAccount::HandleMessage(const Message* message) {
     }
     case kBPChange: {
       const auto* m = static_cast<const MsgBPChange*>(message);
-      buyingPower_ = baseBP_ = m->amounts[0][0];
+      buyingPower_ = m->buyingPower[0];
+      baseBP_ = m->amounts[0][0];
       floatingBP_ = m->amounts[1][0];
       equity_ = m->amounts[2][0];
       runningBalance_ = m->amounts[3][0];

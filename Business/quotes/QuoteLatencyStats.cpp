@@ -32,7 +32,7 @@ Stat_HeartBeats::Stat_HeartBeats(std::weak_ptr<ServiceQuote> service, uint32_t r
     : service_(std::move(service)), report_(report), print_(print), nowMs_(nowMs ? std::move(nowMs) : QuoteDayMs) {
   if (std::shared_ptr<ServiceQuote> s = service_.lock()) {
     name_ = s->ServiceName() + "HeartBeats";
-    internal_ = s->InternalSubscription(this);
+    if (!QuoteShuttingDown(*s)) internal_ = s->InternalSubscription(this);
   } else {
     name_ = "HeartBeats";
   }
@@ -77,7 +77,7 @@ Stat_Beacon::~Stat_Beacon() {
   if (std::shared_ptr<ServiceQuote> s = service_.lock()) {
     if (!QuoteShuttingDown(*s)) {
       if (std::shared_ptr<SubscriptionMap> list = s->Map("ecnList"); list && listAttached_) list->UnsubscribeAll(this);
-      for (const std::string& code : books_) s->UnsubscribeEcpBook(code, kSymbol, this);
+      for (const std::string& code : subscribed_) s->UnsubscribeEcpBook(code, kSymbol, this);
     }
   }
   {
@@ -86,12 +86,14 @@ Stat_Beacon::~Stat_Beacon() {
     least_.clear();
   }
   books_.clear();
+  subscribed_.clear();
   internal_ = attachment();
 }
 
 void Stat_Beacon::Reset() {
   {
     std::lock_guard lock(mutex_);
+    books_.clear();
     samples_.clear();
     least_.clear();
   }
@@ -105,14 +107,18 @@ void Stat_Beacon::Reset() {
 }
 
 void Stat_Beacon::TakeList(const std::set<std::string>& names) {
-  std::shared_ptr<ServiceQuote> s = service_.lock();
-  // A book that left the list is given up; each new one is asked for its beacon.
-  for (const std::string& code : books_)
-    if (!names.count(code) && s) s->UnsubscribeEcpBook(code, kSymbol, this);
-  for (const std::string& code : names)
-    if (!books_.count(code) && s) s->SubscribeEcpBook(code, kSymbol, this);
-  std::lock_guard lock(mutex_);
-  books_ = names;
+  {
+    std::lock_guard lock(mutex_);
+    books_ = names;
+  }
+  // Every book of the list is watched; one that left the list keeps its subscription.
+  // Mend: a book is subscribed once per object. The quote service adds a slot for every
+  // subscription and the list arrives more than once (the internal subscription and the
+  // list's own map): subscribing again would record each beacon twice, and the current delay
+  // would be read off one beacon's copy. What is held is given up when the object goes.
+  if (std::shared_ptr<ServiceQuote> s = service_.lock())
+    for (const std::string& code : names)
+      if (subscribed_.insert(code).second) s->SubscribeEcpBook(code, kSymbol, this);
 }
 
 void Stat_Beacon::Record(const std::string& code, int64_t sent) {

@@ -100,7 +100,8 @@ class Stat_Beacon : public nbrt::CollectibleStatCategory, public nbrt::Observer 
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Sample>> samples_;
   std::map<std::string, int64_t> least_;
-  std::set<std::string> books_;  // the books subscribed (user-interface thread)
+  std::set<std::string> books_;  // the last ECN list (user-interface thread; changed under the mutex)
+  std::set<std::string> subscribed_;  // the books this object subscribed (user-interface thread)
 };
 
 }  // namespace nbquotes

@@ -148,6 +148,9 @@ namespace tables {
 
 long long LeadingInteger(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
+// Mend: a cell holding a comma, a quote or a line end is quoted (quotes doubled). Written as
+// it is, such a cell (a route "A,B") would split into more cells or lines, and the file no
+// longer reads back as the table. Other cells are written as they are.
 std::string CsvField(const std::string& cell) {
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string out = "\"";
@@ -157,8 +160,6 @@ std::string CsvField(const std::string& cell) {
   }
   return out + '"';
 }
-
-void RefuseEmptyKey() { Notice("Set:\nEnter a key first."); }
 
 }  // namespace tables
 
@@ -217,7 +218,6 @@ void ConfigSettings::Fill() {
 
 TableView::TableView(QVFormAdminTables& owner) : owner(owner) {
   QVConfig* config = QVConfig::current;
-  auto editable = [&owner] { return owner.editable; };
   Register(std::make_shared<ConfigSettingCategories>());
   Register(std::make_shared<ConfigSettings>());
   using Conditions = ValueMapSettings<QVConfigQuotes::CharLongMap>;
@@ -229,19 +229,17 @@ TableView::TableView(QVFormAdminTables& owner) : owner(owner) {
                              [](const int32_t& v) { return v == 1 ? std::string("Closed") : v == 2 ? "Open" : Decimal(v); },
                              [](const std::string& t) {
                                return t == "Closed" ? 1 : t == "Open" ? 2 : static_cast<int32_t>(tables::LeadingInteger(t));
-                             }},
-      editable));
+                             }}));
   using Routes = ValueMapSettings<ConfigValueSTLMap<int32_t, std::string>>;
   Register(std::make_shared<Routes>(
       "Order Routing", config ? &config->Trading().OrderRoutes : nullptr, "#", "Route",
       Routes::Converters{[](const int32_t& k) { return Decimal(k); },
                          [](const std::string& t) { return static_cast<int32_t>(tables::LeadingInteger(t)); },
-                         [](const std::string& v) { return v; }, [](const std::string& t) { return t; }},
-      editable));
+                         [](const std::string& v) { return v; }, [](const std::string& t) { return t; }}));
   using Options = ValueMapSettings<ConfigValueSTLMap<std::string, std::string>>;
   auto same = [](const std::string& t) { return t; };
   Register(std::make_shared<Options>("Order Routing Options", config ? &config->Trading().OrderRouteOptions : nullptr,
-                                     "Key", "Value", Options::Converters{same, same, same, same}, editable));
+                                     "Key", "Value", Options::Converters{same, same, same, same}));
 }
 
 std::vector<std::string> TableView::Names() const {
@@ -296,8 +294,9 @@ BEGIN_MESSAGE_MAP(QVFormAdminTables, QVAdminTabForm)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-QVFormAdminTables::QVFormAdminTables(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterTablesTemplate(), QVResources::Get().GetFormLayout("QVFormAdminTables"), host, editable),
+// Always editable, whatever the administration dialog's flag.
+QVFormAdminTables::QVFormAdminTables(CWnd* host, bool)
+    : QVAdminTabForm(RegisterTablesTemplate(), QVResources::Get().GetFormLayout("QVFormAdminTables"), host, true),
       view(std::make_unique<TableView>(*this)) {
   SetControlObject(kNames, &view->names);
   SetControlObject(kList, &view->list);
@@ -334,10 +333,8 @@ BOOL QVFormAdminTables::OnCommand(WPARAM wParam, LPARAM lParam) {
   return QVAdminTabForm::OnCommand(wParam, lParam);
 }
 
-// A read-only tab writes nothing.
 void QVFormAdminTables::PassValues(QVConfig* config) {
   QVAdminTabForm::PassValues(config);
-  if (!editable) return;
   for (const auto& [name, table] : view->tables) table->Save();
 }
 

@@ -132,13 +132,12 @@ class ValueMapSettings : public TableSpec {
   };
 
   ValueMapSettings(std::string name, Setting* setting, std::string keyCaption, std::string valueCaption,
-                   Converters converters, std::function<bool()> editable)
+                   Converters converters)
       : TableSpec(std::move(name)),
         setting(setting),
         keyCaption(std::move(keyCaption)),
         valueCaption(std::move(valueCaption)),
-        convert(std::move(converters)),
-        editable(std::move(editable)) {
+        convert(std::move(converters)) {
     functions.push_back(std::make_shared<KVEditFunc>(
         "Set", [this](const std::string& key, const std::string& value) { return Set(key, value); }));
     functions.push_back(
@@ -152,12 +151,16 @@ class ValueMapSettings : public TableSpec {
     Rebuild();
   }
   void Save() override {
-    if (loaded && setting != nullptr && editable()) setting->Assign(working, true);
+    if (loaded && setting != nullptr) setting->Assign(working, true);
   }
-  // An empty key is refused: it would land under the zero key.
-  bool Set(const std::string& keyText, const std::string& valueText);
+  // Empty texts convert like any other (an empty key is the zero key).
+  bool Set(const std::string& keyText, const std::string& valueText) {
+    working[convert.textKey(keyText)] = convert.textValue(valueText);
+    Rebuild();
+    return true;
+  }
   bool Remove(const TableRow* row) {
-    if (!editable() || row == nullptr || row->empty()) return false;
+    if (row == nullptr || row->empty()) return false;
     if (working.erase(convert.textKey(row->front())) == 0) return false;
     Rebuild();
     return true;
@@ -172,24 +175,7 @@ class ValueMapSettings : public TableSpec {
   bool loaded = false;
   std::string keyCaption, valueCaption;
   Converters convert;
-  std::function<bool()> editable;
 };
-
-namespace tables {
-void RefuseEmptyKey();
-}
-
-template <class Setting>
-bool ValueMapSettings<Setting>::Set(const std::string& keyText, const std::string& valueText) {
-  if (!editable()) return false;
-  if (keyText.empty()) {
-    tables::RefuseEmptyKey();
-    return false;
-  }
-  working[convert.textKey(keyText)] = convert.textValue(valueText);
-  Rebuild();
-  return true;
-}
 
 class QVFormAdminTables;
 

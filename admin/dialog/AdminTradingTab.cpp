@@ -296,9 +296,8 @@ void QVFormAdminTrading::InitValues(QVConfig*) {
 }
 
 void QVFormAdminTrading::PassValues(QVConfig*) {
-  // A read-only tab only shows the levels.
   QVConfig* config = QVConfig::current;
-  if (!editable || config == nullptr) return;
+  if (config == nullptr) return;
   QVAdminTabForm::PassValues(config);
   QVConfigTrading& t = config->Trading();
   symbolTable.erase(std::string());
@@ -306,11 +305,11 @@ void QVFormAdminTrading::PassValues(QVConfig*) {
   t.PriceTradingPermission.Set(priceTable, true);
   t.TimeTradingPermission.Set(timeTable, true);
   t.OrderSizePermissions.Set(sizeTable, true);
-  // The entries the tab does not show (options, for one) stay as they are.
-  auto markets = t.MarketTradingPermission.value;
+  // Exactly the markets and statuses the tab shows: any other stored entry is not kept.
+  decltype(t.MarketTradingPermission.value) markets;
   for (size_t i = 0; i < kMarkets.size(); ++i) markets[kMarkets[i]] = marketLevels[i]->value;
   t.MarketTradingPermission.Set(std::move(markets), true);
-  auto statuses = t.MarketStatusTradingPermission.value;
+  decltype(t.MarketStatusTradingPermission.value) statuses;
   for (size_t i = 0; i < kStatuses.size(); ++i) statuses[kStatuses[i]] = statusLevels[i]->value;
   t.MarketStatusTradingPermission.Set(std::move(statuses), true);
   t.TradingPermission.Set(global.value, true);

@@ -190,6 +190,9 @@ void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool force
   const bool present = traced_.count(name) && !forced;
   if (start && !present) {
     traced_.insert(name);
+    // Mend: attach once per connection, not once per start. Two names may stand for one
+    // connection ("Quote" and "Scanner" without a scanner server): attaching for each would
+    // add a second slot, and every message of that connection would show as two lines.
     for (Service* s : services)
       if (watching_.emplace(s, s->Life()).second) {
         s->Attach(this, {ObserverSet::kAll});

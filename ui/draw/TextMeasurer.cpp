@@ -272,7 +272,9 @@ void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, Gra
   }
   Output(FontOrDefault(font), 0xFFFFFF, target, horizontal, vertical, vertical == 3 || vertical == 4);
   const uint32_t a = GraphicsUnits::Alpha(colour);
-  // The colour's own channels at full alpha, as a COLORREF for ToPremultipliedARGB.
+  // Mend: the colour is premultiplied, so its channels are taken back to full alpha before
+  // the partial colour is built. Taken as they are, an anti-aliased edge pixel of a
+  // translucent colour would be premultiplied twice and come out darker than its coverage.
   const COLORREF rgb = a == 0 ? 0
                               : (std::min(255u, GraphicsUnits::Red(colour) * 255 / a)) |
                                     (std::min(255u, GraphicsUnits::Green(colour) * 255 / a) << 8) |

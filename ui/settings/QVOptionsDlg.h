@@ -38,8 +38,8 @@ struct OptionsDialogEnvironment {
   static OptionsDialogEnvironment& Instance();
 };
 
-// The settings dialogs' shared non-client activation handling: while alert popups are being
-// made, WM_NCACTIVATE is answered TRUE (the caption stays drawn active). True when handled.
+// The settings dialogs' shared non-client activation handling: while any alert popup is open,
+// WM_NCACTIVATE is answered TRUE (the caption stays drawn active). True when handled.
 bool HoldNcActivation(UINT message, LRESULT& result);
 
 class QVOptionsDlg : public nbui::controls::QVForm {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/Position.h"
 #include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiApplication.h"
 #include "ExtensionTestSupport.h"
@@ -101,6 +103,68 @@ TEST_F(AccountObjectTest, AFreshObjectAnswersNothingItDoesNotHold) {
 
 // A position change of an option or index symbol, or with price 0, changes nothing and is
 // not passed on; another takes the mark price and, with figures, the shares.
+// The load copies floating buying power and every order of a position, keyed or not; a buying
+// power change keeps buying power a figure of its own, not the base.
+TEST_F(AccountObjectTest, TheLoadCopiesFloatingBPAndEveryOrderAndABPChangeKeepsBuyingPowerApart) {
+  ASSERT_TRUE(runner->Stop());
+  runner.reset();
+  nbtest::FakeAccountServices services;
+  services.nightTradingAllowed = [] { return true; };
+  Account night{services, nbtest::PlainAccountHost(), 0};
+  night.baseBP.Set(1, 1000);
+  night.impl->executorBP.Set(1, 250);
+  night.figures.nightAdjustment = 100;  // night buying power 100 × leverage 4
+  ASSERT_EQ(night.GetBuyingPower()[0], 1400);
+  auto data = std::make_shared<nborders::SymData>();
+  data->symbol = "XYZ";
+  data->valid = true;
+  night.GetOrCreatePosition(data);
+  const auto order = [&](int32_t key, int32_t id) {
+    OrderArgs args;
+    args.account = &night;
+    args.key = key;
+    args.orderId = id;
+    args.symData = data;
+    args.symbol = "XYZ";
+    args.shares = 100;
+    args.price = 10;
+    auto o = std::make_shared<Order>(args);
+    if (key) night.ordersByKey[key] = o;
+    night.ordersById[id] = o;
+    return o;
+  };
+  order(5, 11);
+  order(0, 12);  // filed without a key
+  const size_t unheard = night.Set()->SlotCount();
+  ExtensionSettings settings;
+  settings.account = &night;
+  runner = std::make_unique<Runner>(SamplePath("sample"), settings);
+  runner->Start();
+  ASSERT_TRUE(runner->WaitForLoad());
+  c = runner->Counters();
+  mirror = runner->extension->Application()->AccountObject();
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(mirror->N_GetBuyingPower(), 1400);
+  EXPECT_EQ(mirror->N_GetBaseBP(), 1000);
+  EXPECT_EQ(mirror->N_GetFloatingBP(), 250);
+  std::set<int32_t> ids;
+  auto* it = mirror->N_OrdersBegin()->N_Clone();
+  for (; !it->N_Equals(mirror->N_OrdersEnd()); it->N_Next()) ids.insert(it->N_Get()->N_GetOrderId());
+  it->N_Release();
+  EXPECT_EQ(ids, (std::set<int32_t>{11, 12}));
+  // A new multiplier: base 250 × 2, buying power that plus the night's 400.
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return night.Set()->SlotCount() > unheard; }));  // the object is attached
+  nborders::BPAmount twice;
+  twice.Set(1, 2);
+  night.SetBPMultiplier(twice);
+  Settle();
+  EXPECT_EQ(mirror->N_GetBaseBP(), 500);
+  EXPECT_EQ(mirror->N_GetBuyingPower(), 900);
+  EXPECT_EQ(mirror->N_GetFloatingBP(), 250);
+  EXPECT_TRUE(runner->Stop());
+  runner.reset();
+}
+
 TEST_F(AccountObjectTest, PositionChangesOfOptionsIndexesOrPriceZeroAreDropped) {
   const struct {
     const char* symbol;

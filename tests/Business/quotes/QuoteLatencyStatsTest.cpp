@@ -1,5 +1,6 @@
 // The health record's latency statistics against the simulated quote server: heartbeat round
-// trips (answered, waiting, forgotten at a login) and the beacon quotes' delay per direct book.
+// trips (answered, waiting, forgotten at a login) and the beacon quotes' delay per direct book
+// of the last list.
 #include <gtest/gtest.h>
 
 #include "Business/quotes/QuoteLatencyStats.h"
@@ -81,15 +82,16 @@ TEST_F(QuoteLatencyStatsTest, TheBeaconMeasuresEachBookAgainstItsLeastDelay) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return beacon->Collect()->Number() == 30; })) << beacon->Collect()->Text();
   EXPECT_EQ(beacon->Collect()->Text(), "ARCA 30ms (30ms)");
 
-  // A book that leaves the list is given up.
+  // A new list replaces the old.
   ASSERT_TRUE(server_.Send(q::EcnList({"ISLD"})));
   ASSERT_TRUE(nettest::PumpUntil([&] { return beacon->Books() == std::set<std::string>{"ISLD"}; }));
 
-  // A login starts afresh.
   server_.Disconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return !s->IsLoginAccepted(); }));
   s->Reconnect();
-  ASSERT_TRUE(nettest::PumpUntil([&] { return s->IsLoginAccepted() && beacon->Collect()->Text() == " ()"; }));
+  // A login starts afresh: samples, minima and the list (until the next list comes).
+  ASSERT_TRUE(nettest::PumpUntil(
+      [&] { return s->IsLoginAccepted() && beacon->Collect()->Text() == " ()" && beacon->Books().empty(); }));
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ struct AdminTablesTest : admintest::AdminPageFixture {
 
 using TableRows = std::vector<std::vector<std::string>>;
 
+// The export writes the header and one line per row, cells as they are; a cell holding a
+// comma, a quote or a line end is quoted so that it stays one cell of its row.
 TEST(TablesCsv, FieldsHoldingACommaQuoteOrLineEndAreQuoted) {
   struct Case {
     const char* cell;
@@ -100,7 +102,7 @@ TEST_F(AdminTablesTest, TablesAreListedByNameAndOnlyMapTablesOfferSetAndRemove) 
   EXPECT_TRUE(dynamic_cast<ButtonFunc&>(*tab.view->current[0]).button.IsWindowVisible());
 }
 
-TEST_F(AdminTablesTest, SetConvertsKeysAndValuesRefusesAnEmptyKeyAndReachesTheServerOnSave) {
+TEST_F(AdminTablesTest, SetConvertsKeysAndValuesAnEmptyKeyIsTheZeroKeyAndSaveReachesTheServer) {
   LogIn({{"UserRightsAdmin", "1"}});
   std::vector<std::string> notices;
   SettingsWindowEnvironment::Instance().messageBox = [&](const std::string& t) { notices.push_back(t); };
@@ -112,11 +114,12 @@ TEST_F(AdminTablesTest, SetConvertsKeysAndValuesRefusesAnEmptyKeyAndReachesTheSe
   const TableRows before = Shown(tab);
   Set(tab, "A", "Open");
   Set(tab, "", "Closed");
-  EXPECT_EQ(notices, std::vector<std::string>{"Set:\nEnter a key first."});
+  EXPECT_EQ(notices, std::vector<std::string>{}) << "an empty key is not refused";
   TableRows want = before;
   want.push_back({"A", "Open"});
+  want.push_back({"", "Closed"});
   std::sort(want.begin(), want.end());
-  EXPECT_EQ(Shown(tab), want) << "nothing stored under an empty key";
+  EXPECT_EQ(Shown(tab), want) << "stored under the zero character, shown with an empty first cell";
   Set(tab, "A", "7");
   EXPECT_NE(std::find(Shown(tab).begin(), Shown(tab).end(), std::vector<std::string>{"A", "7"}), Shown(tab).end());
 
@@ -138,6 +141,7 @@ TEST_F(AdminTablesTest, SetConvertsKeysAndValuesRefusesAnEmptyKeyAndReachesTheSe
   EXPECT_EQ(sent.find("OrderRouteOptions"), std::string::npos) << sent;
   EXPECT_EQ(QVConfig::current->Trading().OrderRoutes.value.at(12), "ARCA");
   EXPECT_EQ(QVConfig::current->Quotes()->QuoteConditions.value.at('A'), 7) << "kept here, not sent";
+  EXPECT_EQ(QVConfig::current->Quotes()->QuoteConditions.value.at('\0'), 1);
 }
 
 TEST_F(AdminTablesTest, ExportWritesTheTableAndAnUnopenableFileIsReported) {
@@ -169,17 +173,20 @@ TEST_F(AdminTablesTest, ExportWritesTheTableAndAnUnopenableFileIsReported) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(AdminTablesTest, AReadOnlyTablesTabWritesNothing) {
+// The tab is always made editable, whatever flag it is given: its edits are stored.
+TEST_F(AdminTablesTest, TheTablesTabIsAlwaysEditable) {
   LogIn({{"UserRightsAdmin", "1"}});
   QVFormAdmin& page = Open();
   SettledRequests();
   QVFormAdminTables tab(&page, false);
   tab.Create(QVFormAdminTables::kTemplate, &page);
+  EXPECT_TRUE(tab.editable);
   Pick(tab, "Order Routing");
   Set(tab, "5", "EDGX");
+  EXPECT_EQ(Shown(tab).back(), (std::vector<std::string>{"5", "EDGX"}));
   tab.PassValues(QVConfig::current);
-  EXPECT_EQ(QVConfig::current->Trading().OrderRoutes.value.count(5), 0u);
-  EXPECT_EQ(Keys(SettledRequests()), std::vector<std::string>{});
+  EXPECT_EQ(QVConfig::current->Trading().OrderRoutes.value.at(5), "EDGX");
+  EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"OrderRoutes=5|EDGX"}));
 }
 
 }  // namespace

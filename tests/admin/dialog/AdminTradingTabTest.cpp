@@ -1,7 +1,7 @@
 // The Trading tab of a trader logged in to the simulated configuration server: levels loaded
 // from the stored maps (absent ones as 15), the tables' lines with their Set, Clear and
-// selection, and what a save writes: the shown entries over the stored ones, an unlisted
-// level kept, nothing at all from a read-only tab.
+// selection, and what a save writes: exactly the markets and statuses the tab shows, from a
+// read-only tab as well.
 #include "admin/dialog/AdminTradingTab.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct AdminTradingTest : admintest::AdminPageFixture {
   // The stored levels and the user's one right.
   static ConfigRows StoredLevels(ConfigRow right) {
     ConfigRows rows{{"MarketTradingPermission", "NYSE:7*NASDAQ:3*OPTIONS:1*AMEX:15*OTCBB:15*OTHER:15"},
-                                 {"MarketStatusTradingPermission", "D:1*H:0*G:15*P:15*J:15*F:15"},
+                                 {"MarketStatusTradingPermission", "D:1*H:0*G:15*P:15*J:15*F:15*X:3"},
                                  {"TradingPermission", "20"},
                     {"SymbolTradingPermission", "IBM:7*:3"}};
     rows.push_back(std::move(right));
@@ -81,9 +81,10 @@ TEST_F(AdminTradingTest, LevelsLoadAbsentAsAllAndASaveStoresWhatTheTabShows) {
   Show<QVFormAdminAbout>(page, QVFormAdmin::kAboutId);
   EXPECT_EQ(Keys(SettledRequests()),
             (std::vector<std::string>{"MarketStatusTradingPermission=D:1*F:15*G:15*H:0*J:15*M:15*P:15",
-                                      "MarketTradingPermission=AMEX:15*FUTURES:15*NASDAQ:1*NYSE:7*OPTIONS:1*OTCBB:15*OTHER:15",
+                                      "MarketTradingPermission=AMEX:15*FUTURES:15*NASDAQ:1*NYSE:7*OTCBB:15*OTHER:15",
                                       "SymbolTradingPermission=IBM:7", "TradingPermission=15"}))
-      << "OPTIONS kept, the empty symbol dropped, the unlisted global level stored as shown";
+      << "exactly the six markets and seven statuses (OPTIONS and X gone), the empty symbol dropped, the "
+         "unlisted global level stored as shown";
   EXPECT_EQ(QVConfig::current->Trading().TradingPermission.value, 15);
   EXPECT_EQ(QVConfig::current->Trading().MarketStatusTradingPermission.Lookup(U'M'), 15);
 
@@ -94,7 +95,7 @@ TEST_F(AdminTradingTest, LevelsLoadAbsentAsAllAndASaveStoresWhatTheTabShows) {
   EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"TradingPermission=3"}));
 }
 
-TEST_F(AdminTradingTest, AReadOnlyTabShowsTheLevelsAndWritesNothing) {
+TEST_F(AdminTradingTest, AReadOnlyTabShowsTheLevelsAndSavesWhenLeft) {
   LogIn(StoredLevels({"TestMode", "1"}));
   QVFormAdmin& page = Open();
   SettledRequests();
@@ -110,7 +111,11 @@ TEST_F(AdminTradingTest, AReadOnlyTabShowsTheLevelsAndWritesNothing) {
   EXPECT_EQ(tab.symbolEdit.GetWindowTextString(), "IBM");
   Show<QVFormAdminAbout>(page, QVFormAdmin::kAboutId);
   PressOK();
-  EXPECT_EQ(Keys(SettledRequests()), std::vector<std::string>{}) << "neither the six markets nor the seven statuses";
+  // Leaving the page saves it, read-only or not: the maps as the tab shows them.
+  EXPECT_EQ(Keys(SettledRequests()),
+            (std::vector<std::string>{"MarketStatusTradingPermission=D:1*F:15*G:15*H:0*J:15*M:15*P:15",
+                                      "MarketTradingPermission=AMEX:15*FUTURES:15*NASDAQ:3*NYSE:7*OTCBB:15*OTHER:15",
+                                      "SymbolTradingPermission=IBM:7", "TradingPermission=15"}));
 }
 
 TEST_F(AdminTradingTest, TablesTakeTheirLinesBySetSelectionAndClear) {

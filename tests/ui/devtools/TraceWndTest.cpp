@@ -128,6 +128,30 @@ TEST_F(TraceWindow, StartsWithTheStoredNamesAndTogglesThemInTheSettings) {
   Close(wnd);
 }
 
+// A window restored with "Quote" and "Scanner" on a set-up where both stand for the quote
+// connection: a message from it is one line, not one per name.
+TEST_F(TraceWindow, TwoNamesOfOneConnectionShowEachMessageOnce) {
+  config.Test().TraceServices.Set({"Quote", "Scanner"}, false);
+  QVTraceWnd* wnd = Open();
+  EXPECT_EQ(wnd->TracedNames(), (std::set<std::string>{"Quote", "Scanner"}));
+  nbtest::PumpPending();
+  auto lines = [wnd](const std::string& text) {
+    size_t n = 0;
+    for (size_t i = 0; i < wnd->GetRowCount(); ++i)
+      if (auto* line = dynamic_cast<const TraceLine*>(wnd->GetRow(i).get()); line && line->text == text) ++n;
+    return n;
+  };
+  for (const char* text : {"QUOTE MSFT 10.5", "END"}) {
+    auto m = nbnet::MakeMessage<InternalMessages::MsgMessageReceived>(quote.get(), std::string(text));
+    quote->NotifyMessage(m);
+  }
+  // Lines arrive in order: once "END" is shown, every copy of the quote line is in.
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return lines("END") > 0; }));
+  EXPECT_EQ(lines("QUOTE MSFT 10.5"), 1u);
+  EXPECT_EQ(lines("END"), 1u);
+  Close(wnd);
+}
+
 TEST_F(TraceWindow, FiltersAndHideSwitches) {
   QVTraceWnd* wnd = Open();
   struct Case {

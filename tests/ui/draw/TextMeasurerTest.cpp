@@ -249,6 +249,42 @@ TEST(TextMeasurerTest, BlendedDrawingUsesAlphaAsCoverage) {
   EXPECT_EQ(b.At(10, 3), 0xFF000000u);
 }
 
+// A renderer that also leaves one anti-aliased pixel, 40% grey, at (20, 10) of the surface.
+class EdgeRenderer : public FixedAdvanceTextRenderer {
+ public:
+  void TextOut(const TextSurface& surface, const TextFont& font, COLORREF colour, int32_t x, int32_t y,
+               uint32_t align, const std::u16string& text) override {
+    FixedAdvanceTextRenderer::TextOut(surface, font, colour, x, y, align, text);
+    Edge(surface);
+  }
+  void DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect, uint32_t format,
+                const std::u16string& text) override {
+    FixedAdvanceTextRenderer::DrawText(surface, font, colour, rect, format, text);
+    Edge(surface);
+  }
+  static void Edge(const TextSurface& surface) {
+    if (surface.pixels && surface.width > 20 && surface.height > 10) surface.pixels[10 * surface.width + 20] = 0xFF666666;
+  }
+};
+
+// A partly covered pixel of a translucent colour is the text's own colour at part of its
+// strength: over black, 40% of what the fully covered body shows.
+TEST(TextMeasurerTest, APartlyCoveredPixelTakesItsShareOfATranslucentColour) {
+  TextRenderer::SetFactory([] { return std::make_unique<EdgeRenderer>(); });
+  {
+    Buffer b(30, 12, 0xFF000000);
+    TextMeasurer m(RECT{0, 0, 30, 12});
+    m.SetText("X");
+    m.DrawTextFlags(b.View(), &kFont, 0x80008000, RECT{0, 0, 30, 12}, 0, 0);
+    const uint32_t body = b.At(1, 3), edge = b.At(20, 10);
+    EXPECT_EQ(body, 0xFF008000u);
+    EXPECT_EQ(edge >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>((edge >> 8) & 0xFF), 0x80 * 0x66 * 3 / 765, 1) << std::hex << edge;
+    EXPECT_EQ(edge & 0xFF00FF, 0u);
+  }
+  TextRenderer::SetFactory({});
+}
+
 TEST(TextMeasurerTest, DrawsOnlyWhereTargetMeetsItsRectangle) {
   Buffer b(40, 12);
   TextMeasurer m(RECT{10, 0, 40, 12});

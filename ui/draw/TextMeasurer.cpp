@@ -75,7 +75,7 @@ class DrawnTexts {
  public:
   // Boxes larger than this are drawn every time.
   static constexpr int64_t kLargestBox = 16384;
-  static constexpr size_t kMostPixels = size_t{1} << 19;  // in each generation
+  static constexpr size_t kMostPixels = size_t{1} << 18;  // in each generation: 1 MB
 
   const std::vector<uint32_t>* Find(const DrawnText& key) {
     if (auto it = newer_.find(key); it != newer_.end()) return &it->second;

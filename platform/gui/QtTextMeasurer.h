@@ -33,6 +33,8 @@ class QtTextMeasurer : public nbui::draw::TextRenderer {
                int32_t x, int32_t y, uint32_t align, const std::u16string& text) override;
   void DrawText(const nbui::draw::TextSurface& surface, const nbui::draw::TextFont& font, COLORREF colour,
                 const RECT& rect, uint32_t format, const std::u16string& text) override;
+  // Boxes stand on whole pixels and glyphs are placed from the box's corner.
+  bool DrawsAlikeAnywhere() const override { return true; }
 
  private:
   struct Fonts;

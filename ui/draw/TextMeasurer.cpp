@@ -1,7 +1,12 @@
 #include "ui/draw/TextMeasurer.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -37,6 +42,74 @@ Spare* ThreadSpare(bool create) {
     thread_local Spare spare;
   }
   return t_spare;
+}
+
+// Opaque texts drawn whole on one colour, kept as the pixels they left, for renderers that
+// draw alike anywhere: a list's paint draws the same cells' texts again at every change. Two
+// generations: the older one goes when the newer fills up, and a text found there moves up.
+struct DrawnText {
+  std::u16string text;
+  TextFont font;
+  COLORREF colour = 0;
+  uint32_t background = 0;
+  int32_t width = 0, height = 0, horizontal = 0, vertical = 0;
+  uint64_t generation = 0;  // the factory's generation that made the renderer
+  bool operator==(const DrawnText&) const = default;
+};
+
+struct DrawnTextHash {
+  size_t operator()(const DrawnText& k) const {
+    size_t h = std::hash<std::u16string_view>()(k.text);
+    const auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string_view>()(k.font.face));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(k.font.height)) << 32 | static_cast<uint32_t>(k.font.weight));
+    mix(static_cast<uint64_t>(k.colour) << 32 | k.background);
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(k.width)) << 32 | static_cast<uint32_t>(k.height));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(k.horizontal)) << 32 | static_cast<uint32_t>(k.vertical));
+    mix(k.generation << 2 | (k.font.italic ? 1u : 0u) | (k.font.underline ? 2u : 0u));
+    return h;
+  }
+};
+
+class DrawnTexts {
+ public:
+  // Boxes larger than this are drawn every time.
+  static constexpr int64_t kLargestBox = 16384;
+  static constexpr size_t kMostPixels = size_t{1} << 18;  // in each generation: 1 MB
+
+  const std::vector<uint32_t>* Find(const DrawnText& key) {
+    if (auto it = newer_.find(key); it != newer_.end()) return &it->second;
+    auto node = older_.extract(key);
+    if (node.empty()) return nullptr;
+    return &Keep(std::move(node.key()), std::move(node.mapped()));
+  }
+
+  const std::vector<uint32_t>& Keep(DrawnText key, std::vector<uint32_t> pixels) {
+    if (pixels_ + pixels.size() > kMostPixels) {
+      older_ = std::move(newer_);
+      newer_.clear();
+      pixels_ = 0;
+    }
+    pixels_ += pixels.size();
+    return newer_.insert_or_assign(std::move(key), std::move(pixels)).first->second;
+  }
+
+ private:
+  using Map = std::unordered_map<DrawnText, std::vector<uint32_t>, DrawnTextHash>;
+  Map newer_, older_;
+  size_t pixels_ = 0;  // in newer_
+};
+
+thread_local DrawnTexts t_drawn;
+
+bool OneColour(const BitsView& view, const RECT& r) {
+  const uint32_t first = view.Row(r.top)[r.left];
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint32_t* row = view.Row(y);
+    for (int32_t x = r.left; x < r.right; ++x)
+      if (row[x] != first) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -232,6 +305,20 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   RECT clip;
   if (!ClipTarget(dest, target, clip)) return;
   State& s = *state_;
+  // A box the destination holds whole, on one colour, takes what the same text left before.
+  const int32_t w = clip.right - clip.left, h = clip.bottom - clip.top;
+  std::optional<DrawnText> key;
+  if (s.renderer->DrawsAlikeAnywhere() && clip.left == target.left && clip.top == target.top &&
+      clip.right == target.right && clip.bottom == target.bottom && int64_t{w} * h <= DrawnTexts::kLargestBox &&
+      OneColour(dest, clip)) {
+    key.emplace(DrawnText{s.text, FontOrDefault(font), colour, dest.Row(clip.top)[clip.left], w, h, horizontal,
+                          vertical, s.generation});
+    if (const std::vector<uint32_t>* kept = t_drawn.Find(*key)) {
+      for (int32_t y = 0; y < h; ++y)
+        std::copy_n(kept->data() + static_cast<size_t>(y) * w, w, dest.Row(clip.top + y) + clip.left);
+      return;
+    }
+  }
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     const uint32_t* src = dest.Row(y);
     uint32_t* buf = s.RowAt(y);
@@ -257,6 +344,12 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
       const uint32_t was = dst[x], now = buf[x];
       dst[x] = now != was ? now | 0xFF000000u : was;
     }
+  }
+  if (key) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+      std::copy_n(dest.Row(clip.top + y) + clip.left, w, pixels.data() + static_cast<size_t>(y) * w);
+    t_drawn.Keep(std::move(*key), std::move(pixels));
   }
 }
 

@@ -80,6 +80,10 @@ class TextRenderer {
   virtual void DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const plat::RECT& rect,
                         uint32_t format, const std::u16string& text) = 0;
 
+  // True when a text drawn in a box of one size on one colour comes out the same pixels
+  // wherever the box stands: a measurer may then reuse them instead of drawing again.
+  virtual bool DrawsAlikeAnywhere() const { return false; }
+
   // The renderer every new TextMeasurer gets. The program installs its platform renderer
   // at start; until then (and in tests) a FixedAdvanceTextRenderer is made.
   using Factory = std::function<std::unique_ptr<TextRenderer>()>;

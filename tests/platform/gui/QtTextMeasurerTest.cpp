@@ -316,6 +316,53 @@ TEST_F(QtTextMeasurerTest, EachFontOfATextMeasuresAndDrawsItsOwn) {
   EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0; }));
 }
 
+// What a measurer may reuse: a text drawn in a box of one size on one colour comes out the same
+// pixels wherever the box stands, for each way of placing it in the box.
+TEST_F(QtTextMeasurerTest, ATextDrawsAlikeWhereverItsBoxStands) {
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
+  using nbui::draw::TextSurface;
+  const TextFont italic{"Liberation Sans", 13, 700, true, false};
+  const TextFont underlined{"Liberation Sans", 11, 400, false, true};
+  struct Case {
+    const TextFont* font;
+    bool textOut;
+    uint32_t flags;  // the alignment of TextOut (at the box's corner) or the format of DrawText
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {&font, true, TextFlags::kAlignLeft, u"43,300.25"},
+      {&italic, true, TextFlags::kAlignLeft, u"AAPL +1.25"},
+      {&underlined, true, TextFlags::kAlignLeft, u"Filled 300"},
+      {&font, false, TextFlags::kRight | TextFlags::kVCenter | TextFlags::kSingleLine | TextFlags::kNoClip, u"1,250"},
+      {&italic, false, TextFlags::kCenter | TextFlags::kVCenter | TextFlags::kSingleLine | TextFlags::kNoClip, u"Buy"},
+      {&font, false, TextFlags::kLeft | TextFlags::kWordBreak | TextFlags::kNoClip, u"Limit order day"},
+  };
+  constexpr int32_t kW = 70, kH = 36, kBig = 120;
+  constexpr uint32_t kBack = 0xFF102030u;
+  for (const Case& c : cases) {
+    const std::u16string text = c.text;
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const auto draw = [&](int32_t left, int32_t top) {
+      std::vector<uint32_t> px(static_cast<size_t>(kBig * kBig), kBack);
+      QtTextMeasurer r;
+      const TextSurface surface{px.data(), kBig, kBig};
+      if (c.textOut)
+        r.TextOut(surface, *c.font, 0x00C0FF, left, top, c.flags, text);
+      else
+        r.DrawText(surface, *c.font, 0x00C0FF, RECT{left, top, left + kW, top + kH}, c.flags, text);
+      std::vector<uint32_t> box;
+      for (int32_t y = top; y < top + kH; ++y)
+        box.insert(box.end(), px.begin() + y * kBig + left, px.begin() + y * kBig + left + kW);
+      return box;
+    };
+    const std::vector<uint32_t> first = draw(0, 0);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](uint32_t p) { return p != kBack; }), 20);
+    for (const auto [left, top] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{3, 2}, std::pair{37, 51}})
+      EXPECT_EQ(draw(left, top), first) << left << "," << top;
+  }
+}
+
 TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {
   QtTextMeasurer r;
   const SIZE amp = r.GetTextExtent(u"a&b", font);

@@ -320,6 +320,78 @@ TEST(TextMeasurerTest, AlignmentCodes) {
   }
 }
 
+// A text drawn again in a box of the same size on the same one colour takes the pixels it left
+// before, wherever the box stands, when the renderer draws alike anywhere; a text, colour,
+// background or box that differs, or a box the destination cuts, is drawn again. Either way
+// the pixels are the ones the renderer draws.
+TEST(TextMeasurerTest, ATextDrawnAgainReusesItsPixelsOnlyWhereNothingElseDiffers) {
+  static int draws = 0;
+  class Alike : public FixedAdvanceTextRenderer {
+   public:
+    explicit Alike(bool alike) : alike_(alike) {}
+    void TextOut(const TextSurface& surface, const TextFont& font, COLORREF colour, int32_t x, int32_t y,
+                 uint32_t align, const std::u16string& text) override {
+      ++draws;
+      FixedAdvanceTextRenderer::TextOut(surface, font, colour, x, y, align, text);
+    }
+    bool DrawsAlikeAnywhere() const override { return alike_; }
+
+   private:
+    bool alike_;
+  };
+  constexpr uint32_t kBack = 0xFF102030u;
+  constexpr COLORREF kColour = 0x00C0FF;
+  const RECT first{2, 2, 32, 14};
+  const RECT elsewhere{20, 10, 50, 22};
+  struct Case {
+    const char* name;
+    bool alike;
+    RECT box;
+    const char* text;
+    COLORREF colour;
+    uint32_t background;
+    bool speck;  // one pixel of the box in another colour
+    bool reused;
+  };
+  const Case cases[] = {
+      {"elsewhere", true, elsewhere, "W&x", kColour, kBack, false, true},
+      {"same place", true, first, "W&x", kColour, kBack, false, true},
+      {"a renderer that may draw otherwise", false, elsewhere, "W&x", kColour, kBack, false, false},
+      {"another text", true, elsewhere, "W&y", kColour, kBack, false, false},
+      {"another colour", true, elsewhere, "W&x", 0x0000FF, kBack, false, false},
+      {"another background", true, elsewhere, "W&x", kColour, 0xFF203040u, false, false},
+      {"a speck in the box", true, elsewhere, "W&x", kColour, kBack, true, false},
+      {"a wider box", true, RECT{20, 10, 52, 22}, "W&x", kColour, kBack, false, false},
+      {"a box the destination cuts", true, RECT{50, 10, 80, 22}, "W&x", kColour, kBack, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextRenderer::SetFactory([alike = c.alike] { return std::make_unique<Alike>(alike); });
+    Buffer a(64, 24, kBack);
+    TextMeasurer(RECT{0, 0, 64, 24}).RenderText(a.View(), "W&x", &kFont, kColour, first, 0, 0);
+    Buffer b(64, 24, c.background);
+    if (c.speck) b.px[static_cast<size_t>(20 * 64 + 45)] = 0xFF000000u;
+    const Buffer was = b;
+    Buffer drawn = b;
+    const std::string text = c.text;
+    FixedAdvanceTextRenderer().TextOut({drawn.px.data(), 64, 24}, kFont, c.colour, c.box.left, c.box.top,
+                                       TextFlags::kAlignLeft, std::u16string(text.begin(), text.end()));
+    const int before = draws;
+    TextMeasurer(RECT{0, 0, 64, 24}).RenderText(b.View(), c.text, &kFont, c.colour, c.box, 0, 0);
+    EXPECT_EQ(draws == before, c.reused);
+    int changed = 0;
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        const bool inside = x >= c.box.left && x < c.box.right && y >= c.box.top && y < c.box.bottom;
+        const uint32_t expected = inside && drawn.At(x, y) != was.At(x, y) ? drawn.At(x, y) | 0xFF000000u : was.At(x, y);
+        changed += expected != was.At(x, y);
+        ASSERT_EQ(b.At(x, y), expected) << x << "," << y;
+      }
+    EXPECT_GT(changed, 0);
+  }
+  TextRenderer::SetFactory(nullptr);
+}
+
 TEST(Utf8ToWideTest, ConversionTable) {
   struct Case {
     std::string in;

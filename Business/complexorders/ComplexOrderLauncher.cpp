@@ -316,7 +316,8 @@ void ComplexOrderLauncher::Send() {
     return;
   }
   AccountLogLine(account, "ComplexOrderLauncher_Send", TimeOfDayText());
-  // The time-out covers the underlier's data as well as the legs'.
+  // Mend: a time-out only for pending legs left an order whose underlier's data never came
+  // waiting for good, and the trader was never told; it covers the underlier's data too.
   PostToUI(
       [self = shared_from_this()] {
         if (self->state != Done && (!self->pending.empty() || !self->underlierData)) self->OnTimeout();

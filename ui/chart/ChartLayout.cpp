@@ -279,7 +279,9 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   RECT area = client;
   const int32_t stripLeft = std::min<int32_t>(area.right, area.left + gap);
   if (param.showToolbar && !param.toolButtons.empty()) {
-    // The toolbar wraps its buttons into as many rows as the width needs.
+    // Mend: in one row, as many buttons as a narrow chart lacks room for (at the window's
+    // default 626 pixels, the trading and drawing tools) lay outside the window and could not
+    // be pressed; the toolbar wraps its buttons into as many rows as the width needs.
     const nbui::draw::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
     // A row: the font's height and one average character.
     out.toolRowHeight = font.height + std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
@@ -296,6 +298,8 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     area.top = out.toolStrip.bottom;
   }
   if (param.showHeader) {
+    // The drawing parameters give the header no height of their own: the symbol's font and
+    // three pixels above and below it.
     out.headerStrip = RECT{stripLeft, area.top, area.right, area.top + out.symbolFont.height + 6};
     const int32_t boxWidth = measurer.GetTextExtent(std::string_view("WWWWWW"), &out.symbolFont).cx + 8;
     out.symbolBox = RECT{stripLeft + 2, area.top + 1, std::min<int32_t>(area.right, stripLeft + 2 + boxWidth),

@@ -617,6 +617,10 @@ void PaintSeries(const OHLCDraw& painter, const BitsView& view, RECT clip, const
   if (n == 0 || painter.PassCount() <= 0) return;
   const int64_t pw = std::max(1, painter.plotWidth), points = static_cast<int64_t>(painter.Points());
   if (painter.Dense()) {
+    // Mend: with more points than pixel columns, drawing each point over the others in its
+    // column took a 20,000-bar frame to 15-16 ms, past a frame's 16.7 ms at its slowest on a
+    // busy machine, so scrolling and the live update stuttered; a column's points are drawn as
+    // one span from their highest to their lowest value in the colour of the column's last.
     // The pixel columns meeting the clip, one more on each side; column c holds the points
     // whose slots start in it: [ceil(c n / w), ceil((c + 1) n / w)).
     const int64_t c0 = std::max<int64_t>(0, static_cast<int64_t>(clip.left) - painter.left - 1);

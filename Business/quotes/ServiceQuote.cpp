@@ -494,7 +494,7 @@ void ServiceQuote::SubscribeSymbol(const std::string& key, const Observer* obser
   } else if (!key.empty() && key[0] == '!') {
     PostToMap("l1", true, key, observer, 1);
     if (std::shared_ptr<SubscriptionMap> trades = Map("trades"))
-      PostChangeTo(*trades, NewQuoteMessage<MsgSubscribeChange>(nullptr, 1, observer, 1, key, 3, std::string_view()));
+      PostChangeTo(*trades, MsgSubscribeChange::NewKeyed(1, observer, 1, key, 3));
     PostToMap("optionInfoStatic", true, key, observer, 1);
   } else {
     PostToMap("trades", true, key, observer, 1);

@@ -53,6 +53,9 @@ struct DetachedWindowState {
   // Field 0 to 11 as saved ("100r", "12.25r", "1", ...); none for another index.
   std::optional<std::string> GetField(int index) const;
   // Sets a field from its text; coordinates are kept as written. Other indexes are ignored.
+  // Mend: no ±8000 wrap here. The writer stores coordinates unwrapped, so wrapping on read
+  // moved a frame saved at 8000 points or more (a wide desktop) 16000 points left, off every
+  // monitor; the frame restore unwraps older texts instead (ui/frame/base/WindowState.h).
   void SetField(int index, std::string_view text);
   // The twelve fields joined by '_', each escaped for '_' and the backslash.
   std::string ToText() const;

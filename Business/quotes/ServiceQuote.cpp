@@ -157,7 +157,6 @@ ServiceQuoteImpl::ServiceQuoteImpl(ServiceQuote* owner)
     : Observer(owner->Queue()), service(owner), quoteCrossStat(owner->QuoteCrossStat()) {
   state.currentDay = nbrt::CurrentUtcDay();
   heartbeat_ = std::make_unique<MTSchedulable>(Guarded([this] { Heartbeat(); }), owner->GetStrand());
-  heartbeatTimeout_ = std::make_unique<MTSchedulable>(Guarded([this] { CheckHeartbeatTimeout(); }), owner->GetStrand());
   CreateMaps();
   BuildQuoteCrossCounters();
 }
@@ -290,7 +289,6 @@ void ServiceQuoteImpl::SendHeartbeatReply(NBPtr::buffer_ptr reply) {
 
 void ServiceQuoteImpl::ArmHeartbeat(int64_t delayTicks) {
   lastHeartbeatSentMs.store(0);
-  heartbeatSentAt = 0;
   heartbeat_->ScheduleAfter(delayTicks);
 }
 
@@ -384,7 +382,6 @@ void ServiceQuoteImpl::OnConnected() {
     hooks.toConfigService(ConfigMessages::MsgReqUpdateServiceIp::New(nullptr, settings.traderId, service->GetHost(), 'Q'));
   state.lastHeartbeatSentMs = 0;
   lastHeartbeatSentMs.store(0);
-  heartbeatSentAt = 0;
   heartbeat_->Schedule();
 }
 
@@ -408,7 +405,6 @@ void ServiceQuoteImpl::OnDisconnecting() {
   // subscribe them again at the next login; the next ECN list drops the markets that went.
   state.lastHeartbeatSentMs = 0;
   lastHeartbeatSentMs.store(0);
-  heartbeatSentAt = 0;
 }
 
 void ServiceQuoteImpl::OnClosed() {
@@ -417,7 +413,6 @@ void ServiceQuoteImpl::OnClosed() {
     loginAccepted.store(false);
     state.lastHeartbeatSentMs = 0;
     lastHeartbeatSentMs.store(0);
-    heartbeatSentAt = 0;
     state.RestoreCodeTables();
     SetEcnList({});
   }));
@@ -432,33 +427,14 @@ int32_t ServiceQuoteImpl::ReceiveBufferSetting() {
 
 void ServiceQuoteImpl::Heartbeat() {
   if (!service->IsConnected()) return;
-  if (state.lastHeartbeatSentMs != 0) {  // one unanswered heartbeat at a time
-    CheckHeartbeatTimeout();
-    return;
-  }
-  int64_t now = Now();
-  int64_t ms = std::max<int64_t>((now - CurrentUtcDay()) / plat::kTicksPerMs, 1);
+  // One unanswered heartbeat at a time, and no time-out: the statistic reports its age.
+  if (state.lastHeartbeatSentMs != 0) return;
+  int64_t ms = std::max<int64_t>((Now() - CurrentUtcDay()) / plat::kTicksPerMs, 1);
   NBPtr::buffer_ptr p = MsgReqHeartbeat::New(Group(), static_cast<uint64_t>(ms));
   if (!p) return;
   state.lastHeartbeatSentMs = static_cast<int32_t>(ms);
   lastHeartbeatSentMs.store(static_cast<int32_t>(ms));
-  heartbeatSentAt = now;
   service->HandleMessage(Message::FromItem(p.get()));
-  heartbeatTimeout_->ScheduleAfter(kHeartbeatTimeout);
-}
-
-void ServiceQuoteImpl::CheckHeartbeatTimeout() {
-  if (state.lastHeartbeatSentMs == 0 || heartbeatSentAt == 0) return;
-  int64_t age = Now() - heartbeatSentAt;
-  if (age < kHeartbeatTimeout) {
-    heartbeatTimeout_->ScheduleAfter(kHeartbeatTimeout - age);
-    return;
-  }
-  Log("QS Heartbeat", "No heartbeat reply for " + std::to_string(age / plat::kTicksPerSecond) + " s, closing the connection");
-  state.lastHeartbeatSentMs = 0;
-  lastHeartbeatSentMs.store(0);
-  heartbeatSentAt = 0;
-  service->Disconnect();
 }
 
 // ---- service ---------------------------------------------------------------------------
@@ -518,7 +494,7 @@ void ServiceQuote::SubscribeSymbol(const std::string& key, const Observer* obser
   } else if (!key.empty() && key[0] == '!') {
     PostToMap("l1", true, key, observer, 1);
     if (std::shared_ptr<SubscriptionMap> trades = Map("trades"))
-      PostChangeTo(*trades, NewQuoteMessage<MsgSubscribeChange>(nullptr, 1, observer, 1, key, 3, std::string_view()));
+      PostChangeTo(*trades, MsgSubscribeChange::NewKeyed(1, observer, 1, key, 3));
     PostToMap("optionInfoStatic", true, key, observer, 1);
   } else {
     PostToMap("trades", true, key, observer, 1);

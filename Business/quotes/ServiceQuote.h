@@ -2,7 +2,7 @@
 // The connection to a quote server ("Quote", and "Scanner" when a scanner server is
 // configured): its codec, the send gate that holds requests back until the server has
 // accepted the login, the subscription maps, the ECN book maps of the current ECN list,
-// the heartbeat with its time-out and the crossed-quote statistic.
+// the heartbeat and the crossed-quote statistic.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -116,8 +116,6 @@ class Stat_QuoteCross : public nbrt::CollectibleStatCategory {
 // The service state: the parser's host, the maps and the per-connection values.
 class ServiceQuoteImpl : public nbrt::Observer, public QuoteParserHost {
  public:
-  static constexpr int64_t kHeartbeatTimeout = 450'000'000;  // 45 s, three periods
-
   explicit ServiceQuoteImpl(ServiceQuote* service);
   ~ServiceQuoteImpl() override;
 
@@ -160,17 +158,14 @@ class ServiceQuoteImpl : public nbrt::Observer, public QuoteParserHost {
   void SetEcnList(const std::set<std::string>& names);
   void ResetMarketCodes() { state.RestoreCodeTables(); }
   uint32_t LookupTag(std::string_view tag) const { return state.Lookup(tag); }
-  // The heartbeat call: sends "FQ" unless one is unanswered; closes the link when the
-  // unanswered one is older than the time-out.
+  // The heartbeat call: sends "FQ" unless one is unanswered.
   void Heartbeat();
-  void CheckHeartbeatTimeout();
 
   ServiceQuote* service;
   QuoteParserState state;
   QuoteSessionSettings settings;
   std::atomic<bool> loginAccepted{false};
   std::atomic<int32_t> lastHeartbeatSentMs{0};  // mirror of the state's, read by the statistic
-  int64_t heartbeatSentAt = 0;                  // UTC ticks of the unanswered heartbeat
 
   // The subscription maps in the service's order; filled once, by CreateMaps.
   std::vector<std::shared_ptr<SubscriptionMap>> allMaps;
@@ -197,7 +192,6 @@ class ServiceQuoteImpl : public nbrt::Observer, public QuoteParserHost {
 
   nbnet::EasternDayCache days_;
   std::unique_ptr<nbrt::MTSchedulable> heartbeat_;
-  std::unique_ptr<nbrt::MTSchedulable> heartbeatTimeout_;
 };
 
 class ServiceQuote : public nbnet::Service,

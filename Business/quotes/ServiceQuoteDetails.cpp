@@ -1213,7 +1213,8 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
     }
     if (!m->bars.empty()) {
       int64_t last = m->bars.back().minute;
-      // Minutes of one day at most: a wild index must not fill gigabytes of empty bars.
+      // Mend: a bar more than a day's minutes past the last is a reader error; filling every
+      // missing minute up to a wild index would build gigabytes of empty bars.
       if (minute - last > 1440) Fail("Chart minute out of range");
       for (int64_t k = last + 1; k < minute; ++k) {
         ChartBar gap{};
@@ -1237,7 +1238,8 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartUpdate(QuoteFieldReader& r) {
   HourMinute(r.ReadSpan(), hours, minutes);
   r.ExpectSeparator();
   m->minute = static_cast<int32_t>(hours * 60 + minutes);
-  // Before any snapshot the bars belong to the current trading day, not to 1970.
+  // Mend: before any snapshot the bar belongs to the current trading day; a day base of 0
+  // would date it 1970-01-01 and the chart would place it decades off.
   int64_t base = state_.chartDayBaseSet ? state_.chartDayBase : ExchangeDayStart(host_.CurrentDayNumber());
   m->barTime = base + static_cast<int64_t>(m->minute) * kTicksPerMinute;
   for (int i = 0; i < 4; ++i) {

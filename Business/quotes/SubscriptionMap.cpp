@@ -67,18 +67,17 @@ bool SubscriptionMap::PostChange(NBPtr::buffer_ptr change) {
 }
 
 bool SubscriptionMap::Subscribe(std::string_view key, const Observer* observer) {
-  return PostChange(NewQuoteMessage<MsgSubscribeChange>(nullptr, 1, observer, 1, key, 0, std::string_view()));
+  return PostChange(MsgSubscribeChange::NewKeyed(1, observer, 1, key, 0));
 }
 
 bool SubscriptionMap::Unsubscribe(std::string_view key, const Observer* observer, int32_t flag) {
-  return PostChange(NewQuoteMessage<MsgSubscribeChange>(nullptr, 0, observer, flag, key, 0, std::string_view()));
+  return PostChange(MsgSubscribeChange::NewKeyed(0, observer, static_cast<char>(flag), key, 0));
 }
 
 bool SubscriptionMap::SubscribeAll(const Observer* observer) { return PostChange(MsgSubscribeChange::New(1, observer)); }
 
 bool SubscriptionMap::UnsubscribeAll(const Observer* observer) {
-  return PostChange(NewQuoteMessage<MsgSubscribeChange>(nullptr, 0, observer, 0, std::string_view(), 0,
-                                                        std::string_view()));
+  return PostChange(MsgSubscribeChange::NewKeyed(0, observer, 0, std::string_view(), 0));
 }
 
 void SubscriptionMap::PostRequest(NBPtr::buffer_ptr request) {

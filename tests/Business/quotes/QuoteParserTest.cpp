@@ -156,6 +156,32 @@ TEST(QuoteChartTest, UpdateAfterSnapshotUsesTheSnapshotDay) {
   EXPECT_EQ(m->price[4], 5);
 }
 
+TEST(QuoteChartTest, UpdateBeforeAnySnapshotIsDatedTheCurrentTradingDay) {
+  auto r = Rig();
+  NBPtr::buffer_ptr u = r->Text("HUAAPL|09:31|1|2|3|4|10@");
+  auto* m = MessageIn<MsgRspChartUpdate>(u);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->minute, 9 * 60 + 31);
+  // 09:31 in New York on the host's trading day, not 09:31 after 1970-01-01.
+  EXPECT_EQ(m->barTime, QuoteTestHost::kUtcDay + (9 * 60 + 31) * 600'000'000LL);
+}
+
+TEST(QuoteChartTest, BarFarPastTheLastAbortsTheSnapshot) {
+  auto r = Rig();
+  r->state.serverVersion = 2;
+  // Minute 600, then one 100,000 minutes later: not a day's chart, so no bars are invented.
+  EXPECT_FALSE(r->Text("HRAAPL|2|10:00|6|1|2|3|4|5|600|1|2|3|4|5|100600|@"));
+  ASSERT_FALSE(r->host.logs.empty());
+  EXPECT_EQ(r->host.logs.back().first, "ERROR PARSING QUOTE MESSAGE");
+  NBPtr::buffer_ptr ok = r->Text("HRAAPL|2|10:00|6|1|2|3|4|5|600|1|2|3|4|5|603|@");
+  auto* m = MessageIn<MsgRspChartSnapshot>(ok);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->bars.size(), 4u);
+  EXPECT_EQ(m->bars[1].minute, 601);
+  EXPECT_EQ(m->bars[1].volume, 0);
+  EXPECT_EQ(m->bars[3].minute, 603);
+}
+
 TEST(QuoteImbalanceTest, MemoryIsPerSymbolAndEmptiedWithTheConnection) {
   auto r = Rig();
   ASSERT_TRUE(r->Text("MGXYZ|500|300|+|1|10|A|1|S|10|1|2|@"));

@@ -159,7 +159,7 @@ TEST_F(ServiceQuoteSessionTest, KeysTheWireCannotCarryAreRefused) {
   EXPECT_TRUE(s->CheckKey("!SPX/261218C4900.0000", "test"));
 }
 
-TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswerAndTheTimeOutClosesTheLink) {
+TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswerAndNoTimeOut) {
   auto s = Connect("Quote", server_);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("FQ") == 1 && s->HeartbeatRoundTrip() != -1; }));
   EXPECT_EQ(s->LastHeartbeatSentMs(), 0);
@@ -171,24 +171,15 @@ TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswer
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("FQ") == 2; }));
   EXPECT_NE(s->LastHeartbeatSentMs(), 0);
 
-  // Unanswered: no second one goes out, and after 45 s the link is closed.
-  Advance(15 * kSecond);
-  Advance(15 * kSecond);
-  // The heartbeat statistic reports the age of the unanswered one.
-  EXPECT_EQ(Observer::make_shared_d<Stat_HeartBeats>(s, 500, 2000)->Collect()->Number(), 30'000u);
-  Advance(14 * kSecond);
+  // Unanswered for ten minutes: no second one goes out and the link stays up; only the
+  // heartbeat statistic reports the age of the unanswered one.
+  for (int i = 0; i < 40; ++i) Advance(15 * kSecond);
   ASSERT_TRUE(Barrier(12));
   EXPECT_EQ(Count("FQ"), 2);
   EXPECT_EQ(recorder_->Count(InternalMessages::kConnectionLost), 0);
-  Advance(1 * kSecond);
-  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
-  EXPECT_EQ(LogCount("QS Heartbeat|"), 1);
-  EXPECT_EQ(s->LastHeartbeatSentMs(), 0);
-
-  // The reconnection brings it back with a fresh heartbeat.
-  server_.WithholdHeartbeatReplies(false);
-  s->Reconnect();
-  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ") == 2 && s->IsLoginAccepted() && Count("FQ") == 3; }));
+  EXPECT_TRUE(s->IsConnected());
+  EXPECT_EQ(Observer::make_shared_d<Stat_HeartBeats>(s, 500, 2000)->Collect()->Number(), 600'000u);
+  EXPECT_EQ(LogCount("QS Heartbeat|"), 0);
 }
 
 TEST_F(ServiceQuoteSessionTest, ServerLogoffChangeOfServerAndClose) {

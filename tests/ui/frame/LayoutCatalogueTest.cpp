@@ -202,7 +202,7 @@ TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNo
   EXPECT_EQ(QVWnd::CountWindowsOfKind(child->windowKind), boxes);
 
   // A window whose creation fails (a check box given another Layout) is destroyed, not
-  // registered, and gets no children.
+  // registered, and gets no children: no window is open, so none of its kind is counted.
   auto wrong = std::make_shared<LayoutStockInput>(20);
   wrong->creator = NewDynCheckBox;
   wrong->windowTypeName = "Wrong";

@@ -282,9 +282,11 @@ TEST_F(ConfigFixture, ContentWindowLayoutsLinkAndColourScheme) {
 TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
   Options(false);
   for (const char* name : {"Option Chain", "Options Quotes", "Option Level 2", "Complex Options Order Entry",
-                           "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes", "AIChat",
-                           "Verolith"})
+                           "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes"})
     EXPECT_EQ(CreateLayoutForType(name), nullptr) << name;
+  // These rows carry no condition: their rights decide the menus, not the factory, so a
+  // saved layout naming them still opens them.
+  for (const char* name : {"AIChat", "Verolith"}) EXPECT_NE(CreateLayoutForType(name), nullptr) << name;
 
   // The vex scan needs the right and the scanner.
   config.Rights().UserRightsMarketSummary.value = true;

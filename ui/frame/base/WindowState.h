@@ -10,9 +10,10 @@
 
 namespace nbui::frame {
 
-// Older builds stored coordinates beyond ±8000 points wrapped by 16000. The frame restore
-// unwraps the rectangle only when it meets no monitor as stored: below -8000 adds 16000,
-// 8000 and above subtracts 16000.
+// Older builds stored coordinates beyond ±8000 points wrapped by 16000. Mend: the frame
+// restore unwraps the rectangle only when it meets no monitor as stored (below -8000 adds
+// 16000, 8000 and above subtracts 16000); unwrapping every text read sent a frame saved at
+// 9000 points on a wide desktop 16000 points left, off every monitor.
 double UnwrapLegacyCoordinate(double points);
 // The state with its four coordinates unwrapped (minimised position untouched).
 nbconfig::DetachedWindowState UnwrapLegacyRect(const nbconfig::DetachedWindowState& state);

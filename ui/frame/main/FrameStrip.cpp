@@ -66,6 +66,7 @@ std::optional<std::pair<std::string, std::string>> SplitFieldName(const std::str
 }
 
 int32_t AccountFigureCode(const std::string& abbreviation) {
+  // One figure, two names: "HPM" in the default field list, "CPM" as the settings page writes it.
   static const std::pair<const char*, int32_t> kCodes[] = {
       {"MP&L", 1},    {"Exp", 2},     {"Cnt", 3},     {"M Avg", 4},    {"Val", 5},     {"Pos", 6},     {"Pend", 7},
       {"CP&L", 8},    {"BP", 10},     {"F BP", 11},   {"OP&L", 16},    {"Shrs", 17},   {"BP Use", 18}, {"UnrMod", 19},

@@ -43,8 +43,6 @@ enum class Condition {
   kListOrderEntry,
   kShortRequest,
   kVexScan,  // market-summary right and the scanner
-  kAIChat,
-  kVerolith,
 };
 
 struct Rect {
@@ -262,7 +260,8 @@ const std::vector<Row>& Rows() {
          }});
     add({{"Complex Options Order Entry"}, Make<LayoutCOE>(), Condition::kOptions, std::nullopt, nullptr, nullptr,
          {"Order Entry", "Complex Options Order Entry", 400700}, {3102}, "OrderEntryPic(3)"});
-    // Wide enough for the window's picker row in its default fonts, the call/put choice included.
+    // Mend: 480 units wide, not 399. In this platform's default fonts the picker row runs to
+    // 448 units, so a new window 399 wide cut off its call/put choice at the right edge.
     add({{"Option Level 2", "Options Quotes"}, Make<LayoutOptionsQuote>(), Condition::kOptions, Rect{0, 0, 480, 345},
          "Options Quote", "Option Level 2", {"Option Symbol", "Option Level 2", 200100}, {3091}, "L2Pic(1)", {},
          [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptLevel2s); }});
@@ -420,9 +419,9 @@ const std::vector<Row>& Rows() {
     add({{"BrowserTest"}, Make<LayoutBrowserTest>(), Condition::kNone, std::nullopt, "=", "=", {nullptr, "=", 0}, {},
          "HTMLPic"});
     add({{"Order", "Order Entry Popup"}, Make<LayoutOrderPopup>()});
-    add({{"Verolith"}, Make<LayoutVerolith>(), Condition::kVerolith, std::nullopt, "=", "=", {"Order Entry", "=", 400750},
+    add({{"Verolith"}, Make<LayoutVerolith>(), Condition::kNone, std::nullopt, "=", "=", {"Order Entry", "=", 400750},
          {}, "VerolithPic"});
-    add({{"AIChat"}, Make<LayoutAIChat>(), Condition::kAIChat, std::nullopt, "AIChat", "Nimbrel AI",
+    add({{"AIChat"}, Make<LayoutAIChat>(), Condition::kNone, std::nullopt, "AIChat", "Nimbrel AI",
          {"Symbol", "Nimbrel AI", 100960}, {}, "AIChatPic"});
     return r;
   }();
@@ -437,8 +436,6 @@ bool ConditionHolds(Condition c) {
     case Condition::kGrayBox: return Right(&QVConfigRights::UserRightsGrayBox);
     case Condition::kListOrderEntry: return Right(&QVConfigRights::UserRightsListOrderEntry);
     case Condition::kShortRequest: return Right(&QVConfigRights::UserRightsShortRequest);
-    case Condition::kAIChat: return Right(&QVConfigRights::UserRightsAIChatWnd);
-    case Condition::kVerolith: return Right(&QVConfigRights::UserRightsVerolithWnd);
     case Condition::kVexScan: {
       const auto& env = LayoutEnvironment::Instance();
       return Right(&QVConfigRights::UserRightsMarketSummary) && env.scannerAvailable && env.scannerAvailable();

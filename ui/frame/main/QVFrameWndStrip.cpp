@@ -248,11 +248,13 @@ void QVFrameWnd::UpdateLayout(const std::shared_ptr<LayoutFrame>& layout) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   DestroyIndexFields(true);
-  // Only the strip's fields go: the page buttons and the clock stay.
+  // Back to the entry before the strip's layouts; the page buttons' and the clock's windows
+  // keep their own layouts.
   auto& c = layout->children;
-  if (c.empty()) c.push_back(nullptr);
-  c.erase(std::remove_if(c.begin() + 1, c.end(), [](const std::shared_ptr<Layout>& l) { return l && IsNewField(*l); }),
-          c.end());
+  if (c.empty())
+    c.push_back(nullptr);
+  else
+    c.resize(1);
   BuildIndexFields(layout, true);
   LayoutIndexFields();
   RefreshFields();

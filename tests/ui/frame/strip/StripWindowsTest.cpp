@@ -523,6 +523,31 @@ TEST_F(StripInFrame, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
   Pump();
 }
 
+// A rebuild after a settings change cuts the frame's child layouts back to the first entry and
+// appends the new fields: the page buttons' and the clock's layouts leave the list, while their
+// windows (not strip fields) stay.
+TEST_F(StripInFrame, ARebuildCutsTheChildLayoutsBackToTheFirstEntry) {
+  QVFrameWnd& f = Make(1);
+  const std::shared_ptr<nbui::frame::LayoutFrame> layout = f.CurrentLayoutFrame();
+  ASSERT_NE(layout, nullptr);
+  ASSERT_FALSE(layout->children.empty());
+  const std::shared_ptr<nbui::frame::Layout> first = layout->children.front();
+  const HWND forward = f.PageButtons()[1]->GetSafeHwnd();
+  const HWND back = f.PageButtons()[0]->GetSafeHwnd();
+  f.UpdateLayout(layout);
+  ASSERT_EQ(layout->children.size(), 1u + 13u);
+  EXPECT_EQ(layout->children.front(), first);
+  for (size_t i = 1; i < layout->children.size(); ++i) {
+    const nbui::frame::Layout* child = layout->children[i].get();
+    ASSERT_TRUE(child && (nb_adt::is<nbui::frame::LayoutNBIndex>(*child) || nb_adt::is<nbui::frame::LayoutAccount>(*child)))
+        << i;
+    EXPECT_EQ(static_cast<const LayoutField*>(child)->fieldNumber, static_cast<int32_t>(i - 1));
+  }
+  EXPECT_TRUE(::IsWindow(forward));
+  EXPECT_TRUE(::IsWindow(back));
+  EXPECT_EQ(f.fieldWindows.size(), 13u);
+}
+
 TEST_F(StripInFrame, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {
   auto& s = config.Settings();
   // Seven more index fields: the strip no longer fits the frame.

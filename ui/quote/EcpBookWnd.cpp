@@ -216,13 +216,6 @@ void QVEcpBookWnd::RebuildVenues() {
       venues[second] = VenueEntry{b + 100, text};
     }
     if (box->checked) boxesOn.insert(b);
-    // Mend: with only restored or ticked boxes on, the settings page's "Include" boxes
-    // ("BookVisibility", carried into the layout) did nothing, and a new window came up with
-    // every box off and no book lines at all; a new window starts with the included books.
-    const size_t slot = static_cast<size_t>(i - 1);
-    const bool named = first.find_first_not_of(' ') != std::string::npos;
-    if (!boxesRestored && !defaultBooksShown && layout && slot < layout->visible.size() && layout->visible[slot] && named)
-      boxesOn.insert(b);
     if (!boxesOn.count(b)) {
       colourFromConfig(i);
       continue;
@@ -239,7 +232,6 @@ void QVEcpBookWnd::RebuildVenues() {
     }
     box->backgroundColour = back;
   }
-  if (VenueBox(1701)) defaultBooksShown = true;
 }
 
 void QVEcpBookWnd::OnVenueBoxCommand(UINT id) { OnVenueBox(id); }
@@ -602,7 +594,6 @@ void QVEcpBookWnd::SetEmbedString(int, const std::string& text) {
   }
   boxesOn.clear();
   const int count = layout ? layout->bookCount : 9;
-  if (f < fields.size()) boxesRestored = true;
   for (int i = 1; i <= count && f < fields.size(); ++i, ++f)
     if (fields[f] == "1") boxesOn.insert(1700u + static_cast<unsigned>(i));
   // Mend: kept but not applied, the restored symbol was lost after a plain restart, where the

@@ -146,8 +146,6 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
   std::string restoredSymbol;
   std::map<std::string, COLORREF> textColorByVenue, backColorByVenue;
   std::set<unsigned> boxesOn;
-  // The saved state named the boxes that are on; else the settings' visible books are, once.
-  bool boxesRestored = false, defaultBooksShown = false;
   std::map<unsigned, std::string> venueById;
   std::map<std::string, VenueEntry> venues;
   std::map<std::string, VenueEntry> shownVenues;

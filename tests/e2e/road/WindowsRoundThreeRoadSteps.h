@@ -77,8 +77,8 @@ TEST_F(RoadTest, OptionTimeAndSalesSaysWhenTheUnderlierHasNoOptions) {
   Snap("option-time-and-sales-no-options", &window);
 }
 
-// The demo trader's Books window with ARCA, BATS, EDGX and ISLD ticked: lines in BATS's and
-// EDGX's colours beside ARCA's, not ARCA's alone.
+// The demo trader's new Books window starts with no book on; with ARCA, BATS, EDGX and ISLD
+// ticked, lines in BATS's and EDGX's colours beside ARCA's, not ARCA's alone.
 TEST_F(RoadTest, BooksShowsEveryTickedBook) {
   XWin frame, montage;
   StartLoggedIn(frame, montage, false);
@@ -87,6 +87,9 @@ TEST_F(RoadTest, BooksShowsEveryTickedBook) {
   XWin books;
   OpenNew(frame, "Books", [](const XWin& w) { return w.width > 250 && w.height > 150; }, books);
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(books));
+  // The venue boxes down the right edge, one every 18 pixels: tick the first four.
+  for (int i = 0; i < 4; ++i) x_.Click(books.x + books.width - 47, books.y + 49 + 18 * i);
   // The book colours of the demo configuration: ARCA yellow, BATS green, EDGX cyan; the venue
   // boxes at the right carry them too, so only the rows left of them count.
   const int rows = books.width - 70;

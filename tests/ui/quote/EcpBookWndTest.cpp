@@ -226,25 +226,30 @@ TEST_F(EcpBookWndTest, LineUpdatesKeepEachSideInPriceThenVenueOrder) {
 
 // A new window shows the books the settings make visible, once; a saved state's boxes stand
 // instead. (A new window once stayed empty until a box was ticked.)
-TEST_F(EcpBookWndTest, ANewWindowShowsTheVisibleBooksAndASavedOneItsOwn) {
+// The books the settings mark visible are carried into the layout, not used by the window: a
+// new window starts with no book on; the trader's ticks and a saved state name the books shown.
+TEST_F(EcpBookWndTest, ANewWindowStartsWithNoBookOnAndASavedOneWithItsOwn) {
   config->Settings().BookVisibility.SetAt(0, true, false);  // ARCA
   config->Settings().BookVisibility.SetAt(2, true, false);  // BLUE
-  config->Settings().BookVisibility.SetAt(5, true, false);  // a slot without a book
   QVEcpBookWnd* w = Make();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1701, 1703}));
-  EXPECT_TRUE(w->VenueBox(1701)->checked);
-  EXPECT_FALSE(w->VenueBox(1702)->checked);
+  EXPECT_TRUE(w->boxesOn.empty());
+  EXPECT_FALSE(w->VenueBox(1701)->checked);
+  EXPECT_FALSE(w->VenueBox(1703)->checked);
   w->book->Apply(20.00, 100, "BLUE", true);
   w->book->Apply(19.95, 400, "ARCA", true);
   w->book->Apply(19.90, 300, "NSDQ", true);
   QuoteMessages::MsgRspECN snapshot;
   snapshot.SetMmid("BLUE");
   w->HandleMessage(&snapshot);
-  snapshot.SetMmid("ARCA");
-  w->HandleMessage(&snapshot);
+  EXPECT_TRUE(Lines(w->bids).empty());
+  // Ticked by the trader, the books show and stay on through the next rebuild.
+  SwitchBox(w, 1701, true);
+  SwitchBox(w, 1703, true);
+  w->SendMessage(WM_TIMER, 0, 0);
+  fake.Pump();
+  EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1701, 1703}));
   EXPECT_EQ(Lines(w->bids), (std::vector<std::string>{"BLUE 20.00 100", "ARCA 19.95 400"}));
-  // Switched off by the trader, a book stays off through the next rebuild.
   SwitchBox(w, 1701, false);
   w->SendMessage(WM_TIMER, 0, 0);
   fake.Pump();

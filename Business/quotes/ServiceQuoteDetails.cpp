@@ -1166,7 +1166,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
   if (h >= 4) SkipFields(r, 1);
   double scale = 100;
   if (h >= 5) {
-    scale = r.ReadPrice();
+    if (!EmptyField(r)) scale = r.ReadPrice();
     r.ExpectSeparator();
   }
   int64_t day = host_.CurrentDayNumber();

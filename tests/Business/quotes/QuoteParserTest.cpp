@@ -156,6 +156,19 @@ TEST(QuoteChartTest, UpdateAfterSnapshotUsesTheSnapshotDay) {
   EXPECT_EQ(m->price[4], 5);
 }
 
+// An empty price scale is an absent one: 100, so compressed bar prices are hundredths.
+TEST(QuoteChartTest, AnEmptyPriceScaleIsTheDefaultHundred) {
+  auto r = Rig();
+  r->state.serverVersion = 2;
+  r->state.fieldCompressionActive = true;
+  NBPtr::buffer_ptr p = r->Text("HRAAPL|5|09:30|x|y||5|2500|1|2|3|10|@");
+  auto* m = MessageIn<MsgRspChartSnapshot>(p);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->bars.size(), 1u);
+  EXPECT_DOUBLE_EQ(m->bars[0].price[0], 25.00);
+  EXPECT_DOUBLE_EQ(m->bars[0].price[3], 25.03);
+}
+
 TEST(QuoteChartTest, UpdateBeforeAnySnapshotIsDatedTheCurrentTradingDay) {
   auto r = Rig();
   NBPtr::buffer_ptr u = r->Text("HUAAPL|09:31|1|2|3|4|10@");

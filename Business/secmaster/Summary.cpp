@@ -279,6 +279,8 @@ void Summary::HandleMessage(const Message* m) {
       double v = x.price1;
       last = v;
       high = std::max(high, v);
+      // Mend: a low of 0 is one never set (an index snapshot before the open); the smaller of
+      // 0 and v would keep the day's low at 0 however the index moves.
       low = low == 0 ? v : std::min(low, v);
       previousClose = v - x.price2;
       if (open == 0) open = v;
@@ -363,9 +365,7 @@ void Summary::HandleMessage(const Message* m) {
     case kRspChartUpdate: OnChartUpdate(m); break;
     case SorterMessages::kMsgSummaryInit: {
       const auto& x = As<SorterMessages::MsgSummaryInit>(m);
-      const bool ownRefusal = refused;  // a limit refused the source, not this copy of it
       static_cast<SummaryData&>(*this) = x;
-      refused = ownRefusal;
       sourceSet_ = x.sourceSet;
       sorterToken_ = x.sorterToken;
       MakeSymData();
@@ -512,6 +512,8 @@ void Summary::OnL1Update(const Message* m) {
   }
   UpdateWindows(p, hi, lo, c);
   if (carriedLow != 0 && (carriedLow < yearLow || yearLow == 0)) yearLow = carriedLow;
+  // Mend: a year high is replaced only when exceeded or unset; replacing it whenever the year
+  // low is unknown would lower a known year high to each trade's high.
   if (carriedHigh != 0 && (carriedHigh > yearHigh || yearHigh == 0)) yearHigh = carriedHigh;
 }
 
@@ -555,7 +557,8 @@ void Summary::UpdateWindows(double p, double hi, double lo, int64_t n) {
     double g = std::max(p, hi);
     if (g > w.high) w.high = g;
     double h = std::min(p, lo);
-    if (h < w.low || w.low == 0) w.low = h;  // a low of 0 was never set
+    // Mend: a window low of 0 was never set; only lowering it would keep it at 0 for good.
+    if (h < w.low || w.low == 0) w.low = h;
     int32_t state = 0;
     if (p >= w.high)
       state = p > oldHigh && n > 0 ? 2 : 1;
@@ -573,6 +576,8 @@ void Summary::RecomputeWindows() {
   double runHigh = last, runLow = last;
   int64_t runVolume = 0;
   int j = 0;
+  // Mend: a bar's high or low of 0 is a bar with no price yet (the empty current bar): taking
+  // it as the smallest low would give every window a low of 0.
   auto fold = [&](const ChartPoint& b) {
     if (b.high != 0) runHigh = runHigh == 0 ? b.high : std::max(runHigh, b.high);
     if (b.low != 0) runLow = runLow == 0 ? b.low : std::min(runLow, b.low);

@@ -483,6 +483,25 @@ TEST_F(SummaryFixture, SummaryCopyViewCarriesTheSymbol) {
   EXPECT_NE(dynamic_cast<const NimbrelTrader::N_MsgClientSummaryInit*>(view), nullptr);
 }
 
+// A client takes the carried copy whole, its refusal flag included.
+TEST_F(SummaryFixture, SummaryInitCopiesEveryField) {
+  struct Case {
+    bool sourceRefused, clientRefused;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    Summary client("COPY2");
+    client.refused = c.clientRefused;
+    NBPtr::buffer_ptr b = SorterMessages::MsgSummaryInit::New();
+    auto* init = const_cast<SorterMessages::MsgSummaryInit*>(MessageIn<SorterMessages::MsgSummaryInit>(b));
+    init->symbol = "COPY2";
+    init->last = 12.5;
+    init->refused = c.sourceRefused;
+    Feed(client, b);
+    EXPECT_EQ(client.last, 12.5);
+    EXPECT_EQ(client.refused, c.sourceRefused) << c.sourceRefused;
+  }
+}
+
 TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
   Summary source("CLIENT1");
   Feed(source, Snapshot(50.0, 51.0, 49.0, 500, 49.5));

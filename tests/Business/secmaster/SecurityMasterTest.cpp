@@ -457,6 +457,8 @@ class Caller : public Observer {
   int infoCalls = 0;
 };
 
+// The server's index options name "SPX" as their underlying: the chain asked for as ".SPX"
+// still fills.
 TEST_F(SecurityMasterTest, ChainRequestsShareOneSubscriptionAndOneChain) {
   LoadSeededTimeZones();
   auto service = Connected();
@@ -472,6 +474,7 @@ TEST_F(SecurityMasterTest, ChainRequestsShareOneSubscriptionAndOneChain) {
   EXPECT_EQ(Count("MX"), 1);
   EXPECT_EQ(Count("MQ"), 20);
   EXPECT_EQ(chain.options[0]->root->contractSize, 150);
+  EXPECT_EQ(chain.options[0]->root->underlying, "SPX");
   // Done: answered from the kept chain without server traffic.
   master.RequestOptionData(".SPX", caller.Chain(), &caller);
   ASSERT_TRUE(nettest::PumpUntil([&] { return caller.chains.size() == 3; }));

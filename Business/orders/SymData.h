@@ -168,9 +168,8 @@ class RootInfoTable {
   static std::shared_ptr<const RootInfo> Find(std::string_view root);
 };
 
-// Contract size over premium multiplier. Mend: a zero or non-finite multiplier scales by 1
-// (logged once per root); dividing by it would give the option an infinite or undefined
-// underlier mark, and every figure the accounts derive from it with it.
+// Contract size over premium multiplier; a zero or non-finite multiplier scales by 1 (logged
+// once per root).
 double PremiumScale(const RootInfo& root);
 
 // What symbol data, quotes, commands, accounts and windows ask of the session's security master

@@ -365,7 +365,13 @@ void Summary::HandleMessage(const Message* m) {
     case kRspChartUpdate: OnChartUpdate(m); break;
     case SorterMessages::kMsgSummaryInit: {
       const auto& x = As<SorterMessages::MsgSummaryInit>(m);
+      // Mend: the copy keeps this summary's own refusal. The extension host clears a follower's
+      // refusal when it makes it; taking a refused source's flag with its first copy would
+      // refuse the follower again, and every extension observer attaching to it would be told
+      // an error though followers are not counted against the limits.
+      const bool ownRefusal = refused;
       static_cast<SummaryData&>(*this) = x;
+      refused = ownRefusal;
       sourceSet_ = x.sourceSet;
       sorterToken_ = x.sorterToken;
       MakeSymData();

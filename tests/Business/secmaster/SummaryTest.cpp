@@ -483,8 +483,9 @@ TEST_F(SummaryFixture, SummaryCopyViewCarriesTheSymbol) {
   EXPECT_NE(dynamic_cast<const NimbrelTrader::N_MsgClientSummaryInit*>(view), nullptr);
 }
 
-// A client takes the carried copy whole, its refusal flag included.
-TEST_F(SummaryFixture, SummaryInitCopiesEveryField) {
+// A client takes the carried copy whole but for the refusal flag: a refusal is the host's
+// word about this summary, not about its source.
+TEST_F(SummaryFixture, SummaryInitCopiesEveryFieldButTheRefusal) {
   struct Case {
     bool sourceRefused, clientRefused;
   } cases[] = {{true, false}, {false, true}};
@@ -498,7 +499,7 @@ TEST_F(SummaryFixture, SummaryInitCopiesEveryField) {
     init->refused = c.sourceRefused;
     Feed(client, b);
     EXPECT_EQ(client.last, 12.5);
-    EXPECT_EQ(client.refused, c.sourceRefused) << c.sourceRefused;
+    EXPECT_EQ(client.refused, c.clientRefused) << c.sourceRefused;
   }
 }
 

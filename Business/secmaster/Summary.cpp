@@ -479,9 +479,9 @@ void Summary::OnL1Update(const Message* m) {
   volume = x.volume;
   updateFlags = 0;
   int32_t c = static_cast<int32_t>(x.volume - before);
-  // An update that does not carry the day's high and low (its price 1 and 2 fields left out)
-  // reads them as 0: the trade's own price stands for both in the day's figures, so the low
-  // never drops to 0; the year's keep what they had.
+  // Mend: an update that does not carry the day's high and low (its price 1 and 2 fields left
+  // out) reads them as 0: the trade's own price stands for both in the day's figures, so the
+  // low never drops to 0; the year's keep what they had.
   const double carriedHigh = x.price[0], carriedLow = x.price[1];
   double p = x.last, hi = carriedHigh != 0 ? carriedHigh : p, lo = carriedLow != 0 ? carriedLow : p;
   if (c < 1 || p == 0) return;

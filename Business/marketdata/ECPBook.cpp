@@ -70,13 +70,16 @@ ECPBook::~ECPBook() {
       if (auto map = service->Map("ecnList")) map->UnsubscribeAll(this);
     }
   }
-  // The server would stream the markets of a book that is gone until the next disconnect.
+  // Mend: the book cancels its markets as it goes; left subscribed, the server streams them to
+  // a book that is gone until the next disconnect, one more for every closed book.
   Forget();
 }
 
 void ECPBook::SetSymbol(const std::string& symbol) {
   if (symbol == symbol_ || (!symbol.empty() && symbol[0] == '.')) return;
   std::shared_ptr<ServiceQuote> service = service_.lock();
+  // Mend: without a quote service the call logs and changes nothing; a thrown error here
+  // escapes a window's or a quote's message handler and ends the program.
   if (!service) {
     host_.AppLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
     return;
@@ -94,6 +97,8 @@ void ECPBook::SetSymbol(const std::string& symbol) {
   }
   Forget();  // cancels the old symbol's markets
   symbol_ = symbol;
+  // Mend: the new symbol takes every wanted market, not the difference from the old set:
+  // markets in both sets would otherwise never be subscribed for the new symbol.
   markets_ = WantedMarkets();
   if (!symbol_.empty()) Subscribe(*service, symbol_, markets_, true);
   Broadcast(MsgRspNew::New(nullptr, symbol_));
@@ -108,6 +113,9 @@ void ECPBook::Clear() {
   snapshotSeen_ = false;
 }
 
+// Mend: forgetting cancels the symbol's markets. A quote forgets its book's symbol before it
+// hands the book a new one; markets left subscribed would go on streaming the old symbol's
+// books into the new symbol's.
 void ECPBook::Forget() {
   if (symbol_.empty()) return;
   CancelMarkets();

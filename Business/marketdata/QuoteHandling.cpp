@@ -241,11 +241,7 @@ void Quote::ClearBookEntries() {
   bids.clear();
   asks.clear();
   hasLastInsertedBid = hasLastInsertedAsk = false;
-  for (auto& [name, book] : detail->directBooks) {
-    book->bidEntries.clear();
-    book->askEntries.clear();
-    detail->ApplyDirectBook(*book, false);
-  }
+  for (auto& [name, book] : detail->directBooks) detail->ClearDirectBookEntries(*book);
 }
 
 Trade Quote::PrintAtInside(double price, int32_t size, int64_t time, const std::string& market) const {

@@ -66,6 +66,8 @@ bool RootInfo::IsStandard() const {
   return root == u;
 }
 
+// Mend: a zero or non-finite multiplier scales by 1; dividing by it would give the option an
+// infinite or undefined underlier mark, and every figure the accounts derive from it with it.
 double PremiumScale(const RootInfo& root) {
   double m = root.premiumMultiplier;
   if (m != 0 && std::isfinite(m)) return root.contractSize / m;

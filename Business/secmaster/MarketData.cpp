@@ -92,6 +92,8 @@ FieldMask FieldMaskOf(std::initializer_list<int32_t> positions) {
 }
 
 std::string SymbolTitle(const std::string& symbol) {
+  // The current month is the one of the first call; a title keeps its year part for good.
+  static const int32_t firstUse = CurrentMonthIndex();
   if (symbol.size() <= 3 || symbol[0] != '!') return symbol;
   const std::shared_ptr<const OptionInfo>& info = OptionInfoTable::Find(symbol);
   if (!info || !info->root) return symbol.substr(1);
@@ -102,7 +104,7 @@ std::string SymbolTitle(const std::string& symbol) {
   // The Saturday after the month's third Friday: w is the weekday of the 1st (Sunday 0).
   int32_t w = static_cast<int32_t>(((DaysFromCivil(d.year, d.month, 1) + 4) % 7 + 7) % 7);
   if (d.day != 22 - ((w + 1) % 7)) out += " " + std::to_string(d.day) + ",";
-  if (d.year * 12 + d.month - 1 - CurrentMonthIndex() >= 12) {
+  if (d.year * 12 + d.month - 1 - firstUse >= 12) {
     int32_t y = d.year % 100;
     out += std::string(" '") + (y < 10 ? "0" : "") + std::to_string(y);
   }
@@ -199,7 +201,8 @@ Data::~Data() {
 void Data::Attach(Observer* observer, FieldMask mask) {
   if (observer == nullptr) return;
   auto [entry, added] = impl->observerMasks.emplace(observer, FieldMask());
-  // One slot per observer: an observer attached again keeps its one slot.
+  // Mend: an observer attached again keeps its one slot; a slot added on every attach would
+  // hand it every message once per attach.
   if (added || entry->second.Empty()) set_->AddSlot(observer->Slot(), {ObserverSet::kAll});
   entry->second = mask;
   if (mask.Empty()) {
@@ -388,6 +391,8 @@ void Data::HandleMessage(const Message* m) {
 void Data::HandleUnderlier(const Message* m) {
   detail::DataImpl& d = *impl;
   if (!d.optionInfo || !d.optionInfo->root || m->text != d.optionInfo->root->underlying) return;
+  // Mend: a zero multiplier scales by 1 (PremiumScale); dividing by it would give the option an
+  // infinite underlier price.
   const double r = PremiumScale(*d.optionInfo->root);
   switch (m->type) {
     case kRspIndex:

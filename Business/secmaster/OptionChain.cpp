@@ -99,8 +99,10 @@ void BuildChain::HandleMessage(const Message* message) {
       auto it = entries.find(info->root->underlying);
       if (it == entries.end() || std::find(it->second.awaiting.begin(), it->second.awaiting.end(), info->symbol) ==
                                      it->second.awaiting.end()) {
-        // A root whose underlying text differs from the requested one (".SPX" against
-        // "SPX"): the entry that asked for this option.
+        // Mend: the reply goes to the entry that asked for this option when the root's
+        // underlying names no entry waiting for it. An index chain asked for as ".SPX" whose
+        // roots say "SPX" would otherwise never fill: it would wait for its time-out and come
+        // back empty.
         auto asked = std::find_if(entries.begin(), entries.end(), [&](const auto& kv) {
           const auto& w = kv.second.awaiting;
           return std::find(w.begin(), w.end(), info->symbol) != w.end();

@@ -340,10 +340,6 @@ std::string GetOptionUnderlying(std::string_view optionSymbol) {
 
 namespace {
 
-// No option symbol is longer than 24 characters and no typed one than 35; this leaves room
-// for blanks between the parts. Longer texts are refused before they are read.
-constexpr size_t kLongestOptionText = 64;
-
 bool IsOptionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsOptionDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -358,7 +354,6 @@ void TrimOptionBlanks(std::string_view& t) {
 // the strike, the type letter and the six date digits have fixed forms, so what stays in
 // front is the root. One pass, no backtracking.
 std::string NormalizeOptionSymbol(std::string_view text) {
-  if (text.size() > kLongestOptionText) return {};
   std::string_view t = text;
   TrimOptionBlanks(t);
   if (!t.empty() && t.front() == '!') t.remove_prefix(1);
@@ -630,14 +625,15 @@ bool LookupOptionSymbol(std::string_view text, std::function<void(const std::str
     std::lock_guard<std::mutex> lock(g_chainMutex);
     request = g_chainRequest;
   }
-  if (!request) return false;  // no security master
-  request(q.underlier, observer, [q, callback](const std::vector<std::shared_ptr<const OptionInfo>>& options) {
-    for (const auto& o : options)
-      if (o && q.Matches(*o)) {
-        callback(o->symbol);
-        return;
-      }
-  });
+  // Without a security master (before login) no chain can come: the text is still a query.
+  if (request)
+    request(q.underlier, observer, [q, callback](const std::vector<std::shared_ptr<const OptionInfo>>& options) {
+      for (const auto& o : options)
+        if (o && q.Matches(*o)) {
+          callback(o->symbol);
+          return;
+        }
+    });
   return true;
 }
 

@@ -130,8 +130,8 @@ SymbolAnswer AnswerOfReply(const Message& reply) {
     case kRspL1: {
       const auto& l1 = static_cast<const MsgRspL1&>(reply);
       bool known = !l1.levelText.empty() || l1.last != 0 || l1.high != 0 || l1.low != 0 || l1.volume != 0 ||
-                   l1.prevClose != 0 || l1.bid != 0 || l1.ask != 0 || l1.bidSize != 0 || l1.askSize != 0 ||
-                   l1.open != 0 || l1.close != 0;
+                   l1.price[0] != 0 || l1.prevClose != 0 || l1.bid != 0 || l1.ask != 0 || l1.bidSize != 0 ||
+                   l1.askSize != 0 || l1.open != 0 || l1.close != 0;
       return {known, l1.primaryMarket};
     }
     case kRspOptionInfo: return {true, static_cast<const MsgRspOptionInfo&>(reply).text2};

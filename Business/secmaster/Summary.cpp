@@ -279,6 +279,8 @@ void Summary::HandleMessage(const Message* m) {
       double v = x.price1;
       last = v;
       high = std::max(high, v);
+      // Mend: a low of 0 is one never set (an index snapshot before the open); the smaller of
+      // 0 and v would keep the day's low at 0 however the index moves.
       low = low == 0 ? v : std::min(low, v);
       previousClose = v - x.price2;
       if (open == 0) open = v;
@@ -363,7 +365,11 @@ void Summary::HandleMessage(const Message* m) {
     case kRspChartUpdate: OnChartUpdate(m); break;
     case SorterMessages::kMsgSummaryInit: {
       const auto& x = As<SorterMessages::MsgSummaryInit>(m);
-      const bool ownRefusal = refused;  // a limit refused the source, not this copy of it
+      // Mend: the copy keeps this summary's own refusal. The extension host clears a follower's
+      // refusal when it makes it; taking a refused source's flag with its first copy would
+      // refuse the follower again, and every extension observer attaching to it would be told
+      // an error though followers are not counted against the limits.
+      const bool ownRefusal = refused;
       static_cast<SummaryData&>(*this) = x;
       refused = ownRefusal;
       sourceSet_ = x.sourceSet;
@@ -473,9 +479,9 @@ void Summary::OnL1Update(const Message* m) {
   volume = x.volume;
   updateFlags = 0;
   int32_t c = static_cast<int32_t>(x.volume - before);
-  // An update that does not carry the day's high and low (its price 1 and 2 fields left out)
-  // reads them as 0: the trade's own price stands for both in the day's figures, so the low
-  // never drops to 0; the year's keep what they had.
+  // Mend: an update that does not carry the day's high and low (its price 1 and 2 fields left
+  // out) reads them as 0: the trade's own price stands for both in the day's figures, so the
+  // low never drops to 0; the year's keep what they had.
   const double carriedHigh = x.price[0], carriedLow = x.price[1];
   double p = x.last, hi = carriedHigh != 0 ? carriedHigh : p, lo = carriedLow != 0 ? carriedLow : p;
   if (c < 1 || p == 0) return;
@@ -512,6 +518,8 @@ void Summary::OnL1Update(const Message* m) {
   }
   UpdateWindows(p, hi, lo, c);
   if (carriedLow != 0 && (carriedLow < yearLow || yearLow == 0)) yearLow = carriedLow;
+  // Mend: a year high is replaced only when exceeded or unset; replacing it whenever the year
+  // low is unknown would lower a known year high to each trade's high.
   if (carriedHigh != 0 && (carriedHigh > yearHigh || yearHigh == 0)) yearHigh = carriedHigh;
 }
 
@@ -555,7 +563,8 @@ void Summary::UpdateWindows(double p, double hi, double lo, int64_t n) {
     double g = std::max(p, hi);
     if (g > w.high) w.high = g;
     double h = std::min(p, lo);
-    if (h < w.low || w.low == 0) w.low = h;  // a low of 0 was never set
+    // Mend: a window low of 0 was never set; only lowering it would keep it at 0 for good.
+    if (h < w.low || w.low == 0) w.low = h;
     int32_t state = 0;
     if (p >= w.high)
       state = p > oldHigh && n > 0 ? 2 : 1;
@@ -573,6 +582,8 @@ void Summary::RecomputeWindows() {
   double runHigh = last, runLow = last;
   int64_t runVolume = 0;
   int j = 0;
+  // Mend: a bar's high or low of 0 is a bar with no price yet (the empty current bar): taking
+  // it as the smallest low would give every window a low of 0.
   auto fold = [&](const ChartPoint& b) {
     if (b.high != 0) runHigh = runHigh == 0 ? b.high : std::max(runHigh, b.high);
     if (b.low != 0) runLow = runLow == 0 ? b.low : std::min(runLow, b.low);

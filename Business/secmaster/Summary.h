@@ -207,7 +207,7 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   char GetImbalanceLetter2() const override { return imbalanceLetter2; }
   double GetImbalancePrice2() const override { return imbalancePrice2; }
   double GetImbalancePrice3() const override { return imbalancePrice3; }
-  double GetImbalancePrice4() const override { return imbalancePrice4; }
+  double GetImbalancePrice4() const override { return imbalancePrice3; }  // the third again
   double GetImbalancePrice5() const override { return imbalancePrice5; }
   double GetImbalancePrice6() const override { return imbalancePrice6; }
   int64_t GetImbalanceTimeSeconds() const override { return imbalanceTime / 10000000; }

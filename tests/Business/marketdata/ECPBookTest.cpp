@@ -255,9 +255,10 @@ TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
   EXPECT_EQ(watcher.Count(kRspError), 2);
 }
 
-// A book holds market subscriptions for its current symbol only: a new symbol moves every
-// market, Forget, destruction and the server's refusal of the symbol cancel them, index
-// symbols are ignored.
+// A book holds market subscriptions for its current symbol only: a new symbol takes every
+// market, even those the old symbol had; Forget (which a quote calls before each new symbol),
+// destruction and the server's refusal of the symbol cancel them, so no old symbol's book
+// streams on; index symbols are ignored.
 TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
   Watcher watcher(strand_->Queue());
   ECPBook first(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
@@ -320,7 +321,8 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
   EXPECT_TRUE(Cancelled("IBM", "ARCA"));
 }
 
-// With the quote service gone, SetSymbol changes nothing instead of failing mid-dispatch.
+// With the quote service gone, SetSymbol changes nothing and throws nothing into the handler
+// that called it.
 TEST_F(ECPBookTest, ExpiredServiceIsANoOp) {
   std::vector<std::string> lines;
   std::weak_ptr<ServiceQuote> gone;

@@ -99,6 +99,19 @@ TEST_F(QuoteDetailTest, DirectBookLevelsBecomeMontageEntries) {
   d.ClearDirectBookEntries(*d.GetDirectBook("ARCA", false));
   EXPECT_EQ(Montage(quote->bids), (std::vector<std::string>{"ARCA 10.00 500", "ARCA 9.99 200"}));
   EXPECT_EQ(d.GetDirectBook("ARCA", false)->bidEntries.size(), 2u);
+
+  // A level 2 refresh empties the montage and merges the direct book's levels in again.
+  QuoteMessages::MsgRspL2Refresh refresh;
+  refresh.text = "IBM";
+  refresh.source = 'Q';
+  refresh.bids.push_back({});
+  refresh.bids.back().mmid = "MMAA";
+  refresh.bids.back().price = 9.98;
+  refresh.bids.back().size = 1;
+  quote->HandleMessage(&refresh);
+  EXPECT_EQ(Montage(quote->bids).front(), "ARCA 10.00 500");
+  EXPECT_EQ(d.GetDirectBook("ARCA", false)->bidEntries.size(), 2u);
+  EXPECT_EQ(Montage(quote->asks), (std::vector<std::string>{"ARCA 10.02 400"}));
 }
 
 TEST_F(QuoteDetailTest, BookConfigurationFollowsTheQuote) {

@@ -14,6 +14,8 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
@@ -392,6 +394,35 @@ TEST_F(MarketDataTest, SymbolTitles) {
       {"!TTLW/991217C7.125", "TTL Dec 17, '99 Call 7.125"},
   };
   for (const Case& c : cases) EXPECT_EQ(MarketData::SymbolTitle(c.symbol), c.title) << c.symbol;
+}
+
+// The current month a title's year part is judged by is the one of the process's first title:
+// a clock that moves on a year later changes no title.
+TEST_F(MarketDataTest, SymbolTitleKeepsTheMonthOfItsFirstUse) {
+  MarketData::SymbolTitle("IBM");
+  int32_t year = 0, month = 0, day = 0;
+  nbrt::CivilFromDays(nbrt::CurrentDayNumber(), year, month, day);
+  const int32_t expiryMonths = year * 12 + month - 1 + 13;
+  auto root = std::make_shared<RootInfo>();
+  root->root = "TTLK";
+  root->underlying = "TTK";
+  const std::string symbol = "!TTLK/" + std::to_string(expiryMonths) + "C40";
+  OptionInfoTable::GetOrAdd(symbol, root, 'C', 30,
+                            MarketMidnight(expiryMonths / 12, expiryMonths % 12 + 1, 10), 40);
+  const std::string before = MarketData::SymbolTitle(symbol);
+  ASSERT_NE(before.find(" '"), std::string::npos) << before;  // 13 months ahead: with its year
+  struct ClockGuard {
+    plat::ManualUtcClock clock{plat::UtcNowTicks() + 400 * nbrt::kTicksPerDay};
+    ClockGuard() {
+      plat::SetUtcClock(&clock);
+      nbrt::RenewCurrentDayNumber();
+    }
+    ~ClockGuard() {
+      plat::SetUtcClock(nullptr);
+      nbrt::RenewCurrentDayNumber();
+    }
+  } later;
+  EXPECT_EQ(MarketData::SymbolTitle(symbol), before);
 }
 
 }  // namespace

@@ -300,10 +300,11 @@ TEST_F(OptionTexts, NormalizeOptionSymbol) {
       {"AAPL 240119 C .5", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeOptionSymbol(c.text), c.expected) << c.text;
-  // Texts longer than any option symbol are refused before they are read, however they look.
+  // The form has no length limit: any number of blanks between the parts, any root length.
   const std::string padded = "AAPL" + std::string(60, ' ') + "240119C150";
-  EXPECT_EQ(NormalizeOptionSymbol(padded), "");
-  EXPECT_EQ(NormalizeOptionSymbol(std::string(30000, 'A') + " 240119 C 150"), "");
+  EXPECT_EQ(NormalizeOptionSymbol(padded), "!AAPL/240119C150");
+  const std::string longRoot(30000, 'A');
+  EXPECT_EQ(NormalizeOptionSymbol(longRoot + " 240119 C 150"), "!" + longRoot + "/240119C150");
 }
 
 TEST_F(OptionTexts, QueryParse) {
@@ -424,7 +425,11 @@ TEST_F(OptionTexts, LookupOptionSymbol) {
   port.Drain();
   EXPECT_EQ(answers.size(), 2u);  // no match: no callback
 
+  // No security master yet: a query is still taken, and nothing is called back.
   SetOptionChainRequest(nullptr);
+  EXPECT_TRUE(LookupOptionSymbol("AAPL JAN 150 C", callback, target));
+  port.Drain();
+  EXPECT_EQ(answers.size(), 2u);
   target->Delete();
   strand.reset();
   port.Drain();

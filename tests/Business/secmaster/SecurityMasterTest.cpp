@@ -327,32 +327,37 @@ TEST_F(SecurityMasterTest, LevelOneSnapshotsAreJudgedByTheirOwnMarket) {
   SecurityMaster& master = Master(nullptr);
   nbsecmaster::QuoteLink link;
   link.Follow(&master);
-  auto snapshot = [](const std::string& symbol, const std::string& market, double bid) {
+  auto snapshot = [](const std::string& symbol, const std::string& market, double bid, double price1 = 0) {
     auto m = std::make_unique<QuoteMessages::MsgRspL1>();
     m->text = symbol;
     m->primaryMarket = market;
     m->bid = bid;
+    m->price[0] = price1;  // the figure between volume and previous close
     return m;
   };
   struct Case {
     const char* symbol;
     const char* market;
-    double bid;
+    double bid, price1;
     bool permitted;
   } cases[] = {
-      {"PLNY", "NYSE", 10, false},  // NYSE not entitled
-      {"PLNQ", "NSDQ", 10, true},
-      {"PLNA", "ARCA", 10, false},  // no symbol data yet: still its market's right
-      {"PLNE", "NSDQ", 0, false},   // a snapshot with nothing in it
+      {"PLNY", "NYSE", 10, 0, false},  // NYSE not entitled
+      {"PLNQ", "NSDQ", 10, 0, true},
+      {"PLNA", "ARCA", 10, 0, false},  // no symbol data yet: still its market's right
+      {"PLNE", "NSDQ", 0, 0, false},   // a snapshot with nothing in it
+      {"PLNP", "NSDQ", 0, 12.5, true},  // only the figure after the volume
   };
   SymData::Make("PLNA", "CS", nullptr, {}, 1, 1, 100, "");
   for (const Case& c : cases) {
-    auto m = snapshot(c.symbol, c.market, c.bid);
+    auto m = snapshot(c.symbol, c.market, c.bid, c.price1);
     EXPECT_EQ(link.PermitsLevel1(*m), c.permitted) << c.symbol;
   }
-  ASSERT_TRUE(nettest::PumpUntil([&] { return master.Impl().answers.count("PLNQ") != 0; }));
-  Answers a;
-  EXPECT_TRUE(master.CheckSymbolPermission("PLNQ", a.Holder()).answered);
+  ASSERT_TRUE(nettest::PumpUntil(
+      [&] { return master.Impl().answers.count("PLNQ") != 0 && master.Impl().answers.count("PLNP") != 0; }));
+  for (const char* known : {"PLNQ", "PLNP"}) {
+    Answers a;
+    EXPECT_TRUE(master.CheckSymbolPermission(known, a.Holder()).answered) << known;
+  }
 
   // A quote that receives a refused snapshot gives its symbol up.
   nbtest::FakeMarketDataHost host;
@@ -452,6 +457,8 @@ class Caller : public Observer {
   int infoCalls = 0;
 };
 
+// The server's index options name "SPX" as their underlying: the chain asked for as ".SPX"
+// still fills.
 TEST_F(SecurityMasterTest, ChainRequestsShareOneSubscriptionAndOneChain) {
   LoadSeededTimeZones();
   auto service = Connected();
@@ -467,6 +474,7 @@ TEST_F(SecurityMasterTest, ChainRequestsShareOneSubscriptionAndOneChain) {
   EXPECT_EQ(Count("MX"), 1);
   EXPECT_EQ(Count("MQ"), 20);
   EXPECT_EQ(chain.options[0]->root->contractSize, 150);
+  EXPECT_EQ(chain.options[0]->root->underlying, "SPX");
   // Done: answered from the kept chain without server traffic.
   master.RequestOptionData(".SPX", caller.Chain(), &caller);
   ASSERT_TRUE(nettest::PumpUntil([&] { return caller.chains.size() == 3; }));

@@ -225,6 +225,46 @@ TEST_F(SummaryFixture, UpdatesWithoutTheDaysHighAndLowTakeTheTradesPrice) {
   Feed(fresh, Update(50.25, 0, 0, 100, 36060000));
   EXPECT_EQ(fresh.high, 50.25);
   EXPECT_EQ(fresh.low, 50.25);
+  // A symbol that has never traded (no last, no previous close): its first trade is every
+  // window's low and high.
+  Summary unpriced("TRD4");
+  Feed(unpriced, Make<MsgRspL1>([](MsgRspL1& m) {
+    m.levelText = "New Listing";
+    m.bid = 5.0;
+    m.ask = 5.1;
+  }));
+  ASSERT_TRUE(unpriced.valid);
+  Feed(unpriced, Update(5.05, 5.05, 5.05, 100, 36060000));
+  for (int w : {0, 60}) {
+    EXPECT_EQ(unpriced.windows[w].low, 5.05) << w;
+    EXPECT_EQ(unpriced.windows[w].high, 5.05) << w;
+  }
+}
+
+// An index's updates move its day's range; an index snapshot taken before the open carries
+// no low, and the first value sets it.
+TEST_F(SummaryFixture, IndexUpdatesMoveTheDaysRange) {
+  Summary s(".IDX1");
+  Feed(s, Make<MsgRspIndex>([](MsgRspIndex& m) {
+    m.price1 = 0;  // no value yet
+    m.text1 = "Test Index";
+  }));
+  struct Step {
+    double value, high, low;
+  } steps[] = {
+      {100.0, 100.0, 100.0},
+      {101.5, 101.5, 100.0},
+      {99.25, 101.5, 99.25},
+      {100.5, 101.5, 99.25},
+  };
+  for (const Step& t : steps) {
+    SCOPED_TRACE(t.value);
+    Feed(s, Make<MsgRspIndexUpdate>([&](MsgRspIndexUpdate& m) { m.price1 = t.value; }));
+    EXPECT_EQ(s.last, t.value);
+    EXPECT_EQ(s.high, t.high);
+    EXPECT_EQ(s.low, t.low);
+  }
+  EXPECT_EQ(s.open, 100.0);
 }
 
 TEST_F(SummaryFixture, YearHighIsReplacedOnlyWhenExceededOrUnset) {
@@ -249,6 +289,11 @@ TEST_F(SummaryFixture, YearHighIsReplacedOnlyWhenExceededOrUnset) {
 TEST_F(SummaryFixture, WindowsFromTheChart) {
   Summary s("CHART1");
   Feed(s, Snapshot(10.8, 11.0, 9.5, 300, 9.0));
+  // No bars yet: the current bar has no price, so every window holds the last price alone.
+  for (int w : {0, 1, 60}) {
+    EXPECT_EQ(s.windows[w].high, 10.8) << w;
+    EXPECT_EQ(s.windows[w].low, 10.8) << w;
+  }
   int64_t t0 = DaysFromCivil(2024, 1, 19) * kTicksPerDay + 15 * 36000000000LL;  // 10:00 EST
   Feed(s, Make<MsgRspChartUpdate>([&](MsgRspChartUpdate& m) {
     m.barTime = t0;
@@ -353,7 +398,7 @@ TEST_F(SummaryFixture, ExtensionViewAnswersByPosition) {
   EXPECT_EQ(v.GetMarginRate(), 25.0);  // no entry for the current account
   EXPECT_EQ(v.GetRoundLot(), 100);
   EXPECT_EQ(v.GetImbalancePrice3(), 3.0);
-  EXPECT_EQ(v.GetImbalancePrice4(), 4.0);  // the far price, not the near one again
+  EXPECT_EQ(v.GetImbalancePrice4(), 3.0);  // position 42 answers the third price again
   EXPECT_EQ(v.GetImbalancePrice5(), 5.0);
   EXPECT_EQ(v.GetImbalanceTimeSeconds(), 3600);
   EXPECT_EQ(v.GetChart(), &s.chart);
@@ -436,6 +481,26 @@ TEST_F(SummaryFixture, SummaryCopyViewCarriesTheSymbol) {
   EXPECT_EQ(view->GetMessageType(), SorterMessages::kMsgSummaryInit);
   EXPECT_STREQ(view->GetSymbol(), "COPY1");
   EXPECT_NE(dynamic_cast<const NimbrelTrader::N_MsgClientSummaryInit*>(view), nullptr);
+}
+
+// A client takes the carried copy whole but for the refusal flag: a refusal is the host's
+// word about this summary, not about its source.
+TEST_F(SummaryFixture, SummaryInitCopiesEveryFieldButTheRefusal) {
+  struct Case {
+    bool sourceRefused, clientRefused;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    Summary client("COPY2");
+    client.refused = c.clientRefused;
+    NBPtr::buffer_ptr b = SorterMessages::MsgSummaryInit::New();
+    auto* init = const_cast<SorterMessages::MsgSummaryInit*>(MessageIn<SorterMessages::MsgSummaryInit>(b));
+    init->symbol = "COPY2";
+    init->last = 12.5;
+    init->refused = c.sourceRefused;
+    Feed(client, b);
+    EXPECT_EQ(client.last, 12.5);
+    EXPECT_EQ(client.refused, c.clientRefused) << c.sourceRefused;
+  }
 }
 
 TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {

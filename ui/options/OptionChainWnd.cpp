@@ -498,14 +498,16 @@ double NBOptionChainWndImpl::StrikeCountStep(bool up) const {
 
 // ---- the window
 
-// Keyboard focus stays with the window: the panes and their lists hand it here, and the
-// window's keys move the focused line among the panes, the calls pane first.
+// Keyboard focus arriving at the window moves on to the calls pane. The panes, embedded tool
+// windows, hand it back to the window, which keeps it when it comes from the calls pane: the
+// window takes the typed characters and its keys move the focused line among the panes.
 BEGIN_MESSAGE_MAP(NBOptionChainWnd, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_MOUSEWHEEL()
   ON_WM_VSCROLL()
   ON_WM_HSCROLL()
   ON_WM_CHAR()
+  ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 namespace {
@@ -1058,6 +1060,16 @@ void NBOptionChainWnd::OnPaneChar(UINT character, UINT flags) {
 }
 
 void NBOptionChainWnd::OnChar(UINT character, UINT, UINT flags) { OnPaneChar(character, flags); }
+
+void NBOptionChainWnd::OnSetFocus(CWnd* old) {
+  ChainPane* calls = impl ? impl->callsPane.get() : nullptr;
+  const bool fromCalls = old && calls && old->GetSafeHwnd() == calls->GetSafeHwnd();
+  if (calls && calls->GetSafeHwnd() && !fromCalls) {
+    calls->SetFocus();
+    return;
+  }
+  QVBaseWnd::OnSetFocus(old);
+}
 
 std::string NBOptionChainWnd::GetMemberName() {
   if (!impl) return QVBaseWnd2::GetMemberName();

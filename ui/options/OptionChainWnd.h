@@ -274,6 +274,8 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   void OnSize(UINT type, int cx, int cy);
   // A letter, ',' or '.' starts editing the symbol box with it.
   void OnChar(UINT character, UINT repeat, UINT flags);
+  // Focus arriving from anywhere but the calls pane moves on to the calls pane.
+  void OnSetFocus(plat::CWnd* old);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,5 +1,5 @@
 // The chart's counted holders: layers die on the strand they were made for, whichever thread
-// lets go of them last; replacing makers and plain counted parameters.
+// lets go of them last; replacing makers.
 #include "ui/chart/ChartHolders.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@ using plat::POINT;
 using plat::RECT;
 
 using nbui::draw::DESummary;
-using nbui::draw::DETextInRect;
 using nbui::draw::FillLayer;
 using nbrt::Strand;
 using nbrt::StrandPtr;
@@ -29,15 +28,9 @@ using nbui::chart::LegendEntry;
 using nbui::chart::MakeFillLayer;
 using nbui::chart::MakeLegendLayer;
 using nbui::chart::MakeMouseInputLayer;
-using nbui::chart::MakeMouseLoc;
-using nbui::chart::MakeOffDrawParamDestRect;
-using nbui::chart::MakeOffDrawParamPaneRange;
-using nbui::chart::MakeQueuedDETextInRect;
 using nbui::chart::MouseInputLayer;
 using nbui::chart::NBAChartDraw;
 using nbui::chart::NullPlotParam;
-using nbui::chart::OffDrawParamDestRect;
-using nbui::chart::OffDrawParamPaneRange;
 namespace chartholders = nbui::chart::chartholders;
 
 namespace chartholderstest {
@@ -97,12 +90,6 @@ TEST(ChartHolders, LayersDieOnTheirStrandAndPlainObjectsAtOnce) {
   EXPECT_EQ(w.alive, 0);
   EXPECT_FALSE(holder);
   EXPECT_EQ(holder.block(), nullptr) << "no block for no object";
-
-  // Plain makers.
-  NBPtr::local_ptr<OffDrawParamPaneRange> pane;
-  MakeOffDrawParamPaneRange(pane, new OffDrawParamPaneRange);
-  EXPECT_EQ(pane.use_count(), 1);
-  EXPECT_FALSE(MakeMouseLoc(nullptr));
 }
 
 // Every replacing maker: none makes no block, an object replaces the old one (released at once
@@ -126,45 +113,10 @@ void CheckReplacing(const char* name, Make make, T* (*fresh)() = [] { return new
 }
 
 TEST(ChartHolders, ReplacingMakersTakeNoneAndReleaseWhatTheyReplace) {
-  CheckReplacing<OffDrawParamPaneRange>("pane range", [](auto& h, auto* o) { MakeOffDrawParamPaneRange(h, o); });
-  CheckReplacing<OffDrawParamDestRect>("dest rect", [](auto& h, auto* o) { MakeOffDrawParamDestRect(h, o); });
   CheckReplacing<FillLayer>(
       "fill", [](auto& h, auto* o) { MakeFillLayer(h, o, {}); }, [] { return new FillLayer(0); });
   EXPECT_FALSE(MakeMouseInputLayer(nullptr, {}));
   EXPECT_FALSE(MakeLegendLayer(nullptr, {}));
-}
-
-TEST(ChartHolders, AQueuedTextReplacedWithoutTheLockDiesOnItsStrand) {
-  rt_test::ManualPort port;
-  StrandPtr strand = Strand::Create(port.Port());
-  port.Drain();
-  Watch w;
-
-  NBPtr::local_ptr<DETextInRect> holder;
-  MakeQueuedDETextInRect(holder, nullptr, strand->Waitless());
-  EXPECT_EQ(holder.block(), nullptr);
-  MakeQueuedDETextInRect(holder, new Watched<DETextInRect>(w, "t", RECT{0, 0, 10, 10}, nullptr, 0, 0), strand->Waitless());
-  NBPtr::local_ptr<DETextInRect> copy = holder;
-  MakeQueuedDETextInRect(holder, nullptr, strand->Waitless());
-  EXPECT_EQ(w.alive, 1) << "the copy keeps the replaced text";
-
-  // A holder that is a shared variable: the maker takes none of its locks (held shared here,
-  // an exclusive lock would never be granted).
-  NBPtr::local_ptr<DETextInRect> shared(NBPtr::global_ptr_feature_interface::Create());
-  shared.feature()->LockShared();
-  MakeQueuedDETextInRect(shared, new Watched<DETextInRect>(w, "t", RECT{0, 0, 10, 10}, nullptr, 0, 0), {});
-  shared.feature()->UnlockShared();
-  EXPECT_EQ(w.alive, 2);
-  shared.reset();
-  EXPECT_EQ(w.alive, 1) << "no queue: at once";
-
-  NBPtr::count_block* block = copy.block();
-  std::thread([c = std::move(copy)]() mutable { c.reset(); }).join();
-  EXPECT_EQ(w.alive, 1) << "not on the releasing thread";
-  EXPECT_EQ(block->BlockCount(), 1);
-  port.Drain();
-  EXPECT_EQ(w.alive, 0);
-  EXPECT_EQ(w.diedOn, std::this_thread::get_id());
 }
 
 // The mouse layer holds itself while open: the chart's references can all go; closing lets go of

@@ -4,6 +4,7 @@
 // forces one chain request, and clicks on the panes reach the group.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1027,23 +1028,58 @@ TEST_F(OptionChainWndTest, TheTitleNamesTheUnderlierAndTheExpirationShown) {
   }
 }
 
-// The window keeps the keyboard focus its panes hand it: a letter, ',' or '.' typed into it
-// starts editing the symbol box with it, other characters do not.
-TEST_F(OptionChainWndTest, TypingIntoTheWindowStartsTheSymbolBox) {
+// Focus arriving at the window goes on to the calls pane, which hands it back as an embedded
+// window does; from the calls pane the window keeps it. Wherever it comes from (the window's
+// group focusing it, a click into any pane's list) the window ends with it, and a letter, ','
+// or '.' typed into it starts editing the symbol box, a digit does not. A pane forwards
+// letters only.
+TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIsTyped) {
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   Show(*w, 80, 125);
-  w->impl->callsPane->ListBox()->SetFocus();
-  Settle();
-  CWnd* focus = CWnd::GetFocus();
-  ASSERT_TRUE(focus && focus->GetSafeHwnd() == w->GetSafeHwnd());
-  EditDropImpl& box = w->impl->symbolBox->Impl();
-  focus->SendMessage(WM_CHAR, '1', 1);
-  Settle();
-  EXPECT_FALSE(box.editing) << "a digit is not forwarded";
-  focus->SendMessage(WM_CHAR, '.', 1);
-  Settle();
-  ASSERT_TRUE(box.editing);
-  ASSERT_NE(box.edit, nullptr);
-  EXPECT_EQ(box.edit->GetWindowTextString(), ".");
+  auto& I = *w->impl;
+  EditDropImpl& box = I.symbolBox->Impl();
+  struct From {
+    const char* name;
+    std::function<void()> focus;
+  };
+  for (const From& from : std::vector<From>{{"the group", [&] { w->FocusMember(); }},
+                                            {"the calls list", [&] { I.callsPane->ListBox()->SetFocus(); }},
+                                            {"the term list", [&] { I.termPane->ListBox()->SetFocus(); }},
+                                            {"the puts list", [&] { I.putsPane->ListBox()->SetFocus(); }},
+                                            {"the calls pane", [&] { I.callsPane->SetFocus(); }}}) {
+    SCOPED_TRACE(from.name);
+    plat::SetFocus(nullptr);
+    from.focus();
+    Settle();
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_TRUE(focus && focus->GetSafeHwnd() == w->GetSafeHwnd());
+    struct Typed {
+      UINT character;
+      bool starts;
+    };
+    for (const Typed& t : std::vector<Typed>{{'1', false}, {'.', true}, {',', true}, {'k', true}}) {
+      box.Cancel();
+      Settle();
+      focus->SendMessage(WM_CHAR, t.character, 1);
+      Settle();
+      EXPECT_EQ(box.editing, t.starts) << static_cast<char>(t.character);
+    }
+    box.Cancel();
+    Settle();
+  }
+  // Characters a pane sees: letters go to the symbol box, '.' and ',' do not.
+  for (const auto& [character, starts] : std::vector<std::pair<UINT, bool>>{{'.', false}, {',', false}, {'k', true}}) {
+    box.Cancel();
+    Settle();
+    plat::MSG msg{};
+    msg.hwnd = I.callsPane->GetSafeHwnd();
+    msg.message = WM_CHAR;
+    msg.wParam = character;
+    msg.lParam = 1;
+    I.callsPane->PreTranslateMessage(&msg);
+    Settle();
+    EXPECT_EQ(box.editing, starts) << static_cast<char>(character);
+  }
+  box.Cancel();
 }

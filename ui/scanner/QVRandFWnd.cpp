@@ -149,7 +149,7 @@ void RandFLine::Draw(nbui::draw::Canvas& canvas, const RECT& line, const Columne
 
 void RandFLine::DrawCell(nbui::draw::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
   const int kind = column.id;
-  QVConfigSettings* s = Settings(window ? window->Config() : QVConfig::current);
+  QVConfigSettings* s = Settings(window ? window->Config() : nullptr);
   const nbui::draw::TextFont* font = window ? &window->LineFont() : nullptr;
   const auto colourOf = [&](int which) { return window ? window->LineColour(which) : COLORREF{0xFFFFFF}; };
   if (kind == 0) {

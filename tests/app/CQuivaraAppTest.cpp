@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,13 +42,16 @@
 #include "sim/QuoteServer.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/frame/base/ConfigEmbed.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/draw/UIStyle.h"
 #include "sim/peers/LoopbackServer.h"
+#include "tests/support/NoCurrentConfig.h"
 #include "tests/support/RawCrashReport.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
@@ -343,6 +347,41 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarket
   EXPECT_TRUE(contextsHost);
   EXPECT_TRUE(quotesHost);
   EXPECT_TRUE(quotesService);
+}
+
+// A window the frame makes after a login reads the login's configuration, handed by the frame:
+// with the process-wide one cleared it still reads the trader's rows.
+TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"IndexWindowStyle", "Trader Style"}});
+  PointAt(server.Start(0));
+  bool made = false, theLogins = false;
+  std::string style;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->creator = [](nbui::frame::WindowContext& context) {
+      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+    };
+    layout->rect = plat::RECT{0, 0, 192, 172};
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (window && login) {
+      made = true;
+      nbtest::NoCurrentConfig none;
+      QVConfig* read = window->Config();
+      theLogins = read == login;
+      if (read) style = read->Settings().IndexWindowStyle.value;
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(theLogins);
+  EXPECT_EQ(style, "Trader Style");
 }
 
 // The drawn look is the logged-in trader's "NewIndexBarStyle" under the right to the newer

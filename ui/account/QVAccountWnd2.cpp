@@ -256,8 +256,7 @@ int QVAccountWnd2::CompareRows(const Row& a, const Row& b) {
   return x->orderNumber < y->orderNumber ? -1 : (y->orderNumber < x->orderNumber ? 1 : 0);
 }
 
-bool QVAccountWnd2::EquityRights() {
-  QVConfig* c = QVConfig::current;
+bool QVAccountWnd2::EquityRights(QVConfig* c) {
   return c && c->Rights().UserRightsEquityCommands.value;
 }
 
@@ -279,7 +278,7 @@ void QVAccountWnd2::HandleMessage(const Message* message) {
 }
 
 void QVAccountWnd2::LoadColumns() {
-  if (impl->rows.value.empty() && EquityRights() && layout) {
+  if (impl->rows.value.empty() && EquityRights(Config()) && layout) {
     const auto& presets = layout->catalog.presets;
     if (auto it = presets.find(AccountWnd2RowCatalog::kEquitiesDefault); it != presets.end()) impl->rows.Set(it->second);
   }

@@ -101,8 +101,8 @@ class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
   void RecalcLayout() override;
   // "Remove": the first entry with the menu row's identifier leaves the list.
   void RemoveMenuRow();
-  // Whether the user holds the equity commands right.
-  static bool EquityRights();
+  // Whether the configuration holds the equity commands right.
+  static bool EquityRights(nbconfig::QVConfig* config);
 
   std::unique_ptr<Impl> impl;
   std::shared_ptr<LayoutAccount2> layout;

@@ -103,7 +103,7 @@ BOOL QVFormWindowsAccount::OnInitDialog() {
     if (b->GetSafeHwnd()) b->SetShade(7, 4, 30, 28, 0x30A030);
   const auto names = model.OfferedPresets();
   for (const std::string& name : names) presetCombo.AddString(name);
-  const bool rights = QVAccountWnd2::EquityRights();
+  const bool rights = QVAccountWnd2::EquityRights(window.Config());
   if (rights && presetCombo.SelectString(AccountWnd2RowCatalog::kEquitiesDefault, -1) >= 0) {
   } else if (!names.empty()) {
     presetCombo.SetCurSel(0);

@@ -84,7 +84,7 @@ MouseStylePopup::MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* fram
   s.frame = frame;
   s.ticketHandle = ticket ? ticket->GetSafeHwnd() : nullptr;
   s.frameHandle = frame ? frame->GetSafeHwnd() : nullptr;
-  if (QVConfig* config = ticket ? ticket->Config() : QVConfig::current) s.keyMap = config->GetKeyMap(11);
+  if (QVConfig* config = ticket ? ticket->Config() : nullptr) s.keyMap = config->GetKeyMap(11);
 }
 
 QVConfig* MouseStylePopup::Config() const {

@@ -103,7 +103,7 @@ END_MESSAGE_MAP()
 
 QVOrderEntryWnd2::QVOrderEntryWnd2(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
   LiveTickets().insert(this);
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     SharedFont() = nbui::controls::FontSpecTextFontAtPoints(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
 }
 

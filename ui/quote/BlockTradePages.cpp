@@ -336,7 +336,7 @@ BOOL QVFormWindowsBlockTrades::OnInitDialog() {
   BtFill(maxContractsCombo, BlockTradeMaxContracts());
   BtFill(minPriceCombo, BlockTradeMinPrice());
   BtFill(maxPriceCombo, BlockTradeMaxPrice());
-  optionsPermitted = QVBlockTradeWnd::OptionsPermitted();
+  optionsPermitted = QVBlockTradeWnd::OptionsPermitted(window.Config());
   for (const GroupBox& g : kBtFilterGroups) AddGroupFrame(g);
   if (optionsPermitted) {
     AddGroupFrame(kBtContractsGroup);

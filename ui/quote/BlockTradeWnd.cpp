@@ -166,8 +166,7 @@ bool QVBlockTradeWnd::Create(std::shared_ptr<Layout> given) {
   return QVColumnedWnd2::Create(layout);
 }
 
-bool QVBlockTradeWnd::OptionsPermitted() {
-  QVConfig* c = QVConfig::current;
+bool QVBlockTradeWnd::OptionsPermitted(QVConfig* c) {
   return c && c->HasOptionsEntitlement() && c->Rights().UserRightsOptionBlocks.value;
 }
 
@@ -175,7 +174,7 @@ void QVBlockTradeWnd::RequestBlockTrades() {
   ServiceRandF* s = Service();
   if (!s) return;
   s->RequestBlockTrades("EQTY");
-  if (OptionsPermitted()) s->RequestBlockTrades("OPTN");
+  if (OptionsPermitted(Config())) s->RequestBlockTrades("OPTN");
 }
 
 void QVBlockTradeWnd::HandleMessage(const Message* message) {

@@ -70,7 +70,8 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   void AddTrade(const BlockTradeRecord& record);
   // Requests "EQTY", and "OPTN" when options are permitted.
   void RequestBlockTrades();
-  static bool OptionsPermitted();
+  // The configuration's options entitlement and option blocks right.
+  static bool OptionsPermitted(nbconfig::QVConfig* config);
   // A line of the fixed area: the row kept for it, in its colours, across the grid's columns.
   void DrawFixedLine(nbui::draw::Canvas& canvas, int index, const plat::RECT& rect);
 

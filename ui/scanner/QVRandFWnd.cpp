@@ -149,7 +149,7 @@ void RandFLine::Draw(nbui::draw::Canvas& canvas, const RECT& line, const Columne
 
 void RandFLine::DrawCell(nbui::draw::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
   const int kind = column.id;
-  QVConfigSettings* s = Settings(window ? window->Config() : QVConfig::current);
+  QVConfigSettings* s = Settings(window ? window->Config() : nullptr);
   const nbui::draw::TextFont* font = window ? &window->LineFont() : nullptr;
   const auto colourOf = [&](int which) { return window ? window->LineColour(which) : COLORREF{0xFFFFFF}; };
   if (kind == 0) {
@@ -296,9 +296,9 @@ bool QVRandFWnd::ScrollBarHeld() {
   return cursor.x >= place.left && cursor.x < place.right && cursor.y >= place.top && cursor.y < place.bottom;
 }
 
-bool QVRandFWnd::AcceptEntry(const std::string& symbol, const std::string& market, int64_t volume, double low,
-                             double high) {
-  QVConfigSettings* s = Settings(QVConfig::current);
+bool QVRandFWnd::AcceptEntry(QVConfig* config, const std::string& symbol, const std::string& market, int64_t volume,
+                             double low, double high) {
+  QVConfigSettings* s = Settings(config);
   if (!s) return !IsTestSymbol(symbol);
   const bool priced = !IsTestSymbol(symbol) && low <= s->RANDF_MaxPrice.value && high >= s->RANDF_MinPrice.value;
   bool on = true;
@@ -356,7 +356,7 @@ void QVRandFWnd::OnRnF(const RandFMessages::MsgRspRnF& reply) {
   for (int side = 0; side < 2; ++side) {
     std::vector<RandFEntry> kept;
     for (const RandFMessages::RnFEntry& r : side == 0 ? reply.listA : reply.listB) {
-      if (!AcceptEntry(r.symbol, r.market, r.count, r.price[6], r.price[7]) || !Permitted(r.symbol, r.market)) continue;
+      if (!AcceptEntry(Config(), r.symbol, r.market, r.count, r.price[6], r.price[7]) || !Permitted(r.symbol, r.market)) continue;
       RandFEntry e;
       e.symbol = r.symbol;
       e.percentChange = side == 0 ? r.price[0] : -r.price[0];
@@ -373,7 +373,7 @@ void QVRandFWnd::OnRnF(const RandFMessages::MsgRspRnF& reply) {
 void QVRandFWnd::OnActives(const RandFMessages::MsgRspMostActiveStock& reply) {
   std::vector<RandFEntry> kept;
   for (const RandFMessages::StockActiveEntry& r : reply.entries) {
-    if (!AcceptEntry(r.symbol, r.market, r.volume, r.price, r.price) || !Permitted(r.symbol, r.market)) continue;
+    if (!AcceptEntry(Config(), r.symbol, r.market, r.volume, r.price, r.price) || !Permitted(r.symbol, r.market)) continue;
     RandFEntry e;
     e.symbol = r.symbol;
     e.volume = r.volume;

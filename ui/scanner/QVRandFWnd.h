@@ -88,9 +88,10 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   // Every second: a new request once "RnF_Refresh" seconds have passed since the last one,
   // unless the setting is 0 or the vertical scroll bar is held.
   void RefreshCheck();
-  // The entry filter of the "RANDF_*" settings; volume below 0 skips the volume test.
-  static bool AcceptEntry(const std::string& symbol, const std::string& market, int64_t volume, double low,
-                          double high);
+  // The entry filter of the configuration's "RANDF_*" settings; volume below 0 skips the
+  // volume test.
+  static bool AcceptEntry(nbconfig::QVConfig* config, const std::string& symbol, const std::string& market,
+                          int64_t volume, double low, double high);
   void OnRnF(const nbquotes::RandFMessages::MsgRspRnF& reply);
   void OnActives(const nbquotes::RandFMessages::MsgRspMostActiveStock& reply);
   void EmptyAll();

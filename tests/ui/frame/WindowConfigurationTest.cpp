@@ -1,6 +1,6 @@
 // The configuration the main frame hands the windows it makes: the logged-in trader's, held
-// with its account, so that a window outliving the account lets go of it and reads the next
-// login's.
+// with its account, so that a window outliving the account lets go of it and reads none, not
+// even the next login's.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,7 +68,7 @@ TEST_F(WindowConfigurationTest, AWindowOpenedByTypeReadsTheTradersConfigurationW
   EXPECT_EQ(opened->Hosted()->Config(), config.get());
 }
 
-TEST_F(WindowConfigurationTest, AWindowOutlivingTheLoginLetsGoOfItsConfigurationAndReadsTheNextOne) {
+TEST_F(WindowConfigurationTest, AWindowOutlivingTheLoginLetsGoOfItsConfigurationAndReadsNoOther) {
   std::unique_ptr<QVBaseWnd> window(frame->InstantiateWindow(Placeholder(), false));
   ASSERT_NE(window, nullptr);
   {
@@ -85,11 +85,12 @@ TEST_F(WindowConfigurationTest, AWindowOutlivingTheLoginLetsGoOfItsConfiguration
   ASSERT_EQ(QVConfig::current, nullptr);
   EXPECT_EQ(window->Config(), nullptr);
 
-  // The next login's configuration is the one it reads.
+  // Nor does it take the next login's: it was handed none of it.
   app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   config = app->CreateUserConfig("trader");
   account = app->Accounts().begin()->second;
-  EXPECT_EQ(window->Config(), config.get());
+  ASSERT_EQ(QVConfig::current, config.get());
+  EXPECT_EQ(window->Config(), nullptr);
   window.reset();
 }
 

@@ -27,6 +27,7 @@ struct OL2PageFixture : optiontest::OptionPages {
   OL2PageFixture() : OptionPages(&nbcommands::RegisterCommandsLibrary) {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
+    manager.context = manager.context.WithConfig(&config);
     nbui::frame::IWindowManager::Install(&manager);
     CreateHost();
   }

@@ -552,6 +552,7 @@ class LargePopupTest : public OrderPopupTest {
     OrderPopupTest::SetUp();
     UseOneFullHdMonitor(fake);
     InstallOrderEntryWndCreator();
+    frameEnv.windows = frameEnv.windows.WithConfig(config.get());
     mainFrame = std::make_unique<QVFrameWnd>(frameEnv);
     ASSERT_TRUE(mainFrame->CreateMainWindow());
     mainFrame->ShowPage(0);

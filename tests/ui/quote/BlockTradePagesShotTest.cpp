@@ -59,8 +59,9 @@ struct BlockTradePagesShot : testing::Test {
   int savedFlashTime = 0;
   plat::WindowBackend* previous = nullptr;
   QVResources res;
-  std::unique_ptr<QVConfig> config;
-  QVBlockTradeWnd window{nbtest::TestContext()};  // its settings only; the pages need no window on screen
+  std::unique_ptr<QVConfig> config = std::make_unique<QVConfig>("btshot", true);
+  // Its settings only; the pages need no window on screen.
+  QVBlockTradeWnd window{nbtest::TestWindowContext(config.get())};
   BtShotHost host;
 
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
@@ -80,7 +81,6 @@ struct BlockTradePagesShot : testing::Test {
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::insertSubstitution(face, family);
     previous = nbtest::InstallResourceShotServices(res);
-    config = std::make_unique<QVConfig>("btshot", true);
     const std::vector<std::string> row{"NASDAQ/NYSE/AMEX/OPTIONS"};
     config->FindValueForRow("MarketPerm")->ParseRow(row);
     config->Rights().UserRightsOptionBlocks.Set(true, false);

@@ -709,14 +709,14 @@ TEST_F(BlockTradeSimTest, WithTheDemoUsersOptionRightsOptionBlocksAreRequestedAn
   nbsim::ConfigServer demo;
   ASSERT_TRUE(demo.LoadSeedFile(NB_SIM_DATA_DIR "/config-demo.txt"));
   auto config = std::make_unique<QVConfig>("demo", true);
-  EXPECT_FALSE(QVBlockTradeWnd::OptionsPermitted());
+  EXPECT_FALSE(QVBlockTradeWnd::OptionsPermitted(config.get()));
   for (const char* key : {"MarketPerm", "UserRightsOptionBlocks"}) {
     const std::optional<std::string> value = demo.Value("demo", {key});
     ASSERT_TRUE(value) << key;
     const std::vector<std::string> row{*value};
     config->FindValueForRow(key)->ParseRow(row);
   }
-  ASSERT_TRUE(QVBlockTradeWnd::OptionsPermitted());
+  ASSERT_TRUE(QVBlockTradeWnd::OptionsPermitted(config.get()));
 
   using P = nbsim::RandFServer::BlockPrint;
   sim.SetBlockScenario({P{false, "AMD", "", 30000, "100.00", "blk", "N", "09:59:00"},

@@ -1,6 +1,6 @@
 // The configuration a quote window reads is the one the main frame hands it as it makes the
 // window: the logged-in trader's, even with the global cleared, and let go of
-// once the trader's account has gone (the window then reads the next login's).
+// once the trader's account has gone (the window then reads none, not the next login's).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,7 +47,7 @@ TEST_F(QuoteWindowConfigurationTest, AMontageReadsTheTradersConfigurationWithThe
   montage.reset();
 }
 
-TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigurationAndReadsTheNextOne) {
+TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigurationAndReadsNoOther) {
   std::unique_ptr<QVQuoteWnd> montage = MakeMontage();
   ASSERT_NE(montage, nullptr);
   nbtest::PumpPending();
@@ -64,13 +64,14 @@ TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigu
   EXPECT_EQ(montage->Config(), nullptr);
   EXPECT_FALSE(montage->ApplyTierPreset(3));
 
-  // The next login's configuration is the one it reads.
+  // Nor does it take the next login's: it was handed none of it.
   app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   config = app->CreateUserConfig("trader");
   account = app->Accounts().begin()->second;
   UsePresetThree(*config);
-  EXPECT_EQ(montage->Config(), config.get());
-  EXPECT_TRUE(montage->ApplyTierPreset(3));
+  ASSERT_EQ(QVConfig::current, config.get());
+  EXPECT_EQ(montage->Config(), nullptr);
+  EXPECT_FALSE(montage->ApplyTierPreset(3));
   montage.reset();
 }
 

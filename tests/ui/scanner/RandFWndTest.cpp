@@ -119,7 +119,7 @@ TEST_F(RandFAccept, PricesMarketsListsAndVolumes) {
       {"ACTIVE", "NSDQ", -1, 10, 10, true},        // no volume to test
   };
   for (const auto& c : cases)
-    EXPECT_EQ(QVRandFWnd::AcceptEntry(c.symbol, c.market, c.volume, c.low, c.high), c.accepted)
+    EXPECT_EQ(QVRandFWnd::AcceptEntry(&config, c.symbol, c.market, c.volume, c.low, c.high), c.accepted)
         << c.symbol << " " << c.market << " " << c.volume;
 }
 

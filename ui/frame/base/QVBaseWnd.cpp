@@ -107,10 +107,7 @@ QVBaseWnd::~QVBaseWnd() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-QVConfig* QVBaseWnd::Config() const {
-  QVConfig* handed = context_.Config().Get();
-  return handed ? handed : QVConfig::current;
-}
+QVConfig* QVBaseWnd::Config() const { return context_.Config().Get(); }
 
 bool QVBaseWnd::DebugSwitchOn() const {
   QVConfig* config = Config();

@@ -149,8 +149,8 @@ class QVBaseWnd : public plat::CWnd,
   static QVBaseWnd* FromDragId(uint64_t id);
   uint64_t DragId() const { return dragId_; }
 
-  // The configuration the window reads: its context's while it holds one, else the
-  // logged-in trader's.
+  // The configuration the window reads: its context's (none when it was handed none or the
+  // handed one has gone).
   nbconfig::QVConfig* Config() const;
   // What the window was handed, for what it opens.
   const nbconfig::ConfigHandle& HandedConfig() const { return context_.Config(); }

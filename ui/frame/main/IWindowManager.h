@@ -88,7 +88,7 @@ class IWindowManager : public IControlPortHost {
   virtual QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) = 0;
   // The logged-in trader's configuration as the windows the manager makes are handed it:
   // held with its account, so that a window outliving a logout lets go of it. None while
-  // there is no such configuration (the windows then read the global).
+  // there is no such configuration (the windows then read none).
   virtual nbconfig::ConfigHandle UserConfig() = 0;
   // Posts WM_COMMAND id to the main frame (kCmdConfig, kCmdPalette, kCmdUploadUsage).
   virtual void PostCommand(UINT id) = 0;

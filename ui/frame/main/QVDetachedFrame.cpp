@@ -813,7 +813,7 @@ void QVDetachedFrame::BuildSystemMenu() {
         link.DestroyMenu();
     }
   }
-  QVConfig* config = m.hosted ? m.hosted->Config() : QVConfig::current;
+  QVConfig* config = m.hosted ? m.hosted->Config() : nullptr;
   if (config && config->Rights().UserRightsPalette.value) menu.AppendMenu(MF_STRING, kCmdPalette, "Palette");
   menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_STRING, kCmdUploadUsage, "Upload All Usage Files");

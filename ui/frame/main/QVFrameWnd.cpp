@@ -211,8 +211,9 @@ QVFrameWnd::~QVFrameWnd() {
 }
 
 ConfigHandle QVFrameWnd::UserConfig() {
+  if (!env_.app) return env_.windows.Config();  // a frame without an application: its context's
   QVConfig* config = Config();
-  if (!config || !env_.app) return {};
+  if (!config) return {};
   for (const auto& [name, account] : env_.app->Accounts())
     if (account && account->config.get() == config) return ConfigHandle(std::shared_ptr<QVConfig>(account, config));
   return {};

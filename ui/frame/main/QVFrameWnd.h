@@ -267,7 +267,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
-  // The application's account whose configuration Config() answers, held with that account.
+  // The application's account whose configuration Config() answers, held with that account;
+  // a frame without an application hands its context's.
   nbconfig::ConfigHandle UserConfig() override;
   void PostCommand(UINT id) override;
   QVWnd* MainFrameWnd() override { return this; }

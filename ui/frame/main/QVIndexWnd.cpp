@@ -225,8 +225,8 @@ END_MESSAGE_MAP()
 
 // The value font: the configuration's "IBConfigDataFont".
 QVIndexWnd::QVIndexWnd(const nbui::frame::WindowContext& context)
-    : QVBaseWnd(context), font_(IndexField::FontOfSpec(QVConfig::current ? QVConfig::current->Settings().IBConfigDataFont
-                                                     : std::string(IndexField::kDataFont))) {}
+    : QVBaseWnd(context), font_(IndexField::FontOfSpec(Config() ? Config()->Settings().IBConfigDataFont
+                                                                : std::string(IndexField::kDataFont))) {}
 
 QVIndexWnd::~QVIndexWnd() {
   if (impl_) {

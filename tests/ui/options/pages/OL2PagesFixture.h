@@ -41,6 +41,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     LogIn(rows);
     nbconfig::QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
+    manager_.context = manager_.context.WithConfig(nbconfig::QVConfig::current);  // the login's
     nbui::frame::IWindowManager::Install(&manager_);
   }
   nbui::options::QVOptionsQuote* OpenWindow() { return manager_.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }

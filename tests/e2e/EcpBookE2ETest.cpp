@@ -172,6 +172,13 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   arca->checked = true;
   w->OnVenueBox(1701);
   EXPECT_EQ(Lines(w->bids), taken);
+
+  // The book cleared, as a lost connection clears it: the lines and the symbol shown go, the
+  // book keeps its symbol, and so does the saved text.
+  w->book->Clear();
+  ASSERT_TRUE(PumpUntil([&] { return w->displayedSymbol.empty(); }));
+  EXPECT_TRUE(w->bids.empty());
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 10), "45&MSFT10&");
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(EcpBookWndTest, SavedTextRoundTripsAndReadsEachFieldForm) {
   w->ApplySymbol("MSFT", true);
   SwitchBox(w, 1702, true);
   const std::string text = w->GetEmbedString(20);
-  // The symbol shown runs into the two flags.
+  // The symbol runs into the two flags.
   EXPECT_EQ(text, "1&MSFT10&C102&0&0&1&0&0&0&0&0&0&0");
 
   QVEcpBookWnd* r = Make();

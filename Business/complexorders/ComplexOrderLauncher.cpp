@@ -316,8 +316,8 @@ void ComplexOrderLauncher::Send() {
     return;
   }
   AccountLogLine(account, "ComplexOrderLauncher_Send", TimeOfDayText());
-  // Mend: a time-out only for pending legs left an order whose underlier's data never came
-  // waiting for good, and the trader was never told; it covers the underlier's data too.
+  // The launcher waits at most 15 s for everything it needs, the underlier's data as well as
+  // the legs' (the symbol data's own 40-s limit would otherwise decide for the underlier).
   PostToUI(
       [self = shared_from_this()] {
         if (self->state != Done && (!self->pending.empty() || !self->underlierData)) self->OnTimeout();

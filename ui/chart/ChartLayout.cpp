@@ -278,10 +278,11 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   const int32_t gap = width < 200 ? std::max(0, width) * 10 / 200 : 10;
   RECT area = client;
   const int32_t stripLeft = std::min<int32_t>(area.right, area.left + gap);
-  if (param.showToolbar && !param.toolButtons.empty()) {
-    // Mend: in one row, as many buttons as a narrow chart lacks room for (at the window's
-    // default 626 pixels, the trading and drawing tools) lay outside the window and could not
-    // be pressed; the toolbar wraps its buttons into as many rows as the width needs.
+  if (param.showToolbar) {
+    // Mend: in one row, the buttons a chart lacks the width for (a narrow window, or the tools
+    // a trader added on the shared chart page) lay outside the window and could not be
+    // pressed; the toolbar wraps its buttons into as many rows as the width needs, and keeps
+    // one row with no button.
     const nbui::draw::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
     // A row: the font's height and one average character.
     out.toolRowHeight = font.height + std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <map>
 #include <vector>
 
 #include "runtime/DpiPoints.h"
@@ -32,43 +31,6 @@ namespace DpiPoints = nbrt::DpiPoints;
 namespace nbui::pictures {
 
 namespace {
-
-using Contour = std::vector<PointD>;
-
-// Capitals on a grid of cap height 10 (y down, baseline at 10), outer outlines clockwise on
-// the screen and counters the other way round, so that the fill leaves them open.
-struct Glyph {
-  double width;
-  std::vector<Contour> contours;
-};
-
-const std::map<char, Glyph>& Glyphs() {
-  static const std::map<char, Glyph> glyphs{
-      {'N', {8, {{{0, 10}, {0, 0}, {2, 0}, {6, 6.5}, {6, 0}, {8, 0}, {8, 10}, {6, 10}, {2, 3.5}, {2, 10}}}}},
-      {'I', {2, {{{0, 10}, {0, 0}, {2, 0}, {2, 10}}}}},
-      {'M',
-       {10, {{{0, 10}, {0, 0}, {2, 0}, {5, 5}, {8, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 3.6}, {5, 8.6}, {2, 3.6}, {2, 10}}}}},
-      {'B',
-       {7,
-        {{{0, 10}, {0, 0}, {5.5, 0}, {7, 1.5}, {7, 3.5}, {6, 4.8}, {7, 6.2}, {7, 8.5}, {5.5, 10}},
-         {{2, 2}, {2, 4}, {4.6, 4}, {5, 3.6}, {5, 2.4}, {4.6, 2}},
-         {{2, 5.8}, {2, 8}, {4.8, 8}, {5.2, 7.6}, {5.2, 6.2}, {4.8, 5.8}}}}},
-      {'R',
-       {7,
-        {{{0, 10}, {0, 0}, {5.5, 0}, {7, 1.5}, {7, 4}, {5.8, 5.3}, {7, 10}, {4.9, 10}, {3.9, 5.6}, {2, 5.6}, {2, 10}},
-         {{2, 2}, {2, 3.8}, {4.6, 3.8}, {5, 3.4}, {5, 2.4}, {4.6, 2}}}}},
-      {'E', {6, {{{0, 10}, {0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 4}, {5.2, 4}, {5.2, 6}, {2, 6}, {2, 8}, {6, 8}, {6, 10}}}}},
-      {'L', {6, {{{0, 10}, {0, 0}, {2, 0}, {2, 8}, {6, 8}, {6, 10}}}}},
-      {'T', {7, {{{0, 0}, {7, 0}, {7, 2}, {4.5, 2}, {4.5, 10}, {2.5, 10}, {2.5, 2}, {0, 2}}}}},
-      {'A',
-       {8, {{{0, 10}, {3, 0}, {5, 0}, {8, 10}, {6, 10}, {5.4, 8}, {2.6, 8}, {2, 10}}, {{4, 3.2}, {3.2, 6}, {4.8, 6}}}}},
-      {'D',
-       {7,
-        {{{0, 10}, {0, 0}, {4.5, 0}, {7, 2.5}, {7, 7.5}, {4.5, 10}},
-         {{2, 2}, {2, 8}, {3.8, 8}, {5, 6.8}, {5, 3.2}, {3.8, 2}}}}},
-  };
-  return glyphs;
-}
 
 // Runs one figure's commands on its path builder.
 void RunCommands(PathBuilder& path, const std::vector<LogoCommand>& commands) {
@@ -105,28 +67,6 @@ void RunCommands(PathBuilder& path, const std::vector<LogoCommand>& commands) {
 }
 
 }  // namespace
-
-std::vector<std::vector<std::vector<PointD>>> Lettering(const char* word, double slant) {
-  constexpr double kGap = 1.4;
-  std::vector<std::vector<Contour>> out;
-  double pen = 0;
-  for (const char* c = word; *c; ++c) {
-    const auto it = Glyphs().find(*c);
-    if (it == Glyphs().end()) {
-      pen += 4 + kGap;
-      continue;
-    }
-    std::vector<Contour> placed;
-    for (const Contour& contour : it->second.contours) {
-      Contour p;
-      for (PointD q : contour) p.push_back({pen + q.x + (10 - q.y) * slant, q.y});
-      placed.push_back(std::move(p));
-    }
-    out.push_back(std::move(placed));
-    pen += it->second.width + kGap;
-  }
-  return out;
-}
 
 std::vector<std::vector<PointD>> NimbrelEmblem() {
   // The bar rises to the right, its second point on its upper left side; the wedge starts at

@@ -32,11 +32,6 @@ class NimbrelLogoPic : public nbui::draw::BitmapBits {
   const nbui::draw::GraphicsUnits::argb_color emblemColor, backgroundColor, wordColor, frameColor;
 };
 
-// A word in the logo's capitals (N I M B R E L T A D; others leave a space): one entry a glyph,
-// each a list of closed outlines, cap height 10 with the baseline at y = 10, slanted to the right
-// by slant per unit of height.
-std::vector<std::vector<std::vector<nbui::draw::PointD>>> Lettering(const char* word, double slant);
-
 // The emblem's two closed figures (the bar, then the wedge) in a design square of 32 units.
 std::vector<std::vector<nbui::draw::PointD>> NimbrelEmblem();
 

@@ -289,6 +289,112 @@ TEST(QZWPic, TheBoxKeeps113To90CentredAndTheRestStaysClear) {
   EXPECT_GT(second, 100);
 }
 
+// The corners of a closed figure built as one sub-path of straight edges.
+std::vector<PointD> Corners(void (*add)(PathBuilder&)) {
+  PathBuilder path;
+  add(path);
+  std::vector<PointD> out;
+  if (path.subpaths.size() != 1) return out;
+  for (const auto& e : path.subpaths[0].edges) out.push_back({e.x0, e.y0});
+  return out;
+}
+
+void ExpectPoint(PointD p, double x, double y) {
+  EXPECT_NEAR(p.x, x, 1e-6);
+  EXPECT_NEAR(p.y, y, 1e-6);
+}
+
+TEST(QZWPic, TheBandAndTheArrowsKeepTheirPointsAndTurnAboutTheCentre) {
+  // The band: ten points from (0, 0) to (1, 1), the first edge along the top, half-turn symmetric.
+  const std::vector<PointD> band = Corners(nbui::pictures::AddQZWDiagonalBand);
+  ASSERT_EQ(band.size(), 10u);
+  ExpectPoint(band[0], 0, 0);
+  ExpectPoint(band[1], 0.286764705882353, 0);
+  ExpectPoint(band[5], 1, 1);
+  int reflex = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    if (i < 5) ExpectPoint(band[i + 5], 1 - band[i].x, 1 - band[i].y);
+    EXPECT_TRUE(band[i].x >= -1e-6 && band[i].x <= 1 + 1e-6 && band[i].y >= -1e-6 && band[i].y <= 1 + 1e-6);
+    // A notch turns against the outline's run.
+    const PointD a = band[(i + 9) % 10], b = band[i], c = band[(i + 1) % 10];
+    reflex += (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) < -1e-9;
+  }
+  EXPECT_GE(reflex, 2) << "a notch at each end";
+
+  // The lower-left arrow: nine points, the tip at (0, 1), the legs up the left side and along
+  // the bottom; the shaft 0.147 wide. The upper-right arrow is its half turn, point by point.
+  const std::vector<PointD> lower = Corners(nbui::pictures::AddQZWArrowLowerLeft);
+  const std::vector<PointD> upper = Corners(nbui::pictures::AddQZWArrowUpperRight);
+  ASSERT_EQ(lower.size(), 9u);
+  ASSERT_EQ(upper.size(), 9u);
+  ExpectPoint(lower[0], 0, 1);
+  ExpectPoint(lower[1], 0, 0.3382352941176471);
+  ExpectPoint(lower[8], 0.6617647058823529, 1);
+  for (size_t i = 0; i < 9; ++i) ExpectPoint(upper[i], 1 - lower[i].x, 1 - lower[i].y);
+  const PointD s0 = lower[3], s1 = lower[4], o = lower[5];
+  const double along = std::hypot(s1.x - s0.x, s1.y - s0.y);
+  EXPECT_NEAR(std::fabs((s1.x - s0.x) * (o.y - s0.y) - (s1.y - s0.y) * (o.x - s0.x)) / along, 0.147, 1e-4);
+}
+
+TEST(QZWPic, TheFirstLineSitsAtItsGlyphOffsetsAndTheSecondSpansItsRange) {
+  // One glyph a styled path; our first-line glyphs start at their own x = 0, so each one's left
+  // edge is its translation. Capitals stand on the baseline up to the cap height.
+  const double offsets[] = {3.2461, 25.25534, 43.2629, 62.245869, 85.28054, 102.962964, 109.640767, 131.474933};
+  const StyledPathList first = nbui::pictures::BuildQZWFirstLine(0xFF165783u);
+  ASSERT_EQ(first.paths.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const PathBuilder& g = first.paths[i].path;
+    EXPECT_NEAR(g.minX, offsets[i], 1e-4);
+    EXPECT_NEAR(g.maxY, 0, 1e-4);
+    EXPECT_TRUE(g.minY <= -18.171875 + 1e-4 && g.minY >= -18.40625 - 1e-4) << g.minY;
+  }
+  const StyledPathList second = nbui::pictures::BuildQZWSecondLine(0xFF939598u);
+  ASSERT_EQ(second.paths.size(), 11u);
+  double minX = 1e9, maxX = -1e9;
+  for (const auto& p : second.paths) {
+    minX = std::min(minX, p.path.minX);
+    maxX = std::max(maxX, p.path.maxX);
+    EXPECT_GE(p.path.minY, 0.57 - 1e-4);
+    EXPECT_LE(p.path.maxY, 103.28 + 1e-4);
+  }
+  EXPECT_NEAR(minX, 0.57, 1e-4);
+  EXPECT_NEAR(maxX, 103.28, 1e-4);
+}
+
+TEST(QZWPic, MarkLargeGapFirstLineSmallGapSecondLineDownToTheBottom) {
+  QZWPic pic;
+  for (const auto& [w, h] : {std::pair{600, 500}, std::pair{900, 400}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    pic.Make(w, h);
+    const QZWPic::Box b = pic.Layout(w, h);
+    const StyledPathList first = nbui::pictures::BuildQZWFirstLine(pic.firstColor);
+    const StyledPathList second = nbui::pictures::BuildQZWSecondLine(pic.secondColor);
+    const double G = first.ContentHeight() / first.ContentWidth() * b.width;
+    const double H = second.ContentHeight() / second.ContentWidth() * b.width;
+    const double gs = 0.05 * b.height, gl = 0.07 * b.height;
+    const double I = b.height - G - gl - H - gs, bottom = b.top + b.height;
+    // The inked rows form three runs: the mark, the first line, the second line.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < h; ++y) {
+      if (Inked(pic, 0, y, w, y + 1) == 0) continue;
+      if (runs.empty() || runs.back().second != y - 1) runs.push_back({y, y});
+      runs.back().second = y;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    const double expected[3][2] = {
+        {b.top, b.top + I}, {bottom - H - gs - G, bottom - H - gs}, {bottom - H, bottom}};
+    for (size_t r = 0; r < 3; ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_NEAR(runs[r].first, expected[r][0], 2);
+      EXPECT_NEAR(runs[r].second + 1, expected[r][1], 2);
+    }
+    EXPECT_NEAR(runs[1].first - (runs[0].second + 1), gl, 3);
+    EXPECT_NEAR(runs[2].first - (runs[1].second + 1), gs, 3);
+  }
+}
+
 // The cursor picture's handle through a recording maker.
 struct MadeCursor {
   int32_t cx = 0, cy = 0, hotX = -1, hotY = -1;

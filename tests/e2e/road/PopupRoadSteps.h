@@ -25,15 +25,15 @@ enum class Face { kMenu, kDrawn };
 
 class PopupRoadTest : public RoadTest {
  protected:
-// The pop-up, once still, is looked at and kept; what says it is drawn is checked.
+// The pop-up, once still, is looked at until it shows it is drawn (a busy program may map a
+// menu a while before its first paint, which looks still too) and kept.
 void ExpectDrawn(XWin& popup, Face face, const std::string& what) {
   ASSERT_TRUE(WaitUntilStill(popup)) << what;
-  const Shot s = Snap("popup-" + what, &popup);
-  const double lit = LitShare(s);
-  if (face == Face::kMenu)
-    EXPECT_GT(lit, 0.5) << what << " is black: " << lit << " of it lit";
-  else
-    EXPECT_GT(lit, 0.02) << what << " is black: " << lit << " of it lit";
+  const double least = face == Face::kMenu ? 0.5 : 0.02;
+  double lit = 0;
+  XDriver::PollUntil([&] { return (lit = LitShare(x_.GrabWindow(popup))) > least; }, kDeadline);
+  Snap("popup-" + what, &popup);
+  EXPECT_GT(lit, least) << what << " is black: " << lit << " of it lit";
 }
 
 // Opens a pop-up by the action until a new window that matches comes up (an action the busy

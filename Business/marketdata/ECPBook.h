@@ -86,6 +86,8 @@ class ECPBook : public nbrt::Observer, public nbrt::Observable {
   Applied Apply(double price, int32_t size, const std::string& market, bool isBid);
 
   const std::string& Symbol() const { return symbol_; }
+  // Whether the book has a quote service to take a symbol with.
+  bool HasQuoteService() const { return !service_.expired(); }
   const std::list<EcnQuote>& BidQuotes() const { return bidQuotes_; }
   const std::list<EcnQuote>& AskQuotes() const { return askQuotes_; }
   const std::vector<EcnQuote>& BidLevels() const { return bidLevels_; }

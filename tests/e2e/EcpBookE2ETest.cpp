@@ -179,6 +179,10 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   ASSERT_TRUE(PumpUntil([&] { return w->displayedSymbol.empty(); }));
   EXPECT_TRUE(w->bids.empty());
   EXPECT_EQ(w->GetEmbedString(20).substr(0, 10), "45&MSFT10&");
+  // An index symbol the book does not take is saved as none.
+  w->ApplySymbol(".DJI", true);
+  ASSERT_EQ(w->displayedSymbol, ".DJI");
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 6), "45&10&");
 }
 
 }  // namespace

@@ -122,31 +122,15 @@ TEST_F(ServiceDriverTCPSSLTest, TheReceiveStepRunsEverySecond) {
 // Sending waits while a receive is pending: a request made while reading is paused behind the
 // outstanding limit stays unencrypted in its queue, and goes out once the receive has run.
 TEST_F(ServiceDriverTCPSSLTest, SendingWaitsWhileAReceiveIsPending) {
-  class Holder : public nbrt::Observer {
-   public:
-    using Observer::Observer;
-    void HandleMessage(const nbrt::Message* m) override {
-      if (m->type != kTextType) return;
-      ++texts;
-      if (hold) held.emplace_back(m->buffer_from_this());
-    }
-    std::vector<NBPtr::buffer_ptr> held;
-    size_t texts = 0;
-    bool hold = true;
-  };
   nbsim::LoopbackServer server(ServerTls(ca_->Issue({})));
-  Holder holder(strand_->Queue());
+  TextHolder holder(strand_->Queue());
   auto s = Connect(server.Port());
   s->Attach(&holder, {ObserverSet::kAll});
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
   auto driver = s->CurrentDriver();
   auto* tls = dynamic_cast<nbnet::ServiceDriverTCPSSL*>(driver.get());
   ASSERT_NE(tls, nullptr);
-  std::string burst;
-  for (int i = 0; i < 45000; ++i) burst += "M@";
-  ASSERT_TRUE(server.Send(burst));
-  ASSERT_TRUE(PumpUntil([&] { return holder.held.size() > 40000; }));
-  ASSERT_TRUE(server.Send("LAST@"));
+  ASSERT_TRUE(PauseReadingBehindTheLimit(server, holder));
   ASSERT_TRUE(PumpUntil([&] { return tls->ReceivePending(); }));  // its read waits: too many alive
   auto request = std::make_shared<NBPtr::buffer_ptr>(MakeMessage<RequestTextMessage>(kTextType, "SUB|AAPL"));
   strand_->Post([&s, request] { s->SendIfConnected(MessageOf(*request)); });

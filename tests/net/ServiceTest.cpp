@@ -178,23 +178,9 @@ TEST_F(ServiceTest, TraceFilesKeepTrafficButNoLogin) {
 
 // Observers holding more than 40,000 messages pause reading; releasing them resumes it, nothing lost.
 TEST_F(ServiceTest, ReadingPausesAboveTheOutstandingLimitAndResumes) {
-  class Holder : public Observer {
-   public:
-    using Observer::Observer;
-    void HandleMessage(const Message* m) override {
-      if (m->type != kTextType) return;
-      ++texts;
-      last = m->text;
-      if (hold) held.emplace_back(m->buffer_from_this());
-    }
-    std::vector<NBPtr::buffer_ptr> held;
-    size_t texts = 0;
-    std::string last;
-    bool hold = true;
-  };
   nbsim::LoopbackServer server;
   auto s = std::make_unique<TestService>("Quote", strand_);
-  Holder holder(strand_->Queue());
+  TextHolder holder(strand_->Queue());
   s->Attach(&holder, {ObserverSet::kAll});
   s->Configure("127.0.0.1", server.Port(), false, false);
   s->Start();
@@ -217,21 +203,9 @@ TEST_F(ServiceTest, ReadingPausesAboveTheOutstandingLimitAndResumes) {
 // Sending waits while a receive is pending: a request made while reading is paused behind the
 // outstanding limit stays queued, and goes out once the receive has run.
 TEST_F(ServiceTest, SendingWaitsWhileAReceiveIsPending) {
-  class Holder : public Observer {
-   public:
-    using Observer::Observer;
-    void HandleMessage(const Message* m) override {
-      if (m->type != kTextType) return;
-      ++texts;
-      if (hold) held.emplace_back(m->buffer_from_this());
-    }
-    std::vector<NBPtr::buffer_ptr> held;
-    size_t texts = 0;
-    bool hold = true;
-  };
   nbsim::LoopbackServer server;
   auto s = std::make_unique<TestService>("Quote", strand_);
-  Holder holder(strand_->Queue());
+  TextHolder holder(strand_->Queue());
   s->Attach(&holder, {ObserverSet::kAll});
   s->Configure("127.0.0.1", server.Port(), false, false);
   s->Start();
@@ -240,11 +214,7 @@ TEST_F(ServiceTest, SendingWaitsWhileAReceiveIsPending) {
   DriverRef d = s->CurrentDriver();
   auto* tcp = dynamic_cast<nbnet::ServiceDriverTCP*>(d.get());
   ASSERT_NE(tcp, nullptr);
-  std::string burst;
-  for (int i = 0; i < 45000; ++i) burst += "M@";
-  ASSERT_TRUE(server.Send(burst));
-  ASSERT_TRUE(PumpUntil([&] { return holder.held.size() > 40000; }));
-  ASSERT_TRUE(server.Send("LAST@"));
+  ASSERT_TRUE(PauseReadingBehindTheLimit(server, holder));
   ASSERT_TRUE(PumpUntil([&] { return tcp->ReceivePending(); }));  // its read waits: too many alive
   SendOnStrand(*s, MakeMessage<RequestTextMessage>(kTextType, "SUB|AAPL"));
   ASSERT_TRUE(PumpUntil([&] { return tcp->QueuedBytes() == 9; }));

@@ -31,6 +31,32 @@ struct TextMessage : nbrt::Message {
   explicit TextMessage(std::string t) : nbrt::Message(kTextType) { text = std::move(t); }
 };
 
+// Keeps the text messages it receives while hold is set (each kept message counts as
+// outstanding at its transport), counts them and remembers the last text.
+class TextHolder : public nbrt::Observer {
+ public:
+  using Observer::Observer;
+  void HandleMessage(const nbrt::Message* m) override {
+    if (m->type != kTextType) return;
+    ++texts;
+    last = m->text;
+    if (hold) held.emplace_back(m->buffer_from_this());
+  }
+  std::vector<nbrt::NBPtr::buffer_ptr> held;
+  size_t texts = 0;
+  std::string last;
+  bool hold = true;
+};
+
+// The server sends 45,000 messages, which the holder keeps until reading pauses above the
+// outstanding limit, then one more, "LAST", that waits behind the paused read.
+template <class Server>
+bool PauseReadingBehindTheLimit(Server& server, const TextHolder& holder) {
+  std::string burst;
+  for (int i = 0; i < 45000; ++i) burst += "M@";
+  return server.Send(burst) && PumpUntil([&] { return holder.held.size() > 40000; }) && server.Send("LAST@");
+}
+
 // '@'-terminated text (or the quote form with "&B" messages); login requests are never traced.
 class TestDetails : public nbnet::DelimitedAndBinaryServiceDetails {
  public:

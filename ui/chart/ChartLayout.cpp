@@ -307,7 +307,7 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
                          out.headerStrip.bottom - 1};
     area.top = out.headerStrip.bottom;
   }
-  if (param.showButtons && !param.paramButtons.empty()) {
+  if (param.showButtons) {  // a shown strip keeps its row with no button left in it
     out.buttonStrip =
         RECT{stripLeft, area.bottom - (out.headerFont.height + param.textFont.averageWidth), area.right, area.bottom};
     area.bottom = out.buttonStrip.top;

@@ -535,9 +535,10 @@ std::string QVEcpBookWnd::GetEmbedString(int) {
   // The symbol runs into the two flags. Mend: left out for a window alone in a numbered
   // group, the symbol was lost on a plain restart (the groups' symbols are kept only in saved
   // layout files), and the window came back empty; it is always written.
-  // The book's symbol, which a lost connection's clear keeps; a book that could not take its
-  // symbol (no quote service) has none, and the symbol shown stands in.
-  out += book && !book->Symbol().empty() ? book->Symbol() : displayedSymbol;
+  // The book's symbol, which a lost connection's clear keeps (an index symbol the book does not
+  // take is none). Mend: a book without a quote service takes no symbol at all, so a window
+  // saved then lost the symbol it showed and came back empty; the shown one is written.
+  out += !book ? std::string() : book->HasQuoteService() ? book->Symbol() : displayedSymbol;
   out += showHeading ? "1" : "0";
   out += sizeInLots ? "1" : "0";
   out += "&C" + std::to_string(priceColumn) + std::to_string(venueColumn) + std::to_string(sizeColumn);

@@ -966,11 +966,12 @@ TEST(ChartLayout, TheToolbarAndButtonStripsAreAFontsHeightAndOneCharacterHigh) {
   EXPECT_EQ(l.toolRowHeight, toolbar.height + measurer.GetTextMetrics(&toolbar).tmAveCharWidth);
   EXPECT_EQ(l.toolStrip.bottom - l.toolStrip.top, l.toolRowHeight);  // one row holds one tool
   EXPECT_EQ(l.buttonStrip.bottom - l.buttonStrip.top, param.textFont.height + param.textFont.averageWidth);
-  // A shown toolbar whose tools were all taken off keeps its one row.
-  const AChartODParam bare("T", style, AChartParam{}, AChartShared{}, {}, strip, 1.05, 0, true, true, true, false, 0, 0);
+  // A shown toolbar or button strip whose buttons were all taken off keeps its one row.
+  const AChartODParam bare("T", style, AChartParam{}, AChartShared{}, {}, {}, 1.05, 0, true, true, true, false, 0, 0);
   const ChartLayout empty = LayoutChart(RECT{0, 0, 600, 400}, bare, Bars({{10, 20}}));
   EXPECT_EQ(empty.toolStrip.bottom - empty.toolStrip.top, l.toolRowHeight);
   EXPECT_EQ(empty.headerStrip.top, l.headerStrip.top);
+  EXPECT_EQ(empty.buttonStrip.bottom - empty.buttonStrip.top, l.buttonStrip.bottom - l.buttonStrip.top);
 }
 
 TEST(ChartLayout, TheToolbarHeaderAndButtonStripsStartAGapInAndTheTimeAxisUnderThePlot) {

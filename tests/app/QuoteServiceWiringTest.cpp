@@ -51,7 +51,20 @@ namespace {
 
 using namespace apptest;
 
-class QuoteWiringTest : public AppLoginFixture {};
+class QuoteWiringTest : public AppLoginFixture {
+ protected:
+  // trader7 logged in with the quote server's address and NASDAQ rights from the
+  // configuration server.
+  void LogInWithQuotes(nbsim::QuoteServer& quote, nbsim::ConfigServer& server) {
+    uint16_t qport = quote.Start(0);
+    server.AddUser("trader7", "pw");
+    server.AddRows("trader7",
+                   {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"MarketPerm", "NASDAQ"}});
+    uint16_t port = server.Start(0);
+    app_->CreateUserConfig("trader7");
+    ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  }
+};
 
 TEST_F(QuoteWiringTest, TheLoginConnectsTheQuoteAndScannerServicesToTheConfiguredServers) {
   nbsim::QuoteServer quote, scanner;
@@ -191,13 +204,9 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
 // level 1 snapshot comes, and another is not.
 TEST_F(QuoteWiringTest, TheQuotesAskTheLoginsSecurityMaster) {
   nbsim::QuoteServer quote;
-  uint16_t qport = quote.Start(0);
   nbsim::ConfigServer server;
-  server.AddUser("trader7", "pw");
-  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"MarketPerm", "NASDAQ"}});
-  uint16_t port = server.Start(0);
-  app_->CreateUserConfig("trader7");
-  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  LogInWithQuotes(quote, server);
+  if (HasFatalFailure()) return;
   ASSERT_NE(app_->GetSecurityMaster(), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
   struct Case {
@@ -295,13 +304,9 @@ TEST_F(QuoteWiringTest, TheServersDefaultMarginRatesReachTheSecurityMaster) {
 // selected.
 TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
   nbsim::QuoteServer quote;
-  uint16_t qport = quote.Start(0);
   nbsim::ConfigServer server;
-  server.AddUser("trader7", "pw");
-  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"MarketPerm", "NASDAQ"}});
-  uint16_t port = server.Start(0);
-  app_->CreateUserConfig("trader7");
-  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  LogInWithQuotes(quote, server);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
   app_->AddAccount("ACC1", "");
   app_->SelectAccount(app_->AddAccount("ACC2", "").get());

@@ -200,8 +200,11 @@ void ComplexOrderLauncher::CheckAndSend() {
   const bool passes = account && account->CurrentLink() && state == Checking && underlierData && bad.empty() &&
                       pending.empty() && !legs.empty() && ready.size() == legs.size();
   if (!passes) {
-    // Send refuses what never passes; whatever still fails here is said, not dropped.
-    if (state != Done) ReportError("Invalid Terms");
+    // Mend: a run that cannot pass says "Invalid Terms" before it finishes. Without it a Go on
+    // a ticket holding one contract in two rows (one ready symbol for two legs) sent nothing
+    // and never told the trader the order did not go. A launcher without legs holds nothing a
+    // trader sent: it finishes silently, as does one already done (its end was said).
+    if (state != Done && !legs.empty()) ReportError("Invalid Terms");
     Finalize();
     return;
   }

@@ -392,7 +392,10 @@ void ComplexOrderLauncher::OnOrderChange(const Message* message) {
   if (replacedOrder->activeShares > 0) return;
   if (account && attachedToAccount_) account->Set()->RemoveAll(Slot());
   attachedToAccount_ = false;
-  // Filled (or otherwise ended) while the cancel was on its way: say so.
+  // Mend: the replacement abandoned because the old order filled (or otherwise ended) while
+  // the cancel was on its way says "Order can not be replaced". Without it the new terms the
+  // trader sent, from a modification window the send had closed, never went and nothing said
+  // so.
   ReportError("Order can not be replaced");
   Finalize();
 }

@@ -83,11 +83,13 @@ TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
     const char* name;
     std::vector<ComplexOrderLeg> legs;
     int32_t quantity;
-    const char* text;
+    std::vector<std::string> texts;
+    int32_t state;  // finished by the check, or refused by Send
   } cases[] = {
-      {"no legs", {}, 1, "Invalid Terms"},
-      {"one symbol twice", {Call('B', 1), Call('S', 1)}, 1, "Invalid Terms"},
-      {"ratio times quantity past 32 bits", {Call('B', 2), Put('S', 1)}, 1 << 30, "Invalid Terms"},
+      // Nothing a trader sent: the check finishes the launcher without a message.
+      {"no legs", {}, 1, {}, COL::Done},
+      {"one symbol twice", {Call('B', 1), Call('S', 1)}, 1, {"Invalid Terms"}, COL::Done},
+      {"ratio times quantity past 32 bits", {Call('B', 2), Put('S', 1)}, 1 << 30, {"Invalid Terms"}, COL::Idle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +99,8 @@ TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
     for (const auto& leg : c.legs) l->AddMarketData(leg);
     l->Send();
     RunPosted(0);  // the check
-    EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
+    EXPECT_EQ(Texts(), c.texts);
+    EXPECT_EQ(l->state, c.state);
     EXPECT_TRUE(SimOrders().empty());
   }
 }

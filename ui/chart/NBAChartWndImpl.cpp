@@ -1354,7 +1354,9 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   }
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
   const ChartLayout& geometry = *shared;
-  layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
+  // The overlays die on the strand too, as the layers made above.
+  auto queued = [&queue](auto* layer) { return chartholders::Share(chartholders::MakeQueued(layer, queue)); };
+  layers.push_back(queued(new ToolLinesLayer(shared, *drawHost, param->studies, param->params.period, colours)));
   // The trader's orders, position and fills over the price pane.
   PositionSnapshot position = ordersData;
   position.picked = drawHost->GetOrderPicks().position;
@@ -1365,17 +1367,16 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   const bool ordersOverlay = intradayChart && (ordersSpec.showActive || ordersSpec.showExecuted ||
                                                ordersSpec.showCancelled || ordersSpec.showPosition);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
-    layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
-                                                       drawHost->GetMarkedOrders(), position,
-                                                       param->params.period, colours, drawHost.get()));
+    layers.push_back(queued(new OrdersPlotLayer(shared, ordersSpec, std::move(shownOrders), drawHost->GetMarkedOrders(),
+                                                position, param->params.period, colours, drawHost.get())));
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
-      layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
-                                                             param->params.period, colours, style.framebars));
+      layers.push_back(queued(new ExecutionsPlotLayer(shared, executions, ex->buyColour, ex->sellColour,
+                                                      param->params.period, colours, style.framebars)));
       break;
     }
-  layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
-                                                    param->shared.snapToPrice));
+  layers.push_back(
+      queued(new CrosshairLayer(shared, *drawHost, colours, param->shared.snapToTime, param->shared.snapToPrice)));
   // The axes' boxes and tags: every study's and tool's with the summaries of all, only the
   // volume's with those of price and volume, none without summaries.
   const AxisMarks marks{drawHost.get(), param->shared.snapToPrice, !style.disableselection,

@@ -5,7 +5,9 @@
 // the two-step close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <thread>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include "platform/gui/CanvasDC.h"
 #include "config/QVConfigStyle.h"
 #include "ui/chart/ChartCursors.h"
+#include "ui/chart/ChartOrders.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
@@ -51,6 +54,7 @@ using plat::RECT;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;
+using nbui::draw::DisplayElement;
 using nbui::draw::InterpolateColor;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::SetUIStyle;
@@ -66,6 +70,9 @@ using nbui::chart::ChartExecution;
 using nbui::chart::ChartCursorSet;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartOrder;
+using nbui::chart::CrosshairLayer;
+using nbui::chart::ExecutionsPlotLayer;
+using nbui::chart::ExecutionsPlotParam;
 using nbui::chart::FibonacciLinesPlotParam;
 using nbui::chart::HeaderPaneLayer;
 using nbui::chart::LRCPlotParam;
@@ -76,6 +83,7 @@ using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamCrossHairs;
 using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::OrdersPlotLayer;
 using nbui::chart::OrdersPlotParam;
 using nbui::chart::PlotParam;
 using nbui::chart::PositionSnapshot;
@@ -84,6 +92,7 @@ using nbui::chart::NBAChartDraw;
 using nbui::chart::RoundToolPrice;
 using nbui::chart::RunChartPageCommand;
 using nbui::chart::ToolHit;
+using nbui::chart::ToolLinesLayer;
 using nbui::chart::ToolParam;
 using nbui::chart::TrendlinePlotParam;
 namespace chartstudies = nbui::chart::chartstudies;
@@ -1916,6 +1925,60 @@ TEST_F(ChartWindowTest, TheWindowGoesOnlyAfterItsQueuedDrawingWork) {
   EXPECT_EQ(ran, 3);
   EXPECT_EQ(parent.calls, 1);
   EXPECT_FALSE(parent.window);
+}
+
+// The overlays over the bars (tool lines, orders, fills, crosshair) die on the drawing strand,
+// as every other layer of the chart, whichever thread lets go of them last.
+TEST_F(ChartWindowTest, TheOverlayLayersDieOnTheDrawingStrandWhicheverThreadDropsThemLast) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  AChartStyle style = m.chartStyle.Get();
+  OrdersPlotParam::Spec overlay;
+  overlay.showExecuted = true;
+  style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
+  style.studies.push_back(ExecutionsPlotParam().Text());
+  m.chartStyle.Set(style, true);
+  ChartOrder order;
+  order.orderNumber = 7;
+  order.price = order.averagePrice = price;
+  order.created = BarTime(w, 10);
+  order.ended = BarTime(w, 60);
+  order.shares = order.executedShares = 100;
+  order.side = 'B';
+  order.buy = true;
+  order.executions.push_back(ChartExecution{BarTime(w, 20), -1.0, price, 100, true, false});
+  m.orders = {order};
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().size() == 1; }));
+  Settle();
+  // The layers as drawn, kept here past the next rebuild: then these copies are the last.
+  std::vector<std::shared_ptr<DisplayElement>> held = m.drawHost->Layers();
+  const std::weak_ptr<const ChartLayout> geometry = m.drawHost->layout;
+  ASSERT_FALSE(geometry.expired());
+  m.RebuildLayers();
+  ASSERT_TRUE(Until([&] { return m.drawHost->layout != geometry.lock(); }));
+  Settle();
+  // Each overlay holds the geometry it was made with: it lets go of it when it dies.
+  const struct {
+    const char* name;
+    bool (*is)(const DisplayElement*);
+  } overlays[] = {
+      {"tool lines", [](const DisplayElement* e) { return dynamic_cast<const ToolLinesLayer*>(e) != nullptr; }},
+      {"orders", [](const DisplayElement* e) { return dynamic_cast<const OrdersPlotLayer*>(e) != nullptr; }},
+      {"fills", [](const DisplayElement* e) { return dynamic_cast<const ExecutionsPlotLayer*>(e) != nullptr; }},
+      {"crosshair", [](const DisplayElement* e) { return dynamic_cast<const CrosshairLayer*>(e) != nullptr; }},
+  };
+  for (const auto& o : overlays) {
+    SCOPED_TRACE(o.name);
+    auto at = std::find_if(held.begin(), held.end(), [&](const auto& l) { return l && o.is(l.get()); });
+    ASSERT_NE(at, held.end());
+    const long before = geometry.use_count();
+    std::thread([layer = std::move(*at)]() mutable { layer.reset(); }).join();
+    EXPECT_EQ(geometry.use_count(), before) << "destroyed on the thread that let go";
+    drawPort_.Drain();
+    EXPECT_EQ(geometry.use_count(), before - 1) << "destroyed when the strand ran";
+  }
 }
 
 namespace {

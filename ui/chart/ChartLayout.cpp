@@ -406,23 +406,24 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     priceBottom -= 0.005;
   }
   std::vector<Bounds> bounds{{1, priceTop, priceBottom}};
+  // The volume bars span 0 to the highest volume in view, as the volume series does; a volume
+  // average shown without them keeps its own range.
+  if (volume) {
+    ranges[3].min = std::min(ranges[3].min, 0.0);
+    ranges[3].max = std::max(ranges[3].max, vol);
+  }
   for (int32_t k : kLower) {
     if (!ranges[k].present) continue;
-    if (k == 3) {
-      const double v = std::max(vol, ranges[3].present && ranges[3].max > -1e300 ? ranges[3].max : 0.0);
-      // From 0: 2.5 % above the highest bar.
-      bounds.push_back({k, v > 0 ? Up4(v * 1.025) : 1, 0});
-    } else {
-      // 5 % padding; a flat range keeps at least 0.01.
-      const double r = ranges[k].max - ranges[k].min;
-      double top = Up4((ranges[k].min + ranges[k].max + 1.05 * r) / 2);
-      double bottom = Down4((ranges[k].min + ranges[k].max - 1.05 * r) / 2);
-      if (top - bottom < 0.01) {
-        top += 0.005;
-        bottom -= 0.005;
-      }
-      bounds.push_back({k, top, bottom});
+    // 5 % padding; the volume pane keeps a bottom of 0 from a minimum of 0; a flat range keeps
+    // at least 0.01.
+    const double r = ranges[k].max - ranges[k].min;
+    double top = Up4((ranges[k].min + ranges[k].max + 1.05 * r) / 2);
+    double bottom = k == 3 && ranges[k].min == 0 ? 0 : Down4((ranges[k].min + ranges[k].max - 1.05 * r) / 2);
+    if (top - bottom < 0.01) {
+      top += 0.005;
+      bottom -= 0.005;
     }
+    bounds.push_back({k, top, bottom});
   }
   int32_t axisWidth = 0;
   if (style.showylabels)

@@ -177,6 +177,62 @@ TEST(ChartLayout, PanesRangesAndStrips) {
   EXPECT_NEAR(p.YToValue(p.ValueToYExact(1.7)), 1.7, 1e-9);
 }
 
+// The volume pane's range comes from its series: with the volume bars from 0 to 2.5 % above
+// the highest of them and of an average; an average shown alone over its own lowest and
+// highest values, 2.5 % of their spread beyond each.
+TEST(ChartLayout, TheVolumePaneSpansItsOwnSeries) {
+  std::shared_ptr<MsgHistChart> chart = Bars({{10, 20}, {11, 21}, {12, 22}, {13, 23}, {14, 24}});
+  for (size_t i = 0; i < chart->bars.size(); ++i) chart->bars[i].volume = 1000 * static_cast<int64_t>(i + 1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> studies;
+  } cases[] = {
+      {"the volume bars", {"vl_5"}},
+      {"the volume bars and their average", {"vl_5", "vma_2"}},
+      {"the average without the bars", {"vma_2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AChartStyle style;
+    style.studies = {"pr__1"};
+    style.studies.insert(style.studies.end(), c.studies.begin(), c.studies.end());
+    const AChartODParam param("T", style, AChartParam{}, AChartShared{}, {}, {}, 1.05, 0, false, true, false, false,
+                              0, 0);
+    std::vector<chartstudies::PlotablePtr> series;
+    double lowest = 1e300, highest = -1e300;
+    for (const nbui::chart::PlotParam::Ptr& study : param.studies) {
+      chartstudies::PlotablePtr p = study ? study->MakePlotable(8) : nullptr;
+      if (!p) continue;
+      p->Compute(*chart, 0, chart->bars.size());
+      p->UpdateRange();
+      // The average's own range (the volume bars' is theirs: 0 to the highest in view).
+      if (p->PaneKind() == 3 && p->Params().kind != 1 && p->RangeValid()) {
+        lowest = std::min(lowest, p->RangeMin());
+        highest = std::max(highest, p->RangeMax());
+      }
+      series.push_back(std::move(p));
+    }
+    const bool bars = c.studies.front() == "vl_5";
+    if (bars) lowest = std::min(lowest, 0.0), highest = std::max(highest, 5000.0);
+    ASSERT_LT(lowest, highest);
+    if (!bars) ASSERT_GT(lowest, 0);
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, chart, &series);
+    const OffDrawParamPaneRange* pane = l.Pane(3);
+    ASSERT_TRUE(pane);
+    const double spread = highest - lowest;
+    const double top = (lowest + highest + 1.05 * spread) / 2, bottom = (lowest + highest - 1.05 * spread) / 2;
+    // Rounded outward to 0.0001; a bottom of 0 stays where the minimum is 0.
+    EXPECT_GE(pane->top, top - 1e-9);
+    EXPECT_LT(pane->top, top + 1e-4);
+    if (bars) {
+      EXPECT_EQ(pane->bottom, 0);
+    } else {
+      EXPECT_LE(pane->bottom, bottom + 1e-9);
+      EXPECT_GT(pane->bottom, bottom - 1e-4);
+    }
+  }
+}
+
 TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
   LoadSeededTimeZones();
   // Two 5-minute bars on each of four days, the last of them today, then the forming bar.

@@ -1267,6 +1267,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::vector<std::shared_ptr<DisplayElement>> layers;
   // The layers die on this strand, whichever thread lets go of them last.
   const chartholders::QueuePtr queue = chartStrand ? chartStrand->Waitless() : chartholders::QueuePtr{};
+  // Every layer dies on the drawing strand, whichever thread lets go of it last.
+  auto queued = [&queue](auto* layer) { return chartholders::Share(chartholders::MakeQueued(layer, queue)); };
   NBPtr::local_ptr<FillLayer> fill;
   MakeFillLayer(fill, new FillLayer(style.background), queue);
   layers.push_back(chartholders::Share(std::move(fill)));
@@ -1301,18 +1303,18 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
       if (!price->OwnSymbol().empty() && price->OwnSymbol() != param->symbol) continue;
       const OffDrawParamPaneRange& pane = *layout.Pane(1);
-      layers.push_back(std::make_shared<SimplePlotLayer>(
+      layers.push_back(queued(new SimplePlotLayer(
           pane,
           chartstudies::MakePricePainter(static_cast<int32_t>(price->Style()), price->UpColour(), price->DownColour(),
                                          price->LineColour(), price->LineWidth(), price->Fraction(), frame),
-          shownBars(pane, false, selected)));
+          shownBars(pane, false, selected))));
     } else if (auto* volume = dynamic_cast<const VolumePlotParam*>(study.get())) {
       if (const OffDrawParamPaneRange* pane = layout.Pane(3))
-        layers.push_back(std::make_shared<SimplePlotLayer>(
+        layers.push_back(queued(new SimplePlotLayer(
             *pane,
             chartstudies::MakeVolumePainter(volume->Style(), volume->UpColour(), volume->DownColour(),
                                             volume->LineColour(), volume->LineWidth(), volume->Fraction(), frame),
-            shownBars(*pane, true, selected)));
+            shownBars(*pane, true, selected))));
     }
   }
   for (size_t i = 0; i < drawHost->plotables.size(); ++i) {
@@ -1322,8 +1324,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     if (!pane) continue;
     const PlotParam::Ptr study = i < drawHost->plotableParams.size() ? drawHost->plotableParams[i] : nullptr;
     const bool selected = study && ListHolds(selectedStudies.get(), *study);
-    layers.push_back(std::make_shared<SimplePlotLayer>(*pane, chartstudies::MakeStudyPainter(*plotable, frame),
-                                                       std::make_shared<chartstudies::PlotableSeries>(plotable, selected)));
+    layers.push_back(queued(new SimplePlotLayer(*pane, chartstudies::MakeStudyPainter(*plotable, frame),
+                                                std::make_shared<chartstudies::PlotableSeries>(plotable, selected))));
   }
   drawHost->legendBounds = RECT{};
   std::vector<LegendLayer::EditButton> editButtons;
@@ -1354,8 +1356,6 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   }
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
   const ChartLayout& geometry = *shared;
-  // The overlays die on the strand too, as the layers made above.
-  auto queued = [&queue](auto* layer) { return chartholders::Share(chartholders::MakeQueued(layer, queue)); };
   layers.push_back(queued(new ToolLinesLayer(shared, *drawHost, param->studies, param->params.period, colours)));
   // The trader's orders, position and fills over the price pane.
   PositionSnapshot position = ordersData;
@@ -1437,9 +1437,9 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       layers.push_back(std::move(axis));
     }
   if (!IsRectEmpty(geometry.headerStrip))
-    layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
-                                                       geometry.headerFont, colours, geometry.symbolBox,
-                                                       HeaderFigureOptions::Of(style)));
+    layers.push_back(queued(new HeaderPaneLayer(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
+                                                geometry.headerFont, colours, geometry.symbolBox,
+                                                HeaderFigureOptions::Of(style))));
   // The two strips; the buttons take their places on the window thread, where they are clicked.
   std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
   auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const nbui::draw::TextFont* font,
@@ -1463,7 +1463,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       entries.push_back(std::move(e));
       placed.emplace_back(buttons[i], rects[i]);
     }
-    layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours, faceStates_));
+    layers.push_back(queued(new ButtonPaneLayer(r, std::move(entries), *font, colours, faceStates_)));
   };
   strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get(), geometry.toolRowHeight);
   strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get(), 0);

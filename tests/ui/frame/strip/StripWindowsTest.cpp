@@ -456,6 +456,24 @@ TEST_F(StripInFrame, ClassicStyleBuildsTheClassicFieldsInstead) {
   EXPECT_EQ(left, 0);
 }
 
+// The classic labels come from the field catalogue, whose user entries take precedence over
+// the defaults type by type.
+TEST_F(StripInFrame, ClassicLabelsTakeTheUserCatalogueEntriesFirst) {
+  config.Settings().IndexBarUserFieldsVh.value = "16,1,Dow Industrials,Dow,2,0,Exposure Now,ExpN,";
+  QVFrameWnd& f = Make(0);
+  auto* layout = f.CurrentLayoutFrame().get();
+  const struct {
+    int32_t type;
+    const char* label;
+  } cases[] = {{16, "Dow"}, {2, "ExpN"}, {17, "S&&PF"}, {1, "MP&&L"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(f.fieldTypeIndex.count(c.type)) << c.type;
+    auto* field = static_cast<LayoutField*>(layout->children[static_cast<size_t>(f.fieldTypeIndex[c.type])].get());
+    ASSERT_TRUE(field->label) << c.type;
+    EXPECT_EQ(field->label->text, c.label) << c.type;
+  }
+}
+
 TEST_F(StripInFrame, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   QVFrameWnd& f = Make(1);
   ASSERT_EQ(f.fieldWindows.size(), 13u);

@@ -104,7 +104,10 @@ void QVFrameWnd::DestroyIndexFields(bool newStrip) {
 
 void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
   if (!layout) return;
-  // The strip's own Layouts follow the frame Layout's first child (its palette).
+  // Mend: a rebuild (the design page applies every change this way) starts from the frame
+  // Layout's first child (its palette) and without the new strip's page buttons; appended to
+  // the previous strip's Layouts, every field Layout stayed twice in the saved frame Layout, and
+  // the next layout load made each field window twice.
   if (layout->children.size() > 1) layout->children.resize(1);
   DestroyIndexFields(true);
   DestroyIndexFields(false);

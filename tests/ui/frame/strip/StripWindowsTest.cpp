@@ -474,6 +474,24 @@ TEST_F(StripInFrame, ClassicLabelsTakeTheUserCatalogueEntriesFirst) {
   }
 }
 
+// A rebuild of the strip, as the design page applies a change, leaves one Layout per field.
+TEST_F(StripInFrame, ARebuiltClassicStripHoldsEachFieldOnce) {
+  QVFrameWnd& f = Make(0);
+  const auto layout = f.CurrentLayoutFrame();
+  const size_t children = layout->children.size();
+  ASSERT_EQ(children, 1u + 13u);
+  for (int round = 0; round < 2; ++round) {
+    f.DestroyIndexFields(false);
+    f.DestroyIndexFields(true);
+    f.BuildStatusFields(layout);
+    EXPECT_EQ(layout->children.size(), children);
+    int fields = 0;
+    for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+      fields += dynamic_cast<QVIndexWnd*>(c) != nullptr || dynamic_cast<QVAccountWnd*>(c) != nullptr;
+    EXPECT_EQ(fields, 11);
+  }
+}
+
 TEST_F(StripInFrame, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   QVFrameWnd& f = Make(1);
   ASSERT_EQ(f.fieldWindows.size(), 13u);

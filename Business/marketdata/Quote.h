@@ -233,10 +233,7 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   // The NASDAQ figures from the source 'Q' lists (skipped for a canonical quote without book).
   void RecomputeNasdaqBest();
 
-  // Book queries over the montage and the NASDAQ source.
-  // The first counted price level of the source 'Q' side and its shares in size (the walk
-  // ends at a hidden entry); 0 for bids and 999999999 for asks when there is none.
-  double NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds = nullptr) const;
+  // Book queries over the montage.
   // The primary market's entry price ("PAFC" read as "ARCA"); 0 when it has none.
   double PrimaryMarketBid() const;
   double PrimaryMarketAsk() const;

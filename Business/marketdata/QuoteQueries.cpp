@@ -1,44 +1,14 @@
-// Book queries of a quote: the NASDAQ level, the primary market's prices and a market
-// maker's entries.
+// Book queries of a quote: the primary market's prices, a market maker's entries, the shares
+// at a price and the steps through the entries a window lists.
 #include <cmath>
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
-#include "Business/marketdata/QuoteDetail.h"
 #include "runtime/PriceTolerance.h"
 
 using nbrt::kPriceTolerance;
 
 namespace nbmarketdata {
-
-double Quote::NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds) const {
-  size = 0;
-  const QuoteDetail::SourceLists& q = detail ? detail->Source('Q') : QuoteDetail::EmptySource();
-  const MMQuoteList& list = isBid ? q.bids : q.asks;
-  const bool hideCrossed = QuotePriceSettings::hideCrossedEntries.load(std::memory_order_relaxed);
-  const GlobalQuoteData* g = globalRecord;
-  bool found = false;
-  double level = 0;
-  for (const MMQuote& e : list) {
-    if (MMQuote::IsHidden(e)) break;
-    if (e.inSetB && !(g && g->houseIds.count(e.mmid))) continue;
-    if (skipIds && skipIds->count(e.mmid)) continue;
-    if (hideCrossed && e.rank > 1) continue;
-    if (!found) {
-      found = true;
-      level = e.price;
-      size += e.size;
-    } else if (std::fabs(e.price - level) > kPriceTolerance) {
-      return level;
-    } else {
-      size += e.size;
-    }
-  }
-  // A first level that is also the last is still the level: its caller compares price and
-  // size to see the level change.
-  if (found) return level;
-  return isBid ? 0.0 : 999999999.0;
-}
 
 namespace {
 

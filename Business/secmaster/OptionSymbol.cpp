@@ -252,16 +252,6 @@ std::string GetSettlementStyle(const OptionInfo& info) {
   return {};
 }
 
-std::string GetCapitalDescription(const OptionInfo& info) {
-  const RootInfo& r = RootOf(info);
-  std::string out = info.IsStandardRoot() ? r.underlying + " " : r.underlying + " (" + r.root + ") ";
-  const DateTimeParts& e = info.expiryLocal;
-  if (e.month >= 1 && e.month <= 12) out += kCapitalMonths[e.month - 1];
-  out += " " + TwoDigits(e.day) + ", '" + TwoDigits(e.year % 100) + " " + StrikeText(info.strike);
-  out += info.type == 'C' ? " CALL" : " PUT";
-  return out;
-}
-
 std::string GetPortfolioMarginSymbol(const OptionInfo& info) {
   const RootInfo& r = RootOf(info);
   std::string root = r.root;

@@ -61,7 +61,6 @@ namespace OptionInfoTexts {
 std::string GetDescription(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // order legs
 std::string GetDisplayName(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // "COL_OPT_DESC"
 std::string GetSettlementStyle(const nborders::OptionInfo& info);     // "COL_CONTRACTTYPE"
-std::string GetCapitalDescription(const nborders::OptionInfo& info);  // printed and exported executions
 std::string GetPortfolioMarginSymbol(const nborders::OptionInfo& info);
 }  // namespace OptionInfoTexts
 

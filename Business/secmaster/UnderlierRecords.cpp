@@ -1,9 +1,5 @@
 #include "Business/secmaster/UnderlierRecords.h"
 
-#include <algorithm>
-
-using nborders::Execution;
-
 namespace nbsecmaster {
 
 namespace {
@@ -27,15 +23,5 @@ double TakeQuantity(double& remaining, double wanted) {
 }
 
 bool IsNearZero(const double& value) { return value > -kQuantityTolerance && value < kQuantityTolerance; }
-
-std::unique_ptr<ModelUnderlier> ModelUnderlier::Clone(const ModelUnderlier& source) {
-  auto copy = std::make_unique<ModelUnderlier>();
-  copy->symData = source.symData;
-  for (const Execution& e : source.executions) copy->executions.push_back(e);
-  copy->firstOwnRates = std::find_if(copy->executions.begin(), copy->executions.end(), HasOwnRates);
-  copy->value64 = source.value64;
-  copy->value32 = source.value32;
-  return copy;
-}
 
 }  // namespace nbsecmaster

@@ -195,8 +195,8 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
       PriceGrid::TicksPerDollar(key.price, q->priceScale > 0 ? q->priceScale : PriceGrid::kCentTicks);
   const double rounded =
       key.side ? std::floor(key.price * increment + 1e-6) / increment : std::ceil(key.price * increment - 1e-6) / increment;
-  const MMQuoteList& side = key.side ? q->bids : q->asks;
-  const MMQuoteList& other = key.side ? q->asks : q->bids;
+  MMQuoteList& side = key.side ? q->bids : q->asks;
+  MMQuoteList& other = key.side ? q->asks : q->bids;
   auto result = [&](const MMQuote& e) {
     BookEntry r;
     r.price = e.price;
@@ -205,30 +205,34 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
     r.valid = true;
     return r;
   };
-  auto entryAt = [](const MMQuoteList& list, size_t index) -> const MMQuote* {
-    if (index >= list.size()) return nullptr;
-    auto it = list.begin();
-    std::advance(it, static_cast<long>(index));
-    return &*it;
-  };
-  size_t index = 0;
-  for (auto it = side.begin(); it != side.end(); ++it, ++index) {
-    const MMQuote& e = *it;
+  auto found = [&](const MMQuote* e) { return e ? result(*e) : BookEntry{}; };
+  // The walk goes over the entries the window lists, through the quote's step queries: an
+  // entry its lines leave out (excluded, crossed, closed, or not preferred while only those
+  // are listed) is never stepped to.
+  uint64_t index = Quote::kBeforeFirst;
+  auto position = side.begin();
+  while (MMQuote* e = q->NextShownEntry(position, side.end())) {
+    index = index == Quote::kBeforeFirst ? 0 : index + 1;
     const bool past =
-        e.price <= 0 || (key.side ? rounded - e.price > kPriceTolerance : e.price - rounded > kPriceTolerance);
-    if (!past && std::fabs(e.price - key.price) <= kPriceTolerance && e.mmid == key.mmid) {
+        e->price <= 0 || (key.side ? rounded - e->price > kPriceTolerance : e->price - rounded > kPriceTolerance);
+    if (!past && std::fabs(e->price - key.price) <= kPriceTolerance && e->mmid == key.mmid) {
+      auto from = side.begin();
       if (toOpposite) {
+        // Back: the entry before this one; none before the first.
         if (index == 0) return {};
-        const MMQuote* back = entryAt(side, index - 1);
-        return back ? result(*back) : BookEntry{};
+        return found(q->ShownEntryAt(index, from, side.end()));
       }
-      const MMQuote* next = entryAt(side, index + 1);
-      return next ? result(*next) : BookEntry{};
+      bool atEnd = false;
+      MMQuote* next = q->StepShownEntries(index, from, side.end(), atEnd);
+      return atEnd ? BookEntry{} : found(next);
     }
     if (past) {
-      if (!toOpposite) return result(e);
-      const MMQuote* across = entryAt(other, index);
-      return across ? result(*across) : BookEntry{};
+      if (!toOpposite) return result(*e);
+      // The other side's entry at the same index; none when it lists fewer.
+      uint64_t at = index + 1;
+      auto from = other.begin();
+      MMQuote* across = q->ShownEntryAt(at, from, other.end());
+      return at == index ? found(across) : BookEntry{};
     }
   }
   return {};

@@ -210,44 +210,9 @@ TEST_F(QuoteBookTest, InsideFromTheMontage) {
 
 namespace {
 
-// The NASDAQ level: the first counted level of source 'Q', its price also when it is the
-// last level; preferred entries count only for the house, skipped ids and crossed ones not.
-TEST_F(QuoteBookTest, NasdaqLevelAndMarketMakerQueries) {
-  auto record = std::make_shared<GlobalQuoteData>();
-  record->houseIds.insert("HOUS");
-  quote->globalRecord = record.get();
-  MMQuoteList& bids = quote->detail->sources['Q'].bids;
-  MMQuoteList& asks = quote->detail->sources['Q'].asks;
-  const std::set<std::string, std::less<>> skip{"SKIP"};
-  struct Case {
-    const char* name;
-    std::vector<MMQuote> bids;
-    double price;
-    int32_t size;
-  };
-  const Case cases[] = {
-      {"empty", {}, 0.0, 0},
-      {"one level, also the last", {Entry("MMA", 10.0, 10.0, 200, true), Entry("MMB", 10.0, 10.0, 300, true)}, 10.0, 500},
-      {"a second level ends it",
-       {Entry("MMA", 10.0, 10.0, 200, true), Entry("MMB", 9.99, 9.99, 300, true)}, 10.0, 200},
-      {"preferred only for the house, skipped ids",
-       {Entry("PREF", 10.01, 10.01, 100, true, false, true), Entry("SKIP", 10.01, 10.01, 100, true),
-        Entry("HOUS", 10.0, 10.0, 100, true, false, true), Entry("MMA", 10.0, 10.0, 200, true)},
-       10.0, 300},
-      {"a hidden entry first", {Entry("HID", 10.0, 10.0, 200, true, true)}, 0.0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    bids.assign(c.bids.begin(), c.bids.end());
-    int32_t size = -1;
-    EXPECT_DOUBLE_EQ(quote->NasdaqLevel(true, size, &skip), c.price);
-    EXPECT_EQ(size, c.size);
-  }
-  asks.clear();
-  int32_t size = -1;
-  EXPECT_DOUBLE_EQ(quote->NasdaqLevel(false, size), 999999999.0);
-  EXPECT_EQ(size, 0);
-
+// The market maker queries: ids compared exactly; the primary market's prices with "PAFC"
+// read as "ARCA".
+TEST_F(QuoteBookTest, MarketMakerQueries) {
   EXPECT_EQ(quote->FindBidMM("ARCA"), nullptr);
   quote->bids.push_back(Entry("ARCA ", 10.2, 10.2, 100, true));
   quote->bids.push_back(Entry("ARCA", 10.1, 10.1, 100, true));

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Business/orders/OrderRouter.h"
-#include "Business/orders/SymData.h"
 #include "Business/secmaster/ConditionCodes.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
-using nborders::Execution;
 using nborders::OrderRoute;
-using nborders::SymData;
 
 using nbsecmaster::IsNearZero;
-using nbsecmaster::ModelUnderlier;
 namespace SaleConditions = nbsecmaster::SaleConditions;
 using nbsecmaster::TakeQuantity;
 
@@ -68,38 +64,6 @@ TEST(UnderlierRecords, IsNearZero) {
     bool nearZero;
   } cases[] = {{0, true}, {1e-8, false}, {-1e-8, false}, {9.9e-9, true}, {-9.9e-9, true}, {1, false}};
   for (const Case& c : cases) EXPECT_EQ(IsNearZero(c.value), c.nearZero) << c.value;
-}
-
-TEST(UnderlierRecords, CloneFindsTheFirstOwnRatesExecutionAnew) {
-  auto data = std::make_shared<SymData>("IBM");
-  for (int ownFrom : {2, -1}) {
-    ModelUnderlier source;
-    source.symData = data;
-    source.value64 = 1234567890123;
-    source.value32 = -7;
-    for (int i = 0; i < 4; ++i) {
-      Execution e(data, nullptr);
-      e.shares = 100 + i;
-      e.isOvernight = ownFrom >= 0 && i >= ownFrom;
-      source.executions.push_back(e);
-    }
-    source.firstOwnRates = source.executions.begin();  // stale on purpose: not carried over
-
-    auto copy = ModelUnderlier::Clone(source);
-    EXPECT_EQ(copy->symData, data);
-    ASSERT_EQ(copy->executions.size(), 4u);
-    int i = 0;
-    for (const Execution& e : copy->executions) EXPECT_EQ(e.shares, 100 + i++);
-    EXPECT_NE(&copy->executions.front(), &source.executions.front());
-    if (ownFrom < 0) {
-      EXPECT_EQ(copy->firstOwnRates, copy->executions.end());
-    } else {
-      ASSERT_NE(copy->firstOwnRates, copy->executions.end());
-      EXPECT_EQ(copy->firstOwnRates->shares, 102);  // the third
-    }
-    EXPECT_EQ(copy->value64, 1234567890123);
-    EXPECT_EQ(copy->value32, -7);
-  }
 }
 
 TEST(UnderlierRecords, CopiedRouteSharesNothing) {

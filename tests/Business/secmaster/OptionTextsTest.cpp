@@ -132,23 +132,20 @@ TEST_F(OptionTexts, DescriptionStyles) {
 
   struct Case {
     std::shared_ptr<OptionInfo> info;
-    const char *description, *legs, *displayName, *settlement, *capital;
+    const char *description, *legs, *displayName, *settlement;
   } cases[] = {
-      {aapl, "AAPL Jan 19, '24 Call 150.00", "Jan 19, Call 150", "Jan 19, 150", "Standard", "AAPL JAN 19, '24 150 CALL"},
-      {spxw, "SPXW Jan 19, '24 Put 4500.50", "Jan 19, Put 4500.5", "SPXW Jan 19, 4500.5", "",
-       ".SPX (SPXW) JAN 19, '24 4500.5 PUT"},
-      {spx, ".SPX Feb 2, '24 Call 4800.00", "Feb 2, Call 4800", "Feb 2, 4800", "Standard", ".SPX FEB 02, '24 4800 CALL"},
-      {odd, "ABC (XYZ1) Jan 19, '24 Call 15.00", "Jan 19, Call 15", "XYZ1 Jan 19, 15", "", "ABC (XYZ1) JAN 19, '24 15 CALL"},
-      {coded, "ABC (7) Jan 19, '24 Put 12.50", "Jan 19, Put 12.5", "7 Jan 19, 12.5", "7", "ABC (ABC) JAN 19, '24 12.5 PUT"},
-      {typed, "ABC Quarterly Jan 19, '24 Call 12.50", "Jan 19, Call 12.5", "Quarterly Jan 19, 12.5", "Quarterly",
-       "ABC (ABC) JAN 19, '24 12.5 CALL"},
+      {aapl, "AAPL Jan 19, '24 Call 150.00", "Jan 19, Call 150", "Jan 19, 150", "Standard"},
+      {spxw, "SPXW Jan 19, '24 Put 4500.50", "Jan 19, Put 4500.5", "SPXW Jan 19, 4500.5", ""},
+      {spx, ".SPX Feb 2, '24 Call 4800.00", "Feb 2, Call 4800", "Feb 2, 4800", "Standard"},
+      {odd, "ABC (XYZ1) Jan 19, '24 Call 15.00", "Jan 19, Call 15", "XYZ1 Jan 19, 15", ""},
+      {coded, "ABC (7) Jan 19, '24 Put 12.50", "Jan 19, Put 12.5", "7 Jan 19, 12.5", "7"},
+      {typed, "ABC Quarterly Jan 19, '24 Call 12.50", "Jan 19, Call 12.5", "Quarterly Jan 19, 12.5", "Quarterly"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OptionDescription(*c.info), c.description);
     EXPECT_EQ(OptionInfoTexts::GetDescription(*c.info, jan24), c.legs);
     EXPECT_EQ(OptionInfoTexts::GetDisplayName(*c.info, jan24), c.displayName);
     EXPECT_EQ(OptionInfoTexts::GetSettlementStyle(*c.info), c.settlement);
-    EXPECT_EQ(OptionInfoTexts::GetCapitalDescription(*c.info), c.capital);
   }
   SetOptionContractTypes({});
 
@@ -156,7 +153,6 @@ TEST_F(OptionTexts, DescriptionStyles) {
   auto bad = Info("AAPL", "AAPL", 0, 2024, 1, 19, 'C', 150);
   bad->expiryLocal.month = 13;
   EXPECT_EQ(OptionDescription(*bad), "AAPL DateError 19, '24 Call 150.00");
-  EXPECT_EQ(OptionInfoTexts::GetCapitalDescription(*bad), "AAPL  19, '24 150 CALL");
   EXPECT_EQ(OptionDescriptionOfRecord(OptionSymbol::Parse("!AAPL/241319P12.5")), "AAPL DateError 19, '24 12.5 Put");
   EXPECT_EQ(OptionDescriptionOfRecord(OptionSymbol::Parse("!AAPL/050119C150")), "AAPL Jan 19, '5 150 Call");
 }

@@ -97,8 +97,8 @@ TEST(FrameStripTest, TheDefaultClassicStripAndItsTooltips) {
   EXPECT_EQ(placements[11].symbol, ".SPX");
   auto labels = ParseCatalogueLabels(config.Settings().IndexBarFieldsVh.Get());
   ASSERT_EQ(labels.size(), 22u);
-  EXPECT_EQ(labels[0], "MP&&L");
-  EXPECT_EQ(labels[15], "DJIA");
+  EXPECT_EQ(labels[1], "MP&&L");
+  EXPECT_EQ(labels[16], "DJIA");
 
   EXPECT_EQ(ClassicTooltip(0), " ");
   EXPECT_EQ(ClassicTooltip(22), "Click to Enter Equity");

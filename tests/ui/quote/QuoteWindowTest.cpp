@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Business/accounts/AccountMessages.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
@@ -663,6 +664,21 @@ TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
     EXPECT_EQ(r.valid ? r.mmid : std::string(), c.expected) << c.key.mmid << " " << c.key.price << " " << c.opposite;
     if (r.valid) EXPECT_EQ(r.side, c.key.side);
   }
+  // An excluded market maker is not listed, and no step lands on it.
+  auto record = std::make_shared<nbmarketdata::GlobalQuoteData>();
+  record->excludedIds.insert("EX");
+  q->globalRecord = record.get();
+  q->bids = {entry("A", 10.00, true), entry("B", 9.99, true), entry("EX", 9.98, true), entry("C", 9.98, true)};
+  const Case excluded[] = {
+      {{9.99, "B", true, true}, false, "C"},
+      {{9.98, "C", true, true}, true, "B"},
+      {{9.995, "Q", true, true}, false, "C"},
+  };
+  for (const Case& c : excluded) {
+    const Key r = w->Impl().StepLevel2Line(c.key, c.opposite);
+    EXPECT_EQ(r.valid ? r.mmid : std::string(), c.expected) << c.key.mmid << " " << c.key.price << " " << c.opposite;
+  }
+  q->globalRecord = nullptr;
   w->SetQuote(nullptr);
 }
 

@@ -158,10 +158,13 @@ std::vector<ClassicPlacement> ParseClassicPlacements(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> ParseCatalogueLabels(const std::string& text) {
-  const std::vector<std::string> items = SplitCommas(text);
-  std::vector<std::string> out;
-  for (size_t i = 0; i + 3 < items.size(); i += 4) out.push_back(items[i + 3]);
+std::map<int32_t, std::string> ParseCatalogueLabels(const std::string& text, const std::string& userText) {
+  std::map<int32_t, std::string> out;
+  for (const std::string* source : {&text, &userText}) {
+    const std::vector<std::string> items = SplitCommas(*source);
+    for (size_t i = 0; i + 3 < items.size(); i += 4)
+      if (auto type = ToInt(items[i])) out[*type] = items[i + 3];
+  }
   return out;
 }
 

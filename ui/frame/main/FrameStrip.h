@@ -4,6 +4,7 @@
 // windows and which of them the frame shows. Lengths in units of 1/96 inch unless said.
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,8 +52,9 @@ struct ClassicPlacement {
 // "IndexBarDefinitionVh" in groups of four, sorted by row, then x (stable); a group with a
 // field that is not a number is left out.
 std::vector<ClassicPlacement> ParseClassicPlacements(const std::string& text);
-// The short labels of the field catalogue ("IndexBarFieldsVh", groups of four), by type - 1.
-std::vector<std::string> ParseCatalogueLabels(const std::string& text);
+// The short labels of the field catalogue by type: "IndexBarFieldsVh" in groups of four (type,
+// kind, long name, short label), the entries of "IndexBarUserFieldsVh" taking precedence.
+std::map<int32_t, std::string> ParseCatalogueLabels(const std::string& text, const std::string& userText = {});
 // The rectangles (units) of the sorted placements: a field ends 2 units before the next
 // field of its row, the last of a row at 1020; rows at 1 + topBase and 2 + bottomBase.
 std::vector<plat::RECT> ClassicFieldRects(const std::vector<ClassicPlacement>& sorted, int32_t topBase,

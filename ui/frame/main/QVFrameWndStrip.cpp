@@ -104,7 +104,10 @@ void QVFrameWnd::DestroyIndexFields(bool newStrip) {
 
 void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
   if (!layout) return;
-  // The strip's own Layouts follow the frame Layout's first child (its palette).
+  // Mend: a rebuild (the design page applies every change this way) starts from the frame
+  // Layout's first child (its palette) and without the new strip's page buttons; appended to
+  // the previous strip's Layouts, every field Layout stayed twice in the saved frame Layout, and
+  // the next layout load made each field window twice.
   if (layout->children.size() > 1) layout->children.resize(1);
   DestroyIndexFields(true);
   DestroyIndexFields(false);
@@ -118,8 +121,9 @@ void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
   QVConfig* config = Config();
   const std::string placementsText = config ? SettingsOf(config)->IndexBarDefinitionVh.value : std::string();
   const std::string catalogueText = config ? SettingsOf(config)->IndexBarFieldsVh.value : std::string();
+  const std::string userCatalogueText = config ? SettingsOf(config)->IndexBarUserFieldsVh.value : std::string();
   const std::vector<FrameStrip::ClassicPlacement> placements = FrameStrip::ParseClassicPlacements(placementsText);
-  const std::vector<std::string> labels = FrameStrip::ParseCatalogueLabels(catalogueText);
+  const std::map<int32_t, std::string> labels = FrameStrip::ParseCatalogueLabels(catalogueText, userCatalogueText);
   const nbui::draw::TextFont data = IndexField::FontOfSpec(IndexField::kDataFont);
   fieldTypeIndex.clear();
   std::vector<std::shared_ptr<LayoutField>> made;
@@ -156,8 +160,8 @@ void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
     const int32_t base = placements[i].row == 0 ? topBase : bottomBase;
     f->rect = RECT{U(u.left), base + U(u.top), U(u.right), base + U(u.bottom)};
     f->tooltip = FrameStrip::ClassicTooltip(placements[i].type);
-    const size_t t = static_cast<size_t>(placements[i].type);
-    f->label = MakeStripLabel(t >= 1 && t - 1 < labels.size() ? labels[t - 1] : std::string(), f->rect);
+    const auto label = labels.find(placements[i].type);
+    f->label = MakeStripLabel(label != labels.end() ? label->second : std::string(), f->rect);
     f->fontFace = data.face;
     f->fontSize = data.height;
     f->textColor = 0xFFFFFF;

@@ -456,6 +456,42 @@ TEST_F(StripInFrame, ClassicStyleBuildsTheClassicFieldsInstead) {
   EXPECT_EQ(left, 0);
 }
 
+// The classic labels come from the field catalogue, whose user entries take precedence over
+// the defaults type by type.
+TEST_F(StripInFrame, ClassicLabelsTakeTheUserCatalogueEntriesFirst) {
+  config.Settings().IndexBarUserFieldsVh.value = "16,1,Dow Industrials,Dow,2,0,Exposure Now,ExpN,";
+  QVFrameWnd& f = Make(0);
+  auto* layout = f.CurrentLayoutFrame().get();
+  const struct {
+    int32_t type;
+    const char* label;
+  } cases[] = {{16, "Dow"}, {2, "ExpN"}, {17, "S&&PF"}, {1, "MP&&L"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(f.fieldTypeIndex.count(c.type)) << c.type;
+    auto* field = static_cast<LayoutField*>(layout->children[static_cast<size_t>(f.fieldTypeIndex[c.type])].get());
+    ASSERT_TRUE(field->label) << c.type;
+    EXPECT_EQ(field->label->text, c.label) << c.type;
+  }
+}
+
+// A rebuild of the strip, as the design page applies a change, leaves one Layout per field.
+TEST_F(StripInFrame, ARebuiltClassicStripHoldsEachFieldOnce) {
+  QVFrameWnd& f = Make(0);
+  const auto layout = f.CurrentLayoutFrame();
+  const size_t children = layout->children.size();
+  ASSERT_EQ(children, 1u + 13u);
+  for (int round = 0; round < 2; ++round) {
+    f.DestroyIndexFields(false);
+    f.DestroyIndexFields(true);
+    f.BuildStatusFields(layout);
+    EXPECT_EQ(layout->children.size(), children);
+    int fields = 0;
+    for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+      fields += dynamic_cast<QVIndexWnd*>(c) != nullptr || dynamic_cast<QVAccountWnd*>(c) != nullptr;
+    EXPECT_EQ(fields, 11);
+  }
+}
+
 TEST_F(StripInFrame, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   QVFrameWnd& f = Make(1);
   ASSERT_EQ(f.fieldWindows.size(), 13u);

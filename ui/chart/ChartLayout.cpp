@@ -320,8 +320,9 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   int32_t first = 0, count = 0;
   VisibleElements(param, series.get(), first, count);
 
-  // The lower panes present, in their order: a volume study places the volume pane; a
-  // series places its pane once it has a value.
+  // The lower panes present, in their order: a series places its pane once it has a valid
+  // range, so an index (whose volume series the window leaves out) has no volume pane. A
+  // layout of bars without their series takes the volume pane from the volume study.
   struct Range {
     double max = -1e300, min = 1e300;
     bool present = false;
@@ -329,7 +330,7 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   Range ranges[6];
   bool volume = false;
   for (const auto& s : param.studies) volume |= s && s->GetKind() == &VolumePlotParam::kTag;
-  ranges[3].present = volume;
+  ranges[3].present = volume && !studies;
   if (studies)
     for (const chartstudies::PlotablePtr& s : *studies) {
       if (!s || !s->RangeValid() || s->RangeMax() < s->RangeMin()) continue;

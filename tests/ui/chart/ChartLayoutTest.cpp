@@ -233,6 +233,40 @@ TEST(ChartLayout, TheVolumePaneSpansItsOwnSeries) {
   }
 }
 
+TEST(ChartLayout, AVolumePaneOnlyWhileOneOfItsSeriesHasARange) {
+  AChartStyle style;
+  style.studies = {"pr__1", "vl_5"};
+  const AChartODParam param(".DJI", style, AChartParam{}, AChartShared{}, {}, {}, 1.05, 0, false, true, false, false,
+                            0, 0);
+  std::shared_ptr<MsgHistChart> chart = Bars({{10, 20}, {11, 21}});
+  struct Case {
+    const char* what;
+    bool withVolume;  // the volume series handed (an index's is left out)
+    std::shared_ptr<MsgHistChart> bars;
+    bool pane;
+  } cases[] = {
+      {"an index: the volume study without its series", false, chart, false},
+      {"a stock with bars", true, chart, true},
+      {"a stock before its bars", true, std::make_shared<MsgHistChart>(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<chartstudies::PlotablePtr> series;
+    for (const nbui::chart::PlotParam::Ptr& study : param.studies) {
+      chartstudies::PlotablePtr p = study ? study->MakePlotable(8) : nullptr;
+      if (!p || (p->PaneKind() == 3 && !c.withVolume)) continue;
+      p->Compute(*c.bars, 0, c.bars->bars.size());
+      p->UpdateRange();
+      series.push_back(std::move(p));
+    }
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, c.bars, &series);
+    EXPECT_EQ(l.Pane(3) != nullptr, c.pane);
+    // The price pane takes the height a missing pane leaves.
+    ASSERT_TRUE(l.Pane(1));
+    if (!c.pane) EXPECT_GT(l.Pane(1)->rect.bottom, 300);
+  }
+}
+
 TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
   LoadSeededTimeZones();
   // Two 5-minute bars on each of four days, the last of them today, then the forming bar.

@@ -193,7 +193,7 @@ void ServiceDriverTCP::ReceiveTask() {
     ScheduleReceive(1'000'000);  // 100 ms: observers still hold too many messages
     return;
   }
-  if (receivePending_ && framer_.Room() > 0) {
+  if (receivePending_ && framer_.Room() >= minReadRoom_) {
     receivePending_ = false;
     if (!ReadSocket()) {
       Stop();
@@ -230,13 +230,19 @@ void ServiceDriverTCP::ReceiveTask() {
     Stop();
     return;
   }
-  if (result == nbnet::ReceiveFramer::Result::Full) {
+  // Mend (the TLS transport, which reads only with at least 11 bytes free): with less room
+  // left than a round may read into, the unfinished message in the buffer can never complete
+  // and the connection would stall for good, looking alive. It is dropped as a full one.
+  if (result == nbnet::ReceiveFramer::Result::Full || framer_.Room() < minReadRoom_) {
     dropReason_ = "receive buffer full without a complete message";
     Log("Dropping connection: " + dropReason_);
     Stop();
     return;
   }
-  if (!receivePending_ && QueuedBytes()) ScheduleSend();
+  // Mend (the TLS transport): the send round follows a round that brought no clear text too
+  // (a read that would block, part of a record); a request queued while that receive was
+  // pending would otherwise wait for the server's next data.
+  if (!receivePending_ && HasOutgoing()) ScheduleSend();
 }
 
 void ServiceDriverTCP::DeliverBatch() {
@@ -261,10 +267,17 @@ void ServiceDriverTCP::SendTask() {
   ServiceLife::Use use(Life());
   if (!use) return;
   service_->LastActivity() = plat::UtcNowTicks();
+  WriteQueue();
+}
+
+bool ServiceDriverTCP::WriteQueue() {
   while (sendOffset_ < sendQueue_.size()) {
     int n = socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_);
     if (n < 0) {
-      if (socket_->LastError() != nbnet::kWouldBlock) Stop();
+      if (socket_->LastError() != nbnet::kWouldBlock) {
+        Stop();
+        return false;
+      }
       break;  // the send notification resumes the rest
     }
     if (n == 0) break;
@@ -273,10 +286,13 @@ void ServiceDriverTCP::SendTask() {
   if (sendOffset_ == sendQueue_.size()) {
     sendQueue_.clear();
     sendOffset_ = 0;
-  } else if (sendOffset_ > (1u << 20) && sendOffset_ > sendQueue_.size() / 2) {
+    return true;
+  }
+  if (sendOffset_ > (1u << 20) && sendOffset_ > sendQueue_.size() / 2) {
     sendQueue_.erase(0, sendOffset_);
     sendOffset_ = 0;
   }
+  return false;
 }
 
 void ServiceDriverTCP::Stop() {
@@ -288,6 +304,7 @@ void ServiceDriverTCP::Stop() {
   receivePending_ = false;
   if (!connected_) return;
   if (socket_) {
+    QueueHeldForClose();
     // Mend: what is still queued (the logoff sent just before a change of server) goes out
     // ahead of an orderly close; reset at once, the server would never get it. Without
     // anything queued, or when the socket takes none of it, the close is abortive.

@@ -44,6 +44,14 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   virtual bool ReadSocket();
   virtual void QueueOutgoing(const std::string& bytes);
   virtual void OnSocketClosed() {}
+  // Bytes still to go out (the TLS transport's also those not yet encrypted).
+  virtual bool HasOutgoing() const { return QueuedBytes() > 0; }
+  // What is still held back goes into the send queue before a stop's last write.
+  virtual void QueueHeldForClose() {}
+  // One send round.
+  virtual void SendTask();
+  // Writes the send queue until it is empty (true) or the socket takes no more (false).
+  bool WriteQueue();
 
   void ReportConnected();
   void ScheduleReceive(int64_t delay = 0);
@@ -57,6 +65,8 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   void ReceiveTask();
 
   nbnet::ReceiveFramer framer_;
+  // A round reads only when the receive buffer offers at least this much room.
+  size_t minReadRoom_ = 1;
   std::string sendQueue_;
   size_t sendOffset_ = 0;
   bool receivePending_ = false;
@@ -70,7 +80,6 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   void OnSend(int error) override;
   // The codec's batch of this read, if any, to the observers.
   void DeliverBatch();
-  void SendTask();
 
   uint16_t port_;
   std::string localAddress_;

@@ -7,12 +7,15 @@
 
 #include "net/Service.h"
 #include "net/SocketErrors.h"
+#include "platform/core/Clock.h"
 
 namespace nbnet {
 
 ServiceDriverTCPSSL::ServiceDriverTCPSSL(Service* service, const std::shared_ptr<ServiceDetails>& details,
                                          std::string_view host, uint16_t port)
-    : ServiceDriverTCP(service, details, host, port) {}
+    : ServiceDriverTCP(service, details, host, port) {
+  minReadRoom_ = 10;  // at least 11 bytes free, one of them kept
+}
 
 ServiceDriverTCPSSL::~ServiceDriverTCPSSL() { handler_.reset(); }
 
@@ -71,6 +74,7 @@ void ServiceDriverTCPSSL::OnSocketConnected() {
 void ServiceDriverTCPSSL::on_connected() {
   secureReady_ = true;
   ReportConnected();
+  if (!plain_.empty()) ScheduleSend();
 }
 
 void ServiceDriverTCPSSL::on_close_notify_received() { peerClosed_ = true; }
@@ -79,15 +83,17 @@ bool ServiceDriverTCPSSL::Pump() {
   if (!handler_) return false;
   // Each pass moves at least one record or ends; the bound only guards against a stuck handler.
   for (int i = 0; i < 100000; ++i) {
-    std::string_view out(plain_);
-    bool progressed = handler_->process(out);
-    plain_.erase(0, plain_.size() - out.size());
-    if (!progressed) break;
+    std::string_view none;
+    if (!handler_->process(none)) break;
   }
+  return MoveOutput(true);
+}
+
+bool ServiceDriverTCPSSL::MoveOutput(bool scheduleSend) {
   if (!cipherOut_.empty()) {
     sendQueue_ += cipherOut_;
     cipherOut_.clear();
-    ScheduleSend();
+    if (scheduleSend) ScheduleSend();
   }
   if (handler_->failed() && !secureReady_) {
     // A handshake that fails (certificate chain, host name, protocol) fails the connection.
@@ -113,17 +119,46 @@ bool ServiceDriverTCPSSL::Pump() {
   return true;
 }
 
+void ServiceDriverTCPSSL::EncryptRecord() {
+  std::string_view record(plain_.data(), std::min(plain_.size(), kRecordPlain));
+  const size_t offered = record.size();
+  handler_->process(record);
+  plain_.erase(0, offered - record.size());
+  MoveOutput(false);
+}
+
+void ServiceDriverTCPSSL::SendTask() {
+  if (!connected_ || !handler_) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
+  service_->LastActivity() = plat::UtcNowTicks();
+  // Encrypted bytes left from an earlier round go first; otherwise one record is encrypted.
+  if (QueuedBytes() == 0) {
+    if (!secureReady_ || plain_.empty()) return;
+    EncryptRecord();
+    if (!connected_ || !handler_) return;
+  }
+  if (!WriteQueue() || !connected_) return;  // the send notification resumes the rest
+  // One record per round: the strand is let go between the records of a long queue.
+  if (!receivePending_ && secureReady_ && !plain_.empty()) ScheduleSend();
+}
+
+void ServiceDriverTCPSSL::QueueHeldForClose() {
+  if (!handler_ || !secureReady_) return;
+  while (!plain_.empty()) {
+    const size_t before = plain_.size();
+    EncryptRecord();
+    if (!handler_ || plain_.size() == before) break;
+  }
+}
+
 bool ServiceDriverTCPSSL::ReadSocket() {
   // Read no more ciphertext than the receive buffer can take as clear text.
   size_t room = framer_.Room();
   if (room == 0 || !clear_.empty()) return Pump();
   std::string cipher(std::min<size_t>(room, 65536), '\0');
   int n = socket_->Receive(cipher.data(), cipher.size());
-  if (n < 1) {
-    if (!(n < 0 && socket_->LastError() == nbnet::kWouldBlock)) return false;
-    Pump();  // what was sent while the receive was pending
-    return true;
-  }
+  if (n < 1) return n < 0 && socket_->LastError() == nbnet::kWouldBlock;
   handler_->receive(std::span<const char>(cipher.data(), static_cast<size_t>(n)));
   if (!Pump()) return true;  // aborted and reported as a failed connect
   if (peerClosed_) return false;
@@ -132,8 +167,9 @@ bool ServiceDriverTCPSSL::ReadSocket() {
 
 void ServiceDriverTCPSSL::QueueOutgoing(const std::string& bytes) {
   plain_ += bytes;
-  // Sending waits while a receive is pending: the receive's read moves the queue on.
-  if (!receivePending_) Pump();
+  // Encrypted in the send rounds; sending waits while a receive is pending (the receive
+  // round schedules it when done) and until the handshake is complete.
+  if (secureReady_ && !receivePending_) ScheduleSend();
 }
 
 void ServiceDriverTCPSSL::OnSocketClosed() {

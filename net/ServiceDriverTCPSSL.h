@@ -28,9 +28,14 @@ class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection
   bool ReadSocket() override;
   void QueueOutgoing(const std::string& bytes) override;
   void OnSocketClosed() override;
+  bool HasOutgoing() const override { return QueuedBytes() > 0 || !plain_.empty(); }
+  void QueueHeldForClose() override;
+  void SendTask() override;
 
  private:
   static constexpr int64_t kReceiveRound = 10'000'000;  // 1 s
+  // The most clear text one record carries.
+  static constexpr size_t kRecordPlain = 16384;
   // The receive step, run every second as long as the transport lives.
   void ScheduleReceiveRound();
 
@@ -60,6 +65,11 @@ class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection
   void on_close_notify_received() override;
   // Runs the handler until it has nothing more to do, then moves its output on.
   bool Pump();
+  // Moves the handler's output on: ciphertext to the send queue (scheduling a send round
+  // when asked), decrypted text into the receive buffer. False: the handshake failed.
+  bool MoveOutput(bool scheduleSend);
+  // Encrypts the first record's worth of the plain queue into the send queue.
+  void EncryptRecord();
   static int ClientCertCallback(SSL* ssl, X509** cert, EVP_PKEY** key);
 
   std::unique_ptr<ssl_context> context_;

@@ -198,6 +198,16 @@ bool LoopbackServer::Send(const std::string& bytes) {
   });
 }
 
+bool LoopbackServer::SendRaw(const std::string& bytes) {
+  auto c = Current();
+  if (!c) return false;
+  return Run([&] {
+    boost::system::error_code ec;
+    asio::write(c->socket, asio::buffer(bytes), ec);
+    return !ec;
+  });
+}
+
 void LoopbackServer::HalfClose() {
   auto c = Current();
   if (!c) return;

@@ -55,6 +55,8 @@ class LoopbackServer {
 
   // Writes bytes on the current connection and waits until they are handed to the kernel.
   bool Send(const std::string& bytes);
+  // Writes bytes on the current connection below its TLS layer (the same as Send without TLS).
+  bool SendRaw(const std::string& bytes);
   // Shuts down the sending direction (the client reads end of stream).
   void HalfClose();
   // Closes with a reset (linger 0).

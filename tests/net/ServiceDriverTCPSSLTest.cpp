@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -144,6 +145,91 @@ TEST_F(ServiceDriverTCPSSLTest, SendingWaitsWhileAReceiveIsPending) {
   ASSERT_TRUE(PumpUntil([&] { return server.Received() == "SUB|AAPL@"; }));
   EXPECT_GT(holder.texts, pausedAt);  // the receive ran first
   ASSERT_TRUE(PumpUntil([&] { return holder.texts == 45001; }));
+}
+
+// Requests sent together all wait in the plain queue; the send rounds encrypt and write one
+// record each (16,384 bytes of clear text at most), the strand free between them.
+TEST_F(ServiceDriverTCPSSLTest, QueuedRequestsLeaveOneRecordPerSendRound) {
+  nbsim::LoopbackServer server(ServerTls(ca_->Issue({})));
+  auto s = Connect(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  auto driver = s->CurrentDriver();
+  auto* tls = dynamic_cast<nbnet::ServiceDriverTCPSSL*>(driver.get());
+  ASSERT_NE(tls, nullptr);
+  const std::string big(20000, 'x');
+  std::vector<NBPtr::buffer_ptr> requests;
+  for (const char* tag : {"A|", "B|", "C|"}) requests.push_back(MakeMessage<RequestTextMessage>(kTextType, tag + big));
+  std::mutex m;
+  std::vector<size_t> plain;  // the plain queue as each strand turn finds it, changes only
+  auto probe = std::make_shared<std::function<void()>>();
+  *probe = [&, probe] {
+    const size_t now = tls->PlainBytes();
+    bool more = now != 0;
+    {
+      std::lock_guard<std::mutex> hold(m);
+      if (plain.empty() || plain.back() != now) plain.push_back(now);
+    }
+    if (more) strand_->Post([probe] { (*probe)(); });
+  };
+  strand_->Post([&] {
+    for (auto& r : requests) s->SendIfConnected(MessageOf(r));
+    (*probe)();
+  });
+  const std::string all = "A|" + big + "@B|" + big + "@C|" + big + "@";
+  ASSERT_TRUE(PumpUntil([&] { return server.Received() == all; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::mutex> hold(m);
+    return !plain.empty() && plain.back() == 0;
+  }));
+  std::lock_guard<std::mutex> hold(m);
+  const std::vector<size_t> expected = {60009, 60009 - 16384, 60009 - 2 * 16384, 60009 - 3 * 16384, 0};
+  EXPECT_EQ(plain, expected);
+  *probe = nullptr;
+}
+
+// A request sent while a receive is pending goes out after that receive's round also when
+// the round decrypts nothing (only the start of a record has come).
+TEST_F(ServiceDriverTCPSSLTest, ARequestHeldByAReceiveThatBringsNoClearTextGoesOutAfterIt) {
+  nbsim::LoopbackServer server(ServerTls(ca_->Issue({})));
+  TextHolder holder(strand_->Queue());
+  auto s = Connect(server.Port());
+  s->Attach(&holder, {ObserverSet::kAll});
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  auto driver = s->CurrentDriver();
+  auto* tls = dynamic_cast<nbnet::ServiceDriverTCPSSL*>(driver.get());
+  ASSERT_NE(tls, nullptr);
+  // One message above the outstanding limit, all read: the next receive round waits.
+  std::string burst;
+  for (int i = 0; i < 40001; ++i) burst += "M@";
+  ASSERT_TRUE(server.Send(burst));
+  ASSERT_TRUE(PumpUntil([&] { return holder.held.size() == 40001; }));
+  ASSERT_TRUE(server.SendRaw(std::string("\x17\x03\x03", 3)));  // a record's first bytes
+  ASSERT_TRUE(PumpUntil([&] { return tls->ReceivePending(); }));
+  auto request = std::make_shared<NBPtr::buffer_ptr>(MakeMessage<RequestTextMessage>(kTextType, "SUB|AAPL"));
+  strand_->Post([&s, request] { s->SendIfConnected(MessageOf(*request)); });
+  ASSERT_TRUE(PumpUntil([&] { return tls->PlainBytes() == 9; }));
+  holder.hold = false;
+  holder.held.clear();
+  ASSERT_TRUE(PumpUntil([&] { return server.Received() == "SUB|AAPL@"; }));
+  EXPECT_EQ(holder.texts, 40001u);
+  EXPECT_EQ(recorder_->Count(kConnectionLost), 0);
+}
+
+// With fewer than 11 bytes free in the receive buffer nothing more is read; the unfinished
+// message there could never complete, so the connection is dropped, not left stalled.
+TEST_F(ServiceDriverTCPSSLTest, FewerThanElevenBytesFreeReadNothingAndDropTheConnection) {
+  struct Restore {
+    int rcvbuf = nbnet::Net().rcvbuf;
+    ~Restore() { nbnet::Net().rcvbuf = rcvbuf; }
+  } restore;
+  nbnet::Net().rcvbuf = 8192;  // a receive buffer of 24,576 bytes
+  nbsim::LoopbackServer server(ServerTls(ca_->Issue({})));
+  auto s = Connect(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  ASSERT_TRUE(server.Send(std::string(24576 - 5, 'x')));  // no end: 5 bytes stay free
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  EXPECT_EQ(recorder_->seen.back().dropReason, "receive buffer full without a complete message");
+  EXPECT_TRUE(recorder_->Texts().empty());
 }
 
 // A failed handshake used to leave the codec believing it was connected.

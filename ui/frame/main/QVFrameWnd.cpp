@@ -267,10 +267,14 @@ void QVFrameWnd::WriteOpenOrdersFile() {
   QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
   if (!config) return;
   Account* account = OpenOrdersAccount();
+  // An account that keeps no open-orders file writes none, and that is nothing to report.
+  if (!account || account->OpenOrdersFileDisabled()) {
+    openOrders_.reset();
+    return;
+  }
   // The keeper's own last write, so that none of its earlier ones lands after it.
-  const bool written = !account                       ? true
-                       : openOrders_ && openOrdersAccount_ == account ? openOrders_->WriteNow()
-                                                                      : config->WriteOpenOrdersFile(*account);
+  const bool written = openOrders_ && openOrdersAccount_ == account ? openOrders_->WriteNow()
+                                                                    : config->WriteOpenOrdersFile(*account);
   openOrders_.reset();
   if (!written) LogLine(env_.app, "Open Orders", "The open-orders file was not written");
 }

@@ -276,6 +276,8 @@ void QVFrameWnd::WriteOpenOrdersFile() {
   const bool written = openOrders_ && openOrdersAccount_ == account ? openOrders_->WriteNow()
                                                                     : config->WriteOpenOrdersFile(*account);
   openOrders_.reset();
+  // Mend: a failed write is logged. Silent, an exit that looked orderly left the file of an
+  // earlier write, short of the session's last orders, with nothing to say it is stale.
   if (!written) LogLine(env_.app, "Open Orders", "The open-orders file was not written");
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,22 @@ struct Summary {
 
 const char* const kReads[] = {"window", "fb", "root", "xwd"};
 
+std::map<std::string, Summary> summaries;
+volatile sig_atomic_t stop = 0;
+
+void PrintSummary() {
+  std::printf("\nsummary: window, geometry, place, rounds; least lit share per read; most differing share against the root\n");
+  for (const auto& [key, s] : summaries) {
+    std::printf("%-40s %-18.18s %4d  lit", key.c_str(), s.name.c_str(), s.rounds);
+    for (int k = 0; k < 4; ++k)
+      s.leastLit[k] > 1 ? std::printf(" %s -", kReads[k]) : std::printf(" %s %.3f", kReads[k], s.leastLit[k]);
+    std::printf("  differs");
+    for (int k : {0, 1, 2}) s.mostDiffers[k] < 0 ? std::printf(" -") : std::printf(" %.3f", s.mostDiffers[k]);
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +215,13 @@ int main(int argc, char** argv) {
     }
   }
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // The display going (its server stopped) or an interrupt ends the run with its summary.
+  XSetIOErrorHandler([](Display*) -> int {
+    PrintSummary();
+    std::_Exit(0);
+  });
+  std::signal(SIGINT, [](int) { stop = 1; });
+  std::signal(SIGTERM, [](int) { stop = 1; });
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "no display\n");
@@ -219,7 +243,6 @@ int main(int argc, char** argv) {
     fb = static_cast<const unsigned char*>(m);
   }
   const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
-  std::map<std::string, Summary> summaries;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
   std::printf("%-8s %-10s %-18s %-20s %-7s %6s %6s %6s %6s  %7s %7s %7s\n", "round", "window", "name", "geometry",
               "place", "lit:w", "fb", "root", "xwd", "w!=root", "fb!=rt", "xwd!=rt");
@@ -313,17 +336,10 @@ int main(int argc, char** argv) {
             SavePpm(saveDir + "/" + std::to_string(round) + "-" + id + "-" + kReads[k] + ".ppm", *reads[k], w);
     }
     std::fflush(stdout);
-    if (std::chrono::steady_clock::now() >= until) break;
+    if (stop || std::chrono::steady_clock::now() >= until) break;
     ::poll(nullptr, 0, everyMs);
   }
-  std::printf("\nsummary: window, geometry, place, rounds; least lit share per read; most differing share against the root\n");
-  for (const auto& [key, s] : summaries) {
-    std::printf("%-40s %-18.18s %4d  lit", key.c_str(), s.name.c_str(), s.rounds);
-    for (int k = 0; k < 4; ++k) s.leastLit[k] > 1 ? std::printf(" %s -", kReads[k]) : std::printf(" %s %.3f", kReads[k], s.leastLit[k]);
-    std::printf("  differs");
-    for (int k : {0, 1, 2}) s.mostDiffers[k] < 0 ? std::printf(" -") : std::printf(" %.3f", s.mostDiffers[k]);
-    std::printf("\n");
-  }
+  PrintSummary();
   XCloseDisplay(d);
   return 0;
 }

@@ -194,6 +194,15 @@ void FoldTrade(ChartPoint& bar, double price, int32_t size, double vwap) {
   bar.vwap = vwap;
   bar.close = price;
 }
+
+// Mend: a bar's low and high hold its close. A level 1 record whose last came below the day's
+// low (a print flagged last but not low) made a bar closing under its low, drawn with its close
+// outside its own range.
+void HoldClose(ChartPoint& bar) {
+  if (bar.close == 0) return;
+  if (bar.low != 0) bar.low = std::min(bar.low, bar.close);
+  if (bar.high != 0) bar.high = std::max(bar.high, bar.close);
+}
 }  // namespace
 
 void ChartPoint::ApplyTrade(int64_t tradeTime, double price, int32_t size, double tradeVwap, int32_t periodCode) {
@@ -218,6 +227,7 @@ void ChartPoint::MergeBar(const ChartPoint& other) {
   volume += other.volume;
   close = other.close;
   vwap = other.vwap;
+  HoldClose(*this);
 }
 
 // ---- charts ----------------------------------------------------------------------------
@@ -269,6 +279,7 @@ void MsgHistChart::AddBar(const ChartPoint& bar) {
     return;
   }
   if (currentBar.close != 0) bars.push_back(currentBar);
+  HoldClose(b);
   currentBar = b;
 }
 

@@ -23,8 +23,9 @@ class XvfbServer {
   static bool Available() { return ::access("/usr/bin/Xvfb", X_OK) == 0; }
 
   // Starts the server with a screen of width x height x depth and waits until it accepts
-  // clients (it writes its display number to the pipe when ready). False on failure.
-  bool Start(int width = 320, int height = 240, int depth = 24) {
+  // clients (it writes its display number to the pipe when ready). False on failure. With
+  // fbdir, the screen memory is a file there (Xvfb_screen0, in XWD form), to be read as is.
+  bool Start(int width = 320, int height = 240, int depth = 24, const std::string& fbdir = {}) {
     // Held by this server alone (no other child the test starts keeps the pipe open): its end
     // closes the pipe.
     int fds[2];
@@ -35,7 +36,7 @@ class XvfbServer {
     std::string fdText = std::to_string(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
-                          nullptr};
+                          fbdir.empty() ? nullptr : "-fbdir", fbdir.empty() ? nullptr : fbdir.c_str(), nullptr};
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the test

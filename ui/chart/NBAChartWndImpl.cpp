@@ -1044,19 +1044,27 @@ void NBAChartWndImpl::StoreChartData(std::shared_ptr<const MsgHistChart> chart, 
       Combine(*record, *param);
       combined = true;
     }
-    // Mend: the band of the live prices starts again from the newest bar's own last price (and
-    // takes the level 1 last that bar takes after, ApplyLastBarCheck). A study added asks for
-    // the bars again; with the band empty until the next print, that bar (which holds the
-    // day's prints) was held to the band of the closes, so on a quiet symbol it and its
-    // last-price box fell under the price pane until a print came.
-    if (param && param->shared.spikeCorrection && record->combined && record->combined->currentBar.close != 0)
-      record->liveBand.Add(record->combined->currentBar.close);
+    // Mend: the band of the live prices starts again from the newest bar's own last price and
+    // holds that bar's own low and high (and takes them again once the bar took the level 1
+    // record, ApplyLastBarCheck). A study added asks for the bars again; with the band empty
+    // until the next print, that bar (which holds the day's prints) was held to the band of
+    // the closes, and with its last alone in the band (a band of no width) its low or high
+    // beyond the last was still cut at the price pane's edge until a print came.
+    if (param && param->shared.spikeCorrection && record->combined)
+      SeedLiveBand(*record, record->combined->currentBar.close);
     entry = record;
   }
   if (!combined) return;
   refreshTask->Schedule();
   // The level-1 record belongs to the window thread: its check runs there.
   drawHost->PostToWindow([this] { CheckLastBar(); });
+}
+
+void NBAChartWndImpl::SeedLiveBand(StockChartRawData& record, double last) {
+  const ChartPoint& bar = record.combined->currentBar;
+  if (last == 0 || bar.close == 0) return;
+  record.liveBand.Add(last);
+  record.liveBand.Hold(bar.low, bar.high);
 }
 
 void NBAChartWndImpl::ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, ChartPoint bar) {
@@ -1081,8 +1089,9 @@ void NBAChartWndImpl::ApplyLastBarCheck(std::shared_ptr<StockChartRawData> recor
     record->combined->currentBar.ApplyTrade(keyTime, bar.close, 0, bar.vwap, record->combined->periodCode);
     record->combined->lastBarApplied = true;
   }
-  // The level 1 last the newest bar took goes into the band as a print would (see StoreChartData).
-  if (took && param && param->shared.spikeCorrection && bar.close != 0) record->liveBand.Add(bar.close);
+  // The level 1 last the newest bar took goes into the band as a print would, and the band
+  // holds that bar's low and high as it now is (a daily bar's the day's; see StoreChartData).
+  if (took && param && param->shared.spikeCorrection) SeedLiveBand(*record, bar.close);
   layersTask->Schedule();
 }
 

@@ -157,6 +157,9 @@ class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHa
   void StoreChartData(std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart, bool history);
   void ApplyTrade(const std::string& symbol, int64_t time, double price, int64_t size, double vwap);
   void ApplyBarUpdate(const std::string& symbol, nbcharts::HistChartMessages::ChartPoint bar);
+  // Adds a last price of the newest bar to the band of the live prices, the band holding that
+  // bar's low and high.
+  static void SeedLiveBand(StockChartRawData& record, double last);
   void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, nbcharts::HistChartMessages::ChartPoint bar);
   void AddExecution(ExecutionMarker marker, PositionSnapshot position);
   void ApplyOrderChange(ChartOrder marker);

@@ -178,6 +178,34 @@ TEST_F(ChartBarsTest, ChartTradesAndUpdatesMoveTheCurrentBar) {
   EXPECT_EQ(minutes.bars[2].time, At(2024, 1, 19, 10, 7));
 }
 
+// The level 1 record as the daily bar: a last flagged without the day's low (or high) may lie
+// beyond them; the bar's low and high still hold its close.
+TEST_F(ChartBarsTest, ALevelOneBarHoldsItsClose) {
+  struct Case {
+    const char* what;
+    ChartPoint current;  // the current bar before
+    ChartPoint level1;   // volume, open, high, low, last
+    ChartPoint after;
+  };
+  const int64_t today = At(2024, 1, 19), monday = At(2024, 1, 22);
+  const Case cases[] = {
+      {"today's, a last under the day's low, merged into a traded bar", ChartPoint(today, 400, 20, 21, 19.5, 20),
+       ChartPoint(At(2024, 1, 19, 11), 500, 20, 21, 19.5, 19.2), ChartPoint(today, 900, 20, 21, 19.2, 19.2)},
+      {"today's, a last over the day's high, into an empty bar", ChartPoint(),
+       ChartPoint(At(2024, 1, 19, 11), 500, 20, 21, 19.5, 21.4), ChartPoint(today, 500, 20, 21.4, 19.5, 21.4)},
+      {"another day's, a last under its low", ChartPoint(today, 400, 20, 21, 19.5, 20),
+       ChartPoint(At(2024, 1, 22, 10), 30, 20, 20.5, 19.8, 19.6), ChartPoint(monday, 30, 20, 20.5, 19.6, 19.6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MsgHistChart chart;
+    chart.periodCode = 8;
+    chart.currentBar = c.current;
+    chart.AddBar(c.level1);
+    EXPECT_EQ(chart.currentBar, c.after);
+  }
+}
+
 // An update of a minute before the current bar's: the minute just closed sent again after the
 // next minute traded, or after a snapshot that already held the next minute. The bars stay in
 // time order, the minute's bar is replaced or put in its place, the current bar stays.

@@ -36,6 +36,34 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what) {
   EXPECT_GT(lit, least) << what << " is black: " << lit << " of it lit";
 }
 
+// A pop-up lying wholly inside another window, read at one moment three ways: the server's
+// copy of it, the root over its rectangle and the screen memory. Each shows it drawn, and the
+// screen memory (what the screen shows) is what the root read gives, but for the pointer.
+void ExpectDrawnInside(XWin& popup, const XWin& below, Face face, const std::string& what) {
+  ASSERT_TRUE(WaitUntilStill(popup)) << what;
+  ASSERT_TRUE(popup.x >= below.x && popup.y >= below.y && popup.x + popup.width <= below.x + below.width &&
+              popup.y + popup.height <= below.y + below.height)
+      << what << " is not wholly inside the window below: " << x_.Describe();
+  const double least = face == Face::kMenu ? 0.5 : 0.02;
+  XDriver::PollUntil([&] { return LitShare(x_.GrabWindow(popup)) > least; }, kDeadline);
+  const XDriver::Reads reads = x_.ReadAtOneMoment(popup, screenFile_);
+  const std::pair<const char*, const Shot*> named[] = {
+      {"window", &reads.window}, {"root", &reads.root}, {"screen", &reads.screen}};
+  for (const auto& [read, shot] : named) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++shots_);
+    shot->SavePpm(results_ / (prefix + ("inside-" + what + "-") + read + ".ppm"));
+    EXPECT_GT(LitShare(*shot), least) << what << ", the " << read << " read, is black: " << LitShare(*shot) << " of it lit";
+  }
+  ASSERT_EQ(reads.screen.width, reads.root.width) << what;
+  ASSERT_EQ(reads.screen.height, reads.root.height) << what;
+  long differs = 0;
+  for (int y = 0; y < reads.root.height; ++y)
+    for (int x = 0; x < reads.root.width; ++x) differs += reads.screen.At(x, y) != reads.root.At(x, y);
+  // The pointer's picture is in the screen memory alone: at most a cursor's worth of pixels.
+  EXPECT_LE(differs, 32 * 32) << what << ": the screen shows other pixels than the root read gives";
+}
+
 // Opens a pop-up by the action until a new window that matches comes up (an action the busy
 // program missed is made again); the window is kept in popup.
 // Escape takes back what a missed action opened instead (unless the window below would take
@@ -187,5 +215,31 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
   x_.Key("Escape");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
   CancelDialog(dialog);
+  ASSERT_TRUE(app_.Running()) << AppErr();
+}
+
+// Pop-ups lying wholly inside another window: a newly opened Books window over the montage
+// (where it opens) and the montage's caption menu, each drawn in every read of the screen.
+TEST_F(PopupRoadTest, PopupsWhollyInsideAnotherWindowAreDrawn) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  ASSERT_TRUE(WaitUntilStill(montage));
+
+  // The caption menu, opened near the caption's left end: it hangs down inside the montage.
+  XWin caption;
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(montage.x + 40, montage.y + 8, 3); },
+                        [](const XWin& w) { return w.height > 150 && w.width > 100; }, caption))
+      << x_.Describe();
+  ExpectDrawnInside(caption, montage, Face::kMenu, "caption-menu");
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(caption); }, kDeadline));
+
+  XWin books;
+  OpenNew(frame, "Books", [](const XWin& w) { return w.width > 250 && w.height > 150; }, books);
+  if (HasFatalFailure()) return;
+  ExpectDrawnInside(books, montage, Face::kDrawn, "books");
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

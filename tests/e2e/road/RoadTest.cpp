@@ -91,8 +91,10 @@ class RoadTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "nbroad-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
-    for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24)) << xvfb_.Why();
+    for (const char* d : {"config", "data", "home", "screen"}) fs::create_directories(root_ / d);
+    // The screen memory in a file too: what the screen shows, read beside the server's reads.
+    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24, (root_ / "screen").string())) << xvfb_.Why();
+    screenFile_ = root_ / "screen" / "Xvfb_screen0";
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.
     env_ = {"DISPLAY=" + xvfb_.Name(),
@@ -1092,6 +1094,8 @@ class RoadTest : public ::testing::Test {
   }
 
   fs::path results_, root_;
+  // The virtual server's screen memory (an XWD file).
+  fs::path screenFile_;
   std::vector<std::string> env_;
   nbtest::XvfbServer xvfb_;
   XDriver x_;

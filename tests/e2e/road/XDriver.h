@@ -1,6 +1,7 @@
 #pragma once
 // Drives a display as a user would: finds top-level windows by name, moves the pointer,
 // clicks and types through XTest, and reads the screen back. Waits are bounded polls.
+#include <arpa/inet.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 // After gtest: Xlib's macros (None, Bool, Status) would clash with its names.
+#include <X11/XWDFile.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -165,28 +167,32 @@ class XDriver {
     width = std::min(width, sw - x);
     height = std::min(height, sh - y);
     if (width <= 0 || height <= 0) return s;
-    XImage* image =
-        XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                  AllPlanes, ZPixmap);
-    if (!image) return s;
-    s.width = width;
-    s.height = height;
-    s.rgb.resize(static_cast<size_t>(width) * height * 3);
-    for (int py = 0; py < height; ++py)
-      for (int px = 0; px < width; ++px) {
-        unsigned long pixel = XGetPixel(image, px, py);
-        uint8_t* p = &s.rgb[(static_cast<size_t>(py) * width + px) * 3];
-        p[0] = static_cast<uint8_t>((pixel & image->red_mask) >> Shift(image->red_mask));
-        p[1] = static_cast<uint8_t>((pixel & image->green_mask) >> Shift(image->green_mask));
-        p[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> Shift(image->blue_mask));
-      }
-    XDestroyImage(image);
-    return s;
+    return ToShot(XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap));
   }
   Shot GrabScreen() {
     return Grab(0, 0, DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_)));
   }
   Shot GrabWindow(const XWin& w) { return Grab(w.x, w.y, w.width, w.height); }
+
+  // A window read three ways at one moment (under a server grab, so no paint falls between):
+  // the server's copy of the window, the root over its rectangle, and the screen memory a
+  // virtual server keeps in an XWD file (Xvfb -fbdir; empty without one).
+  struct Reads {
+    Shot window, root, screen;
+  };
+  Reads ReadAtOneMoment(const XWin& w, const std::filesystem::path& screenFile) {
+    Reads r;
+    XGrabServer(display_);
+    XSync(display_, False);
+    r.window = ToShot(XGetImage(display_, w.id, 0, 0, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height),
+                                AllPlanes, ZPixmap));
+    r.root = GrabWindow(w);
+    if (!screenFile.empty()) r.screen = ReadScreenFile(screenFile, w);
+    XUngrabServer(display_);
+    XSync(display_, False);
+    return r;
+  }
   // The top-level window holding the keyboard focus (0: none).
   Window FocusedTop() {
     Window focus = 0;
@@ -205,6 +211,53 @@ class XDriver {
   }
 
  private:
+  static Shot ToShot(XImage* image) {
+    Shot s;
+    if (!image) return s;
+    s.width = image->width;
+    s.height = image->height;
+    s.rgb.resize(static_cast<size_t>(s.width) * s.height * 3);
+    for (int py = 0; py < s.height; ++py)
+      for (int px = 0; px < s.width; ++px) {
+        unsigned long pixel = XGetPixel(image, px, py);
+        uint8_t* p = &s.rgb[(static_cast<size_t>(py) * s.width + px) * 3];
+        p[0] = static_cast<uint8_t>((pixel & image->red_mask) >> Shift(image->red_mask));
+        p[1] = static_cast<uint8_t>((pixel & image->green_mask) >> Shift(image->green_mask));
+        p[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> Shift(image->blue_mask));
+      }
+    XDestroyImage(image);
+    return s;
+  }
+  // The window's rectangle out of the screen memory file (32 bits a pixel, as Xvfb keeps a
+  // 24-bit screen); empty when the file is not of that form.
+  static Shot ReadScreenFile(const std::filesystem::path& file, const XWin& w) {
+    Shot s;
+    std::ifstream in(file, std::ios::binary);
+    XWDFileHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return s;
+    const uint32_t headerSize = ntohl(h.header_size), colours = ntohl(h.ncolors), bpl = ntohl(h.bytes_per_line);
+    const int sw = static_cast<int>(ntohl(h.pixmap_width)), sh = static_cast<int>(ntohl(h.pixmap_height));
+    if (ntohl(h.bits_per_pixel) != 32 || ntohl(h.byte_order) != LSBFirst) return s;
+    const int x0 = std::max(0, w.x), y0 = std::max(0, w.y);
+    const int width = std::min(w.x + w.width, sw) - x0, height = std::min(w.y + w.height, sh) - y0;
+    if (width <= 0 || height <= 0) return s;
+    const std::streamoff start = headerSize + static_cast<std::streamoff>(colours) * sizeof(XWDColor);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    s.width = width;
+    s.height = height;
+    s.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+      in.seekg(start + static_cast<std::streamoff>(y0 + y) * bpl + static_cast<std::streamoff>(x0) * 4);
+      if (!in.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()))) return Shot{};
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = &s.rgb[(static_cast<size_t>(y) * width + x) * 3];
+        p[0] = row[static_cast<size_t>(x) * 4 + 2];
+        p[1] = row[static_cast<size_t>(x) * 4 + 1];
+        p[2] = row[static_cast<size_t>(x) * 4];
+      }
+    }
+    return s;
+  }
   static int Shift(unsigned long mask) {
     int n = 0;
     while (mask && !(mask & 1)) mask >>= 1, ++n;

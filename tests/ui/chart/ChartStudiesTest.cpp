@@ -141,7 +141,9 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
 // of the live prices. The prints that come after it are the newest bar's, beyond the band of
 // the bars' closes: the price pane reaches them, the newest bar's low and the last price in
 // view, whether it is one print, a run at one price or prints that differ, in the session or
-// before the market opens. The next study added, with no print after it, keeps them in view.
+// before the market opens. The next study added, with no print after it, keeps them in view:
+// the newest bar's low under its last too, and a last under the day's low (a print flagged
+// last, not low) inside that bar's own range.
 TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
   nbconfig::AChartShared shared = Settings().AChartShared.value;
   shared.spikeCorrection = true;
@@ -163,19 +165,27 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
       // Five-minute bars of a day, every hour's trades counting (the wall clock's hour aside).
       {"five minutes", 3, 1, true, 2, 0, true},
   };
+  // Flags: the last price, the low of the day.
+  static constexpr int32_t kLast = 1, kLow = 2;
+  struct Print {
+    // The price below the band of the closes, in its half-widths: far enough that the print's
+    // own close does not widen that band to it.
+    double step;
+    int32_t flags = kLast | kLow;
+  };
   struct Case {
     const char* what;
-    // Each print's price below the band of the closes, in its half-widths: far enough that
-    // the print's own close does not widen that band to it.
-    std::vector<double> steps;
+    std::vector<Print> prints;
   } cases[] = {
-      {"one print", {1}},
-      {"a run at one price", {1, 1, 1}},
-      {"prints that differ", {0.8, 1}},
+      {"one print", {{1}}},
+      {"a run at one price", {{1}, {1}, {1}}},
+      {"the day's low, then a last above it", {{2}, {0.5, kLast}}},
+      {"a last under the day's low", {{1}, {1.4, kLast}}},
+      {"prints that differ", {{0.8}, {1}}},
   };
   q::Encoder enc;
   enc.update = true;
-  const std::string studies[] = {"sma_20", "ema_10", "tma_9"};
+  const std::string studies[] = {"sma_20", "ema_10", "tma_9", "sma_50", "ema_20"};
   // The newest bar's low and the last price inside the price pane, and the last price's box on
   // the price axis: a row of the axis strip in the foreground colour.
   const auto inThePane = [&](NBAChartWnd& w, const std::string& shot) {
@@ -184,6 +194,8 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
     const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
     ASSERT_EQ(pane.series, combined);
     const double last = combined->currentBar.close;
+    EXPECT_LE(combined->currentBar.low, last) << "the newest bar's low under its close";
+    EXPECT_GE(combined->currentBar.high, last) << "the newest bar's high over its close";
     EXPECT_LE(pane.bottom, combined->currentBar.low) << "the newest bar's low";
     EXPECT_LE(pane.bottom, last) << "the last price";
     EXPECT_LE(pane.ValueToY(last), pane.rect.bottom);
@@ -244,10 +256,9 @@ TEST_F(ChartStudiesTest, PrintsAfterAStudyIsAddedStayInThePricePane) {
       const double base = std::min(band.lower, before.bottom);
       std::string bytes;
       int64_t volume = combined->currentBar.volume;
-      for (double step : c.steps) {
-        last = std::floor((base - step * half) * 100) / 100;
-        // Flags: the last price and the low of the day.
-        bytes += enc.EncodeTradeUpdate({"IBM", last, 100, 1 | 2, printed / kSecond, "NSDQ", 0, "", ""});
+      for (const Print& print : c.prints) {
+        last = std::floor((base - print.step * half) * 100) / 100;
+        bytes += enc.EncodeTradeUpdate({"IBM", last, 100, print.flags, printed / kSecond, "NSDQ", 0, "", ""});
         volume += 100;
       }
       // Prints outside the pane lay the chart out again.

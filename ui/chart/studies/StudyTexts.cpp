@@ -176,9 +176,16 @@ void RollingBand::Reset(double multiple) {
   mean_ = variance_ = 0;
   upper_ = DBL_MAX;
   lower_ = -DBL_MAX;
+  heldLow_ = DBL_MAX;
+  heldHigh_ = -DBL_MAX;
   count_ = next_ = 0;
   prices_.fill(0);
   squares_.fill(0);
+}
+
+void RollingBand::Hold(double low, double high) {
+  if (low != 0) heldLow_ = std::min(heldLow_, low);
+  if (high != 0) heldHigh_ = std::max(heldHigh_, high);
 }
 
 double RollingBand::Add(double price) {

@@ -1,6 +1,7 @@
 #pragma once
 // The chart's number and time texts, its grid step and the live band of the newest prices.
 // Times are 100-ns ticks in UTC, shown in the exchange (Eastern) time zone.
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdint>
@@ -55,15 +56,20 @@ class RollingBand {
   void Reset(double multiple);
   // Adds a price; the band's half-width.
   double Add(double price);
-  // The band's edges: the largest double and its negative until the first price.
-  double Upper() const { return upper_; }
-  double Lower() const { return lower_; }
+  // Widens the edges to hold [low, high] until the band is emptied, its mean and deviation
+  // left as they are (prices already taken, not new ones). Zero ends are ignored.
+  void Hold(double low, double high);
+  // The band's edges, with what it holds: the largest double and its negative until the
+  // first price.
+  double Upper() const { return count_ > 0 ? std::max(upper_, heldHigh_) : DBL_MAX; }
+  double Lower() const { return count_ > 0 ? std::min(lower_, heldLow_) : -DBL_MAX; }
   double Mean() const { return mean_; }
   // Whether a price came in since the band was emptied.
   bool HasPrices() const { return count_ > 0; }
 
  private:
   double multiple_ = 4, mean_ = 0, variance_ = 0, upper_ = DBL_MAX, lower_ = -DBL_MAX;
+  double heldLow_ = DBL_MAX, heldHigh_ = -DBL_MAX;
   int32_t count_ = 0, next_ = 0;
   std::array<double, 10> prices_{}, squares_{};
 };

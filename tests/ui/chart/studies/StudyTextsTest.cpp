@@ -98,6 +98,21 @@ TEST(StudyTexts, GridStepsAndTheLiveBand) {
   EXPECT_FALSE(band.HasPrices());
   EXPECT_EQ(band.Upper(), DBL_MAX);
   EXPECT_EQ(band.Lower(), -DBL_MAX);
+
+  // A held range widens the edges, not the mean, until the band is emptied.
+  band.Add(10);
+  band.Hold(9.5, 10.2);
+  EXPECT_DOUBLE_EQ(band.Lower(), 9.5);
+  EXPECT_DOUBLE_EQ(band.Upper(), 10.2);
+  EXPECT_DOUBLE_EQ(band.Mean(), 10);
+  band.Add(10.1);
+  EXPECT_DOUBLE_EQ(band.Lower(), 9.5);
+  band.Add(20);  // a band wider than what it holds
+  EXPECT_GT(band.Upper(), 20);
+  band.Reset(4);
+  band.Add(10);
+  EXPECT_DOUBLE_EQ(band.Lower(), 10);
+  EXPECT_DOUBLE_EQ(band.Upper(), 10);
 }
 
 }  // namespace studytextstest

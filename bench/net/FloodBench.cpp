@@ -79,17 +79,15 @@ class FloodService : public Service {
 
 class Sink : public Observer {
  public:
-  Sink(std::shared_ptr<ObserverQueue> q, bool hold) : Observer(std::move(q)), hold_(hold) {}
+  Sink(std::shared_ptr<ObserverQueue> q, bool hold) : Observer(std::move(q)), hold(hold) {}
   void HandleMessage(const Message* m) override {
     if (m->type != 9100) return;
     latencies.push_back(NowNs() - static_cast<const Tick*>(m)->sentNs);
-    if (hold_) held.emplace_back(m->buffer_from_this());
+    if (hold) held.emplace_back(m->buffer_from_this());
   }
   std::vector<int64_t> latencies;
   std::vector<NBPtr::buffer_ptr> held;
-
- private:
-  bool hold_;
+  bool hold;
 };
 
 bool Pump(const std::function<bool()>& pred, std::chrono::seconds bound) {
@@ -134,15 +132,24 @@ void RunFlood(benchmark::State& state, bool holdMessages) {
     int32_t maxOutstanding = 0;
     auto start = std::chrono::steady_clock::now();
     if (holdMessages) {
-      // Observers keep every message: reading must stop near the limit.
-      Pump([&] { return sink.latencies.size() >= 45'000; }, std::chrono::seconds(5));
+      // Observers keep every message: reading must stop once more than the limit are held
+      // (how far past it depends on how much the last read brought).
       DriverRef d = service->CurrentDriver();
+      if (!d || !Pump([&] { return d->Outstanding().load() > d->OutstandingLimit(); }, std::chrono::seconds(60))) {
+        state.SkipWithError("reading never reached the limit");
+        service->Stop();  // the sender may wait on a full socket
+        sender.join();
+        return;
+      }
       for (int i = 0; i < 20; ++i) {
         Pump([] { return false; }, std::chrono::seconds(0));
-        maxOutstanding = std::max(maxOutstanding, d ? d->Outstanding().load() : 0);
+        maxOutstanding = std::max(maxOutstanding, d->Outstanding().load());
       }
       state.counters["held_at_limit"] = static_cast<double>(sink.latencies.size());
-      sink.held.clear();  // released: reading resumes
+      // Released, and no longer kept: reading resumes. Still keeping them, the rest would
+      // stop at the limit again whenever fewer than total - limit had arrived here.
+      sink.hold = false;
+      sink.held.clear();
     }
     bool done = Pump([&] { return static_cast<int>(sink.latencies.size()) >= total; }, std::chrono::seconds(120));
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

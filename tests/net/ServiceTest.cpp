@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -198,6 +199,57 @@ TEST_F(ServiceTest, ReadingPausesAboveTheOutstandingLimitAndResumes) {
   EXPECT_EQ(d->Outstanding().load(), 0);
   ASSERT_TRUE(PumpUntil([&] { return holder.last == "LAST"; }));
   EXPECT_EQ(holder.texts, 45001u);
+}
+
+// A window on a thread of its own keeps the messages past the limit and lets go of them there:
+// the read paused behind the limit resumes, and every message arrives.
+TEST_F(ServiceTest, ReadingResumesWhenAWindowThreadLetsGoOfItsMessages) {
+  class Keeper : public Observer {
+   public:
+    using Observer::Observer;
+    void HandleMessage(const Message* m) override {
+      if (m->type != kTextType) return;
+      if (hold) held.emplace_back(m->buffer_from_this());
+      if (m->text == "LAST") lastSeen = true;
+      texts.fetch_add(1);
+    }
+    bool hold = true;                     // its thread
+    std::vector<NBPtr::buffer_ptr> held;  // its thread
+    std::atomic<size_t> texts{0};
+    std::atomic<bool> lastSeen{false};
+  };
+  nbrt::WindowThreadPort* port = nbrt::WindowThreadPort::Create(nbrt::AppRuntime::AppGroup(), nbrt::PortService::OwnThread);
+  StrandPtr window = nbrt::Strand::Create(port);
+  auto* keeper = new Keeper(window->Queue());
+  nbsim::LoopbackServer server;
+  auto s = std::make_unique<TestService>("Quote", strand_);
+  s->Attach(keeper, {ObserverSet::kAll});
+  s->Configure("127.0.0.1", server.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->IsConnected(); }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  DriverRef d = s->CurrentDriver();
+  auto* tcp = dynamic_cast<nbnet::ServiceDriverTCP*>(d.get());
+  ASSERT_NE(tcp, nullptr);
+  ASSERT_TRUE(PauseReadingBehindTheLimit(server, [&] { return keeper->texts.load(); }));
+  ASSERT_TRUE(PumpUntil([&] { return tcp->ReceivePending(); }));  // "LAST" waits behind the limit
+  EXPECT_FALSE(keeper->lastSeen.load());
+  window->Post([keeper] {
+    keeper->hold = false;
+    keeper->held.clear();
+  });
+  EXPECT_TRUE(PumpUntil([&] { return keeper->lastSeen.load(); })) << d->Outstanding().load() << " still outstanding";
+  EXPECT_EQ(keeper->texts.load(), 45001u);
+  d.reset();
+  StopAndRelease(s);
+  std::atomic<bool> gone{false};
+  window->Post([keeper, &gone] {
+    delete keeper;  // on its own thread
+    gone = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return gone.load(); }));
+  window.reset();
+  port->Release();
 }
 
 // Sending waits while a receive is pending: a request made while reading is paused behind the

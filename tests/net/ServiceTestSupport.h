@@ -50,11 +50,16 @@ class TextHolder : public nbrt::Observer {
 
 // The server sends 45,000 messages, which the holder keeps until reading pauses above the
 // outstanding limit, then one more, "LAST", that waits behind the paused read.
+// kept: how many the observers keep so far.
 template <class Server>
-bool PauseReadingBehindTheLimit(Server& server, const TextHolder& holder) {
+bool PauseReadingBehindTheLimit(Server& server, const std::function<size_t()>& kept) {
   std::string burst;
   for (int i = 0; i < 45000; ++i) burst += "M@";
-  return server.Send(burst) && PumpUntil([&] { return holder.held.size() > 40000; }) && server.Send("LAST@");
+  return server.Send(burst) && PumpUntil([&] { return kept() > 40000; }) && server.Send("LAST@");
+}
+template <class Server>
+bool PauseReadingBehindTheLimit(Server& server, const TextHolder& holder) {
+  return PauseReadingBehindTheLimit(server, [&] { return holder.held.size(); });
 }
 
 // '@'-terminated text (or the quote form with "&B" messages); login requests are never traced.

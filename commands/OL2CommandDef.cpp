@@ -22,7 +22,7 @@ bool OL2CommandDef::operator==(const OL2CommandDef& o) const {
 
 std::string OL2CommandDef::ToText() const {
   std::string out;
-  DelimitedWriter w(out, U'/', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U'/');
   w.Append(name);
   w.Append("S:" + std::string(1, side == 'S' ? 'S' : 'B'));
   w.Append("M:" + route);

@@ -40,15 +40,15 @@ std::vector<std::pair<std::string, std::string>> Items(std::string_view text) {
 
 std::string Escape(std::string_view text) {
   std::string out;
-  cfgtext::WriteEscaped(out, text, kGuard, cfgtext::InvalidUtf8::kKeep);
+  cfgtext::WriteEscaped(out, text, kGuard);
   return out;
 }
 
 void AppendItem(std::string& out, std::string_view key, std::string_view value) {
   if (!out.empty()) out += '*';
-  cfgtext::WriteEscaped(out, key, kGuard, cfgtext::InvalidUtf8::kKeep);
+  cfgtext::WriteEscaped(out, key, kGuard);
   out += ':';
-  cfgtext::WriteEscaped(out, value, kGuard, cfgtext::InvalidUtf8::kKeep);
+  cfgtext::WriteEscaped(out, value, kGuard);
 }
 
 char32_t FirstCodePoint(std::string_view text) {

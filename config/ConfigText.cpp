@@ -174,7 +174,8 @@ std::string ReadEscaped(std::string_view text, InvalidUtf8 invalid) {
       ++pos;
       char32_t cp;
       if (!ReadHexEscape(text, pos, cp)) break;
-      // Never let an escape put bytes outside UTF-8 into a text.
+      // Mend: an escape above U+10FFFF or of a surrogate names no character; written out as
+      // it stands it put bytes that are not UTF-8 into the setting's text.
       if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
       AppendUtf8(out, cp);
     } else {

@@ -4,8 +4,8 @@
 
 namespace nbconfig {
 
-DelimitedWriter::DelimitedWriter(std::string& output, char32_t separator, cfgtext::InvalidUtf8 invalid)
-    : separator_(separator), invalid_(invalid), out_(output) {
+DelimitedWriter::DelimitedWriter(std::string& output, char32_t separator)
+    : separator_(separator), out_(output) {
   if (separator <= 0x10FFFF) guard_.push_back(separator);
   guard_.insert(guard_.end(), {U'|', U'@', U'\r', U'\n'});
 }
@@ -17,7 +17,7 @@ void DelimitedWriter::Separate() {
 
 DelimitedWriter& DelimitedWriter::Append(std::string_view text) {
   Separate();
-  cfgtext::WriteEscaped(out_, text, guard_, invalid_);
+  cfgtext::WriteEscaped(out_, text, guard_);
   return *this;
 }
 

@@ -13,9 +13,8 @@ namespace nbconfig {
 
 class DelimitedWriter {
  public:
-  // Row-side texts drop bytes that are not UTF-8; settings texts (InvalidUtf8::kKeep) keep them.
-  DelimitedWriter(std::string& output, char32_t separator,
-                  cfgtext::InvalidUtf8 invalid = cfgtext::InvalidUtf8::kDrop);
+  // A byte that does not start UTF-8 is dropped from a field.
+  DelimitedWriter(std::string& output, char32_t separator);
 
   DelimitedWriter& Append(std::string_view text);
   DelimitedWriter& Append(const char* text) { return Append(std::string_view(text)); }
@@ -47,7 +46,6 @@ class DelimitedWriter {
 
   char32_t separator_;
   cfgtext::EscapeSet guard_;
-  cfgtext::InvalidUtf8 invalid_;
   std::string& out_;
   bool first_ = true;
 };

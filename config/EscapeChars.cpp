@@ -19,7 +19,7 @@ void JoinEscaped(std::string& out, const std::set<std::string>& members) {
   for (const std::string& m : members) {
     if (!first) out += '/';
     first = false;
-    cfgtext::WriteEscaped(out, m, kSlash, cfgtext::InvalidUtf8::kKeep);
+    cfgtext::WriteEscaped(out, m, kSlash);
   }
 }
 

@@ -30,7 +30,7 @@ l1FieldList l1FieldList::Parse(std::string_view text) {
 
 std::string l1FieldList::ToText() const {
   std::string out;
-  DelimitedWriter w(out, U',', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U',');
   for (const l1Field& f : fields) w.Append(f.id).Append(f.name).Append(f.label);
   return out;
 }

@@ -81,7 +81,7 @@ std::string AChartStyle::GetStudiesString() const {
   for (const auto& s : studies) lines += capped(s);
   size_t skip = lines > 20 ? lines - 20 : 0;
   std::string out;
-  DelimitedWriter w(out, U';', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U';');
   for (const auto& s : studies) {
     if (capped(s) && skip) {
       --skip;
@@ -149,7 +149,7 @@ AChartStyle AChartStyle::Parse(std::string_view text) {
 
 std::string AChartStyle::ToText(const AChartStyle& s) {
   std::string out;
-  DelimitedWriter w(out, kSep, cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, kSep);
   w.AppendText(s.symbolFace).AppendPoints(s.symbolSize).AppendText(s.textFace).AppendPoints(s.textSize);
   for (bool f : {s.l1ShowPrice, s.l1ShowChange, s.l1ShowBidAsk, s.l1ShowVolume, s.l1ShowPrevClose, s.l1ShowHiLo,
                  s.showvgridlines, s.showylabelsright})
@@ -184,7 +184,7 @@ OEUIStyle OEUIStyle::Parse(std::string_view text) {
 
 std::string OEUIStyle::ToText(const OEUIStyle& s) {
   std::string out;
-  DelimitedWriter w(out, kSep, cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, kSep);
   w.AppendText(s.labelFace).AppendPoints(s.labelSize).AppendFlag(s.labelItalic).AppendFlag(s.labelBold);
   w.AppendFlag(s.useSideColors);
   WriteSideColors(w, s.buy);
@@ -219,7 +219,7 @@ ColumnedStyle ColumnedStyle::Parse(std::string_view text) {
 
 std::string ColumnedStyle::ToText(const ColumnedStyle& s) {
   std::string out;
-  DelimitedWriter w(out, kSep, cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, kSep);
   for (uint32_t c : {s.headerBackground, s.headerText, s.rowLabel, s.important, s.special}) w.AppendNumber(c);
   w.AppendFlag(s.labelAlignment).AppendText("").AppendText("").AppendText("");
   w.AppendText(s.headerFace).AppendPoints(s.headerSize).AppendFlag(s.headerItalic).AppendFlag(s.headerBold);
@@ -279,7 +279,7 @@ AccountStyle Parse(std::string_view text) {
 
 std::string ToText(const AccountStyle& s) {
   std::string out;
-  DelimitedWriter w(out, kSep, cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, kSep);
   w.AppendNumber(s.color1).AppendNumber(s.color2).AppendText(OrderColorsText(s.orderColors));
   return out;
 }

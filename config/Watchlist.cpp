@@ -32,7 +32,7 @@ std::vector<std::string_view> Split(std::string_view text, char sep) {
 }
 
 void AppendEscaped(std::string& out, std::string_view text, char32_t guard) {
-  cfgtext::WriteEscaped(out, text, cfgtext::EscapeSet{guard}, cfgtext::InvalidUtf8::kKeep);
+  cfgtext::WriteEscaped(out, text, cfgtext::EscapeSet{guard});
 }
 
 // Blanks skipped, an optional sign, then digits; 0 without a digit.

@@ -32,7 +32,7 @@ std::string Join(const std::vector<std::string>& fields, char separator, const c
   std::string out;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out += separator;
-    cfgtext::WriteEscaped(out, fields[i], set, cfgtext::InvalidUtf8::kKeep);
+    cfgtext::WriteEscaped(out, fields[i], set);
   }
   return out;
 }

@@ -35,7 +35,7 @@ bool OrderEntryDefaults::operator==(const OrderEntryDefaults& o) const {
 
 std::string OrderEntryDefaults::ToText() const {
   std::string out;
-  DelimitedWriter w(out, U'\'', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U'\'');
   w.Append(symbol).Append(std::string_view(&side, 1));
   // As many decimals as a price needs, from two to eight.
   w.Append(price, 2, 8).Append(secondaryPrice, 2, 8);

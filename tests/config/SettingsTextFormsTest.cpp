@@ -12,10 +12,13 @@
 #include "config/ConfigValueSTLMap.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "config/EscapeChars.h"
+#include "config/L1FieldList.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "config/Watchlist.h"
 
 using nbconfig::ConfigTimePoint;
 using nbconfig::ConfigValueMapLongLong;
@@ -42,7 +45,7 @@ std::vector<std::string> Fields(std::string_view text, char32_t sep) {
 
 TEST(SettingsText, ItemsAreWrittenInTheirForms) {
   std::string out;
-  DelimitedWriter w(out, U'\'', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U'\'');
   w.AppendText("O'Brien").AppendFlag(true).AppendNumber(uint32_t{16777215}).AppendNumber(int32_t{-7});
   w.AppendPoints(14.2549).AppendPoints(9).AppendColorList({255, 0, 16777215, 1, 2});
   w.AppendTimePoint(0).AppendTimePoint(15000000).AppendTimePoint(-15000000).AppendTimePoint(12345670);
@@ -64,10 +67,8 @@ TEST(SettingsText, TokenizerFieldsAndReaders) {
   EXPECT_EQ(Fields("\\u00e9\\U0001F600\\7c", U'\''), (std::vector<std::string>{"\xC3\xA9\xF0\x9F\x98\x80|"}));
   EXPECT_EQ(Fields("a\\U00110000b", U'\''), (std::vector<std::string>{"a\xEF\xBF\xBD" "b"}));
   EXPECT_EQ(Fields("\\uD800", U'\''), (std::vector<std::string>{"\xEF\xBF\xBD"}));
-  // A byte that is not UTF-8 is kept, written and read.
-  std::string out;
-  DelimitedWriter(out, U'\'', cfgtext::InvalidUtf8::kKeep).AppendText("a\xFF");
-  EXPECT_EQ(Fields(out, U'\''), (std::vector<std::string>{"a\xFF"}));
+  // A byte that is not UTF-8 is kept when read.
+  EXPECT_EQ(Fields("a\xFF'b", U'\''), (std::vector<std::string>{"a\xFF", "b"}));
 
   FieldTokenizer t("2'01'yes'-5' 42x'4294967297'+8'9.0p'-14.2545'1.5'-0.0000005'x", U'\'');
   bool f1 = false, f2 = true, f3 = false;
@@ -95,6 +96,41 @@ TEST(SettingsText, TokenizerFieldsAndReaders) {
   ASSERT_TRUE(t.ReadText(last));
   EXPECT_FALSE(t.ReadText(last));  // no further field: the target keeps its value
   EXPECT_EQ(last, "x");
+}
+
+// Every settings text form drops a byte that does not start UTF-8 when it writes a field.
+TEST(SettingsText, WritersDropBytesThatAreNotUtf8) {
+  using Form = std::string (*)(const std::string&);
+  const std::pair<const char*, Form> forms[] = {
+      {"delimited text", [](const std::string& t) {
+         std::string out;
+         DelimitedWriter(out, U'\'').AppendText(t).AppendText("x");
+         return out;
+       }},
+      {"level 1 field list", [](const std::string& t) {
+         return nbconfig::l1FieldList{{{7, t, "L" + t}}}.ToText();
+       }},
+      {"keyed item", [](const std::string& t) {
+         std::string out;
+         nbconfig::keyedtext::AppendItem(out, t, t);
+         return out + nbconfig::keyedtext::Escape(t);
+       }},
+      {"watchlist", [](const std::string& t) {
+         nbconfig::Watchlist list(t);
+         list.items.emplace_back(t, 1);
+         return list.ToText();
+       }},
+      {"slash set", [](const std::string& t) {
+         std::string out;
+         nbconfig::JoinEscaped(out, {t});
+         return out;
+       }},
+  };
+  for (const auto& [name, form] : forms) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(form("a\xFF" "b|"), form("ab|"));
+    EXPECT_EQ(form("\xFF"), form(""));
+  }
 }
 
 TEST(SettingsText, PermissionMapTexts) {

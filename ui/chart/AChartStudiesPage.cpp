@@ -83,7 +83,7 @@ StudiesPagePlot StudiesPagePlot::FromVolume(const VolumePlotParam& p) {
 
 std::string StudiesPagePlot::PriceText() const {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText("pr").AppendText(label).AppendNumber(style).AppendNumber(up).AppendNumber(down);
   w.AppendNumber(barPercent).AppendNumber(lineWidth).AppendNumber(line);
   return text;
@@ -91,7 +91,7 @@ std::string StudiesPagePlot::PriceText() const {
 
 std::string StudiesPagePlot::VolumeText() const {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText("vl").AppendNumber(style).AppendNumber(up).AppendNumber(down);
   w.AppendNumber(barPercent).AppendNumber(lineWidth).AppendNumber(line);
   return text;

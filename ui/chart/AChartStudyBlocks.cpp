@@ -183,7 +183,7 @@ std::vector<std::string> FieldsOf(const std::string& text) {
 
 std::string TextOf(std::string_view key, const std::vector<std::string>& fields) {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText(key);
   for (const std::string& f : fields) w.AppendText(f);
   return text;

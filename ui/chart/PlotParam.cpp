@@ -278,7 +278,7 @@ PlotParam::Ptr PlotParam::WheelClone(uint32_t keys, int16_t delta) const {
 
 void PlotParam::WriteText(std::string& out) const {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText(KindKey(kind_));
   auto fraction = [](double f) { return static_cast<uint32_t>(f * 100 + 0.5); };
   const int32_t kind = KindIndex(kind_);
@@ -637,7 +637,7 @@ namespace {
 
 std::string TrendlineText(const TrendlinePlotParam::Spec& s) {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText("tl");
   AppendWholeSeconds(w, s.firstTime);
   AppendPrice(w, s.firstPrice);
@@ -695,7 +695,7 @@ std::shared_ptr<FibonacciLinesPlotParam> FibonacciLinesPlotParam::Make(const Spe
   s.startPrice = RoundToolPrice(s.startPrice);
   s.endPrice = RoundToolPrice(s.endPrice);
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText("fl");
   AppendPrice(w, s.startPrice);
   AppendPrice(w, s.endPrice);
@@ -724,7 +724,7 @@ LRCPlotParam::Spec LRCPlotParam::Read() const {
 
 std::shared_ptr<LRCPlotParam> LRCPlotParam::Make(const Spec& s) {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText("lrc");
   w.AppendNumber(static_cast<int32_t>(std::lround(s.deviations * 10)));
   w.AppendTimePoint(s.firstTime).AppendTimePoint(s.secondTime);
@@ -770,7 +770,7 @@ OrdersPlotParam::Spec OrdersPlotParam::Read() const {
 
 std::shared_ptr<OrdersPlotParam> OrdersPlotParam::Make(const Spec& s) {
   std::string text;
-  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(text, U'_');
   w.AppendText("or");
   w.AppendNumber(s.buyColour).AppendNumber(s.sellColour).AppendNumber(s.partBuyColour).AppendNumber(s.partSellColour);
   w.AppendNumber(s.orderLineWidth);

@@ -98,7 +98,7 @@ std::string Root::SelectedText(const TypeNames& names) const {
 
 std::string Root::Store() const {
   std::string out;
-  DelimitedWriter w(out, U' ', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U' ');
   w.Append(kind).Append(contractType).Append(root);
   return out;
 }

@@ -22,6 +22,7 @@
 #include "platform/gui/WindowPlacement.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/WindowUtilities.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBackground.h"
@@ -610,7 +611,7 @@ void OrderEntryDlg2::Relayout() {
   if (!i.detailBox->text.empty())
     i.detailBox->Place(RECT{client.Width() - OedPx(detailWidth), OedPx(26), client.Width(), OedPx(42)});
   PlaceFlagButtons();
-  Invalidate();
+  nbui::controls::InvalidateClientArea(Service());
 }
 
 // ---- opening, sending, closing ----

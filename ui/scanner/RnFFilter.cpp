@@ -47,13 +47,13 @@ RnFFilter::RnFFilter() {
 
 std::string RnFFilter::ToText() const {
   std::string out;
-  DelimitedWriter w(out, U',', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter w(out, U',');
   // Each name is escaped as a field is, and its "'" too, so that it splits back whole.
   static const cfgtext::EscapeSet kNameEscapes{U',', U'|', U'@', U'\r', U'\n', U'\''};
   std::string names;
   for (const std::string& name : markets) {
     if (!names.empty()) names += '\'';
-    cfgtext::WriteEscaped(names, name, kNameEscapes, cfgtext::InvalidUtf8::kKeep);
+    cfgtext::WriteEscaped(names, name, kNameEscapes);
   }
   w.Append(minPrice, 2, 11).Append(minPrice, 2, 11).Append(minVolume).Append(maxVolume).Append(preferred);
   // Mend: the maximum price goes in an eighth field; without it every reload of the window's

@@ -1,5 +1,6 @@
 // Fuzz entry over the item list parser of watchlists: nothing may crash or read out of
-// bounds, and what is read writes a text that reads back to the same lines. Built as a
+// bounds, and what is read writes a text that reads back to the same lines (less the bytes
+// that are not UTF-8, which the writer drops). Built as a
 // libFuzzer target with -DNB_FUZZ=ON under clang; the corpus is replayed by the ordinary tests.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/ConfigText.h"
 #include "config/Watchlist.h"
 
 using nbconfig::FormatWatchlistItems;
@@ -18,6 +20,12 @@ using nbconfig::WatchlistItem;
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();
+}
+// The text as the writer keeps it: bytes that do not start UTF-8 are dropped.
+std::string Utf8Only(const std::string& text) {
+  std::string escaped;
+  nbconfig::cfgtext::WriteEscaped(escaped, text, {});
+  return nbconfig::cfgtext::ReadEscaped(escaped);
 }
 }  // namespace
 
@@ -30,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<WatchlistItem> back = ParseWatchlistItems(written);
   Require(back.size() == items.size());
   for (size_t i = 0; i < items.size(); ++i) {
-    Require(back[i].symbol == items[i].symbol && back[i].type == items[i].type);
+    Require(back[i].symbol == Utf8Only(items[i].symbol) && back[i].type == items[i].type);
     Require(back[i].extraFields.size() <= items[i].extraFields.size());
   }
   // A number that writes as 0.00 reads back as the default and is left out the next time;

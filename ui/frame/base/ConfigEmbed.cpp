@@ -165,7 +165,7 @@ std::string ConfigEmbed::Write(bool forCopy) const {
     }
   }
   std::string out = "V1:";
-  DelimitedWriter writer(out, U',', cfgtext::InvalidUtf8::kKeep);
+  DelimitedWriter writer(out, U',');
   for (const auto& [key, value] : items) writer.Append(key + ":" + value);
   return out;
 }

@@ -28,6 +28,7 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/NBFont.h"
 #include "ui/controls/Units.h"
+#include "ui/controls/WindowUtilities.h"
 #include "ui/draw/Canvas.h"
 #include "platform/gui/DC.h"
 #include "ui/controls/QVResources.h"
@@ -1219,7 +1220,7 @@ void NBComplexOptionOrderEntryWnd::InvalidateStatus() {
 }
 
 void NBComplexOptionOrderEntryWnd::InvalidateWhole() {
-  if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();  // a repaint, no apply
+  if (GetSafeHwnd()) nbui::controls::InvalidateClientArea(*this);  // a repaint, no apply
 }
 
 void NBComplexOptionOrderEntryWnd::SetGroupSymbol(const std::string& symbol) {

@@ -23,6 +23,7 @@
 #include "platform/gui/SystemColours.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/Screens.h"
+#include "platform/gui/ScreenColormapX11.h"
 #include "runtime/DpiPoints.h"
 
 namespace plat {
@@ -95,6 +96,7 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
     std::fprintf(stderr, "GUI: device pixel ratio is %.2f, expected 1; window geometry will be scaled\n", ratio);
   }
   impl_->backend = std::make_unique<QtWindowBackend>();
+  UseScreenColormapOnX11();
   SetBackend(impl_->backend.get());
   // The program scales by the screen DPI itself (read once, the larger of X and Y).
   Screens::Refresh();

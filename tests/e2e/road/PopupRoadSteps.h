@@ -37,8 +37,9 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what) {
 }
 
 // A pop-up lying wholly inside another window, read at one moment three ways: the server's
-// copy of it, the root over its rectangle and the screen memory. Each shows it drawn, and the
-// screen memory (what the screen shows) is what the root read gives, but for the pointer.
+// copy of it, the root over its rectangle and the screen memory, and then by the screenshot
+// tool. Each shows it drawn, and the screen memory (what the screen shows) is what the root
+// read gives, but for the pointer.
 void ExpectDrawnInside(XWin& popup, const XWin& below, Face face, const std::string& what) {
   ASSERT_TRUE(WaitUntilStill(popup)) << what;
   ASSERT_TRUE(popup.x >= below.x && popup.y >= below.y && popup.x + popup.width <= below.x + below.width &&
@@ -47,8 +48,12 @@ void ExpectDrawnInside(XWin& popup, const XWin& below, Face face, const std::str
   const double least = face == Face::kMenu ? 0.5 : 0.02;
   XDriver::PollUntil([&] { return LitShare(x_.GrabWindow(popup)) > least; }, kDeadline);
   const XDriver::Reads reads = x_.ReadAtOneMoment(popup, screenFile_);
+  // The screenshot tool's picture too (it cannot read under the grab): what a trader's
+  // screenshot shows.
+  ASSERT_EQ(::access("/usr/bin/xwd", X_OK), 0) << "the xwd screenshot tool (x11-apps) is needed";
+  const Shot xwd = x_.XwdRead(popup);
   const std::pair<const char*, const Shot*> named[] = {
-      {"window", &reads.window}, {"root", &reads.root}, {"screen", &reads.screen}};
+      {"window", &reads.window}, {"root", &reads.root}, {"screen", &reads.screen}, {"xwd", &xwd}};
   for (const auto& [read, shot] : named) {
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++shots_);

@@ -82,3 +82,36 @@ TEST_F(RoadTest, ARestartKeepsTheMontagesSymbolAndTheTimesOfTheDaysOrders) {
   EXPECT_EQ(executionsTime().rgb, fillTimeBefore.rgb) << "the fill's time changed";
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// A stop that comes within the program's first second, while the configuration server is slow
+// to answer the logout: the login's layout snapshot falls due while the program waits for the
+// answer, after the windows were closed. The next start still brings every window back.
+TEST_F(RoadTest, AStopWhileTheServerIsSlowToAnswerKeepsTheLayoutsWindows) {
+  StartSimAndSetInts(true, {"--config-data", ConfigWithOrdersAndExecutions(root_).string()});
+  if (HasFatalFailure()) return;
+  const auto layoutShown = [&](const char* when) {
+    XWin orders, executions;
+    EXPECT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260 && w.y < 600; }, orders))
+        << when << ": " << x_.Describe();
+    EXPECT_TRUE(
+        WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260 && w.y >= 600; }, executions))
+        << when << ": " << x_.Describe();
+  };
+  const fs::path snapshot = root_ / "data" / "demo.lli";
+  ASSERT_TRUE(StartDemoProgram());
+  layoutShown("the first start");
+  if (HasFailure()) return;
+  // The server holds its answers until the snapshot is written.
+  sim_.Signal(SIGSTOP);
+  const bool stopFirst = !fs::exists(snapshot);
+  app_.Signal(SIGTERM);
+  const bool written = XDriver::PollUntil([&] { return fs::exists(snapshot); }, kDeadline);
+  sim_.Signal(SIGCONT);
+  ASSERT_TRUE(written) << "no login snapshot";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline));
+  EXPECT_EQ(app_.Code(), 0) << AppErr();
+  if (!stopFirst) GTEST_SKIP() << "the snapshot was written before the stop";
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app2.out", results_ / "app2.err"));
+  layoutShown("the start after the stop");
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

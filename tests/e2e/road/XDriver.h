@@ -3,12 +3,14 @@
 // clicks and types through XTest, and reads the screen back. Waits are bounded polls.
 #include <arpa/inet.h>
 #include <poll.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +195,19 @@ class XDriver {
     XSync(display_, False);
     return r;
   }
+  // The window's rectangle in the picture the xwd screenshot tool takes of the root (it reads
+  // the windows grouped by colormap); empty without the tool.
+  Shot XwdRead(const XWin& w) {
+    const std::string command = std::string("xwd -root -silent -display ") + DisplayString(display_) + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string bytes;
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, n);
+    ::pclose(pipe);
+    std::istringstream in(bytes);
+    return ReadXwd(in, w);
+  }
   // The top-level window holding the keyboard focus (0: none).
   Window FocusedTop() {
     Window focus = 0;
@@ -231,8 +246,12 @@ class XDriver {
   // The window's rectangle out of the screen memory file (32 bits a pixel, as Xvfb keeps a
   // 24-bit screen); empty when the file is not of that form.
   static Shot ReadScreenFile(const std::filesystem::path& file, const XWin& w) {
-    Shot s;
     std::ifstream in(file, std::ios::binary);
+    return ReadXwd(in, w);
+  }
+  // The window's rectangle out of an XWD picture of the screen.
+  static Shot ReadXwd(std::istream& in, const XWin& w) {
+    Shot s;
     XWDFileHeader h{};
     if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return s;
     const uint32_t headerSize = ntohl(h.header_size), colours = ntohl(h.ncolors), bpl = ntohl(h.bytes_per_line);

@@ -349,6 +349,7 @@ void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
   for (QVDetachedFrame* f : frames_)
     if (f->GetSafeHwnd()) f->ShowWindow(SW_HIDE);
   if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+  impl_->windowsClosedForExit = true;
   CloseAllDetachedFrames();
   if (reason == kRestarting) impl_->restart = true;
   impl_->SendLogoutPing();
@@ -358,6 +359,12 @@ void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
 void QVFrameWnd::StoreLayoutToConfig() {
   QVConfig* config = Config();
   if (!config) return;
+  // Mend: the stop stores the layout, then closes the windows and waits for the server's
+  // answer. A store due in that wait (the login's layout snapshot, a second after the layout
+  // came back) found no windows and dropped them all, rows and contents, so the next start
+  // brought back the frame alone. Once the windows are closed for the stop, the stored layout
+  // stands.
+  if (impl_->windowsClosedForExit) return;
   if (QVConfigLayout* layout = config->Layout()) StoreDetachedSets(*layout);
   QVConfigSettings& s = config->Settings();
   double x = 0, y = 0;

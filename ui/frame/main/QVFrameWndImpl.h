@@ -63,6 +63,7 @@ class QVFrameWndImpl : public nbrt::Observer {
   bool PingSent() const { return pingSent_; }
   bool LogoutAcknowledged() const { return logoutAcknowledged_; }
   bool terminating = false;  // set by the first TerminateNB
+  bool windowsClosedForExit = false;  // the stop closed the windows: the stored layout stands
   bool restart = false;      // set by the shutdown continuation for "Restarting"
 
  private:

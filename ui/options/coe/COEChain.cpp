@@ -105,7 +105,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
 }
 
 void NBComplexOptionOrderEntryImpl::WatchLegSymbol(const std::string& optionSymbol) {
-  std::shared_ptr<Quote> quote = Quote::Get(optionSymbol, false);
+  std::shared_ptr<Quote> quote = marketData.Quotes().Get(optionSymbol, false);
   if (!quote) quote = nbrt::Observer::make_shared_d<Quote>(marketData, optionSymbol);
   if (quote == legWatchQuote) return;
   if (legWatchQuote) {

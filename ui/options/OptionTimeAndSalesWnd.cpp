@@ -276,7 +276,7 @@ void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool 
   strikeText.clear();
   side = 0;
   ApplyFilters();
-  underlierData = std::make_shared<MarketData::Data>(symbol);
+  underlierData = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
   underlierData->Attach(this, MarketData::FieldMask(0));
   options.clear();
   expirations.clear();

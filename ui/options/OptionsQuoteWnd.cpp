@@ -588,7 +588,7 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
   Show(*underlierBox, symbol);
   if (underlierData) underlierData->Detach(this);
   underlierIsIndex = !symbol.empty() && symbol[0] == '.';
-  underlierData = std::make_shared<MarketData::Data>(symbol);
+  underlierData = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
   underlierData->Attach(this, MarketData::FieldMask::FromBits(underlierIsIndex ? 0x2000u : 1u));
   underlierQuote = underlierIsIndex ? nullptr : window->Context().MarketData().Quotes().Get(symbol, true);
   underlierSymData.reset();
@@ -778,7 +778,7 @@ void QVOptionsQuoteImpl::ResolveOption() {
 void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
   if (!optionData || optionData->GetSymbol() != symbol) {
     if (optionData) optionData->Detach(this);
-    optionData = std::make_shared<MarketData::Data>(symbol);
+    optionData = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
     if (!symbol.empty())
       optionData->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kBook,
                                                         MarketData::FieldMask::kTradesSnapshot,

@@ -87,7 +87,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
     strikeSet.clear();
     contractRootSet.clear();
     ResetOrder(true);
-    equityQuote = std::make_shared<MarketData::Data>(symbol);
+    equityQuote = std::make_shared<MarketData::Data>(marketData, symbol);
     equityQuote->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kOptionChain}));
     underlierIsIndex = equityQuote->impl->symbolClass == 2 || nbcomplexorders::IsIndexSymbol(symbol);
     if (underlierIsIndex) {

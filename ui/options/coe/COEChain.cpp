@@ -121,7 +121,7 @@ void NBComplexOptionOrderEntryImpl::WatchLegSymbol(const std::string& optionSymb
   legWatchQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
   if (auto map = OptionInfoMap(marketData)) map->Subscribe(optionSymbol, this);
   if (legQuotes[legCount]) legQuotes[legCount]->Detach(this);
-  legQuotes[legCount] = std::make_shared<MarketData::Data>(optionSymbol);
+  legQuotes[legCount] = std::make_shared<MarketData::Data>(marketData, optionSymbol);
   legQuotes[legCount]->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kTrades}));
 }
 

@@ -132,7 +132,12 @@ constexpr size_t kKeptUnheld = 20;
 
 bool Registrable(const std::string& symbol) { return !symbol.empty() && symbol[0] != '.' && IsValidSymbol(symbol); }
 
-// The live registries, for the tier sizes every one of them shows (user-interface thread).
+// The live registries, for the tier sizes every one of them shows; each is made and goes on
+// its own thread, the set is shared.
+std::mutex& LiveMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 std::unordered_set<QuoteRegistry*>& LiveRegistries() {
   static std::unordered_set<QuoteRegistry*> live;
   return live;
@@ -164,11 +169,15 @@ struct QuoteRegistry::Tables {
 };
 
 QuoteRegistry::QuoteRegistry(MarketDataHost& host) : t_(std::make_unique<Tables>(host)) {
+  std::lock_guard<std::mutex> lock(LiveMutex());
   LiveRegistries().insert(this);
 }
 
 QuoteRegistry::~QuoteRegistry() {
-  LiveRegistries().erase(this);
+  {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    LiveRegistries().erase(this);
+  }
   // The purge job is deleted on its own strand (this thread's): no run is under way.
   t_->purgeTask.reset();
   // The quotes that stay (held elsewhere, or deleted later on their strand) reach no host.
@@ -274,11 +283,14 @@ std::pair<size_t, size_t> QuoteRegistry::RecentlyUsedCounts() const {
 
 void QuoteRegistry::ForEachQuoteOf(const std::string& symbol, const std::function<void(Quote&)>& fn) {
   std::vector<std::shared_ptr<Quote>> quotes;
-  for (QuoteRegistry* registry : LiveRegistries()) {
-    for (auto* table : {&registry->t_->fixed, &registry->t_->canonical}) {
-      auto it = table->find(symbol);
-      if (it != table->end())
-        if (std::shared_ptr<Quote> quote = it->second.lock()) quotes.push_back(std::move(quote));
+  {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    for (QuoteRegistry* registry : LiveRegistries()) {
+      for (auto* table : {&registry->t_->fixed, &registry->t_->canonical}) {
+        auto it = table->find(symbol);
+        if (it != table->end())
+          if (std::shared_ptr<Quote> quote = it->second.lock()) quotes.push_back(std::move(quote));
+      }
     }
   }
   for (const std::shared_ptr<Quote>& quote : quotes) fn(*quote);

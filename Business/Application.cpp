@@ -367,10 +367,14 @@ class ApplicationMarketDataHost final : public MarketDataHost {
   QuoteSecurityMaster& SecurityMaster() override { return link_; }
   nbsecmaster::QuoteLink& Link() { return link_; }
 
+  // The application's registries, gone with it (first: their quotes answer through the rest).
+  nbmarketdata::QuoteRegistry& Quotes() override { return quotes_; }
+
  private:
   Application& app_;
   const std::thread::id ui_;
   nbsecmaster::QuoteLink link_;
+  nbmarketdata::QuoteRegistry quotes_{*this};
 };
 
 class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccounts, public ConfigServices {

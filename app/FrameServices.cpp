@@ -62,7 +62,8 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   // The diagnostic commands: group 0's quote to the log, the maps' subscriptions to the log
   // or in the dialog.
   s.quoteSnapshot = [&app] {
-    WriteQuoteSnapshot([&app](const std::string& category, const std::string& text) { app.Log(category, text); });
+    WriteQuoteSnapshot(app.MarketData().Quotes(),
+                       [&app](const std::string& category, const std::string& text) { app.Log(category, text); });
   };
   s.dumpSubscriptions = [&app] { app.DumpSubscriptionsToLog(); };
   s.showSubscriptions = [&app, &frame] {

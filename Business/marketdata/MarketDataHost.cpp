@@ -42,6 +42,7 @@ class RegistryHost final : public MarketDataHost {
   std::string MarginGroup() override { return Handed().MarginGroup(); }
   std::optional<std::thread::id> UserInterfaceThread() override { return Handed().UserInterfaceThread(); }
   QuoteSecurityMaster& SecurityMaster() override { return Handed().SecurityMaster(); }
+  QuoteRegistry& Quotes() override { return Handed().Quotes(); }
 };
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Business/marketdata/QuoteRegistry.h"
+
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -89,6 +91,9 @@ class MarketDataHost {
   // The security master the quotes check their symbols and option data with.
   virtual QuoteSecurityMaster& SecurityMaster() = 0;
 
+  // The quote registries: whoever holds the host asks for its fixed and canonical quotes here.
+  virtual QuoteRegistry& Quotes() = 0;
+
  protected:
   ~MarketDataHost() = default;
 };
@@ -111,12 +116,14 @@ class NoMarketDataHost : public MarketDataHost {
   std::string MarginGroup() override { return {}; }
   std::optional<std::thread::id> UserInterfaceThread() override { return std::nullopt; }
   QuoteSecurityMaster& SecurityMaster() override { return none_; }
+  QuoteRegistry& Quotes() override { return quotes_; }
 
  protected:
   ~NoMarketDataHost() = default;
 
  private:
   QuoteSecurityMaster none_;
+  QuoteRegistry quotes_{*this};
 };
 
 // The quote registries' host: each answer is that of the host handed at the time (no such

@@ -63,6 +63,10 @@ Quote::Quote(MarketDataHost& host, std::string quoteName)
   canonicalWithoutBook = host_.CanonicalWithoutBook();
 }
 
+Quote::Quote(std::shared_ptr<MarketDataHost> host, std::string quoteName) : Quote(*host, std::move(quoteName)) {
+  hostHold_ = std::move(host);
+}
+
 Quote::~Quote() {
   detail->book.Set()->RemoveAll(Slot());
   Release();

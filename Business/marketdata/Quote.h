@@ -24,6 +24,7 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/QuoteDetail.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
@@ -118,6 +119,8 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
 
   // Made with the market data host its subscriptions, rights and logs come from.
   explicit Quote(MarketDataHost& host, std::string name = std::string());
+  // Made with a host the quote keeps alive (a registry's, which may go before the quote).
+  explicit Quote(std::shared_ptr<MarketDataHost> host, std::string name = std::string());
   ~Quote() override;
 
   // The host the quote was made with.
@@ -145,8 +148,8 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   void RememberTierSize();
   bool RestoreTierSize();
 
-  // Registries: the fixed quote of a symbol (kept in a recently-used list until a purge
-  // drops it) and the canonical quote of a symbol, made with the registries' host.
+  // The registries of the host handed to the registries (QuoteRegistry): the fixed quote of a
+  // symbol and the canonical quote of a symbol.
   static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
   static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
   static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);
@@ -292,6 +295,8 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   CircularVectorUInt upTimes{24}, downTimes{24};
 
  private:
+  // Destroyed after every member the destructor's unsubscriptions reach the host through.
+  std::shared_ptr<MarketDataHost> hostHold_;
   MarketDataHost& host_;
 
  public:

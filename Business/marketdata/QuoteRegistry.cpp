@@ -1,9 +1,13 @@
-// The process-wide tables around quotes: the fixed and canonical registries with the
-// recently-used lists and their purge, tier sizes and their watchers, test symbols and
-// market code synonyms. The registries belong to the user-interface thread.
+// The tables around quotes: an application's fixed and canonical registries with the
+// recently-used lists and their purge; the process-wide tier sizes and their watchers, test
+// symbols and market code synonyms. The registries belong to the user-interface thread.
 #include <cassert>
 #include <chrono>
 #include <list>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +15,7 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "config/QVConfigImpl.h"
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
@@ -44,51 +49,154 @@ struct ObserverHash {
   }
 };
 
-struct Registries {
+// The host a registry's quotes are made with: each answer is its registry's host's while the
+// registry lives, no such neighbour's after. Kept alive by the quotes, which may outlive both.
+class RegistryLink final : public MarketDataHost {
+ public:
+  explicit RegistryLink(MarketDataHost& host) : host_(&host) {}
+  void Detach() { host_.store(nullptr, std::memory_order_release); }
+
+  std::shared_ptr<nbquotes::ServiceQuote> QuoteService() override {
+    MarketDataHost* h = Host();
+    return h ? h->QuoteService() : nullptr;
+  }
+  bool ShuttingDown() override {
+    MarketDataHost* h = Host();
+    return h && h->ShuttingDown();
+  }
+  std::shared_ptr<void> RequestSymData(const std::string& symbol, SymDataCallback done) override {
+    MarketDataHost* h = Host();
+    return h ? h->RequestSymData(symbol, std::move(done)) : nullptr;
+  }
+  bool HasRight(const std::string& right) override {
+    MarketDataHost* h = Host();
+    return h && h->HasRight(right);
+  }
+  bool CanonicalWithoutBook() override {
+    MarketDataHost* h = Host();
+    return h && h->CanonicalWithoutBook();
+  }
+  std::set<std::string> ListedDirectBooks() override {
+    MarketDataHost* h = Host();
+    return h ? h->ListedDirectBooks() : std::set<std::string>();
+  }
+  DepthTable DirectBookDepths() override {
+    MarketDataHost* h = Host();
+    return h ? h->DirectBookDepths() : DepthTable();
+  }
+  int32_t DumpDepth() override {
+    MarketDataHost* h = Host();
+    return h ? h->DumpDepth() : 6;
+  }
+  void AppLog(const std::string& category, const std::string& text) override {
+    if (MarketDataHost* h = Host()) h->AppLog(category, text);
+  }
+  void PostMessageLine(const std::string& text, uint32_t messageClass) override {
+    if (MarketDataHost* h = Host()) h->PostMessageLine(text, messageClass);
+  }
+  void AppDebugLog(const std::string& log, const std::string& text) override {
+    if (MarketDataHost* h = Host()) h->AppDebugLog(log, text);
+  }
+  int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>& byAccount) override {
+    MarketDataHost* h = Host();
+    return h ? h->CurrentAccountIndex(byAccount) : -1;
+  }
+  std::string MarginGroup() override {
+    MarketDataHost* h = Host();
+    return h ? h->MarginGroup() : std::string();
+  }
+  std::optional<std::thread::id> UserInterfaceThread() override {
+    MarketDataHost* h = Host();
+    return h ? h->UserInterfaceThread() : std::nullopt;
+  }
+  QuoteSecurityMaster& SecurityMaster() override {
+    MarketDataHost* h = Host();
+    return h ? h->SecurityMaster() : none_;
+  }
+  // The registry's host's registry; once it is gone, an empty one of the link's own.
+  QuoteRegistry& Quotes() override {
+    if (MarketDataHost* h = Host()) return h->Quotes();
+    if (!left_) left_ = std::make_unique<QuoteRegistry>(*this);
+    return *left_;
+  }
+
+ private:
+  MarketDataHost* Host() const { return host_.load(std::memory_order_acquire); }
+  std::atomic<MarketDataHost*> host_;
+  QuoteSecurityMaster none_;
+  std::unique_ptr<QuoteRegistry> left_;
+};
+
+constexpr int64_t kPurgePeriod = 1'200'000'000;  // 120 s in 100-ns ticks
+constexpr size_t kKeptUnheld = 20;
+
+bool Registrable(const std::string& symbol) { return !symbol.empty() && symbol[0] != '.' && IsValidSymbol(symbol); }
+
+// The live registries, for the tier sizes every one of them shows; each is made and goes on
+// its own thread, the set is shared.
+std::mutex& LiveMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::unordered_set<QuoteRegistry*>& LiveRegistries() {
+  static std::unordered_set<QuoteRegistry*> live;
+  return live;
+}
+}  // namespace
+
+struct QuoteRegistry::Tables {
+  explicit Tables(MarketDataHost& host) : link(std::make_shared<RegistryLink>(host)) {}
+  std::shared_ptr<RegistryLink> link;
   std::unordered_map<std::string, std::weak_ptr<Quote>> fixed;
   std::unordered_map<std::string, std::weak_ptr<Quote>> canonical;
   std::list<RecentEntry> recentOptions, recentOthers;
   int64_t previousPurge = 0;
-  Recurring* purgeTask = nullptr;  // never cancelled
+  std::unique_ptr<Recurring> purgeTask;
   bool purgeMade = false;
   std::function<int64_t()> clock;
-  std::unordered_map<std::string, int32_t> tierSizes{8};
-  // Watchers are posted to through their slots: one destroyed without unwatching gets nothing.
-  std::unordered_map<std::string, std::unordered_map<const Observer*, ObserverRef, ObserverHash>> tierWatchers;
 
-  Registries() { tierSizes.max_load_factor(1.0f); }
   int64_t Now() const {
     if (clock) return clock();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
                .count() /
            100;
   }
+  void AssertThread() const {
+    const std::optional<std::thread::id> ui = link->UserInterfaceThread();
+    assert(!ui || *ui == std::this_thread::get_id());
+    (void)ui;
+  }
 };
 
-// Never destroyed: the purge job may still run on its thread while the process exits.
-Registries& Reg() {
-  static Registries* registries = new Registries;
-  return *registries;
+QuoteRegistry::QuoteRegistry(MarketDataHost& host) : t_(std::make_unique<Tables>(host)) {
+  std::lock_guard<std::mutex> lock(LiveMutex());
+  LiveRegistries().insert(this);
 }
 
-void AssertRegistryThread() {
-  assert(OnRegistryThread());
+QuoteRegistry::~QuoteRegistry() {
+  {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    LiveRegistries().erase(this);
+  }
+  // The purge job is deleted on its own strand (this thread's): no run is under way.
+  t_->purgeTask.reset();
+  // The quotes that stay (held elsewhere, or deleted later on their strand) reach no host.
+  t_->link->Detach();
+  std::list<RecentEntry> options = std::move(t_->recentOptions), others = std::move(t_->recentOthers);
+  t_->fixed.clear();
+  t_->canonical.clear();
 }
 
-bool Registrable(const std::string& symbol) { return !symbol.empty() && symbol[0] != '.' && IsValidSymbol(symbol); }
+std::shared_ptr<Quote> QuoteRegistry::MakeEmpty() {
+  return Observer::make_shared_d<Quote>(std::shared_ptr<MarketDataHost>(t_->link));
+}
 
-constexpr int64_t kPurgePeriod = 1'200'000'000;  // 120 s in 100-ns ticks
-constexpr size_t kKeptUnheld = 20;
-}  // namespace
-
-std::shared_ptr<Quote> Quote::MakeEmpty() { return Observer::make_shared_d<Quote>(CurrentMarketDataHost()); }
-
-std::shared_ptr<Quote> Quote::Get(const std::string& symbol, bool create) {
-  AssertRegistryThread();
-  Registries& r = Reg();
+std::shared_ptr<Quote> QuoteRegistry::Get(const std::string& symbol, bool create) {
+  Tables& r = *t_;
+  r.AssertThread();
   if (!r.purgeMade) {
     r.purgeMade = true;
-    if (NBThread::Current()->CurrentStrand()) r.purgeTask = new Recurring([] { Quote::Purge(); }, kPurgePeriod);
+    if (NBThread::Current()->CurrentStrand()) r.purgeTask = std::make_unique<Recurring>([this] { Purge(); }, kPurgePeriod);
   }
   std::list<RecentEntry>& recent = !symbol.empty() && symbol[0] == '!' ? r.recentOptions : r.recentOthers;
   auto it = r.fixed.find(symbol);
@@ -113,9 +221,9 @@ std::shared_ptr<Quote> Quote::Get(const std::string& symbol, bool create) {
   return quote;
 }
 
-std::shared_ptr<Quote> Quote::GetCanonical(const std::string& symbol, bool create) {
-  AssertRegistryThread();
-  Registries& r = Reg();
+std::shared_ptr<Quote> QuoteRegistry::GetCanonical(const std::string& symbol, bool create) {
+  Tables& r = *t_;
+  r.AssertThread();
   auto it = r.canonical.find(symbol);
   if (it != r.canonical.end())
     if (std::shared_ptr<Quote> quote = it->second.lock()) return quote;
@@ -127,9 +235,9 @@ std::shared_ptr<Quote> Quote::GetCanonical(const std::string& symbol, bool creat
   return quote;
 }
 
-void Quote::Purge() {
-  AssertRegistryThread();
-  Registries& r = Reg();
+void QuoteRegistry::Purge() {
+  Tables& r = *t_;
+  r.AssertThread();
   for (std::list<RecentEntry>* list : {&r.recentOptions, &r.recentOthers}) {
     size_t unheld = 0;
     for (const RecentEntry& e : *list) unheld += e.quote.use_count() == 1;
@@ -146,9 +254,9 @@ void Quote::Purge() {
   r.previousPurge = r.Now();
 }
 
-void Quote::ClearFixed() {
-  AssertRegistryThread();
-  Registries& r = Reg();
+void QuoteRegistry::ClearFixed() {
+  Tables& r = *t_;
+  r.AssertThread();
   // Moved out first: a quote's destruction may reach the registries.
   std::list<RecentEntry> options = std::move(r.recentOptions), others = std::move(r.recentOthers);
   r.recentOptions.clear();
@@ -158,17 +266,67 @@ void Quote::ClearFixed() {
   others.clear();
 }
 
-void Quote::ClearRecentlyUsed() {
-  AssertRegistryThread();
-  Registries& r = Reg();
+void QuoteRegistry::ClearRecentlyUsed() {
+  Tables& r = *t_;
+  r.AssertThread();
   // Moved out first: a quote's destruction may reach the registries.
   std::list<RecentEntry> options = std::move(r.recentOptions), others = std::move(r.recentOthers);
   r.recentOptions.clear();
   r.recentOthers.clear();
 }
 
+void QuoteRegistry::SetClock(std::function<int64_t()> clock) { t_->clock = std::move(clock); }
+
+std::pair<size_t, size_t> QuoteRegistry::RecentlyUsedCounts() const {
+  return {t_->recentOptions.size(), t_->recentOthers.size()};
+}
+
+void QuoteRegistry::ForEachQuoteOf(const std::string& symbol, const std::function<void(Quote&)>& fn) {
+  std::vector<std::shared_ptr<Quote>> quotes;
+  {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    for (QuoteRegistry* registry : LiveRegistries()) {
+      for (auto* table : {&registry->t_->fixed, &registry->t_->canonical}) {
+        auto it = table->find(symbol);
+        if (it != table->end())
+          if (std::shared_ptr<Quote> quote = it->second.lock()) quotes.push_back(std::move(quote));
+      }
+    }
+  }
+  for (const std::shared_ptr<Quote>& quote : quotes) fn(*quote);
+}
+
+// The statics: the registry of the host handed to the registries.
+std::shared_ptr<Quote> Quote::MakeEmpty() { return CurrentMarketDataHost().Quotes().MakeEmpty(); }
+std::shared_ptr<Quote> Quote::Get(const std::string& symbol, bool create) {
+  return CurrentMarketDataHost().Quotes().Get(symbol, create);
+}
+std::shared_ptr<Quote> Quote::GetCanonical(const std::string& symbol, bool create) {
+  return CurrentMarketDataHost().Quotes().GetCanonical(symbol, create);
+}
+void Quote::Purge() { CurrentMarketDataHost().Quotes().Purge(); }
+void Quote::ClearFixed() { CurrentMarketDataHost().Quotes().ClearFixed(); }
+void Quote::ClearRecentlyUsed() { CurrentMarketDataHost().Quotes().ClearRecentlyUsed(); }
+void Quote::SetRegistryClock(std::function<int64_t()> clock) { CurrentMarketDataHost().Quotes().SetClock(std::move(clock)); }
+std::pair<size_t, size_t> Quote::RecentlyUsedCounts() { return CurrentMarketDataHost().Quotes().RecentlyUsedCounts(); }
+
+// ---- tier sizes (process-wide) ----------------------------------------------------------
+
+namespace {
+struct TierTables {
+  std::unordered_map<std::string, int32_t> tierSizes{8};
+  // Watchers are posted to through their slots: one destroyed without unwatching gets nothing.
+  std::unordered_map<std::string, std::unordered_map<const Observer*, ObserverRef, ObserverHash>> tierWatchers;
+  TierTables() { tierSizes.max_load_factor(1.0f); }
+};
+
+TierTables& Reg() {
+  static TierTables tables;
+  return tables;
+}
+}  // namespace
+
 void Quote::PostTierSizeToWatchers(const std::string& symbol, const NBPtr::buffer_ptr& notice) {
-  AssertRegistryThread();
   auto watchers = Reg().tierWatchers.find(symbol);
   if (watchers == Reg().tierWatchers.end() || !notice) return;
   for (auto& [observer, ref] : watchers->second) {
@@ -177,17 +335,10 @@ void Quote::PostTierSizeToWatchers(const std::string& symbol, const NBPtr::buffe
   }
 }
 
-void Quote::SetRegistryClock(std::function<int64_t()> clock) { Reg().clock = std::move(clock); }
-
-std::pair<size_t, size_t> Quote::RecentlyUsedCounts() {
-  return {Reg().recentOptions.size(), Reg().recentOthers.size()};
-}
-
 // ---- tier sizes -----------------------------------------------------------------------
 
 bool Quote::SetTierSize(const std::string& symbol, int32_t size) {
-  AssertRegistryThread();
-  Registries& r = Reg();
+  TierTables& r = Reg();
   auto it = r.tierSizes.find(symbol);
   if (it == r.tierSizes.end()) {
     if (size < 0) return false;
@@ -201,9 +352,7 @@ bool Quote::SetTierSize(const std::string& symbol, int32_t size) {
   }
   NBPtr::buffer_ptr message = MakeMsgNotifyTierSize(symbol, GetTierSize(symbol));
   if (!message) return true;
-  auto fixed = r.fixed.find(symbol);
-  if (fixed != r.fixed.end())
-    if (std::shared_ptr<Quote> quote = fixed->second.lock()) quote->NotifyCopy(message.get());
+  QuoteRegistry::ForEachQuoteOf(symbol, [&](Quote& quote) { quote.NotifyCopy(message.get()); });
   auto watchers = r.tierWatchers.find(symbol);
   if (watchers != r.tierWatchers.end()) {
     for (auto& [observer, ref] : watchers->second) {
@@ -211,7 +360,6 @@ bool Quote::SetTierSize(const std::string& symbol, int32_t size) {
       if (copy && ref.Post(copy.get())) copy.release();
     }
   }
-  if (std::shared_ptr<Quote> canonical = GetCanonical(symbol, false)) canonical->NotifyCopy(message.get());
   return true;
 }
 
@@ -239,12 +387,10 @@ bool Quote::RestoreTierSize() {
 }
 
 void Quote::WatchTierSize(const std::string& symbol, const Observer* observer) {
-  AssertRegistryThread();
   Reg().tierWatchers[symbol].emplace(observer, ObserverRef(*observer));
 }
 
 bool Quote::UnwatchTierSize(const std::string& symbol, const Observer* observer) {
-  AssertRegistryThread();
   auto& watchers = Reg().tierWatchers;
   auto it = watchers.find(symbol);
   if (it == watchers.end()) return false;

@@ -186,7 +186,10 @@ void DataImpl::ClearBook() {
 
 // ---------------------------------------------------------------------------------------------
 
-Data::Data(const std::string& symbol) : impl(std::make_unique<detail::DataImpl>(this, symbol)) {
+Data::Data(const std::string& symbol) : Data(CurrentMarketDataHost(), symbol) {}
+
+Data::Data(MarketDataHost& host, const std::string& symbol)
+    : impl(std::make_unique<detail::DataImpl>(this, symbol)), host_(host) {
   if (!symbol.empty() && symbol[0] == '!') impl->optionInfo = OptionInfoTable::Find(symbol);
   impl->summary.Subscribe(Summary::kOwnerFed);
 }
@@ -273,7 +276,7 @@ void Data::SetPosition(int32_t p, bool subscribe) {
     default:
       break;
   }
-  MarketDataHost& env = CurrentMarketDataHost();
+  MarketDataHost& env = host_;
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   const bool shutting = env.ShuttingDown();
   auto map = [&](const char* field) { return service ? service->Map(field) : nullptr; };
@@ -344,7 +347,7 @@ void Data::SetPosition(int32_t p, bool subscribe) {
 void Data::SubscribeUnderlier() {
   underlierSubscribed = true;
   if (!impl->optionInfo || !impl->optionInfo->root) return;
-  MarketDataHost& env = CurrentMarketDataHost();
+  MarketDataHost& env = host_;
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   if (!service || env.ShuttingDown()) return;
   const std::string& v = impl->optionInfo->root->underlying;
@@ -359,7 +362,7 @@ void Data::SubscribeUnderlier() {
 void Data::UnsubscribeUnderlier() {
   const std::shared_ptr<const OptionInfo>& info = OptionInfoTable::Find(impl->symbol);
   if (!info || !info->root) return;
-  MarketDataHost& env = CurrentMarketDataHost();
+  MarketDataHost& env = host_;
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   if (!service || env.ShuttingDown()) return;
   const std::string& v = info->root->underlying;

@@ -20,6 +20,10 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
+
 namespace nbquotes::QuoteMessages {
 class MsgRspOptionInfo;
 }  // namespace nbquotes::QuoteMessages
@@ -162,6 +166,9 @@ struct DataImpl {
 
 class Data : public nbrt::Observer, public nbrt::Observable, public std::enable_shared_from_this<Data> {
  public:
+  // Subscribes at the quote service of its host, which outlives it.
+  Data(nbmarketdata::MarketDataHost& host, const std::string& symbol);
+  // With the quote registries' host (makers without a host of their own).
   explicit Data(const std::string& symbol);
   ~Data() override;
 
@@ -186,6 +193,7 @@ class Data : public nbrt::Observer, public nbrt::Observable, public std::enable_
   std::unique_ptr<detail::DataImpl> impl;
 
  private:
+  nbmarketdata::MarketDataHost& host_;
   void ApplyUnion();
   void SetPosition(int32_t position, bool subscribe);
   void SubscribeUnderlier();

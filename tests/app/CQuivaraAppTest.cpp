@@ -349,6 +349,50 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarket
   EXPECT_TRUE(quotesService);
 }
 
+// The registry quote a level 1 window asks for is its application's: two applications made one
+// after the other in the process share none, and the first one's quote, kept past it, reaches
+// no quote service any more.
+TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwnRegistry) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  PointAt(server.Start(0));
+  nbui::quote::InstallQuoteWndCreator();
+  struct Uninstall {
+    ~Uninstall() { nbui::frame::SetQuoteWndCreator(nullptr); }
+  } uninstall;
+  std::shared_ptr<nbmarketdata::Quote> kept[2];
+  bool theRegistrys[2] = {false, false}, serviced[2] = {false, false};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("application " + std::to_string(run + 1));
+    int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+      QVFrameWnd* frame = QVFrameWnd::Get();
+      Application* application = app.GetApplication();
+      std::unique_ptr<nbui::frame::QVBaseWnd> window(
+          frame ? frame->InstantiateWindow(CreateQuoteLayout(false), false) : nullptr);
+      if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get())) {
+        quote->Impl().SetSymbol("IBM");
+        kept[run] = quote->GetQuote();
+        theRegistrys[run] = kept[run] && kept[run] == application->MarketData().Quotes().Get("IBM", false);
+        serviced[run] = kept[run] && application->QuoteService() &&
+                        kept[run]->Host().QuoteService().get() == application->QuoteService();
+      }
+      window.reset();
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_TRUE(theRegistrys[run]);
+    EXPECT_TRUE(serviced[run]);
+  }
+  ASSERT_TRUE(kept[0] && kept[1]);
+  EXPECT_NE(kept[0].get(), kept[1].get());
+  EXPECT_EQ(kept[0]->symbol, "IBM");
+  EXPECT_EQ(kept[0]->Host().QuoteService(), nullptr);
+}
+
 // A window the frame makes after a login reads the login's configuration, handed by the frame:
 // with the process-wide one cleared it still reads the trader's rows.
 TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {

@@ -64,10 +64,13 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   std::string MarginGroup() override { return marginGroup ? marginGroup() : std::string(); }
   std::optional<std::thread::id> UserInterfaceThread() override { return userInterfaceThread; }
   nbmarketdata::QuoteSecurityMaster& SecurityMaster() override { return securityMaster ? *securityMaster : none_; }
+  // Its own registries, gone with it.
+  nbmarketdata::QuoteRegistry& Quotes() override { return quotes_; }
 
  private:
   nbmarketdata::MarketDataHost* before_;
   nbmarketdata::QuoteSecurityMaster none_;
+  nbmarketdata::QuoteRegistry quotes_{*this};
 };
 
 }  // namespace nbtest

@@ -277,7 +277,7 @@ void NBOptionChainWndImpl::SetSymbol(const std::string& s, bool permitted) {
   symbolBox->Select(s);
   if (underlier && underlier->GetSymbol() == s) return;
   if (underlier) underlier->Detach(this);
-  underlier = std::make_shared<MarketData::Data>(s);
+  underlier = std::make_shared<MarketData::Data>(owner->Context().MarketData(), s);
   underlier->Attach(this, MarketData::FieldMask(0) | MarketData::FieldMask(3));
   level1Bar->CopyFrom(underlier);
   level1Bar->Draw();

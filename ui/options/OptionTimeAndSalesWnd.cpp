@@ -276,7 +276,7 @@ void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool 
   strikeText.clear();
   side = 0;
   ApplyFilters();
-  underlierData = std::make_shared<MarketData::Data>(symbol);
+  underlierData = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
   underlierData->Attach(this, MarketData::FieldMask(0));
   options.clear();
   expirations.clear();
@@ -477,7 +477,7 @@ void NBOptionTimeAndSalesWndImpl::ShowNearestStrike() {
 }
 
 void NBOptionTimeAndSalesWndImpl::SetOption(const std::string& symbol) {
-  std::shared_ptr<Quote> quote = symbol.empty() ? nullptr : Quote::Get(symbol, true);
+  std::shared_ptr<Quote> quote = symbol.empty() ? nullptr : window->Context().MarketData().Quotes().Get(symbol, true);
   if (!quote) quote = std::make_shared<Quote>(window->Context().MarketData());  // a standalone empty quote
   if (quote == optionQuote) return;
   if (symbol.empty() && optionQuote && optionQuote->symbol.empty()) return;

@@ -588,9 +588,9 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
   Show(*underlierBox, symbol);
   if (underlierData) underlierData->Detach(this);
   underlierIsIndex = !symbol.empty() && symbol[0] == '.';
-  underlierData = std::make_shared<MarketData::Data>(symbol);
+  underlierData = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
   underlierData->Attach(this, MarketData::FieldMask::FromBits(underlierIsIndex ? 0x2000u : 1u));
-  underlierQuote = underlierIsIndex ? nullptr : Quote::Get(symbol, true);
+  underlierQuote = underlierIsIndex ? nullptr : window->Context().MarketData().Quotes().Get(symbol, true);
   underlierSymData.reset();
   underlierRequest = SymDataRequest::Make(symbol, [this, alive = std::weak_ptr<bool>(alive_)](
                                                       const std::shared_ptr<const SymData>& d) {
@@ -778,14 +778,14 @@ void QVOptionsQuoteImpl::ResolveOption() {
 void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
   if (!optionData || optionData->GetSymbol() != symbol) {
     if (optionData) optionData->Detach(this);
-    optionData = std::make_shared<MarketData::Data>(symbol);
+    optionData = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
     if (!symbol.empty())
       optionData->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kBook,
                                                         MarketData::FieldMask::kTradesSnapshot,
                                                         MarketData::FieldMask::kOptionInfo,
                                                         MarketData::FieldMask::kUnderlier, MarketData::FieldMask::kGreeks}));
   }
-  std::shared_ptr<Quote> quote = symbol.empty() ? nullptr : Quote::Get(symbol, true);
+  std::shared_ptr<Quote> quote = symbol.empty() ? nullptr : window->Context().MarketData().Quotes().Get(symbol, true);
   if (quote == optionQuote) return;
   if (optionQuote) optionQuote->Set()->RemoveAll(Slot());
   optionQuote = quote;
@@ -807,8 +807,8 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
 
 namespace {
 // The option's information where a quote already carries it.
-const OptionInfo* KnownOption(const std::string& symbol) {
-  std::shared_ptr<Quote> q = Quote::Get(symbol, false);
+const OptionInfo* KnownOption(nbmarketdata::QuoteRegistry& quotes, const std::string& symbol) {
+  std::shared_ptr<Quote> q = quotes.Get(symbol, false);
   return q && q->symData && q->symData->option ? q->symData->option.get() : nullptr;
 }
 }  // namespace
@@ -825,7 +825,7 @@ void QVOptionsQuoteImpl::BuildHistoryList() {
     const OptionInfo* info = nullptr;
     for (const auto& o : chain)
       if (o && o->symbol == symbol) info = o.get();
-    if (!info) info = KnownOption(symbol);
+    if (!info) info = KnownOption(window->Context().MarketData().Quotes(), symbol);
     if (info) {
       text = OptionInfoTexts::GetDisplayName(*info);
       if (info->root) {
@@ -1250,7 +1250,7 @@ int QVOptionsQuote::CollectOpenOrders() {
 void QVOptionsQuote::SetGroupOption(const std::string& option) {
   std::string underlier = GetOptionUnderlying(option);
   if (underlier.empty())
-    if (const OptionInfo* info = KnownOption(option)) underlier = info->underlierSymbol;
+    if (const OptionInfo* info = KnownOption(Context().MarketData().Quotes(), option)) underlier = info->underlierSymbol;
   if (underlier.empty()) underlier = optionsquote::ParseOptionRoot(option);
   if (underlier.empty()) return;
   if (auto group = GetGroup()) group->SetSymbol(underlier, GetGroupIndex(), option, {});

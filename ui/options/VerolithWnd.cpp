@@ -570,7 +570,7 @@ EngineValuePtr StrategySubscription::BuildData() const {
 // ---- the logic object
 
 NBVerolithWndImpl::NBVerolithWndImpl(NBVerolithWnd& w)
-    : underlierData(std::make_shared<MarketData::Data>(std::string())), window(w) {
+    : underlierData(std::make_shared<MarketData::Data>(w.Context().MarketData(), std::string())), window(w) {
   subscriptions.max_load_factor(1.0);
   std::weak_ptr<bool> alive = alive_;
   symbolCallback = std::make_shared<std::function<void(const std::string&, bool)>>(
@@ -601,7 +601,7 @@ void NBVerolithWndImpl::LoadPage() {
 void NBVerolithWndImpl::SetUnderlier(const std::string& symbol, bool) {
   if (layout && layout->linkMode != 0 && symbol == UnderlierSymbol()) return;
   if (underlierData) underlierData->Detach(this);
-  underlierData = std::make_shared<MarketData::Data>(symbol);
+  underlierData = std::make_shared<MarketData::Data>(window.Context().MarketData(), symbol);
   const bool index = !symbol.empty() && symbol[0] == '.';
   underlierData->Attach(this, MarketData::FieldMask::FromBits(index ? 0x2000u : 1u));
   SignalUnderlierData();

@@ -187,7 +187,7 @@ void QVOrderEntryWnd2::RefreshFromQuote() {
   // The group's quote; while its symbol check has not answered, the symbol's own quote (the
   // one the group's quote windows hold).
   std::shared_ptr<Quote> groupQuote = g ? g->impl->quote : nullptr;
-  if (!groupQuote && !symbol.empty() && symbol[0] != '.') groupQuote = Quote::Get(symbol, true);
+  if (!groupQuote && !symbol.empty() && symbol[0] != '.') groupQuote = Context().MarketData().Quotes().Get(symbol, true);
   if (!impl->quote || impl->quote->symbol != symbol) {
     WatchQuote(groupQuote);
     if (groupQuote) {

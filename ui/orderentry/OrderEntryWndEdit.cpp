@@ -295,7 +295,7 @@ void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags& record, OrderEntr
   if (auto g = GetGroup(); g && g->impl->quote && g->impl->quote->symbol == t.symbol) q = g->impl->quote;
   else if (impl->quote && impl->quote->symbol == t.symbol) q = impl->quote;
   else if (position && position->quote) q = position->quote;
-  else if (!t.symbol.empty()) q = Quote::Get(t.symbol, false);
+  else if (!t.symbol.empty()) q = Context().MarketData().Quotes().Get(t.symbol, false);
   // Without market data bid and ask are 0: no other symbol's or moment's prices carry over.
   const bool marketData = q && (q->l1Valid || q->bid != 0 || q->ask != 0);
   source.bidReference = marketData ? (q->bid == 0 ? q->previousBid : q->bid) : 0;
@@ -483,7 +483,7 @@ void QVOrderEntryWnd2::FillAfterCreate() {
     OrderEntryDefaults source = Ticket();
     ApplySetFlags(impl->settings.ENL.value, source, true);
     if (auto g = GetGroup(); g && !g->GetSymbol().empty()) {
-      std::shared_ptr<Quote> q = g->impl->quote ? g->impl->quote : Quote::Get(g->GetSymbol(), true);
+      std::shared_ptr<Quote> q = g->impl->quote ? g->impl->quote : Context().MarketData().Quotes().Get(g->GetSymbol(), true);
       WatchQuote(q);
       if (q) {
         TakeQuoteTexts(Ticket(), *q);

@@ -169,7 +169,7 @@ void QVQuoteWndImpl::ScheduleRefresh() {
 }
 
 void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
-  std::shared_ptr<Quote> q = symbol.empty() ? nullptr : Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = symbol.empty() ? nullptr : window.Context().MarketData().Quotes().Get(symbol, true);
   if (!q) {
     if (!standaloneQuote) standaloneQuote = nbrt::Observer::make_shared_d<Quote>(window.Context().MarketData());
     q = standaloneQuote;

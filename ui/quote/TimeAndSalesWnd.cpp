@@ -351,7 +351,7 @@ void QVTimeAndSalesWnd::ApplySymbol(const std::string& symbol, bool permitted) {
       if (group && group->impl->quote && group->impl->quote->symbol == symbol)
         d.quote = group->impl->quote;
       else
-        d.quote = Quote::Get(symbol, true);
+        d.quote = Context().MarketData().Quotes().Get(symbol, true);
     }
     if (d.quote) {
       d.quote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});

@@ -188,7 +188,7 @@ bool QVWatchlistWndCommonImpl::AddSymbolsToShownWatchlist(const std::vector<std:
 
 std::shared_ptr<SymbolRowData> QVWatchlistWndCommonImpl::GetSymbolData(const std::string& symbol) {
   auto& data = symbolData[symbol];
-  if (!data) data = std::make_shared<SymbolRowData>(std::make_shared<MarketData::Data>(symbol));
+  if (!data) data = std::make_shared<SymbolRowData>(std::make_shared<MarketData::Data>(owner->Context().MarketData(), symbol));
   return data;
 }
 

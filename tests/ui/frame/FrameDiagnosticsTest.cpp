@@ -17,6 +17,7 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/main/FrameCommands.h"
 #include "ui/frame/groups/Group.h"
@@ -69,7 +70,7 @@ SubscriptionEntry EntryOf(int64_t messages) {
 }
 
 TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
-  Quote::ClearFixed();  // process-wide: none from an earlier run of this test
+  nbtest::FakeMarketDataHost host;
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
   ASSERT_TRUE(group);
   const std::shared_ptr<Quote> saved = group->impl->quote;
@@ -77,13 +78,13 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   auto log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
 
   group->impl->quote = nullptr;
-  WriteQuoteSnapshot(log);
+  WriteQuoteSnapshot(host.Quotes(), log);
   EXPECT_TRUE(lines.empty());  // without a quote only the window picture is taken
 
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "SNPQ");
+  auto quote = std::make_shared<Quote>(host, "SNPQ");
   quote->bid = 10.25;
   group->impl->quote = quote;
-  WriteQuoteSnapshot(log);
+  WriteQuoteSnapshot(host.Quotes(), log);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "SNPQ|QUOTE SNAPSHOT ");
   EXPECT_EQ(lines.back(), "SNAPSHOT|NO CANONICAL QUOTE");
@@ -91,15 +92,14 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   EXPECT_NE(lines[1].find("bid=10.2500"), std::string::npos) << lines[1];
 
   lines.clear();
-  std::shared_ptr<Quote> fixed = Quote::GetFixed("SNPQ", true);
+  std::shared_ptr<Quote> fixed = host.Quotes().GetFixed("SNPQ", true);
   ASSERT_TRUE(fixed);
-  WriteQuoteSnapshot(log);
+  WriteQuoteSnapshot(host.Quotes(), log);
   const auto canonical = std::find(lines.begin(), lines.end(), "SNAPSHOT|CANONICAL QUOTE");
   ASSERT_NE(canonical, lines.end());
   ASSERT_NE(canonical + 1, lines.end());
   EXPECT_EQ(canonical[1].rfind("SNPQ|QUOTE SNAPSHOT (fixed)", 0), 0u) << canonical[1];
   group->impl->quote = saved;
-  Quote::ClearFixed();
 }
 
 // A notifier that observes nothing itself.

@@ -29,12 +29,13 @@ std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {
   return "load layout " + predefinedName + "?";
 }
 
-void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log) {
+void WriteQuoteSnapshot(nbmarketdata::QuoteRegistry& quotes,
+                        const std::function<void(const std::string& category, const std::string& text)>& log) {
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
   std::shared_ptr<Quote> quote = group ? group->impl->quote : nullptr;
   if (!quote) return;
   for (const auto& [category, text] : quote->DumpEntries()) log(category, text);
-  if (std::shared_ptr<Quote> fixed = Quote::GetFixed(quote->symbol, false)) {
+  if (std::shared_ptr<Quote> fixed = quotes.GetFixed(quote->symbol, false)) {
     log("SNAPSHOT", "CANONICAL QUOTE");
     for (const auto& [category, text] : fixed->DumpEntries()) log(category, text);
   } else {

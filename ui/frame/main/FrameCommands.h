@@ -7,6 +7,10 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace nbmarketdata {
+class QuoteRegistry;
+}  // namespace nbmarketdata
+
 namespace nbui::frame {
 
 constexpr UINT kCmdBringToForeground = 30000;
@@ -28,7 +32,9 @@ constexpr UINT kCmdSettingsDesign = 10382;
 std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName);
 
 // The quote snapshot's log part: group 0's quote, then the fixed quote of its symbol when
-// there is one ("CANONICAL QUOTE") or a line saying there is none. Nothing without a quote.
-void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log);
+// there is one in the registries ("CANONICAL QUOTE") or a line saying there is none. Nothing
+// without a quote.
+void WriteQuoteSnapshot(nbmarketdata::QuoteRegistry& quotes,
+                        const std::function<void(const std::string& category, const std::string& text)>& log);
 
 }  // namespace nbui::frame

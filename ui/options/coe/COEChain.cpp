@@ -87,7 +87,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
     strikeSet.clear();
     contractRootSet.clear();
     ResetOrder(true);
-    equityQuote = std::make_shared<MarketData::Data>(symbol);
+    equityQuote = std::make_shared<MarketData::Data>(marketData, symbol);
     equityQuote->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kOptionChain}));
     underlierIsIndex = equityQuote->impl->symbolClass == 2 || nbcomplexorders::IsIndexSymbol(symbol);
     if (underlierIsIndex) {
@@ -105,7 +105,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
 }
 
 void NBComplexOptionOrderEntryImpl::WatchLegSymbol(const std::string& optionSymbol) {
-  std::shared_ptr<Quote> quote = Quote::Get(optionSymbol, false);
+  std::shared_ptr<Quote> quote = marketData.Quotes().Get(optionSymbol, false);
   if (!quote) quote = nbrt::Observer::make_shared_d<Quote>(marketData, optionSymbol);
   if (quote == legWatchQuote) return;
   if (legWatchQuote) {
@@ -121,7 +121,7 @@ void NBComplexOptionOrderEntryImpl::WatchLegSymbol(const std::string& optionSymb
   legWatchQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
   if (auto map = OptionInfoMap(marketData)) map->Subscribe(optionSymbol, this);
   if (legQuotes[legCount]) legQuotes[legCount]->Detach(this);
-  legQuotes[legCount] = std::make_shared<MarketData::Data>(optionSymbol);
+  legQuotes[legCount] = std::make_shared<MarketData::Data>(marketData, optionSymbol);
   legQuotes[legCount]->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kTrades}));
 }
 

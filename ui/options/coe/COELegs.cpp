@@ -778,7 +778,7 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
   if (!changed) return;
   if (legQuotes[r]) legQuotes[r]->Detach(this);
   legOptionSymbols[r] = symbol;
-  legQuotes[r] = std::make_shared<MarketData::Data>(symbol);
+  legQuotes[r] = std::make_shared<MarketData::Data>(marketData, symbol);
   legQuotes[r]->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kTrades}));
   RefillLegPrice(r, true);
 }

@@ -99,6 +99,7 @@ bool QVConfig::WriteOpenOrdersFile(const OpenOrdersSource& account) const {
   // The earlier list stays until the new one is complete on disk.
   std::string error;
   if (plat::WriteFileAtomically(OpenOrdersPath(), *text, &error)) return true;
+  // Mend: the reason is logged; silent, a stale file would give no clue why it is stale.
   nbnet::NetLog("Config", "Open orders not written: " + error);
   return false;
 }

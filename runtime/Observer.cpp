@@ -4,6 +4,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/ThreadQueue.h"
+#include "runtime/MemGroup.h"
 #include "runtime/Message.h"
 #include "runtime/NBThread.h"
 #include "runtime/ObserverManagement.h"
@@ -102,16 +103,21 @@ bool Observer::IsOnStrandOf(const ObserverState* state) {
 
 bool Observer::IsOnOwnerThread() const { return IsOnStrandOf(state_); }
 
+namespace {
+// Once the posting thread's memory group is closed (an extension ending, its module going)
+// nothing is queued and nothing of the poster runs any more, as when its call item could not
+// be had. The function travels in the lane entry itself, not in a call item of that group:
+// half the cost of a post with several posters.
+inline bool PosterClosed() {
+  NBThread* t = NBThread::CurrentIfAny();
+  MemGroup* group = t ? t->Group().get() : nullptr;
+  return group && group->ClosedFlag();
+}
+}  // namespace
+
 bool Observer::PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
                               std::function<void()> fn) {
-  if (!queue) return false;
-  // The call item in a block of the posting thread's memory group: once that group is closed
-  // (an extension ending) nothing is queued and nothing of the poster runs any more.
-  NimbrelTrader::N_Buffer* item = BuildMessage<ObserverManagement::MsgDoProc>(std::move(fn));
-  if (!item) return false;
-  if (queue->Post(slot, item)) return true;
-  item->Release();
-  return false;
+  return queue && !PosterClosed() && queue->PostFunction(slot, std::move(fn));
 }
 
 bool Observer::PostFunction(const ObserverSlot& slot, std::function<void()> fn) {
@@ -129,7 +135,8 @@ void Observer::ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* ite
 
 void Observer::Post(std::function<void()> fn, int64_t delay) {
   if (delay == 0) {
-    PostFunction(slot_, std::move(fn));
+    // Straight to the queue: the function is moved once more, into its lane entry.
+    if (const auto& q = state_->queue; q && !PosterClosed()) q->PostFunction(slot_, std::move(fn));
     return;
   }
   PostAt(std::move(fn), plat::UtcNowTicks() + delay);

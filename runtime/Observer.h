@@ -87,9 +87,8 @@ class Observer {
   void PostAt(std::function<void()> fn, int64_t time);
 
   // The two ways onto the observer's queue; true when a call node was queued. PostFunction
-  // wraps the function into a call item of the posting thread's memory group: false, nothing
-  // queued, once that group is closed. PostCallItem takes over the caller's reference to the
-  // item only when it returns true.
+  // queues nothing and says false once the posting thread's memory group is closed.
+  // PostCallItem takes over the caller's reference to the item only when it returns true.
   bool PostFunction(const ObserverSlot& slot, std::function<void()> fn);
   bool PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
   // Hands slot and item (its reference moves) to the application's scheduler.

@@ -93,7 +93,7 @@ size_t ssl_handler::receive(std::span<const char> data) {
   size_t written = 0;
   BIO_write_ex(in_, data.data(), data.size(), &written);
   SslCheck("BIO_write_ex ciphertext");
-  if (handshakeFinished_) ReadLittleClearText();
+  ReadLittleClearText();
   CheckShutdown();
   return written;
 }
@@ -133,7 +133,7 @@ bool ssl_handler::process(std::string_view& outgoing) {
       }
     }
   }
-  if (!shutdownStarted_ && !outgoing.empty() && handshakeFinished_) {
+  if (!shutdownStarted_ && !outgoing.empty()) {
     size_t n = 0;
     if (SSL_write_ex(ssl_, outgoing.data(), outgoing.size(), &n) != 1) n = 0;
     SslCheck("SSL_write_ex");
@@ -157,23 +157,21 @@ bool ssl_handler::process(std::string_view& outgoing) {
         static_cast<size_t>(pending));
     if (taken) moved = true;
   }
-  if (handshakeFinished_) {
-    int clear = SSL_pending(ssl_);
-    SslCheck("SSL_pending cleartext");
-    if (clear < 1) {
-      if (ReadLittleClearText()) moved = true;
-    } else {
-      size_t taken = receiver->fill(
-          [this](std::span<char> s) {
-            size_t n = 0;
-            if (SSL_read_ex(ssl_, s.data(), s.size(), &n) != 1) n = 0;
-            SslCheck("SSL_read_ex");
-            CheckShutdown();
-            return n;
-          },
-          static_cast<size_t>(clear));
-      if (taken) moved = true;
-    }
+  int clear = SSL_pending(ssl_);
+  SslCheck("SSL_pending cleartext");
+  if (clear < 1) {
+    if (ReadLittleClearText()) moved = true;
+  } else {
+    size_t taken = receiver->fill(
+        [this](std::span<char> s) {
+          size_t n = 0;
+          if (SSL_read_ex(ssl_, s.data(), s.size(), &n) != 1) n = 0;
+          SslCheck("SSL_read_ex");
+          CheckShutdown();
+          return n;
+        },
+        static_cast<size_t>(clear));
+    if (taken) moved = true;
   }
   // Mend: a failed handshake or a broken record ends the connection once the alert is out;
   // left open, neither side would send again and the connection would hang until a stop.

@@ -213,6 +213,7 @@ void MemGroup::Close() {
   SpinLock::Lock g(lock_);
   if (closed_) return;
   closed_ = 1;
+  closedFlag_.store(true, std::memory_order_release);
   for (auto& slot : pools_)
     if (SizedMsgAllocatorBase* p = slot.load(std::memory_order_acquire)) p->pool->Close();
 }

@@ -100,6 +100,8 @@ class MemGroup {
 
   void Close();
   bool IsClosed();
+  // The same without the lock, for the posting path (a close is seen soon after, not at once).
+  bool ClosedFlag() const { return closedFlag_.load(std::memory_order_acquire); }
 
   const std::string& Name() const { return name_; }
   MemArena* Arena() const { return arena_; }
@@ -148,6 +150,7 @@ class MemGroup {
   int64_t filedFor_ = 0;
   SpinLock::Word lock_{0};
   uint8_t closed_ = 0;
+  std::atomic<bool> closedFlag_{false};
   std::weak_ptr<const nbextensions::ExtLifetime2> anchor_;
   QuietHandle arenaTrim_;
 };

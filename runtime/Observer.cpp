@@ -4,6 +4,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/ThreadQueue.h"
+#include "runtime/MemGroup.h"
 #include "runtime/Message.h"
 #include "runtime/NBThread.h"
 #include "runtime/ObserverManagement.h"
@@ -49,15 +50,17 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
   state_->queue = std::move(queue);
   state_->observer = this;
   slot_ = ObserverSlot::MakeOwn(state_);
-  // The creator's reference stays with the observer until its destruction ends, so the
-  // observer can let its own slot go early and still be destroyed safely.
+  // The creator's reference goes: the own slot's keeps the state; its handle's hold keeps the
+  // memory until the destruction ends, even when the slot was detached early.
+  state_->Release();
 }
 
 void Observer::BeginDestruction() {
   ObserverState* st = state_;
   if (!st->observer.exchange(nullptr, std::memory_order_seq_cst)) return;
-  // Destroyed off its strand while a call of it runs there (a teardown on another thread):
-  // the call ends before anything of the observer goes. Calls starting now are dropped.
+  // Mend: destroyed off its strand while a call of it runs there (a teardown on another
+  // thread), the observer's members went while the call still used them, and the dispatch
+  // wrote the state after the call: the call ends first. Calls starting now are dropped.
   // Calls sent to this thread keep being served meanwhile: the call may be sending one.
   const void* running = st->dispatching.load(std::memory_order_seq_cst);
   if (running && running != ObserverSlot::ThreadMarker()) {
@@ -84,7 +87,6 @@ Observer::~Observer() {
     n = next;
   }
   slot_.Reset();
-  st->Release();
 }
 
 ObserverSlot Observer::MakeHandle(ObserverState* state) { return ObserverSlot::Make(state); }
@@ -101,9 +103,21 @@ bool Observer::IsOnStrandOf(const ObserverState* state) {
 
 bool Observer::IsOnOwnerThread() const { return IsOnStrandOf(state_); }
 
+namespace {
+// Once the posting thread's memory group is closed (an extension ending, its module going)
+// nothing is queued and nothing of the poster runs any more, as when its call item could not
+// be had. The function travels in the lane entry itself, not in a call item of that group:
+// half the cost of a post with several posters.
+inline bool PosterClosed() {
+  NBThread* t = NBThread::CurrentIfAny();
+  MemGroup* group = t ? t->Group().get() : nullptr;
+  return group && group->ClosedFlag();
+}
+}  // namespace
+
 bool Observer::PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
                               std::function<void()> fn) {
-  return queue && queue->PostFunction(slot, std::move(fn));
+  return queue && !PosterClosed() && queue->PostFunction(slot, std::move(fn));
 }
 
 bool Observer::PostFunction(const ObserverSlot& slot, std::function<void()> fn) {
@@ -122,7 +136,7 @@ void Observer::ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* ite
 void Observer::Post(std::function<void()> fn, int64_t delay) {
   if (delay == 0) {
     // Straight to the queue: the function is moved once more, into its lane entry.
-    if (const auto& q = state_->queue) q->PostFunction(slot_, std::move(fn));
+    if (const auto& q = state_->queue; q && !PosterClosed()) q->PostFunction(slot_, std::move(fn));
     return;
   }
   PostAt(std::move(fn), plat::UtcNowTicks() + delay);

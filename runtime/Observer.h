@@ -86,8 +86,9 @@ class Observer {
   void Post(std::function<void()> fn, int64_t delay = 0);
   void PostAt(std::function<void()> fn, int64_t time);
 
-  // The two ways onto the observer's queue; true when a call node was queued. PostCallItem
-  // takes over the caller's reference to the item only when it returns true.
+  // The two ways onto the observer's queue; true when a call node was queued. PostFunction
+  // queues nothing and says false once the posting thread's memory group is closed.
+  // PostCallItem takes over the caller's reference to the item only when it returns true.
   bool PostFunction(const ObserverSlot& slot, std::function<void()> fn);
   bool PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
   // Hands slot and item (its reference moves) to the application's scheduler.

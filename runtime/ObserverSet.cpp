@@ -82,13 +82,20 @@ void ObserverSet::EraseEmptyCodes() {
     it = it->second.empty() ? routing_.erase(it) : std::next(it);
 }
 
+void ObserverSet::ReleaseLater(std::vector<ObserverSlot>& v, std::vector<ObserverSlot>::iterator from) {
+  // On the set's strand: the set queue's current batch ends before they go.
+  if (const std::shared_ptr<ObserverQueue>& q = Queue())
+    for (auto it = from; it != v.end(); ++it) q->DeferSlotRelease(std::move(*it));
+  v.erase(from, v.end());
+}
+
 void ObserverSet::RemoveSlotDirect(const ObserverQueue* queue, const ObserverSlot& slot) {
   for (auto& [code, queues] : routing_) {
     auto it = queues.find(queue);
     if (it == queues.end()) continue;
     auto& v = it->second.slots;
-    v.erase(std::stable_partition(v.begin(), v.end(), [&](const ObserverSlot& s) { return !s.SameHandle(slot); }),
-            v.end());
+    ReleaseLater(v, std::stable_partition(v.begin(), v.end(),
+                                          [&](const ObserverSlot& s) { return !s.SameHandle(slot); }));
     if (v.empty()) queues.erase(it);
   }
   EraseEmptyCodes();
@@ -100,12 +107,10 @@ void ObserverSet::RemoveAllDirect(const ObserverState* state) {
     auto it = queues.find(queue);
     if (it == queues.end()) continue;
     auto& v = it->second.slots;
-    v.erase(std::stable_partition(v.begin(), v.end(),
-                                  [&](const ObserverSlot& s) {
-                                    const ObserverState* st = s.State();
-                                    return st && st != state;
-                                  }),
-            v.end());
+    ReleaseLater(v, std::stable_partition(v.begin(), v.end(), [&](const ObserverSlot& s) {
+                   const ObserverState* st = s.State();
+                   return st && st != state;
+                 }));
     if (v.empty()) queues.erase(it);
   }
   EraseEmptyCodes();
@@ -197,7 +202,11 @@ void ObserverSet::RemoveDetachedSlots() {
   EraseEmptyCodes();
 }
 
-void ObserverSet::CollectSlots() { routing_.clear(); }
+void ObserverSet::CollectSlots() {
+  for (auto& [code, queues] : routing_)
+    for (auto& [q, e] : queues) ReleaseLater(e.slots, e.slots.begin());
+  routing_.clear();
+}
 
 void ObserverSet::TakeSlotsFrom(ObserverSet& other, std::vector<SlotWithQueue>& out) {
   for (auto& [code, queues] : other.routing_)

@@ -101,6 +101,8 @@ class ObserverSet final : public Observer {
   void RemoveSlotDirect(const ObserverQueue* queue, const ObserverSlot& slot);
   void RemoveAllDirect(const ObserverState* state);
   void EraseEmptyCodes();
+  // Moves the slots from `from` on into the set queue's release list and cuts them off.
+  void ReleaseLater(std::vector<ObserverSlot>& v, std::vector<ObserverSlot>::iterator from);
   bool PostManagement(NimbrelTrader::N_Buffer* item);
   void GetDescriptionInternal(std::set<const ObserverSet*>& visited, ObserverDescriptionList& out);
 

@@ -1,9 +1,12 @@
 #include "runtime/ObserverSlot.h"
 
+#include <new>
 #include <stdexcept>
 #include <utility>
 
+#include "runtime/MemGroup.h"
 #include "runtime/Message.h"
+#include "runtime/NBThread.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverManagement.h"
 #include "runtime/ThreadCallCache.h"
@@ -15,8 +18,18 @@ using nbrt::ThreadCallCache;
 namespace nbrt {
 
 ObserverSlot ObserverSlot::Make(ObserverState* state) {
+  // The handle's block comes from the calling thread's memory group (a thread without one,
+  // like its messages, uses the heap); the handle keeps the group to give the block back.
+  std::shared_ptr<MemGroup> group = NBThread::Current()->Group();
   ObserverSlot s;
-  s.h_ = new Handle();
+  if (group) {
+    void* mem = group->Arena()->Allocate(sizeof(Handle));
+    if (!mem) throw std::bad_alloc();
+    s.h_ = new (mem) Handle();
+    s.h_->group = std::move(group);
+  } else {
+    s.h_ = new Handle();
+  }
   s.h_->state.store(state, std::memory_order_relaxed);
   s.h_->count.store(1, std::memory_order_relaxed);
   s.h_->held = state;
@@ -33,8 +46,16 @@ ObserverSlot ObserverSlot::MakeOwn(ObserverState* state) {
   return s;
 }
 
+bool ObserverSlot::AddCount(Handle* h, int32_t n) {
+  int32_t c = h->count.load(std::memory_order_relaxed);
+  do {
+    if (c == -1) return false;
+  } while (!h->count.compare_exchange_weak(c, c + n, std::memory_order_relaxed, std::memory_order_relaxed));
+  return true;
+}
+
 ObserverSlot::ObserverSlot(const ObserverSlot& other) : h_(other.h_) {
-  if (h_) h_->count.fetch_add(1, std::memory_order_relaxed);
+  if (h_ && !AddCount(h_, 1)) h_ = nullptr;
 }
 
 ObserverSlot& ObserverSlot::operator=(const ObserverSlot& other) {
@@ -63,9 +84,15 @@ void ObserverSlot::Reset() {
 
 void ObserverSlot::Drop(Handle* h, int32_t n) {
   if (h->count.fetch_sub(n, std::memory_order_acq_rel) != n) return;
+  h->count.store(-1, std::memory_order_relaxed);  // dying: a copy made now is null
   if (ObserverState* s = h->state.exchange(nullptr, std::memory_order_acq_rel)) s->Release();
   if (h->held) h->held->Unhold();
-  delete h;
+  if (std::shared_ptr<MemGroup> group = std::move(h->group)) {
+    h->~Handle();
+    group->Arena()->Free(h);
+  } else {
+    delete h;
+  }
 }
 
 void ObserverSlot::ReleaseBatch::Flush() {
@@ -82,17 +109,16 @@ void ObserverSlot::Credit::CopyUncredited(ObserverSlot& to, const ObserverSlot& 
   if (!h) return;
   if (!h->creditable) {
     // A handle nobody detaches lives as long as its references: never held in advance.
-    h->count.fetch_add(1, std::memory_order_relaxed);
-    to.h_ = h;
+    if (AddCount(h, 1)) to.h_ = h;
     return;
   }
   if (h != h_) {
     Drop();
-    h->count.fetch_add(kBatch, std::memory_order_relaxed);
+    if (!AddCount(h, kBatch)) return;
     h_ = h;
     n_ = kBatch;
   } else if (n_ == 0) {
-    h->count.fetch_add(kBatch, std::memory_order_relaxed);
+    if (!AddCount(h, kBatch)) return;
     n_ = kBatch;
   }
   --n_;
@@ -112,6 +138,12 @@ ObserverState* ObserverSlot::AcquireState() const {
   // it and let the last reference go between the read and ours: only a live count grows.
   ObserverState* s = State();
   return s && s->TryAddRef() ? s : nullptr;
+}
+
+int32_t ObserverSlot::CountForTest() const { return h_ ? h_->count.load() : 0; }
+
+void ObserverSlot::SetCountForTest(int32_t count) const {
+  if (h_) h_->count.store(count);
 }
 
 void ObserverSlot::Detach() const {

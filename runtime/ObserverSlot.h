@@ -18,12 +18,14 @@ class ObserverSlot {
 
  public:
   ObserverSlot() = default;
-  // A new handle on state, taking one state reference (state may be null).
+  // A new handle on state, taking one state reference (state may be null), in a block of
+  // the calling thread's memory group; std::bad_alloc when none can be had.
   static ObserverSlot Make(ObserverState* state);
   // The same for the observer's own handle, which its destruction detaches: posting
   // threads may hold references to it in advance (Credit).
   static ObserverSlot MakeOwn(ObserverState* state);
 
+  // Shares other's handle; a handle whose count is found at -1 (dying) gives a null copy.
   ObserverSlot(const ObserverSlot& other);
   ObserverSlot(ObserverSlot&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
   ObserverSlot& operator=(const ObserverSlot& other);
@@ -49,6 +51,10 @@ class ObserverSlot {
   void Deliver(NimbrelTrader::N_Buffer* item, int64_t type, ObserverState* held = nullptr) const;
   // The same for a posted function (moved out when it has to wait for a running call).
   void DeliverFunction(std::function<void()>& fn, ObserverState* held = nullptr) const;
+  // Tests: the handle's count (0 for an empty slot), and setting it.
+  int32_t CountForTest() const;
+  void SetCountForTest(int32_t count) const;
+
   // The calling thread's mark in a dispatching state.
   static const void* ThreadMarker();
 
@@ -140,10 +146,13 @@ class ObserverSlot {
     alignas(64) std::atomic<ObserverState*> state;
     ObserverState* held = nullptr;  // the state's memory, held until the handle ends
     bool creditable = false;  // set before the handle is shared
+    std::shared_ptr<MemGroup> group;  // whose arena gave the handle's block; null: the heap
     alignas(64) std::atomic<int32_t> count;
   };
-  // Drops n references of the handle; the last frees it.
+  // Drops n references of the handle; the last marks it dying (-1) and frees it.
   static void Drop(Handle* h, int32_t n);
+  // Adds n references; false, nothing added, when the handle is dying.
+  static bool AddCount(Handle* h, int32_t n);
   Handle* h_ = nullptr;
 };
 

@@ -133,6 +133,37 @@ TEST_F(SslHandlerTest, HandshakeThenClearTextBothWaysAndCloseNotify) {
   EXPECT_EQ(es.receivedClose, 1);
 }
 
+// Receiving reads clear text whatever the handshake's state: the bytes that end the client's
+// handshake and carry the server's first words hand those words to the receiver at once.
+TEST_F(SslHandlerTest, ReceiveReadsClearTextThatCameWithTheHandshakesLastFlight) {
+  auto sctx = ServerCtx(*good_);
+  ASSERT_EQ(SSL_CTX_set_max_proto_version(sctx->native(), TLS1_2_VERSION), 1);  // the server ends last
+  auto cctx = ClientCtx();
+  ssl_handler server(*sctx, 0), client(*cctx, 1, std::string("localhost"));
+  Endpoint es, ec;
+  es.Attach(server);
+  ec.Attach(client);
+  auto step = [](open_ssl_stream& from, Endpoint& ef, open_ssl_stream& to) {
+    std::string_view view(ef.outgoing);
+    from.process(view);
+    ef.outgoing.erase(0, ef.outgoing.size() - view.size());
+    ASSERT_FALSE(ef.sender.data.empty());
+    to.receive(std::span<const char>(ef.sender.data));
+    ef.sender.data.clear();
+  };
+  step(client, ec, server);  // hello
+  step(server, es, client);  // certificate and key exchange
+  step(client, ec, server);  // key exchange and finished
+  es.outgoing = "greeting@";
+  step(server, es, client);  // finished, then the server's first words
+  EXPECT_EQ(ec.receiver.data, "greeting@");
+  EXPECT_EQ(ec.connected, 0) << "not yet reported: that is the next process call's";
+  std::string_view none;
+  client.process(none);
+  EXPECT_EQ(ec.connected, 1);
+  EXPECT_EQ(ec.receiver.data, "greeting@");
+}
+
 // A host-name, expiry or trust failure must end the handshake, not be logged and ignored.
 TEST_F(SslHandlerTest, VerificationFailuresEndTheHandshake) {
   nbsim::TestCertificateAuthority other("Other CA");

@@ -140,6 +140,32 @@ TEST_F(ObserverSetFixture, AttachmentDetachesAndOutlivingItsObservableIsHarmless
   b = attachment();  // its observable is gone: nothing happens
 }
 
+// Slots removed from a set go to its queue's release list: they are let go of after the
+// queue's current batch, not while it runs. The handle's end shows as its observer's state
+// losing the handle's reference.
+TEST_F(ObserverSetFixture, RemovedSlotsAreReleasedAfterTheSetQueuesBatch) {
+  for (const char* how : {"one slot removed", "the observer's slots removed", "the set destroyed"}) {
+    SCOPED_TRACE(how);
+    auto src = std::make_unique<Source>(strandA->Queue(), "src");
+    Recorder r(strandA->Queue(), "r", &log);
+    nbrt::ObserverState* st = r.State();
+    nbrt::ObserverSlot handle;
+    OnA([&] { handle = src->Set()->AttachHandle(r.Slot(), {1}); });
+    ASSERT_EQ(st->slotCount.load(), 2);
+    int duringBatch = 0;
+    strandA->Post([&] {
+      if (how[0] == 'o') src->Set()->RemoveSlot(strandA->Queue(), handle);
+      if (how[4] == 'o') src->Set()->RemoveAll(r.Slot());
+      if (how[4] == 's') src.reset();
+      handle.Reset();  // the set held the handle's last copy
+    });
+    strandA->Post([&] { duringBatch = st->slotCount.load(); });
+    Drain();
+    EXPECT_EQ(duringBatch, 2) << "the removed handle is held to the batch's end";
+    EXPECT_EQ(st->slotCount.load(), 1) << "and let go of then";
+  }
+}
+
 TEST_F(ObserverSetFixture, RemoveAllAlsoClearsDetachedSlots) {
   Source src(strandA->Queue(), "src");
   Recorder r(strandA->Queue(), "r", &log);

@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "GroupThread.h"
 #include "RuntimeTestSupport.h"
 #include "runtime/ContextPort.h"
+#include "runtime/MemGroup.h"
 #include "runtime/Message.h"
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverQueue.h"
@@ -164,6 +166,99 @@ TEST_F(ObserverFixture, RawBuffersReachHandleBufferAndFunctionsNeverReachHandleM
   EXPECT_EQ(log, (std::vector<std::string>{"buffer 134217728", "function"}));
   Observer::QueueDelete(o);
   port.Drain();
+}
+
+// A function posted from a thread whose memory group is closed (an extension that is
+// ending) is not queued: it never runs, PostFunction says false, and the function is let go.
+TEST_F(ObserverFixture, FunctionsPostedFromAClosedMemoryGroupAreNotQueued) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "group closed" : "group open");
+    log.clear();
+    auto group = nbrt::MemGroup::Create(closed ? "closed poster" : "open poster");
+    ASSERT_TRUE(group);
+    if (closed) group->Close();
+    int alive = 0;
+    bool queued = false;
+    rt_test::OnGroupThread(group, [&] {
+      Token t(&alive);
+      o->Post([&, t] { log.push_back("post"); });
+      queued = o->PostFunction(o->Slot(), [&, t] { log.push_back("post function"); });
+    });
+    EXPECT_EQ(queued, !closed);
+    EXPECT_EQ(alive, closed ? 0 : 2);
+    port.Drain();
+    EXPECT_EQ(alive, 0);
+    if (closed)
+      EXPECT_TRUE(log.empty());
+    else
+      EXPECT_EQ(log, (std::vector<std::string>{"post", "post function"}));
+  }
+  Observer::QueueDelete(o);
+  port.Drain();
+}
+
+// A handle whose count is found at -1 is dying: every way of copying it gives a null slot.
+TEST_F(ObserverFixture, CopiesOfADyingSlotAreNull) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  ObserverSlot other = ObserverSlot::Make(o->State());  // a handle nobody detaches
+  for (const ObserverSlot* slot : {&o->Slot(), static_cast<const ObserverSlot*>(&other)}) {
+    const int32_t count = slot->CountForTest();
+    slot->SetCountForTest(-1);
+    ObserverSlot copy(*slot);
+    ObserverSlot assigned;
+    assigned = *slot;
+    ObserverSlot credited;
+    {
+      ObserverSlot::Credit credit;
+      credit.Copy(credited, *slot);
+    }
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(assigned);
+    EXPECT_FALSE(credited);
+    slot->SetCountForTest(count);
+    ObserverSlot live(*slot);
+    EXPECT_TRUE(live.SameHandle(*slot));
+  }
+  other.Reset();
+  Observer::QueueDelete(o);
+  port.Drain();
+}
+
+// A made observer holds one reference on its state, through its own slot; each further
+// slot adds one.
+TEST_F(ObserverFixture, AMadeObserverHoldsOneStateReference) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  EXPECT_EQ(o->State()->slotCount.load(), 1);
+  ObserverSlot other = ObserverSlot::Make(o->State());
+  EXPECT_EQ(o->State()->slotCount.load(), 2);
+  other.Reset();
+  EXPECT_EQ(o->State()->slotCount.load(), 1);
+  Observer::QueueDelete(o);
+  port.Drain();
+}
+
+// A slot's block comes from the creating thread's memory group and goes back to it when
+// the slot's last copy is let go.
+TEST_F(ObserverFixture, SlotsAreMadeFromTheCreatingThreadsMemoryGroup) {
+  auto group = nbrt::MemGroup::Create("slot maker");
+  ASSERT_TRUE(group);
+  size_t before = 0, made = 0, observerMade = 0, after = 0;
+  rt_test::OnGroupThread(group, [&] {
+    before = group->Arena()->BlockCount();
+    ObserverSlot slot = ObserverSlot::Make(nullptr);
+    ObserverSlot copy = slot;
+    made = group->Arena()->BlockCount();
+    slot.Reset();
+    copy.Reset();
+    auto* o = new LoggingObserver(strand->Queue(), &log);
+    observerMade = group->Arena()->BlockCount();
+    delete o;
+    after = group->Arena()->BlockCount();
+  });
+  EXPECT_EQ(made, before + 1) << "one block for the handle its copies share";
+  EXPECT_EQ(observerMade, before + 1) << "the observer's own slot";
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(ObserverFixture, QueueDeleteDeletesAtOnceOnTheStrandAndLaterFromElsewhere) {

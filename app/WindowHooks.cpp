@@ -442,13 +442,14 @@ struct HotKeyTold {
   bool noDisplay = false;
 };
 
-// The system-wide hot key on the platform's key grab: each press posts the command to the
-// window. What keeps a key from working is told once per key and login: a key another program
+// The system-wide hot key on the platform's key grab: each press asks the window system for
+// the window (dated by the press) and posts the command to it. What keeps a key from working is told once per key and login: a key another program
 // holds to the trader (the frame's message line) and the log, a key this keyboard lacks and a
 // session without an X display in one log line.
 void SetSystemHotKey(HotKeyTold& told, void* window, unsigned vk, int alt, int ctrl, int shift, unsigned command) {
   const HWND target = static_cast<HWND>(window);
   const plat::HotKeyGrab grab = plat::GrabHotKey(vk, alt != 0, ctrl != 0, shift != 0, [target, command] {
+    plat::ActivateForHotKeyPress(target);
     ::PostMessage(target, WM_COMMAND, command & 0xFFFF, 0);
   });
   const nbconfig::QVKeyStroke key = nbconfig::QVKeyStroke::Of(

@@ -6,6 +6,8 @@
 // thread only.
 #include <functional>
 
+#include "platform/core/WinTypes.h"
+
 namespace plat {
 
 enum class HotKeyGrab {
@@ -22,5 +24,11 @@ HotKeyGrab GrabHotKey(unsigned virtualKey, bool alt, bool ctrl, bool shift, std:
 // Releases the grabbed key; nothing when there is none.
 void ReleaseHotKey();
 bool HotKeyGrabbed();
+// Called while pressed runs: asks for window's top-level window to be raised and given the
+// focus as of the press (through the window manager when one runs). The server and window
+// managers refuse a focus change dated before the last one, and the toolkit dates its own
+// request by the last event it saw, which was before the trader turned to another program.
+// Nothing outside a press, or for a window that is not on X.
+void ActivateForHotKeyPress(HWND window);
 
 }  // namespace plat

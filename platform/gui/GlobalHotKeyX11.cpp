@@ -1,5 +1,8 @@
 #include "platform/gui/GlobalHotKey.h"
 
+#include "platform/gui/InterProcessWindows.h"
+#include "platform/gui/Wnd.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -54,6 +58,7 @@ struct Grab {
   std::function<void()> pressed;
   bool down = false;
   bool released = false;
+  xcb_timestamp_t pressedAt = 0;  // while pressed runs
   xcb_timestamp_t releasedAt = 0;
 
   ~Grab() {
@@ -128,7 +133,10 @@ void Read() {
         if (type == XCB_KEY_PRESS) {
           const bool repeat = g.down || (g.released && key->time == g.releasedAt);
           g.down = true;
-          if (!repeat) ++presses;
+          if (!repeat) {
+            ++presses;
+            g.pressedAt = key->time;
+          }
         } else {
           g.down = false;
           g.released = true;
@@ -143,6 +151,26 @@ void Read() {
   if (presses == 0) return;
   std::function<void()> run = g.pressed;
   for (int i = 0; i < presses && run; ++i) run();
+  if (g_grab == &g) g.pressedAt = 0;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name, bool onlyIfExists) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, onlyIfExists, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  std::free(reply);
+  return atom;
+}
+
+// A window manager that follows the desktop conventions names its check window on the root.
+bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK", true);
+  if (check == XCB_ATOM_NONE) return false;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = reply && xcb_get_property_value_length(reply) >= 4;
+  std::free(reply);
+  return runs;
 }
 
 }  // namespace
@@ -201,5 +229,31 @@ void ReleaseHotKey() {
 }
 
 bool HotKeyGrabbed() { return g_grab != nullptr; }
+
+void ActivateForHotKeyPress(HWND window) {
+  CWnd* wnd = CWnd::FromHandle(window);
+  if (!g_grab || !g_grab->pressedAt || !wnd) return;
+  const auto id = static_cast<xcb_window_t>(TopLevelWindowId(*wnd));
+  if (!id) return;
+  xcb_connection_t* c = g_grab->connection;
+  if (WindowManagerRuns(c, g_grab->root)) {
+    // Asked as a pager asks (source 2): managers grant it without their focus-stealing rules.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = Atom(c, "_NET_ACTIVE_WINDOW", false);
+    message.data.data32[0] = 2;
+    message.data.data32[1] = g_grab->pressedAt;
+    xcb_send_event(c, 0, g_grab->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+  } else {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // An error (a window not viewable) comes back as an event and is dropped there.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, id, g_grab->pressedAt);
+  }
+  xcb_flush(c);
+}
 
 }  // namespace plat

@@ -172,7 +172,12 @@ class HotKeyX11Test : public AppFixture {
   }
   // The frame is the active window, with the server's input focus on its window.
   bool FrameInFront(QVFrameWnd& frame) {
-    return plat::CWnd::GetForegroundWindow() == &frame && other_.Focus() == plat::TopLevelWindowId(frame);
+    const bool active = plat::CWnd::GetForegroundWindow() == &frame;
+    const Window focus = other_.Focus();
+    state_ = std::string(active ? "the frame is the active window" : "the frame is not the active window") +
+             ", the server's focus is on " + std::to_string(focus) + ", the frame's window is " +
+             std::to_string(plat::TopLevelWindowId(frame));
+    return active && focus == plat::TopLevelWindowId(frame);
   }
 
   nbtest::TestCommandManager commands_;
@@ -180,6 +185,7 @@ class HotKeyX11Test : public AppFixture {
   std::ostringstream err_;
   OtherClient other_;
   bool ran_ = false;
+  std::string state_;  // what FrameInFront saw last
 };
 
 // With another program's window focused, the stored Ctrl+Alt+H brings the main frame to the
@@ -195,7 +201,7 @@ TEST_F(HotKeyX11Test, TheStoredKeyBringsTheFrameToTheFrontFromAnotherProgram) {
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(ran_) << "no main frame window after the login";
   ASSERT_TRUE(elsewhere) << "the other window never took the focus";
-  EXPECT_TRUE(inFront) << "the hot key did not bring the frame to the front";
+  EXPECT_TRUE(inFront) << "the hot key did not bring the frame to the front: " << state_;
   EXPECT_FALSE(other_.ReceivedKey(XK_h)) << "the hot key reached the focused window too";
 }
 
@@ -221,7 +227,7 @@ TEST_F(HotKeyX11Test, AChangedKeyReleasesTheOldKeyAndTakesTheNewOne) {
   ASSERT_TRUE(elsewhere) << "the other window never took the focus";
   EXPECT_TRUE(oldPassed) << "the old key is still grabbed";
   EXPECT_TRUE(stillBehind) << "the old key still brought the frame to the front";
-  EXPECT_TRUE(inFront) << "the new key did not bring the frame to the front";
+  EXPECT_TRUE(inFront) << "the new key did not bring the frame to the front: " << state_;
   EXPECT_FALSE(other_.ReceivedKey(XK_j)) << "the new key reached the focused window too";
 }
 

@@ -446,7 +446,7 @@ struct HotKeyTold {
 // the window (dated by the press) and posts the command to it. What keeps a key from working is told once per key and login: a key another program
 // holds to the trader (the frame's message line) and the log, a key this keyboard lacks and a
 // session without an X display in one log line.
-void SetSystemHotKey(HotKeyTold& told, void* window, unsigned vk, int alt, int ctrl, int shift, unsigned command) {
+void GrabSystemHotKey(HotKeyTold& told, void* window, unsigned vk, int alt, int ctrl, int shift, unsigned command) {
   const HWND target = static_cast<HWND>(window);
   const plat::HotKeyGrab grab = plat::GrabHotKey(vk, alt != 0, ctrl != 0, shift != 0, [target, command] {
     plat::ActivateForHotKeyPress(target);
@@ -491,7 +491,7 @@ void InstallConfigWindowHooks(QVConfig& config) {
   CommandsSectionHooks& commands = QVConfigCommands::Hooks();
   commands.setHotKey = [told = std::make_shared<HotKeyTold>()](void* window, unsigned vk, int alt, int ctrl,
                                                                 int shift, unsigned command) {
-    SetSystemHotKey(*told, window, vk, alt, ctrl, shift, command);
+    GrabSystemHotKey(*told, window, vk, alt, ctrl, shift, command);
   };
   commands.removeHotKey = [] { plat::ReleaseHotKey(); };
   commands.mainFrameWindow = []() -> void* {

@@ -23,7 +23,6 @@ enum class HotKeyGrab {
 HotKeyGrab GrabHotKey(unsigned virtualKey, bool alt, bool ctrl, bool shift, std::function<void()> pressed);
 // Releases the grabbed key; nothing when there is none.
 void ReleaseHotKey();
-bool HotKeyGrabbed();
 // Called while pressed runs: asks for window's top-level window to be raised and given the
 // focus as of the press (through the window manager when one runs). The server and window
 // managers refuse a focus change dated before the last one, and the toolkit dates its own

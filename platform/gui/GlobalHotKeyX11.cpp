@@ -228,8 +228,6 @@ void ReleaseHotKey() {
   delete g;
 }
 
-bool HotKeyGrabbed() { return g_grab != nullptr; }
-
 void ActivateForHotKeyPress(HWND window) {
   CWnd* wnd = CWnd::FromHandle(window);
   if (!g_grab || !g_grab->pressedAt || !wnd) return;

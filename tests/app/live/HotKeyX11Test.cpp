@@ -92,6 +92,13 @@ class OtherClient {
     for (int i = 2; i >= 0; --i) XTestFakeKeyEvent(d_, codes[i], False, CurrentTime);
     XSync(d_, False);
   }
+  // Presses and releases one key (a lock key toggles its lock).
+  void Tap(KeySym key) {
+    const KeyCode c = XKeysymToKeycode(d_, key);
+    XTestFakeKeyEvent(d_, c, True, CurrentTime);
+    XTestFakeKeyEvent(d_, c, False, CurrentTime);
+    XSync(d_, False);
+  }
   // The keys the window received so far, read without waiting.
   const std::vector<KeySym>& Received() {
     while (XPending(d_) > 0) {
@@ -189,19 +196,27 @@ class HotKeyX11Test : public AppFixture {
 };
 
 // With another program's window focused, the stored Ctrl+Alt+H brings the main frame to the
-// front; the key is the program's alone (the focused window never receives it).
+// front, with Caps Lock off and on; the key is the program's alone (the focused window never
+// receives it).
 TEST_F(HotKeyX11Test, TheStoredKeyBringsTheFrameToTheFrontFromAnotherProgram) {
-  bool elsewhere = false, inFront = false;
+  std::vector<std::string> failed;
   const int code = RunLoggedIn([&](QVFrameWnd& frame, QVConfigCommands&) {
-    elsewhere = FocusElsewhere(frame);
-    if (!elsewhere) return;
-    other_.TypeCtrlAlt(XK_h);
-    inFront = PumpUntil([&] { return FrameInFront(frame); });
+    for (bool capsLock : {false, true}) {
+      const std::string round = capsLock ? "with Caps Lock on" : "with Caps Lock off";
+      if (capsLock) other_.Tap(XK_Caps_Lock);
+      if (!FocusElsewhere(frame)) {
+        failed.push_back(round + ": the other window never took the focus");
+        continue;
+      }
+      other_.TypeCtrlAlt(XK_h);
+      if (!PumpUntil([&] { return FrameInFront(frame); }))
+        failed.push_back(round + ": the hot key did not bring the frame to the front: " + state_);
+      if (capsLock) other_.Tap(XK_Caps_Lock);
+    }
   });
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(ran_) << "no main frame window after the login";
-  ASSERT_TRUE(elsewhere) << "the other window never took the focus";
-  EXPECT_TRUE(inFront) << "the hot key did not bring the frame to the front: " << state_;
+  EXPECT_EQ(failed, std::vector<std::string>{});
   EXPECT_FALSE(other_.ReceivedKey(XK_h)) << "the hot key reached the focused window too";
 }
 

@@ -42,7 +42,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
-#include "platform/gui/GlobalHotKey.h"
+#include "hook/NimbrelHook.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/FrameMenuPopups.h"
@@ -276,7 +276,7 @@ void CQuivaraApp::StartMainFrame() {
     env.chooseLayoutFile = ChooseLayoutFile;
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
-  env.removeKeyboardHook = [] { plat::ReleaseHotKey(); };
+  env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
   env.releaseOrderPopup = [] { OEPopup::ReleaseInstance(); };
   const std::filesystem::path predefinedFolder = env.predefinedLayoutsFolder;
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
@@ -541,7 +541,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   ExitWaitDlg::Close();
   OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
   frame_.reset();
-  plat::ReleaseHotKey();  // the hot key's command went to the frame's window
   if (configHanded_) {
     GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);
     CommandManager::Instance().SetUserConfig({});

@@ -1,7 +1,6 @@
 #include "app/WindowHooks.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -31,9 +30,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
-#include "config/QVKeyStroke.h"
 #include "platform/gui/Dialog.h"
-#include "platform/gui/GlobalHotKey.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
@@ -435,65 +432,13 @@ class WindowConfigScreen final : public ConfigScreen {
 };
 }  // namespace
 
-namespace {
-// What the trader and the log were told of the hot key in one login.
-struct HotKeyTold {
-  uint32_t refused = 0;  // the key last refused (0: none since the last grab)
-  bool noDisplay = false;
-};
-
-// The system-wide hot key on the platform's key grab: each press asks the window system for
-// the window (dated by the press) and posts the command to it. What keeps a key from working is told once per key and login: a key another program
-// holds to the trader (the frame's message line) and the log, a key this keyboard lacks and a
-// session without an X display in one log line.
-void GrabSystemHotKey(HotKeyTold& told, void* window, unsigned vk, int alt, int ctrl, int shift, unsigned command) {
-  const HWND target = static_cast<HWND>(window);
-  const plat::HotKeyGrab grab = plat::GrabHotKey(vk, alt != 0, ctrl != 0, shift != 0, [target, command] {
-    plat::ActivateForHotKeyPress(target);
-    ::PostMessage(target, WM_COMMAND, command & 0xFFFF, 0);
-  });
-  const nbconfig::QVKeyStroke key = nbconfig::QVKeyStroke::Of(
-      vk, (shift ? nbconfig::QVKeyStroke::kShift : 0) | (ctrl ? nbconfig::QVKeyStroke::kCtrl : 0) |
-              (alt ? nbconfig::QVKeyStroke::kAlt : 0));
-  if (grab == plat::HotKeyGrab::kGrabbed) told.refused = 0;
-  if (grab == plat::HotKeyGrab::kGrabbed || (grab == plat::HotKeyGrab::kNoDisplay && told.noDisplay)) return;
-  if (grab != plat::HotKeyGrab::kNoDisplay && told.refused == key.code) return;
-  const std::string name = key.ToBracketText();
-  std::string text;
-  switch (grab) {
-    case plat::HotKeyGrab::kTaken:
-      text = "The hot key " + name + " of \"" + QVConfigCommands::kHotKeyName +
-             "\" is held by another program and was not registered.";
-      if (QVFrameWnd* frame = QVFrameWnd::Get())
-        frame->PostToUIThread([text](QVFrameWnd* f) {
-          if (f) f->ShowMessage(text);
-        });
-      break;
-    case plat::HotKeyGrab::kNoKey:
-      text = "The hot key " + name + " has no key on this keyboard and was not registered.";
-      break;
-    default:
-      text = "The hot key " + name + " is stored but cannot be registered: the session has no X display.";
-      told.noDisplay = true;
-      break;
-  }
-  if (grab != plat::HotKeyGrab::kNoDisplay) told.refused = key.code;
-  if (nbbusiness::Application* app = nbbusiness::Application::Get()) app->Log("HotKey", text);
-}
-}  // namespace
-
 void InstallConfigWindowHooks(QVConfig& config) {
   InstallWindowIdHooks(config);
   static WindowConfigScreen screen;
   config.SetScreen(&screen);
-  // The commands section's hot key goes to the main frame's window through the platform's
-  // key grab; a site application's page opens in the browser (web addresses only).
+  // The commands section's hot key goes to the main frame's window; a site application's
+  // page opens in the browser (web addresses only).
   CommandsSectionHooks& commands = QVConfigCommands::Hooks();
-  commands.setHotKey = [told = std::make_shared<HotKeyTold>()](void* window, unsigned vk, int alt, int ctrl,
-                                                                int shift, unsigned command) {
-    GrabSystemHotKey(*told, window, vk, alt, ctrl, shift, command);
-  };
-  commands.removeHotKey = [] { plat::ReleaseHotKey(); };
   commands.mainFrameWindow = []() -> void* {
     QVFrameWnd* frame = QVFrameWnd::Get();
     return frame ? frame->GetSafeHwnd() : nullptr;

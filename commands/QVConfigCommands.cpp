@@ -14,6 +14,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "hook/NimbrelHook.h"
 
 using nbaccounts::CloseoutCommandHook;
 using nborders::loe;
@@ -40,9 +41,15 @@ namespace {
 const bool kCloseoutHookInstalled = (CloseoutCommandHook() = RunCloseoutCommand, true);
 }  // namespace
 
-// The program fills them (the hot key on the platform's key grab).
 CommandsSectionHooks& QVConfigCommands::Hooks() {
-  static CommandsSectionHooks hooks;
+  static CommandsSectionHooks hooks{
+      [] { XQJKBHook_RemoveKeyboardHook(); },
+      [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+        XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+      },
+      nullptr,
+      nullptr,
+  };
   return hooks;
 }
 

@@ -75,10 +75,10 @@ using KeyTable = std::map<nbconfig::QVKeyStroke, std::string>;
 using CommandTable = std::map<std::string, std::shared_ptr<Command>>;
 using WrapperPtr = std::shared_ptr<CommandWrapper>;
 
-// What the section reaches outside the configuration: the system-wide hot key, the main
-// frame's window and the site-application pages. Tests install their own.
+// What the section reaches outside the configuration: the system-wide hot key (the hook
+// library), the main frame's window and the site-application pages. Tests install their own.
 struct CommandsSectionHooks {
-  // The system-wide hot key released, and set: a press posts WM_COMMAND commandId to window.
+  // XQJKBHook_RemoveKeyboardHook and XQJKBHook_SetKeyboardHook.
   std::function<void()> removeHotKey;
   std::function<void(void* window, unsigned virtualKey, int alt, int ctrl, int shift, unsigned commandId)> setHotKey;
   // The main frame's window handle; null while there is none.

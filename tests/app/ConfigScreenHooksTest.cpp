@@ -2,8 +2,7 @@
 // configuration server, a risk popup shows the message box, a risk-log message reaches the
 // main frame's message line and the Messages window, an approved short limit reaches the
 // Messages window and repaints the quote windows of its symbol, a forced modifier reaches the
-// frame's indicator, a site application opens its page, and a stored hot key without an X
-// display is logged as not registered.
+// frame's indicator, a site application opens its page and the hot key reaches the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "hook/NimbrelHook.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Dialog.h"
 #include "sim/ConfigServer.h"
@@ -325,23 +325,78 @@ bool RecordAddress(const std::string& address) {
   return true;
 }
 
+struct HotKeyPost {
+  void* window;
+  unsigned message;
+  uintptr_t command;
+  int queued;
+};
+std::vector<HotKeyPost> hotKeyPosts;
+NimbrelHookPostMessage programPost = nullptr;
+int RecordHotKeyPost(void* window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  const int queued = programPost ? programPost(window, message, wParam, lParam) : 0;
+  hotKeyPosts.push_back({window, message, wParam, queued});
+  return queued;
+}
+
 // The commands section's neighbours, as the program fills them: a site application's page
-// opens in the browser.
-TEST_F(ConfigScreenHooksTest, SiteApplicationsOpenInTheBrowser) {
+// opens in the browser, and the stored hot key goes to the main frame's window once it has
+// one, through the program's own message posting.
+TEST_F(ConfigScreenHooksTest, SiteApplicationsOpenAndTheHotKeyReachesTheMainFrame) {
   server_.AddUser("demo", "Pa55-word");
-  server_.AddRows("demo", {{"SiteApp", "Portal", "https://portal.example/start"}});
+  server_.AddRows("demo", {{"SiteApp", "Portal", "https://portal.example/start"},
+                           {"CommandMap", "4718598", "Show Application When Hidden"}});  // Ctrl+Alt+H
   openedAddresses.clear();
+  hotKeyPosts.clear();
+  // The hook library's calls, as the program starts with them (tests before may clear them);
+  // the frame's window and the site pages are the program's to fill.
+  QVConfigCommands::Hooks().removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); };
+  QVConfigCommands::Hooks().setHotKey = [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+  };
+  void* frameWindow = nullptr;
+  bool pressed = false;
   const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
     QVConfigCommands* section = CommandsSectionOf(&config);
-    if (!section || !PumpUntil([&] { return section->Registrations().count("Portal") != 0; })) return;
+    if (!section || !PumpUntil([&] {
+          return section->Registrations().count("Portal") != 0 &&
+                 section->GetKeyForCommand(QVConfigCommands::kHotKeyName).second;
+        }))
+      return;
     plat::SetAddressOpener(&RecordAddress);
     CommandEnvironment env;
     CommandManager::Instance().Execute("Test", section->FindCommand("Portal"), env);
     PumpUntil([&] { return !openedAddresses.empty(); });
     plat::SetAddressOpener(nullptr);
+
+    // The frame's window appears; the next rebuild of the key tables hands it the hot key.
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    if (!frame || !frame->CreateMainWindow()) return;
+    frameWindow = frame->GetSafeHwnd();
+    section->RebuildKeyTables();
+    programPost = __atomic_load_n(&DllHook_PostMessage, __ATOMIC_ACQUIRE);
+    if (!programPost) return;
+    __atomic_store_n(&DllHook_PostMessage, &RecordHotKeyPost, __ATOMIC_RELEASE);
+    constexpr intptr_t kUp = intptr_t{1} << 31;
+    XQJKBHook_KeyboardHookProc(0, 17, 0);  // Ctrl
+    XQJKBHook_KeyboardHookProc(0, 18, 0);  // Alt
+    XQJKBHook_KeyboardHookProc(0, 0x48, 0);
+    XQJKBHook_KeyboardHookProc(0, 0x48, kUp);
+    XQJKBHook_KeyboardHookProc(0, 18, kUp);
+    XQJKBHook_KeyboardHookProc(0, 17, kUp);
+    __atomic_store_n(&DllHook_PostMessage, programPost, __ATOMIC_RELEASE);
+    pressed = true;
+    PumpPending();  // the frame takes its command
+    XQJKBHook_RemoveKeyboardHook();
   });
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_EQ(openedAddresses, std::vector<std::string>{"https://portal.example/start"});
+  ASSERT_TRUE(pressed) << "no frame window, or the program never handed the hook library its posting";
+  ASSERT_EQ(hotKeyPosts.size(), 1u);
+  EXPECT_EQ(hotKeyPosts[0].window, frameWindow);
+  EXPECT_EQ(hotKeyPosts[0].message, 0x111u);
+  EXPECT_EQ(hotKeyPosts[0].command, 30000u);
+  EXPECT_EQ(hotKeyPosts[0].queued, 1);
 }
 
 }  // namespace
@@ -350,40 +405,58 @@ namespace {
 
 using namespace apptest;
 
-// Without an X display the stored hot key stays in the key table and one log line says it
-// cannot be registered, however often the key tables are rebuilt (the login's rows, the
-// frame's window, a change of the table).
-TEST_F(ConfigScreenHooksTest, WithoutADisplayTheStoredHotKeyIsLoggedOnceAsNotRegistered) {
+// The stored key tables arrive with the login, before the main frame has a window. Every
+// rebuild of the main key map removes the system-wide hot key, then installs it on the main
+// frame's window when "Show Application When Hidden" has a key and that window exists: with
+// Ctrl+Alt+H stored, the running program ends with the hook set on the frame's window for the
+// virtual key 0x48, Alt 1, Ctrl 1, Shift 0 and the command 30000, and never on a missing window.
+TEST_F(ConfigScreenHooksTest, TheStoredHotKeyGoesToTheFramesWindowOnceItIsMade) {
   server_.AddUser("demo", "Pa55-word");
   server_.AddRows("demo", {{"CommandMap", "4718598", "Show Application When Hidden"}});  // Ctrl+Alt+H
-  const char* display = std::getenv("DISPLAY");
-  const std::string displayBefore = display ? display : "";
-  unsetenv("DISPLAY");
+  struct HookCall {
+    bool set;
+    void* window;
+    unsigned vk;
+    int alt, ctrl, shift;
+    unsigned id;
+  };
+  std::vector<HookCall> calls;
+  QVConfigCommands::Hooks().removeHotKey = [&] { calls.push_back({false, nullptr, 0, 0, 0, 0, 0}); };
+  QVConfigCommands::Hooks().setHotKey = [&](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    calls.push_back({true, window, vk, alt, ctrl, shift, id});
+  };
   EXPECT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
   std::istringstream in;
   std::ostringstream out;
-  bool stored = false;
+  void* frameWindow = nullptr;
+  std::vector<HookCall> atLogin;
   {
     CQuivaraApp app(*store_, in, out, err_, DataFolder());
     app.showMainFrame = true;
     app.onLoggedIn = [&](CQuivaraApp& running) {
-      QVConfigCommands* section = CommandsSectionOf(running.GetApplication()->CurrentConfig());
-      if (section && QVFrameWnd::Get() && QVFrameWnd::Get()->GetSafeHwnd()) {
-        section->RebuildKeyTables();
-        stored = section->GetKeyForCommand(QVConfigCommands::kHotKeyName).second;
-      }
+      if (QVFrameWnd* frame = QVFrameWnd::Get()) frameWindow = frame->GetSafeHwnd();
+      atLogin = calls;
       running.RequestExit(0, "Test exit");
     };
     EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   }
-  if (!displayBefore.empty()) setenv("DISPLAY", displayBefore.c_str(), 1);
-  EXPECT_TRUE(stored) << "no frame window, or the key left the key table";
-  const std::string log = ReadFile(DataFolder() / "demo.log");
-  size_t lines = 0;
-  for (size_t at = log.find("cannot be registered"); at != std::string::npos; at = log.find("cannot be registered", at + 1))
-    ++lines;
-  EXPECT_EQ(lines, 1u) << log;
-  EXPECT_NE(log.find("<CTRL+ALT+H>"), std::string::npos) << log;
+  QVConfigCommands::Hooks().removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); };
+  QVConfigCommands::Hooks().setHotKey = [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+  };
+  ASSERT_NE(frameWindow, nullptr);
+  ASSERT_GE(atLogin.size(), 2u);
+  const HookCall& last = atLogin.back();
+  EXPECT_TRUE(last.set);
+  EXPECT_EQ(last.window, frameWindow);
+  EXPECT_EQ(last.vk, 0x48u);
+  EXPECT_EQ(last.alt, 1);
+  EXPECT_EQ(last.ctrl, 1);
+  EXPECT_EQ(last.shift, 0);
+  EXPECT_EQ(last.id, 30000u);
+  EXPECT_FALSE(atLogin[atLogin.size() - 2].set) << "the hook is removed before it is set again";
+  for (const HookCall& c : atLogin)
+    if (c.set) EXPECT_NE(c.window, nullptr);
 }
 
 }  // namespace

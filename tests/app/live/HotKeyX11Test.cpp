@@ -1,6 +1,7 @@
 // The system-wide hot key of "Show Application When Hidden" on an X server of the test's own:
-// the program logs in against the simulated configuration server with the key stored, and
-// the keys are typed through the server's test extension (device events, as a keyboard
+// the program logs in against the simulated configuration server with the key stored (its
+// key tables hand it to the hook library, whose command brings the frame forward), and the
+// keys are typed through the server's test extension (device events, as a keyboard
 // gives them) while another client's window has the focus.
 #include <gtest/gtest.h>
 
@@ -246,27 +247,26 @@ TEST_F(HotKeyX11Test, AChangedKeyReleasesTheOldKeyAndTakesTheNewOne) {
   EXPECT_FALSE(other_.ReceivedKey(XK_j)) << "the new key reached the focused window too";
 }
 
-// Another program holds Ctrl+Alt+H: the trader reads on the frame's message line that the key
-// was not registered, and the program runs on.
-TEST_F(HotKeyX11Test, AKeyAnotherProgramHoldsIsToldToTheTrader) {
+// Another program holds Ctrl+Alt+H: the program runs on, and standard error says once that
+// the key (H, virtual key 0x48, with Ctrl and Alt) is held by another program.
+TEST_F(HotKeyX11Test, AKeyAnotherProgramHoldsIsLoggedAndTheProgramRunsOn) {
   ASSERT_TRUE(other_.GrabCtrlAlt(XK_h));
-  // A line that names the key and says another program holds it.
-  const auto refusals = [](const std::vector<std::string>& lines) {
-    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.find("<CTRL+ALT+H>") != std::string::npos && line.find("another program") != std::string::npos;
-    });
-  };
-  std::vector<std::string> lines;
-  const int code = RunLoggedIn([&](QVFrameWnd& frame, QVConfigCommands&) {
-    PumpUntil([&] {
-      lines = frame.MessageHistoryItems();
-      return refusals(lines) > 0;
-    });
+  ::testing::internal::CaptureStderr();
+  const int code = RunLoggedIn([&](QVFrameWnd& frame, QVConfigCommands& section) {
+    // Every rebuild of the key tables tries the key again.
+    section.RebuildKeyTables();
+    section.RebuildKeyTables();
+    EXPECT_TRUE(frame.GetSafeHwnd() != nullptr);
   });
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(ran_) << "no main frame window after the login";
-  // Told once, though every rebuild of the key tables tries the key again.
-  EXPECT_EQ(refusals(lines), 1) << ::testing::PrintToString(lines);
+  std::vector<std::string> refusals;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("0x48 Ctrl Alt") != std::string::npos && line.find("held by another program") != std::string::npos)
+      refusals.push_back(line);
+  EXPECT_EQ(refusals.size(), 1u) << said;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The hot-key state and the hook procedure. The state is plain process data: on this
 // platform the key grab runs inside the program, so there is no other process to share with.
 #include <atomic>
+#include <cstdio>
 
 #include "hook/NimbrelHook.h"
 #include "hook/X11HotKey.h"
@@ -34,6 +35,23 @@ HookState g_state;
 
 int32_t Get(const std::atomic<int32_t>& v) { return v.load(std::memory_order_relaxed); }
 
+// Mend: a refused grab left no trace, so a key another program holds simply did nothing.
+// It is said once on standard error (the library has no log of its own), again only when
+// the key or the reason changes: the key tables are rebuilt often. A session without an X
+// display is not a refusal of the key and stays quiet.
+void SayRefused(nbhook::X11HotKey::Refusal refused, unsigned virtualKey, int alt, int ctrl, int shift) {
+  using Refusal = nbhook::X11HotKey::Refusal;
+  static unsigned lastSaid = 0;  // UI thread only
+  const unsigned said = (static_cast<unsigned>(refused) << 24) | (virtualKey & 0xFFFF) << 3 | (alt ? 4u : 0u) |
+                        (ctrl ? 2u : 0u) | (shift ? 1u : 0u);
+  if (refused == Refusal::kNone) lastSaid = 0;
+  if (refused == Refusal::kNone || refused == Refusal::kNoDisplay || said == lastSaid) return;
+  lastSaid = said;
+  const char* why = refused == Refusal::kTaken ? "is held by another program" : "has no key on this keyboard";
+  std::fprintf(stderr, "NimbrelHook: the hot key (virtual key 0x%02X%s%s%s) %s; not installed\n", virtualKey,
+               ctrl ? " Ctrl" : "", alt ? " Alt" : "", shift ? " Shift" : "", why);
+}
+
 // What the next hook in a chain would answer: there is no chain here.
 intptr_t CallNextHook(nbhook::X11HotKey*, int, uintptr_t, intptr_t) { return 0; }
 
@@ -48,8 +66,10 @@ extern "C" void XQJKBHook_SetKeyboardHook(void* window, unsigned int virtualKey,
   g_state.wantedShift.store(shift, std::memory_order_relaxed);
   g_state.commandId.store(commandId, std::memory_order_relaxed);
   // Null when there is no display or the key cannot be grabbed: the hot key does nothing.
-  g_state.hook.store(nbhook::X11HotKey::Install(virtualKey, alt, ctrl, shift, &XQJKBHook_KeyboardHookProc),
+  nbhook::X11HotKey::Refusal refused = nbhook::X11HotKey::Refusal::kNone;
+  g_state.hook.store(nbhook::X11HotKey::Install(virtualKey, alt, ctrl, shift, &XQJKBHook_KeyboardHookProc, &refused),
                      std::memory_order_release);
+  SayRefused(refused, virtualKey, alt, ctrl, shift);
 }
 
 extern "C" void XQJKBHook_RemoveKeyboardHook(void) {

@@ -48,16 +48,21 @@ constexpr intptr_t kReleased = intptr_t{1} << 31;
 
 }  // namespace
 
-X11HotKey* X11HotKey::Install(uint32_t virtualKey, int alt, int ctrl, int shift, HookProc proc) {
+X11HotKey* X11HotKey::Install(uint32_t virtualKey, int alt, int ctrl, int shift, HookProc proc, Refusal* refused) {
+  *refused = Refusal::kNoKey;
   KeySym sym = VirtualKeyToKeysym(virtualKey);
   if (sym == NoSymbol) return nullptr;
   Display* d = XOpenDisplay(nullptr);
-  if (!d) return nullptr;
+  if (!d) {
+    *refused = Refusal::kNoDisplay;
+    return nullptr;
+  }
   KeyCode kc = XKeysymToKeycode(d, sym);
   if (!kc) {
     XCloseDisplay(d);
     return nullptr;
   }
+  *refused = Refusal::kNone;
   auto* h = new X11HotKey;
   h->display_ = d;
   h->keycode_ = kc;
@@ -92,6 +97,7 @@ X11HotKey* X11HotKey::Install(uint32_t virtualKey, int alt, int ctrl, int shift,
   }
   h->stopFd_ = ::eventfd(0, EFD_CLOEXEC);
   if (failed || h->stopFd_ < 0) {
+    *refused = failed ? Refusal::kTaken : Refusal::kNoDisplay;
     h->Ungrab();
     delete h;
     return nullptr;

@@ -14,8 +14,10 @@ using HookProc = intptr_t (*)(int code, uintptr_t virtualKey, intptr_t flags);
 
 class X11HotKey {
  public:
-  // Null when there is no display, the key has no key code, or another client holds it.
-  static X11HotKey* Install(uint32_t virtualKey, int alt, int ctrl, int shift, HookProc proc);
+  enum class Refusal { kNone, kNoDisplay, kNoKey, kTaken };
+  // Null when there is no display, the key has no key code, or another client holds it;
+  // refused then says which.
+  static X11HotKey* Install(uint32_t virtualKey, int alt, int ctrl, int shift, HookProc proc, Refusal* refused);
   // Ungrabs, stops the thread and deletes the hook.
   static void Uninstall(X11HotKey* hook);
 

@@ -18,6 +18,10 @@ class CWnd;
 // window without a peer.
 uint64_t TopLevelWindowId(const CWnd& wnd);
 
+// Asks for the window's top level to be raised and given the focus while another program has
+// it: through the window manager when one runs, else from the server itself. Nothing off X11.
+void BringToFrontFromOutside(const CWnd& wnd);
+
 // Who another program's window is: the window id, its class, the owning process and that
 // process's start time (a reused id or pid does not match), the program name (upper case)
 // and the client rectangle on the screen.

@@ -268,6 +268,56 @@ void X11InterProcessWindows::Work() {
   idle_.notify_all();
 }
 
+namespace {
+
+// A window manager that follows the desktop conventions names its check window on the root.
+bool WindowManagerRuns(Display* d, Window root) {
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool runs = XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                       &data) == Success &&
+                    type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return runs;
+}
+
+}  // namespace
+
+void BringToFrontFromOutside(const CWnd& wnd) {
+  const auto id = static_cast<Window>(TopLevelWindowId(wnd));
+  if (!id) return;
+  // A connection of its own, kept: the toolkit's is not ours to write on.
+  static Display* const d = XOpenDisplay(nullptr);
+  if (!d) return;
+  // Mend: the toolkit dates its focus request by the last event it saw, which is older than
+  // the other program's focus change, so the server refused it now and then. A pager's request
+  // (source 2) is granted by managers without their focus-stealing rules; without a manager
+  // the focus is set as of the server's own time.
+  const Window root = DefaultRootWindow(d);
+  XErrorHandler old = XSetErrorHandler(&NoteError);
+  t_failed = false;
+  if (WindowManagerRuns(d, root)) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  } else {
+    XRaiseWindow(d, id);
+    XSetInputFocus(d, id, RevertToPointerRoot, CurrentTime);
+  }
+  // A window not yet viewable refuses the focus; the error is noted here, not fatal.
+  XSync(d, False);
+  XSetErrorHandler(old);
+}
+
 void X11InterProcessWindows::InstallWhenOnX11() {
   if (!QGuiApplication::instance() || QGuiApplication::platformName() != "xcb") return;
   static X11InterProcessWindows* impl = new X11InterProcessWindows();

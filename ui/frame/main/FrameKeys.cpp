@@ -14,6 +14,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/InterProcessWindows.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
@@ -285,8 +286,10 @@ bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LR
 }
 
 void QVFrameWnd::BringToForeground() {
-  // Raised and activated once; the window manager may refuse.
+  // Raised and activated once; the window system is asked too, as the toolkit's own request
+  // is refused while another program has the focus.
   SetForegroundWindow();
+  plat::BringToFrontFromOutside(*this);
 }
 
 void QVFrameWnd::OnCtrlDoubleTap() {

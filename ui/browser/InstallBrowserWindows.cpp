@@ -1,5 +1,6 @@
 #include "ui/browser/InstallBrowserWindows.h"
 
+#include "config/QVConfig.h"
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/BrowserWndHandler.h"
 #include "ui/browser/ContentWindows.h"
@@ -34,8 +35,11 @@ void InstallBrowserWindows() {
       {ModuleWindow::kCAEarningsWatcher, NewNBCAEarningsWatcher},
   };
   for (const auto& [which, make] : makers) SetModuleWindowCreator(which, make);
-  // The Layouts of the windows with a page address take it from the Windows settings.
-  LayoutEnvironment::Instance().windowsUrl = WindowsAddress;
+  // The Layouts of the windows with a page address take it from the Windows settings; their
+  // maker has no window at hand, so the session's configuration.
+  LayoutEnvironment::Instance().windowsUrl = [](const std::string& key) {
+    return WindowsAddress(nbconfig::QVConfig::current, key);
+  };
   BrowserWndHandler::SetLog([](const std::string& line) { HtmlDebugLog(line); });
 }
 

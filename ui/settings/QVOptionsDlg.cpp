@@ -219,8 +219,6 @@ bool QVOptionsDlg::IsTabAvailable(UINT tabId, QVConfig* config) { return HasPage
 
 bool QVOptionsDlg::IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, QVConfig::current); }
 
-std::vector<UINT> QVOptionsDlg::AvailableTabs() { return AvailableTabs(QVConfig::current); }
-
 std::vector<UINT> QVOptionsDlg::AvailableTabs(QVConfig* config) {
   std::vector<UINT> tabs;
   for (const auto& t : kTabOrder)

@@ -70,14 +70,13 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   nbconfig::QVConfig* Config() const { return config_.Get(); }
   const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
-  // Whether a user of the configuration (without one: the logged-in trader) is offered the
-  // tab now (a tab without a page never is).
+  // Whether a user of the configuration is offered the tab now (a tab without a page never
+  // is; without a configuration, only the tabs that need no right).
   static bool IsTabAvailable(UINT tabId, nbconfig::QVConfig* config);
   // The command catalogue's question, with no dialog or window at hand: the session's.
   static bool IsTabAvailable(UINT tabId);
   // The tabs offered now, in tab order.
   static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
-  static std::vector<UINT> AvailableTabs();
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
   static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});

@@ -204,7 +204,7 @@ TEST(OptionsDlg, TabsFollowRightsTestModeIndexStyleCommandsAndPages) {
     OptionsWorld t;
     row.setUp(t);
     EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab), row.offered) << row.what;
-    const auto tabs = QVOptionsDlg::AvailableTabs();
+    const auto tabs = QVOptionsDlg::AvailableTabs(&t.config);
     EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.tab), row.offered ? 1 : 0) << row.what;
   }
 }

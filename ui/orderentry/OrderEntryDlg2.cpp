@@ -170,7 +170,10 @@ std::string MarketAlias(const std::string& code, bool raw) { return raw ? code :
 OrderEntryDlg2Impl::OrderEntryDlg2Impl(OrderEntryDlg2* owner, ConfigHandle config)
     : dialog(owner), configuration(std::move(config)) {}
 
-QVConfig* OrderEntryDlg2::Config() const { return impl->configuration.Get(); }
+QVConfig* OrderEntryDlg2::Config() const {
+  QVConfig* handed = impl->configuration.Get();
+  return handed ? handed : QVConfig::current;
+}
 
 HWND& OrderEntryDlg2::HookTarget() {
   static HWND target = nullptr;

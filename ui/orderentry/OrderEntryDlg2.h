@@ -113,7 +113,7 @@ class OrderEntryDlg2Impl {
 
 class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, public nbcommands::OEPopup {
  public:
-  // config: the configuration of the window that makes it, the only one it reads.
+  // config: the configuration of the window that makes it.
   OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config);
   ~OrderEntryDlg2() override;
 
@@ -170,7 +170,7 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, pub
   void Relayout();
 
   OrderEntryDlg2Impl& Impl() { return *impl; }
-  // The configuration it was handed while that lives (none: it reads none).
+  // The configuration it was handed while that lives, else the logged-in trader's.
   nbconfig::QVConfig* Config() const;
   // The field handlers (selection text), as the drop-downs call them.
   void OnRouteChosen(const std::string& text);

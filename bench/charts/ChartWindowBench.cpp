@@ -94,16 +94,12 @@ struct Scene : benchwnd::Stage {
     config.SetupBeneficial(true);
     OpenHost(RECT{0, 0, 1920, 1080});
     NBAChartWnd::StrandSource() = [this] { return drawStrand; };
-    NBAChartWnd::ServicesSource() = [this] {
-      ChartServices s;
-      s.config = [this] { return &config; };
-      return s;
-    };
+    NBAChartWnd::ServicesSource() = [] { return ChartServices{}; };
     auto layout = std::make_shared<LayoutAChart>();
     layout->windowTypeName = "NB Chart";
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 1920, 1080};
-    wnd = std::make_unique<NBAChartWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBAChartWnd>(nbtest::TestWindowContext(&config));
     wnd->Create(layout);
     Settle();
     NBAChartWndImpl& m = wnd->Impl();

@@ -27,6 +27,7 @@
 #include "app/SelfTests.h"
 #include "commands/Command.h"
 #include "commands/CommandManager.h"
+#include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -41,6 +42,8 @@
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "ui/account/NBMockTradeWnd.h"
+#include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Group.h"
@@ -49,6 +52,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/draw/UIStyle.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/NoCurrentConfig.h"
@@ -426,6 +430,71 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {
   ASSERT_TRUE(made);
   EXPECT_TRUE(theLogins);
   EXPECT_EQ(style, "Trader Style");
+}
+
+// The chart and the imbalance window the frame makes after a login read the login's settings
+// and no other: with the process-wide configuration cleared once they are made, the chart
+// follows a change of the trader's "AChartShared" and the imbalance window offers only the
+// markets of the trader's "MarketPerm".
+TEST_F(CQuivaraAppTest, TheFramesChartAndImbalanceWindowReadTheLoginsSettings) {
+  nbconfig::AChartShared shared;
+  shared.spikeStdDev = 2.5;
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"AChartShared", nbconfig::recordtext::Write(shared)}, {"MarketPerm", "IMBALANCE:N"}});
+  PointAt(server.Start(0));
+  // The two windows' makers, as the program's start installs them.
+  nbui::chart::InstallChartWindows();
+  nbui::scanner::InstallImbalanceWnd();
+  struct Uninstall {
+    ~Uninstall() {
+      nbui::frame::SetAChartWndCreator(nullptr);
+      SetLayoutTypeMaker("Order Imbalances", nullptr);
+    }
+  } uninstall;
+  bool made = false, chartsLogin = false, followed = false, closed = false, listed = false, arca = true;
+  double madeWith = 0;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    std::unique_ptr<nbui::frame::QVBaseWnd> chart, imbalances;
+    if (frame && login) {
+      chart.reset(frame->InstantiateWindow(nbui::frame::CreateLayoutForType("NB Chart"), false));
+      imbalances.reset(frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Order Imbalances"), false));
+    }
+    auto* c = dynamic_cast<nbui::chart::NBAChartWnd*>(chart.get());
+    auto* i = dynamic_cast<nbui::scanner::QVImbalanceWnd*>(imbalances.get());
+    if (c && i) {
+      made = true;
+      nbtest::NoCurrentConfig none;
+      chartsLogin = c->Impl().Config() == login;
+      if (auto param = c->Impl().DrawParam()) madeWith = param->shared.spikeStdDev;
+      nbconfig::AChartShared changed = login->Settings().AChartShared.value;
+      changed.spikeStdDev = 3;
+      login->Settings().AChartShared.Set(changed, true);
+      followed = PumpUntil([c] {
+        auto param = c->Impl().DrawParam();
+        return param && param->shared.spikeStdDev == 3;
+      });
+      listed = i->Entitled('N');
+      arca = i->Entitled('P');
+    }
+    if (c) {
+      c->DestroyWindowThreaded(nullptr);
+      closed = PumpUntil([c] { return c->Impl().IsClosed(); });
+    }
+    chart.reset();
+    imbalances.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(chartsLogin);
+  EXPECT_EQ(madeWith, 2.5);
+  EXPECT_TRUE(followed);
+  EXPECT_TRUE(listed);
+  EXPECT_FALSE(arca);
+  EXPECT_TRUE(closed);
 }
 
 // The drawn look is the logged-in trader's "NewIndexBarStyle" under the right to the newer

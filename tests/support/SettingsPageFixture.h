@@ -69,7 +69,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   void LogIn(const nbconfig::ConfigRows& rows = {});
 
   nbui::settings::QVOptionsDlg& OpenDialog(UINT tab) {
-    dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get());
+    dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get(), config_.get());
     EXPECT_TRUE(dialog_->Create(nbui::settings::QVOptionsDlg::kTemplate, host_.get()));
     return *dialog_;
   }

@@ -16,6 +16,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "config/ConfigHandle.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigLayout.h"
@@ -65,6 +66,7 @@ using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::grid::PlainNumberText;
 using nbconfig::BPCalcParameters;
+using nbconfig::ConfigHandle;
 using nbconfig::ConfigValueWatch;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
@@ -626,18 +628,20 @@ DetachedWindowState NBMockTradeWnd::DefaultWindowState() {
 
 NBMockTradeWnd* NBMockTradeWnd::OpenPopup() {
   if (NBMockTradeWnd* open = OpenWindow()) return open;
-  QVConfig* config = QVConfig::current;
+  // The popup's place is kept in the configuration the frame hands its windows.
+  QVFrameWnd* main = QVFrameWnd::Get();
+  if (!main) return nullptr;
+  const ConfigHandle handed = main->UserConfig();
+  QVConfig* config = handed.Get();
   QVConfigLayout* section = config ? config->Layout() : nullptr;
   if (!section) return nullptr;
   DetachedWindowState state = section->MockTradePopup.value;
   state.window.identity = kTypeName;
   section->MockTradePopup.Set(state, true);
-  QVDetachedFrame* frame = nullptr;
-  if (QVFrameWnd* main = QVFrameWnd::Get()) frame = main->RestoreDetachedFrame(state, main->CurrentPage());
+  QVDetachedFrame* frame = main->RestoreDetachedFrame(state, main->CurrentPage());
   auto* window = frame ? dynamic_cast<NBMockTradeWnd*>(frame->Hosted()) : nullptr;
   if (!window) {
-    if (frame)
-      if (QVFrameWnd* main = QVFrameWnd::Get()) main->CloseFrameOnPage(frame, main->CurrentPage(), nullptr);
+    if (frame) main->CloseFrameOnPage(frame, main->CurrentPage(), nullptr);
     return nullptr;
   }
   // The popup's frame carries the pin button.

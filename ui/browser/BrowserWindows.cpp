@@ -96,7 +96,7 @@ NBAIChatWnd::~NBAIChatWnd() {
 
 void NBAIChatWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
-  DisabledLoadURLAndOnReady(WindowsAddress("AIChatUrl"));
+  DisabledLoadURLAndOnReady(WindowsAddress(Config(), "AIChatUrl"));
 }
 
 void NBAIChatWnd::OnReady() {

@@ -192,9 +192,8 @@ std::string JsonString(std::string_view text) {
 
 std::string ChangeSymbolScript(const std::string& symbol) { return "changeSymbolName(" + JsonString(symbol) + ");"; }
 
-std::string WindowsAddress(const std::string& key) {
-  QVConfig* c = QVConfig::current;
-  QVConfigWindows* w = c ? c->Windows() : nullptr;
+std::string WindowsAddress(QVConfig* config, const std::string& key) {
+  QVConfigWindows* w = config ? config->Windows() : nullptr;
   if (!w) return {};
   const std::map<std::string, ConfigValueString QVConfigWindows::*> keys{
       {"WebLoginUrl", &QVConfigWindows::WebLoginUrl},
@@ -366,7 +365,7 @@ bool NBCAWidgetWnd::Create(std::shared_ptr<Layout> layout) { return HTMLBaseWnd:
 void NBCAWidgetWnd::OnInitialized() {
   HTMLBaseWnd::OnInitialized();
   if (followsSymbol_) LoadForSymbol();
-  else DisabledLoadURLAndOnReady(WindowsAddress(addressKey_));
+  else DisabledLoadURLAndOnReady(WindowsAddress(Config(), addressKey_));
 }
 
 void NBCAWidgetWnd::OnGroupSymbol() {
@@ -379,7 +378,7 @@ void NBCAWidgetWnd::LoadForSymbol() {
   // linked to a group without a symbol would load nothing and stay blank.
   if (Linked(*this) && symbol == lastSymbol_ && LoadCount() > 0) return;
   lastSymbol_ = symbol;
-  DisabledLoadURLAndOnReady(WidgetAddress(WindowsAddress(addressKey_), symbol));
+  DisabledLoadURLAndOnReady(WidgetAddress(WindowsAddress(Config(), addressKey_), symbol));
 }
 
 NBCAEarningsWatcher::NBCAEarningsWatcher(const nbui::frame::WindowContext& context) : NBCAWidgetWnd(context, "CAEarningsWatcherUrl", false) {
@@ -467,7 +466,9 @@ SettingsPageList NBHtmlTestWnd::CreateSettingsForm() {
 
 NBHtmlTestLoggedInWnd::NBHtmlTestLoggedInWnd(const nbui::frame::WindowContext& context) : HTMLLoggedInWnd(context), address_(FallbackAddress()) {}
 
-std::string NBHtmlTestLoggedInWnd::FallbackAddress() { return WindowsAddress("FundamentalsUrl") + "?ticker=T"; }
+std::string NBHtmlTestLoggedInWnd::FallbackAddress() const {
+  return WindowsAddress(Config(), "FundamentalsUrl") + "?ticker=T";
+}
 
 bool NBHtmlTestLoggedInWnd::Create(std::shared_ptr<Layout> layout) {
   AddEntry("U", &address_, 0);

@@ -17,6 +17,8 @@
 #include "ui/controls/NBFundamentalsWndImpl.h"
 #include "ui/browser/HtmlWindows.h"
 
+namespace nbconfig { class QVConfig; }
+
 namespace nbui::browser {
 
 // Where the windows log (tests replace it).
@@ -44,8 +46,9 @@ std::string ChangeSymbolScript(const std::string& symbol);
 // A JSON string literal of UTF-8 text (safe inside script).
 std::string JsonString(std::string_view text);
 
-// The configured address of a Windows setting by name (empty when unknown).
-std::string WindowsAddress(const std::string& key);
+// The address of a Windows setting of the configuration by name (empty when unknown or with
+// no configuration).
+std::string WindowsAddress(nbconfig::QVConfig* config, const std::string& key);
 
 // Fundamentals and rankings: a logged-in page for the group's symbol and the tab "T".
 struct SymbolPageKind {
@@ -189,7 +192,7 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
  public:
   explicit NBHtmlTestLoggedInWnd(const nbui::frame::WindowContext& context);
   // "FundamentalsUrl" followed by "?ticker=T".
-  static std::string FallbackAddress();
+  std::string FallbackAddress() const;
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();

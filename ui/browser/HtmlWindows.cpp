@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "config/QVConfig.h"
 #include "config/QVConfigWindows.h"
@@ -14,6 +15,7 @@ using nbrt::Observer;
 
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::ConfigHandle;
 using nbconfig::QVConfig;
 using plat::CWnd;
 using plat::EnableWindow;
@@ -258,16 +260,17 @@ void FailLogin(const std::string& why) {
   for (HTMLLoggedInWnd* w : failed) w->OnLoginFailure(why);
 }
 
-void DoLogin(bool force) {
+// The login's address and user are those of the configuration of the window that asks.
+void DoLogin(bool force, const ConfigHandle& handle) {
   LoginState& s = Login();
   if (s.inProgress) return;
   if (!s.doc || force || s.failed) {
     s.inProgress = true;
     s.failed = false;
     const uint64_t attempt = ++s.attempt;
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = handle.Get();
     const std::string url = config && config->Windows() ? config->Windows()->WebLoginUrl.value : std::string();
-    s.doc = std::make_shared<NBHTMLWndLoginDoc>();
+    s.doc = std::make_shared<NBHTMLWndLoginDoc>(handle);
     if (!IsSecureLoginUrl(url)) {
       FailLogin("the web login address is not an https address");
       return;
@@ -287,7 +290,7 @@ void DoLogin(bool force) {
 
 }  // namespace
 
-NBHTMLWndLoginDoc::NBHTMLWndLoginDoc() = default;
+NBHTMLWndLoginDoc::NBHTMLWndLoginDoc(ConfigHandle config) : config_(std::move(config)) {}
 
 NBHTMLWndLoginDoc::~NBHTMLWndLoginDoc() { nblogin_.Remove(); }
 
@@ -304,7 +307,7 @@ bool NBHTMLWndLoginDoc::Create(const std::string& url) {
 void NBHTMLWndLoginDoc::OnReady() {
   auto doc = Document();
   if (!doc) return;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = config_.Get();
   const std::string user = config ? config->OwnerId() : std::string();
   const std::string password = config ? config->PasswordForRestart() : std::string();
   if (auto e = doc->FindByIdOrName(u"siteappusername")) e->SetAttribute("value", HtmlText::Utf8OrAnsiToWide(user));
@@ -333,7 +336,7 @@ void HTMLLoggedInWnd::OnInitialized() {
   Remove(s.loggedIn, this);
   const bool force = s.waiting.empty() && s.loggedIn.empty();
   s.waiting.push_back(this);
-  DoLogin(force);
+  DoLogin(force, HandedConfig());
 }
 
 void HTMLLoggedInWnd::OnLoginMessage() {

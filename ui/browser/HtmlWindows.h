@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/ConfigHandle.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/NBHTMLControl.h"
@@ -120,7 +121,8 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public frame::QVBaseWn
 // user's name and password, listens for "nblogin" and calls initiate_login.
 class NBHTMLWndLoginDoc final : public nbui::html::NBHTMLControl, public nbrt::Observer {
  public:
-  NBHTMLWndLoginDoc();
+  // Signs in as the owner of the configuration of the window that started the login.
+  explicit NBHTMLWndLoginDoc(nbconfig::ConfigHandle config);
   ~NBHTMLWndLoginDoc() override;
   bool Create(const std::string& url);
   bool LoggedIn() const { return loggedIn_; }
@@ -129,6 +131,7 @@ class NBHTMLWndLoginDoc final : public nbui::html::NBHTMLControl, public nbrt::O
   std::string GetName() const override { return "NBHTMLWndLoginDoc"; }
 
  private:
+  const nbconfig::ConfigHandle config_;
   bool loggedIn_ = false;
   PageListenerHandle nblogin_;
 };

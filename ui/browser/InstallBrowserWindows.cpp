@@ -1,5 +1,8 @@
 #include "ui/browser/InstallBrowserWindows.h"
 
+#include <string>
+
+#include "config/QVConfig.h"
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/BrowserWndHandler.h"
 #include "ui/browser/ContentWindows.h"
@@ -15,6 +18,13 @@ using nbui::frame::WindowCreator;
 using nbui::html::HtmlDebugLog;
 
 namespace nbui::browser {
+
+namespace {
+
+// A Layout's maker has no window at hand: the address is the session's.
+std::string SessionWindowsAddress(const std::string& key) { return WindowsAddress(nbconfig::QVConfig::current, key); }
+
+}  // namespace
 
 void InstallBrowserWindows() {
   const std::pair<ModuleWindow, WindowCreator> makers[] = {
@@ -35,7 +45,7 @@ void InstallBrowserWindows() {
   };
   for (const auto& [which, make] : makers) SetModuleWindowCreator(which, make);
   // The Layouts of the windows with a page address take it from the Windows settings.
-  LayoutEnvironment::Instance().windowsUrl = WindowsAddress;
+  LayoutEnvironment::Instance().windowsUrl = SessionWindowsAddress;
   BrowserWndHandler::SetLog([](const std::string& line) { HtmlDebugLog(line); });
 }
 

@@ -42,6 +42,7 @@ using nborders::Order;
 using nborders::cancel_type;
 using nborders::chart_inc;
 
+using nbconfig::ConfigHandle;
 using nbconfig::QVConfig;
 using plat::RECT;
 using plat::SIZE;
@@ -517,8 +518,8 @@ void Tell(const std::string& text, int category) {
     MessagesCache::PostText(text, category, 0x100000F);
 }
 
-bool ChartConfirmOn() {
-  QVConfig* config = QVConfig::current;
+bool ChartConfirmOn(const ConfigHandle& handle) {
+  QVConfig* config = handle.Get();
   return !config || config->Trading().ChartConfirm.value;
 }
 
@@ -536,7 +537,7 @@ std::string ReplaceText(const Order& order, double oldPrice, double newPrice) {
          " " + GetMarketAlias(order.market);
 }
 
-void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance,
+void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance, const ConfigHandle& config,
                         const std::function<void(std::function<void()>)>& post) {
   for (const std::shared_ptr<Order>& order : orders) {
     if (!order) continue;
@@ -550,13 +551,13 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     if (Application* app = Application::Get()) app->Log("CHARTCOMMAND", "OrderIncrement/Decrement");
     const double price = MovedOrderPrice(*order, order->price + distance);
     if (std::abs(price - order->price) <= kPriceTolerance) continue;
-    post([order, price] {
+    post([order, price, config] {
       const Order& o = *order;
       // "Chart Orders" on the confirmations page asks even while the order-window replace
       // confirmation is off.
       if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.market, o.price, o.side, o.activeShares,
                                                            o.displaySize, o.symbol, o.orderType, o.timeInForce, price,
-                                                           ChartConfirmOn()))
+                                                           ChartConfirmOn(config)))
         return;
       const double was = o.price;
       if (o.account && o.account->CancelForReplace(order, plat::UtcNowTicks(), price - was, chart_inc))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Business/orders/BPAmount.h"  // IsBuySide: B, C and F buy
+#include "config/ConfigHandle.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/chart/PlotParam.h"
@@ -168,8 +169,9 @@ double MovedOrderPrice(const nborders::Order& order, double price);
 // Moves each order by the price distance rounded to its tick; an order that cannot be
 // modified is told once per order ("Cannot modify this order"); a move that rounds to the
 // same price sends nothing. Each replacement is asked (always while "ChartConfirm" is on),
-// sent and told by a task given to `post` (the user-interface thread).
+// sent and told by a task given to `post` (the user-interface thread); "ChartConfirm" is read,
+// when the task runs, from the chart window's configuration (none: asked).
 void ChartTradingModify(const std::vector<std::shared_ptr<nborders::Order>>& orders, double distance,
-                        const std::function<void(std::function<void()>)>& post);
+                        const nbconfig::ConfigHandle& config, const std::function<void(std::function<void()>)>& post);
 
 }  // namespace nbui::chart

@@ -144,7 +144,7 @@ BEGIN_MESSAGE_MAP(NBAChartWnd, QVBaseWnd2)
   ON_COMMAND_RANGE(30249, 30249, &NBAChartWnd::OnCommandRange)
 END_MESSAGE_MAP()
 
-NBAChartWnd::NBAChartWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(), ServicesSource()())) {
+NBAChartWnd::NBAChartWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(), HandedConfig(), ServicesSource()())) {
   NBAChartWndImpl& m = *impl_;
   AddEntry("CP", &m.chartParam, 0);
   AddEntry("CS", &m.chartStyle, 0);
@@ -876,12 +876,13 @@ std::vector<std::shared_ptr<Order>> NBAChartWnd::SelectedOrders() const {
 void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) {
   if (!press || !release) return;
   // Each replacement is asked for on the user-interface thread (the window's own without a frame).
-  ChartTradingModify(SelectedOrders(), release->paneValue[1] - press->paneValue[1], [](std::function<void()> task) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get())
-      frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
-    else
-      task();
-  });
+  ChartTradingModify(SelectedOrders(), release->paneValue[1] - press->paneValue[1], HandedConfig(),
+                     [](std::function<void()> task) {
+                       if (QVFrameWnd* frame = QVFrameWnd::Get())
+                         frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
+                       else
+                         task();
+                     });
   impl_->RequestChartData();
 }
 

@@ -148,7 +148,6 @@ ChartServices ChartServices::FromApplication() {
     s.quoteService = app->QuoteService();
     s.histChartService = app->HistChartService();
   }
-  s.config = [] { return QVConfig::current; };
   s.shuttingDown = [] { return Application::IsShuttingDown(); };
   s.log = [](const std::string& c, const std::string& t) { AppLog(c, t); };
   return s;
@@ -168,8 +167,9 @@ std::vector<AChartParam> NBAChartWndImpl::BuiltInButtons() {
           entry("2 Hours", 2, 60, 1, false)};
 }
 
-NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, ChartServices services)
-    : window(window), chartStrand(std::move(strand)), chartCache(services.cache), services_(std::move(services)) {
+NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, nbconfig::ConfigHandle handed, ChartServices services)
+    : window(window), chartStrand(std::move(strand)), chartCache(services.cache), config_(std::move(handed)),
+      services_(std::move(services)) {
   QVConfig* config = Config();
   const AChartShared shared = config ? config->Settings().AChartShared.value : AChartShared{};
   drawParam_ = std::make_shared<const AChartODParam>(std::string(), AChartStyle{}, AChartParam{}, shared,

@@ -27,6 +27,7 @@
 
 #include "Business/charts/AChartCache.h"
 #include "Business/charts/ChartBars.h"
+#include "config/ConfigHandle.h"
 #include "config/ConfigRecords.h"
 #include "config/QVConfigStyle.h"
 #include "config/ValueAtomic.h"
@@ -88,7 +89,6 @@ struct ChartServices {
   nbsecmaster::SecurityMaster* securityMaster = nullptr;
   nbquotes::ServiceQuote* quoteService = nullptr;
   nbcharts::ServiceHistChart* histChartService = nullptr;
-  std::function<nbconfig::QVConfig*()> config;
   std::function<bool()> shuttingDown;
   std::function<void(const std::string& category, const std::string& text)> log;
   static ChartServices FromApplication();
@@ -122,7 +122,9 @@ class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHa
   static std::vector<nbconfig::AChartParam> BuiltInButtons();
   static constexpr uint64_t kLeastUnits = 14'400;
 
-  NBAChartWndImpl(NBAChartWnd* window, nbrt::StrandPtr chartStrand, ChartServices services = ChartServices::FromApplication());
+  // Reads the settings of the configuration its window was handed, and no other.
+  NBAChartWndImpl(NBAChartWnd* window, nbrt::StrandPtr chartStrand, nbconfig::ConfigHandle config,
+                  ChartServices services = ChartServices::FromApplication());
   ~NBAChartWndImpl() override;
 
   void Init();
@@ -190,7 +192,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHa
   std::shared_ptr<StockChartRawData> RawData(const std::string& symbol) const;
   // Replaces the drawing snapshot (never changed in place).
   void SetDrawParam(std::shared_ptr<const AChartODParam> param);
-  nbconfig::QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
+  nbconfig::QVConfig* Config() const { return config_.Get(); }
   const std::string& SelectedName() const { return selectedName_; }
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
@@ -272,6 +274,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHa
                         std::shared_ptr<const nbui::draw::TextFont>& toolbarFont,
                         std::shared_ptr<const nbui::draw::TextFont>& buttonFont);
 
+  const nbconfig::ConfigHandle config_;
   ChartServices services_;
   mutable std::mutex symbolMutex_;
   std::string symbol_;

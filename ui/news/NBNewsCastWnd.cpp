@@ -42,7 +42,7 @@ bool NBNewsCastWnd::Create(std::shared_ptr<Layout> layout) {
 
 void NBNewsCastWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
-  DisabledLoadURLAndOnReady(WindowsAddress("NewsCastUrl"));
+  DisabledLoadURLAndOnReady(WindowsAddress(Config(), "NewsCastUrl"));
 }
 
 }  // namespace nbui::news

@@ -89,7 +89,7 @@ MouseStylePopup::MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* fram
 
 QVConfig* MouseStylePopup::Config() const {
   QVOrderEntryWnd2* ticket = Ticket();
-  return ticket ? ticket->Config() : QVConfig::current;
+  return ticket ? ticket->Config() : nullptr;
 }
 
 MouseStylePopup::~MouseStylePopup() {

@@ -87,7 +87,7 @@ class MouseStylePopup : public nbcommands::OEPopup {
   // The ticket's call once it has done what it does when made: a waiting fill is posted.
   void OnTicketReady();
   QVOrderEntryWnd2* Ticket() const;
-  // The configuration of the ticket it hosts, else the logged-in trader's.
+  // The configuration of the ticket it hosts (none without one).
   nbconfig::QVConfig* Config() const;
   frame::QVDetachedFrame* Frame() const;
   MouseStylePopupState& State() { return *state; }

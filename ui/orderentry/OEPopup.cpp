@@ -69,7 +69,7 @@ void InstallOEPopupMaker() {
   OEPopup::Maker() = [](bool large) -> std::shared_ptr<OEPopup> {
     if (large) return MouseStylePopup::Create();
     QVFrameWnd* frame = QVFrameWnd::Get();
-    if (!frame || !frame->GetSafeHwnd()) return std::make_shared<OrderEntryDlg2>(nullptr);
+    if (!frame || !frame->GetSafeHwnd()) return std::make_shared<OrderEntryDlg2>(nullptr, nbconfig::ConfigHandle{});
     return std::make_shared<OrderEntryDlg2>(frame, frame->UserConfig());
   };
   if (QVFrameWnd* frame = QVFrameWnd::Get()) InstallOEPopupPageHook(*frame);

@@ -113,7 +113,8 @@ class OrderEntryDlg2Impl {
 
 class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, public nbcommands::OEPopup {
  public:
-  explicit OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config = {});
+  // config: the configuration of the window that makes it.
+  OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config);
   ~OrderEntryDlg2() override;
 
   // OEPopup

@@ -89,10 +89,7 @@ size_t AccountCount() {
   return app ? app->Accounts().size() : 0;
 }
 
-bool TestModeOn() {
-  QVConfig* c = QVConfig::current;
-  return c && c->Test().TestMode.value;
-}
+bool TestModeOn(QVConfig* c) { return c && c->Test().TestMode.value; }
 
 QVConfigTrading* Trading(QVConfig* c) { return c ? &c->Trading() : nullptr; }
 
@@ -184,7 +181,8 @@ int CompareText(const std::string& a, const std::string& b) {
 
 QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOrderWnd(context); }
 
-LayoutOrder::LayoutOrder() : LayoutOrder(TestModeOn(), AccountCount()) {}
+// The layout maker has no window at hand: the catalogue follows the session's configuration.
+LayoutOrder::LayoutOrder() : LayoutOrder(TestModeOn(QVConfig::current), AccountCount()) {}
 
 LayoutOrder::LayoutOrder(bool testMode, size_t accounts) {
   windowKind = LayoutOrderWndKind();
@@ -349,7 +347,7 @@ void QVOrderWnd::UpdateWnd() {
   toggle(s.activeFilter, s.SA.value);
   toggle(s.executedFilter, s.SE.value);
   toggle(s.cancelledFilter, s.SC.value);
-  toggle(s.triggeredFilter, !(TestModeOn() && s.ST.value));
+  toggle(s.triggeredFilter, !(TestModeOn(Config()) && s.ST.value));
   toggle(s.linkFilter, s.LF.value && !s.linkFilter->symbols.empty());
   if (MultipleAccounts()) {
     s.accountFilter->selected = s.SSA.value ? account : nullptr;

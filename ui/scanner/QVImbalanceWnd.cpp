@@ -70,10 +70,10 @@ void InstallImbalanceWnd() {
 
 namespace {
 
-bool HasEntitlement(const std::string& name) {
+// The entitlement as the window's configuration grants it.
+bool HasEntitlement(QVConfig* config, const std::string& name) {
   if (name.empty()) return false;
   if (const auto& f = ImbalanceEnvironment::Instance().hasEntitlement) return f(name);
-  QVConfig* config = QVConfig::current;
   return config && config->Rights().HasEntitlement(name);
 }
 
@@ -117,14 +117,14 @@ ServiceQuote* QVImbalanceWnd::Service() const {
   return app ? app->QuoteService() : nullptr;
 }
 
-bool QVImbalanceWnd::Entitled(char market) { return HasEntitlement(imbalance::EntitlementOf(market)); }
+bool QVImbalanceWnd::Entitled(char market) const { return HasEntitlement(Config(), imbalance::EntitlementOf(market)); }
 
 void QVImbalanceWnd::ClearUnentitledFilters() {
   auto& d = *impl;
   const std::pair<ValueBool*, const char*> filters[] = {
       {&d.ILO, "IMBALANCE:N"}, {&d.INO, "IMBALANCE:Q"}, {&d.IAO, "IMBALANCE:P"}, {&d.ISO, "IMBALANCE:Q"}};
   for (const auto& [filter, name] : filters)
-    if (filter->value && !HasEntitlement(name)) filter->Set(false, true);
+    if (filter->value && !HasEntitlement(Config(), name)) filter->Set(false, true);
 }
 
 bool QVImbalanceWnd::Create(std::shared_ptr<Layout> layout) {
@@ -241,10 +241,10 @@ void QVImbalanceWnd::BuildContextMenu(CMenu& menu) {
   const auto item = [](bool enabled, bool checked) {
     return MF_STRING | (enabled ? 0u : MF_GRAYED) | (checked ? MF_CHECKED : 0u);
   };
-  menu.AppendMenu(item(HasEntitlement("IMBALANCE:N"), d.ILO.value), kCmdListed, "Listed");
-  menu.AppendMenu(item(HasEntitlement("IMBALANCE:Q"), d.INO.value), kCmdNasdaq, "Nasdaq");
-  menu.AppendMenu(item(HasEntitlement("IMBALANCE:P"), d.IAO.value), kCmdArca, "Arca");
-  menu.AppendMenu(item(HasEntitlement("IMBALANCE:Q"), d.ISO.value), kCmdSmallCap, "Small Cap");
+  menu.AppendMenu(item(HasEntitlement(Config(), "IMBALANCE:N"), d.ILO.value), kCmdListed, "Listed");
+  menu.AppendMenu(item(HasEntitlement(Config(), "IMBALANCE:Q"), d.INO.value), kCmdNasdaq, "Nasdaq");
+  menu.AppendMenu(item(HasEntitlement(Config(), "IMBALANCE:P"), d.IAO.value), kCmdArca, "Arca");
+  menu.AppendMenu(item(HasEntitlement(Config(), "IMBALANCE:Q"), d.ISO.value), kCmdSmallCap, "Small Cap");
   menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
   const bool anySelected = !GetSelectedRows().empty();
   d.listCommandNames.clear();

@@ -88,7 +88,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   void BuildContextMenu(plat::CMenu& menu);
   // A line of market m passes the market filters.
   bool PassesFilters(char market) const;
-  static bool Entitled(char market);
+  bool Entitled(char market) const;
 
   // What Copy and the symbol copies put on the clipboard.
   std::string CopyText();

@@ -215,12 +215,9 @@ bool QVOptionsDlg::HasPage(UINT tabId) {
   return it != Makers().end() && it->second;
 }
 
-QVConfig* QVOptionsDlg::ConfigOf(const ConfigHandle& config) {
-  QVConfig* handed = config.Get();
-  return handed ? handed : QVConfig::current;
-}
-
 bool QVOptionsDlg::IsTabAvailable(UINT tabId, QVConfig* config) { return HasPage(tabId) && RuleHolds(tabId, config); }
+
+bool QVOptionsDlg::IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, QVConfig::current); }
 
 std::vector<UINT> QVOptionsDlg::AvailableTabs(QVConfig* config) {
   std::vector<UINT> tabs;
@@ -251,8 +248,20 @@ INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path, ConfigHandle co
   return dialog.DoModal();
 }
 
+namespace {
+
+// A dialog made with only a parent edits its parent window's configuration.
+ConfigHandle HandedOrParents(ConfigHandle config, CWnd* parent) {
+  if (config.Handed()) return config;
+  if (auto* window = dynamic_cast<nbui::frame::QVBaseWnd*>(parent)) return window->HandedConfig();
+  return {};
+}
+
+}  // namespace
+
 QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config)
-    : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial), config_(std::move(config)) {
+    : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial),
+      config_(HandedOrParents(std::move(config), parent)) {
   SettingsTemplates::Register();
   for (const auto& b : kButtons) {
     const UINT id = b.id;

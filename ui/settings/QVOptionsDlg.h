@@ -62,22 +62,21 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static void RegisterPage(UINT tabId, PageMaker maker);
   static bool HasPage(UINT tabId);
 
-  // The dialog and its pages edit the configuration handed, else the logged-in trader's.
+  // The dialog and its pages edit the configuration handed and no other; made with only a
+  // parent, its parent window's (none without one).
   QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~QVOptionsDlg() override;
 
-  // The configuration handed, else the logged-in trader's.
-  static nbconfig::QVConfig* ConfigOf(const nbconfig::ConfigHandle& config);
-  nbconfig::QVConfig* Config() const { return ConfigOf(config_); }
+  nbconfig::QVConfig* Config() const { return config_.Get(); }
   const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
-  // Whether a user of the configuration (without one: the logged-in trader) is offered the
-  // tab now (a tab without a page never is).
+  // Whether a user of the configuration is offered the tab now (a tab without a page never
+  // is; without a configuration, only the tabs that need no right).
   static bool IsTabAvailable(UINT tabId, nbconfig::QVConfig* config);
-  static bool IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, ConfigOf({})); }
+  // The command catalogue's question, with no dialog or window at hand: the session's.
+  static bool IsTabAvailable(UINT tabId);
   // The tabs offered now, in tab order.
   static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
-  static std::vector<UINT> AvailableTabs() { return AvailableTabs(ConfigOf({})); }
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
   static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});

@@ -32,7 +32,7 @@ void RegisterSettingsPages() {
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main, ConfigHandle config) {
-  if (!QVOptionsDlg::IsTabAvailable(id, QVOptionsDlg::ConfigOf(config))) return false;
+  if (!QVOptionsDlg::IsTabAvailable(id, config.Get())) return false;
   QVOptionsDlg::Run(id, main, {}, std::move(config));
   return true;
 }

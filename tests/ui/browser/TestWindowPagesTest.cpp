@@ -195,8 +195,8 @@ TEST_F(TestWindowPagesTest, HtmlTestAddressPageAndItsFallback) {
 // the fundamentals address with "?ticker=T".
 TEST_F(TestWindowPagesTest, HtmlTestLoggedInFollowsTheLoginAndNewSymbols) {
   const std::string address = "https://api.example.test/fundamentals/res.php?ticker=T";
-  EXPECT_EQ(NBHtmlTestLoggedInWnd::FallbackAddress(), address);
   auto& w = Open<NBHtmlTestLoggedInWnd, LayoutHtmlTestLoggedIn>();
+  EXPECT_EQ(w.FallbackAddress(), address);
   EXPECT_TRUE(w.LoggedIn());
   EXPECT_EQ(Loads("fundamentals"), (std::vector<std::string>{address}));
   auto group = GroupManager::Instance().GetGroup(4);

@@ -87,12 +87,12 @@ TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
   held->isAcknowledged = false;  // not yet the executor's: cannot be replaced
 
   // Under half a tick: nothing is asked or sent.
-  ChartTradingModify({first}, 0.004, RunNow);
+  ChartTradingModify({first}, 0.004, config_.get(), RunNow);
   EXPECT_TRUE(asked.empty());
   EXPECT_FALSE(first->cancelPending);
 
   // Three orders, one not modifiable: told once, two confirmations, two replacements.
-  ChartTradingModify({first, held, second}, 0.0512, RunNow);
+  ChartTradingModify({first, held, second}, 0.0512, config_.get(), RunNow);
   EXPECT_EQ(std::count(told.begin(), told.end(), "Cannot modify this order"), 1);
   EXPECT_EQ(told.size(), 3u);  // and the two replacements
   EXPECT_EQ(asked.size(), 2u);
@@ -114,12 +114,12 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   auto asked_about = Working(a, 'B', 10.00), at_once = Working(a, 'B', 9.80);
 
   ASSERT_TRUE(config_->Trading().ChartConfirm.value);  // on by default
-  ChartTradingModify({asked_about}, 0.06, RunNow);
+  ChartTradingModify({asked_about}, 0.06, config_.get(), RunNow);
   EXPECT_EQ(asked, std::vector<std::string>{"10.06"});
   EXPECT_TRUE(asked_about->cancelPending);
 
   config_->Trading().ChartConfirm.Set(false, false);
-  ChartTradingModify({at_once}, -0.10, RunNow);
+  ChartTradingModify({at_once}, -0.10, config_.get(), RunNow);
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_TRUE(at_once->cancelPending);
   EXPECT_NEAR(at_once->replacePriceOffset, -0.10, 1e-9);
@@ -130,7 +130,7 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   config_->Trading().ChartConfirm.Set(true, false);
   auto refused = Working(a, 'B', 9.60);
   OrderConfirmer::Instance().askCancelReplace = [](const CancelReplaceQuestion&) { return false; };
-  ChartTradingModify({refused}, 0.02, RunNow);
+  ChartTradingModify({refused}, 0.02, config_.get(), RunNow);
   EXPECT_FALSE(refused->cancelPending);
   EXPECT_EQ(told.size(), 2u);
 }
@@ -150,7 +150,7 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "NSDQ");
   ASSERT_EQ(a.PlaceOrder(r, order), 0);
   ASSERT_TRUE(PumpUntil([&] { return order->key != 0 && order->isAcknowledged; }));
-  ChartTradingModify({order}, 0.06, RunNow);
+  ChartTradingModify({order}, 0.06, config_.get(), RunNow);
   ASSERT_TRUE(WaitForSimOrders(2));
   const std::vector<SimOrder> orders = SimOrders();
   EXPECT_EQ(orders[0].market, "NSDQ");
@@ -191,7 +191,7 @@ TEST_F(ChartOrderActions, TheMovedPriceIsOnTheSymbolsStepDownForABuy) {
     data->securityType = c.kind;
     order->symData = data;
     asked.clear();
-    ChartTradingModify({order}, c.distance, RunNow);
+    ChartTradingModify({order}, c.distance, config_.get(), RunNow);
     EXPECT_EQ(order->cancelPending, c.moves) << c.side << " " << c.price << " " << c.distance;
     EXPECT_EQ(asked.size(), c.moves ? 1u : 0u);
     if (c.moves) EXPECT_NEAR(order->replacePriceOffset, c.offset, 1e-9) << c.side << " " << c.distance;

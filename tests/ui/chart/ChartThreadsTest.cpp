@@ -64,11 +64,7 @@ class ChartThreads : public ::testing::Test {
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0);
     config.SetupBeneficial(true);
     NBAChartWnd::StrandSource() = [this] { return Strand::Create(port); };
-    NBAChartWnd::ServicesSource() = [this] {
-      ChartServices s;
-      s.config = [this] { return &config; };
-      return s;
-    };
+    NBAChartWnd::ServicesSource() = [] { return ChartServices{}; };
   }
   ~ChartThreads() override {
     nbtest::PumpPending();
@@ -81,7 +77,7 @@ class ChartThreads : public ::testing::Test {
     auto layout = std::make_shared<LayoutAChart>();
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 626, 325};
-    auto w = std::make_unique<NBAChartWnd>(nbtest::TestContext());
+    auto w = std::make_unique<NBAChartWnd>(nbtest::TestWindowContext(&config));
     if (!w->Create(layout)) return nullptr;
     return w;
   }

@@ -67,7 +67,6 @@ class ChartWindowFixture : public ChartServicesFixture {
       s.cache = cache_.get();
       s.quoteService = quote_.get();
       s.histChartService = histChart_.get();
-      s.config = [this] { return &config_; };
       s.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + t); };
       return s;
     };
@@ -90,7 +89,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
     l->rect = plat::RECT{0, 0, 626, 325};
-    auto w = std::make_unique<nbui::chart::NBAChartWnd>(nbtest::TestContext());
+    auto w = std::make_unique<nbui::chart::NBAChartWnd>(nbtest::TestWindowContext(&config_));
     EXPECT_TRUE(w->Create(l));
     fake_.Pump();  // the creation step: the core starts
     Settle();

@@ -98,7 +98,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quote.get());
     ASSERT_NE(quoteWindow, nullptr);
 
-    OrderEntryDlg2 dialog(nullptr);
+    OrderEntryDlg2 dialog(nullptr, &config);
     CommandEnvironment env;
     env.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", quoteWindow);
     auto command = std::make_shared<ShotCommand>();

@@ -272,7 +272,7 @@ TEST_F(OrderPopupTest, PlacementAboveTheQuoteWindowOrAtThePinnedPlace) {
 }
 
 TEST_F(OrderPopupTest, PrepareRefusesWithoutAQuoteWindow) {
-  OrderEntryDlg2 dialog(nullptr);
+  OrderEntryDlg2 dialog(nullptr, config.get());
   CommandEnvironment env;
   env.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", nullptr);
   EXPECT_FALSE(dialog.Prepare(Command(1), env, true));
@@ -291,7 +291,7 @@ TEST_F(OrderPopupTest, SideColoursFieldsAndModes) {
                {0, RGB(127, 127, 127), RGB(127, 127, 127)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
-    OrderEntryDlg2 dialog(nullptr);
+    OrderEntryDlg2 dialog(nullptr, config.get());
     auto env = Env();
     ASSERT_TRUE(dialog.Prepare(Command(c.side), env, true));
     EXPECT_EQ(dialog.Impl().sideBar->colour, c.bar);
@@ -310,7 +310,7 @@ TEST_F(OrderPopupTest, SideColoursFieldsAndModes) {
     EXPECT_EQ(dialog.Impl().statusLine->colour, RGB(45, 220, 45));
     EXPECT_EQ(dialog.Impl().detailBox->colour, RGB(255, 255, 255));
   }
-  OrderEntryDlg2 dialog(nullptr);
+  OrderEntryDlg2 dialog(nullptr, config.get());
   auto env = Env();
   // Size in its own field: the title keeps its first two words.
   config->Settings().TS_OentryNumKeysPrice.Set(2, true);
@@ -350,7 +350,7 @@ TEST_F(OrderPopupTest, AHandedConfigurationDecidesTheFieldModesWithTheGlobalClea
 }
 
 TEST_F(OrderPopupTest, FollowsTheQuoteBeyondTheToleranceUntilRepricedByKey) {
-  OrderEntryDlg2 dialog(nullptr);
+  OrderEntryDlg2 dialog(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog.Prepare(Command(1), env, true));
   auto quote = Quote::Get("OEDQ", true);
@@ -378,7 +378,7 @@ TEST_F(OrderPopupTest, FollowsTheQuoteBeyondTheToleranceUntilRepricedByKey) {
 }
 
 TEST_F(OrderPopupTest, StopLimitCustomSendsWithItsPricesExchanged) {
-  OrderEntryDlg2 dialog(nullptr);
+  OrderEntryDlg2 dialog(nullptr, config.get());
   auto custom = std::make_shared<CommandCustom>();
   custom->SetThrough(10.5);
   custom->SetThrough2(10.25);
@@ -401,7 +401,7 @@ TEST_F(OrderPopupTest, EnterSendsOnceUnlessRepeatsAreAllowedAndKeepOpenKeepsTheD
     SCOPED_TRACE(c.allowRepeats);
     config->Settings().AllowEnterKeyRepeats.Set(c.allowRepeats, true);
     config->Settings().TS_OentryKeepPopupOpen.Set(c.keepOpen, true);
-    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
     auto env = Env();
     auto command = Command(1);
     ASSERT_TRUE(dialog->Prepare(command, env, true));
@@ -442,7 +442,7 @@ TEST_F(OrderPopupTest, LetterKeysThroughTheKeyboardHook) {
     trading.AlphaKeyDismissesPopup.Set(!c.keepFlags, true);
     trading.AlphaKeyNoADHNDismissesPopup.Set(c.keepFlags, true);
     log->calls.clear();
-    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
     auto env = Env();
     ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
     bool dismissed = false;
@@ -470,7 +470,7 @@ TEST_F(OrderPopupTest, RepeatedCommandKeyStepsThePriceAndAnotherKeyReplacesTheCo
   section->UserCommands.Set({{"BuyKey", buy}, {"SellKey", other}}, true);
   section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyKey"}, {QVKeyStroke::Of(VK_F3, 0), "SellKey"}}, true);
   config->CommandSettings()->IncrPennyKey.Set(2u, true);
-  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(buy, env, true));
   std::string shown;
@@ -495,7 +495,7 @@ TEST_F(OrderPopupTest, KeypadTierKeyOfMinusOneTakesThePositionsShares) {
   config->GetTierSizeValue(0)->Set(-1, true);
   config->GetTierSizeEnabledValue(0)->Set(true, true);
   config->GetTierSizeValue(1)->Set(0, true);
-  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   auto position = std::make_shared<Position>(nullptr, nullptr);
@@ -519,7 +519,7 @@ TEST_F(OrderPopupTest, ACaptionClickOnAnotherWindowDismisses) {
   config->Trading().ClickDismissesPopup.Set(true, true);
   CaptionWindow other;
   other.CWnd::Create(nullptr, "other", WS_POPUP | WS_VISIBLE, RECT{600, 100, 900, 300}, nullptr, 0);
-  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   bool hooked = false, dismissed = false;
@@ -714,7 +714,7 @@ TEST_F(OrderPopupTest, RouteFieldsShowDisplayAliasesAndTakeChoicesBackAsCodes) {
   auto& translation = OrderSettings::Instance().smartMarketTranslation;
   const auto saved = translation;
   translation = [] { return std::map<std::string, std::string>{{"ARCA", "ARCA-NB"}, {"NSDQ", "NSDQ-NB"}}; };
-  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(std::make_shared<RouteScriptCommand>("RouteKey", 1, log), env, true));
   RunModal(*dialog, [&](OrderEntryDlg2& d) {
@@ -736,7 +736,7 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   const CommandOutput savedOutput = CommandOutput::Instance();
   QVForm::SetDebugLog([&](const std::string& entry, const std::string& text) { debug.emplace_back(entry, text); });
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { app.emplace_back(c, t); };
-  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   const RECT placed{dialog->Impl().left, dialog->Impl().top, dialog->Impl().right, dialog->Impl().bottom};
@@ -774,7 +774,7 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
 // state when the dialog is moved; a click on it pins (or unpins) the popup of the quote window.
 TEST_F(OrderPopupTest, MovingShowsThePinInItsStateAndAClickOnItPinsThePopup) {
   quoteWindow->PopupPin().SetPinned(false);
-  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   std::vector<bool> pinnedAfterClicks;
@@ -819,7 +819,7 @@ TEST_F(OrderPopupTest, ClosingLetsTheEnvironmentGoAndReturnsTheKeyboardToTheFocu
   for (UINT key : {VK_TAB, VK_RETURN}) {
     SCOPED_TRACE(key);
     activated.clear();
-    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
     auto env = Env();
     ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
     bool heldWhileOpen = false;

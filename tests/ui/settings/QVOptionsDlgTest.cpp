@@ -23,6 +23,8 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/TestWindowContext.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
@@ -143,7 +145,7 @@ struct OptionsWorld {
 
   // Opens the dialog modeless on a tab.
   std::unique_ptr<QVOptionsDlg> Open(UINT tab) {
-    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent);
+    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config);
     EXPECT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &parent));
     dialog->ShowWindow(SW_SHOW);
     return dialog;
@@ -202,7 +204,7 @@ TEST(OptionsDlg, TabsFollowRightsTestModeIndexStyleCommandsAndPages) {
     OptionsWorld t;
     row.setUp(t);
     EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab), row.offered) << row.what;
-    const auto tabs = QVOptionsDlg::AvailableTabs();
+    const auto tabs = QVOptionsDlg::AvailableTabs(&t.config);
     EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.tab), row.offered ? 1 : 0) << row.what;
   }
 }
@@ -381,23 +383,34 @@ TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
   d->DestroyWindow();
 }
 
-// The dialog handed a configuration offers the tabs of its rights and fills and saves every
-// page in it, with no logged-in trader's to fall back on.
+// The dialog handed a configuration, or made with only a tool window for parent, offers the
+// tabs of that configuration's rights and fills and saves every page in it, with no logged-in
+// trader's to fall back on.
 TEST_F(OptionsDlgTest, AHandedConfigurationDecidesTheTabsAndIsWhatEveryPageEdits) {
   QVConfig handed{"other", false};
   handed.Rights().UserRightsAdmin.Set(true);
-  {
-    nbtest::NoCurrentConfig none;
-    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, &parent, &handed);
-    ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &parent));
-    d->ShowWindow(SW_SHOW);
-    EXPECT_EQ(CurrentId(*d), QVOptionsDlg::kAdmin);
-    d->OnNextTab();
-    d->OnNextTab();
-    d->DestroyWindow();
+  nbtest::TestWindowContext context(&handed);
+  nbui::frame::PlaceholderWnd window(context);
+  ASSERT_TRUE(window.CWnd::CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  for (bool byParent : {false, true}) {
+    SCOPED_TRACE(byParent ? "made with only the window for parent" : "handed");
+    calls.configs.clear();
+    CWnd* owner = byParent ? static_cast<CWnd*>(&window) : &parent;
+    {
+      nbtest::NoCurrentConfig none;
+      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner)
+                        : std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, &handed);
+      ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, owner));
+      d->ShowWindow(SW_SHOW);
+      EXPECT_EQ(CurrentId(*d), QVOptionsDlg::kAdmin);
+      d->OnNextTab();
+      d->OnNextTab();
+      d->DestroyWindow();
+    }
+    ASSERT_GE(calls.configs.size(), 5u);  // filled, refreshed, saved; the next one too
+    for (const QVConfig* c : calls.configs) EXPECT_EQ(c, &handed);
   }
-  ASSERT_GE(calls.configs.size(), 5u);  // filled, refreshed, saved; the next one too
-  for (const QVConfig* c : calls.configs) EXPECT_EQ(c, &handed);
+  window.DestroyWindow();
 }
 
 TEST_F(OptionsDlgTest, OKAndCancelAskEveryPageAndStopAtARefusal) {
@@ -453,14 +466,14 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
     QTimer::singleShot(0, [&] {
       if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog(); d != nullptr && d != running) d->EndDialog(IDCANCEL);
     });
-    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent);
+    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config);
     opensDuring = static_cast<size_t>(std::count(logLines.begin(), logLines.end(), "CONFIG DLG: Open Config Dialog"));
     if (running != nullptr) {
       tabDuring = CurrentId(*running);
       running->EndDialog(IDCANCEL);
     }
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent), IDCANCEL);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config), IDCANCEL);
   ASSERT_NE(running, nullptr);
   EXPECT_EQ(second, IDCANCEL);
   EXPECT_EQ(opensDuring, 1u);
@@ -470,7 +483,7 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
   QTimer::singleShot(0, [&] {
     if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog()) d->EndDialog(IDOK);
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent), IDOK);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config), IDOK);
 }
 
 }  // namespace

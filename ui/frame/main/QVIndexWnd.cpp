@@ -189,9 +189,8 @@ std::shared_ptr<IndexQuote> IndexFieldEnvironment::Quote(const std::string& symb
   return indexQuote ? indexQuote(symbol) : IndexQuote::Get(symbol);
 }
 
-bool IndexFieldEnvironment::ColorizeMPL() const {
+bool IndexFieldEnvironment::ColorizeMPL(QVConfig* config) const {
   if (colorizeMPL) return colorizeMPL();
-  QVConfig* config = QVConfig::current;
   return config && config->Layout() && config->Layout()->ColorizeMPL.value;
 }
 
@@ -307,7 +306,7 @@ void QVIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
   }
   const IndexFieldEnvironment& env = IndexFieldEnvironment::Instance();
   COLORREF up = 0, down = 0;
-  IndexField::ChangeColours(env.ColorizeMPL(), up, down);
+  IndexField::ChangeColours(env.ColorizeMPL(Config()), up, down);
   if (const auto& paint = TimeWndEnvironment::Instance().paintFrameBackground) {
     RECT r{};
     GetWindowRect(&r);

@@ -62,13 +62,13 @@ struct IndexFieldEnvironment {
   std::function<char()> marketStatus;
   // The index quote of a symbol; unset: IndexQuote::Get.
   std::function<std::shared_ptr<nbsecmaster::IndexQuote>(const std::string& symbol)> indexQuote;
-  // Whether ColorizeMPL is on; unset: the current configuration's.
+  // Whether ColorizeMPL is on; unset: the asking window's configuration's.
   std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
   char MarketStatus() const;
   std::shared_ptr<nbsecmaster::IndexQuote> Quote(const std::string& symbol) const;
-  bool ColorizeMPL() const;
+  bool ColorizeMPL(nbconfig::QVConfig* config) const;
 };
 
 class QVIndexWndImpl;

@@ -208,10 +208,7 @@ LRESULT GarbageCanWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 QVPaletteWnd::QVPaletteWnd(ConfigHandle config) : config_(std::move(config)) {}
 
-QVConfig* QVPaletteWnd::Config() const {
-  QVConfig* handed = config_.Get();
-  return handed ? handed : QVConfig::current;
-}
+QVConfig* QVPaletteWnd::Config() const { return config_.Get(); }
 
 QVPaletteWnd::~QVPaletteWnd() {
   if (g_paletteWnd == this) g_paletteWnd = nullptr;
@@ -221,7 +218,7 @@ QVPaletteWnd::~QVPaletteWnd() {
 
 QVPaletteWnd* QVPaletteWnd::Current() { return g_paletteWnd; }
 
-QVWnd* NewQVPaletteWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVPaletteWnd(); }
+QVWnd* NewQVPaletteWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVPaletteWnd(context.Config()); }
 
 bool QVPaletteWnd::Create(std::shared_ptr<Layout> layout) {
   g_paletteWnd = this;

@@ -73,8 +73,8 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
     plat::RECT rect{};
   };
 
-  // The palette reads the configuration handed, else the logged-in trader's.
-  explicit QVPaletteWnd(nbconfig::ConfigHandle config = {});
+  // The palette reads the configuration handed and no other (none: no rights, no settings).
+  explicit QVPaletteWnd(nbconfig::ConfigHandle config);
   ~QVPaletteWnd() override;
   nbconfig::QVConfig* Config() const;
   // The one palette while it exists, else null.

@@ -699,7 +699,7 @@ void NBIndexWnd::OnObserved(const Message* message) {
 
 NBIndexWnd::Shown NBIndexWnd::WhatIsShown() const {
   COLORREF up = 0, down = 0;
-  IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+  IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(Config()), up, down);
   Shown s;
   s.value = waiting_ ? std::string() : IndexField::FormatValue(value_);
   if (change_ < -kPriceTolerance) {
@@ -728,7 +728,7 @@ void NBIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
   const int32_t w = client.right - client.left, h = client.bottom - client.top;
   if (w <= 0 || h <= 0) return;
   COLORREF up = 0, down = 0;
-  IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+  IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(Config()), up, down);
   const COLORREF neutral = kStripValueColour;
   Shown shown = WhatIsShown();
   paintedValue = std::move(shown.value);
@@ -869,7 +869,7 @@ void NBAccountWnd::ShownValue(std::string& text, COLORREF& colour) const {
     text = classic ? classic->text : std::string();
     if (classic && classic->sign != 0) {
       COLORREF up = 0, down = 0;
-      IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+      IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(Config()), up, down);
       colour = classic->sign > 0 ? up : down;
     }
     return;
@@ -885,7 +885,7 @@ void NBAccountWnd::ShownValue(std::string& text, COLORREF& colour) const {
     text = AccountField::Format(figure->value, figure->decimals);
     if (figure->signColours) {
       COLORREF up = 0, down = 0;
-      IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+      IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(Config()), up, down);
       if (figure->value > 0) colour = up;
       if (figure->value < 0) colour = down;
     }

@@ -151,7 +151,7 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
 
 void NBComplexOptionOrderEntryImpl::OnSymbolEntered(const std::string& text, int32_t identifier) {
   if (!text.empty()) {
-    const std::string expanded = config ? config->ExpandStockShortcut(text) : text;
+    const std::string expanded = Config() ? Config()->ExpandStockShortcut(text) : text;
     if (window && expanded != window->GroupSymbol()) window->SetGroupSymbol(expanded);
   }
   if (identifier < coentry::kQuietSymbolId && window) window->ScheduleApply();

@@ -37,7 +37,7 @@ int64_t Today() {
 int32_t NBComplexOptionOrderEntryImpl::LoadSavedSpreads() {
   std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   if (!records.empty()) return static_cast<int32_t>(records.size());
-  ValueAtomic<std::string>* setting = Setting(config);
+  ValueAtomic<std::string>* setting = Setting(Config());
   if (!setting || setting->value.empty()) return 0;
   coentry::SavedSpreadsRead read = coentry::ReadSavedSpreads(setting->value, coentry::EasternDate(Today()), coentry::OptionExpiryEasternDate);
   records = std::move(read.records);
@@ -67,7 +67,7 @@ void NBComplexOptionOrderEntryImpl::DeleteSavedSpread(const std::string& name, i
   std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   const size_t at = index > 0 ? static_cast<size_t>(index) : 0;
   if (at < records.size() && records[at].name == name) records.erase(records.begin() + static_cast<long>(at));
-  if (ValueAtomic<std::string>* setting = Setting(config))
+  if (ValueAtomic<std::string>* setting = Setting(Config()))
     setting->Set(coentry::RemoveSavedSpreadText(setting->value, name), true);
   RebuildSavedSpreadEntries();
 }
@@ -99,7 +99,7 @@ bool NBComplexOptionOrderEntryImpl::OnSaveAs(ClickText* button) {
     spread.sides.push_back(legSides[i]);
     spread.ratios.push_back(legRatios[i]);
   }
-  if (ValueAtomic<std::string>* setting = Setting(config))
+  if (ValueAtomic<std::string>* setting = Setting(Config()))
     setting->Set(coentry::AppendSavedSpreadText(setting->value, spread), true);
   coentry::SavedSpreadRecords().push_back(spread);
   savedSpreadEntries.emplace_back(name, coentry::kSavedSpreadKey + savedSpreadCount);

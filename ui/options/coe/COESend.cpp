@@ -56,7 +56,7 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   CommitOpenEdits();
   if (!goEnabled) return repaint(), true;
   // The route GTC option orders are accepted on, as set now.
-  const std::string gtc = config ? TradingOf(config)->GTCOrderMarketOptions.value : gtcRoute;
+  const std::string gtc = Config() ? TradingOf(Config())->GTCOrderMarketOptions.value : gtcRoute;
   if (tifCode == kTifGoodTillCanceled && routeName != gtc) {
     const std::string text = "GTC orders can only be sent to market " + gtc;
     SetStatusText(text);
@@ -83,6 +83,7 @@ bool NBComplexOptionOrderEntryImpl::SendOrder() {
   orderRequestedShown_ = false;
   const bool modifying = window && window->IsModifying();
   if (!modifying) {
+    nbconfig::QVConfig* config = Config();
     const bool reset = config && OptionDefaultsOf(config) ? OptionDefaultsOf(config)->COEDefltResetOrder.value
                                                           : resetAfterSend;
     if (reset) {

@@ -3,6 +3,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/ExecutorMessages.h"
@@ -36,6 +37,7 @@ using nbui::frame::GetPriceIncrement;
 
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::ConfigHandle;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
 using plat::RECT;
@@ -147,9 +149,9 @@ const nbui::draw::TextFont* ButtonFont(int points) {
 
 }  // namespace
 
-NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, MarketDataHost& host, QVConfig* c)
-    : window(w), marketData(host), config(c ? c : QVConfig::current) {
-  const coentry::EntrySettings s = coentry::EntrySettings::Read(config);
+NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, MarketDataHost& host, ConfigHandle c)
+    : window(w), marketData(host), configHandle(std::move(c)) {
+  const coentry::EntrySettings s = coentry::EntrySettings::Read(Config());
   buyPriceBasis = s.buyPriceBasis;
   sellPriceBasis = s.sellPriceBasis;
   autoUpdate = s.autoUpdate;
@@ -385,7 +387,7 @@ void NBComplexOptionOrderEntryImpl::ArmRefresh() {
 // ---- defaults and lists
 
 void NBComplexOptionOrderEntryImpl::ReloadDefaults() {
-  const coentry::EntrySettings s = coentry::EntrySettings::Read(config);
+  const coentry::EntrySettings s = coentry::EntrySettings::Read(Config());
   defaultSingleRoute = s.singleRoute;
   singleRouteIndex = std::max(0, coentry::PositionOf(singleRoutes, defaultSingleRoute));
   gtcRoute = s.gtcRoute;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Business/options/OptionProfitLoss.h"
+#include "config/ConfigHandle.h"
 #include "config/ValueAtomic.h"
 #include "runtime/NBPtr.h"
 #include "platform/core/WinTypes.h"
@@ -294,9 +295,10 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
  public:
   static constexpr int MaxLegs = coentry::kMaxLegs;
 
-  // marketData: the host of the quotes the logic makes and of the option data it subscribes to.
+  // marketData: the host of the quotes the logic makes and of the option data it subscribes to;
+  // config: the window's configuration, the only one the logic reads (none: it reads none).
   NBComplexOptionOrderEntryImpl(COEWindowHost* window, nbmarketdata::MarketDataHost& marketData,
-                                nbconfig::QVConfig* config = nullptr);
+                                nbconfig::ConfigHandle config);
   ~NBComplexOptionOrderEntryImpl() override;
   NBComplexOptionOrderEntryImpl(const NBComplexOptionOrderEntryImpl&) = delete;
   NBComplexOptionOrderEntryImpl& operator=(const NBComplexOptionOrderEntryImpl&) = delete;
@@ -464,7 +466,9 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   // ================= state
   COEWindowHost* window;  // not owned
   nbmarketdata::MarketDataHost& marketData;
-  nbconfig::QVConfig* config;       // the logged-in user's; null in tests without one
+  const nbconfig::ConfigHandle configHandle;  // the window's; none in tests without one
+  // The window's configuration while it lasts (null once its login has gone).
+  nbconfig::QVConfig* Config() const { return configHandle.Get(); }
 
   // Order terms
   std::string underlierSymbol;

@@ -167,7 +167,7 @@ BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
 END_MESSAGE_MAP()
 
 NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd(const nbui::frame::WindowContext& context)
-    : frame::QVBaseWnd2(context), impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, context.MarketData(), Config())) {}
+    : frame::QVBaseWnd2(context), impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, context.MarketData(), HandedConfig())) {}
 
 NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
   *alive_ = false;

@@ -411,8 +411,8 @@ bool NBComplexOptionOrderEntryWnd::HandleLegMessage(const Message* message) {
 }
 
 bool NBComplexOptionOrderEntryWnd::NamesADefault(const Message* message) const {
-  if (!message || message->type != QVConfigMessages::kValuesChanged || !impl || !impl->config) return false;
-  QVConfig& c = *impl->config;
+  if (!message || message->type != QVConfigMessages::kValuesChanged || !impl || !impl->Config()) return false;
+  QVConfig& c = *impl->Config();
   const auto* changed = static_cast<const QVConfigMessages::ValuesChanged*>(message);
   QVConfigOptionDefaults* o = OptionDefaultsOf(&c);
   const std::vector<const void*> watched{

@@ -148,6 +148,7 @@ struct ComplexOrderWindowTest : testing::Test {
     InstallOptionWindows();
     InstallComplexOrderEntryWindow();
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    manager.context = manager.context.WithConfig(&config);  // the windows read the trader's
     IWindowManager::Install(&manager);
   }
   ~ComplexOrderWindowTest() override {

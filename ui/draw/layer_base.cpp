@@ -1759,6 +1759,9 @@ bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
     }
     return false;
   }
+  // Edge pixels take the exact nearest edge (the first of equally near ones), measured for
+  // many pixels at once: the table's walk pixel by pixel draws a first render 1.5 to 8
+  // times slower.
   const std::vector<Shader> shaders = ShadersOf(styles);
   if (record) record->reserve(std::min(EdgePixels(spans, bounds), CoverRecord::kMaxKept));
   const double magnitude = std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),

@@ -26,8 +26,8 @@ bool UnescapeField(std::string_view text, std::string& out);
 // The same over a field's own text.
 bool UnescapeFieldInPlace(std::string& field);
 
-// What the backslash escape does with bytes that are not UTF-8: the settings writers drop
-// them; readers of settings texts (and the command texts' escape) keep each as it stands.
+// What the backslash escape does with bytes that are not UTF-8: the settings writers and the
+// command texts' escape drop them; readers of settings texts keep each as it stands.
 enum class InvalidUtf8 { kDrop, kKeep };
 
 // Backslash escaping of delimited texts: the backslash and each code point of `set` become

@@ -7,6 +7,10 @@
 
 #include "ui/frame/main/LayoutTypes.h"
 
+namespace nbui::frame {
+class IWindowManager;
+}  // namespace nbui::frame
+
 namespace nbui::options {
 
 // Opens one complex order window in its own detached frame at the main frame's top-left

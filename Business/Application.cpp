@@ -279,6 +279,16 @@ class ApplicationAccountServices final : public AccountServices, private nborder
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
   bool Stopping() override { return Application::IsStopping(); }
   const nborders::SecurityMasterLink& SecurityMaster() override { return *this; }
+  std::shared_ptr<ServicePortfolioMargin> PortfolioMargin() override {
+    std::lock_guard<std::mutex> lock(portfolioMarginMutex_);
+    return portfolioMargin_.lock();
+  }
+  // The login's portfolio-margin connection, held by the application (user-interface thread;
+  // accounts read it on theirs).
+  void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {
+    std::lock_guard<std::mutex> lock(portfolioMarginMutex_);
+    portfolioMargin_ = service;
+  }
 
  private:
   double GetMarginRequirement(std::string_view groupCode, bool isShort) const override {
@@ -295,6 +305,8 @@ class ApplicationAccountServices final : public AccountServices, private nborder
   }
 
   Application& app_;
+  std::mutex portfolioMarginMutex_;
+  std::weak_ptr<ServicePortfolioMargin> portfolioMargin_;
 };
 
 nbaccounts::AccountServices& Application::ServicesForAccounts() const { return *accountServices_; }
@@ -1150,7 +1162,7 @@ void Application::CreateServices() {
   // it subscribe to it.
   if (current && current->Servers().IsConfigured("PortfolioMargin")) {
     portfolioMargin_ = Service::Make<ServicePortfolioMargin>(NewServiceStrand());
-    ServicePortfolioMargin::SetCurrent(portfolioMargin_);
+    accountServices_->HandPortfolioMargin(portfolioMargin_);
     if (QVConfigServers::Server* server = current->Servers().Find("PortfolioMargin")) {
       const int port = server->port->GetCurrent();
       if (port > 0 && port <= 65535) {

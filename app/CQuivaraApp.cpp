@@ -20,7 +20,9 @@
 #include "app/ProgramHooksCheck.h"
 #include "app/SelfTests.h"
 #include "app/WindowHooks.h"
+#include "commands/CommandConfirmable.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandWMessage.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigHandle.h"
@@ -51,6 +53,7 @@
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVResources.h"
 #include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/groups/Group.h"
@@ -63,6 +66,7 @@
 #include "ui/login/NewVersionDialogDialog.h"
 #include "ui/login/QVLoginDlg.h"
 #include "ui/orders/OrderCache.h"
+#include "ui/orders/OrderWindows.h"
 #include "ui/controls/QVResources.h"
 
 using nbui::frame::GroupManager;
@@ -308,6 +312,20 @@ void CQuivaraApp::StartMainFrame() {
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
+  // Window-message commands to the main frame reach this one while it lives.
+  nbcommands::WindowMessageHooks::Instance().sendToMainFrame = [main = frame.get()](uint32_t id) {
+    if (!main->GetSafeHwnd()) return false;
+    main->SendMessage(WM_COMMAND, id, 0);
+    return true;
+  };
+  // The orders window's rows open their modifications in this frame's detached frames.
+  nbui::orders::InstallOrderModificationWindows(frame.get());
+  // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
+  // visible.
+  nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
+      [main = frame.get()](const std::shared_ptr<nbui::frame::Group>&) {
+        return nbui::orderentry::QVOrderEntryWnd2::EnsureTicketVisible(*main);
+      };
   frame_ = std::move(frame);
 }
 
@@ -540,6 +558,9 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   MainFrameSnapping::Instance().SetMainWindow(nullptr);
   ExitWaitDlg::Close();
   OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
+  nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
+  nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
+  nbui::orders::InstallOrderModificationWindows(nullptr);
   frame_.reset();
   if (configHanded_) {
     GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);

@@ -39,7 +39,6 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
-#include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
@@ -78,7 +77,6 @@ using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 using nbui::frame::GroupMemberSupporting;
 using nbui::frame::GroupMemberWindow;
-using nbui::frame::IWindowManager;
 using nbui::frame::InstallToolWindowKeyHooks;
 using nbui::frame::InstallWindowIdHooks;
 using nbui::frame::QVFrameWnd;
@@ -345,15 +343,9 @@ void InstallWindowHooks() {
     std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup();
     return focus ? focus->GetSymbol() : std::string();
   };
-  // Window-message commands: the main frame and member windows (the current quote window and
-  // the last active grid window come with their windows).
+  // Window-message commands: member windows (the main frame's comes with the frame, the current
+  // quote window and the last active grid window with their windows).
   WindowMessageHooks& messages = WindowMessageHooks::Instance();
-  messages.sendToMainFrame = [](uint32_t id) {
-    CWnd* frame = IWindowManager::Current().MainFrameCWnd();
-    if (!frame) return false;
-    frame->SendMessage(WM_COMMAND, id, 0);
-    return true;
-  };
   messages.sendToWindow = [](GroupMemberWindow* window, uint32_t id) { window->SendCommand(static_cast<int>(id)); };
   // Listener 9: the grid window whose selection changed last.
   messages.lastActiveGridWindow = []() -> GroupMemberWindow* { return GridFrameState::Instance().LatestSelection(); };

@@ -76,7 +76,6 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-using nbui::frame::Group;
 using nbui::frame::ProgramPathAtStart;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
@@ -95,7 +94,6 @@ using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
 using nbcommands::CatalogueHooks;
 using nbcommands::GetKeyCommandHooks;
-using nbcommands::OrderEntryWndHooks;
 using nbcommands::WindowMessageHooks;
 using nbbusiness::AppDebugLog;
 namespace EditPictures = nbui::controls::EditPictures;
@@ -130,7 +128,6 @@ using nbui::options::OptionChainHooks;
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::InstallOrderEntryWndCreator;
-using nbui::orderentry::QVOrderEntryWnd2;
 using nbui::orders::InstallOrderWindows;
 using nbui::positions::InstallPositionWindows;
 using nbui::scanner::InstallHaltedSymbolsWnd;
@@ -252,10 +249,6 @@ plat::GuiApplication& Gui() {
     InstallOrderEntryWndCreator();
     // Confirmable commands open the keyboard dialog or the large popup, by setting.
     InstallOEPopupMaker();
-    // A command confirmed into a ticket opens an "Order Entry 4" when no ticket is visible.
-    OrderEntryWndHooks::ApplyCommandToVisible() = [](const std::shared_ptr<Group>&) {
-      return QVOrderEntryWnd2::EnsureTicketVisible();
-    };
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();
     // The test window's gallery draws the notices' signs.

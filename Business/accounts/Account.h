@@ -52,6 +52,7 @@ class Service;
 namespace nbaccounts {
 
 class AccountAcks;
+class ServicePortfolioMargin;
 class AccountCancels;
 class AccountFills;
 class AccountImpl;
@@ -110,6 +111,8 @@ class AccountServices {
   virtual bool Stopping() = 0;
   // The session's security master (which symbols are NYSE-listed); it lives while the services do.
   virtual const nborders::SecurityMasterLink& SecurityMaster() = 0;
+  // The session's portfolio-margin connection, null while none is configured. Any thread.
+  virtual std::shared_ptr<ServicePortfolioMargin> PortfolioMargin() = 0;
 
  protected:
   ~AccountServices() = default;

@@ -48,7 +48,7 @@ PMSubscriptionImpl::PMSubscriptionImpl(Account* account, Observer* notified)
       Observable(account->Queue()),
       send_([this] { SendStep(); }),
       publish_([this] { PublishStep(); }),
-      service_(ServicePortfolioMargin::Current()),
+      service_(account->Services().PortfolioMargin()),
       account_(account),
       notified_(notified),
       grossMargin_(std::nan("")) {
@@ -143,7 +143,7 @@ void PMSubscriptionImpl::HandleMessage(const Message* message) {
       return;
     case AccountMessages::kAccountHistoryReceived:
       if (!service_.lock()) {
-        auto service = ServicePortfolioMargin::Current();
+        auto service = account_->Services().PortfolioMargin();
         service_ = service;
         if (!service) return;
         AttachService(service);

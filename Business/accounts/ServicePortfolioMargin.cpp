@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <unordered_map>
 
 #include "net/FieldReader.h"
@@ -27,9 +26,6 @@ namespace nbaccounts {
 using namespace PortfolioMarginMessages;
 
 namespace {
-std::mutex g_currentMutex;
-std::weak_ptr<ServicePortfolioMargin> g_current;
-
 const std::unordered_map<std::string, uint32_t>& PMTagTable() {
   static const std::unordered_map<std::string, uint32_t> table = {
       {"PA", kRspSnapshot}, {"RU", kRspUpdate}, {"RA", kRspAddPosition}, {"RC", kRspCheckAddPosition},
@@ -163,16 +159,6 @@ std::shared_ptr<ServiceDetails> ServicePortfolioMargin::CreateDetails() {
 
 std::shared_ptr<ServicePortfolioMarginDetails> ServicePortfolioMargin::GetDetails() {
   return std::static_pointer_cast<ServicePortfolioMarginDetails>(EnsureDetails());
-}
-
-std::shared_ptr<ServicePortfolioMargin> ServicePortfolioMargin::Current() {
-  std::lock_guard<std::mutex> lock(g_currentMutex);
-  return g_current.lock();
-}
-
-void ServicePortfolioMargin::SetCurrent(const std::shared_ptr<ServicePortfolioMargin>& service) {
-  std::lock_guard<std::mutex> lock(g_currentMutex);
-  g_current = service;
 }
 
 }  // namespace nbaccounts

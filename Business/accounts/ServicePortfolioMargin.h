@@ -43,10 +43,6 @@ class ServicePortfolioMargin : public nbnet::Service,
 
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   std::shared_ptr<ServicePortfolioMarginDetails> GetDetails();
-
-  // The business core's service, when it has one.
-  static std::shared_ptr<ServicePortfolioMargin> Current();
-  static void SetCurrent(const std::shared_ptr<ServicePortfolioMargin>& service);
 };
 
 }  // namespace nbaccounts

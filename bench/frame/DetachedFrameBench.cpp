@@ -15,7 +15,6 @@
 
 using nbui::frame::CaptionColors;
 using nbui::frame::DetachedFrameArgs;
-using nbui::frame::IWindowManager;
 using nbui::frame::LayoutTestWnd2;
 using nbui::frame::PlaceholderWnd;
 using nbui::frame::QVDetachedFrame;
@@ -36,7 +35,6 @@ struct HundredFrames {
   std::vector<QVDetachedFrame*> frames;
 
   HundredFrames() {
-    IWindowManager::Install(&manager);
     auto layout = std::make_shared<LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";
     layout->creator = NewBenchHosted;
@@ -52,7 +50,6 @@ struct HundredFrames {
   }
   ~HundredFrames() {
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
   }
 };
 

@@ -50,6 +50,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
@@ -495,6 +496,48 @@ TEST_F(CQuivaraAppTest, TheFramesChartAndImbalanceWindowReadTheLoginsSettings) {
   EXPECT_TRUE(listed);
   EXPECT_FALSE(arca);
   EXPECT_TRUE(closed);
+}
+
+// A window the frame makes after a login is handed that frame as its window manager: a window
+// it opens lands in a detached frame of the main frame, itself handed the same manager.
+TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  auto placeholder = [](int width) {
+    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->creator = [](nbui::frame::WindowContext& context) {
+      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+    };
+    layout->rect = plat::RECT{0, 0, width, 172};
+    return layout;
+  };
+  bool made = false, handed = false, inTheFrame = false, openedHanded = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(placeholder(192), false)
+                                                          : nullptr);
+    if (window) {
+      made = true;
+      handed = window->Context().HasWindows() && &window->Context().Windows() == frame;
+    }
+    if (handed) {
+      const nbui::frame::IWindowManager::Opened opened =
+          window->Context().Windows().OpenDetachedWindow(placeholder(200), plat::POINT{120, 140});
+      auto* detached = dynamic_cast<nbui::frame::QVDetachedFrame*>(opened.frame);
+      inTheFrame = detached && frame->Frames().count(detached) && &detached->Manager() == frame;
+      if (auto* hosted = detached ? detached->Hosted() : nullptr)
+        openedHanded = hosted->Context().HasWindows() && &hosted->Context().Windows() == frame;
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(handed);
+  EXPECT_TRUE(inTheFrame);
+  EXPECT_TRUE(openedHanded);
 }
 
 // The drawn look is the logged-in trader's "NewIndexBarStyle" under the right to the newer

@@ -69,6 +69,7 @@ using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::orders::InstallOrderModificationWindows;
 using nbui::orders::InstallOrderWindows;
 using nbui::orders::OrderRow;
 using nbui::orders::OrderRowHooks;
@@ -158,7 +159,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     // The orders window's path of the modification test.
     manager.CloseAll();
     Settle();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     OrderRowHooks::Instance().Reset();
     SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     CloseWindow();
@@ -351,8 +352,9 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
 
   // The orders window's row opens the order's modification in a frame of its own.
   InstallOrderWindows();
+  InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
-  IWindowManager::Install(&manager);
+  nbtest::UseWindowManager(&manager);
   OrderRow row(order);
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
@@ -438,8 +440,9 @@ TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfir
   // The quote server goes slow: what it answers from now on is held back.
   quotes.HoldOutput(true);
   InstallOrderWindows();
+  InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
-  IWindowManager::Install(&manager);
+  nbtest::UseWindowManager(&manager);
   OrderRow row(order);
   ASSERT_TRUE(row.CanModify());
   row.Modify("");

@@ -181,6 +181,7 @@ TEST_F(OrdersWindowE2E, AModificationTicketClosedByItsCloseBoxIsNotCalledAgain) 
   Open();
   if (HasFatalFailure()) return;
   nbui::orders::InstallOrderWindows();
+  nbui::orders::InstallOrderModificationWindows(&nbtest::TestWindowManager());
   nbui::orderentry::InstallOrderEntryWndCreator();
   auto working = Send(40.00);
   ASSERT_TRUE(working);
@@ -207,7 +208,7 @@ TEST_F(OrdersWindowE2E, AModificationTicketClosedByItsCloseBoxIsNotCalledAgain) 
 
   // The ticket's detached frame, and the point of its caption where the close box answers.
   QVDetachedFrame* frame = nullptr;
-  for (QVDetachedFrame* f : IWindowManager::Current().Frames())
+  for (QVDetachedFrame* f : nbtest::TestWindowManager().Frames())
     if (f && f->Hosted() == static_cast<nbui::frame::QVBaseWnd*>(ticket)) frame = f;
   ASSERT_NE(frame, nullptr);
   plat::CRect r;

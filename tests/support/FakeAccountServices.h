@@ -37,6 +37,8 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<nbconfig::QVConfig*()> userConfig;
   std::function<bool()> stopping;
   FakeSecurityMaster securityMaster;
+  // The portfolio-margin connection the accounts subscribe to; none unset.
+  std::shared_ptr<nbaccounts::ServicePortfolioMargin> portfolioMargin;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -74,6 +76,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : nbaccounts::CurrentUserConfig(); }
   bool Stopping() override { return stopping ? stopping() : nbbusiness::Application::IsStopping(); }
   const nborders::SecurityMasterLink& SecurityMaster() override { return securityMaster; }
+  std::shared_ptr<nbaccounts::ServicePortfolioMargin> PortfolioMargin() override { return portfolioMargin; }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

@@ -1,21 +1,39 @@
 #pragma once
 // The context a test's windows are made with, handed through the same makers and
 // constructors as the program's: the configuration the test has installed as the current one
-// when the window is made, or the one it hands.
+// when the window is made, or the one it hands, and the window manager the test uses.
 #include <utility>
 
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigHandle.h"
 #include "config/QVConfig.h"
 #include "ui/frame/base/WindowContext.h"
+#include "ui/frame/main/IWindowManager.h"
 
 namespace nbtest {
+
+namespace detail {
+inline nbui::frame::IWindowManager*& UsedWindowManager() {
+  static nbui::frame::IWindowManager* used = nullptr;
+  return used;
+}
+}  // namespace detail
+
+// The manager the test's windows are made with: the one the test uses, else a stand-in kept
+// for the whole run.
+inline nbui::frame::IWindowManager& TestWindowManager() {
+  static nbui::frame::StandInWindowManager standIn;
+  nbui::frame::IWindowManager* used = detail::UsedWindowManager();
+  return used ? *used : standIn;
+}
+// The test's windows are made with the manager from now on (null: the stand-in again).
+inline void UseWindowManager(nbui::frame::IWindowManager* manager) { detail::UsedWindowManager() = manager; }
 
 // This thread's context, holding the current configuration as it stands at the call; its
 // market data host is the quote registries' (a test's FakeMarketDataHost while one lives).
 inline nbui::frame::WindowContext& TestContext() {
   thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
-  context = context.WithConfig(nbconfig::QVConfig::current);
+  context = context.WithConfig(nbconfig::QVConfig::current).WithWindows(TestWindowManager());
   return context;
 }
 
@@ -23,9 +41,10 @@ inline nbui::frame::WindowContext& TestContext() {
 class TestWindowContext : public nbui::frame::WindowContext {
  public:
   explicit TestWindowContext(nbconfig::ConfigHandle config)
-      : WindowContext(std::move(config), nbmarketdata::CurrentMarketDataHost()) {}
+      : WindowContext(WindowContext(std::move(config), nbmarketdata::CurrentMarketDataHost())
+                          .WithWindows(TestWindowManager())) {}
   TestWindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
-      : WindowContext(std::move(config), marketData) {}
+      : WindowContext(WindowContext(std::move(config), marketData).WithWindows(TestWindowManager())) {}
 };
 
 }  // namespace nbtest

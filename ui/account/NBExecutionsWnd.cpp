@@ -820,7 +820,7 @@ void NBExecutionsWnd::OnCloseInCOE() {
     if (underliers.size() != 1) return;
     symbol = *underliers.begin();
   }
-  OpenDefaultComplexOrderWindow();
+  OpenDefaultComplexOrderWindow(Context().Windows());
   std::shared_ptr<Group> group = GetGroup();
   if (!group) group = GroupManager::Instance().GetGroup(0);
   if (!group) return;

@@ -96,8 +96,6 @@ std::map<int, NBAChartWnd*>& Registry() {
   return registry;
 }
 
-int CurrentPage() { return IWindowManager::Current().CurrentPage(); }
-
 bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
 
 // A study of the style is the one whose text form this is: stored as written, or in a
@@ -228,7 +226,7 @@ void NBAChartWnd::DestroyWindowThreaded(nbui::frame::IThreadedWindowParent* pare
 
 // ---- registry ----------------------------------------------------------------------------
 
-void NBAChartWnd::EnterRegistry() { Registry()[CurrentPage()] = this; }
+void NBAChartWnd::EnterRegistry() { Registry()[Context().Windows().CurrentPage()] = this; }
 
 void NBAChartWnd::LeaveRegistry() {
   auto& registry = Registry();
@@ -876,13 +874,14 @@ std::vector<std::shared_ptr<Order>> NBAChartWnd::SelectedOrders() const {
 void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) {
   if (!press || !release) return;
   // Each replacement is asked for on the user-interface thread (the window's own without a frame).
-  ChartTradingModify(SelectedOrders(), release->paneValue[1] - press->paneValue[1], HandedConfig(),
-                     [](std::function<void()> task) {
-                       if (QVFrameWnd* frame = QVFrameWnd::Get())
-                         frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
-                       else
-                         task();
-                     });
+  QVFrameWnd* frame = QVFrameWnd::Of(Context());
+  const double change = release->paneValue[1] - press->paneValue[1];
+  ChartTradingModify(SelectedOrders(), change, HandedConfig(), [frame](std::function<void()> task) {
+    if (frame)
+      frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
+    else
+      task();
+  });
   impl_->RequestChartData();
 }
 

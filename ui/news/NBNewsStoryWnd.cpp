@@ -214,7 +214,7 @@ void NBNewsStoryWnd::Close() {
   QVDetachedFrame* frame = GetDetachedFrame();
   if (!frame) return;
   frame->ClearPagePlacements();
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = Context().Windows();
   manager.CloseFrameOnPage(frame, manager.CurrentPage(), nullptr);
 }
 
@@ -228,10 +228,14 @@ BOOL NBNewsStoryWnd::PreTranslateMessage(MSG* msg) {
 }
 
 void OpenNewsStoryWindow(const NewsStoryOpen& open) {
+  // The story opens in a frame of the news window's manager; none once that window went.
+  auto handle = std::dynamic_pointer_cast<NewsWndHandle>(open.window);
+  QVNewsWnd2* news = handle ? handle->window : nullptr;
+  if (!news) return;
   std::shared_ptr<Layout> layout = CreateLayoutForType("News Story");
   if (!layout) return;
   IWindowManager::Opened opened =
-      IWindowManager::Current().OpenDetachedWindow(layout, POINT{open.clickPoint.first, open.clickPoint.second});
+      news->Context().Windows().OpenDetachedWindow(layout, POINT{open.clickPoint.first, open.clickPoint.second});
   auto* story = dynamic_cast<NBNewsStoryWnd*>(opened.window);
   if (!story) return;
   // A pinned story of a news window shown on all pages starts on all pages too.

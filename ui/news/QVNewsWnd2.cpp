@@ -164,7 +164,7 @@ void QVNewsWnd2::SetStoryWindow(NBNewsStoryWnd* story) {
   NBNewsStoryWnd* previous = std::exchange(pinnedStory, story);
   if (!previous || previous == story) return;
   if (QVDetachedFrame* frame = previous->GetDetachedFrame()) {
-    IWindowManager& manager = IWindowManager::Current();
+    IWindowManager& manager = Context().Windows();
     manager.CloseFrameOnPage(frame, manager.CurrentPage(), story);
   }
 }

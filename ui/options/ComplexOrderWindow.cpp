@@ -29,11 +29,10 @@ namespace {
 constexpr const char* kWindowType = "Complex Options Order Entry";
 }  // namespace
 
-void OpenDefaultComplexOrderWindow() {
+void OpenDefaultComplexOrderWindow(IWindowManager& manager) {
   if (QVWnd::CountWindowsOfKind(LayoutCOEWndKind()) > 0) return;
   std::shared_ptr<Layout> layout = CreateLayoutForType(kWindowType);
   if (!layout) return;
-  IWindowManager& manager = IWindowManager::Current();
   const RECT frame = MainFrameRect(manager);
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});
 }

@@ -7,11 +7,16 @@
 
 #include "ui/frame/main/LayoutTypes.h"
 
+namespace nbui::frame {
+class IWindowManager;
+}  // namespace nbui::frame
+
 namespace nbui::options {
 
 // Opens one complex order window in its own detached frame at the main frame's top-left
-// corner plus (200, 300) pixels; nothing when one is open already (it is not activated).
-void OpenDefaultComplexOrderWindow();
+// corner plus (200, 300) pixels; nothing when one is open already (it is not activated). The
+// frame is the manager's (the opening window's).
+void OpenDefaultComplexOrderWindow(frame::IWindowManager& manager);
 
 // At start: option orders built from legs go out through the complex order launcher, and the
 // option window types make their windows.

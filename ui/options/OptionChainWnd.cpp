@@ -1203,7 +1203,7 @@ void NBOptionChainWnd::SendPriceSelected(const std::shared_ptr<MarketData::Data>
 }
 
 void NBOptionChainWnd::OnSelectOptionsToCOE() {
-  OpenDefaultComplexOrderWindow();
+  OpenDefaultComplexOrderWindow(Context().Windows());
   std::shared_ptr<Group> group = GetGroup();
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
   GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
@@ -1409,7 +1409,7 @@ void NBOptionChainWnd::OpenSelectionInLevel2() {
     frame->GetWindowRect(&r);
     at = POINT{r.left + Units(200), r.top + Units(300)};
   }
-  const IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, at);
+  const IWindowManager::Opened opened = Context().Windows().OpenDetachedWindow(layout, at);
   // A new window's link setting first puts it in a group of its own: it joins the new group
   // (which its later settings passes keep), and the group has the option.
   if (auto* window = dynamic_cast<QVBaseWnd2*>(opened.window)) {

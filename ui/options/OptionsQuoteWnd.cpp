@@ -2233,7 +2233,7 @@ void QVOptionsQuote::OnToggle(UINT id) {
 void QVOptionsQuote::OnAddToComplexOrder() {
   auto group = GetGroup();
   if (!group || impl->optionSymbol.empty()) return;
-  OpenDefaultComplexOrderWindow();
+  OpenDefaultComplexOrderWindow(Context().Windows());
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
   GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
   if (!m) return;
@@ -2246,7 +2246,7 @@ void QVOptionsQuote::OnAddToComplexOrder() {
   m->equityQuantity = 0;
   // The legs go to the complex order window of the page in view (not page 1).
   m->pageIndex = !Config() || Config()->OptionDefaults()->OpLvl2AddToCOECurrentPage.value
-                     ? IWindowManager::Current().CurrentPage()
+                     ? Context().Windows().CurrentPage()
                      : GroupMessages::OptionSymbolSelected::kAnyPage;
   m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
   m->hasEquity = false;

@@ -1117,11 +1117,10 @@ SettingsPageList NBVerolithWnd::CreateSettingsForm() {
 
 // ---- opening
 
-void OpenVerolithWindow() {
+void OpenVerolithWindow(IWindowManager& manager) {
   if (QVWnd::CountWindowsOfKind(LayoutVerolithWndKind()) > 0) return;
   std::shared_ptr<Layout> layout = CreateLayoutForType("Verolith");
   if (!layout) return;
-  IWindowManager& manager = IWindowManager::Current();
   const RECT frame = MainFrameRect(manager);
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});
 }

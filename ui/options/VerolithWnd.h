@@ -169,8 +169,9 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
   void OnReady() override;
 };
 
-// Opens one strategy page window when none is open, at the frame's corner plus (200, 300).
-void OpenVerolithWindow();
+// Opens one strategy page window when none is open, at the frame's corner plus (200, 300), in a
+// frame of the manager.
+void OpenVerolithWindow(frame::IWindowManager& manager);
 frame::QVWnd* NewNBVerolithWnd(nbui::frame::WindowContext& context);
 void InstallVerolithWindow();
 

@@ -385,7 +385,7 @@ void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults& line, bool sen
   if (send && impl->settings.EGD.value) OnSendCommand();
 }
 
-bool QVOrderEntryWnd2::EnsureTicketVisible() {
+bool QVOrderEntryWnd2::EnsureTicketVisible(IWindowManager& windows) {
   for (QVOrderEntryWnd2* ticket : All())
     if (ticket && ticket->GetSafeHwnd() && ticket->IsWindowVisible()) return false;
   std::shared_ptr<Layout> layout = CreateLayoutForType("Order Entry 4");
@@ -399,7 +399,7 @@ bool QVOrderEntryWnd2::EnsureTicketVisible() {
       at = POINT{r.left - (layout->rect.right - layout->rect.left) - 5, r.top};
     }
   }
-  return IWindowManager::Current().OpenDetachedWindow(layout, at).window != nullptr;
+  return windows.OpenDetachedWindow(layout, at).window != nullptr;
 }
 
 void QVOrderEntryWnd2::AdjustPrices(double delta) {

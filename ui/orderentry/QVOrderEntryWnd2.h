@@ -336,9 +336,9 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   // A tier key: price or size steps, or the next level 2 price up or down.
   void ApplyTierCommand(int32_t mode);
   void OnLevel2Selected(const nborderentry::OrderEntryDefaults& selection, bool send);
-  // Opens an "Order Entry 4" beside group 0's first window when no order entry window is
-  // visible; true when it opened one.
-  static bool EnsureTicketVisible();
+  // Opens an "Order Entry 4" in a frame of the manager beside group 0's first window when no
+  // order entry window is visible; true when it opened one.
+  static bool EnsureTicketVisible(frame::IWindowManager& windows);
   // Moves the ticket's prices by delta (never below 0).
   void AdjustPrices(double delta);
   // Modification: the shared modifier (null outside the modification ticket), the message box

@@ -83,11 +83,11 @@ RECT WindowRectOf(CWnd* w) {
 // trader works in (the one holding the selection, else the first shown), else the main frame;
 // against the main frame's current child a modification opened away from the orders window
 // whose row was modified, often under another page's windows.
-RECT ReferenceRect() {
+RECT ReferenceRect(IWindowManager& windows) {
   if (auto cache = OrderCache::Get(false))
     if (OrderCacheWindow* w = cache->CurrentWindow())
       if (const RECT r = w->FrameRect(); r.right > r.left) return r;
-  return WindowRectOf(QVFrameWnd::Get());
+  return WindowRectOf(windows.MainFrameCWnd());
 }
 
 RECT ScreenHolding(POINT p) {
@@ -97,17 +97,17 @@ RECT ScreenHolding(POINT p) {
   return RECT{0, 0, 1920, 1080};
 }
 
-void OpenPlaced(const std::shared_ptr<Layout>& layout) {
-  const RECT reference = ReferenceRect();
+void OpenPlaced(IWindowManager& windows, const std::shared_ptr<Layout>& layout) {
+  const RECT reference = ReferenceRect(windows);
   const SIZE size{layout->rect.right - layout->rect.left, layout->rect.bottom - layout->rect.top};
   const POINT centre{(reference.left + reference.right) / 2, (reference.top + reference.bottom) / 2};
   // On the screen and clear of the main frame's strips.
   const RECT at = QVFrameWnd::PlaceClearOfFrame(PlaceModificationWindow(reference, size, ScreenHolding(centre)));
-  IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, POINT{at.left, at.top});
+  IWindowManager::Opened opened = windows.OpenDetachedWindow(layout, POINT{at.left, at.top});
   if (opened.frame && opened.frame->GetSafeHwnd()) opened.frame->SetActiveWindow();
 }
 
-void OpenOrderModification(OrderRow& row, const OrderInfoValues& values) {
+void OpenOrderModification(IWindowManager& windows, OrderRow& row, const OrderInfoValues& values) {
   std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification");
   if (!made || made->windowKind != LayoutOrderModificationWndKind()) return;
   auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
@@ -116,15 +116,15 @@ void OpenOrderModification(OrderRow& row, const OrderInfoValues& values) {
   modifier->current = std::make_shared<OrderModifierValues>(ModifierValuesOf(values, values.timeInForce));
   row.JoinModification(modifier);
   layout->modifier = modifier;
-  OpenPlaced(layout);
+  OpenPlaced(windows, layout);
 }
 
-void OpenOptionOrderModification(OrderRow&, const std::shared_ptr<Order>& order) {
+void OpenOptionOrderModification(IWindowManager& windows, OrderRow&, const std::shared_ptr<Order>& order) {
   if (!order || (order->legs.empty() && (order->symbol.empty() || order->symbol[0] != '!'))) return;
   auto layout = std::make_shared<LayoutCOE>("Option Order Modification", order);
   // Its caption: the title of the modification.
   layout->nameStem = layout->title;
-  OpenPlaced(layout);
+  OpenPlaced(windows, layout);
 }
 
 bool ModificationOpen(bool option) {
@@ -205,10 +205,23 @@ void InstallOrderWindows() {
       OrderCache::PostToOrderWindows(command);
   };
   OrderRowHooks& rows = OrderRowHooks::Instance();
-  rows.openOrderModification = OpenOrderModification;
-  rows.openOptionModification = OpenOptionOrderModification;
   rows.modificationOpen = ModificationOpen;
   rows.askFillShares = [](int32_t& shares) { return AskFillShares(shares); };
+}
+
+void InstallOrderModificationWindows(IWindowManager* windows) {
+  OrderRowHooks& rows = OrderRowHooks::Instance();
+  if (!windows) {
+    rows.openOrderModification = nullptr;
+    rows.openOptionModification = nullptr;
+    return;
+  }
+  rows.openOrderModification = [windows](OrderRow& row, const OrderInfoValues& values) {
+    OpenOrderModification(*windows, row, values);
+  };
+  rows.openOptionModification = [windows](OrderRow& row, const std::shared_ptr<Order>& order) {
+    OpenOptionOrderModification(*windows, row, order);
+  };
 }
 
 }  // namespace nbui::orders

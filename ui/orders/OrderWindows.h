@@ -6,6 +6,10 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+class IWindowManager;
+}  // namespace nbui::frame
+
 namespace nbui::controls {
 class EditSpin;
 class YesNoDialog;
@@ -15,6 +19,9 @@ namespace nbui::orders {
 
 // Makes "Blotter", "Orders" and "Orders2" build the orders window and wires the rest.
 void InstallOrderWindows();
+// The modification windows the rows open go to detached frames of the manager, which outlives
+// them (the main frame); null: the rows open none.
+void InstallOrderModificationWindows(nbui::frame::IWindowManager* windows);
 
 // Where a modification window of that size goes: centred under the reference rectangle, else
 // above it when it would leave the screen at the bottom, else centred on it.

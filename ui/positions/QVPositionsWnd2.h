@@ -54,10 +54,11 @@ struct PositionsWindowHooks {
   // The mock trade window at a screen point with an account, symbol, price and size.
   std::function<void(plat::POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
       openMockTrade;
-  // The complex option order window, unless one is open.
-  std::function<void()> openComplexOrder;
-  // A window type in a new detached frame at the main frame's top-left plus (200, 300).
-  std::function<frame::QVWnd*(const std::string& type)> openDetached;
+  // The complex option order window, unless one is open, in a frame of the window's manager.
+  std::function<void(frame::IWindowManager& manager)> openComplexOrder;
+  // A window type in a new detached frame of the window's manager at the main frame's top-left
+  // plus (200, 300).
+  std::function<frame::QVWnd*(frame::IWindowManager& manager, const std::string& type)> openDetached;
   // The program's message box.
   std::function<void(const std::string& text)> messageBox;
   // Now, in UTC ticks.

@@ -134,11 +134,10 @@ void PositionsWindowHooks::Reset() {
   openMockTrade = [](POINT at, const std::string& account, const std::string& symbol, double price, int32_t size) {
     NBMockTradeWnd::Open(at, account, symbol, price, size);
   };
-  openComplexOrder = [] { OpenDefaultComplexOrderWindow(); };
-  openDetached = [](const std::string& type) -> QVWnd* {
+  openComplexOrder = [](IWindowManager& manager) { OpenDefaultComplexOrderWindow(manager); };
+  openDetached = [](IWindowManager& manager, const std::string& type) -> QVWnd* {
     std::shared_ptr<Layout> layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
-    IWindowManager& manager = IWindowManager::Current();
     const RECT frame = MainFrameRect(manager);
     return manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300}).window;
   };
@@ -339,7 +338,7 @@ void QVPositionsWnd2::OpenListOrderEntry() {
   auto& open = PositionsWindowHooks::Instance().openDetached;
   CopySymbols(false);
   // The window the new frame was made with; the paste waits for it in the window's queue.
-  QVWnd* window = open ? open("List Order Entry") : nullptr;
+  QVWnd* window = open ? open(Context().Windows(), "List Order Entry") : nullptr;
   CWnd* w = window ? window->GetCWnd() : nullptr;
   loeWindow = w ? w->GetSafeHwnd() : nullptr;
   if (loeWindow) PostMessage(WM_COMMAND, kCmdLoePaste, 0);
@@ -361,9 +360,9 @@ void QVPositionsWnd2::SendToComplexOrder(bool strategyPage) {
   if (!zero || GetSelectedRows().empty()) return;
   auto& hooks = PositionsWindowHooks::Instance();
   if (strategyPage) {
-    OpenVerolithWindow();
+    OpenVerolithWindow(Context().Windows());
   } else if (hooks.openComplexOrder) {
-    hooks.openComplexOrder();
+    hooks.openComplexOrder(Context().Windows());
   }
   if (zero->GetSymbol() != s.underlierName) zero->SetSymbol(s.underlierName, 0, {}, {});
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();

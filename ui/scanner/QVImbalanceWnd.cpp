@@ -358,7 +358,7 @@ void QVImbalanceWnd::OnListCommand(size_t index) {
 void QVImbalanceWnd::OnOpenListOrderEntry() {
   std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry");
   if (!made) return;
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = Context().Windows();
   const RECT frame = MainFrameRect(manager);
   const POINT at{frame.left + DpiPoints::ToPixels(200), frame.top + DpiPoints::ToPixels(300)};
   const auto& open = ImbalanceEnvironment::Instance().openDetached;

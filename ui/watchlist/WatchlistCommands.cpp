@@ -321,7 +321,7 @@ void QVWatchlistWndCommon::OnListCommand(size_t index) {
 void QVWatchlistWndCommon::OnOpenListOrderEntry() {
   std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry");
   if (!made) return;
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = Context().Windows();
   const RECT frame = MainFrameRect(manager);
   // The lines go over the clipboard; the new window pastes them once its columns are loaded.
   if (nb_adt::is<LayoutListOrderEntry>(*made)) {

@@ -157,7 +157,7 @@ class PortfolioMarginTest : public AccountFixture {
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
     service_ = std::make_shared<ServicePortfolioMargin>(strand_);
-    ServicePortfolioMargin::SetCurrent(service_);
+    accountServices.portfolioMargin = service_;
     service_->Configure("127.0.0.1", port_, false, false);
     service_->Start();
     ASSERT_TRUE(PumpUntil([&] { return service_->IsConnected(); }));
@@ -165,7 +165,7 @@ class PortfolioMarginTest : public AccountFixture {
   void TearDown() override {
     accounts_.clear();
     PumpPending();
-    ServicePortfolioMargin::SetCurrent(nullptr);
+    accountServices.portfolioMargin = nullptr;
     StopAndWait(*service_);
     PumpPending();
     service_.reset();

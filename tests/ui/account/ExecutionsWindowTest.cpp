@@ -553,12 +553,12 @@ TEST_F(ExecutionsWindowTest, CloseInCOEHandsTheNetOpenedLegsToTheGroup) {
       layouts.push_back(layout);
       return {};
     }
-    ~OpenedLayouts() override { nbui::frame::IWindowManager::Install(nullptr); }
+    ~OpenedLayouts() override { nbtest::UseWindowManager(nullptr); }
     std::vector<std::shared_ptr<nbui::frame::Layout>> layouts;
   } manager;
   config.Rights().MarketPerm.value.insert("OPTIONS");
   nbui::options::InstallOptionWindows();
-  nbui::frame::IWindowManager::Install(&manager);
+  nbtest::UseWindowManager(&manager);
   NBExecutionsWnd& w = Open();
   // The window joined a group at creation.
   std::shared_ptr<Group> group = w.GetGroup();

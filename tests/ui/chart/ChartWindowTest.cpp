@@ -31,6 +31,7 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::IWindowManager;
@@ -1777,7 +1778,7 @@ TEST_F(ChartWindowTest, TheMenuListsTwentyStylesAndTheLineCommandsKeepOtherSymbo
 
 TEST_F(ChartWindowTest, ThePagesChartStepsThroughTheButtonsAndWraps) {
   NBAChartWnd& w = OpenWithBars();
-  const int page = IWindowManager::Current().CurrentPage();
+  const int page = nbtest::TestWindowManager().CurrentPage();
   EXPECT_EQ(NBAChartWnd::FindChartForPage(page), &w);
   std::vector<std::string> seen;
   for (int i = 0; i < 5; ++i) {

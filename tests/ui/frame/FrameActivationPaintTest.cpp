@@ -154,12 +154,12 @@ struct FrameActivationPaint : testing::Test {
     CaptionColors::Reload(Colors::ClassicColor, GetUIStyle());
     previous = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
   }
   void TearDown() override {
     manager.CloseAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     QVWnd::SetClassicColors({});
     plat::SetBackend(previous);
   }

@@ -12,6 +12,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/TestWindowContext.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
@@ -98,7 +99,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   {
     StandInWindowManager manager;
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     PngImage image;
     for (const bool thin : {false, true}) {
       for (const bool active : {true, false}) {
@@ -126,7 +127,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
       }
     }
     EXPECT_EQ(CompareWithGolden("frames_normal_thin_active_inactive", image, nbtest::kWindowShotTolerance), "");
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
   }
   QVWnd::SetClassicColors({});
   QFont::removeSubstitutions("Arial");

@@ -64,12 +64,15 @@ struct MainFramePagesTest : testing::Test {
 };
 
 TEST_F(MainFramePagesTest, TheFrameIsTheWindowManagerAndShowsOnlyThePageInView) {
-  EXPECT_EQ(&IWindowManager::Current(), frame.get());
   EXPECT_EQ(frame->CurrentPage(), -1);
   QVDetachedFrame* home = Open(0, 10);
   QVDetachedFrame* two = Open(2, 300);
   QVDetachedFrame* laptop = Open(10, 600);
   ASSERT_TRUE(home && two && laptop);
+  // The frames it makes, and the windows in them, are the main frame's.
+  EXPECT_EQ(&home->Manager(), frame.get());
+  ASSERT_TRUE(home->Hosted());
+  EXPECT_EQ(&home->Hosted()->Context().Windows(), frame.get());
   EXPECT_EQ(frame->Frames().size(), 3u);
   struct Case {
     int page;

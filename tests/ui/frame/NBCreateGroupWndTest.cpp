@@ -72,13 +72,13 @@ struct CreateGroupTest : testing::Test {
     frames.catalogue->palette = {Type<LayoutTestWnd2>("Chart", 3), Type<LayoutOrderStandIn>("Orders", 1),
                                  Type<LayoutPositionsStandIn>("Positions", 2), Type<LayoutTestWnd2>("Hidden", 4, false)};
     frames.catalogue->palette[0]->menuCaption = "&Chart && Graph";
-    GroupFrameHost::Install(&frames);
+    nbtest::UseWindowManager(&frames);
     SettingsWindowEnvironment::Instance().messageBox = [this](const std::string& t) { boxes.push_back(t); };
   }
   ~CreateGroupTest() override {
     for (auto& o : frames.opened) windows.emplace_back(o.window);
     windows.clear();
-    GroupFrameHost::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SettingsWindowEnvironment::Instance().messageBox = nullptr;
     GroupManager::Instance().Reset();
   }
@@ -186,7 +186,7 @@ TEST_F(CreateGroupTest, WindowCountLimits) {
     CWnd* frame = nullptr;
     {
       nbtest::NoCurrentConfig none;  // the rights come from the configuration handed
-      frame = NBCreateGroupWnd::OpenWindowWithLimit(&config, l, POINT{10, 10});
+      frame = NBCreateGroupWnd::OpenWindowWithLimit(frames, &config, l, POINT{10, 10});
     }
     EXPECT_EQ(frame != nullptr, c.opens) << c.limit << " " << c.applyLimits;
     EXPECT_EQ(frames.opened.size() - before, c.opens ? 1u : 0u);

@@ -22,6 +22,7 @@
 #include "ui/frame/base/QVScreen.h"
 
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/TestWindowContext.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -74,7 +75,7 @@ TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
         if (auto* p = nb_adt::case_cast<LayoutPalette>(child.get())) layout = std::shared_ptr<LayoutPalette>(child, p);
       ASSERT_TRUE(layout);
       layout->rect = RECT{10, 10, 10 + DpiPoints::ToPixels(1004), 10 + DpiPoints::ToPixels(44)};
-      QVPaletteWnd palette(nullptr);  // no configuration: the rights below
+      QVPaletteWnd palette(nbtest::TestWindowManager(), nullptr);  // no configuration: the rights below
       PaletteRights rights;
       rights.tickerAlert = rights.blockTrades = rights.orderEntryWindow = true;
       palette.rights = [&] { return rights; };

@@ -19,6 +19,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/TestWindowContext.h"
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::frame::CaptionColors;
@@ -286,13 +287,13 @@ struct FrameTest : testing::Test {
     HostedWnd::nextThreaded = false;
     HostedWnd::nextMaxSize = SIZE{0x7FFF, 0x7FFF};
     UseOneFullHdMonitor(fake);
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
     QVConfig::current = &config;
   }
   ~FrameTest() override {
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     QVConfig::current = nullptr;
   }
 

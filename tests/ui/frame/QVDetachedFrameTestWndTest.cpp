@@ -8,6 +8,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/TestWindowContext.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -50,11 +51,11 @@ struct TestWndFrameTest : testing::Test {
     GroupManager::Instance().Reset();
     UseOneFullHdMonitor(fake);
     QVTestWnd2::DrawStrandSource() = [this] { return drawStrand; };
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
   }
   ~TestWndFrameTest() override {
     CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     QVTestWnd2::DrawStrandSource() = nullptr;
     GroupManager::Instance().Reset();
   }
@@ -77,7 +78,7 @@ struct TestWndFrameTest : testing::Test {
 TEST_F(TestWndFrameTest, OpensMovesChangesModesSavesAndClosesThroughTheThreadedTeardown) {
   auto layout = CreateLayoutForType("Test-Base2");
   ASSERT_NE(layout, nullptr);
-  const IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, POINT{200, 150});
+  const IWindowManager::Opened opened = nbtest::TestWindowManager().OpenDetachedWindow(layout, POINT{200, 150});
   Settle();
   auto* frame = dynamic_cast<QVDetachedFrame*>(opened.frame);
   ASSERT_NE(frame, nullptr);

@@ -131,7 +131,7 @@ struct QVPaletteWndTest : testing::Test {
       catalogue->palette.push_back(l);
       catalogue->created.push_back(l);
     }
-    palette = std::make_unique<QVPaletteWnd>(std::move(config));
+    palette = std::make_unique<QVPaletteWnd>(nbtest::TestWindowManager(), std::move(config));
     palette->openWindow = [this](const std::shared_ptr<Layout>& l, POINT at) {
       opened.emplace_back(l->windowTypeName, at);
     };

@@ -128,9 +128,9 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPa
     CWnd* MainFrameCWnd() override { return main; }
   } manager;
   manager.main = &mainFrame;
-  IWindowManager::Install(&manager);
+  nbtest::UseWindowManager(&manager);
   struct Uninstall {
-    ~Uninstall() { IWindowManager::Install(nullptr); }
+    ~Uninstall() { nbtest::UseWindowManager(nullptr); }
   } uninstall;
   const nbui::draw::TextFont stored{"Courier New", 13, 400, false, false};
   env.storedFont = [&] { return stored; };

@@ -26,6 +26,7 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/TestWindowContext.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
@@ -88,6 +89,7 @@ struct ControlTest : testing::Test {
     nbnet::Net().networkPort = port_;
     manager.Reset();
     GroupFrameHost::Install(&host);
+    nbtest::UseWindowManager(&host);
     service = std::make_shared<ServiceControl>(strand);
     service->log = [this](const std::string& c, const std::string& t) {
       std::lock_guard<std::mutex> lock(logMutex);
@@ -102,6 +104,7 @@ struct ControlTest : testing::Test {
     service.reset();
     PumpPending();
     GroupFrameHost::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     manager.Reset();
     nbnet::Net().networkMode = 0;
     nbnet::Net().networkPort = nullptr;
@@ -179,12 +182,14 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   {
     RecordingGroupFrameHost frame;  // keeps the port and the record as the main frame does
     GroupFrameHost::Install(&frame);
+    nbtest::UseWindowManager(&frame);
     service->ConfigureListener("", 0);
     service->Start();
     ASSERT_TRUE(PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0 && !file().empty(); }));
     EXPECT_EQ(GroupMemberWindow::ControlPort(), service->CurrentDriver()->GetListenPort());
     EXPECT_EQ(file(), "0 application,trader," + std::to_string(GroupMemberWindow::ControlPort()) + "\n");
     GroupFrameHost::Install(&host);
+    nbtest::UseWindowManager(&host);
   }
   records.RemoveAll();
   records.SetFolder(PublishedRecords::DefaultFolder());
@@ -204,10 +209,12 @@ TEST_F(ControlTest, WithoutAWindowManagerTheBoundPortStillReachesTheGroupMembers
   records.SetFolder(folder);
   GroupMemberWindow::SetControlPort(-1);
   GroupFrameHost::Install(nullptr);
+  nbtest::UseWindowManager(nullptr);
   service->ConfigureListener("", 0);
   service->Start();
   const bool reached = PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0; });
   GroupFrameHost::Install(&host);
+  nbtest::UseWindowManager(&host);
   EXPECT_TRUE(reached);
   EXPECT_EQ(GroupMemberWindow::ControlPort(), service->CurrentDriver()->GetListenPort());
   EXPECT_EQ(host.publications, 0);
@@ -283,6 +290,7 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
   }
   GroupMemberWindow::SetControlPort(-1);
   GroupFrameHost::Install(&host);
+  nbtest::UseWindowManager(&host);
   nbconfig::QVConfig::current = nullptr;
 }
 

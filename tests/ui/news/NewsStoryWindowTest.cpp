@@ -90,7 +90,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     Settle();
   }
   ~NewsStoryWindow() override {
-    static_cast<StandInWindowManager&>(IWindowManager::Current()).CloseAll();
+    static_cast<StandInWindowManager&>(nbtest::TestWindowManager()).CloseAll();
     if (news) {
       news->DestroyWindow();
       delete news;
@@ -112,10 +112,10 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     open.headline = headline;
     open.story = story;
     open.allPages = allPages;
-    const auto before = IWindowManager::Current().Frames();
+    const auto before = nbtest::TestWindowManager().Frames();
     NewsEnvironment::Get().openStoryWindow(open);
     Settle();
-    for (QVDetachedFrame* f : IWindowManager::Current().Frames())
+    for (QVDetachedFrame* f : nbtest::TestWindowManager().Frames())
       if (!before.count(f))
         if (auto* s = dynamic_cast<NBNewsStoryWnd*>(f->Hosted())) return s;
     return nullptr;
@@ -163,7 +163,7 @@ TEST_F(NewsStoryWindow, APinnedStoryIsReplacedAtTheKeptPlace) {
   NBNewsStoryWnd* second = Open("Two", "<p>2</p>", {900, 700});
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(news->pinnedStory, second);
-  EXPECT_FALSE(IWindowManager::Current().Frames().count(firstFrame)) << "the first one closed";
+  EXPECT_FALSE(nbtest::TestWindowManager().Frames().count(firstFrame)) << "the first one closed";
   const RECT r = FrameRect(*second);
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.top, 120);
@@ -235,11 +235,11 @@ TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) 
   esc.wParam = VK_ESCAPE;
   plat::KeyState::SetDown(VK_CONTROL, true);
   EXPECT_FALSE(story->PreTranslateMessage(&esc));
-  EXPECT_TRUE(IWindowManager::Current().Frames().count(frame));
+  EXPECT_TRUE(nbtest::TestWindowManager().Frames().count(frame));
   plat::KeyState::SetDown(VK_CONTROL, false);
   EXPECT_TRUE(story->PreTranslateMessage(&esc));
   Settle();
-  EXPECT_FALSE(IWindowManager::Current().Frames().count(frame));
+  EXPECT_FALSE(nbtest::TestWindowManager().Frames().count(frame));
 }
 
 // The window loads the configured address as it stands, an empty one too.

@@ -10,6 +10,7 @@
 
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2CommandsPage.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::IWindowManager;
 
@@ -28,7 +29,7 @@ class OL2CommandsServer : public ol2pagestest::OL2Pages {
   QVFormWindowsOL2CommandsHTML& OpenPage() {
     QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
-    IWindowManager::Install(&manager_);
+    nbtest::UseWindowManager(&manager_);
     auto* window = OpenWindow();
     EXPECT_NE(window, nullptr);
     page = std::make_unique<QVFormWindowsOL2CommandsHTML>(*window, host_.get());

@@ -18,6 +18,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace ol2test {
 
@@ -28,13 +29,13 @@ struct OL2PageFixture : optiontest::OptionPages {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
     manager.context = manager.context.WithConfig(&config);
-    nbui::frame::IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     CreateHost();
   }
   ~OL2PageFixture() override {
     page.reset();
     manager.CloseAll();
-    nbui::frame::IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
   }
   nbui::options::QVOptionsQuote* OpenWindow() { return manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
   template <class Page = nbui::options::QVFormWindowsOL2SettingsHTML>

@@ -58,6 +58,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "commands/CommandManager.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -194,13 +195,13 @@ struct OptionChainWndTest : testing::Test {
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionChainWndTest() override {
     if (group) group->RemoveMember(&listener);
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     Settle();
     scheduler.Uninstall();

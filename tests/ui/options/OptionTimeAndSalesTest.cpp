@@ -30,6 +30,7 @@
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
@@ -200,11 +201,11 @@ struct OptionTimeAndSalesWndTest : testing::Test {
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
   }
   ~OptionTimeAndSalesWndTest() override {
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     SetLayoutTypeMaker("Option Time && Sales", nullptr);
     QVConfig::current = nullptr;

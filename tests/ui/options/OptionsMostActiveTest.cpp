@@ -22,6 +22,7 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "config/QVConfigSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -136,12 +137,12 @@ struct OptionsMostActiveWndTest : testing::Test {
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionsMostActiveWndTest() override {
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     SetLayoutTypeMaker("Option Time && Sales", nullptr);
     SetLayoutTypeMaker("Options Most Active", nullptr);

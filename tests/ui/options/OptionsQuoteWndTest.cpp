@@ -66,6 +66,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "commands/CommandManager.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -245,12 +246,12 @@ struct OptionsQuoteWndTest : testing::Test {
       sent.underlier = underlier;
       return std::make_unique<RecordingLauncher>(sent);
     };
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   }
   ~OptionsQuoteWndTest() override {
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     ComplexOrderLauncher::Create() = nullptr;
     QVConfig::current = nullptr;

@@ -13,6 +13,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/TestWindowContext.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/Increments.h"
@@ -314,20 +315,20 @@ TEST_F(InputsFixture, AConfirmationOpensATicketOnlyWhenNoneIsVisible) {
   auto visible = Open("Order Entry 4");
   ASSERT_TRUE(visible);
   ASSERT_TRUE(visible->IsWindowVisible());
-  const size_t frames = IWindowManager::Current().Frames().size();
-  EXPECT_FALSE(QVOrderEntryWnd2::EnsureTicketVisible());
-  EXPECT_EQ(IWindowManager::Current().Frames().size(), frames);
+  const size_t frames = nbtest::TestWindowManager().Frames().size();
+  EXPECT_FALSE(QVOrderEntryWnd2::EnsureTicketVisible(nbtest::TestWindowManager()));
+  EXPECT_EQ(nbtest::TestWindowManager().Frames().size(), frames);
   visible->ShowWindow(SW_HIDE);
-  EXPECT_TRUE(QVOrderEntryWnd2::EnsureTicketVisible());
+  EXPECT_TRUE(QVOrderEntryWnd2::EnsureTicketVisible(nbtest::TestWindowManager()));
   Settle();
   bool shown = false;
   for (QVOrderEntryWnd2* t : QVOrderEntryWnd2::All())
     if (t != visible.get() && t->GetSafeHwnd() && t->IsWindowVisible()) shown = true;
   EXPECT_TRUE(shown);
   // The ticket now open is visible: no second one.
-  EXPECT_FALSE(QVOrderEntryWnd2::EnsureTicketVisible());
-  for (QVDetachedFrame* f : std::set<QVDetachedFrame*>(IWindowManager::Current().Frames()))
-    IWindowManager::Current().CloseFrameOnPage(f, -1, nullptr);
+  EXPECT_FALSE(QVOrderEntryWnd2::EnsureTicketVisible(nbtest::TestWindowManager()));
+  for (QVDetachedFrame* f : std::set<QVDetachedFrame*>(nbtest::TestWindowManager().Frames()))
+    nbtest::TestWindowManager().CloseFrameOnPage(f, -1, nullptr);
   Settle();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::DetachedFrameArgs;
@@ -30,11 +31,11 @@ using oewtest::TicketFixture;
 class TicketActivationTest : public TicketFixture {
  protected:
   StandInWindowManager manager;
-  TicketActivationTest() { IWindowManager::Install(&manager); }
+  TicketActivationTest() { nbtest::UseWindowManager(&manager); }
   ~TicketActivationTest() override {
     manager.CloseAll();
     nbtest::PumpPending();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
   }
   QVDetachedFrame* OpenFrame(std::shared_ptr<Layout> layout, int x) {
     DetachedFrameArgs args;

@@ -173,7 +173,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     account->name = "trader";
     app->SelectAccount(account.get());
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    IWindowManager::Install(&frames);
+    nbtest::UseWindowManager(&frames);
     auto& hooks = PositionsWindowHooks::Instance();
     hooks.log = [this](const std::string& c, const std::string& t) { logs.push_back(c + t); };
     hooks.closeoutSet = [this](double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
@@ -182,8 +182,8 @@ class PositionsWindowTest : public apptest::AppFixture {
         if (p->shares != 0 && (!side || side(p)))
           closed.push_back(p->symbol + ":" + std::to_string(ScaleOrderShares(p, fraction)));
     };
-    hooks.openComplexOrder = [] {};
-    hooks.openDetached = [](const std::string&) -> QVWnd* { return nullptr; };
+    hooks.openComplexOrder = [](IWindowManager&) {};
+    hooks.openDetached = [](IWindowManager&, const std::string&) -> QVWnd* { return nullptr; };
     hooks.now = [this] { return clock.NowTicks(); };
     PositionRowHooks::Instance().postMessageLine = [this](const std::string& t) { logs.push_back(t); };
   }
@@ -193,7 +193,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     windows.clear();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     Settle();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     PositionsWindowHooks::Instance().Reset();
     PositionRowHooks::Instance().Reset();
     PositionCache::TimedFlush() = true;
@@ -970,7 +970,7 @@ TEST_F(PositionsWindowTest, OpenLoeWindowPastesIntoTheWindowItOpenedWhileItLives
   auto loe = std::make_unique<Loe>();
   loe->CWnd::Create(nullptr, "loe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0);
   std::string opened;
-  PositionsWindowHooks::Instance().openDetached = [&](const std::string& type) -> QVWnd* {
+  PositionsWindowHooks::Instance().openDetached = [&](IWindowManager&, const std::string& type) -> QVWnd* {
     opened = type;
     return loe.get();
   };

@@ -992,7 +992,8 @@ TEST_F(WatchlistWindowTest, OpenListsAreNamedOncePageByPage) {
   QVWatchlistWndCommon& a1 = Open("V1:WL:A");
   QVWatchlistWndCommon& a2 = Open("V1:WL:A");
   QVWatchlistWndCommon& b = Open("V1:WL:B");
-  QVDetachedFrame pageOne(1, 0, 0), pageTwo(2, 0, 0), alsoTwo(2, 0, 0);
+  nbui::frame::IWindowManager& windows = nbtest::TestWindowManager();
+  QVDetachedFrame pageOne(windows, 1, 0, 0), pageTwo(windows, 2, 0, 0), alsoTwo(windows, 2, 0, 0);
   a1.frame = &pageOne;
   a2.frame = &alsoTwo;
   b.frame = &pageTwo;

@@ -13,6 +13,8 @@ class MarketDataHost;
 
 namespace nbui::frame {
 
+class IWindowManager;
+
 class WindowContext {
  public:
   // The host outlives every window made with the context.
@@ -23,6 +25,17 @@ class WindowContext {
   const nbconfig::ConfigHandle& Config() const { return config_; }
   // The session's market data host: the quotes and books the window makes for itself keep it.
   nbmarketdata::MarketDataHost& MarketData() const { return *marketData_; }
+  // The window manager that made the window (the main frame, or a test's stand-in): the frames,
+  // pages and windows the window opens are its. Every manager hands itself with the windows it
+  // makes (WithWindows); a context no manager made has none.
+  IWindowManager& Windows() const { return *windows_; }
+  bool HasWindows() const { return windows_ != nullptr; }
+  // The same context with the manager that makes its windows.
+  WindowContext WithWindows(IWindowManager& windows) const {
+    WindowContext copy = *this;
+    copy.windows_ = &windows;
+    return copy;
+  }
   // The same session's context for another configuration.
   WindowContext WithConfig(nbconfig::ConfigHandle config) const {
     WindowContext copy = *this;
@@ -33,6 +46,7 @@ class WindowContext {
  private:
   nbconfig::ConfigHandle config_;
   nbmarketdata::MarketDataHost* marketData_;
+  IWindowManager* windows_ = nullptr;
 };
 
 }  // namespace nbui::frame

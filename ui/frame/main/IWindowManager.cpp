@@ -16,20 +16,6 @@ using plat::POINT;
 using plat::RECT;
 using nbrt::GetScreenDpi;
 
-namespace {
-IWindowManager* g_manager = nullptr;
-}
-
-IWindowManager& IWindowManager::Current() {
-  static StandInWindowManager standIn;
-  return g_manager ? *g_manager : standIn;
-}
-
-void IWindowManager::Install(IWindowManager* manager) {
-  g_manager = manager;
-  IControlPortHost::Install(manager);
-}
-
 StandInWindowManager::StandInWindowManager() = default;
 StandInWindowManager::~StandInWindowManager() = default;
 
@@ -56,7 +42,8 @@ LRESULT StandInWindowManager::OnMoveSizeMessage(CWnd*, UINT message, WPARAM, LPA
 }
 
 QVBaseWnd* StandInWindowManager::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
-  return InstantiateLayoutWindow(layout, registerWindow, context);
+  WindowContext made = context.WithWindows(*this);
+  return InstantiateLayoutWindow(layout, registerWindow, made);
 }
 
 QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow, WindowContext& context) {
@@ -89,7 +76,7 @@ void StandInWindowManager::PublishApplication() {
 QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,
                                                              const DetachedFrameArgs& args) {
   // Every frame lives on page 0.
-  return NewDetachedFrame(frames_, 0, layout, args);
+  return NewDetachedFrame(*this, frames_, 0, layout, args);
 }
 
 void ActivateNextOrRegroup(QVBaseWnd* next) {
@@ -99,9 +86,9 @@ void ActivateNextOrRegroup(QVBaseWnd* next) {
     GroupManager::Instance().ScheduleActivation();
 }
 
-QVDetachedFrame* NewDetachedFrame(std::set<QVDetachedFrame*>& frames, int page, const std::shared_ptr<Layout>& layout,
-                                  const DetachedFrameArgs& args) {
-  auto* frame = new QVDetachedFrame(page, args.x, args.y);
+QVDetachedFrame* NewDetachedFrame(IWindowManager& manager, std::set<QVDetachedFrame*>& frames, int page,
+                                  const std::shared_ptr<Layout>& layout, const DetachedFrameArgs& args) {
+  auto* frame = new QVDetachedFrame(manager, page, args.x, args.y);
   frames.insert(frame);
   if (!frame->Create(layout, args)) {
     // A frame without a window would stay in the set for good.

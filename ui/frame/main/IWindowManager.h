@@ -1,7 +1,7 @@
 #pragma once
 // IWindowManager: what detached frames, groups and tool windows need of the main frame,
-// which owns every detached frame. The main frame installs itself; until it does, a
-// stand-in answers that keeps every frame on page 0 (tests and the developer harness).
+// which owns every detached frame. The manager hands itself to the frames and windows it makes
+// (their WindowContext); tests hand a stand-in that keeps every frame on page 0.
 // User-interface thread only, except the busy count, which locks.
 #include <cstdint>
 #include <memory>
@@ -101,11 +101,6 @@ class IWindowManager : public IControlPortHost {
   virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) = 0;
   // The window palette's catalogue after its buttons were rebuilt; null without one.
   virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
-
-  // The installed manager, else the process's stand-in.
-  static IWindowManager& Current();
-  // Null goes back to the stand-in.
-  static void Install(IWindowManager* manager);
 };
 
 // Makes a layout's window with the context and creates it; a window that cannot be created is
@@ -115,10 +110,10 @@ QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool r
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
 void ActivateNextOrRegroup(QVBaseWnd* next);
-// A new detached frame on the page, in frames while it is created; null when its window could
-// not be made (the frame then leaves frames and is destroyed).
-QVDetachedFrame* NewDetachedFrame(std::set<QVDetachedFrame*>& frames, int page, const std::shared_ptr<Layout>& layout,
-                                  const DetachedFrameArgs& args);
+// A new detached frame of the manager on the page, in frames while it is created; null when its
+// window could not be made (the frame then leaves frames and is destroyed).
+QVDetachedFrame* NewDetachedFrame(IWindowManager& manager, std::set<QVDetachedFrame*>& frames, int page,
+                                  const std::shared_ptr<Layout>& layout, const DetachedFrameArgs& args);
 // Destroys the frame's window (the frame deletes itself with it), or deletes a frame without one.
 void DestroyDetachedFrame(QVDetachedFrame* frame);
 // A manager's frame closes on a page: the hosted window hears of it (currentPage: the page
@@ -150,8 +145,8 @@ class StandInWindowManager : public IWindowManager {
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   nbconfig::ConfigHandle UserConfig() override { return context.Config(); }
-  // The context the windows it makes are handed (a test hands its configuration here); no
-  // session's host: the quote registries'.
+  // The context the windows it makes are handed, with this manager (a test hands its
+  // configuration here); no session's host: the quote registries'.
   WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }

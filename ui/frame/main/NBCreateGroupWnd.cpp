@@ -81,7 +81,7 @@ void NBCreateGroupWnd::OnInitialized() {
   impl->okButton.Create("OK", kOkStyle | WS_CHILD, Units(320, 230, 370, 250), this, IDOK);
   impl->cancelButton.Create("Cancel", kOkStyle | WS_CHILD, Units(260, 230, 310, 250), this, IDCANCEL);
   impl->candidates.clear();
-  if (auto catalogue = GroupFrameHost::Current().Catalogue())
+  if (auto catalogue = Context().Windows().Catalogue())
     for (const auto& entry : catalogue->palette)
       if (entry) impl->candidates.insert(entry);
   FillLists();
@@ -156,8 +156,8 @@ BOOL NBCreateGroupWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-CWnd* NBCreateGroupWnd::OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
-                                            QVWnd** window) {
+CWnd* NBCreateGroupWnd::OpenWindowWithLimit(IWindowManager& windows, QVConfig* config,
+                                            const std::shared_ptr<Layout>& layout, POINT point, QVWnd** window) {
   if (window) *window = nullptr;
   if (!layout) return nullptr;
   const int32_t limit = layout->windowCountLimit;
@@ -173,7 +173,7 @@ CWnd* NBCreateGroupWnd::OpenWindowWithLimit(QVConfig* config, const std::shared_
       AfxMessageBox(text.c_str());
     return nullptr;
   }
-  GroupFrameHost::Opened opened = GroupFrameHost::Current().OpenDetachedWindow(layout, point);
+  GroupFrameHost::Opened opened = windows.OpenDetachedWindow(layout, point);
   if (!opened.frame) return nullptr;
   RECT rect{};
   opened.frame->GetWindowRect(&rect);
@@ -191,7 +191,7 @@ void NBCreateGroupWnd::OnOK() {
     CloseWindow();
     return;
   }
-  auto catalogue = GroupFrameHost::Current().Catalogue();
+  auto catalogue = Context().Windows().Catalogue();
   std::shared_ptr<Layout> quoteLayout = catalogue ? catalogue->FindCreated("Quote2") : nullptr;
   POINT corner{0, 0};
   ClientToScreen(&corner);
@@ -203,7 +203,7 @@ void NBCreateGroupWnd::OnOK() {
     }
   std::vector<std::string> names;
   QVWnd* first = nullptr;
-  if (OpenWindowWithLimit(Config(), quoteLayout, point, &first) && first) {
+  if (OpenWindowWithLimit(Context().Windows(), Config(), quoteLayout, point, &first) && first) {
     auto* firstMember = dynamic_cast<GroupMember*>(first);
     for (int i = 0; i < impl->newList.GetCount(); ++i) {
       auto* entry = static_cast<std::shared_ptr<Layout>*>(impl->newList.GetItemDataPtr(i));
@@ -212,7 +212,7 @@ void NBCreateGroupWnd::OnOK() {
       point.x += DpiPoints::ToPixelsCached(30);
       point.y += DpiPoints::ToPixelsCached(30);
       QVWnd* w = nullptr;
-      if (!OpenWindowWithLimit(Config(), *entry, point, &w) || !w) break;
+      if (!OpenWindowWithLimit(Context().Windows(), Config(), *entry, point, &w) || !w) break;
       if (auto* member = dynamic_cast<GroupMember*>(w); member && firstMember) member->SetGroup(firstMember->GetGroup());
       // Orders and positions windows follow the focus of the new group.
       if ((*entry)->windowKind == LayoutOrderWndKind() || (*entry)->windowKind == LayoutPositions2WndKind())

@@ -44,10 +44,12 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   void OnNewSelChange();
   void OnOK();
   void OnCancel();
-  // Opens the Layout's window in a new detached frame at the screen point unless its window
-  // count limit is reached in the configuration's rights (then says so and answers null).
-  static plat::CWnd* OpenWindowWithLimit(nbconfig::QVConfig* config, const std::shared_ptr<Layout>& layout, plat::POINT point,
-                                   QVWnd** window = nullptr);
+  // Opens the Layout's window in a new detached frame of the manager at the screen point unless
+  // its window count limit is reached in the configuration's rights (then says so and answers
+  // null).
+  static plat::CWnd* OpenWindowWithLimit(IWindowManager& windows, nbconfig::QVConfig* config,
+                                         const std::shared_ptr<Layout>& layout, plat::POINT point,
+                                         QVWnd** window = nullptr);
 
   std::shared_ptr<NBCreateGroupWndImpl> impl;
 

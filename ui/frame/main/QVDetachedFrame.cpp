@@ -166,8 +166,9 @@ BEGIN_MESSAGE_MAP(QVDetachedFrame, CFrameWnd)
   ON_WM_NCLBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-QVDetachedFrame::QVDetachedFrame(int page, int x, int y)
+QVDetachedFrame::QVDetachedFrame(IWindowManager& manager, int page, int x, int y)
     : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr),
+      manager_(manager),
       serviceHost_(this),
       impl_(std::make_unique<QVDetachedFrameImpl>(this, page, x, y)) {
   InstallToolWindowHooks();
@@ -214,7 +215,7 @@ bool QVDetachedFrame::Create(std::shared_ptr<Layout> layout, const DetachedFrame
   }
 
   const DWORD style = layout->frameStyle ? kResizableStyle : kFixedStyle;
-  CWnd* owner = IWindowManager::Current().MainFrameCWnd();
+  CWnd* owner = manager_.MainFrameCWnd();
   if (!CFrameWnd::Create(nullptr, "", style, m.restoreRect, owner)) {
     m.created = true;
     return false;
@@ -254,7 +255,7 @@ bool QVDetachedFrame::Create(std::shared_ptr<Layout> layout, const DetachedFrame
                    SWP_NOSENDCHANGING);
 
   layout->parentWindow = this;
-  m.hosted = IWindowManager::Current().InstantiateWindow(layout, true);
+  m.hosted = manager_.InstantiateWindow(layout, true);
   if (m.hosted) {
     m.hosted->frame = this;
     m.hosted->hostFrame = this;
@@ -268,7 +269,7 @@ bool QVDetachedFrame::Create(std::shared_ptr<Layout> layout, const DetachedFrame
   Relayout(true);
   if (m.alwaysOnTop != a.alwaysOnTop) ToggleAlwaysOnTop();
   if (m.allPages != a.allPages) ToggleAllPages();
-  if (IsOnPage(IWindowManager::Current().CurrentPage()) && a.visible) ShowWindow(SW_SHOW);
+  if (IsOnPage(manager_.CurrentPage()) && a.visible) ShowWindow(SW_SHOW);
   return true;
 }
 
@@ -541,7 +542,7 @@ LRESULT QVDetachedFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SIZING:
     case WM_MOVING:
     case WM_ENTERSIZEMOVE:
-      if (impl_->showState != 1) IWindowManager::Current().OnMoveSizeMessage(this, message, wParam, lParam);
+      if (impl_->showState != 1) manager_.OnMoveSizeMessage(this, message, wParam, lParam);
       break;
     case WM_EXITSIZEMOVE:
       if (impl_->showState != 1) OnExitSizeMove();
@@ -649,7 +650,7 @@ void QVDetachedFrame::OnWindowPosChanged(const WINDOWPOS& wp) {
         moved = mapped == 0;
       }
       if (!(noSize && noMove)) {
-        const int current = IWindowManager::Current().CurrentPage();
+        const int current = manager_.CurrentPage();
         if (current != -1) SetPagePlacement(current, n);
         Relayout(false);
       }
@@ -666,14 +667,14 @@ void QVDetachedFrame::OnWindowPosChanged(const WINDOWPOS& wp) {
 }
 
 void QVDetachedFrame::OnExitSizeMove() {
-  IWindowManager::Current().OnMoveSizeMessage(this, WM_EXITSIZEMOVE, 0, 0);
+  manager_.OnMoveSizeMessage(this, WM_EXITSIZEMOVE, 0, 0);
   CRect r;
   GetWindowRect(&r);
   const RECT fitted = QVScreen::Instance()->PlaceRect(r, 0);
   if (CRect(fitted) != r) {
     MoveWindow(&fitted, TRUE);
   }
-  SetPagePlacement(IWindowManager::Current().CurrentPage(), fitted);
+  SetPagePlacement(manager_.CurrentPage(), fitted);
 }
 
 // ---- activation and focus
@@ -722,7 +723,7 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
   if (nowActive != m.active) {
     m.active = nowActive;
     InvalidateActiveLook();
-    const bool appActive = IWindowManager::Current().ApplicationActive();
+    const bool appActive = manager_.ApplicationActive();
     if (m.active && appActive && hosted && hosted->GetGroup()) RecordOptionsQuoteWindow(*hosted);
     // The frame invalidated above is drawn by the next paint pass: a pass here would run
     // before the click that activated it is handled.
@@ -752,7 +753,7 @@ BOOL QVDetachedFrame::PreTranslateMessage(MSG* msg) {
   if (HandleMessage(*msg)) return TRUE;
   if (impl_->hosted && QVWnd::PreTranslateKeys(impl_->hosted, msg)) return TRUE;
   if (QVWnd::PreTranslateKeys(this, msg)) return TRUE;
-  if (QVWnd* main = IWindowManager::Current().MainFrameWnd(); main && QVWnd::PreTranslateKeys(main, msg)) return TRUE;
+  if (QVWnd* main = manager_.MainFrameWnd(); main && QVWnd::PreTranslateKeys(main, msg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(msg);
 }
 
@@ -761,7 +762,7 @@ BOOL QVDetachedFrame::DestroyWindow() {
   if (hosted) {
     LogWindows(hosted->GetMemberName() + " window destroyed");
     if (auto* threaded = dynamic_cast<IThreadedWindow*>(hosted)) {
-      IWindowManager::Current().AcquireBusy();
+      manager_.AcquireBusy();
       threaded->DestroyWindowThreaded(this);
       return TRUE;
     }
@@ -770,7 +771,7 @@ BOOL QVDetachedFrame::DestroyWindow() {
 }
 
 void QVDetachedFrame::OnThreadedWindowStopped() {
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = manager_;
   CFrameWnd::DestroyWindow();  // deletes this
   manager.ReleaseBusy();
 }
@@ -833,7 +834,7 @@ LRESULT QVDetachedFrame::ShowSystemMenu(POINT screenPt) {
 
 void QVDetachedFrame::OnSysCommand(UINT id, LPARAM lParam) {
   QVDetachedFrameImpl& m = *impl_;
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = manager_;
   switch (id) {
     case kCmdPalette:
       manager.PostCommand(IWindowManager::kCmdPalette);
@@ -955,7 +956,7 @@ void QVDetachedFrame::ToggleAllPages() {
   if (m.hosted) m.hosted->OnAllPagesChanged(m.allPages);
   if (!m.allPages) {
     ClearPagePlacements();
-    AddPage(IWindowManager::Current().CurrentPage());
+    AddPage(manager_.CurrentPage());
   }
 }
 
@@ -1012,7 +1013,7 @@ void QVDetachedFrame::Clone() {
   }
   WindowState state;
   hosted->GetState(state);
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = manager_;
   DetachedFrameArgs args;
   args.x = r.left + 8;
   args.y = r.top + 8;

@@ -87,8 +87,12 @@ class QVDetachedFrame : public plat::CFrameWnd,
   static constexpr UINT kCmdClone = 1028;
   static constexpr UINT kCmdAlwaysOnTop = 1029;
 
-  QVDetachedFrame(int page, int x, int y);
+  // The manager owns the frame and outlives it.
+  QVDetachedFrame(IWindowManager& manager, int page, int x, int y);
   ~QVDetachedFrame() override;
+
+  // The manager that owns the frame.
+  IWindowManager& Manager() const { return manager_; }
 
   // Creates the window and the hosted window; false when the window could not be made.
   bool Create(std::shared_ptr<Layout> layout, const DetachedFrameArgs& args);
@@ -173,6 +177,7 @@ class QVDetachedFrame : public plat::CFrameWnd,
   void InvalidateActiveLook();
   plat::RECT WindowRelativeRect() const;
 
+  IWindowManager& manager_;
   plat::WndServiceHost serviceHost_;
   std::unique_ptr<QVDetachedFrameImpl> impl_;
 };

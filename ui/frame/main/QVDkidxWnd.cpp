@@ -72,8 +72,8 @@ bool DkidxTradingState(char status) {
   return status == 'D' || status == 'F' || status == 'G' || status == 'H' || status == 'I';
 }
 
-bool DkidxShuttingDown() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+bool DkidxShuttingDown(const WindowContext& context) {
+  QVFrameWnd* frame = QVFrameWnd::Of(context);
   return frame && frame->ExitFlag();
 }
 
@@ -164,7 +164,7 @@ END_MESSAGE_MAP()
 bool QVDkidxWnd::Create(std::shared_ptr<Layout> layout) {
   if (!layout || !nb_adt::case_cast<LayoutDkIndex>(layout.get())) return false;
   layout_ = std::move(layout);
-  if (!DkidxShuttingDown()) {
+  if (!DkidxShuttingDown(Context())) {
     if (Application* app = Application::Get())
       if (ServiceQuote* quotes = app->QuoteService())
         if (auto map = quotes->Map("MarketStatus")) impl_->marketStatusJoined = map->SubscribeAll(impl_.get());
@@ -260,7 +260,7 @@ void QVDkidxWnd::Unsubscribe() {
 }
 
 void QVDkidxWnd::OnTeardown() {
-  if (!DkidxShuttingDown() && impl_->marketStatusJoined)
+  if (!DkidxShuttingDown(Context()) && impl_->marketStatusJoined)
     if (Application* app = Application::Get())
       if (ServiceQuote* quotes = app->QuoteService())
         if (auto map = quotes->Map("MarketStatus")) map->UnsubscribeAll(impl_.get());

@@ -174,6 +174,10 @@ std::string QVFrameWnd::LogoutText(int32_t reason) {
 
 QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
 
+QVFrameWnd* QVFrameWnd::Of(const WindowContext& context) {
+  return context.HasWindows() ? dynamic_cast<QVFrameWnd*>(&context.Windows()) : nullptr;
+}
+
 QVFrameWnd::QVFrameWnd(Environment env)
     : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr),
       serviceHost_(this),
@@ -182,7 +186,7 @@ QVFrameWnd::QVFrameWnd(Environment env)
       impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
   impl_.reset(new QVFrameWndImpl(this));
   g_frame.store(this, std::memory_order_release);
-  IWindowManager::Install(this);
+  IControlPortHost::Install(this);
 }
 
 QVFrameWnd::~QVFrameWnd() {
@@ -197,7 +201,7 @@ QVFrameWnd::~QVFrameWnd() {
   }
   WriteOpenOrdersFile();
   CloseAllDetachedFrames();
-  if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
+  if (&IControlPortHost::Current() == this) IControlPortHost::Install(nullptr);
   palette_.reset();
   if (GetSafeHwnd()) {
     // The strips' clock does not delete itself with its window: without this it would

@@ -151,6 +151,9 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
 
   // The frame while it exists, else null.
   static QVFrameWnd* Get();
+  // The main frame whose window manager made the window with the context; null for another
+  // manager (a test's stand-in).
+  static QVFrameWnd* Of(const WindowContext& context);
   // A window's screen rectangle moved wholly onto one work area and, where it would lie over
   // the main frame's strips, down below them (kept on the screen as far as its height allows).
   static plat::RECT PlaceClearOfFrame(const plat::RECT& rect);

@@ -220,7 +220,7 @@ QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& 
       return f;
     }
   }
-  return NewDetachedFrame(frames_, page, layout, args);
+  return NewDetachedFrame(*this, frames_, page, layout, args);
 }
 
 void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
@@ -245,7 +245,7 @@ bool QVFrameWnd::HostsTraceWindow(QVDetachedFrame* frame) {
 }
 
 QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
-  WindowContext context = env_.windows.WithConfig(UserConfig());
+  WindowContext context = env_.windows.WithConfig(UserConfig()).WithWindows(*this);
   return InstantiateLayoutWindow(layout, registerWindow, context);
 }
 

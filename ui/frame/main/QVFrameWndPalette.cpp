@@ -45,7 +45,7 @@ void QVFrameWnd::EnsurePalette() {
 void QVFrameWnd::ShowPaletteWindow() {
   EnsurePalette();
   if (!palette_ && catalogue_) {
-    auto palette = std::make_shared<QVPaletteWnd>(UserConfig());
+    auto palette = std::make_shared<QVPaletteWnd>(*this, UserConfig());
     if (!palette->Create(catalogue_)) return;
     palette_ = std::move(palette);
   }
@@ -56,7 +56,7 @@ void QVFrameWnd::ShowPaletteWindow() {
 std::shared_ptr<LayoutPalette> QVFrameWnd::BuildPaletteCatalogue() {
   EnsurePalette();
   if (!palette_ && catalogue_) {
-    auto palette = std::make_shared<QVPaletteWnd>(UserConfig());
+    auto palette = std::make_shared<QVPaletteWnd>(*this, UserConfig());
     if (palette->Create(catalogue_)) palette_ = std::move(palette);
   }
   if (palette_) palette_->BuildButtons();

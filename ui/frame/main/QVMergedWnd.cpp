@@ -51,7 +51,7 @@ void QVMergedWnd::OnInitialized() {
 }
 
 void QVMergedWnd::CreateChildren() {
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = Context().Windows();
   for (const MergedSubwindowState& entry : children_.value) {
     std::shared_ptr<Layout> layout = CreateLayoutForType(entry.state.identity);
     if (!layout || layout->singleInstance) continue;

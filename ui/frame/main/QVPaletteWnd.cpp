@@ -87,7 +87,7 @@ bool PaletteMeets(const RECT& a, const RECT& b) {
 
 // ---- What the palette offers ----
 
-PaletteRights PaletteRights::FromConfig(QVConfig* config) {
+PaletteRights PaletteRights::FromConfig(QVConfig* config, QVFrameWnd* frame) {
   PaletteRights r;
   if (!config) return r;
   const QVConfigRights& x = config->Rights();
@@ -115,7 +115,7 @@ PaletteRights PaletteRights::FromConfig(QVConfig* config) {
   r.socialMarketAnalytics = x.UserRightsSocialMarketAnalytics.value;
   r.verolith = x.UserRightsVerolithWnd.value;
   r.aiChat = x.UserRightsAIChatWnd.value;
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+  if (frame) {
     r.quotesOpen = frame->HasWindowOfType("Quotes");
     r.orderEntry2Open = frame->HasWindowOfType("Order Entry 2");
   }
@@ -206,7 +206,8 @@ LRESULT GarbageCanWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- The palette ----
 
-QVPaletteWnd::QVPaletteWnd(ConfigHandle config) : config_(std::move(config)) {}
+QVPaletteWnd::QVPaletteWnd(IWindowManager& windows, ConfigHandle config)
+    : windows_(windows), config_(std::move(config)) {}
 
 QVConfig* QVPaletteWnd::Config() const { return config_.Get(); }
 
@@ -218,7 +219,9 @@ QVPaletteWnd::~QVPaletteWnd() {
 
 QVPaletteWnd* QVPaletteWnd::Current() { return g_paletteWnd; }
 
-QVWnd* NewQVPaletteWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVPaletteWnd(context.Config()); }
+QVWnd* NewQVPaletteWnd(nbui::frame::WindowContext& context) {
+  return new (std::nothrow) QVPaletteWnd(context.Windows(), context.Config());
+}
 
 bool QVPaletteWnd::Create(std::shared_ptr<Layout> layout) {
   g_paletteWnd = this;
@@ -228,7 +231,7 @@ bool QVPaletteWnd::Create(std::shared_ptr<Layout> layout) {
   QVWnd::Register(this);
   const RECT r = catalogue_->rect;
   CWnd* owner = catalogue_->parentWindow ? catalogue_->parentWindow->GetCWnd() : nullptr;
-  if (!owner) owner = IWindowManager::Current().MainFrameCWnd();
+  if (!owner) owner = windows_.MainFrameCWnd();
   if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, "", WS_POPUP | WS_CLIPCHILDREN, r, owner, 0))
     return false;
   cross_ = ::LoadCursor(nullptr, IDC_CROSS);
@@ -320,7 +323,7 @@ void QVPaletteWnd::Relayout() {
 
 void QVPaletteWnd::BuildButtons() {
   if (!catalogue_) return;
-  const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(Config());
+  const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(Config(), dynamic_cast<QVFrameWnd*>(&windows_));
   for (const auto& [name, shown] : PaletteTypeChoices(r)) {
     if (shown) {
       if (auto layout = catalogue_->AddToPalette(name.c_str())) AddButton(layout);
@@ -410,7 +413,7 @@ void QVPaletteWnd::OpenAt(const Button& button, POINT screen) {
   if (openWindow)
     openWindow(layout, screen);
   else
-    IWindowManager::Current().OpenDetachedWindow(layout, screen);
+    windows_.OpenDetachedWindow(layout, screen);
 }
 
 void QVPaletteWnd::OnLButtonDown(POINT p) {

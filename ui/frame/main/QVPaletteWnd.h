@@ -24,7 +24,9 @@ namespace nbconfig { class QVConfig; }
 namespace nbui::frame {
 
 class Layout;
+class IWindowManager;
 class LayoutPalette;
+class QVFrameWnd;
 
 // What decides which window types the palette offers.
 struct PaletteRights {
@@ -37,7 +39,8 @@ struct PaletteRights {
   bool verolith = false, aiChat = false;
   bool quotesOpen = false, orderEntry2Open = false;  // a window of that type is open
 
-  static PaletteRights FromConfig(nbconfig::QVConfig* config);
+  // frame: the main frame whose open windows count (none: none open).
+  static PaletteRights FromConfig(nbconfig::QVConfig* config, QVFrameWnd* frame);
 };
 // Each window type the rights decide on, in the order they are decided, and whether it is
 // offered. Types not listed keep what the catalogue has.
@@ -73,8 +76,9 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
     plat::RECT rect{};
   };
 
-  // The palette reads the configuration handed and no other (none: no rights, no settings).
-  explicit QVPaletteWnd(nbconfig::ConfigHandle config);
+  // The palette reads the configuration handed and no other (none: no rights, no settings);
+  // its windows open in frames of the manager (which outlives it).
+  QVPaletteWnd(IWindowManager& windows, nbconfig::ConfigHandle config);
   ~QVPaletteWnd() override;
   nbconfig::QVConfig* Config() const;
   // The one palette while it exists, else null.
@@ -160,6 +164,7 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   GarbageDropTarget dropTarget_{*this};
   HCURSOR cross_ = nullptr;
   HCURSOR arrow_ = nullptr;
+  IWindowManager& windows_;
   nbconfig::ConfigHandle config_;
 };
 

@@ -36,8 +36,8 @@ namespace nb_adt = nbcommon::nb_adt;
 namespace {
 
 // The program's main frame shown as an icon.
-bool MainFrameMinimised() {
-  CWnd* main = IWindowManager::Current().MainFrameCWnd();
+bool MainFrameMinimised(IWindowManager& windows) {
+  CWnd* main = windows.MainFrameCWnd();
   return main && main->GetSafeHwnd() && main->IsIconic();
 }
 
@@ -148,7 +148,7 @@ void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
   time_ = SystemTicks();
   // No paint comes while the frame is minimised: the tick stands for it.
-  if (MainFrameMinimised()) stat_->RecordPaint();
+  if (MainFrameMinimised(Context().Windows())) stat_->RecordPaint();
   CWnd::Invalidate(TRUE);
 }
 

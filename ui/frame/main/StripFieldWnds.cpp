@@ -412,7 +412,7 @@ StripFieldWnd::~StripFieldWnd() {
     observer_->pendingSymbolCheck.reset();
     observer_.reset();
   }
-  if (QVFrameWnd* frame = QVFrameWnd::Get())
+  if (QVFrameWnd* frame = QVFrameWnd::Of(Context()))
     for (auto it = frame->fieldWindows.begin(); it != frame->fieldWindows.end(); ++it)
       if (it->second == this) {
         frame->fieldWindows.erase(it);
@@ -471,7 +471,7 @@ void StripFieldWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 }
 
 void StripFieldWnd::RequestRemoval() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+  QVFrameWnd* frame = QVFrameWnd::Of(Context());
   if (!frame || !frame->GetSafeHwnd() || !field_) return;
   // The command takes every request kept so far; a later one finds none left.
   PendingRemovals().push_back(FieldRemovalRequest{field_->fieldNumber, GetSafeHwnd()});
@@ -554,7 +554,7 @@ void StripFieldWnd::FitWidthNow() {
   const int32_t change = width - r.Width();
   if (change == 0) return;
   SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  QVFrameWnd* frame = QVFrameWnd::Get();
+  QVFrameWnd* frame = QVFrameWnd::Of(Context());
   if (!frame || !field_) return;
   frame->ShiftIndexFields(field_->fieldNumber + 1, change);
   // A field pushed over either visible edge hides, as after paging.
@@ -794,7 +794,7 @@ bool NBAccountWnd::Create(std::shared_ptr<Layout> layout) {
 
 // The frame repaints its account windows with the colours; a window that goes leaves it.
 NBAccountWnd::~NBAccountWnd() {
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ForgetLayoutWindow(this);
+  if (QVFrameWnd* frame = QVFrameWnd::Of(Context())) frame->ForgetLayoutWindow(this);
 }
 
 void NBAccountWnd::AttachAccount(Account* account) {
@@ -807,7 +807,7 @@ int NBAccountWnd::OnCreate(LPCREATESTRUCT cs) {
   if (StripFieldWnd::OnCreate(cs) == -1) return -1;
   if (Application* app = Application::Get()) observer_->appAttachment = app->Subscribe(observer_.get());
   AttachAccount(StripAccount());
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->TrackLayoutWindow(this);
+  if (QVFrameWnd* frame = QVFrameWnd::Of(Context())) frame->TrackLayoutWindow(this);
   return 0;
 }
 
@@ -820,7 +820,8 @@ bool QVAccountWnd::HiddenBy(bool pnl, bool counts) const {
 }
 
 void NBAccountWnd::OnLButtonDown(UINT flags, CPoint) {
-  if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->GetSafeHwnd()) frame->PostMessage(WM_LBUTTONDOWN, flags, 0);
+  if (QVFrameWnd* frame = QVFrameWnd::Of(Context()); frame && frame->GetSafeHwnd())
+    frame->PostMessage(WM_LBUTTONDOWN, flags, 0);
 }
 
 void NBAccountWnd::OnObserved(const Message* message) {
@@ -998,7 +999,7 @@ LRESULT NBIndexPageBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void NBIndexPageBtn::Page() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+  QVFrameWnd* frame = QVFrameWnd::Of(Context());
   if (!frame || !frame->GetSafeHwnd()) return;
   frame->LayoutIndexFields();
   CRect r;

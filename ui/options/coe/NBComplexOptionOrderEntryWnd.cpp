@@ -48,6 +48,7 @@ using nbrt::Observer;
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Group;
+using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
 using nbui::frame::Level1Bar;
@@ -1361,7 +1362,7 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
   ScheduleSettingsApply();
 }
 
-void NBComplexOptionOrderEntryWnd::OpenDefault() { OpenDefaultComplexOrderWindow(); }
+void NBComplexOptionOrderEntryWnd::OpenDefault(IWindowManager& manager) { OpenDefaultComplexOrderWindow(manager); }
 
 QVWnd* NewNBComplexOptionOrderEntryWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBComplexOptionOrderEntryWnd(context); }
 

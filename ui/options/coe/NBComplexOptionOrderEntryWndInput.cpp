@@ -458,7 +458,7 @@ std::shared_ptr<Quote> NBComplexOptionOrderEntryWnd::GroupQuote() {
 void NBComplexOptionOrderEntryWnd::CloseOnCurrentPage() {
   QVDetachedFrame* frame = GetDetachedFrame();
   if (!frame) return;
-  IWindowManager& manager = IWindowManager::Current();
+  IWindowManager& manager = Context().Windows();
   manager.CloseFrameOnPage(frame, manager.CurrentPage(), nullptr);
 }
 

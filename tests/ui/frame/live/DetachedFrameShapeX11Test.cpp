@@ -80,7 +80,7 @@ TEST(DetachedFrameShapeX11, TheServerHoldsTheFramesRegion) {
   QVConfig config{"trader", true};
   QVConfig::current = &config;
   StandInWindowManager manager;
-  IWindowManager::Install(&manager);
+  nbtest::UseWindowManager(&manager);
   auto layout = std::make_shared<LayoutTestWnd2>();
   layout->windowTypeName = "Test-Base2";
   layout->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
@@ -115,7 +115,7 @@ TEST(DetachedFrameShapeX11, TheServerHoldsTheFramesRegion) {
   EXPECT_FALSE(flat.Contains(0, 0));
   EXPECT_TRUE(serverHolds(flat)) << "maximised without a maximum width";
   manager.CloseAll();
-  IWindowManager::Install(nullptr);
+  nbtest::UseWindowManager(nullptr);
   QVConfig::current = nullptr;
   plat::SetBackend(previous);
 }

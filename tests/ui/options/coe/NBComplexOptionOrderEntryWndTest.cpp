@@ -42,6 +42,7 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -149,11 +150,11 @@ struct ComplexOrderWindowTest : testing::Test {
     InstallComplexOrderEntryWindow();
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
     manager.context = manager.context.WithConfig(&config);  // the windows read the trader's
-    IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
   }
   ~ComplexOrderWindowTest() override {
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
@@ -247,8 +248,8 @@ TEST_F(ComplexOrderWindowTest, TheFirstDropsOpenTheirListsUnderTheirBoxes) {
 }
 
 TEST_F(ComplexOrderWindowTest, OpenDefaultOpensOneWindowAtTheFrameCorner) {
-  NBComplexOptionOrderEntryWnd::OpenDefault();
-  OpenDefaultComplexOrderWindow();
+  NBComplexOptionOrderEntryWnd::OpenDefault(manager);
+  OpenDefaultComplexOrderWindow(manager);
   ASSERT_EQ(manager.opened.size(), 1u);
   // No main frame here: its corner is the origin.
   EXPECT_EQ(manager.opened[0].x, 200);

@@ -17,6 +17,7 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "tests/support/TestWindowContext.h"
 
 namespace ol2live {
 
@@ -30,7 +31,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     BeforeWindowOpens();
     nbui::options::InstallOptionWindows();
-    nbui::frame::IWindowManager::Install(&manager);
+    nbtest::UseWindowManager(&manager);
     ASSERT_TRUE(CreateParent());
     window = manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2");
     ASSERT_NE(window, nullptr);
@@ -40,7 +41,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
   void TearDown() override {
     page.reset();
     manager.CloseAll();
-    nbui::frame::IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     OptionPagesLive::TearDown();
   }
   template <class Page>

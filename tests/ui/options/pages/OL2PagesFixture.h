@@ -14,6 +14,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "tests/support/TestWindowContext.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/WindowSettingsPages.h"
@@ -32,7 +33,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
   void TearDown() override {
     pages_.clear();
     manager_.CloseAll();
-    nbui::frame::IWindowManager::Install(nullptr);
+    nbtest::UseWindowManager(nullptr);
     SettingsPageFixture::TearDown();
   }
   // The rows with the first application's colour migration done.
@@ -42,7 +43,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     nbconfig::QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
     manager_.context = manager_.context.WithConfig(nbconfig::QVConfig::current);  // the login's
-    nbui::frame::IWindowManager::Install(&manager_);
+    nbtest::UseWindowManager(&manager_);
   }
   nbui::options::QVOptionsQuote* OpenWindow() { return manager_.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
   // The window's page of that caption, made and shown as the settings book does, its

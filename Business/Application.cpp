@@ -542,7 +542,10 @@ Application::~Application() {
   thermographs_.reset();
   quoteService_.reset();
   // The market data model's host reaches into this application.
-  if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) SetMarketDataHost(nullptr);
+  if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) {
+    SetMarketDataHost(nullptr);
+    SetCanonicalQuoteSource(nullptr);  // it reads this application's registry
+  }
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
@@ -1284,8 +1287,9 @@ void Application::HandMarketDataHost() {
     QuoteDataConfig::DepthsChanged(depths);
   };
   // Position events come from the canonical quotes.
-  SetCanonicalQuoteSource([](const std::string& symbol) -> std::shared_ptr<Observable> {
-    return Quote::GetCanonical(symbol, true);
+  nbmarketdata::QuoteRegistry& quotes = marketDataHost_->Quotes();
+  SetCanonicalQuoteSource([&quotes](const std::string& symbol) -> std::shared_ptr<Observable> {
+    return quotes.GetCanonical(symbol, true);
   });
 }
 

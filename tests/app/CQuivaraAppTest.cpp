@@ -23,6 +23,8 @@
 #include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
+#include "Business/quotes/ServiceQuote.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
@@ -396,6 +398,41 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwn
   EXPECT_NE(kept[0].get(), kept[1].get());
   EXPECT_EQ(kept[0]->symbol, "IBM");
   EXPECT_EQ(kept[0]->Host().QuoteService(), nullptr);
+}
+
+// Position events follow the canonical quote of the application's own registry: with the
+// process-wide market data host cleared, a symbol's position event subscription through the
+// login's quote service makes its canonical quote in the application's registry.
+TEST_F(CQuivaraAppTest, PositionEventsFollowTheCanonicalQuoteOfTheApplicationsRegistry) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  PointAt(server.Start(0));
+  bool subscribed = false, theRegistrys = false;
+  // Kept past the run: its subscription goes with the quote service at the exit.
+  auto events = nbrt::Observer::make_shared_d<nbrt::Observer>();
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application* application = app.GetApplication();
+    if (nbquotes::ServiceQuote* service = application->QuoteService()) {
+      subscribed = true;
+      nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
+      nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
+      nbmarketdata::QuoteRegistry& other = nbmarketdata::CurrentMarketDataHost().Quotes();
+      // Done when either registry gains the quote (the other one may keep it from before).
+      const bool otherHad = other.GetCanonical("PEVT", false) != nullptr;
+      service->SubscribePosMan("PEVT", events.get());
+      PumpUntil([&] { return own.GetCanonical("PEVT", false) || (!otherHad && other.GetCanonical("PEVT", false)); });
+      theRegistrys = own.GetCanonical("PEVT", false) != nullptr;
+      nbmarketdata::SetMarketDataHost(before);
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(subscribed);
+  EXPECT_TRUE(theRegistrys);
 }
 
 // A window the frame makes after a login reads the login's configuration, handed by the frame:

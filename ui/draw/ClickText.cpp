@@ -1,6 +1,9 @@
 #include "ui/draw/ClickText.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DefaultButton.h"
@@ -15,7 +18,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
-namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::draw {
 
@@ -23,7 +25,26 @@ namespace {
 
 ClickText::Picture DefaultFace(uint8_t alpha) { return std::make_shared<DefaultButton>(alpha, 0xC8FFC8, 0); }
 
+// Points to pixels at 72 points an inch, rounded at the tenth as the controls' units do.
+int32_t PointsToPixels(double points) {
+  const double v = points * (nbrt::GetScreenDpi() * (1.0 / 72));
+  return static_cast<int32_t>((5 + static_cast<int64_t>(10 * v)) / 10);
+}
+
 }  // namespace
+
+// Mend: the face was sized once at DPI / 96 (10 px at 96 DPI, where the standard size is
+// 13 px); it now follows the current DPI at 72 points an inch. One font is kept per pixel
+// size, so elements already built keep a valid pointer when the DPI changes.
+const TextFont* StandardButtonFont() {
+  static std::mutex lock;
+  static std::map<int32_t, std::unique_ptr<TextFont>> fonts;
+  const int32_t px = PointsToPixels(10.0);
+  const std::lock_guard<std::mutex> hold(lock);
+  auto& f = fonts[px];
+  if (!f) f = std::make_unique<TextFont>(TextFont{"Calibri", px, 700, false, false});
+  return f.get();
+}
 
 ClickText::Callback ClickText::InvalidateOnly() {
   return [](ClickText* c) {
@@ -273,8 +294,7 @@ void ClickText::Draw(Canvas& canvas) {
 StandardButton::StandardButton(WindowService* s, std::string_view t, RECT r, ClickText::Callback click,
                                COLORREF text, COLORREF face)
     : textColour(text), faceColour(face) {
-  static const TextFont kFont{"Calibri", DpiPoints::ToPixels(10.0), 700, false, false};
-  clickText = std::make_shared<ClickText>(t, r, &kFont, text, std::move(click));
+  clickText = std::make_shared<ClickText>(t, r, StandardButtonFont(), text, std::move(click));
   if (GetUIStyle() < 3)
     clickText->SetStyle(text, face, 8, false, true, 255, 200, 155);
   else

@@ -89,6 +89,9 @@ class ClickText : public DETextInRect,
   bool enabled = true;
 };
 
+// The standard push button's face: bold "Calibri", 10 points at the current DPI.
+const TextFont* StandardButtonFont();
+
 // A ClickText with the program's standard push-button look.
 class StandardButton : public IWindowElement {
  public:

@@ -12,6 +12,7 @@
 #include "config/QVConfigSettings.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtTextMeasurer.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -22,6 +23,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/settings/PageParts.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
@@ -256,6 +258,11 @@ TEST(PersonalAlertsPageShown, OnlyTheEntryFormShowsAndNothingCoversAnother) {
   RegisterCommandsLibrary();
   ASSERT_NE(plat::CurrentBackend(), nullptr);
   SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  // Texts measured in the program's own faces, by the toolkit's renderer.
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<plat::QtTextMeasurer>(); });
+  struct PutBack {
+    ~PutBack() { nbui::draw::TextRenderer::SetFactory({}); }
+  } putBack;
   nbtest::RecordingLink link;
   QVConfig config{"trader", true};
   config.SetServiceLink(&link);

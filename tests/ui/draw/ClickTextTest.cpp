@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DefaultButton.h"
@@ -180,6 +182,19 @@ TEST(ClickText, StandardButtonFacesFollowTheUIStyle) {
     EXPECT_FALSE(service.NcHitTest(kInside));  // the destructor detaches
   }
   SetUIStyle(3);
+}
+
+TEST(ClickText, StandardButtonFaceIsTenPointsAtTheScreenDpi) {
+  // 10 points at 72 points an inch, bold.
+  struct Case { int dpi; int32_t px; };
+  for (const Case& c : {Case{96, 13}, Case{120, 17}, Case{144, 20}, Case{96, 13}}) {
+    nbrt::SetScreenDpiProvider([d = c.dpi] { return std::make_pair(d, d); });
+    RecordingService service;
+    StandardButton b(&service, "Clear All", kRect, ClickText::InvalidateOnly(), 0, 0x00FF0000);
+    EXPECT_EQ(b.clickText->font->height, c.px) << c.dpi;
+    EXPECT_EQ(b.clickText->font->weight, 700);
+  }
+  nbrt::SetScreenDpiProvider(nullptr);
 }
 
 TEST(ClickText, HighlighterDimsAndDisables) {

@@ -58,11 +58,6 @@ MarketDataHost* HandedMarketDataHost() { return g_host.load(std::memory_order_ac
 
 MarketDataHost* SetMarketDataHost(MarketDataHost* host) { return g_host.exchange(host, std::memory_order_acq_rel); }
 
-bool OnRegistryThread() {
-  const std::optional<std::thread::id> ui = Handed().UserInterfaceThread();
-  return !ui || *ui == std::this_thread::get_id();
-}
-
 std::vector<std::string> UnhandedMarketDataHosts() {
   if (HasMarketDataHost()) return {};
   return {"MarketDataHost"};

@@ -135,8 +135,6 @@ bool HasMarketDataHost();
 MarketDataHost* HandedMarketDataHost();
 // Hands a host (null: none again); answers the one handed before (null when there was none).
 MarketDataHost* SetMarketDataHost(MarketDataHost* host);
-// Whether the calling thread may reach the registries (true when the host has not said).
-bool OnRegistryThread();
 
 // The market data hosts the program did not hand, by interface name; empty when all are.
 std::vector<std::string> UnhandedMarketDataHosts();

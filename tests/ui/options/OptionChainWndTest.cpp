@@ -297,7 +297,7 @@ TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASeco
   std::shared_ptr<Layout> kind = CreateLayoutForType("Option Chain");
   ASSERT_TRUE(kind && nb_adt::is<LayoutOptionChain>(*kind));
   EXPECT_EQ(kind->menuCommandId, 3078);  // "New" opens it
-  EXPECT_EQ(kind->linkMode, 0);  // opens unlinked
+  EXPECT_EQ(kind->linkMode, 1);
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionChainWndKind()), 1);

@@ -38,7 +38,7 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
         << what << " is not wholly inside the window below: " << x_.Describe();
   }
   const std::string holder = Holder(popup);
-  if (!holder.empty()) inside_.insert(what);
+  if (!holder.empty()) inside_[what] = holder;
   const double least = face == Face::kMenu ? 0.5 : 0.02;
   double lit = 0;
   XDriver::PollUntil([&] { return (lit = LitShare(x_.GrabWindow(popup))) > least; }, kDeadline);
@@ -57,7 +57,7 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
                          << ", is black: " << shot << " of it lit";
 }
 int reads_ = 0, readsInside_ = 0;
-std::set<std::string> inside_;
+std::map<std::string, std::string> inside_;  // kind: the window it lay inside
 
 // Another of the program's windows that holds the pop-up wholly ("": none), named by its
 // title or its size.
@@ -73,7 +73,7 @@ std::string Holder(const XWin& popup) {
 // What the reads came to, for a long run's record.
 void PrintReads(int rounds) {
   std::string kinds;
-  for (const auto& k : inside_) kinds += " " + k;
+  for (const auto& [kind, holder] : inside_) kinds += " " + kind + " (in " + holder + ")";
   std::printf("busy rounds %d, screenshot reads %d (%d inside another window); inside:%s\n", rounds, reads_,
               readsInside_, kinds.c_str());
 }

@@ -86,5 +86,6 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
     ExpectToolWindowDrawn(opened, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"));
     if (HasFatalFailure()) return;
   }
+  PrintReads(1);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

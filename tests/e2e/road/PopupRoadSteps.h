@@ -44,6 +44,7 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
   XDriver::PollUntil([&] { return (lit = LitShare(x_.GrabWindow(popup))) > least; }, kDeadline);
   Snap("popup-" + what, &popup);
   EXPECT_GT(lit, least) << what << " is black: " << lit << " of it lit";
+  if (!screenshotReads_) return;
   ASSERT_EQ(::access("/usr/bin/xwd", X_OK), 0) << "the xwd screenshot tool (x11-apps) is needed";
   double shot = 0;
   Shot xwd;
@@ -57,6 +58,7 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
                          << ", is black: " << shot << " of it lit";
 }
 int reads_ = 0, readsInside_ = 0;
+bool screenshotReads_ = true;
 std::map<std::string, std::string> inside_;  // kind: the window it lay inside
 
 // Another of the program's windows that holds the pop-up wholly ("": none), named by its

@@ -26,14 +26,66 @@ enum class Face { kMenu, kDrawn };
 class PopupRoadTest : public RoadTest {
  protected:
 // The pop-up, once still, is looked at until it shows it is drawn (a busy program may map a
-// menu a while before its first paint, which looks still too) and kept.
-void ExpectDrawn(XWin& popup, Face face, const std::string& what) {
+// menu a while before its first paint, which looks still too) and kept; then read as a
+// trader's screenshot reads it (the xwd tool groups windows by colormap, so one wholly inside
+// another can read black there alone). With below, it must lie wholly inside that window.
+void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* below = nullptr) {
   ASSERT_TRUE(WaitUntilStill(popup)) << what;
+  if (below) {
+    const XWin under = Now(*below);
+    ASSERT_TRUE(popup.x >= under.x && popup.y >= under.y && popup.x + popup.width <= under.x + under.width &&
+                popup.y + popup.height <= under.y + under.height)
+        << what << " is not wholly inside the window below: " << x_.Describe();
+  }
+  const std::string holder = Holder(popup);
+  if (!holder.empty()) inside_[what] = holder;
   const double least = face == Face::kMenu ? 0.5 : 0.02;
   double lit = 0;
   XDriver::PollUntil([&] { return (lit = LitShare(x_.GrabWindow(popup))) > least; }, kDeadline);
   Snap("popup-" + what, &popup);
   EXPECT_GT(lit, least) << what << " is black: " << lit << " of it lit";
+  if (!screenshotReads_) return;
+  ASSERT_EQ(::access("/usr/bin/xwd", X_OK), 0) << "the xwd screenshot tool (x11-apps) is needed";
+  double shot = 0;
+  Shot xwd;
+  XDriver::PollUntil([&] { return (shot = LitShare(xwd = x_.XwdRead(popup))) > least; }, 10s);
+  ++reads_;
+  if (!holder.empty()) ++readsInside_;
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%02d-", ++shots_);
+  xwd.SavePpm(results_ / (prefix + ("xwd-" + what) + ".ppm"));
+  EXPECT_GT(shot, least) << what << ", read as a screenshot" << (holder.empty() ? "" : " (inside " + holder + ")")
+                         << ", is black: " << shot << " of it lit";
+}
+int reads_ = 0, readsInside_ = 0;
+bool screenshotReads_ = true;
+std::map<std::string, std::string> inside_;  // kind: the window it lay inside
+
+// Another of the program's windows that holds the pop-up wholly ("": none), named by its
+// title or its size.
+std::string Holder(const XWin& popup) {
+  for (const XWin& w : x_.Windows()) {
+    if (w.id == popup.id || w.width <= popup.width || w.height <= popup.height) continue;
+    if (popup.x >= w.x && popup.y >= w.y && popup.x + popup.width <= w.x + w.width &&
+        popup.y + popup.height <= w.y + w.height)
+      return w.name.empty() ? std::to_string(w.width) + "x" + std::to_string(w.height) : w.name;
+  }
+  return "";
+}
+// What the reads came to, for a long run's record.
+void PrintReads(int rounds) {
+  std::string kinds;
+  for (const auto& [kind, holder] : inside_) kinds += " " + kind + " (in " + holder + ")";
+  std::printf("busy rounds %d, screenshot reads %d (%d inside another window); inside:%s\n", rounds, reads_,
+              readsInside_, kinds.c_str());
+}
+
+// How long the busy rounds go on: NB_ROAD_BUSY_MINUTES repeats them over the moving market for
+// that long (unset: the few rounds a run of the road makes).
+static road::Clock::duration BusyFor() {
+  const char* minutes = std::getenv("NB_ROAD_BUSY_MINUTES");
+  if (!minutes || !*minutes) return {};
+  return std::chrono::duration_cast<road::Clock::duration>(std::chrono::duration<double>(std::atof(minutes) * 60));
 }
 
 // A pop-up lying wholly inside another window, read at one moment three ways: the server's
@@ -134,8 +186,10 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   Snap("busy-program");
 
-  for (int round = 1; round <= 3; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
+  const auto busyUntil = road::Clock::now() + BusyFor();
+  int round = 0;
+  while (round < 3 || road::Clock::now() < busyUntil) {
+    SCOPED_TRACE("round " + std::to_string(++round));
     // The chart's menu, then its submenus: the pointer on an item with a submenu opens it.
     XWin menu;
     ASSERT_TRUE(OpenPopup([&] { x_.Click(chart.x + chart.width * 3 / 4, chart.y + chart.height / 2, 3); },
@@ -166,10 +220,11 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
 
     // The montage's caption menu.
     XWin caption;
-    ASSERT_TRUE(OpenPopup([&] { x_.Click(montage.x + montage.width / 2, montage.y + 8, 3); },
+    // Near the caption's left end it hangs down inside the montage.
+    ASSERT_TRUE(OpenPopup([&] { x_.Click(montage.x + 40, montage.y + 8, 3); },
                           [](const XWin& w) { return w.height > 150 && w.width > 100; }, caption))
         << x_.Describe();
-    ExpectDrawn(caption, Face::kMenu, "caption-menu");
+    ExpectDrawn(caption, Face::kMenu, "caption-menu", &montage);
     if (HasFatalFailure()) return;
     x_.Key("Escape");
     EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(caption); }, kDeadline));
@@ -191,35 +246,49 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
     if (HasFatalFailure()) return;
     x_.Click(hot.x + hot.width - 12, hot.y + 8);
     EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(hot); }, kDeadline)) << x_.Describe();
+
+    // A new Books window, where it opened.
+    XWin books;
+    const size_t booksMade = Count(Logs(), " window created");
+    OpenNew(frame, "Books",
+            [&](const XWin& w) { return Count(Logs(), " window created") > booksMade && w.width > 250 && w.height > 150; },
+            books);
+    if (HasFatalFailure()) return;
+    ExpectDrawn(books, Face::kDrawn, "books");
+    if (HasFatalFailure()) return;
+    x_.Click(books.x + books.width - 12, books.y + 8);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(books); }, kDeadline)) << x_.Describe();
+
+    // The Keyboard page's category list, in the settings dialog from the gear.
+    const std::string places = "CONFIG DLG: Tab Places:";
+    XWin dialog;
+    bool shown = false;
+    for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+      x_.Click(frame.x + frame.width - 44, frame.y + 11);
+      shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
+              XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
+    }
+    ASSERT_TRUE(shown) << x_.Describe() << Logs();
+    ASSERT_TRUE(WaitUntilStill(dialog));
+    ASSERT_TRUE(OpenKeyboardMappingTab(dialog));
+    ASSERT_TRUE(WaitUntilStill(dialog));
+    const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+    const double down = PageDown(dialog);
+    XWin list;
+    // The category selector lies right of the key list's top, over the command list.
+    ASSERT_TRUE(OpenPopup([&] { x_.Click(dialog.x + px(420), dialog.y + px(44 + down)); },
+                          [&](const XWin& w) { return w.width > 100 && w.height > 40 && w.id != dialog.id; }, list,
+                          false))
+        << x_.Describe();
+    ExpectDrawn(list, Face::kMenu, "category-list", &dialog);
+    if (HasFatalFailure()) return;
+    x_.Key("Escape");
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
+    CancelDialog(dialog);
   }
 
-  // The Keyboard page's category list, in the settings dialog from the gear.
-  const std::string places = "CONFIG DLG: Tab Places:";
-  XWin dialog;
-  bool shown = false;
-  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
-    x_.Click(frame.x + frame.width - 44, frame.y + 11);
-    shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
-            XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
-  }
-  ASSERT_TRUE(shown) << x_.Describe() << Logs();
-  ASSERT_TRUE(WaitUntilStill(dialog));
-  ASSERT_TRUE(OpenKeyboardMappingTab(dialog));
-  ASSERT_TRUE(WaitUntilStill(dialog));
-  const double unit = dialog.width / 780.0;
-  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
-  const double down = PageDown(dialog);
-  XWin list;
-  // The category selector lies right of the key list's top, over the command list.
-  ASSERT_TRUE(OpenPopup([&] { x_.Click(dialog.x + px(420), dialog.y + px(44 + down)); },
-                        [&](const XWin& w) { return w.width > 100 && w.height > 40 && w.id != dialog.id; }, list,
-                        false))
-      << x_.Describe();
-  ExpectDrawn(list, Face::kMenu, "category-list");
-  if (HasFatalFailure()) return;
-  x_.Key("Escape");
-  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
-  CancelDialog(dialog);
+  PrintReads(round);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }
 

@@ -12,6 +12,7 @@
 #include "net/FieldReader.h"
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
+#include "bench/net/PumpMessages.h"
 #include "net/Service.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
@@ -90,17 +91,7 @@ class Sink : public Observer {
   bool hold;
 };
 
-bool Pump(const std::function<bool()>& pred, std::chrono::seconds bound) {
-  auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!pred() && std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
-    if (PeekMessage(&msg, PM_REMOVE))
-      DispatchMessage(&msg);
-    else
-      plat::ThreadQueue::Current().WaitForInput(5);
-  }
-  return pred();
-}
+using netbench::Pump;
 
 void RunFlood(benchmark::State& state, bool holdMessages) {
   static bool attached = (AppRuntime::AttachMainThread(), true);

@@ -15,6 +15,7 @@
 #include "net/DelimitedServiceDetails.h"
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
+#include "bench/net/PumpMessages.h"
 #include "net/Service.h"
 #include "net/ServiceDriverTCPSSL.h"
 #include "platform/core/ThreadQueue.h"
@@ -52,17 +53,7 @@ class BurstService : public nbnet::Service {
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override { return std::make_shared<BurstDetails>(this); }
 };
 
-bool Pump(const std::function<bool()>& pred, std::chrono::seconds bound) {
-  auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!pred() && std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
-    if (PeekMessage(&msg, PM_REMOVE))
-      DispatchMessage(&msg);
-    else
-      plat::ThreadQueue::Current().WaitForInput(5);
-  }
-  return pred();
-}
+using netbench::Pump;
 
 void BM_TlsSendBurst(benchmark::State& state) {
   static bool attached = (nbrt::AppRuntime::AttachMainThread(), true);

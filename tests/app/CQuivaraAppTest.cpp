@@ -126,6 +126,19 @@ class CQuivaraAppTest : public AppFixture {
     return app.Run(args);
   }
   void PointAt(uint16_t port) { ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", port)); }
+  // The login "demo" whose quote server is the simulator's over loopback.
+  void PointAtWithQuotes(nbsim::ConfigServer& server, nbsim::QuoteServer& quotes) {
+    const uint16_t qport = quotes.Start(0);
+    ASSERT_NE(qport, 0);
+    server.AddUser("demo", "Pa55-word");
+    server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+    PointAt(server.Start(0));
+  }
+  // The level 1 window's maker, as the program's start installs it, taken out again after.
+  struct QuoteWndMaker {
+    QuoteWndMaker() { nbui::quote::InstallQuoteWndCreator(); }
+    ~QuoteWndMaker() { nbui::frame::SetQuoteWndCreator(nullptr); }
+  };
 
   std::istringstream in_;
   std::ostringstream out_, err_;
@@ -320,17 +333,9 @@ TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
 // login's quote service.
 TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarketDataHost) {
   nbsim::QuoteServer quotes;
-  const uint16_t qport = quotes.Start(0);
-  ASSERT_NE(qport, 0);
   nbsim::ConfigServer server;
-  server.AddUser("demo", "Pa55-word");
-  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
-  PointAt(server.Start(0));
-  // The level 1 window's maker, as the program's start installs it.
-  nbui::quote::InstallQuoteWndCreator();
-  struct Uninstall {
-    ~Uninstall() { nbui::frame::SetQuoteWndCreator(nullptr); }
-  } uninstall;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  QuoteWndMaker maker;
   bool made = false, contextsHost = false, quotesHost = false, quotesService = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
@@ -361,16 +366,9 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarket
 // no quote service any more.
 TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwnRegistry) {
   nbsim::QuoteServer quotes;
-  const uint16_t qport = quotes.Start(0);
-  ASSERT_NE(qport, 0);
   nbsim::ConfigServer server;
-  server.AddUser("demo", "Pa55-word");
-  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
-  PointAt(server.Start(0));
-  nbui::quote::InstallQuoteWndCreator();
-  struct Uninstall {
-    ~Uninstall() { nbui::frame::SetQuoteWndCreator(nullptr); }
-  } uninstall;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  QuoteWndMaker maker;
   std::shared_ptr<nbmarketdata::Quote> kept[2];
   bool theRegistrys[2] = {false, false}, serviced[2] = {false, false};
   for (int run = 0; run < 2; ++run) {
@@ -405,12 +403,8 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwn
 // login's quote service makes its canonical quote in the application's registry.
 TEST_F(CQuivaraAppTest, PositionEventsFollowTheCanonicalQuoteOfTheApplicationsRegistry) {
   nbsim::QuoteServer quotes;
-  const uint16_t qport = quotes.Start(0);
-  ASSERT_NE(qport, 0);
   nbsim::ConfigServer server;
-  server.AddUser("demo", "Pa55-word");
-  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
-  PointAt(server.Start(0));
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
   bool subscribed = false, theRegistrys = false;
   // Kept past the run: its subscription goes with the quote service at the exit.
   auto events = nbrt::Observer::make_shared_d<nbrt::Observer>();

@@ -122,6 +122,21 @@ class ChartWindowTest : public ChartWindowFixture {
     const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
     return p.series->Element(static_cast<size_t>(p.first + bar)).time;
   }
+  // A filled buy of 100 at the price, made at bar 10 and ended at bar 60, with fills of the
+  // shares given at the bars given.
+  ChartOrder FilledBuy(NBAChartWnd& w, double price, std::initializer_list<std::pair<int32_t, int32_t>> fills) {
+    ChartOrder order;
+    order.orderNumber = 7;
+    order.price = order.averagePrice = price;
+    order.created = BarTime(w, 10);
+    order.ended = BarTime(w, 60);
+    order.shares = order.executedShares = 100;
+    order.side = 'B';
+    order.buy = true;
+    for (auto [bar, shares] : fills)
+      order.executions.push_back(ChartExecution{BarTime(w, bar), -1.0, price, shares, true, false});
+    return order;
+  }
   // The middle of a shown bar's period, where snapped clicks put a tool's times.
   int64_t BarMiddle(NBAChartWnd& w, int32_t bar) {
     const int32_t period = w.Impl().chartParam.Get().period;
@@ -1027,15 +1042,7 @@ TEST_F(ChartWindowTest, AFillLabelledByAPickStaysOverPicksUntilTheRecordsAreCopi
   style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
   m.chartStyle.Set(style, true);
   // A filled buy with fills at bars 20 and 60.
-  ChartOrder order;
-  order.orderNumber = 7;
-  order.price = order.averagePrice = price;
-  order.created = BarTime(w, 10);
-  order.ended = BarTime(w, 60);
-  order.shares = order.executedShares = 100;
-  order.side = 'B';
-  order.buy = true;
-  for (int bar : {20, 60}) order.executions.push_back(ChartExecution{BarTime(w, bar), -1.0, price, 50, true, false});
+  ChartOrder order = FilledBuy(w, price, {{20, 50}, {60, 50}});
   m.orders = {order};
   w.RefreshSequence();
   Settle();
@@ -1940,15 +1947,7 @@ TEST_F(ChartWindowTest, TheOverlayLayersDieOnTheDrawingStrandWhicheverThreadDrop
   style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
   style.studies.push_back(ExecutionsPlotParam().Text());
   m.chartStyle.Set(style, true);
-  ChartOrder order;
-  order.orderNumber = 7;
-  order.price = order.averagePrice = price;
-  order.created = BarTime(w, 10);
-  order.ended = BarTime(w, 60);
-  order.shares = order.executedShares = 100;
-  order.side = 'B';
-  order.buy = true;
-  order.executions.push_back(ChartExecution{BarTime(w, 20), -1.0, price, 100, true, false});
+  ChartOrder order = FilledBuy(w, price, {{20, 100}});
   m.orders = {order};
   w.RefreshSequence();
   ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().size() == 1; }));

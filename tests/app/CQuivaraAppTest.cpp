@@ -53,6 +53,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/base/ThreadedWindow.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
@@ -512,8 +513,13 @@ TEST_F(CQuivaraAppTest, TheFramesChartAndImbalanceWindowReadTheLoginsSettings) {
       arca = i->Entitled('P');
     }
     if (c) {
-      c->DestroyWindowThreaded(nullptr);
-      closed = PumpUntil([c] { return c->Impl().IsClosed(); });
+      // Destroyed only once its drawing has stopped, as its frame would wait for it.
+      struct StopParent : nbui::frame::IThreadedWindowParent {
+        void OnThreadedWindowStopped() override { stopped = true; }
+        bool stopped = false;
+      } parent;
+      c->DestroyWindowThreaded(&parent);
+      closed = PumpUntil([&] { return parent.stopped; }) && c->Impl().IsClosed();
     }
     chart.reset();
     imbalances.reset();

@@ -110,7 +110,8 @@ void ServiceDriverContextPortTCP::StartOnHomeStrand() {
   try {
     if (listener_) {
       boost::system::error_code ec;
-      // Listeners serve this machine only unless an address is configured.
+      // Listeners serve this machine only: no address means loopback, and any other
+      // configured address is replaced by it below.
       std::string text = host_.empty() ? "127.0.0.1" : host_;
       asio::ip::address addr = asio::ip::make_address_v6(text, ec);
       if (ec) addr = asio::ip::make_address_v4(text, ec);
@@ -231,12 +232,16 @@ void ServiceDriverContextPortTCP::Connected(const std::shared_ptr<ContextPortCon
   }
   unconnected_.erase(it);
   if (!listener_ && !started_) {
-    // A connect that completes after a stop is dropped, not taken in.
+    // Mend: a connect that completes after a stop is dropped. Taken in, it would come up on a
+    // transport nothing stops any more (the service has stopped, or has moved to another
+    // server's transport): the service would hear "connection established" and the messages
+    // of a server it left, on a connection no stop closes.
     c->CloseClientSocketAbort();
     return;
   }
   if (listener_) {
-    // Only programs of this user may talk to a listener.
+    // A listener's peers are the user's own programs, to which the port is published; one of
+    // another account on this machine is refused (the safe form of a peer nobody checks).
     tcp::endpoint local, remote;
     if (!c->Endpoints(local, remote) || !nbnet::PeerIsSameUser(remote, local)) {
       Log("Refused a connection from " + remote.address().to_string() + ":" + std::to_string(remote.port()) +
@@ -266,13 +271,6 @@ void ServiceDriverContextPortTCP::Stopped(const std::shared_ptr<ContextPortConne
   if (!connected_.erase(c)) unconnected_.erase(c);
   if (!listener_) {
     if (!c->dropReason.empty()) dropReason_ = c->dropReason;
-    if (secure_ && up_ && !c->ReportedConnected()) {
-      // The handshake failed: a failed connection, never an established one.
-      up_ = 0;
-      ServiceDriver* self = this;
-      auto details = details_;
-      PostToSide([details, self] { details->OnConnectFailed("Secure connection could not be established", self); });
-    }
     StopOnHomeStrand();
   } else {
     if (!notifyThroughService_) {

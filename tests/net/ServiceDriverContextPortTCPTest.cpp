@@ -237,7 +237,8 @@ TEST_F(ContextPortTransportTest, FailedClientStartsAreReported) {
   }
 }
 
-// A connect that completed after a stop used to bring the service back.
+// A connect that completes after a stop is not taken in: nothing would close it, and the
+// stopped service would hear of a connection.
 TEST_F(ContextPortTransportTest, ConnectCompletingAfterStopIsDropped) {
   nbsim::LoopbackServer server;
   auto s = Make(0, "127.0.0.1", server.Port());
@@ -356,15 +357,21 @@ TEST_F(ContextPortTransportTest, TlsClientVerifiesTheServer) {
   }
   recorder_->seen.clear();
   {
+    // A certificate that does not name the host ends the handshake: logged with
+    // "SSL_CTX_Verify", the connection closes and the transport reports its loss, never an
+    // established connection.
+    LogCapture log;
     auto bad = ca_->Issue(wrongHost);
     nbsim::LoopbackServer server(nbsim::LoopbackTls{bad.CertPem(), bad.KeyPem(), "", false});
     auto s = Make(0, "127.0.0.1", server.Port(), true);
     s->Start();
-    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) == 1; }));
-    EXPECT_EQ(recorder_->seen.back().text, "Secure connection could not be established");
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
     PumpPending();
+    EXPECT_GE(log.Count("SSL_CTX_Verify"), 1);
     EXPECT_EQ(recorder_->Count(kConnectionEstablished), 0);
-    EXPECT_EQ(recorder_->Count(kConnectionLost), 0);
+    EXPECT_EQ(recorder_->Count(kConnectionFailed), 0);
+    EXPECT_FALSE(s->IsConnected());
   }
   ::unsetenv("SSL_CERT_FILE");
 }

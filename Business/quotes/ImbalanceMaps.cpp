@@ -128,12 +128,13 @@ void ImbalanceSubscriptionMap::ApplyMarkets() {
 void ImbalanceSubscriptionMap::HandleMessage(const Message* message) {
   TrackSession(message);
   if (const MsgSubscribeChange* change = KeylessChange(message)) {
+    // While the connection is down (no cache) both changes are dropped: a subscriber is not
+    // added, and one leaving stays in the set.
+    if (!cache_) return;
     if (change->subscribe == 1) {
       if (WantedDiffers()) RequestMarkets();
       allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
-      // The cached records go to the whole set. Without a connection it waits in the set:
-      // the next login reply asks the markets again.
-      if (cache_) Replay(*cache_, ImbalanceQualifies);
+      Replay(*cache_, ImbalanceQualifies);  // to the whole set
     } else if (change->subscribe == 0) {
       allSubscribers_.observers->RemoveAll(change->observer);
     }
@@ -210,12 +211,11 @@ void IndicationsSubscriptionMap::RequestIndications() {
 void IndicationsSubscriptionMap::HandleMessage(const Message* message) {
   TrackSession(message);
   if (const MsgSubscribeChange* change = KeylessChange(message)) {
+    if (!cache_) return;  // dropped while the connection is down, as for imbalances
     if (change->subscribe == 1) {
       RequestIndications();
       allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
-      // The cached records go to the whole set. Without a connection it waits in the set;
-      // the next login reply asks again.
-      if (cache_) Replay(*cache_, IndicationQualifies);
+      Replay(*cache_, IndicationQualifies);  // to the whole set
     } else if (change->subscribe == 0) {
       allSubscribers_.observers->RemoveAll(change->observer);
     }

@@ -51,8 +51,11 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
     for (const auto& [key, record] : cache)
       if (const auto* m = Cache::ReplyIn(record); m && qualifies(*m)) ToKeyless(m);
   }
-  // At the login reply, after the resubscription: every keyed subscriber still waiting is
-  // answered as a new subscription is (its cached record or an empty one).
+  // Mend: at the login reply, after the resubscription, every keyed subscriber still waiting
+  // is answered as a new subscription is (its cached record or an empty one). No snapshot
+  // ever comes on these streams, and the framework routes records only to answered
+  // subscribers: without this, a keyed subscriber (a symbol's imbalance fields) gets nothing
+  // more after a reconnection and keeps showing the old connection's record.
   void AnswerPending(const std::function<nbrt::NBPtr::buffer_ptr(const std::string& key)>& answer);
   bool IsSnapshotReply(const nbrt::Message*) const override { return answeringPending_; }
 

@@ -241,4 +241,92 @@ TEST_F(MapsFixture, UnstampedImbalancesReachNobodyAndConnectionLossCancels) {
   EXPECT_EQ(cancels, (Strs{"3324 N", "3324 P", "3326"}));
 }
 
+// A record as the quote codec gives it: stamped (imbalance, with a side) or with a last number.
+NBPtr::buffer_ptr StreamRecord(uint32_t type, const std::string& symbol) {
+  NBPtr::buffer_ptr p = ServerMsg(type, symbol);
+  auto* m = const_cast<Message*>(Message::FromItem(p.get()));
+  if (auto* imbalance = dynamic_cast<MsgRspOrderImbalance*>(m)) {
+    imbalance->time = 1;
+    imbalance->signFlag = '+';
+  } else if (auto* indication = dynamic_cast<MsgRspIndicationUpdate*>(m)) {
+    indication->number = 7;
+  }
+  return p;
+}
+
+struct StreamCase {
+  const char* name;
+  uint32_t record;
+  std::function<SubscriptionMap&(MapsFixture&)> make;
+};
+
+std::vector<StreamCase> StreamCases() {
+  return {{"imbalances", kRspOrderImbalance,
+           [](MapsFixture& f) -> SubscriptionMap& { return f.Make<ImbalanceSubscriptionMap>(true, false, false); }},
+          {"indications", kRspIndicationUpdate,
+           [](MapsFixture& f) -> SubscriptionMap& { return f.Make<IndicationsSubscriptionMap>(); }}};
+}
+
+// While the connection is down there is no cache: a key-less subscribe is dropped (the
+// newcomer gets nothing after the next login) and an unsubscribe too (the leaver stays in the
+// set and keeps receiving).
+TEST_F(MapsFixture, KeylessChangesWhileTheConnectionIsDownAreDropped) {
+  for (const StreamCase& c : StreamCases()) {
+    SCOPED_TRACE(c.name);
+    SubscriptionMap& map = c.make(*this);
+    MapsRecorder &stays = Obs("stays"), &late = Obs("late");
+    Server(InternalMessages::kConnectionEstablished);
+    Server(kRspLogin);
+    map.SubscribeAll(&stays);
+    Drain();
+    Server(InternalMessages::kConnectionLost);
+    map.UnsubscribeAll(&stays);
+    map.SubscribeAll(&late);
+    Drain();
+    Server(InternalMessages::kConnectionEstablished);
+    Server(kRspLogin);
+    Take();
+    Server(StreamRecord(c.record, "IBM"));
+    EXPECT_EQ(Take(), (Strs{"stays:" + std::to_string(c.record) + ":IBM"}));
+    // Once connected, the same changes take effect.
+    map.UnsubscribeAll(&stays);
+    map.SubscribeAll(&late);
+    Drain();
+    Take();
+    Server(StreamRecord(c.record, "GE"));
+    EXPECT_EQ(Take(), (Strs{"late:" + std::to_string(c.record) + ":GE"}));
+    map.UnsubscribeAll(&late);
+    Drain();
+    Requests();
+  }
+}
+
+// A keyed subscriber left waiting by a reconnection is answered at the next login reply (an
+// empty record: the new connection has cached nothing) and then receives its symbol again.
+TEST_F(MapsFixture, KeyedSubscribersAreAnsweredAgainAfterAReconnection) {
+  for (const StreamCase& c : StreamCases()) {
+    SCOPED_TRACE(c.name);
+    SubscriptionMap& map = c.make(*this);
+    MapsRecorder& keyed = Obs("keyed");
+    const std::string type = std::to_string(c.record);
+    Server(InternalMessages::kConnectionEstablished);
+    Server(kRspLogin);
+    map.Subscribe("IBM", &keyed);
+    Drain();
+    EXPECT_EQ(Take(), (Strs{"keyed:" + type + ":"}));
+    Server(StreamRecord(c.record, "IBM"));
+    EXPECT_EQ(Take(), (Strs{"keyed:" + type + ":IBM"}));
+    Server(InternalMessages::kConnectionLost);
+    Server(InternalMessages::kConnectionEstablished);
+    Take();  // the framework's loss notice
+    Server(kRspLogin);
+    EXPECT_EQ(Take(), (Strs{"keyed:" + type + ":IBM"}));
+    Server(StreamRecord(c.record, "IBM"));
+    EXPECT_EQ(Take(), (Strs{"keyed:" + type + ":IBM"}));
+    map.Unsubscribe("IBM", &keyed, 0);
+    Drain();
+    Requests();
+  }
+}
+
 }  // namespace

@@ -510,28 +510,35 @@ TEST_F(ServiceQuoteMapsTest, KeyedImbalanceSubscribersAreAnsweredAtOnceAndAfterA
   nettest::PumpPending();
 }
 
-// A key-less subscriber that joins while the connection is down is kept: after the next
-// login it receives the stream like the others.
-TEST_F(ServiceQuoteMapsTest, KeylessSubscribersWhileDisconnectedReceiveAfterTheNextLogin) {
+// Key-less changes that arrive while the connection is down are dropped: a subscriber that
+// joins then receives nothing after the next login, one that leaves then still receives.
+TEST_F(ServiceQuoteMapsTest, KeylessChangesWhileDisconnectedAreDropped) {
   auto s = Connect("Quote", server_);
   s->SetImbalanceMarkets(true, false, false);
   std::shared_ptr<SubscriptionMap> indications = s->Map("indications");
   ASSERT_TRUE(indications);
+  nettest::Recorder stays(strand_->Queue()), late(strand_->Queue());
+  s->SubscribeImbalances(&stays);
+  indications->SubscribeAll(&stays);
   int lost = recorder_->Count(InternalMessages::kConnectionLost), logins = recorder_->Count(kRspLogin);
   server_.Disconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == lost + 1; }));
-  // Both changes reach the maps' queue ahead of the new connection's messages.
-  nettest::Recorder late(strand_->Queue());
+  // The changes reach the maps' queue after the loss and ahead of the new connection.
   s->SubscribeImbalances(&late);
   indications->SubscribeAll(&late);
+  s->UnsubscribeImbalances(&stays);
+  indications->UnsubscribeAll(&stays);
   s->Reconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(kRspLogin) == logins + 1; }));
   ASSERT_TRUE(server_.Send(ImbalanceOf("IBM", '+') + q::Indication("IBM", 10, 11, 7)));
   ASSERT_TRUE(nettest::PumpUntil([&] {
-    return Of(late, kRspOrderImbalance, "IBM") == 1 && Of(late, kRspIndicationUpdate, "IBM") == 1;
+    return Of(stays, kRspOrderImbalance, "IBM") == 1 && Of(stays, kRspIndicationUpdate, "IBM") == 1;
   }));
-  s->UnsubscribeImbalances(&late);
-  indications->UnsubscribeAll(&late);
+  nettest::PumpPending();
+  EXPECT_EQ(late.Count(kRspOrderImbalance), 0);
+  EXPECT_EQ(late.Count(kRspIndicationUpdate), 0);
+  s->UnsubscribeImbalances(&stays);
+  indications->UnsubscribeAll(&stays);
   nettest::PumpPending();
 }
 

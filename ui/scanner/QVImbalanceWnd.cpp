@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "net/InternalMessages.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
 #include "ui/grid/CopyColumnsDlg.h"
@@ -47,6 +48,7 @@ using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+namespace InternalMessages = nbnet::InternalMessages;
 using nbquotes::ServiceQuote;
 using nbnet::Service;
 using nbbusiness::Application;
@@ -102,12 +104,19 @@ QVImbalanceWnd::QVImbalanceWnd(const nbui::frame::WindowContext& context) : nbui
   AddEntry("IAO", &d.IAO, 0);
   AddEntry("ISO", &d.ISO, 0);
   ClearUnentitledFilters();
-  if (ServiceQuote* service = Service()) service->SubscribeImbalances(this);
+  if (ServiceQuote* service = Service()) {
+    service->SubscribeImbalances(this);
+    // Mend: the service drops a subscription made while its connection is down, and a window
+    // opened then (during a reconnection, after a server change) would stay empty; the
+    // window subscribes again whenever the connection comes up.
+    impl->quoteStatus = service->InternalSubscription(this);
+  }
 }
 
 QVImbalanceWnd::~QVImbalanceWnd() {
   if (!Application::IsShuttingDown())
     if (ServiceQuote* service = Service()) service->UnsubscribeImbalances(this);
+  impl->quoteStatus = {};
   layout_.reset();
 }
 
@@ -159,6 +168,10 @@ bool QVImbalanceWnd::PassesFilters(char m) const {
 
 void QVImbalanceWnd::HandleMessage(const Message* message) {
   QVColumnedWnd2::HandleMessage(message);
+  if (message->type == InternalMessages::kConnectionEstablished) {
+    Resubscribe();
+    return;
+  }
   if (message->type != QuoteMessages::kRspOrderImbalance) return;
   const auto& m = static_cast<const QuoteMessages::MsgRspOrderImbalance&>(*message);
   if (IsTestSymbol(m.text)) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/ValueAtomic.h"
+#include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -51,6 +52,7 @@ class QVImbalanceWndImpl {
   int shown = 0, buys = 0, sells = 0;
   bool resetting = false;
   plat::CWnd* listOrderEntry = nullptr;
+  nbrt::attachment quoteStatus;  // the quote service's connection notices
 };
 
 class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {

@@ -11,6 +11,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "net/InternalMessages.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
@@ -23,6 +24,7 @@
 #include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
+namespace InternalMessages = nbnet::InternalMessages;
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
@@ -314,6 +316,19 @@ TEST_F(ImbalanceWindow, LinesOfEveryEntitledMarketShowAndAFilterShowsOnlyItsOwn)
   EXPECT_NE(MenuState(menu, QVImbalanceWnd::kCmdNasdaq) & MF_CHECKED, 0u);
   EXPECT_NE(MenuState(menu, QVImbalanceWnd::kCmdSmallCap) & MF_CHECKED, 0u);
   EXPECT_EQ(MenuState(menu, QVImbalanceWnd::kCmdArca) & (MF_CHECKED | MF_GRAYED), 0u);
+}
+
+// A window opened while the quote connection is down (the service drops that subscription)
+// shows the imbalances once the connection is back.
+TEST_F(ImbalanceWindow, AWindowOpenedWhileTheQuoteConnectionIsDownFillsAfterTheNextLogin) {
+  int lost = recorder_->Count(InternalMessages::kConnectionLost), logins = recorder_->Count(nbquotes::QuoteMessages::kRspLogin);
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == lost + 1; }));
+  Open();
+  quote_->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(nbquotes::QuoteMessages::kRspLogin) == logins + 1; }));
+  Publish("IBM", 1000, 0, 'N');
+  EXPECT_TRUE(Shows({"IBM"}));
 }
 
 TEST_F(ImbalanceWindow, WithoutTheNasdaqEntitlementARestoredWindowDropsThoseFilters) {

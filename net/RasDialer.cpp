@@ -1,18 +1,15 @@
 #include "net/RasDialer.h"
 
+#include "net/SystemDialUp.h"
 #include "runtime/TextHelpers.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <cwctype>
 #include <random>
 #include <thread>
 
 using nbrt::Utf16ToUtf8;
-
-extern char** environ;
 
 namespace nbnet {
 
@@ -28,6 +25,24 @@ std::string XorStream(const std::string& in) {
   std::string out = in;
   for (char& c : out) c = static_cast<char>(static_cast<unsigned char>(c) ^ (mt() & 0x7F));
   return out;
+}
+
+// The number of leading one bits of a dotted mask ("255.255.254.0" gives 23).
+int PrefixLength(const std::string& mask) {
+  uint32_t bits = 0;
+  int parts = 0;
+  size_t start = 0;
+  while (parts < 4) {
+    size_t dot = mask.find('.', start);
+    bits = (bits << 8) | (static_cast<uint32_t>(std::atoi(mask.substr(start, dot - start).c_str())) & 0xFF);
+    ++parts;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  bits <<= 8 * (4 - parts);
+  int n = 0;
+  while (n < 32 && (bits & (0x80000000u >> n))) ++n;
+  return n;
 }
 
 }  // namespace
@@ -63,29 +78,13 @@ std::string ToUtf8(const std::u16string& s) { return Utf16ToUtf8(s); }
 std::string RasDialer::Scramble(const std::string& clear) { return XorStream(clear); }
 std::string RasDialer::Unscramble(const std::string& scrambled) { return XorStream(scrambled); }
 
-std::unique_ptr<RasApi> RasDialer::NoDialUpLibrary() {
-  auto api = std::make_unique<RasApi>();
-  api->RasGetEntryPropertiesW = [](const std::u16string&, RasEntry*, uint32_t&) { return kNoEntry; };
-  api->RasSetEntryPropertiesW = [](const std::u16string&, const RasEntry&) { return 0u; };
-  // Nothing is kept, so dialing finds no entry.
-  api->RasDialW = [](const std::u16string&, const std::u16string&, const std::u16string&, const std::u16string&,
-                     uintptr_t& conn) {
-    conn = 0;
-    return kNoEntry;
-  };
-  api->RasHangUpW = [](uintptr_t) { return 0u; };
-  api->RasGetConnectStatusW = [](uintptr_t) { return kInvalidHandle; };
-  api->RasGetProjectionInfoW = [](uintptr_t, std::u16string&, std::u16string&) { return kInvalidHandle; };
-  return api;
-}
-
 RasDialer::RasDialer(std::u16string entryName, std::u16string userName, const std::string& scrambledPassword,
                      std::u16string domain, std::u16string server,
                      std::vector<std::pair<std::u16string, std::u16string>> routes,
                      std::vector<std::u16string> routesToDelete, Loader loader, Runner runner)
     : loader_(loader ? std::move(loader)
-                     : Loader([](const std::string& lib) {
-                         return lib == "rasapi32.dll" ? NoDialUpLibrary() : nullptr;
+                     : Loader([this](const std::string& lib) {
+                         return lib == "rasapi32.dll" ? SystemDialUpLibrary(&loadCause_) : nullptr;
                        })),
       runner_(std::move(runner)),
       routes_(std::move(routes)),
@@ -103,9 +102,11 @@ void RasDialer::Fail(const std::u16string& what, uint32_t code) {
 }
 
 bool RasDialer::Connect() {
+  loadCause_.clear();
   api_ = loader_("rasapi32.dll");
   if (!api_) {
     statusText_ = u"LoadLibrary rasapi32.dll";
+    if (!loadCause_.empty()) statusText_ += u": " + ToU16(loadCause_);
     Unload();
     return false;
   }
@@ -172,35 +173,24 @@ uint32_t RasDialer::AddRoutes() {
     Fail(u"RasGetProjectionInfo", r);
     return r;
   }
-  for (auto& dest : routesToDelete_) RunProgram(u"route DELETE " + dest + u" " + localAddress_);
-  for (auto& [net, mask] : routes_) RunProgram(u"route ADD " + net + u" MASK " + mask + u" " + localAddress_);
+  // This system's route commands. The next hop is the server's end of the link: the link's
+  // own address, which names the interface elsewhere, is refused here as a gateway.
+  const std::string via = ToUtf8(serverAddress_);
+  for (auto& dest : routesToDelete_) {
+    std::string d = ToUtf8(dest);
+    RunProgram({"ip", "route", "del", d == "0.0.0.0" ? std::string("default") : d, "via", via});
+  }
+  for (auto& [net, mask] : routes_)
+    RunProgram({"ip", "route", "add", ToUtf8(net) + "/" + std::to_string(PrefixLength(ToUtf8(mask))), "via", via});
   return 0;
 }
 
-void RasDialer::RunProgram(const std::u16string& commandLine) {
+void RasDialer::RunProgram(const std::vector<std::string>& args) {
   if (runner_) {
-    runner_(commandLine);
+    runner_(args);
     return;
   }
-  // Arguments are split at spaces and passed without a shell.
-  std::vector<std::string> args;
-  std::string line = ToUtf8(commandLine), cur;
-  for (char c : line) {
-    if (c == ' ') {
-      if (!cur.empty()) args.push_back(cur), cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) args.push_back(cur);
-  if (args.empty()) return;
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;  // skipped silently
-  int status = 0;
-  waitpid(pid, &status, 0);
+  RunArguments(args);  // one that cannot start is skipped silently
 }
 
 void RasDialer::HangUp() {

@@ -1,7 +1,7 @@
 #pragma once
 // Dials the trading VPN and routes the broker's networks through it. The dial-up
-// functions come from a library loaded at run time; this system has no dial-up
-// stack, so the default library answers as a machine without the VPN entry.
+// functions come from a library loaded at run time: by default the system's network
+// manager (SystemDialUp.h); the routes are set with `ip`.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +32,8 @@ class RasDialer {
   static constexpr uint32_t kEntryOptions = 0x1A08;
   // Loads a library by name; null when it cannot be loaded.
   using Loader = std::function<std::unique_ptr<RasApi>(const std::string& library)>;
-  using Runner = std::function<void(const std::u16string& commandLine)>;
+  // Runs one command, an argument vector (no shell), and waits for it.
+  using Runner = std::function<void(const std::vector<std::string>& args)>;
 
   RasDialer(std::u16string entryName, std::u16string userName, const std::string& scrambledPassword,
             std::u16string domain, std::u16string server, std::vector<std::pair<std::u16string, std::u16string>> routes,
@@ -44,7 +45,7 @@ class RasDialer {
   uint32_t AddRoutes();
   void HangUp();
   void Unload();
-  void RunProgram(const std::u16string& commandLine);
+  void RunProgram(const std::vector<std::string>& args);
 
   const std::u16string& StatusText() const { return statusText_; }
   const std::u16string& ServerAddress() const { return serverAddress_; }
@@ -53,8 +54,6 @@ class RasDialer {
 
   static std::string Scramble(const std::string& clear);  // the stored form of a password
   static std::string Unscramble(const std::string& scrambled);
-  // The library of this system: it knows no dial-up entry.
-  static std::unique_ptr<RasApi> NoDialUpLibrary();
 
  private:
   void Fail(const std::u16string& what, uint32_t code);
@@ -62,6 +61,7 @@ class RasDialer {
   std::unique_ptr<RasApi> api_;
   Loader loader_;
   Runner runner_;
+  std::string loadCause_;  // why the default library could not be loaded
   RasEntry entryBuffer_;
   uintptr_t connection_ = 0;
   std::vector<std::pair<std::u16string, std::u16string>> routes_;

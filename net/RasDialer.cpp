@@ -174,7 +174,7 @@ uint32_t RasDialer::AddRoutes() {
     return r;
   }
   // This system's route commands. The next hop is the server's end of the link: the link's
-  // own address, which names the interface elsewhere, is refused here as a gateway.
+  // own address, which stands for the interface on other systems, is no next hop here.
   const std::string via = ToUtf8(serverAddress_);
   for (auto& dest : routesToDelete_) {
     std::string d = ToUtf8(dest);

@@ -180,7 +180,7 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
     l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     return l;
   };
-  frame->ProcessDetachedFrames(false);
+  frame->ProcessLayout(false);
   EXPECT_EQ(asked.size(), 4u) << "pages 0, 2 and 3; the all-pages frame once; not the laptop set";
   EXPECT_EQ(frame->Frames().size(), 3u);
   EXPECT_EQ(frame->CurrentPage(), 0);
@@ -198,7 +198,7 @@ TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
   groups.Reset();
   config.Groups()->GR_Deps.Set({{1, {2}}}, true);
   auto g1 = groups.GetGroup(1), g2 = groups.GetGroup(2);
-  frame->ProcessDetachedFrames(false);
+  frame->ProcessDetachedFrames(0, false, false, false);
   ASSERT_EQ(g1->GetFollowers().size(), 1u);
   EXPECT_EQ(g1->GetFollowers().front(), g2);
   g1.reset();

@@ -179,10 +179,11 @@ TEST_F(MainFrameWindowTest, ForcedModifierLabelsShowTheirBits) {
   const auto& labels = frame->ForcedModifierLabels();
   ASSERT_EQ(labels.size(), 3u);
   const char* texts[] = {"SHIFT", "CTRL", "ALT"};
-  const int visible[] = {1, 0, 1};
+  const bool lit[] = {true, false, true};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(labels[i]->text, texts[i]);
-    EXPECT_EQ(labels[i]->visible, visible[i]) << texts[i];
+    EXPECT_EQ(labels[i]->Label(), texts[i]);
+    EXPECT_EQ(labels[i]->enabled, lit[i]) << texts[i];
+    EXPECT_EQ(labels[i]->visible, 1) << texts[i] << ": an unlit label is still shown";
   }
 }
 

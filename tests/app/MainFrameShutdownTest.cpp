@@ -341,8 +341,9 @@ TEST_F(MainFrameShutdownTest, TheRestartedProgramLogsInAgain) {
   ASSERT_GT(pid, 0);
 
   const std::filesystem::path childLog = root / "data" / "trader7.log";
-  const bool framed = PumpUntil([&] { return ReadFile(childLog).find("Displaying Page") != std::string::npos; });
-  EXPECT_TRUE(framed) << ReadFile(childLog);
+  const std::filesystem::path childDebugLog = root / "data" / "DebugLog_trader7.log";
+  const bool framed = PumpUntil([&] { return ReadFile(childDebugLog).find("Displaying Page") != std::string::npos; });
+  EXPECT_TRUE(framed) << ReadFile(childDebugLog);
   EXPECT_GT(server_.Logins(), logins);
   int status = 0;
   ::kill(pid, SIGTERM);

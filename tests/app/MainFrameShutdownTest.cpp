@@ -789,8 +789,11 @@ TEST_F(MainFrameShutdownTest, TheDeveloperRestartCommandsEndInARestartAfterTheir
     return n;
   };
   const size_t before = restartingLines();
-  AdvanceClock(3 * 10'000'000);  // the later one only logs its reason
-  EXPECT_EQ(restartingLines(), before + 1);
+  // The later one only logs its reason, and that after the exit has closed the logs: nothing
+  // more is written and nothing more ends.
+  AdvanceClock(3 * 10'000'000);
+  EXPECT_EQ(restartingLines(), before);
+  EXPECT_EQ(ends_, (std::vector<int32_t>{1}));
 }
 
 TEST_F(MainFrameShutdownTest, TheSelectedAccountReachesTheFrameByName) {

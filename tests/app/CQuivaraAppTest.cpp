@@ -672,7 +672,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
         quotes.push_back(std::move(w));
       }
       // Recreating the saved frames leaves the quote windows in group order.
-      if (frame) frame->ProcessDetachedFrames(false);
+      if (frame) frame->ProcessDetachedFrames(0, false, false, false);
       collected = QVQuoteWnd::QuoteWindows();
       for (QVQuoteWnd* w : collected) {
         ordinals.push_back(w->WindowOrdinal());

@@ -214,26 +214,30 @@ TEST_P(LogoutPingTest, TheProgramEndsByTheAnswer) {
   std::vector<int> codes = ExitCodes();
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.front(), c.end);
-  // The logged code says what it means: a logout code, not the process's exit status.
-  EXPECT_NE(ReadFile(DataFolder() / "trader7.log").find(QVFrameWnd::ExitCodeText(c.end)), std::string::npos);
   EXPECT_EQ(frame.BusyCount(), 0);
+  // The code is written as its decimal alone, to the application log and the debug log; the
+  // exit closes both behind it: a task drained after the exit logs nothing more.
+  bool ran = false;
+  frame.PostToUIThread([&](QVFrameWnd*) {
+    app_->Log("Late", "a drained task's line");
+    app_->DebugLog("Late", "a drained task's line");
+    ran = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return ran; }));
+  app_->GetLogSession().Drain();
+  const std::string line = "Exit code " + std::to_string(c.end) + "\r\n";
+  for (const char* file : {"trader7.log", "DebugLog_trader7.log"}) {
+    const std::string text = ReadFile(DataFolder() / file);
+    EXPECT_NE(text.find(line), std::string::npos) << file << ":\n" << text;
+    EXPECT_EQ(text.find("a drained task's line"), std::string::npos) << file;
+  }
+  // Nothing logged before the exit is lost.
+  EXPECT_NE(ReadFile(DataFolder() / "trader7.log").find("   Terminating \r\n"), std::string::npos);
   // The server counts a ping when it reads it, on its own thread: the program may have ended
   // on the answer to the first before the server has read the second.
   const int wanted = pings + (c.connected ? (c.secondPing ? 2 : 1) : 0);
   EXPECT_TRUE(PumpUntil([&] { return server_.Pings() >= wanted; }));
   EXPECT_EQ(server_.Pings(), wanted);
-}
-
-TEST(ExitCodeTextTest, TheLoggedCodeCarriesItsMeaning) {
-  const std::pair<int32_t, const char*> cases[] = {
-      {QVFrameWnd::kExitPingAnswered, "1 (logout ping answered)"},
-      {QVFrameWnd::kExitPingTimeout, "2 (logout ping not answered in time)"},
-      {QVFrameWnd::kExitNoConnection, "3 (no configuration connection at logout)"},
-      {QVFrameWnd::kExitRepeatedPing, "5 (logout ping asked for twice)"},
-      {QVFrameWnd::kExitLoggedInElsewhere, "7 (login denied or made elsewhere)"},
-      {42, "42"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(QVFrameWnd::ExitCodeText(code), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LogoutPingTest,
@@ -337,8 +341,9 @@ TEST_F(MainFrameShutdownTest, TheRestartedProgramLogsInAgain) {
   ASSERT_GT(pid, 0);
 
   const std::filesystem::path childLog = root / "data" / "trader7.log";
-  const bool framed = PumpUntil([&] { return ReadFile(childLog).find("Displaying Page") != std::string::npos; });
-  EXPECT_TRUE(framed) << ReadFile(childLog);
+  const std::filesystem::path childDebugLog = root / "data" / "DebugLog_trader7.log";
+  const bool framed = PumpUntil([&] { return ReadFile(childDebugLog).find("Displaying Page") != std::string::npos; });
+  EXPECT_TRUE(framed) << ReadFile(childDebugLog);
   EXPECT_GT(server_.Logins(), logins);
   int status = 0;
   ::kill(pid, SIGTERM);
@@ -784,8 +789,11 @@ TEST_F(MainFrameShutdownTest, TheDeveloperRestartCommandsEndInARestartAfterTheir
     return n;
   };
   const size_t before = restartingLines();
-  AdvanceClock(3 * 10'000'000);  // the later one only logs its reason
-  EXPECT_EQ(restartingLines(), before + 1);
+  // The later one only logs its reason, and that after the exit has closed the logs: nothing
+  // more is written and nothing more ends.
+  AdvanceClock(3 * 10'000'000);
+  EXPECT_EQ(restartingLines(), before);
+  EXPECT_EQ(ends_, (std::vector<int32_t>{1}));
 }
 
 TEST_F(MainFrameShutdownTest, TheSelectedAccountReachesTheFrameByName) {

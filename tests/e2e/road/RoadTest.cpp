@@ -134,6 +134,16 @@ class RoadTest : public ::testing::Test {
       if (e.is_regular_file() && e.path().extension() == ".log") all += nbtest::ReadFile(e.path());
     return all;
   }
+  // The program's debug logs alone (its page-set and page lines among them).
+  std::string DebugLogs() {
+    std::string all;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(root_ / "data", ec))
+      if (e.is_regular_file() && e.path().filename().string().rfind("DebugLog_", 0) == 0 &&
+          e.path().extension() == ".log")
+        all += nbtest::ReadFile(e.path());
+    return all;
+  }
   // The lines of the logs about web pages, for a page that did not show.
   std::string WebLines() {
     std::istringstream in(Logs());
@@ -712,9 +722,10 @@ class RoadTest : public ::testing::Test {
   // Page › Switch to Laptop Mode, then back, each confirmed: the order entry window is made
   // again from the stored layout, and Go sends its order to the market it shows.
   void SwitchToLaptopModeAndBackThenSend(const XWin& frame) {
-    // The item, then the page-mode question (modal, Return answers Yes) until the switch is logged.
+    // The item, then the page-mode question (modal, Return answers Yes) until the switch is
+    // written to the debug log.
     auto switchTo = [&](const char* item, const char* logged) {
-      const size_t before = Count(Logs(), logged);
+      const size_t before = Count(DebugLogs(), logged);
       const std::vector<Window> known = KnownWindows();
       auto isQuestion = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 60 && w.height < 250; };
       ASSERT_TRUE(MenuItemNamed(frame, 18, item, [&] {
@@ -726,7 +737,7 @@ class RoadTest : public ::testing::Test {
       ASSERT_TRUE(WaitForWindow(isQuestion, question));
       ASSERT_TRUE(WaitUntilStill(question));
       x_.Key("Return");
-      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), logged) > before; }, kDeadline)) << Logs();
+      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(DebugLogs(), logged) > before; }, kDeadline)) << DebugLogs();
     };
     switchTo("Switch to Laptop Mode", "Layout Loading Laptop pages");
     if (HasFatalFailure()) return;

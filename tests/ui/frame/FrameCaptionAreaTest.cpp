@@ -78,20 +78,20 @@ TEST_F(FrameCaptionAreaTest, HeldKeysUnlightTheForcedModifiersWithoutAnotherRepo
   QVFrameWnd& f = Make(1);
   const auto& labels = f.ForcedModifierLabels();
   ASSERT_EQ(labels.size(), 3u);
-  EXPECT_EQ(labels[0]->visible, 1);
-  EXPECT_EQ(labels[1]->visible, 1);
-  EXPECT_EQ(labels[2]->visible, 0);
+  EXPECT_TRUE(labels[0]->enabled);
+  EXPECT_TRUE(labels[1]->enabled);
+  EXPECT_FALSE(labels[2]->enabled);
   const size_t reported = reports.size();  // the process-wide last value may already be 3
 
   // Shift held: the application's pre-translation unlights all three, nothing reported.
   plat::KeyState::SetDown(VK_SHIFT, true);
   MSG down = Key(WM_KEYDOWN, VK_SHIFT);
   plat::PreTranslateInput(down);
-  for (const auto& l : labels) EXPECT_EQ(l->visible, 0);
+  for (const auto& l : labels) EXPECT_FALSE(l->enabled);
   plat::KeyState::SetDown(VK_SHIFT, false);
   MSG up = Key(WM_KEYUP, VK_SHIFT);
   plat::PreTranslateInput(up);
-  EXPECT_EQ(labels[0]->visible, 1);
+  EXPECT_TRUE(labels[0]->enabled);
   EXPECT_EQ(reports.size(), reported);
 
   // The setting changes: reported once.

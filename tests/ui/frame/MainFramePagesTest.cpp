@@ -2,13 +2,17 @@
 // closing on a page, and the saved page sets written at a store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
+#include "Business/Application.h"
+#include "Business/LogSession.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
@@ -16,7 +20,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/TraderAppFixture.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::GroupManager;
@@ -32,6 +38,7 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using plat::RECT;
+namespace DpiPoints = nbrt::DpiPoints;
 namespace {
 
 struct MainFramePagesTest : testing::Test {
@@ -180,7 +187,7 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
     l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
     return l;
   };
-  frame->ProcessDetachedFrames(false);
+  frame->ProcessLayout(false);
   EXPECT_EQ(asked.size(), 4u) << "pages 0, 2 and 3; the all-pages frame once; not the laptop set";
   EXPECT_EQ(frame->Frames().size(), 3u);
   EXPECT_EQ(frame->CurrentPage(), 0);
@@ -198,7 +205,7 @@ TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
   groups.Reset();
   config.Groups()->GR_Deps.Set({{1, {2}}}, true);
   auto g1 = groups.GetGroup(1), g2 = groups.GetGroup(2);
-  frame->ProcessDetachedFrames(false);
+  frame->ProcessDetachedFrames(0, false, false, false);
   ASSERT_EQ(g1->GetFollowers().size(), 1u);
   EXPECT_EQ(g1->GetFollowers().front(), g2);
   g1.reset();
@@ -231,6 +238,123 @@ TEST_F(MainFramePagesTest, ARebuildForANewBarStyleKeepsTheOpenFramesOnceEach) {
   visible = 0;
   for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
   EXPECT_EQ(visible, 1);
+}
+
+
+// The frame of a running application: the page lines go to its debug log.
+class MainFramePageSetTest : public nbtest::TraderAppFixture {
+ protected:
+  void SetUp() override {
+    TraderAppFixture::SetUp();
+    UseOneFullHdMonitor(fake);
+    app->OpenLogFile("trader");  // the application log, apart from the debug log
+    QVConfigLayout& layout = *config->Layout();
+    // One saved frame on page 0, one on page 5, one in the laptop set.
+    layout.GetDetachedState(0)->Assign({{0, State(10)}}, false);
+    layout.GetDetachedState(5)->Assign({{0, State(300)}}, false);
+    layout.GetDetachedState(10)->Assign({{0, State(600)}}, false);
+    QVFrameWnd::Environment env;
+    env.app = app.get();
+    frame = std::make_unique<QVFrameWnd>(std::move(env));
+    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+    frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+      auto l = std::make_shared<LayoutTestWnd2>();
+      l->windowTypeName = type;
+      l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
+      return l;
+    };
+    frame->orderPopupPage = [this](int page) { told.push_back(page); };
+  }
+  void TearDown() override {
+    frame.reset();
+    TraderAppFixture::TearDown();
+  }
+  static DetachedWindowState State(double x) {
+    DetachedWindowState s;
+    s.left = x;
+    s.top = 150;
+    s.right = x + 150;
+    s.bottom = 300;
+    s.window.identity = "Test-Base2";
+    return s;
+  }
+  // The page lines of a log, in order.
+  std::vector<std::string> PageLines(const char* file) {
+    app->GetLogSession().Drain();
+    std::vector<std::string> out;
+    const std::string text = nbtest::ReadFile(DataFolder() / file);
+    for (size_t at = text.find("   Layout "); at != std::string::npos; at = text.find("   Layout ", at + 1)) {
+      const std::string line = text.substr(at + 10, text.find("\r\n", at) - at - 10);
+      if (line.rfind("Loading ", 0) == 0 || line.rfind("Displaying ", 0) == 0) out.push_back(line);
+    }
+    return out;
+  }
+  // The left edges of the frames shown.
+  std::vector<int> Shown() {
+    std::vector<int> out;
+    for (QVDetachedFrame* f : frame->Frames())
+      if (f->IsWindowVisible()) {
+        RECT r{};
+        f->GetWindowRect(&r);
+        out.push_back(r.left);
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVFrameWnd> frame;
+  std::vector<int> told;  // each page shown, as the popups are told it
+};
+
+// The start loads the normal set and shows page 0; a switch of the set loads the other set
+// and shows only the page asked for, each step written to the debug log.
+TEST_F(MainFramePageSetTest, ASetLoadShowsOnlyThePageAskedForAndLogsToTheDebugLog) {
+  const int px10 = DpiPoints::ToPixels(10), px300 = DpiPoints::ToPixels(300), px600 = DpiPoints::ToPixels(600);
+  struct Step {
+    int page;  // -1: the start
+    std::vector<int> told;
+    std::vector<int> shown;
+    std::vector<std::string> lines;
+  } steps[] = {
+      {-1, {0}, {px10}, {"Loading Non-Laptop pages", "Displaying Page 0"}},
+      {10, {10}, {px600}, {"Loading Laptop pages"}},
+      {5, {5}, {px300}, {"Loading Non-Laptop pages", "Displaying Page 5"}},
+      {5, {5}, {px300}, {"Displaying Page 5"}},
+  };
+  size_t logged = 0;
+  for (const Step& step : steps) {
+    told.clear();
+    if (step.page < 0)
+      frame->ProcessLayout(false);
+    else
+      frame->ShowPage(step.page);
+    EXPECT_EQ(told, step.told) << step.page;
+    EXPECT_EQ(frame->CurrentPage(), step.page < 0 ? 0 : step.page);
+    EXPECT_EQ(Shown(), step.shown) << step.page;
+    const std::vector<std::string> lines = PageLines("DebugLog_DEFAULT.log");
+    ASSERT_GE(lines.size(), logged);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(logged), lines.end()), step.lines)
+        << step.page;
+    logged = lines.size();
+  }
+  EXPECT_TRUE(PageLines("trader.log").empty()) << "the application log has none of them";
+}
+
+// A set load paints the caption bar again; the frames made for a set invalidate the frame.
+TEST_F(MainFramePageSetTest, ASetLoadRebuildsTheCaptionBarAndInvalidatesTheFrame) {
+  frame->ProcessLayout(false);
+  const auto picture = frame->Caption().picture;
+  ASSERT_NE(picture, nullptr);
+  const uint32_t painted = picture->GetView().At(5, 5);
+  picture->GetView().FillRect(RECT{0, 0, 10, 10}, painted ^ 0x00FFFFFF);
+  frame->ShowPage(10);
+  EXPECT_EQ(frame->Caption().picture->GetView().At(5, 5), painted);
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*frame);
+  ASSERT_NE(peer, nullptr);
+  const int before = peer->invalidations;
+  frame->ProcessDetachedFrames(10, true, false, true);
+  EXPECT_GT(peer->invalidations, before);
 }
 
 }  // namespace

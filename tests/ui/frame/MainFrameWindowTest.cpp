@@ -12,6 +12,7 @@
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
@@ -22,6 +23,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/RoundRect.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
@@ -63,6 +65,11 @@ using plat::MF_BYPOSITION;
 using plat::POINT;
 using plat::RECT;
 using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+using nbui::draw::RoundRect;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
 using nbui::draw::DEODBitmap;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
@@ -179,11 +186,66 @@ TEST_F(MainFrameWindowTest, ForcedModifierLabelsShowTheirBits) {
   const auto& labels = frame->ForcedModifierLabels();
   ASSERT_EQ(labels.size(), 3u);
   const char* texts[] = {"SHIFT", "CTRL", "ALT"};
-  const int visible[] = {1, 0, 1};
+  const bool lit[] = {true, false, true};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(labels[i]->text, texts[i]);
-    EXPECT_EQ(labels[i]->visible, visible[i]) << texts[i];
+    EXPECT_EQ(labels[i]->Label(), texts[i]);
+    EXPECT_EQ(labels[i]->enabled, lit[i]) << texts[i];
+    EXPECT_EQ(labels[i]->visible, 1) << texts[i] << ": an unlit label is still shown";
   }
+}
+
+// The SHIFT, CTRL and ALT labels and the night-session label take the look of the selected
+// style: its text face and two of its colours (text and frame). With no forced modifier the
+// three labels stand unlit, not hidden; a forced one is lit in the text colour.
+TEST_F(MainFrameWindowTest, TheModifierAndNightLabelsTakeTheSelectedStylesLook) {
+  config.Style()->AddBuiltInStyles();
+  StyleSpec mine = QVConfigStyle::BuiltInStyle("White");
+  mine.chart.text = 0x203040;
+  mine.chart.background = 0xF0E0D0;
+  mine.chart.textFace = "Verdana";
+  config.Style()->StoreStyle("Mine", mine);
+  config.Settings().IndexWindowStyle.Set("Mine");
+  config.Trading().ForcedModifiers.Set(0u);
+  Make();
+  const COLORREF text = 0x203040, frameColour = 0xF0E0D0;
+  const COLORREF fill = InterpolateColor(0.5, 0x000000, InterpolateColor(0.24, text, frameColour));
+  const COLORREF border = InterpolateColor(0.9, text, frameColour);
+  const auto& labels = frame->ForcedModifierLabels();
+  ASSERT_EQ(labels.size(), 3u);
+  const struct {
+    const char* text;
+    double x;
+  } expected[] = {{"SHIFT", 806}, {"CTRL", 835}, {"ALT", 865}};
+  for (int i = 0; i < 3; ++i) {
+    ClickText& l = *labels[i];
+    EXPECT_EQ(l.Label(), expected[i].text);
+    EXPECT_EQ(CRect(l.Rect()), CRect(DpiRect::ToPixels(expected[i].x, 6, expected[i].x + 22, 16))) << expected[i].text;
+    EXPECT_EQ(l.visible, 1) << expected[i].text;
+    EXPECT_FALSE(l.enabled) << expected[i].text;
+    EXPECT_NE(l.colour, text) << expected[i].text << ": unlit";
+    ASSERT_TRUE(l.font);
+    EXPECT_EQ(l.font->face, "Verdana");
+    EXPECT_EQ(l.font->height, DpiPoints::ToPixels(8));
+    EXPECT_EQ(l.flags, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // One rounded face for the three.
+    auto* face = dynamic_cast<const RoundRect*>(l.normalPicture.get());
+    ASSERT_NE(face, nullptr) << expected[i].text;
+    EXPECT_EQ(l.normalPicture, labels[0]->normalPicture);
+    EXPECT_EQ(face->fillColour, nbui::draw::ToPremultipliedARGB(fill, 165));
+    EXPECT_EQ(face->borderColour, nbui::draw::ToPremultipliedARGB(border, 165));
+    EXPECT_DOUBLE_EQ(face->radius, DpiPoints::ToPixelsExact(2));
+    EXPECT_DOUBLE_EQ(face->borderWidth, DpiPoints::ToPixelsExact(0.875));
+  }
+  config.Trading().ForcedModifiers.Set(2u);
+  frame->UpdateModifierIndicator();
+  EXPECT_TRUE(labels[1]->enabled);
+  EXPECT_EQ(labels[1]->colour, text);
+  EXPECT_FALSE(labels[0]->enabled);
+  const auto& night = frame->NightSessionLabel();
+  ASSERT_TRUE(night && night->font);
+  EXPECT_EQ(night->font->face, "Verdana");
+  EXPECT_EQ(night->colour,
+            InterpolateColor(0.7, frame->GetColor(0x1000018), InterpolateColor(0.5, text, frameColour)));
 }
 
 TEST_F(MainFrameWindowTest, TheSystemMenuHasTheFramesItemsAndNoSizeOrMaximize) {

@@ -295,26 +295,15 @@ void QVFrameWnd::ArmDrain() {
 
 void QVFrameWnd::PostToUIThread(Task task) { queue_.Post(std::move(task)); }
 
-std::string QVFrameWnd::ExitCodeText(int32_t code) {
-  // The code says how the logout ended, not how the process ends: the meaning goes with it.
-  const char* meaning = nullptr;
-  switch (code) {
-    case kExitPingAnswered: meaning = "logout ping answered"; break;
-    case kExitPingTimeout: meaning = "logout ping not answered in time"; break;
-    case kExitNoConnection: meaning = "no configuration connection at logout"; break;
-    case kExitRepeatedPing: meaning = "logout ping asked for twice"; break;
-    case kExitLoggedInElsewhere: meaning = "login denied or made elsewhere"; break;
-    default: break;
-  }
-  return std::to_string(code) + (meaning ? std::string(" (") + meaning + ")" : std::string());
-}
-
 void QVFrameWnd::ExitProgram(int32_t code) {
   lastExitCode_ = code;
   if (env_.app) {
-    const std::string text = ExitCodeText(code);
+    const std::string text = std::to_string(code);
     env_.app->Log("Exit code", text);
     env_.app->DebugLog("Exit code", text);
+    // The session's files close behind the code: what the tasks drained from here on log
+    // is not written.
+    env_.app->GetLogSession().CloseAllLogFiles();
   }
   queue_.Exit();
 }

@@ -95,8 +95,6 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     kExitRepeatedPing = 5,
     kExitLoggedInElsewhere = 7,
   };
-  // The logged text of an exit code: the number and what it means.
-  static std::string ExitCodeText(int32_t code);
 
   // What the program gives the frame.
   struct Environment {
@@ -176,7 +174,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   void AcquireBusyLocked() { queue_.AcquireBusyLocked(); }
   std::mutex& QueueMutex() { return queue_.Mutex(); }
 
-  // The final exit: logs the code; the program ends once nothing holds it back.
+  // The final exit: logs the code and closes the session's log files; the program ends once
+  // nothing holds it back.
   void ExitProgram(int32_t code);
   bool ExitFlag() const { return queue_.Exiting(); }
   bool Finished() const { return queue_.Finished(); }
@@ -293,9 +292,10 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   void ProcessLayout(bool moveToDefault);
   // Page n of the laptop set (10 + n).
   void ShowLaptopPage(int n);
-  // The saved page sets of the layout made into frames, then the first page shown (10 in
-  // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
-  void ProcessDetachedFrames(bool laptopMode);
+  // The saved page sets of the layout made into frames (the laptop set or the normal ones;
+  // none with skipSaved), then, with showPage, the page shown again; the saved-layouts folder
+  // is made and the login snapshot posted once.
+  void ProcessDetachedFrames(unsigned page, bool laptopMode, bool showPage, bool skipSaved);
   // One saved frame on a page; null when its window type or its window cannot be made.
   QVDetachedFrame* RestoreDetachedFrame(const nbconfig::DetachedWindowState& state, int page);
   // Makes a window type's Layout (the window-type factory unless set).
@@ -365,7 +365,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   const std::shared_ptr<nbui::draw::DEText>& NightSessionLabel() const { return nightLabel_; }
   const std::shared_ptr<nbui::draw::DEText>& LaptopModeLabel() const { return laptopLabel_; }
   const std::shared_ptr<nbui::draw::DETextInRect>& MessageLine() const { return messageLine_; }
-  const std::vector<std::shared_ptr<nbui::draw::DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
+  const std::vector<std::shared_ptr<nbui::draw::ClickText>>& ForcedModifierLabels() const { return modifierLabels_; }
   plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
@@ -448,6 +448,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   const FrameStrip::FieldVisibility& FieldsShown() const { return caption_.visibility; }
   struct CaptionArea {
     FrameCaption::StyleColours style;
+    std::string face = "Arial";  // the appearance's font face
     FrameCaption::CaptionColours colours;
     std::shared_ptr<nbui::draw::BitmapBits> picture;
     std::shared_ptr<nbui::draw::DisplayElement> pictureElement;
@@ -541,7 +542,10 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   std::shared_ptr<nbui::draw::DEText> nightLabel_;
   std::shared_ptr<nbui::draw::DEText> laptopLabel_;
   std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
-  std::vector<std::shared_ptr<nbui::draw::DEText>> modifierLabels_;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> modifierLabels_;
+  // The labels' text colour lit and their face's fill (unlit text is dimmed toward it).
+  COLORREF modifierText_ = 0, modifierFace_ = 0;
+  void LightModifierLabel(nbui::draw::ClickText& label, bool lit);
   plat::CMenu systemMenu_;
   plat::CToolTipCtrl tooltips_;
   plat::RECT systemIconRect_{};

@@ -80,6 +80,7 @@ void QVFrameWnd::LoadAppearance() {
   caption_.style.background = spec.chart.background;
   caption_.style.text = spec.chart.text;
   caption_.style.accent = spec.columned.headerBackground;
+  caption_.face = spec.chart.textFace;
   // The detached frames' borders and captions take their colours from the same appearance,
   // from their first paint on.
   CaptionColors::ReloadFromTheme([this](COLORREF id) { return GetColor(id); }, UiStyle());
@@ -170,7 +171,7 @@ void QVFrameWnd::UpdateModifierIndicator() {
   const uint32_t lit = FrameCaption::LitModifiers(forced, caption_.heldModifiers);
   RECT span{0, 0, 0, 0};
   for (size_t i = 0; i < modifierLabels_.size() && i < 3; ++i) {
-    modifierLabels_[i]->visible = (lit >> i) & 1u ? 1 : 0;
+    LightModifierLabel(*modifierLabels_[i], (lit >> i) & 1u);
     const RECT r = modifierLabels_[i]->Rect();
     span = i == 0 ? r : RECT{std::min(span.left, r.left), std::min(span.top, r.top), std::max(span.right, r.right),
                              std::max(span.bottom, r.bottom)};

@@ -64,36 +64,35 @@ void QVFrameWnd::ShowPage(int page, bool force) {
   if (orderPopupPage) orderPopupPage(page);
   if (dismissMockTradePopup) dismissMockTradePopup();
   const bool laptop = page > 9;
-  bool settled = false;
-  if (page != -1 && currentPage_ != -1 && (currentPage_ > 9) != laptop) {
-    // A switch of the page set: asked first; No changes nothing.
-    if (env_.confirmPageMode) {
-      StartupSettings* settings = env_.settings;
-      auto remember = [settings](bool on) {
-        if (settings) settings->SetLaptopMode(on);
-      };
-      if (!env_.confirmPageMode(laptop, remember)) return;
+  const int leaving = currentPage_;
+  if (page != -1) {
+    if (currentPage_ == -1 || (currentPage_ > 9) != laptop) {
+      // A switch of the page set while pages are shown is asked first; No changes nothing.
+      if (currentPage_ != -1 && env_.confirmPageMode) {
+        StartupSettings* settings = env_.settings;
+        auto remember = [settings](bool on) {
+          if (settings) settings->SetLaptopMode(on);
+        };
+        if (!env_.confirmPageMode(laptop, remember)) return;
+      }
+      // The set's frames are made; the page itself is shown below.
+      SetLaptopLabel(laptop);
+      if (env_.app) env_.app->DebugLog("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
+      if (currentPage_ != -1) {
+        StoreLayoutToConfig();
+        CloseAllDetachedFrames(true);
+        currentPage_ = -1;  // the frames made for the set take no placement on the page left
+      }
+      ProcessDetachedFrames(static_cast<unsigned>(page), laptop, false, false);
+      BuildCaptionBar();
     }
-    if (env_.app) env_.app->Log("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
-    SetLaptopLabel(laptop);
-    const int leaving = currentPage_;
-    StoreLayoutToConfig();
-    CloseAllDetachedFrames(true);
-    currentPage_ = -1;
-    ProcessDetachedFrames(laptop);
-    previousPage_ = leaving;
-    SettlePageName(leaving, laptop);
-    settled = true;
+    if (!laptop && env_.app) env_.app->DebugLog("Layout", "Displaying Page " + std::to_string(page));
   }
-  if (page != -1 && !laptop && env_.app) env_.app->Log("Layout", "Displaying Page " + std::to_string(page));
   if (page == currentPage_ && !force) return;
-  if (!settled) {
-    previousPage_ = currentPage_;
-    SettlePageName(previousPage_, laptop);
-  }
+  previousPage_ = leaving;
+  SettlePageName(leaving, laptop);
   currentPage_ = page;
   if (page == -1) return;
-  if (page > 9) SetLaptopLabel(true);
   std::shared_ptr<QVScreen> screen = QVScreen::Instance();
   if (GetSafeHwnd()) screen->WatchWindow(GetSafeHwnd());
   // Shown from the lowest up: a window system puts each window it maps on top, so the page's
@@ -136,7 +135,7 @@ void QVFrameWnd::ProcessLayout(bool moveToDefault) {
     mainPosition_ = savedPosition_ = lastAppliedPosition_ = POINT{def.left, def.top};
     if (GetSafeHwnd()) SetWindowPos(HWND_TOP, def.left, def.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ProcessDetachedFrames(env_.settings && env_.settings->laptopMode);
+  ShowPage(env_.settings && env_.settings->laptopMode ? 10 : 0, false);
   PostToUIThread([](QVFrameWnd* frame) {
     frame->DoRefreshColor();
     if (frame->GetSafeHwnd()) {
@@ -287,9 +286,9 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
   return CreateDetachedFrame(layout, page, args);
 }
 
-void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
+void QVFrameWnd::ProcessDetachedFrames(unsigned page, bool laptopMode, bool showPage, bool skipSaved) {
   QVConfig* config = Config();
-  QVConfigLayout* layout = config ? LayoutOf(config) : nullptr;
+  QVConfigLayout* layout = config && !skipSaved ? LayoutOf(config) : nullptr;
   if (layout) {
     // An all-pages frame is saved with every set; it is made once, from the first set.
     bool allPagesMade = false;
@@ -319,7 +318,9 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
   // take back their stored links.
   if (collectQuoteWindows) collectQuoteWindows();
   if (GroupManager::Instance().impl) GroupManager::Instance().impl->ReattachAfterLayout();
-  ShowPage(laptopMode ? 10 : 0);
+  if (showPage) ShowPage(static_cast<int>(page), true);
+  GroupManager::Instance().ScheduleActivation();
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
   // The restored layout is reported once the accounts have had their time to arrive.
   const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;
   impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(0); }, delayMs * plat::kTicksPerMs);

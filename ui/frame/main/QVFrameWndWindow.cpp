@@ -20,6 +20,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/RoundRect.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/ConfigPic.h"
@@ -73,10 +74,12 @@ using nbui::draw::DEBackground;
 using nbui::draw::DEConstODBitmap;
 using nbui::draw::DEODBitmap;
 using nbui::draw::DEText;
+using nbui::draw::ClickText;
+using nbui::draw::ClickTextHighlighter;
 using nbui::draw::DETextInRect;
 using nbui::draw::DisplayElement;
 using nbui::draw::InterpolateColor;
-using nbui::draw::MakeTextInRectPoints;
+using nbui::draw::RoundRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -88,7 +91,6 @@ namespace {
 bool g_routingToChildren = false;
 
 constexpr COLORREF kBodyColour = 0x262626;
-constexpr COLORREF kCaptionColour = 0x3C3C3C;
 constexpr COLORREF kTitleColour = 0xE6E6E6;
 constexpr double kCaptionPoints = 24;
 
@@ -233,8 +235,9 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
 
   // "Night Session", visible only while the application is in its night session.
   const POINT night{nameRect.right + Px(15), Px(2)};
-  const COLORREF nightColour = InterpolateColor(0.7, GetColor(0x1000018), InterpolateColor(0.5, kTitleColour, kBodyColour));
-  nightLabel_ = std::make_shared<DEText>("Night Session", night, Font(lf.font1Face, Px(13)), nightColour);
+  const COLORREF nightColour =
+      InterpolateColor(0.7, GetColor(0x1000018), InterpolateColor(0.5, caption_.style.text, caption_.style.frame));
+  nightLabel_ = std::make_shared<DEText>("Night Session", night, Font(caption_.face, Px(13)), nightColour);
   nightLabel_->visible = env_.app && env_.app->InNightSession() ? 1 : 0;
   AddElement(nightLabel_);
   // Its picture: 16 x 16 points just left of the label, in the label's colour.
@@ -269,23 +272,35 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void QVFrameWnd::BuildModifierLabels() {
+  for (const auto& m : modifierLabels_) RemoveElement(m);
   modifierLabels_.clear();
   QVConfig* config = Config();
   const uint32_t bits = config ? config->Trading().ForcedModifiers.value : 0u;
-  const COLORREF fill = InterpolateColor(0.5, 0x000000, InterpolateColor(0.24, kTitleColour, kCaptionColour));
+  // The appearance's first colour is its text colour, its second the frame colour.
+  const COLORREF first = caption_.style.text, second = caption_.style.frame;
+  modifierFace_ = InterpolateColor(0.5, 0x000000, InterpolateColor(0.24, first, second));
+  modifierText_ = first;
+  // One rounded face for the three.
+  auto face = std::make_shared<RoundRect>(165, DpiPoints::ToPixelsExact(2), modifierFace_,
+                                          InterpolateColor(0.9, first, second), DpiPoints::ToPixelsExact(0.875));
   const struct {
     const char* text;
     double x;
   } labels[] = {{"SHIFT", 806}, {"CTRL", 835}, {"ALT", 865}};
   for (int i = 0; i < 3; ++i) {
-    auto label = MakeTextInRectPoints(labels[i].x, 6, labels[i].x + 22, 16, Font("Arial", Px(8)), kTitleColour,
-                                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    label->background = fill;
-    label->text = labels[i].text;
-    label->visible = (bits >> i) & 1u ? 1 : 0;
+    auto label = std::make_shared<ClickText>(labels[i].text, DpiRect::ToPixels(labels[i].x, 6, labels[i].x + 22, 16),
+                                             Font(caption_.face, Px(8)), modifierText_, ClickText::InvalidateOnly());
+    label->flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    label->normalPicture = label->hotPicture = label->pressedPicture = face;
+    LightModifierLabel(*label, (bits >> i) & 1u);
     modifierLabels_.push_back(label);
     AddElement(label);
   }
+}
+
+void QVFrameWnd::LightModifierLabel(ClickText& label, bool lit) {
+  // Unlit, the label stays in its place, its text dimmed toward its face.
+  ClickTextHighlighter(modifierText_, modifierFace_, &label).SetHighlighted(lit);
 }
 
 void QVFrameWnd::BuildSystemMenu() {

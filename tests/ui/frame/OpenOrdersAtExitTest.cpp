@@ -93,4 +93,28 @@ TEST_F(OpenOrdersAtExitTest, OnlyAWriteThatFailsIsLogged) {
   fs::remove_all(path);
 }
 
+// The program's exit closes the logs before the frame goes: a failed write is said on
+// standard error, where the closed logs would drop it.
+TEST_F(OpenOrdersAtExitTest, AWriteThatFailsAfterTheExitIsSaidOnStandardError) {
+  std::string own;
+  for (const auto& [id, a] : app->Accounts())
+    if (a == account) own = id;
+  ASSERT_FALSE(own.empty());
+  nbsecmaster::SetCurrentAccountName(own);
+  const fs::path path = config->OpenOrdersPath();
+  fs::remove_all(path);
+  fs::create_directories(path);
+  QVFrameWnd::Environment env;
+  env.app = app.get();
+  auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+  frame->ExitProgram(3);
+  testing::internal::CaptureStderr();
+  frame.reset();
+  nbtest::PumpPending();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(kNotWritten), std::string::npos) << said;
+  fs::remove_all(path);
+}
+
 }  // namespace

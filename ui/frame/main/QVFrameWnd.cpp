@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -282,7 +283,11 @@ void QVFrameWnd::WriteOpenOrdersFile() {
   openOrders_.reset();
   // Mend: a failed write is logged. Silent, an exit that looked orderly left the file of an
   // earlier write, short of the session's last orders, with nothing to say it is stale.
-  if (!written) LogLine(env_.app, "Open Orders", "The open-orders file was not written");
+  if (!written) {
+    LogLine(env_.app, "Open Orders", "The open-orders file was not written");
+    // The exit has closed the session's logs, which drop the line: say it where it is seen.
+    if (logsClosed_) std::fputs("The open-orders file was not written\n", stderr);
+  }
 }
 
 void QVFrameWnd::ArmDrain() {
@@ -304,6 +309,7 @@ void QVFrameWnd::ExitProgram(int32_t code) {
     // The session's files close behind the code: what the tasks drained from here on log
     // is not written.
     env_.app->GetLogSession().CloseAllLogFiles();
+    logsClosed_ = true;
   }
   queue_.Exit();
 }

@@ -594,6 +594,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   std::unique_ptr<class GroupMemberWindowImpl> record_;
   bool processedOnce_ = false;
   int32_t lastExitCode_ = -1;
+  bool logsClosed_ = false;  // by the exit
   // The frame's position in pixels, as saved at its last move.
   plat::POINT savedPosition_{0, 0};
 

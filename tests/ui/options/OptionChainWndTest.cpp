@@ -54,6 +54,8 @@
 #include "config/QVConfigStyle.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "platform/gui/QtTextMeasurer.h"
+#include "ui/settings/PageParts.h"
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "commands/CommandManager.h"
@@ -102,6 +104,7 @@ using plat::CWnd;
 using plat::LB_ERR;
 using plat::POINT;
 using plat::RECT;
+using plat::SIZE;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
@@ -123,6 +126,8 @@ using nbui::options::QVOptionsQuote;
 namespace optionchain = nbui::options::optionchain;
 
 namespace nb_adt = nbcommon::nb_adt;
+namespace pageparts = nbui::settings::pageparts;
+using nbui::settings::PagePart;
 
 using nbmarketdata::Quote;
 
@@ -1084,3 +1089,50 @@ TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIs
   }
   box.Cancel();
 }
+
+namespace {
+
+// The chain's "Columns" page as shown on the window system itself, where a control made
+// without WS_VISIBLE shows with its page: its four titles lie over none of its lists, its
+// caption edit or its standard layouts box, and none is cut short.
+TEST(OptionChainColumnsPageShown, ItsTitlesLieClearOfItsControls) {
+  rt_test::AttachMain();
+  plat::GuiApplication::EnsureCreated();
+  ASSERT_NE(plat::CurrentBackend(), nullptr);
+  nbrt::SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  // Texts measured in the program's own faces, by the toolkit's renderer.
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<plat::QtTextMeasurer>(); });
+  QVConfig config{"trader", true};
+  QVConfig::current = &config;
+  config.Rights().MarketPerm.value.insert("OPTIONS");
+  InstallOptionWindows();
+  optiontest::OpenedWindows manager;
+  nbtest::UseWindowManager(&manager);
+  manager.context = manager.context.WithConfig(&config);
+  struct PutBack {
+    optiontest::OpenedWindows& manager;
+    ~PutBack() {
+      manager.CloseAll();
+      nbtest::UseWindowManager(nullptr);
+      QVConfig::current = nullptr;
+      nbui::draw::TextRenderer::SetFactory({});
+    }
+  } putBack{manager};
+  auto* w = manager.OpenLast<NBOptionChainWnd>("Option Chain");
+  ASSERT_NE(w, nullptr);
+  w->ShowWindow(SW_SHOW);
+  {
+    QVFormWindowsChainColumns page(*w, w);
+    page.Activate(0);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    page.ShowWindow(SW_SHOW);
+    RECT client{};
+    page.GetClientRect(&client);
+    const SIZE size{client.right, client.bottom};
+    const std::vector<PagePart> parts = pageparts::Of(page);
+    EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
+    page.DestroyWindow();
+  }
+}
+
+}  // namespace

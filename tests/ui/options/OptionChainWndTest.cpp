@@ -30,6 +30,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "config/WindowState.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/ColumnID.h"
 #include "Business/orders/SymData.h"
@@ -302,7 +304,7 @@ TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASeco
   std::shared_ptr<Layout> kind = CreateLayoutForType("Option Chain");
   ASSERT_TRUE(kind && nb_adt::is<LayoutOptionChain>(*kind));
   EXPECT_EQ(kind->menuCommandId, 3078);  // "New" opens it
-  EXPECT_EQ(kind->linkMode, 1);
+  EXPECT_EQ(kind->linkMode, 0);  // opens unlinked
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionChainWndKind()), 1);
@@ -1032,6 +1034,50 @@ TEST_F(OptionChainWndTest, TheTitleNamesTheUnderlierAndTheExpirationShown) {
     w->impl->SetDateFilter(c.filter);
     EXPECT_EQ(w->GetMemberName(), c.title) << c.filter;
   }
+}
+
+// A new chain joins no group: the trader types its underlier into it, and the chain is asked
+// for that one; the window saves it, and a chain brought back from that state (in no group
+// either) asks for the same underlier again.
+TEST_F(OptionChainWndTest, AChainInNoGroupTakesTheTypedSymbolAndComesBackOnIt) {
+  auto* w = manager.OpenLast<NBOptionChainWnd>("Option Chain");
+  ASSERT_NE(w, nullptr);
+  Settle();
+  ASSERT_EQ(w->GetGroup(), nullptr);
+  const int32_t requests = w->impl->chainRequests;
+  w->SetFocus();
+  w->SendMessage(WM_CHAR, 'x', 1);
+  Settle();
+  EditDropImpl& box = w->impl->symbolBox->Impl();
+  ASSERT_TRUE(box.editing);
+  box.edit->SetWindowText("XYZ");  // as the box shows what is typed
+  box.Commit();
+  Settle();
+  EXPECT_EQ(w->QVBaseWnd::GetSymbol(), "XYZ");
+  ASSERT_NE(w->impl->underlier, nullptr);
+  EXPECT_EQ(w->impl->underlier->GetSymbol(), "XYZ");
+  EXPECT_GT(w->impl->chainRequests, requests) << "the chain is asked for";
+
+  nbconfig::WindowState state;
+  w->GetState(state);
+  manager.CloseAll();
+  manager.windows.clear();
+  Settle();
+  // As a saved layout's frame is made: the window, then its saved state.
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+  ASSERT_NE(layout, nullptr);
+  nbui::frame::DetachedFrameArgs args = nbui::frame::OpenFrameArgs(*layout, POINT{0, 0});
+  args.state = &state;
+  nbui::frame::QVDetachedFrame* frame = manager.CreateDetachedFrame(layout, 0, args);
+  ASSERT_NE(frame, nullptr);
+  auto* back = dynamic_cast<NBOptionChainWnd*>(frame->Hosted());
+  ASSERT_NE(back, nullptr);
+  Settle();
+  EXPECT_EQ(back->GetGroup(), nullptr);
+  EXPECT_EQ(back->QVBaseWnd::GetSymbol(), "XYZ");
+  ASSERT_NE(back->impl->underlier, nullptr);
+  EXPECT_EQ(back->impl->underlier->GetSymbol(), "XYZ");
+  EXPECT_GT(back->impl->chainRequests, 0);
 }
 
 // Focus arriving at the window goes on to the calls pane, which hands it back as an embedded

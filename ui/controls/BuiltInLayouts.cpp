@@ -205,10 +205,10 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     auto l = Page(res, "QVFormWindowsChainColumns", kNestedWidth, kWindowHeight);
     l->Add(Text("Columns", Rect(0, 0, 168, 20), sans16, kCentred, true));
     l->Add(Text("Available", Rect(232, 0, 400, 20), sans16, kCentred, true));
-    // Mend: 54 wide, not 48: the bold "Rename:" needs 50 and lost its colon.
+    // Mend: 54 wide, not 48: "Rename:" needs 50 and was cut short.
     l->Add(Text("Rename:", Rect(0, 146, 54, 170), sans12, kRightMiddle, true));
-    // Mend: 0 to 20, in the titles' row, not 5 to 29: the text's middle line ran over the
-    // top of the standard layouts box below it (from 20).
+    // Mend: 0 to 20, in the titles' row, not 5 to 29: its letters (11 to 23) ran over the
+    // top of the standard layouts box below them (from 20).
     l->Add(Text("Select a Standard Layout", Rect(458, 0, 638, 20), sans12, kLeftMiddle, true));
   }
   AddFrames(Page(res, "QVFormWindowsPositions2", kNestedWidth, kWindowHeight),

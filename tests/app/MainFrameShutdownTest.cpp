@@ -2,6 +2,7 @@
 // logout ping and its answers, refused logins and links, administrator commands, the
 // restart's child and the layout position stored at exit.
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/ObserverScheduler.h"
@@ -283,6 +285,59 @@ TEST_F(MainFrameShutdownTest, TheNewVersionNoticeFollowsTheConfigurationsRelease
   EXPECT_EQ(offered, std::vector<std::string>{Application::GetVersionText()});
 }
 
+std::vector<std::string>& OpenedAddresses() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+bool RecordOpen(const std::string& address) {
+  OpenedAddresses().push_back(address);
+  return true;
+}
+
+// OK on the new version notice (a newer release configured) opens the configured download
+// address only when it is https; another is not opened and its refusal is logged.
+TEST_F(MainFrameShutdownTest, TheNoticeOpensOnlyAnHttpsDownloadAddress) {
+  QVConfig* config = app_->CurrentConfig();
+  ASSERT_NE(config, nullptr);
+  StartupSettings settings;
+  int asked = 0;
+  QVFrameWnd& frame = MakeFrame({}, [&](QVFrameWnd::Environment& env) {
+    env.settings = &settings;
+    env.versionNotice = [&](const std::string&, bool&) {
+      ++asked;
+      return IDOK;
+    };
+  });
+  plat::SetAddressOpener(&RecordOpen);
+  struct PutBack {
+    ~PutBack() { plat::SetAddressOpener(nullptr); }
+  } putBack;
+  const struct {
+    const char* address;
+    bool opens;
+  } cases[] = {
+      {"https://download.example/new.pkg", true},
+      {"http://download.example/new.pkg", false},
+      {"file:///usr/bin/xterm", false},
+  };
+  config->Settings().ProdVersionMac.value = {"999.0.0", "Faster fills"};
+  for (const auto& c : cases) {
+    config->Settings().UpgradeUrlNimbrelMac.value = c.address;
+    OpenedAddresses().clear();
+    const int before = asked;
+    frame.DoStartupVersionCheck();
+    ASSERT_TRUE(PumpUntil([&] { return asked > before; })) << c.address;
+    EXPECT_EQ(OpenedAddresses(), c.opens ? std::vector<std::string>{c.address} : std::vector<std::string>{})
+        << c.address;
+  }
+  EXPECT_EQ(asked, 3);
+  app_->GetLogSession().Drain();
+  for (const auto& c : cases)
+    EXPECT_EQ(FilesContaining(DataFolder(), std::string("Download address refused (not https): ") + c.address).empty(),
+              c.opens)
+        << c.address;
+}
+
 TEST_F(MainFrameShutdownTest, ARestartHandsTheLoginToOneNewProcess) {
   std::filesystem::path script = DataFolder() / "restart.sh";
   {
@@ -447,15 +502,14 @@ TEST_F(MainFrameShutdownTest, AnUnansweredLoggedInElsewhereNoticeEndsTheProgramA
   EXPECT_EQ(ExitCodes(), (std::vector<int>{7}));
 }
 
-// "setconfigvalue" sets any key the administrator's text names, as a server row would; only
-// the addresses the program listens on and keys naming a place to write, run or load are
+// "setconfigvalue" sets any key the administrator's text names, as a server row would, the
+// port the control listener takes too; only keys naming a place to write, run or load are
 // refused, each with its line in the log.
-TEST_F(MainFrameShutdownTest, AdministratorCommandsSetAnyKeyButListeningAddressesAndPlaces) {
+TEST_F(MainFrameShutdownTest, AdministratorCommandsSetAnyKeyButPlaces) {
   MakeFrame();
   QVConfig& config = *app_->CurrentConfig();
   nbconfig::QVConfigServers::Server& control = *config.Servers().Find("Control");
-  const uint16_t controlPort = control.port->GetCurrent();
-  ASSERT_NE(controlPort, 9999);
+  ASSERT_NE(control.port->GetCurrent(), 9999);
   ASSERT_FALSE(config.Test().TestMode.value);
   struct Case {
     const char* text;
@@ -476,12 +530,61 @@ TEST_F(MainFrameShutdownTest, AdministratorCommandsSetAnyKeyButListeningAddresse
   }
   EXPECT_EQ(config.Settings().UsageFtpServer.value, "usage2.example") << "a key outside the display settings";
   EXPECT_TRUE(config.Test().TestMode.value) << "the switch the frame's crash test and menus read";
-  EXPECT_EQ(control.port->GetCurrent(), controlPort) << "the control port is not the server's to move";
+  EXPECT_EQ(control.port->GetCurrent(), 9999) << "a listening port is set as any key";
   app_->GetLogSession().Drain();
-  for (const char* key : {"SRV_Port_Control", "ExtensionLogFolder"})
-    EXPECT_FALSE(FilesContaining(DataFolder(), std::string("setconfigvalue refused for the key ") + key).empty())
+  EXPECT_FALSE(FilesContaining(DataFolder(), "setconfigvalue refused for the key ExtensionLogFolder").empty());
+  for (const char* key : {"SRV_Port_Control", "TestMode"})
+    EXPECT_TRUE(FilesContaining(DataFolder(), std::string("setconfigvalue refused for the key ") + key).empty())
         << key;
-  EXPECT_TRUE(FilesContaining(DataFolder(), "setconfigvalue refused for the key TestMode").empty());
+}
+
+// Entry name -> content of every file in a zip archive.
+std::map<std::string, std::string> ZipEntries(const std::filesystem::path& archive) {
+  std::map<std::string, std::string> out;
+  unzFile z = unzOpen64(archive.c_str());
+  if (!z) return out;
+  for (int rc = unzGoToFirstFile(z); rc == UNZ_OK; rc = unzGoToNextFile(z)) {
+    char name[512];
+    unz_file_info64 info;
+    unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    std::string content(info.uncompressed_size, '\0');
+    unzOpenCurrentFile(z);
+    if (!content.empty()) unzReadCurrentFile(z, content.data(), static_cast<unsigned>(content.size()));
+    unzCloseCurrentFile(z);
+    out[name] = content;
+  }
+  unzClose(z);
+  return out;
+}
+
+// "bulkfileupload" packs the full and the exportable settings export for the upload, neither
+// with a password row of the configuration: the upload carries them in the clear.
+TEST_F(MainFrameShutdownTest, TheBulkUploadPacksBothExportsWithoutPasswordRows) {
+  MakeFrame();
+  QVConfig& config = *app_->CurrentConfig();
+  config.Settings().UsageFtpServer.Set("");  // the transfer fails at once; the archive stays
+  config.Settings().UsageFtpPassword.Set("hunter2");
+  config.Settings().AlertsLimit.Set(321);
+  config.OnAdminInfo("note [cmd]: bulkfileupload");
+  app_->GetLogSession().Drain();
+  std::map<std::string, std::string> entries;
+  for (const auto& f : std::filesystem::directory_iterator(DataFolder()))
+    if (f.path().extension() == ".zip") entries = ZipEntries(f.path());
+  const auto entry = [&](const std::string& suffix) -> const std::string* {
+    for (const auto& [name, content] : entries)
+      if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return &content;
+    return nullptr;
+  };
+  const std::string* all = entry("settings.nbc");
+  const std::string* exportable = entry("export.nbc");
+  ASSERT_NE(all, nullptr) << testing::PrintToString(entries);
+  ASSERT_NE(exportable, nullptr);
+  EXPECT_NE(all->find("AlertsLimit|321"), std::string::npos) << "the full export";
+  for (const std::string* text : {all, exportable}) {
+    EXPECT_EQ(text->find("Password|"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("hunter2"), std::string::npos);
+  }
 }
 
 TEST_F(MainFrameShutdownTest, ThePositionIsStoredInPointsAndOnlyWhenItChanged) {

@@ -202,12 +202,14 @@ void DeclareFirstLayoutGroup(QVResources& res) {
   }
   Page(res, "QVFormWindowsColumns", kNestedWidth, kWindowHeight);
   {
-    // Over the chain page's lists, beside its caption edit and over its standard layouts.
     auto l = Page(res, "QVFormWindowsChainColumns", kNestedWidth, kWindowHeight);
-    l->Add(Text("Columns", Rect(10, 0, 218, 22), sans16, kCentred, true));
-    l->Add(Text("Available", Rect(290, 0, 458, 22), sans16, kCentred, true));
-    l->Add(Text("Rename:", Rect(0, 128, 54, 146), sans12, kRightMiddle, true));
-    l->Add(Text("Select a Standard Layout", Rect(467, 4, 715, 24), sans12, kLeftMiddle, true));
+    l->Add(Text("Columns", Rect(0, 0, 168, 20), sans16, kCentred, true));
+    l->Add(Text("Available", Rect(232, 0, 400, 20), sans16, kCentred, true));
+    // Mend: 54 wide, not 48: "Rename:" needs 50 and was cut short.
+    l->Add(Text("Rename:", Rect(0, 146, 54, 170), sans12, kRightMiddle, true));
+    // Mend: 0 to 20, in the titles' row, not 5 to 29: its letters (11 to 23) ran over the
+    // top of the standard layouts box below them (from 20).
+    l->Add(Text("Select a Standard Layout", Rect(458, 0, 638, 20), sans12, kLeftMiddle, true));
   }
   AddFrames(Page(res, "QVFormWindowsPositions2", kNestedWidth, kWindowHeight),
             {{10, 10, 230, 110, "Show"}, {10, 130, 230, 170, "Linking"}, {270, 10, 500, 100, "Summaries", 30, 130}});

@@ -265,6 +265,7 @@ void NBOptionChainWndImpl::SetSymbol(const std::string& s, bool permitted) {
   firstQuoteSeen = false;
   if (!permitted) {
     symbolBox->Select("");
+    owner->SYM.Set(std::string());
     if (underlier) underlier->Detach(this);
     underlier.reset();
     level1Bar->CopyFrom(nullptr);
@@ -275,6 +276,7 @@ void NBOptionChainWndImpl::SetSymbol(const std::string& s, bool permitted) {
   }
   symbol = s;
   symbolBox->Select(s);
+  owner->SYM.Set(s);
   if (underlier && underlier->GetSymbol() == s) return;
   if (underlier) underlier->Detach(this);
   underlier = std::make_shared<MarketData::Data>(owner->Context().MarketData(), s);
@@ -439,6 +441,9 @@ void NBOptionChainWndImpl::OnSymbolEdit(const std::string& text) {
     std::string expanded = text;
     if (QVConfig* c = owner->Config()) expanded = c->ExpandStockShortcut(text);
     if (group && expanded != owner->QVBaseWnd::GetSymbol()) group->SetSymbol(expanded, owner->GetGroupIndex(), "", {});
+    // Mend: a chain in no group takes the typed symbol itself; with no group to set, the
+    // text was kept and no chain came.
+    if (!group && expanded != owner->QVBaseWnd::GetSymbol()) owner->GroupMember::SetSymbol(expanded, "", {});
   }
   if (group) Group::GetPrimaryState(group).Clear();
 }
@@ -621,7 +626,7 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
       {"AC", &s.AC},     {"IC", &s.IC},     {"LA", &s.LA},     {"HTC", &s.HTC},   {"HBC", &s.HBC}, {"FNS", &s.FNS},
       {"FNN", &s.FNN},   {"FNL", &s.FNL},   {"HFNS", &s.HFNS}, {"HFNN", &s.HFNN}, {"HFNL", &s.HFNL}, {"COLS", &s.COLS},
       {"HV", &s.HV},     {"SM", &SM},       {"SCH", &s.SCH},   {"SCV", &s.SCV},   {"BORDER", &s.BORDER},
-      {"PRS", &PRS},     {"STR", &STR},     {"EXP", &EXP},     {"RT", &RT},       {"M", &M}};
+      {"PRS", &PRS},     {"STR", &STR},     {"EXP", &EXP},     {"RT", &RT},       {"M", &M},   {"SYM", &SYM}};
   for (const auto& [key, value] : keys) AddEntry(key, value, 0);
   if (!QVBaseWnd2::Create(layout)) return false;
 
@@ -662,6 +667,12 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   OnGroupSymbol();
   impl->InitLines();
   return true;
+}
+
+void NBOptionChainWnd::SetEmbedString(int version, const std::string& text) {
+  QVBaseWnd2::SetEmbedString(version, text);
+  // A chain in no group comes back on its saved underlier.
+  if (!GetGroup() && !SYM.value.empty() && QVBaseWnd::GetSymbol().empty()) GroupMember::SetSymbol(SYM.value, "", {});
 }
 
 std::shared_ptr<Layout> NBOptionChainWnd::GetLayout() { return chainLayout ? chainLayout : QVBaseWnd2::GetLayout(); }

@@ -188,6 +188,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   // "Chain " and the loaded chain's underlier, then ", " and the expiration shown when the
   // filter picks one; the window's name while no chain is loaded.
   std::string GetMemberName() override;
+  void SetEmbedString(int version, const std::string& text) override;
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
   // The base pages, then "Columns" and "Style" when the kind allows column changes.
@@ -257,6 +258,9 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   nbconfig::ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
   nbconfig::ValueLong PRS{6};
   nbconfig::ValueBool SM{true}, M{false};
+  // Mend: the underlier of a chain in no group ("SYM"). A new chain joins no group, so
+  // without it a saved layout brought the chain back empty.
+  nbconfig::ValueString SYM{""};
   nbui::grid::GridStyle style;
   int32_t sideHint = 0;
   std::string strategyName;

@@ -1,6 +1,6 @@
-// The option chain on the road: "New" opens it in the montage's group; the simulator's chain
-// of AAPL arrives and the window shows the strikes about AAPL's price with their quotes.
-// Included by RoadTest.cpp inside its namespace, after the fixture.
+// The option chain on the road: "New" opens it in no group, the trader types AAPL into it; the
+// simulator's chain of AAPL arrives and the window shows the strikes about AAPL's price with
+// their quotes. Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
   XWin frame, montage;
@@ -14,9 +14,20 @@ TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
   XWin window;
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 500 && w.height > 150; }, window))
       << x_.Describe();
-  // Six strikes about AAPL's price in the nearest expiration (the window's defaults).
-  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 6 strikes") > 0; }, kDeadline))
-      << Logs();
+  // AAPL typed into the symbol box at the header strip's left end (a click opens it for
+  // typing); a window still settling may miss the keys, then the symbol is typed again. Six
+  // strikes about AAPL's price in the nearest expiration show (the window's defaults).
+  const auto shows = [&] { return Count(Logs(), "Option Chain AAPL shows 6 strikes") > 0; };
+  ASSERT_TRUE(WaitUntilStill(window));
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Click(window.x + 45, window.y + 27);
+    x_.Type("AAPL");
+    x_.Key("Return");
+    shown = XDriver::PollUntil(shows, 15s);
+    if (!shown) x_.Key("Escape");
+  }
+  ASSERT_TRUE(shown) << Logs();
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("option-chain", &window);
 }
@@ -66,11 +77,11 @@ TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
   Snap("options-most-active", &window);
 }
 
-// The demo configuration with an option chain (four strikes) and the most active underliers
-// in the first page's layout.
+// The demo configuration with an option chain (four strikes, on its own AAPL) and the most
+// active underliers in the first page's layout.
 fs::path ConfigWithOptionWindows(const fs::path& folder) {
   return DemoConfigWith(folder / "config-option-windows.txt",
-                        "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n"
+                        "Detached0|2|Option Chain`20:V1:PRS:4,SYM:AAPL_20r_450r_1070r_660r_0_0_0_0_0_1_0\n"
                         "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n");
 }
 

@@ -325,6 +325,8 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   EXPECT_EQ(CreateLayoutForType("Books")->windowCountLimit, 2);
   EXPECT_EQ(CreateLayoutForType("Option Level 2")->windowCountLimit, 6);
   EXPECT_EQ(CreateLayoutForType("Option Chain")->windowCountLimit, 1);
+  // A new chain joins no group at creation: its row names no link mode.
+  EXPECT_EQ(CreateLayoutForType("Option Chain")->linkMode, 0);
   EXPECT_EQ(CreateLayoutForType("Risers and Fallers")->windowCountLimit, 1);
   // The tickets and the modification ticket: at most eight always; the popup has no limit.
   for (const char* type : {"Order Entry 2", "Order Entry 4", "Order Modification"})

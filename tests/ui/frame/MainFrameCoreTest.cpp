@@ -176,12 +176,12 @@ TEST(FrameAdminCommandsTest, WordsRefusedKeysAndSecretFreeExport) {
   EXPECT_EQ(SplitAdminWords("setconfigvalue@ExitTimeout@5000"), SplitAdminWords("setconfigvalue ExitTimeout 5000"));
   EXPECT_EQ(SplitAdminWords("a  b"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(SplitAdminWords(""), (std::vector<std::string>{""}));
-  // Any key but the listening addresses and the keys that name a place to write, run or load.
+  // Any key, the listening addresses too, but the keys that name a place to write, run or load.
   for (const char* key : {"ExitTimeout", "UsageFtpServer", "TestMode", "NBColor", "SRV_Port_Quote", "Profiles",
-                          "ExecDupCount", "TS_LogoffSave"})
+                          "ExecDupCount", "TS_LogoffSave", "SRV_Ip_Control", "SRV_Port_Control", "SRV_Ip_AppServ",
+                          "SRV_Port_AppServ"})
     EXPECT_TRUE(IsAdminSettableKey(key)) << key;
-  for (const char* key : {"SRV_Ip_Control", "SRV_Port_Control", "SRV_Ip_AppServ", "SRV_Port_AppServ",
-                          "ExtensionLogFolder", "DLLPath", "data_dir", "HelperExe", "PluginLibrary", "LogFile"})
+  for (const char* key : {"ExtensionLogFolder", "DLLPath", "data_dir", "HelperExe", "PluginLibrary", "LogFile"})
     EXPECT_FALSE(IsAdminSettableKey(key)) << key;
   std::string text =
       "Version 1\nAlertsLimit|500\nUsageFtpPassword|hunter2\nApiToken|abc\nPasswordRestrictionMessage|rules\n"

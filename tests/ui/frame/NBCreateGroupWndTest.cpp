@@ -20,6 +20,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/frame/base/LayoutWindowTree.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateWindowTree;
@@ -37,6 +39,7 @@ using nbui::frame::LayoutTestWnd2;
 using nbui::frame::MoveLayoutListItem;
 using nbui::frame::NBCreateGroupWnd;
 using nbui::frame::NewNBCreateGroupWnd;
+using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::RecordingGroupFrameHost;
 using nbui::frame::SettingsWindowEnvironment;
@@ -291,6 +294,66 @@ TEST_F(CreateGroupTest, TheNewGroupIsGivenNoSymbol) {
   ASSERT_NE(group->GetNumber(), 0);
   EXPECT_EQ(group->GetSymbol(), "");
   EXPECT_EQ(dynamic_cast<GroupMember*>(frames.opened[1].window)->GetGroup(), group);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame host that opens each window where it is asked to, as a detached frame does.
+struct PlacingFrameHost : RecordingGroupFrameHost {
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+    Opened opened = RecordingGroupFrameHost::OpenDetachedWindow(layout, at);
+    if (opened.frame)
+      opened.frame->SetWindowPos(static_cast<const CWnd*>(nullptr), at.x, at.y, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return opened;
+  }
+};
+
+// The main frame shown across the monitor's top-left corner does not bend the cascade: the
+// quote window opens at the corner + 30 units and each chosen type 30 units further right and
+// down, over the frame's strip or not.
+TEST_F(CreateGroupTest, TheCascadeKeepsItsStepsOverAShownMainFrame) {
+  UseOneFullHdMonitor(fake);
+  QVConfig::current = &config;
+  struct Restore {
+    ~Restore() { QVConfig::current = nullptr; }
+  } restore;
+  PlacingFrameHost placing;
+  placing.catalogue = frames.catalogue;
+  nbtest::UseWindowManager(&placing);
+  for (auto& l : placing.catalogue->palette) l->parentWindow = nullptr;  // top-level, as detached frames
+  placing.catalogue->byName["Quote2"]->parentWindow = nullptr;
+  auto main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+  ASSERT_TRUE(main->CreateMainWindow());
+  main->ShowWindow(SW_SHOW);
+  RECT strip{};
+  main->GetWindowRect(&strip);
+  const int step = DpiPoints::ToPixelsCached(30);
+  ASSERT_LE(strip.left, 0);
+  ASSERT_LE(strip.top, 0);
+  ASSERT_GT(strip.bottom, 2 * step) << "the strip covers the first two places";
+
+  auto& w = OpenDialog();
+  for (int i = 0; i < 3; ++i) {
+    w.impl->availableList.SetCurSel(0);
+    w.OnAdd();
+  }
+  w.OnOK();
+  fake.Pump();
+  std::vector<std::unique_ptr<QVWnd>> opened;
+  for (auto& o : placing.opened) opened.emplace_back(o.window);
+  ASSERT_EQ(placing.opened.size(), 4u);
+  for (size_t i = 0; i < placing.opened.size(); ++i) {
+    RECT r{};
+    placing.opened[i].window->GetCWnd()->GetWindowRect(&r);
+    const LONG at = step * static_cast<LONG>(i + 1);
+    EXPECT_EQ(r.left, at) << placing.opened[i].typeName;
+    EXPECT_EQ(r.top, at) << placing.opened[i].typeName;
+  }
+  opened.clear();
+  main.reset();
 }
 
 }  // namespace

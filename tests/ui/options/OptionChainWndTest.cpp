@@ -30,6 +30,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "config/WindowState.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/ColumnID.h"
 #include "Business/orders/SymData.h"
@@ -54,6 +56,8 @@
 #include "config/QVConfigStyle.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "platform/gui/QtTextMeasurer.h"
+#include "ui/settings/PageParts.h"
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "commands/CommandManager.h"
@@ -102,6 +106,7 @@ using plat::CWnd;
 using plat::LB_ERR;
 using plat::POINT;
 using plat::RECT;
+using plat::SIZE;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
@@ -123,6 +128,8 @@ using nbui::options::QVOptionsQuote;
 namespace optionchain = nbui::options::optionchain;
 
 namespace nb_adt = nbcommon::nb_adt;
+namespace pageparts = nbui::settings::pageparts;
+using nbui::settings::PagePart;
 
 using nbmarketdata::Quote;
 
@@ -297,7 +304,7 @@ TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASeco
   std::shared_ptr<Layout> kind = CreateLayoutForType("Option Chain");
   ASSERT_TRUE(kind && nb_adt::is<LayoutOptionChain>(*kind));
   EXPECT_EQ(kind->menuCommandId, 3078);  // "New" opens it
-  EXPECT_EQ(kind->linkMode, 1);
+  EXPECT_EQ(kind->linkMode, 0);  // opens unlinked
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionChainWndKind()), 1);
@@ -1029,6 +1036,50 @@ TEST_F(OptionChainWndTest, TheTitleNamesTheUnderlierAndTheExpirationShown) {
   }
 }
 
+// A new chain joins no group: the trader types its underlier into it, and the chain is asked
+// for that one; the window saves it, and a chain brought back from that state (in no group
+// either) asks for the same underlier again.
+TEST_F(OptionChainWndTest, AChainInNoGroupTakesTheTypedSymbolAndComesBackOnIt) {
+  auto* w = manager.OpenLast<NBOptionChainWnd>("Option Chain");
+  ASSERT_NE(w, nullptr);
+  Settle();
+  ASSERT_EQ(w->GetGroup(), nullptr);
+  const int32_t requests = w->impl->chainRequests;
+  w->SetFocus();
+  w->SendMessage(WM_CHAR, 'x', 1);
+  Settle();
+  EditDropImpl& box = w->impl->symbolBox->Impl();
+  ASSERT_TRUE(box.editing);
+  box.edit->SetWindowText("XYZ");  // as the box shows what is typed
+  box.Commit();
+  Settle();
+  EXPECT_EQ(w->QVBaseWnd::GetSymbol(), "XYZ");
+  ASSERT_NE(w->impl->underlier, nullptr);
+  EXPECT_EQ(w->impl->underlier->GetSymbol(), "XYZ");
+  EXPECT_GT(w->impl->chainRequests, requests) << "the chain is asked for";
+
+  nbconfig::WindowState state;
+  w->GetState(state);
+  manager.CloseAll();
+  manager.windows.clear();
+  Settle();
+  // As a saved layout's frame is made: the window, then its saved state.
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+  ASSERT_NE(layout, nullptr);
+  nbui::frame::DetachedFrameArgs args = nbui::frame::OpenFrameArgs(*layout, POINT{0, 0});
+  args.state = &state;
+  nbui::frame::QVDetachedFrame* frame = manager.CreateDetachedFrame(layout, 0, args);
+  ASSERT_NE(frame, nullptr);
+  auto* back = dynamic_cast<NBOptionChainWnd*>(frame->Hosted());
+  ASSERT_NE(back, nullptr);
+  Settle();
+  EXPECT_EQ(back->GetGroup(), nullptr);
+  EXPECT_EQ(back->QVBaseWnd::GetSymbol(), "XYZ");
+  ASSERT_NE(back->impl->underlier, nullptr);
+  EXPECT_EQ(back->impl->underlier->GetSymbol(), "XYZ");
+  EXPECT_GT(back->impl->chainRequests, 0);
+}
+
 // Focus arriving at the window goes on to the calls pane, which hands it back as an embedded
 // window does; from the calls pane the window keeps it. Wherever it comes from (the window's
 // group focusing it, a click into any pane's list) the window ends with it, and a letter, ','
@@ -1084,3 +1135,50 @@ TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIs
   }
   box.Cancel();
 }
+
+namespace {
+
+// The chain's "Columns" page as shown on the window system itself, where a control made
+// without WS_VISIBLE shows with its page: its four titles lie over none of its lists, its
+// caption edit or its standard layouts box, and none is cut short.
+TEST(OptionChainColumnsPageShown, ItsTitlesLieClearOfItsControls) {
+  rt_test::AttachMain();
+  plat::GuiApplication::EnsureCreated();
+  ASSERT_NE(plat::CurrentBackend(), nullptr);
+  nbrt::SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  // Texts measured in the program's own faces, by the toolkit's renderer.
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<plat::QtTextMeasurer>(); });
+  QVConfig config{"trader", true};
+  QVConfig::current = &config;
+  config.Rights().MarketPerm.value.insert("OPTIONS");
+  InstallOptionWindows();
+  optiontest::OpenedWindows manager;
+  nbtest::UseWindowManager(&manager);
+  manager.context = manager.context.WithConfig(&config);
+  struct PutBack {
+    optiontest::OpenedWindows& manager;
+    ~PutBack() {
+      manager.CloseAll();
+      nbtest::UseWindowManager(nullptr);
+      QVConfig::current = nullptr;
+      nbui::draw::TextRenderer::SetFactory({});
+    }
+  } putBack{manager};
+  auto* w = manager.OpenLast<NBOptionChainWnd>("Option Chain");
+  ASSERT_NE(w, nullptr);
+  w->ShowWindow(SW_SHOW);
+  {
+    QVFormWindowsChainColumns page(*w, w);
+    page.Activate(0);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    page.ShowWindow(SW_SHOW);
+    RECT client{};
+    page.GetClientRect(&client);
+    const SIZE size{client.right, client.bottom};
+    const std::vector<PagePart> parts = pageparts::Of(page);
+    EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
+    page.DestroyWindow();
+  }
+}
+
+}  // namespace

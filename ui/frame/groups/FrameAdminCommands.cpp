@@ -46,13 +46,10 @@ std::vector<std::string_view> NameWords(std::string_view key) {
 }  // namespace
 
 bool IsAdminSettableKey(std::string_view key) {
-  // The safe form of an administrator's "setconfigvalue": any setting may be pushed, but not
-  // the addresses the program listens on (other programs on this machine reach it there; the
-  // network must not), nor a folder, file, program or library the program would then write,
-  // run or load (none is a setting today; a key naming one is refused all the same).
-  static constexpr std::array<std::string_view, 4> kListening = {
-      "SRV_Ip_Control", "SRV_Port_Control", "SRV_Ip_AppServ", "SRV_Port_AppServ"};
-  if (std::find(kListening.begin(), kListening.end(), key) != kListening.end()) return false;
+  // The safe form of an administrator's "setconfigvalue": any setting may be pushed, the
+  // listening addresses too (the listeners serve this machine only, whatever is configured),
+  // but not a folder, file, program or library the program would then write, run or load
+  // (none is a setting today; a key naming one is refused all the same).
   static constexpr std::array<std::string_view, 13> kPlaceWords = {
       "path", "paths", "folder", "folders", "dir", "directory", "file", "files", "dll", "library", "program",
       "exe", "executable"};

@@ -10,9 +10,8 @@ namespace nbui::frame {
 // Words split at every space and every '@'; consecutive separators give empty words.
 std::vector<std::string> SplitAdminWords(std::string_view text);
 
-// Whether "setconfigvalue" may set the key: every key but those that would let the server
-// decide where the program listens ("SRV_Ip_" and "SRV_Port_" of "Control" and "AppServ")
-// or name a folder, file, program or library (a key with such a word in its name).
+// Whether "setconfigvalue" may set the key: every key but one that names a folder, file,
+// program or library (a key with such a word in its name).
 bool IsAdminSettableKey(std::string_view key);
 
 // A layout text without the rows of credential settings (passwords, secrets, tokens).

@@ -311,7 +311,6 @@ const std::vector<Row>& Rows() {
     add({{"Option Chain"}, Make<LayoutOptionChainStandIn>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
          {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&) {
            l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
-           l.linkMode = 1;  // follows its group's symbol
          }});
     add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
          {"Order Entry", "List Order Entry", 400600}, {3092}, "OrderEntryPic(2)"});

@@ -13,7 +13,6 @@
 #include "ui/frame/groups/LayoutListItems.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/LayoutTypes.h"
-#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
@@ -177,8 +176,8 @@ CWnd* NBCreateGroupWnd::OpenWindowWithLimit(IWindowManager& windows, QVConfig* c
   if (!opened.frame) return nullptr;
   RECT rect{};
   opened.frame->GetWindowRect(&rect);
-  // On the screen and clear of the main frame's strips.
-  RECT placed = QVFrameWnd::PlaceClearOfFrame(QVScreen::Instance()->PlaceRect(rect, 0));
+  // Fitted onto a monitor: the cascade keeps its 30-unit steps, over the main frame or not.
+  RECT placed = QVScreen::Instance()->PlaceRect(rect, 0);
   opened.frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, placed.right - placed.left,
                              placed.bottom - placed.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   opened.frame->SetActiveWindow();

@@ -442,8 +442,8 @@ void QVFrameWnd::HandleAdminCommands(const std::string& text) {
     return;
   }
   if (words[0] != "setconfigvalue" || words.size() < 3) return;
-  // The safe form: any key is set but a listening address or a place the program would
-  // write, run or load (IsAdminSettableKey).
+  // The safe form: any key is set but a place the program would write, run or load
+  // (IsAdminSettableKey).
   if (!IsAdminSettableKey(words[1])) {
     LogLine(env_.app, "Admin Command", "setconfigvalue refused for the key " + words[1]);
     return;

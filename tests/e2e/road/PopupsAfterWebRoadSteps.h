@@ -1,6 +1,6 @@
 // Pop-ups once the busy program has shown web pages: with the market moving fast, the news
-// window and a web window are opened and every settings page (the web ones among them) is
-// walked; then the news window's menu, a message box, the laptop-mode question and newly
+// window and two web windows are opened (the one moved wholly inside the other, both on the web
+// view's visual) and every settings page (the web ones among them) is walked; then the news window's menu, a message box, the laptop-mode question and newly
 // opened tool windows come up drawn, each looked at where it opened, wholly inside another window,
 // and read as a screenshot reads it too (with a web window's visual on the screen beside the
 // default one).
@@ -19,6 +19,26 @@ class PopupsAfterWebRoadTest : public PopupRoadTest {
     for (const auto& [colour, n] : colours)
       if (colour != 0) most = std::max(most, n);
     return most >= s.width / 2;
+  }
+  // Drags the window by its caption (left of its buttons) by dx, dy; true once it is there.
+  bool DragBy(XWin& window, int dx, int dy) {
+    const int x = window.x + dx, y = window.y + dy;
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      window = Now(window);
+      if (window.x == x && window.y == y) return true;
+      const int fromX = window.x + window.width / 3, fromY = window.y + 6;
+      x_.Press(fromX, fromY);
+      for (int step = 1; step <= 4; ++step)
+        x_.MoveTo(fromX + (x - window.x) * step / 4, fromY + (y - window.y) * step / 4);
+      x_.Release();
+      XDriver::PollUntil(
+          [&] {
+            window = Now(window);
+            return window.x == x && window.y == y;
+          },
+          10s);
+    }
+    return false;
   }
   void ExpectToolWindowDrawn(XWin& window, const std::string& what, const XWin* below = nullptr) {
     EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(window)); }, kDeadline))
@@ -46,6 +66,16 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   if (HasFatalFailure()) return;
   ExpectToolWindowDrawn(news, "news-window");
   if (HasFatalFailure()) return;
+  const std::vector<Window> beforeChat = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Nimbrel AI",
+                            [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
+      << Logs();
+  XWin chat;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeChat, w) && w.width > 900 && w.height > 500; },
+                            chat))
+      << x_.Describe();
+  ExpectToolWindowDrawn(chat, "chat-window");
+  if (HasFatalFailure()) return;
   const std::vector<Window> beforeWeb = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals",
                             [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
@@ -54,7 +84,12 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeWeb, w) && w.width > 200 && w.height > 150; },
                             web))
       << x_.Describe();
+  // Moved down a little, it lies wholly inside the chat window, on the same visual.
   ExpectToolWindowDrawn(web, "web-window");
+  if (HasFatalFailure()) return;
+  chat = Now(chat);
+  ASSERT_TRUE(DragBy(web, 0, chat.y + 10 - web.y)) << x_.Describe();
+  ExpectToolWindowDrawn(web, "web-window-in-chat", &chat);
   if (HasFatalFailure()) return;
 
   // Every settings page, the web ones too.

@@ -1,10 +1,10 @@
 #include "platform/gui/ScreenColormapX11.h"
 
 #include <QEvent>
-#include <QPlatformSurfaceEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include <QPlatformSurfaceEvent>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 

@@ -1,9 +1,9 @@
 // Pop-ups once the busy program has shown web pages: with the market moving fast, the news
 // window and two web windows are opened (the one moved wholly inside the other, both on the web
-// view's visual) and every settings page (the web ones among them) is walked; then the news window's menu, a message box, the laptop-mode question and newly
-// opened tool windows come up drawn, each looked at where it opened, wholly inside another window,
-// and read as a screenshot reads it too (with a web window's visual on the screen beside the
-// default one).
+// view's visual) and every settings page (the web ones among them) is walked; then the news
+// window's menu, a message box, the laptop-mode question and newly opened tool windows come up
+// drawn, each looked at where it opened, wholly inside another window, and read as a screenshot
+// reads it too (with the web view's visual on the screen beside the default one).
 // Included by RoadTest.cpp inside its namespace, after the pop-up steps.
 
 class PopupsAfterWebRoadTest : public PopupRoadTest {
@@ -60,7 +60,7 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   ASSERT_TRUE(WaitForWindow(IsBigChart, chart)) << x_.Describe() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
 
-  // The news window, then a web window, each drawn where it opened.
+  // The news window, then the chat and fundamentals web windows, each drawn where it opened.
   XWin news;
   OpenNew(frame, "News", [](const XWin& w) { return w.width >= 800 && w.height >= 200; }, news);
   if (HasFatalFailure()) return;
@@ -84,9 +84,9 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeWeb, w) && w.width > 200 && w.height > 150; },
                             web))
       << x_.Describe();
-  // Moved down a little, it lies wholly inside the chat window, on the same visual.
   ExpectToolWindowDrawn(web, "web-window");
   if (HasFatalFailure()) return;
+  // Moved down a little, it lies wholly inside the chat window, on the same visual.
   chat = Now(chat);
   ASSERT_TRUE(DragBy(web, 0, chat.y + 10 - web.y)) << x_.Describe();
   ExpectToolWindowDrawn(web, "web-window-in-chat", &chat);

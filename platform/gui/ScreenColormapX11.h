@@ -1,6 +1,6 @@
 #pragma once
 // On X11, every window the program shows on the screen's default visual takes the screen's
-// default colormap.
+// default colormap, and every window on another visual a colormap of its own.
 
 namespace plat {
 

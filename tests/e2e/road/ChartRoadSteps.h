@@ -5,7 +5,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 // The demo configuration with a chart added to the first page's layout (with its toolbar).
-fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false) {
+// The chart's place on the screen: left, top, right and bottom.
+fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false,
+                         const std::string& place = "500r_440r_1126r_765r") {
   // Its style holds, after the price and volume, an SMA(10) in red, Bollinger bands in cyan,
   // a MACD in yellow and an RSI(14) line in magenta (the style text within the window's
   // settings within the frame's fields, each level escaped as the program writes it).
@@ -15,7 +17,7 @@ fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false) {
       "sma\\5F10\\5F2\\5F255\\5F50\\5F1;bb\\5F20\\5F20\\5F16776960\\5F16776960\\5F16776960\\5F1;"
       "macd\\5F12\\5F26\\5F9\\5F65535\\5F16711680\\5F8421504\\5F1;rsi\\5F14\\5F2\\5F16711935\\5F1"
       "'1'1'Arial'10p'12p'1'0'0'0'0'0'0'0'0'or\\5F6611300\\5F3289855\\5F6611300\\5F3289855\\5F2\\5F1\\5F1'0'0,"
-      + std::string(toolbar ? "STB:1," : "") + "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
+      + std::string(toolbar ? "STB:1," : "") + "LI:0_" + place + "_0_0_0_0_0_1_0\n";
   return DemoConfigWith(folder / (toolbar ? "config-chart-toolbar.txt" : "config-chart.txt"), chart);
 }
 

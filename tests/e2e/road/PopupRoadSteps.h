@@ -3,8 +3,10 @@
 // "Lines" submenus, a window's caption menu, the Keyboard page's category list, a message
 // box, the laptop-mode question and a newly opened tool window. Each is looked at once it is
 // on the screen and still; a pop-up the program leaves black (or Qt paints in the lists' black)
-// fails. The rounds repeat the same work a few times, so a pop-up that goes black only after
-// others were opened is caught too.
+// fails. Each kind opens wholly inside another of the program's windows (a chart as large as
+// the screen's lower part, the montage, the settings dialog), where a screenshot read them black.
+// The rounds repeat the same work a few times, so a pop-up that goes black only after others
+// were opened is caught too.
 // Included by RoadTest.cpp inside its namespace, after the fixture (and the chart's steps).
 
 // The share of a picture that is not near black (any channel above 24).
@@ -80,6 +82,11 @@ void PrintReads(int rounds) {
               readsInside_, kinds.c_str());
 }
 
+// A chart the busy program follows, so large that the screen's middle, where message boxes
+// open, and the place a new tool window opens lie inside it.
+static constexpr const char* kBigChartPlace = "60r_440r_1560r_1180r";
+static bool IsBigChart(const XWin& w) { return w.width == 1500 && w.height == 740; }
+
 // How long the busy rounds go on: NB_ROAD_BUSY_MINUTES repeats them over the moving market for
 // that long (unset: the few rounds a run of the road makes).
 static road::Clock::duration BusyFor() {
@@ -137,8 +144,9 @@ bool OpenPopup(const std::function<void()>& act, const std::function<bool(const 
 }
 
 // Help › Help Manual's message box (the manual cannot be opened here; Return closes it) and
-// the laptop-mode question (No, by Escape, leaves the pages as they are), each looked at.
-void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame) {
+// the laptop-mode question (No, by Escape, leaves the pages as they are), each looked at (with
+// below, each wholly inside that window).
+void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame, const XWin* below = nullptr) {
   const std::vector<Window> beforeBox = KnownWindows();
   const auto isBox = [&](const XWin& w) { return !Among(beforeBox, w) && w.width > 300 && w.height > 60; };
   ASSERT_TRUE(MenuItemNamed(frame, 227, "Help Manual", [&] {
@@ -148,7 +156,7 @@ void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame) {
   })) << x_.Describe();
   XWin box;
   ASSERT_TRUE(WaitForWindow(isBox, box));
-  ExpectDrawn(box, Face::kDrawn, "message-box");
+  ExpectDrawn(box, Face::kDrawn, "message-box", below);
   if (HasFatalFailure()) return;
   x_.Key("Return");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline));
@@ -165,7 +173,7 @@ void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame) {
   })) << x_.Describe();
   XWin question;
   ASSERT_TRUE(WaitForWindow(isQuestion, question));
-  ExpectDrawn(question, Face::kDrawn, "laptop-question");
+  ExpectDrawn(question, Face::kDrawn, "laptop-question", below);
   if (HasFatalFailure()) return;
   x_.Key("Escape");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
@@ -173,15 +181,15 @@ void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame) {
 };
 
 TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
-  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_).string(), "--market-rate", "5000"});
+  const fs::path config = ConfigWithChart(root_, false, kBigChartPlace);
+  StartSimAndSetInts(false, {"--config-data", config.string(), "--market-rate", "5000"});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(StartDemoProgram());
   XWin frame, montage, chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
-      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow(IsBigChart, chart)) << x_.Describe() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   Snap("busy-program");
@@ -191,11 +199,12 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
   while (round < 3 || road::Clock::now() < busyUntil) {
     SCOPED_TRACE("round " + std::to_string(++round));
     // The chart's menu, then its submenus: the pointer on an item with a submenu opens it.
+    // Opened near the chart's top left, they hang down inside the chart.
     XWin menu;
-    ASSERT_TRUE(OpenPopup([&] { x_.Click(chart.x + chart.width * 3 / 4, chart.y + chart.height / 2, 3); },
+    ASSERT_TRUE(OpenPopup([&] { x_.Click(chart.x + chart.width / 4, chart.y + 40, 3); },
                           [](const XWin& w) { return w.height > 400; }, menu))
         << x_.Describe();
-    ExpectDrawn(menu, Face::kMenu, "chart-menu");
+    ExpectDrawn(menu, Face::kMenu, "chart-menu", &chart);
     if (HasFatalFailure()) return;
     // "Lines" and "Style" open submenus when the pointer rests on them: their rows lie about
     // 188 and 300 pixels below the menu's top (looked for a row either side too).
@@ -208,7 +217,7 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
         if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height < menu.height; }, sub, 3s))
           continue;
         ++submenus;
-        ExpectDrawn(sub, Face::kMenu, "chart-submenu-" + std::to_string(row));
+        ExpectDrawn(sub, Face::kMenu, "chart-submenu-" + std::to_string(row), &chart);
         if (HasFatalFailure()) return;
         break;
       }
@@ -229,11 +238,12 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
     x_.Key("Escape");
     EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(caption); }, kDeadline));
 
-    // A message box and the laptop-mode question.
-    ExpectHelpBoxAndLaptopQuestionDrawn(frame);
+    // A message box and the laptop-mode question, in the screen's middle over the chart.
+    ExpectHelpBoxAndLaptopQuestionDrawn(frame, &chart);
     if (HasFatalFailure()) return;
 
-    // A newly opened tool window, looked at where it opened (not moved), then closed.
+    // A newly opened tool window, looked at where it opened (not moved, inside the chart), then
+    // closed.
     XWin hot;
     const size_t made = Count(Logs(), " window created");
     OpenNew(frame, "Hot Buttons",
@@ -242,19 +252,19 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
             },
             hot);
     if (HasFatalFailure()) return;
-    ExpectDrawn(hot, Face::kDrawn, "new-window");
+    ExpectDrawn(hot, Face::kDrawn, "new-window", &chart);
     if (HasFatalFailure()) return;
     x_.Click(hot.x + hot.width - 12, hot.y + 8);
     EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(hot); }, kDeadline)) << x_.Describe();
 
-    // A new Books window, where it opened.
+    // A new Books window, where it opened (inside the montage).
     XWin books;
     const size_t booksMade = Count(Logs(), " window created");
     OpenNew(frame, "Books",
             [&](const XWin& w) { return Count(Logs(), " window created") > booksMade && w.width > 250 && w.height > 150; },
             books);
     if (HasFatalFailure()) return;
-    ExpectDrawn(books, Face::kDrawn, "books");
+    ExpectDrawn(books, Face::kDrawn, "books", &montage);
     if (HasFatalFailure()) return;
     x_.Click(books.x + books.width - 12, books.y + 8);
     EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(books); }, kDeadline)) << x_.Describe();

@@ -1,7 +1,9 @@
 // Pop-ups once the busy program has shown web pages: with the market moving fast, the news
-// window and a web window are opened and every settings page (the web ones among them) is
-// walked; then the news window's menu, a message box, the laptop-mode question and newly
-// opened tool windows come up drawn, each looked at where it opened.
+// window and two web windows are opened (the one moved wholly inside the other, both on the web
+// view's visual) and every settings page (the web ones among them) is walked; then the news
+// window's menu, a message box, the laptop-mode question and newly opened tool windows come up
+// drawn, each looked at where it opened, wholly inside another window, and read as a screenshot
+// reads it too (with the web view's visual on the screen beside the default one).
 // Included by RoadTest.cpp inside its namespace, after the pop-up steps.
 
 class PopupsAfterWebRoadTest : public PopupRoadTest {
@@ -18,31 +20,61 @@ class PopupsAfterWebRoadTest : public PopupRoadTest {
       if (colour != 0) most = std::max(most, n);
     return most >= s.width / 2;
   }
-  void ExpectToolWindowDrawn(XWin& window, const std::string& what) {
+  // Drags the window by its caption (left of its buttons) by dx, dy; true once it is there.
+  bool DragBy(XWin& window, int dx, int dy) {
+    const int x = window.x + dx, y = window.y + dy;
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      window = Now(window);
+      if (window.x == x && window.y == y) return true;
+      const int fromX = window.x + window.width / 3, fromY = window.y + 6;
+      x_.Press(fromX, fromY);
+      for (int step = 1; step <= 4; ++step)
+        x_.MoveTo(fromX + (x - window.x) * step / 4, fromY + (y - window.y) * step / 4);
+      x_.Release();
+      XDriver::PollUntil(
+          [&] {
+            window = Now(window);
+            return window.x == x && window.y == y;
+          },
+          10s);
+    }
+    return false;
+  }
+  void ExpectToolWindowDrawn(XWin& window, const std::string& what, const XWin* below = nullptr) {
     EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(window)); }, kDeadline))
         << what << " never drew its caption";
-    ExpectDrawn(window, Face::kDrawn, what);
+    ExpectDrawn(window, Face::kDrawn, what, below);
   }
 };
 
 TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
-  // Not read as a screenshot yet: once a web window has been shown, every pop-up reads black
-  // in one.
-  screenshotReads_ = false;
-  StartSimAndSetInts(false, {"--market-rate", "5000"});
+  // The big chart lies under the screen's middle and where new tool windows open.
+  const fs::path config = ConfigWithChart(root_, false, kBigChartPlace);
+  StartSimAndSetInts(false, {"--config-data", config.string(), "--market-rate", "5000"});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(StartDemoProgram());
-  XWin frame, montage;
+  XWin frame, montage, chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow(IsBigChart, chart)) << x_.Describe() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
 
-  // The news window, then a web window, each drawn where it opened.
+  // The news window, then the chat and fundamentals web windows, each drawn where it opened.
   XWin news;
   OpenNew(frame, "News", [](const XWin& w) { return w.width >= 800 && w.height >= 200; }, news);
   if (HasFatalFailure()) return;
   ExpectToolWindowDrawn(news, "news-window");
+  if (HasFatalFailure()) return;
+  const std::vector<Window> beforeChat = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Nimbrel AI",
+                            [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
+      << Logs();
+  XWin chat;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeChat, w) && w.width > 900 && w.height > 500; },
+                            chat))
+      << x_.Describe();
+  ExpectToolWindowDrawn(chat, "chat-window");
   if (HasFatalFailure()) return;
   const std::vector<Window> beforeWeb = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals",
@@ -54,28 +86,35 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
       << x_.Describe();
   ExpectToolWindowDrawn(web, "web-window");
   if (HasFatalFailure()) return;
+  // Moved down a little, it lies wholly inside the chat window, on the same visual.
+  chat = Now(chat);
+  ASSERT_TRUE(DragBy(web, 0, chat.y + 10 - web.y)) << x_.Describe();
+  ExpectToolWindowDrawn(web, "web-window-in-chat", &chat);
+  if (HasFatalFailure()) return;
 
   // Every settings page, the web ones too.
   CheckSettingsDialog(frame);
   if (HasFatalFailure()) return;
 
-  // The news window's menu, from a right click on its top rows near its right end (the demo
-  // layout's montage and ticket lie over its left and middle, the web window over its lower half).
+  // The news window's menu, from a right click on its top rows a little left of its right end
+  // (the demo layout's montage and ticket lie over its left and middle, the web window over its
+  // lower half): it hangs down inside the news window.
   news = Now(news);
   XWin menu;
-  ASSERT_TRUE(OpenPopup([&] { x_.Click(news.x + news.width - 40, news.y + 40, 3); },
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(news.x + news.width - 200, news.y + 40, 3); },
                         [&](const XWin& w) { return w.height > 60 && w.width > 80 && w.id != news.id; }, menu))
       << x_.Describe();
-  ExpectDrawn(menu, Face::kMenu, "news-menu");
+  ExpectDrawn(menu, Face::kMenu, "news-menu", &news);
   if (HasFatalFailure()) return;
   x_.Key("Escape");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
 
-  // Help › Help Manual's message box and the laptop-mode question.
-  ExpectHelpBoxAndLaptopQuestionDrawn(frame);
+  // Help › Help Manual's message box and the laptop-mode question, over the chart.
+  ExpectHelpBoxAndLaptopQuestionDrawn(frame, &chart);
   if (HasFatalFailure()) return;
 
-  // Newly opened tool windows, looked at where they opened.
+  // Newly opened tool windows, looked at where they opened: Hot Buttons inside the chart, Books
+  // inside the montage.
   for (const char* kind : {"Hot Buttons", "Books"}) {
     SCOPED_TRACE(kind);
     XWin opened;
@@ -86,7 +125,8 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
             },
             opened);
     if (HasFatalFailure()) return;
-    ExpectToolWindowDrawn(opened, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"));
+    ExpectToolWindowDrawn(opened, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"),
+                          kind[0] == 'H' ? &chart : &montage);
     if (HasFatalFailure()) return;
   }
   PrintReads(1);

@@ -249,30 +249,37 @@ class XDriver {
     std::ifstream in(file, std::ios::binary);
     return ReadXwd(in, w);
   }
-  // The window's rectangle out of an XWD picture of the screen.
+  // The window's rectangle out of an XWD picture of the screen: 32 or 24 bits a pixel (the
+  // screenshot tool writes 24, three bytes each, once the screen shows more than one visual).
   static Shot ReadXwd(std::istream& in, const XWin& w) {
     Shot s;
     XWDFileHeader h{};
     if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return s;
     const uint32_t headerSize = ntohl(h.header_size), colours = ntohl(h.ncolors), bpl = ntohl(h.bytes_per_line);
     const int sw = static_cast<int>(ntohl(h.pixmap_width)), sh = static_cast<int>(ntohl(h.pixmap_height));
-    if (ntohl(h.bits_per_pixel) != 32 || ntohl(h.byte_order) != LSBFirst) return s;
+    const uint32_t bits = ntohl(h.bits_per_pixel);
+    if (bits != 32 && bits != 24) return s;
+    const unsigned step = bits / 8;
+    const bool msb = ntohl(h.byte_order) == MSBFirst;
+    unsigned long masks[] = {ntohl(h.red_mask), ntohl(h.green_mask), ntohl(h.blue_mask)};
+    if (!masks[0] || !masks[1] || !masks[2]) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
     const int x0 = std::max(0, w.x), y0 = std::max(0, w.y);
     const int width = std::min(w.x + w.width, sw) - x0, height = std::min(w.y + w.height, sh) - y0;
     if (width <= 0 || height <= 0) return s;
     const std::streamoff start = headerSize + static_cast<std::streamoff>(colours) * sizeof(XWDColor);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * step);
     s.width = width;
     s.height = height;
     s.rgb.resize(static_cast<size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
-      in.seekg(start + static_cast<std::streamoff>(y0 + y) * bpl + static_cast<std::streamoff>(x0) * 4);
+      in.seekg(start + static_cast<std::streamoff>(y0 + y) * bpl + static_cast<std::streamoff>(x0) * step);
       if (!in.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()))) return Shot{};
       for (int x = 0; x < width; ++x) {
+        const uint8_t* q = &row[static_cast<size_t>(x) * step];
+        unsigned long pixel = 0;
+        for (unsigned k = 0; k < step; ++k) pixel |= static_cast<unsigned long>(q[msb ? step - 1 - k : k]) << (8 * k);
         uint8_t* p = &s.rgb[(static_cast<size_t>(y) * width + x) * 3];
-        p[0] = row[static_cast<size_t>(x) * 4 + 2];
-        p[1] = row[static_cast<size_t>(x) * 4 + 1];
-        p[2] = row[static_cast<size_t>(x) * 4];
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((pixel & masks[c]) >> Shift(masks[c]));
       }
     }
     return s;

@@ -62,22 +62,6 @@ char TickOf(double now, double before, char unchanged) {
   return unchanged;
 }
 
-// The strike as the title writes it: the whole part, then up to three decimals without
-// trailing zeros.
-std::string TitleStrike(double strike) {
-  double shifted = strike + 0.0005;
-  auto whole = static_cast<int64_t>(std::floor(shifted));
-  auto thousandths = static_cast<int64_t>(std::lround((strike - static_cast<double>(whole)) * 1000.0));
-  std::string out = std::to_string(whole);
-  if (thousandths >= 1) {
-    std::string d = std::to_string(thousandths);
-    d.insert(0, 3 - std::min<size_t>(3, d.size()), '0');
-    while (!d.empty() && d.back() == '0') d.pop_back();
-    out += "." + d;
-  }
-  return out;
-}
-
 }  // namespace
 
 FieldMask::FieldMask(int32_t position) {
@@ -89,28 +73,6 @@ FieldMask FieldMaskOf(std::initializer_list<int32_t> positions) {
   FieldMask m;
   for (int32_t p : positions) m |= FieldMask(p);
   return m;
-}
-
-std::string SymbolTitle(const std::string& symbol) {
-  // The current month is the one of the first call; a title keeps its year part for good.
-  static const int32_t firstUse = CurrentMonthIndex();
-  if (symbol.size() <= 3 || symbol[0] != '!') return symbol;
-  const std::shared_ptr<const OptionInfo>& info = OptionInfoTable::Find(symbol);
-  if (!info || !info->root) return symbol.substr(1);
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  DateTimeParts d = DateTimeParts::FromUtc(info->expiry, MarketTimeZone());
-  std::string out = info->root->underlying + " " + (d.month >= 1 && d.month <= 12 ? kMonths[d.month - 1] : "");
-  // The Saturday after the month's third Friday: w is the weekday of the 1st (Sunday 0).
-  int32_t w = static_cast<int32_t>(((DaysFromCivil(d.year, d.month, 1) + 4) % 7 + 7) % 7);
-  if (d.day != 22 - ((w + 1) % 7)) out += " " + std::to_string(d.day) + ",";
-  if (d.year * 12 + d.month - 1 - firstUse >= 12) {
-    int32_t y = d.year % 100;
-    out += std::string(" '") + (y < 10 ? "0" : "") + std::to_string(y);
-  }
-  out += info->type == 'C' ? " Call " : " Put ";
-  out += TitleStrike(info->strike);
-  return out;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -79,9 +79,6 @@ class FieldMask {
 // Every listed position; throws like FieldMask for a position above 16.
 FieldMask FieldMaskOf(std::initializer_list<int32_t> positions);
 
-// The title the options quote window shows for a symbol.
-std::string SymbolTitle(const std::string& symbol);
-
 class Data;
 
 namespace detail {

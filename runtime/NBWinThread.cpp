@@ -1,7 +1,12 @@
 #include "runtime/NBWinThread.h"
 
-#include <thread>
+#include <poll.h>
 
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
 #include "runtime/WindowThreadPort.h"
 
@@ -43,7 +48,19 @@ void NBWinThread::RemoveMessageFilter(MessageFilter f) {
     }
 }
 
+bool NBWinThread::SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) {
+  if (fd < 0 || waitFd_ >= 0 || NBThread::CurrentIfAny() != this) return false;
+  waitFd_ = fd;
+  waitReady_ = std::move(ready);
+  waitEnded_ = std::move(ended);
+  return true;
+}
+
 void NBWinThread::ExitInstance() {
+  // The source's owner takes its waits elsewhere before the thread's strands move away.
+  if (auto ended = std::exchange(waitEnded_, nullptr)) ended();
+  waitReady_ = nullptr;
+  waitFd_ = -1;
   // Let go of the own strand while the port still takes its last work; nothing runs on this
   // thread after it.
   StrandPtr own = TakeOwnStrand();
@@ -56,9 +73,31 @@ void NBWinThread::ExitInstance() {
 
 void NBWinThread::ThreadMain() {
   InitInstance();
+  plat::ThreadQueue& queue = plat::ThreadQueue::Current();
   MSG msg;
-  while (GetMessage(&msg)) {
-    if (!PreTranslateMessage(&msg)) DispatchMessage(&msg);
+  int inARow = 0;
+  for (;;) {
+    if (queue.Peek(msg, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      if (!PreTranslateMessage(&msg)) DispatchMessage(&msg);
+      // A thread that always has messages still serves its source.
+      if (waitReady_ && ++inARow >= kMessagesBetweenSourceChecks) {
+        inARow = 0;
+        waitReady_();
+      }
+      continue;
+    }
+    inARow = 0;
+    if (waitFd_ < 0) {
+      queue.WaitForInput(-1);
+      continue;
+    }
+    pollfd p[2] = {{queue.Fd(), POLLIN, 0}, {waitFd_, POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0 && errno != EINTR) {
+      queue.WaitForInput(-1);
+      continue;
+    }
+    if (p[1].revents != 0 && waitReady_) waitReady_();
   }
   ExitInstance();
   delete this;

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "net/AsyncSocket.h"
-#include "runtime/NBThread.h"
+#include "runtime/ThreadWaitSource.h"
 
 namespace nbnet {
 
@@ -55,12 +55,11 @@ std::shared_ptr<SocketWatch> SocketWatch::Shared() {
 
 std::shared_ptr<SocketWatch> SocketWatch::ForCurrentThread() {
   if (t_own) return t_own;
-  nbrt::NBThread* thread = nbrt::NBThread::CurrentIfAny();
-  if (thread && !t_refused) {
+  if (!t_refused) {
     std::shared_ptr<SocketWatch> set(new SocketWatch);
     SocketWatch* raw = set.get();
     if (set->epfd_ >= 0 &&
-        thread->SetWaitSource(set->epfd_, [raw] { raw->Dispatch(); }, [] {
+        nbrt::SetThreadWaitSource(set->epfd_, [raw] { raw->Dispatch(); }, [] {
           if (std::shared_ptr<SocketWatch> own = std::move(t_own)) own->Retire();
         })) {
       t_own = std::move(set);

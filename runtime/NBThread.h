@@ -73,13 +73,6 @@ class NBThread : public NimbrelTrader::N_Thread {
   NimbrelTrader::N_Port* Port() const { return port_; }
   void SetPort(NimbrelTrader::N_Port* port) { port_ = port; }
 
-  // A descriptor the thread's own loop waits on beside its messages: `ready` runs on the
-  // thread whenever it is readable, `ended` once as the thread ends. On the thread itself;
-  // false (nothing kept) where the loop is not the runtime's or a source is set already.
-  virtual bool SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) {
-    return false;
-  }
-
  private:
   // A thread the runtime did not start, on its first contact.
   static NBThread* AdoptCurrent();

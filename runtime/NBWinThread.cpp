@@ -8,11 +8,20 @@
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
+#include "runtime/ThreadWaitSource.h"
 #include "runtime/WindowThreadPort.h"
 
 using plat::MSG;
 
 namespace nbrt {
+
+namespace {
+thread_local NBWinThread* t_loop = nullptr;  // the thread's own, while its loop runs
+}  // namespace
+
+bool SetThreadWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) {
+  return t_loop && t_loop->SetWaitSource(fd, std::move(ready), std::move(ended));
+}
 
 NBWinThread* NBWinThread::Start(WindowThreadPort* port, ThreadKind kind) {
   auto* t = new NBWinThread(port, kind);
@@ -49,7 +58,7 @@ void NBWinThread::RemoveMessageFilter(MessageFilter f) {
 }
 
 bool NBWinThread::SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) {
-  if (fd < 0 || waitFd_ >= 0 || NBThread::CurrentIfAny() != this) return false;
+  if (fd < 0 || waitFd_ >= 0 || t_loop != this) return false;
   waitFd_ = fd;
   waitReady_ = std::move(ready);
   waitEnded_ = std::move(ended);
@@ -73,6 +82,7 @@ void NBWinThread::ExitInstance() {
 
 void NBWinThread::ThreadMain() {
   InitInstance();
+  t_loop = this;
   plat::ThreadQueue& queue = plat::ThreadQueue::Current();
   MSG msg;
   int inARow = 0;
@@ -100,6 +110,7 @@ void NBWinThread::ThreadMain() {
     if (p[1].revents != 0 && waitReady_) waitReady_();
   }
   ExitInstance();
+  t_loop = nullptr;
   delete this;
 }
 

@@ -25,7 +25,8 @@ class NBWinThread final : public WindowThread {
   // Removes the first filter of that function.
   void RemoveMessageFilter(MessageFilter f);
 
-  bool SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) override;
+  // On the thread itself (see ThreadWaitSource.h).
+  bool SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended);
 
  private:
   NBWinThread(WindowThreadPort* port, ThreadKind kind) : WindowThread(port, kind) {}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -203,3 +204,41 @@ TEST(SocketWatchTest, AWatchOutlivesTheThreadThatServedIt) {
 }
 
 }  // namespace
+
+// A thread that never runs out of messages still serves its sockets' watches.
+TEST(SocketWatchTest, AThreadBusyWithMessagesStillServesItsWatches) {
+  nbsim::LoopbackServer server;
+  WindowThreadFixture thread;
+  PostedQueue q;
+  RecordedEvents r;
+  AsyncSocket s(q.Poster(), &r);
+  r.socket = &s;
+  ASSERT_TRUE(thread.Run([&] { return s.Create(); }));
+  s.Connect("127.0.0.1", server.Port());
+  ASSERT_TRUE(server.WaitForConnections(1));
+
+  // Each turn posts the next before it ends: the thread's queue is never empty until the end.
+  struct Spinner {
+    nbrt::StrandPtr strand;
+    std::atomic<bool> stop{false};
+    std::promise<void> stopped;
+    std::function<void()> turn = [this] {
+      if (stop.load()) {
+        stopped.set_value();
+        return;
+      }
+      strand->Post(turn);
+    };
+    ~Spinner() {
+      stop = true;
+      stopped.get_future().wait();
+    }
+  } spinner{thread.strand};
+  spinner.strand->Post(spinner.turn);
+  for (const char* burst : {"C|1@", "C|2@", "C|3@"}) {
+    ASSERT_TRUE(server.Send(burst));
+    std::string want = r.received + burst;
+    ASSERT_TRUE(q.RunUntil([&] { return r.received == want; })) << burst;
+  }
+  s.Close();
+}

@@ -4,6 +4,7 @@
 #include <boost/asio.hpp>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "net/SocketErrors.h"
+#include "net/SocketWatch.h"
 
 namespace nbnet {
 
@@ -43,13 +45,14 @@ asio::io_context& SocketIoContext() {
 
 void StartSocketIo() { SocketIoContext(); }
 
-// Lives as long as any pending operation. Every call on the socket and resolver objects holds
-// `lock`: most run on the I/O thread, but a read or write that finds nothing to do arms its
-// watch from the caller's thread, so that re-arming does not cost the I/O thread a wake-up
-// (the reactor takes a watch from any thread; a watch on a socket with nothing to read only
-// changes its epoll entry). Completions still run on the I/O thread.
-struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
+// Lives as long as any pending operation. Every call on the socket and resolver objects, and
+// on the watch, holds `lock`. Until connected the socket lives in the I/O context (resolve,
+// connect); once connected its descriptor leaves it for a one-shot watch in the set of the
+// thread that created it (see SocketWatch), which the reader arms again from its own thread:
+// data then wakes the reading thread alone.
+struct AsyncSocket::Impl : SocketWatch::Target, std::enable_shared_from_this<Impl> {
   Impl(Poster p, Events* e) : socket(SocketIoContext()), resolver(SocketIoContext()), poster(std::move(p)), events(e) {}
+  ~Impl() override { Unwatch(); }
 
   std::mutex lock;
   tcp::socket socket;
@@ -59,8 +62,15 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
   std::atomic<int> fd{-1};
   // Bumped by Close: notifications of an older socket are dropped.
   std::atomic<uint64_t> generation{0};
-  bool readArmed = false;   // under lock
-  bool writeArmed = false;  // under lock
+  // Under lock.
+  std::shared_ptr<SocketWatch> watch;  // chosen by Create
+  int watchedFd = -1;                  // the connected descriptor, owned here
+  uint64_t token = 0;                  // its registration in `watch`
+  bool readArmed = false;
+  bool writeArmed = false;
+
+  bool OpenLocked() const { return watchedFd >= 0 || socket.is_open(); }
+  uint32_t MaskLocked() const { return (readArmed ? EPOLLIN : 0u) | (writeArmed ? EPOLLOUT : 0u); }
 
   void Notify(uint64_t gen, void (Events::*fn)(int), int error) {
     auto self = shared_from_this();
@@ -69,50 +79,75 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
-  // Any thread. The completion clears the flag before it notifies, so a read that follows the
-  // notification always finds the watch free to arm again.
-  void ArmRead(uint64_t gen) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (generation.load() != gen || readArmed || !socket.is_open()) return;
-    readArmed = true;
-    socket.async_wait(tcp::socket::wait_read, [self = shared_from_this(), gen](boost::system::error_code ec) {
-      {
-        std::lock_guard<std::mutex> hold(self->lock);
-        self->readArmed = false;
-      }
-      if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
-      self->Notify(gen, &Events::OnReceive, LegacySocketError(ec));
-    });
+  // Lock held. A watch that cannot be set ends the stream as an error.
+  void ApplyLocked(uint64_t gen, void (Events::*fn)(int)) {
+    if (watchedFd < 0 || watch->Arm(watchedFd, token, MaskLocked())) return;
+    int error = LegacySocketError(errno);
+    readArmed = writeArmed = false;
+    Notify(gen, fn, error);
   }
 
-  // The connect's write watch stays in the reactor's entry for the socket, and arming the read
-  // watch re-polls the whole entry: a writable socket would then wake the I/O thread at every
-  // re-arm, for nothing. Registered anew, the entry watches reading alone (until a send finds
-  // the buffer full). On the I/O thread, with nothing armed.
-  void WatchReadingOnly(boost::system::error_code& ec) {
+  // Any thread. The firing clears the flag before it notifies, so a read that follows the
+  // notification always finds the watch free to arm again. Before the connect completes the
+  // flag waits for it.
+  void ArmRead(uint64_t gen) {
     std::lock_guard<std::mutex> hold(lock);
-    if (readArmed || writeArmed || !socket.is_open()) return;
-    const int handle = socket.release(ec);
-    if (ec) return;
-    socket.assign(tcp::v4(), handle, ec);
-    if (ec) {
-      ::close(handle);
-      fd = -1;
-    }
+    if (generation.load() != gen || readArmed || !OpenLocked()) return;
+    readArmed = true;
+    ApplyLocked(gen, &Events::OnReceive);
   }
 
   void ArmWrite(uint64_t gen) {
     std::lock_guard<std::mutex> hold(lock);
-    if (generation.load() != gen || writeArmed || !socket.is_open()) return;
+    if (generation.load() != gen || writeArmed || !OpenLocked()) return;
     writeArmed = true;
-    socket.async_wait(tcp::socket::wait_write, [self = shared_from_this(), gen](boost::system::error_code ec) {
-      {
-        std::lock_guard<std::mutex> hold(self->lock);
-        self->writeArmed = false;
-      }
-      if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
-      self->Notify(gen, &Events::OnSend, LegacySocketError(ec));
-    });
+    ApplyLocked(gen, &Events::OnSend);
+  }
+
+  // On the I/O thread, the connect done: the descriptor leaves the I/O context (whose entry
+  // would otherwise report its data to the I/O thread as well) for the watch.
+  void TakeDescriptor(uint64_t gen, boost::system::error_code& ec) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (generation.load() != gen || !socket.is_open()) return;
+    const int handle = socket.release(ec);
+    if (ec) return;
+    token = watch ? watch->Add(handle, weak_from_this(), MaskLocked()) : 0;
+    if (token == 0) {
+      ec = boost::system::error_code(watch ? errno : EBADF, boost::system::system_category());
+      ::close(handle);
+      fd = -1;
+      return;
+    }
+    watchedFd = handle;
+  }
+
+  // Lock held, or the last reference.
+  void Unwatch() {
+    if (watchedFd < 0) return;
+    watch->Remove(watchedFd, token);
+    ::close(watchedFd);
+    watchedFd = -1;
+    token = 0;
+  }
+
+  void OnReady(uint64_t fired, uint32_t got) override {
+    bool read = false, write = false;
+    uint64_t gen;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (fired != token || watchedFd < 0) return;
+      // End of stream and errors are reported as readable and writable: the call tells which.
+      const uint32_t broken = EPOLLERR | EPOLLHUP;
+      read = readArmed && (got & (EPOLLIN | EPOLLRDHUP | broken));
+      write = writeArmed && (got & (EPOLLOUT | broken));
+      if (read) readArmed = false;
+      if (write) writeArmed = false;
+      gen = generation.load();
+      // One shot for the whole entry: what is still wanted is armed again.
+      if (readArmed || writeArmed) ApplyLocked(gen, readArmed ? &Events::OnReceive : &Events::OnSend);
+    }
+    if (read) Notify(gen, &Events::OnReceive, 0);
+    if (write) Notify(gen, &Events::OnSend, 0);
   }
 };
 
@@ -123,9 +158,12 @@ AsyncSocket::~AsyncSocket() { Close(); }
 bool AsyncSocket::Create() {
   boost::system::error_code ec;
   auto impl = impl_;
+  // The creating thread reads: its own watch set when it has one.
+  std::shared_ptr<SocketWatch> watch = SocketWatch::ForCurrentThread();
   std::promise<boost::system::error_code> done;
   asio::post(impl->socket.get_executor(), [&] {
     std::lock_guard<std::mutex> hold(impl->lock);
+    impl->watch = std::move(watch);
     boost::system::error_code e;
     impl->socket.open(tcp::v4(), e);
     if (!e) impl->socket.non_blocking(true, e);
@@ -171,7 +209,7 @@ void AsyncSocket::Connect(const std::string& host, uint16_t port) {
       impl->socket.async_connect(ep, [impl, gen](boost::system::error_code ec) {
         if (impl->generation.load() != gen) return;
         if (ec == asio::error::operation_aborted) ec = asio::error::connection_aborted;
-        if (!ec) impl->WatchReadingOnly(ec);
+        if (!ec) impl->TakeDescriptor(gen, ec);
         impl->Notify(gen, &Events::OnConnect, LegacySocketError(ec));
         if (!ec) impl->ArmRead(gen);
       });
@@ -255,6 +293,8 @@ void AsyncSocket::Close() {
     boost::system::error_code ec;
     impl->resolver.cancel();
     impl->socket.close(ec);
+    impl->Unwatch();
+    impl->readArmed = impl->writeArmed = false;
     done->set_value();
   });
   // Closing from the I/O thread itself would wait on itself.

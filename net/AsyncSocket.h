@@ -1,9 +1,10 @@
 #pragma once
 // An asynchronous TCP client socket whose connect, receive, send and close
 // notifications arrive, in the order the socket produces them, on the owner's
-// thread through a poster. Receive and Send never block. The socket's waits complete
-// on one process-wide I/O thread; Receive and Send re-arm their watch from the caller's
-// thread, without waking it.
+// thread through a poster. Receive and Send never block. Resolve and connect run on one
+// process-wide I/O thread; once connected, the read and write watches fire on the thread
+// that created the socket when its loop serves a watch set (SocketWatch.h), else on the
+// I/O thread. Receive and Send re-arm their watch from the caller's thread, waking no one.
 #include <boost/asio/io_context.hpp>
 
 #include <cstdint>

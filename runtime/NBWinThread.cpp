@@ -1,13 +1,27 @@
 #include "runtime/NBWinThread.h"
 
-#include <thread>
+#include <poll.h>
 
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
+#include "runtime/ThreadWaitSource.h"
 #include "runtime/WindowThreadPort.h"
 
 using plat::MSG;
 
 namespace nbrt {
+
+namespace {
+thread_local NBWinThread* t_loop = nullptr;  // the thread's own, while its loop runs
+}  // namespace
+
+bool SetThreadWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) {
+  return t_loop && t_loop->SetWaitSource(fd, std::move(ready), std::move(ended));
+}
 
 NBWinThread* NBWinThread::Start(WindowThreadPort* port, ThreadKind kind) {
   auto* t = new NBWinThread(port, kind);
@@ -43,7 +57,19 @@ void NBWinThread::RemoveMessageFilter(MessageFilter f) {
     }
 }
 
+bool NBWinThread::SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended) {
+  if (fd < 0 || waitFd_ >= 0 || t_loop != this) return false;
+  waitFd_ = fd;
+  waitReady_ = std::move(ready);
+  waitEnded_ = std::move(ended);
+  return true;
+}
+
 void NBWinThread::ExitInstance() {
+  // The source's owner takes its waits elsewhere before the thread's strands move away.
+  if (auto ended = std::exchange(waitEnded_, nullptr)) ended();
+  waitReady_ = nullptr;
+  waitFd_ = -1;
   // Let go of the own strand while the port still takes its last work; nothing runs on this
   // thread after it.
   StrandPtr own = TakeOwnStrand();
@@ -56,11 +82,35 @@ void NBWinThread::ExitInstance() {
 
 void NBWinThread::ThreadMain() {
   InitInstance();
+  t_loop = this;
+  plat::ThreadQueue& queue = plat::ThreadQueue::Current();
   MSG msg;
-  while (GetMessage(&msg)) {
-    if (!PreTranslateMessage(&msg)) DispatchMessage(&msg);
+  int inARow = 0;
+  for (;;) {
+    if (queue.Peek(msg, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      if (!PreTranslateMessage(&msg)) DispatchMessage(&msg);
+      // A thread that always has messages still serves its source.
+      if (waitReady_ && ++inARow >= kMessagesBetweenSourceChecks) {
+        inARow = 0;
+        waitReady_();
+      }
+      continue;
+    }
+    inARow = 0;
+    if (waitFd_ < 0) {
+      queue.WaitForInput(-1);
+      continue;
+    }
+    pollfd p[2] = {{queue.Fd(), POLLIN, 0}, {waitFd_, POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0 && errno != EINTR) {
+      queue.WaitForInput(-1);
+      continue;
+    }
+    if (p[1].revents != 0 && waitReady_) waitReady_();
   }
   ExitInstance();
+  t_loop = nullptr;
   delete this;
 }
 

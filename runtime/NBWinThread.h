@@ -3,6 +3,7 @@
 // until the port's window is destroyed.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,9 @@ class NBWinThread final : public WindowThread {
   // Removes the first filter of that function.
   void RemoveMessageFilter(MessageFilter f);
 
+  // On the thread itself (see ThreadWaitSource.h).
+  bool SetWaitSource(int fd, std::function<void()> ready, std::function<void()> ended);
+
  private:
   NBWinThread(WindowThreadPort* port, ThreadKind kind) : WindowThread(port, kind) {}
   void ThreadMain();
@@ -31,7 +35,13 @@ class NBWinThread final : public WindowThread {
   bool PreTranslateMessage(plat::MSG* msg);
   void ExitInstance();
 
+  // Messages dispatched in a row before the wait source is looked at without a wait.
+  static constexpr int kMessagesBetweenSourceChecks = 32;
+
   std::vector<MessageFilter> filters_;
+  int waitFd_ = -1;
+  std::function<void()> waitReady_;
+  std::function<void()> waitEnded_;
   // The started signal: Start waits for it.
   std::mutex startedMutex_;
   std::condition_variable startedCv_;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/NamedThread.h"
@@ -667,7 +668,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       for (int number : {30, 10}) {
         auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
         if (!w->Create(CreateQuoteLayout(false))) break;
-        w->SetGroup(GroupManager::Instance().GetGroup(number));
+        w->SetGroup(nbtest::TestGroups().GetGroup(number));
         (number == 30 ? inGroup30 : inGroup10) = w.get();
         quotes.push_back(std::move(w));
       }

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "tests/support/TestGroups.h"
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -633,7 +634,7 @@ TEST_F(SeededLayoutTest, ALoadedLayoutRebuildsTheFrameForItsStylesAndKeepsTheTra
 // showed IBM is still alive (the focus group outlives its closed windows).
 TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
   using nbui::frame::GroupManager;
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   groups.Reset();
   QVFrameWnd& frame = MakeFrame();
   frame.layoutForType = PlaceholderLayout;

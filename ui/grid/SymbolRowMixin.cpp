@@ -31,11 +31,16 @@ std::string UnderlierOf(const std::shared_ptr<const SymData>& data) {
   return {};
 }
 
+// The focused tool window's group, else group 0 of the groups of the tool window the focus is
+// in; none outside tool windows.
 std::shared_ptr<Group> FocusedGroup() {
-  if (CWnd* focus = CWnd::GetFocus())
-    if (auto* tool = dynamic_cast<QVBaseWnd*>(focus))
-      if (auto group = tool->GetGroup()) return group;
-  return GroupManager::Instance().GetGroupZero();
+  CWnd* focus = CWnd::GetFocus();
+  if (auto* tool = dynamic_cast<QVBaseWnd*>(focus))
+    if (auto group = tool->GetGroup()) return group;
+  for (CWnd* w = focus; w; w = w->GetParent())
+    if (auto* tool = dynamic_cast<QVBaseWnd*>(w); tool && tool->Context().HasGroups())
+      return tool->Context().Groups().GetGroupZero();
+  return nullptr;
 }
 
 }  // namespace

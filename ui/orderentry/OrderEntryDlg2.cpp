@@ -757,7 +757,7 @@ LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     impl->displaySizeDisabled = false;
     CloseDown();
     // The keyboard goes back to the focus group's windows once the dialog is gone.
-    GroupManager::Instance().ScheduleActivation();
+    if (GroupManager* groups = nbui::frame::GroupsAround(this)) groups->ScheduleActivation();
   }
   if (message == WM_MOVE && impl->quoteWindow && GetSafeHwnd()) {
     CRect r;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
@@ -486,7 +487,7 @@ TEST_F(FrameKeysTest, ActivationSchedulesTheGroupsOnceAndLeavingTheApplicationHi
   AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
   Make();
   nbtest::PumpPending();
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   // A keyboard activation schedules the group update; a mouse activation does not.
   frame->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_FALSE(groups.ScheduleActivation()) << "already pending";

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
@@ -194,7 +195,7 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
 }
 
 TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   groups.Reset();
   config.Groups()->GR_Deps.Set({{1, {2}}}, true);
   auto g1 = groups.GetGroup(1), g2 = groups.GetGroup(2);

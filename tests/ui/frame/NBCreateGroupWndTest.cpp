@@ -1,5 +1,6 @@
 // The create-group window through the fake backend and the stand-in frame host: moving
 // window types between the lists, opening a linked set, window count limits.
+#include "tests/support/TestGroups.h"
 #include "ui/frame/main/NBCreateGroupWnd.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ struct CreateGroupTest : testing::Test {
   CreateGroupTest() {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();  // the lists measure with the application's fonts
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     frames.catalogue = std::make_shared<LayoutPalette>();
     auto quote = Type<LayoutTestWnd2>("Quote2", 0, false);
@@ -80,7 +81,7 @@ struct CreateGroupTest : testing::Test {
     windows.clear();
     nbtest::UseWindowManager(nullptr);
     SettingsWindowEnvironment::Instance().messageBox = nullptr;
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
   template <class L>
   std::shared_ptr<Layout> Type(const std::string& name, int order, bool linkItems = true) {
@@ -274,11 +275,11 @@ namespace {
 TEST_F(CreateGroupTest, TheNewGroupIsGivenNoSymbol) {
   frames.catalogue->byName["Quote2"]->groupNumber = 5;  // a numbered group without a symbol
   // As after the layout has been processed: a window that joins a group keeps its link setting.
-  GroupManager::EnableNotifications(true);
+  nbtest::TestGroups().EnableNotifications(true);
   struct Off {
-    ~Off() { GroupManager::EnableNotifications(false); }
+    ~Off() { nbtest::TestGroups().EnableNotifications(false); }
   } off;
-  auto zero = GroupManager::Instance().GetGroupZero();
+  auto zero = nbtest::TestGroups().GetGroupZero();
   zero->SetSymbol("AAPL", 0, "", nullptr);
   auto& w = OpenDialog();
   w.impl->availableList.SetCurSel(2);  // "Chart & Graph"

@@ -1,6 +1,7 @@
 // The "Linking" general page over a recording outside-window layer: the lists it shows,
 // the enable and group values it binds, adding, removing and the rule editor, and the
 // drawing of a rule row.
+#include "tests/support/TestGroups.h"
 #include "ui/settings/QVLinkingTabForm.h"
 
 #include <gtest/gtest.h>
@@ -125,10 +126,10 @@ TEST_F(LinkingPageTest, ShowsLinksAndRulesAndKeepsTheListInStepWithTheStoredText
 }
 
 TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
-  const bool notifications = GroupManager::NotificationsEnabled();
-  GroupManager::EnableNotifications(false);
+  const bool notifications = nbtest::TestGroups().NotificationsEnabled();
+  nbtest::TestGroups().EnableNotifications(false);
   NamedMember member;
-  member.SetGroup(GroupManager::Instance().GetGroup(4));
+  member.SetGroup(nbtest::TestGroups().GetGroup(4));
   config.Linking()->General_Enable.Set(true, true);
   config.Linking()->General_Group.Set(4, true);
   windows.available = false;
@@ -162,8 +163,8 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   EXPECT_EQ(config.Linking()->General_Group.value, 0);
   page.DestroyWindow();
   member.SetGroup(nullptr);
-  GroupManager::Instance().Reset();
-  GroupManager::EnableNotifications(notifications);
+  nbtest::TestGroups().Reset();
+  nbtest::TestGroups().EnableNotifications(notifications);
 }
 
 TEST_F(LinkingPageTest, TabHoldsTheGeneralPageOnlyWithTheLinkRight) {

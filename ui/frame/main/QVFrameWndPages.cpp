@@ -117,7 +117,7 @@ void QVFrameWnd::ShowPage(int page, bool force) {
     }
     screen->WatchWindow(f->GetSafeHwnd());
   }
-  GroupManager::Instance().ActivateFocusGroup();
+  Groups().ActivateFocusGroup();
 }
 
 void QVFrameWnd::SetLaptopLabel(bool laptop) {
@@ -318,7 +318,7 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
   // The windows of the layout are made: the quote windows take their order, their groups
   // take back their stored links.
   if (collectQuoteWindows) collectQuoteWindows();
-  if (GroupManager::Instance().impl) GroupManager::Instance().impl->ReattachAfterLayout();
+  if (Groups().impl) Groups().impl->ReattachAfterLayout();
   ShowPage(laptopMode ? 10 : 0);
   // The restored layout is reported once the accounts have had their time to arrive.
   const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;

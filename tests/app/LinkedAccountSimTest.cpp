@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
@@ -159,7 +160,7 @@ class LinkedAccountSimTest : public AppWithLogin {
   // The main frame over the logged-in application.
   QVFrameWnd& MakeFrame() {
     plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app_.get();
     env.endProgram = [](int32_t) {};
     env.dataFolder = DataFolder();

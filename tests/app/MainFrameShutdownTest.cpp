@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
@@ -130,7 +131,7 @@ class MainFrameShutdownTest : public AppWithLogin {
   virtual std::string User() const { return "trader7"; }
   QVFrameWnd& MakeFrame(std::filesystem::path program = {},
                         const std::function<void(QVFrameWnd::Environment&)>& more = nullptr) {
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app_.get();
     env.endProgram = [this](int32_t code) { ends_.push_back(code); };
     env.programPath = std::move(program);

@@ -126,8 +126,12 @@ using nbapp::InstallWindowHooks;
 namespace {
 
 struct WindowHooksTest : cmdtest::Trader {
-  WindowHooksTest() { InstallWindowHooks(); }
+  WindowHooksTest() {
+    InstallWindowHooks();
+    nbapp::HandWindowGroups(&nbtest::TestGroups());
+  }
   ~WindowHooksTest() override {
+    nbapp::HandWindowGroups(nullptr);
     OffDraw::SetDebugLog({});
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -176,9 +180,12 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
 TEST_F(WindowHooksAppTest, TheProgramsCommandManagerHasTheWindowGroupsAndTheOptionsQuoteWindows) {
   InstallWindowHooks();
   CommandManager& manager = CommandManager::Instance();
+  EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr) << "no application's groups handed";
+  nbapp::HandWindowGroups(&nbtest::TestGroups());
   std::shared_ptr<Group> seven = nbtest::TestGroups().GetGroup(7);
   ASSERT_NE(seven, nullptr);
   EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
+  nbapp::HandWindowGroups(nullptr);
   EXPECT_EQ(&manager.OptionWindows(), &nbui::options::OptionsQuoteWindowHost());
   EXPECT_EQ(&CommandOptions::Windows(), &nbui::options::OptionsQuoteWindowHost());
   EXPECT_EQ(&manager.SecurityMaster(), &nbapp::ProgramSecurityMaster());

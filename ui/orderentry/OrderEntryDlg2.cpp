@@ -754,10 +754,16 @@ void OrderEntryDlg2::ShowPin(bool show) {
 
 LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
+    // The groups of the order's group, else of its quote window, else of the windows the
+    // dialog sits in.
+    GroupManager* groups = impl->group ? impl->group->Manager() : nullptr;
+    if (!groups && impl->quoteWindow && impl->quoteWindow->Context().HasGroups())
+      groups = &impl->quoteWindow->Context().Groups();
+    if (!groups) groups = nbui::frame::GroupsAround(this);
     impl->displaySizeDisabled = false;
     CloseDown();
     // The keyboard goes back to the focus group's windows once the dialog is gone.
-    if (GroupManager* groups = nbui::frame::GroupsAround(this)) groups->ScheduleActivation();
+    if (groups) groups->ScheduleActivation();
   }
   if (message == WM_MOVE && impl->quoteWindow && GetSafeHwnd()) {
     CRect r;

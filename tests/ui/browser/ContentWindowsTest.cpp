@@ -3,6 +3,7 @@
 // scripts and Messages lines, and the earnings watcher's clickable tickers.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
@@ -245,7 +246,7 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
 // A launch that no browser can take says so on the message line instead of doing nothing.
 TEST_F(ContentWindowTest, ALaunchNoBrowserTakesSaysSoOnTheMessageLine) {
   config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
-  nbui::frame::QVFrameWnd frame{nbui::frame::QVFrameWnd::Environment{}};
+  nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment()};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
   static std::vector<std::string> tried;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/KeyboardMapping.h"
@@ -97,7 +98,7 @@ namespace {
 struct FrameKeysTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  QVFrameWnd::Environment env;
+  QVFrameWnd::Environment env = nbtest::TestFrameEnvironment();
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<std::string> posted;
   int exits = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
@@ -43,7 +44,7 @@ struct MainFramePagesTest : testing::Test {
   MainFramePagesTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
   }
   ~MainFramePagesTest() override {

@@ -1,5 +1,6 @@
 // The local control service over loopback: a client of this user sends symbol changes and
 // pings; groups move, pings are answered, faulty records are logged.
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "ui/frame/groups/ServiceControl.h"
 
@@ -268,7 +269,7 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
   nbconfig::QVConfig config("trader", true);
   nbconfig::QVConfig::current = &config;
   {
-    nbui::frame::QVFrameWnd frame(nbui::frame::QVFrameWnd::Environment{});  // the window manager now
+    nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());  // the window manager now
     ASSERT_TRUE(frame.CreateMainWindow());
     auto g3 = manager.GetGroup(3), g5 = manager.GetGroup(5);
     auto g0 = manager.GetGroupZero();

@@ -1836,12 +1836,12 @@ TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {
     return canvas.GetView().At(x < 0 ? client.Width() + x : x, y < 0 ? client.Height() + y : y);
   };
   ASSERT_NE(w->GetGroup(), nullptr);
-  const bool focus = w->GetGroup() == nbtest::TestGroups().GetGroupZero() ||
-                     w->GetGroup() == nbtest::TestGroups().GetFocusGroup();
+  const bool focus = w->GetGroup() == manager.Groups().GetGroupZero() ||
+                     w->GetGroup() == manager.Groups().GetFocusGroup();
   ASSERT_TRUE(focus) << "a new window's group is group zero";
   EXPECT_EQ(paint(0, -1), GraphicsUnits::ToArgb(RGB(251, 204, 76)));
   EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x101010));
-  w->SetGroup(nbtest::TestGroups().NewGroup());
+  w->SetGroup(manager.Groups().NewGroup());
   EXPECT_EQ(paint(-1, -1), GraphicsUnits::ToArgb(RGB(112, 144, 112)));
   EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x202020));
 }

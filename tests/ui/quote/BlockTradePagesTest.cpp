@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/TestGroups.h"
+#include "ui/grid/SymbolRowMixin.h"
 #include "Business/orders/SymData.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "Business/quotes/ServiceRandF.h"
@@ -550,7 +551,10 @@ TEST_F(BlockTradePagesTest, TheWindowJoinsAGroupAndARowSendsItsSymbol) {
   ASSERT_EQ(w.tracker.Rows().size(), 1u);
   auto group = nbtest::TestGroups().GetGroupZero();
   ASSERT_NE(group, nullptr);
-  w.tracker.Rows()[0]->OnDoubleClick();
+  {
+    nbui::grid::SymbolRowMixin::ActingWindow acting(&w);  // as the window's list runs it
+    w.tracker.Rows()[0]->OnDoubleClick();
+  }
   Settle();
   EXPECT_EQ(group->GetSymbol(), "IBM");
 }

@@ -2,6 +2,7 @@
 // the enable and group values it binds, adding, removing and the rule editor, and the
 // drawing of a rule row.
 #include "tests/support/TestGroups.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/settings/QVLinkingTabForm.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,17 @@ struct NamedMember : GroupMember {
   std::string GetDetailName() override { return "Quote Window"; }
 };
 
+// The page's dialog opened from the main frame: a window that is the window manager of the
+// test's groups.
+struct FrameParent : CWnd, nbui::frame::StandInWindowManager {
+  nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
+};
+
 struct LinkingPageTest : testing::Test {
   QVConfig config{"trader", true};
   PageWindows windows;
   ExternalWindowTable& table = ExternalWindowTable::Instance();
-  CWnd parent;
+  FrameParent parent;
 
   LinkingPageTest() {
     EnsureGuiTestApp();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
@@ -264,7 +265,7 @@ struct StripInFrame : StripWindowsTest {
   std::unique_ptr<QVFrameWnd> frame;
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     frame->postModifierText = [](const std::string&) {};
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;

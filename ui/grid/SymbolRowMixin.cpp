@@ -51,7 +51,6 @@ std::shared_ptr<Group> FocusedGroup() {
 
 SymbolRowMixin::ActingWindow::ActingWindow(QVBaseWnd* window) : before_(t_acting) { t_acting = window; }
 SymbolRowMixin::ActingWindow::~ActingWindow() { t_acting = before_; }
-QVBaseWnd* SymbolRowMixin::ActingWindow::Current() { return t_acting; }
 
 SymbolRowMixin::GroupSource& SymbolRowMixin::TargetGroup() {
   static GroupSource source = FocusedGroup;

@@ -39,7 +39,6 @@ class SymbolRowMixin {
     ~ActingWindow();
     ActingWindow(const ActingWindow&) = delete;
     ActingWindow& operator=(const ActingWindow&) = delete;
-    static nbui::frame::QVBaseWnd* Current();
 
    private:
     nbui::frame::QVBaseWnd* before_;

@@ -154,7 +154,7 @@ void TickerAlertRow::OnDoubleClick() {
   SetSymHereDefault();
   // The focus group of the groups the symbol went to.
   if (auto& target = TargetGroup())
-    if (std::shared_ptr<Group> group = target(); group && group->Manager()) group->Manager()->ActivateFocusGroup();
+    if (std::shared_ptr<nbui::frame::Group> group = target(); group && group->Manager()) group->Manager()->ActivateFocusGroup();
 }
 
 // ---- cache -------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/PinPic.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"

@@ -148,7 +148,10 @@ CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostr
                          std::filesystem::path dataFolder)
     : store_(store), in_(in), out_(out), err_(err), dataFolder_(std::move(dataFolder)) {}
 
-CQuivaraApp::~CQuivaraApp() = default;
+CQuivaraApp::~CQuivaraApp() {
+  // Ended early (no login): the hooks let go of the groups that go with it.
+  if (groups_) HandWindowGroups(nullptr);
+}
 
 ObserverScheduler* CQuivaraApp::GetObserverScheduler() { return AppRuntime::GetObserverScheduler(); }
 
@@ -219,7 +222,7 @@ void CQuivaraApp::StartMainFrame() {
   QVFrameWnd::Environment env;
   env.app = app_.get();
   // The windows the frame makes keep the application's market data host.
-  env.windows = WindowContext(ConfigHandle{}, app_->MarketData());
+  env.windows = WindowContext(ConfigHandle{}, app_->MarketData(), *groups_);
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
   env.settings = &settings_;
@@ -305,7 +308,7 @@ void CQuivaraApp::StartMainFrame() {
   // The groups, and the command runs their callers hand none, read the trader's configuration
   // as the frame hands it to its windows.
   if (ConfigHandle held = frame->UserConfig(); held.Handed()) {
-    groupsConfigBefore_ = std::exchange(GroupManager::Instance().config, [held] { return held.Get(); });
+    groupsConfigBefore_ = std::exchange(groups_->config, [held] { return held.Get(); });
     configHanded_ = true;
     CommandManager::Instance().SetUserConfig(held);
   }
@@ -453,13 +456,14 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
 
   exitRequested_.store(false);
   RegisterCommandsLibrary();
-  GroupManager::Instance();  // the groups belong to this thread
   PublishedRecords::Instance();  // clears the records of programs that are gone
   // Linked outside windows: the settings migration of the login looks them up.
   BuildProcessNameMapInBackground();
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
   app_ = std::make_unique<Application>(settings_, CommandAccounts(), dataFolder_);
+  groups_ = std::make_unique<GroupManager>(app_->MarketData());  // the groups belong to this thread
+  HandWindowGroups(groups_.get());
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
@@ -541,7 +545,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
         }
         RequestExit(kEndedByServer, why);
       });
-    controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
+    controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig(), *groups_);
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckMarketDataHosts(*app_);
@@ -563,12 +567,12 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbui::orders::InstallOrderModificationWindows(nullptr);
   frame_.reset();
   if (configHanded_) {
-    GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);
+    groups_->config = std::exchange(groupsConfigBefore_, nullptr);
     CommandManager::Instance().SetUserConfig({});
   }
   configHanded_ = false;
   if (controlService_) {
-    GroupManager::Instance().SetControlService(nullptr);
+    groups_->SetControlService(nullptr);
     controlService_->Stop();
   }
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
@@ -579,6 +583,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   }
   login.reset();
   controlService_.reset();
+  HandWindowGroups(nullptr);
+  groups_.reset();
   app_->GetLogSession().Drain();
   app_.reset();
   nbui::draw::ClearUIStyleSettings();  // no configuration any more

@@ -28,6 +28,7 @@ class ObserverScheduler;
 }  // namespace nbrt
 
 namespace nbui::frame {
+class GroupManager;
 class QVFrameWnd;
 class ServiceControl;
 }  // namespace nbui::frame
@@ -77,6 +78,8 @@ class CQuivaraApp {
   using EventLoop = std::function<void(const std::function<bool()>& stop)>;
   void SetEventLoop(EventLoop loop) { eventLoop_ = std::move(loop); }
   nbbusiness::Application* GetApplication() const { return app_.get(); }
+  // The application's window groups while it lives (null before it and after its end).
+  nbui::frame::GroupManager* Groups() const { return groups_.get(); }
   const nbbusiness::StartupSettings& Settings() const { return settings_; }
 
  private:
@@ -98,6 +101,9 @@ class CQuivaraApp {
   std::filesystem::path dataFolder_;
   nbbusiness::StartupSettings settings_;
   std::unique_ptr<nbbusiness::Application> app_;
+  // The application's window groups, made with its market data host on this thread; they go
+  // before the application.
+  std::unique_ptr<nbui::frame::GroupManager> groups_;
   // Window groups: symbol changes from local programs.
   std::shared_ptr<nbui::frame::ServiceControl> controlService_;
   // The groups' configuration seam as it was before the frame handed its own; set while the

@@ -1,11 +1,9 @@
 #include "app/FrameFieldHooks.h"
 
 #include "ui/controls/StockInput.h"
-#include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 
 using nbui::frame::DkidxEnvironment;
-using nbui::frame::GroupManager;
 
 using plat::CEdit;
 using nbui::controls::IndexInput;
@@ -15,7 +13,7 @@ namespace nbapp {
 void InstallFrameFieldHooks() {
   DkidxEnvironment& env = DkidxEnvironment::Instance();
   env.makeEntry = [] { return std::unique_ptr<CEdit>(std::make_unique<IndexInput>()); };
-  env.focusUpdate = [] { GroupManager::Instance().ActivateFocusGroup(); };
+  // focusUpdate: handed with the application's groups (HandWindowGroups).
 }
 
 }  // namespace nbapp

@@ -61,8 +61,8 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
   // The diagnostic commands: group 0's quote to the log, the maps' subscriptions to the log
   // or in the dialog.
-  s.quoteSnapshot = [&app] {
-    WriteQuoteSnapshot(app.MarketData().Quotes(),
+  s.quoteSnapshot = [&app, &frame] {
+    WriteQuoteSnapshot(app.MarketData().Quotes(), frame.Groups(),
                        [&app](const std::string& category, const std::string& text) { app.Log(category, text); });
   };
   s.dumpSubscriptions = [&app] { app.DumpSubscriptionsToLog(); };

@@ -42,6 +42,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
+#include "ui/frame/main/QVDkidxWnd.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/frame/base/WindowState.h"
 #include "ui/grid/GridSettingsPages.h"
@@ -173,8 +174,10 @@ QVConfigCommands* CurrentCommands() {
 class WindowGroupHost final : public CommandGroupHost {
  public:
   std::shared_ptr<Group> MemberGroup(GroupMember* member) override { return member->GetGroup(); }
-  std::shared_ptr<Group> GroupNumbered(int number) override { return GroupManager::Instance().GetGroup(number); }
-  std::shared_ptr<Group> FocusGroup() override { return GroupManager::Instance().GetFocusGroup(); }
+  std::shared_ptr<Group> GroupNumbered(int number) override { return groups ? groups->GetGroup(number) : nullptr; }
+  std::shared_ptr<Group> FocusGroup() override { return groups ? groups->GetFocusGroup() : nullptr; }
+  // The application's groups while it lives.
+  GroupManager* groups = nullptr;
   std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& g) override {
     return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
   }
@@ -260,10 +263,15 @@ AccountHost& CommandAccounts() {
   return accounts;
 }
 
+WindowGroupHost& WindowGroups() {
+  static WindowGroupHost windowGroups;
+  return windowGroups;
+}
+
 void InstallWindowHooks() {
   // The command manager, made once with the window layer's hosts: commands reach window groups
   // and the options quote windows through it. Never destroyed: commands may run at exit.
-  static WindowGroupHost windowGroups;
+  WindowGroupHost& windowGroups = WindowGroups();
   [[maybe_unused]] static CommandManager* const commands =
       new CommandManager(windowGroups, nbui::options::OptionsQuoteWindowHost(), ProgramSecurityMaster());
   FocusCommandHooks& focus = FocusCommandHooks::Instance();
@@ -336,11 +344,11 @@ void InstallWindowHooks() {
   };
   objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
                      std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
-  objects.groupOf = [](int32_t number) { return GroupManager::Instance().GetGroup(number); };
+  objects.groupOf = [](int32_t number) { return WindowGroups().GroupNumbered(number); };
   // The closeout checks of hot keys read the focused group's symbol until the program installs
   // the current quote window's.
   GetKeyCommandHooks().currentQuoteSymbol = [] {
-    std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup();
+    std::shared_ptr<Group> focus = WindowGroups().FocusGroup();
     return focus ? focus->GetSymbol() : std::string();
   };
   // Window-message commands: member windows (the main frame's comes with the frame, the current
@@ -423,6 +431,13 @@ class WindowConfigScreen final : public ConfigScreen {
   void PageNamesChanged(bool) override {}
 };
 }  // namespace
+
+void HandWindowGroups(GroupManager* groups) {
+  WindowGroups().groups = groups;
+  // The user index field's entry moves the application's focus group.
+  nbui::frame::DkidxEnvironment::Instance().focusUpdate =
+      groups ? std::function<void()>([groups] { groups->ActivateFocusGroup(); }) : nullptr;
+}
 
 void InstallConfigWindowHooks(QVConfig& config) {
   InstallWindowIdHooks(config);

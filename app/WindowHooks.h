@@ -3,11 +3,17 @@
 namespace nbaccounts { class AccountHost; }
 namespace nbconfig { class QVConfig; }
 namespace nborders { class SecurityMasterLink; }
+namespace nbui::frame { class GroupManager; }
 
 namespace nbapp {
 
 // Joins the tool windows to the commands section and the settings dialog.
 void InstallWindowHooks();
+
+// The commands, the frame's index field and the hot keys' checks reach the application's
+// window groups from its start (HandWindowGroups(&groups)) to its end (null: none, every
+// group lookup answers none).
+void HandWindowGroups(nbui::frame::GroupManager* groups);
 
 // The session's security master as the program hands it down: the application's while one
 // exists (made at each login, after the quote service), else no NYSE symbol, no permission and

@@ -299,9 +299,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
 
   InstallSelfTestRunners();
-  NBTest::InstallDeveloperCommands();
   ProgramPathAtStart();  // before anything can replace the file
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
+  NBTest::InstallDeveloperCommands([&app] { return app.Groups(); });
   app.showMainFrame = true;
   app.showLoginDialog = true;
   app.SetEventLoop([](const std::function<bool()>& stop) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "runtime/NBPtr.h"
@@ -21,20 +22,28 @@ namespace nbsecmaster {
 using namespace QuoteMessages;
 
 namespace {
-std::map<std::string, std::weak_ptr<IndexQuote>>& Registry() {
-  static std::map<std::string, std::weak_ptr<IndexQuote>> registry;
+std::map<std::pair<const ServiceQuote*, std::string>, std::weak_ptr<IndexQuote>>& Registry() {
+  static std::map<std::pair<const ServiceQuote*, std::string>, std::weak_ptr<IndexQuote>> registry;
   return registry;
 }
 }  // namespace
 
-std::shared_ptr<IndexQuote> IndexQuote::Get(const std::string& symbol, ServiceQuote* service) {
-  std::weak_ptr<IndexQuote>& slot = Registry()[symbol];
+std::shared_ptr<IndexQuote> IndexQuote::Of(const std::string& symbol, ServiceQuote* service) {
+  std::weak_ptr<IndexQuote>& slot = Registry()[{service, symbol}];
   if (std::shared_ptr<IndexQuote> live = slot.lock()) return live;
-  if (!service)
-    if (Application* app = Application::Get()) service = app->QuoteService();
   auto made = std::make_shared<IndexQuote>(symbol, service);
   slot = made;
   return made;
+}
+
+std::shared_ptr<IndexQuote> IndexQuote::Get(const std::string& symbol, ServiceQuote* service) {
+  if (!service)
+    if (Application* app = Application::Get()) service = app->QuoteService();
+  return Of(symbol, service);
+}
+
+std::shared_ptr<IndexQuote> IndexQuote::Get(const std::string& symbol, nbmarketdata::MarketDataHost& host) {
+  return Of(symbol, host.QuoteService().get());
 }
 
 IndexQuote::IndexQuote(const std::string& symbol, ServiceQuote* service)

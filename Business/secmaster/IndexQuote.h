@@ -12,6 +12,9 @@
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
 
 namespace nbsecmaster {
 
@@ -34,6 +37,9 @@ class IndexQuote : public nbrt::Observer, public nbrt::Observable, public std::e
   // The registry's object for the symbol, made (and subscribed at the application's quote
   // service, or the given one) when none is alive. Never null.
   static std::shared_ptr<IndexQuote> Get(const std::string& symbol, nbquotes::ServiceQuote* service = nullptr);
+  // The same for the host's quote service (none: the object subscribes nowhere). Objects of
+  // different quote services are apart.
+  static std::shared_ptr<IndexQuote> Get(const std::string& symbol, nbmarketdata::MarketDataHost& host);
 
   IndexQuote(const std::string& symbol, nbquotes::ServiceQuote* service);
   ~IndexQuote() override;
@@ -44,6 +50,7 @@ class IndexQuote : public nbrt::Observer, public nbrt::Observable, public std::e
   const IndexQuoteData& Data() const { return *data_; }
 
  private:
+  static std::shared_ptr<IndexQuote> Of(const std::string& symbol, nbquotes::ServiceQuote* service);
   std::unique_ptr<IndexQuoteData> data_;
   nbquotes::ServiceQuote* service_;
 };

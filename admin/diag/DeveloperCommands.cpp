@@ -88,8 +88,18 @@ constexpr uint32_t kLineColour = 0x100000F;
 
 void ShowLine(const std::string& text) { MessagesCache::PostText(text, 0, kLineColour); }
 
+std::function<nbui::frame::GroupManager*()>& ApplicationGroups() {
+  static std::function<nbui::frame::GroupManager*()> groups;
+  return groups;
+}
+
+std::shared_ptr<Group> FocusGroup() {
+  nbui::frame::GroupManager* groups = ApplicationGroups() ? ApplicationGroups()() : nullptr;
+  return groups ? groups->GetFocusGroup() : nullptr;
+}
+
 std::string FocusSymbol() {
-  std::shared_ptr<Group> group = GroupManager::Instance().GetFocusGroup();
+  std::shared_ptr<Group> group = FocusGroup();
   return group ? group->GetSymbol() : std::string();
 }
 
@@ -167,7 +177,7 @@ void ZeroBuyingPower(Application& app) {
 }
 
 void MarginRateUpdate(Application& app) {
-  std::shared_ptr<Group> group = GroupManager::Instance().GetFocusGroup();
+  std::shared_ptr<Group> group = FocusGroup();
   std::shared_ptr<Quote> quote = group ? group->impl->quote : nullptr;
   if (!quote || quote->symbol.empty()) return;
   SymData::MarginMap current;
@@ -419,7 +429,8 @@ std::string PeriodicLine(const std::string& name, uint64_t count, int64_t elapse
 
 bool PeriodicCheckRunning() { return Periodic().recurring != nullptr; }
 
-void InstallDeveloperCommands() {
+void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups) {
+  ApplicationGroups() = std::move(groups);
   auto& developer = CatalogueHooks::Instance().developer;
   // The self-test runs of mode 0 write their lines to the Messages window.
   SetSelfTestMessageSink([](const std::string& line, uint32_t colour) { MessagesCache::PostText(line, 0, colour); });

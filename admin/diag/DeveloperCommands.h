@@ -3,17 +3,21 @@
 // self-test runs and small test harnesses. The catalogue's developer commands find them by
 // name in CatalogueHooks::developer; all run on the user-interface thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace nbui::frame { class GroupManager; }
 
 namespace nbadmin {
 
 namespace NBTest {
 
 // Fills CatalogueHooks::developer with every function of this set (the restart ones come
-// from the main frame).
-void InstallDeveloperCommands();
+// from the main frame). The commands that read the focus group ask groups for the running
+// application's (null: none).
+void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups);
 
 // The forced disconnect's two address fields: the first local address, and each address
 // followed by ";" (without the first one for a phone login), then the host name and ";".

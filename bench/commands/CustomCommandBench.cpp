@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
@@ -77,7 +78,7 @@ class RecordingCustom : public CommandCustom {
 struct Desk {
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<Quote> quote;
-  std::shared_ptr<Group> group = std::make_shared<Group>(4);
+  std::shared_ptr<Group> group = std::make_shared<Group>(nbtest::TestGroups(), 4);
   nbtest::FakeCommandGroupHost groups;
   Desk() {
     static bool attached = [] {

@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/TradingMonitor.h"
@@ -91,7 +92,7 @@ struct Desk {
   std::string trace;
   std::unique_ptr<QVConfig> config;
   QVConfigCommands* section = nullptr;
-  std::shared_ptr<Group> group = std::make_shared<Group>(4);
+  std::shared_ptr<Group> group = std::make_shared<Group>(nbtest::TestGroups(), 4);
   std::shared_ptr<Quote> quote = RegistryQuote("IBM");
   nbtest::FakeCommandGroupHost groups;
 

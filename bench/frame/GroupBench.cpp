@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
@@ -30,7 +31,7 @@ struct Linked {
   std::vector<std::unique_ptr<CountingMember>> members;
   Linked() {
     AppRuntime::AttachMainThread();
-    auto& manager = GroupManager::Instance();
+    auto& manager = nbtest::TestGroups();
     manager.Reset();
     manager.trace = nullptr;
     groups.push_back(manager.NewGroup());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/TradingMonitor.h"
@@ -62,7 +63,7 @@ struct TicketDesk {
   Account& a = book.a;
   std::string trace;
   std::unique_ptr<QVConfig> config;
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(4);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(4);
   std::shared_ptr<Quote> quote = RegistryQuote("IBM");
   nbtest::FakeCommandGroupHost groups;
   std::unique_ptr<QVOrderEntryWnd2> ticket;

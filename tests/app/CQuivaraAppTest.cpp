@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/NamedThread.h"
@@ -399,6 +400,56 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwn
   EXPECT_EQ(kept[0]->Host().QuoteService(), nullptr);
 }
 
+// Each application's window groups are its own, handed to the windows its frame makes, and a
+// group's quote after a symbol change comes from that application's registry: with the
+// process-wide market data host cleared, two logins one after the other each get their own.
+TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  server.AddUser("demo", "Pa55-word");
+  // The symbol check of a group's new symbol permits the listed markets.
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"},
+                          {"SRV_Port_Quote", std::to_string(qport)},
+                          {"MarketPerm", "NASDAQ/NYSE/AMEX"}});
+  PointAt(server.Start(0));
+  std::shared_ptr<nbmarketdata::Quote> kept[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("application " + std::to_string(run + 1));
+    bool handed = false, theRegistrys = false;
+    int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+      QVFrameWnd* frame = QVFrameWnd::Get();
+      Application* application = app.GetApplication();
+      auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+      layout->windowTypeName = "Test-Base2";
+      layout->creator = [](nbui::frame::WindowContext& context) {
+        return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+      };
+      std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
+      nbui::frame::GroupManager* groups = app.Groups();
+      handed = groups && window && &window->Context().Groups() == groups && &frame->Groups() == groups;
+      window.reset();
+      if (groups) {
+        nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
+        std::shared_ptr<nbui::frame::Group> group = groups->GetGroup(3);
+        group->SetSymbol("IBM", 0, {}, nullptr);
+        PumpUntil([&] { return group->impl->quote != nullptr; });
+        kept[run] = group->impl->quote;
+        theRegistrys = kept[run] && kept[run] == application->MarketData().Quotes().Get("IBM", false);
+        nbmarketdata::SetMarketDataHost(before);
+      }
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_TRUE(handed) << "the frame and its windows have the application's groups";
+    EXPECT_TRUE(theRegistrys);
+  }
+  ASSERT_TRUE(kept[0] && kept[1]);
+  EXPECT_NE(kept[0].get(), kept[1].get());
+  EXPECT_EQ(kept[0]->Host().QuoteService(), nullptr) << "the first application's quote answers no service";
+}
+
 // Position events follow the canonical quote of the application's own registry: with the
 // process-wide market data host cleared, a symbol's position event subscription through the
 // login's quote service makes its canonical quote in the application's registry.
@@ -667,7 +718,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       for (int number : {30, 10}) {
         auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
         if (!w->Create(CreateQuoteLayout(false))) break;
-        w->SetGroup(GroupManager::Instance().GetGroup(number));
+        w->SetGroup(nbtest::TestGroups().GetGroup(number));
         (number == 30 ? inGroup30 : inGroup10) = w.get();
         quotes.push_back(std::move(w));
       }

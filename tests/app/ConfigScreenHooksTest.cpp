@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -183,7 +184,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
     for (int i = 0; i < 2; ++i) {
       auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
       if (!w->Create(CreateQuoteLayout(false))) return;
-      std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(31 + i);
+      std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(31 + i);
       w->SetGroup(group);
       group->SetSymbol(symbols[i], 0, "", nullptr);
       quotes.push_back(std::move(w));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -114,7 +115,7 @@ class ConnectionWarningSimTest : public AppFixture {
 
   // The main frame over the logged-in application (its message line).
   QVFrameWnd& MakeFrame() {
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app_.get();
     env.endProgram = [](int32_t) {};
     env.dataFolder = DataFolder();

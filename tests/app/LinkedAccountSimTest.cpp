@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -158,7 +160,7 @@ class LinkedAccountSimTest : public AppWithLogin {
   // The main frame over the logged-in application.
   QVFrameWnd& MakeFrame() {
     plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app_.get();
     env.endProgram = [](int32_t) {};
     env.dataFolder = DataFolder();
@@ -326,7 +328,7 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
   nbtest::FakeOrderEntryOutlet outlet;
   outlet.runCommand = [&](const std::string&, const std::shared_ptr<Command>& c, std::shared_ptr<Group>, GroupMember*,
                           bool) { runs.push_back(c); };
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("LNK", 0, "", nullptr);
   QVOrderEntryWnd2 ticket{nbtest::TestContext()};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
@@ -363,7 +365,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   if (HasFatalFailure()) return;
   executor_.AddLiquidity("BIG", 'S', 30.00, 100'000);
   QVFrameWnd& frame = MakeFrame();
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("BIG", 0, "", nullptr);
   QVOrderEntryWnd2 ticket{nbtest::TestContext()};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
@@ -389,7 +391,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   nbtest::FakeCommandGroupHost& hooks = reset.hooks;
   hooks.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   hooks.focusGroup = [group] { return group; };
-  hooks.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
+  hooks.groupNumbered = [](int number) { return nbtest::TestGroups().GetGroup(number); };
   // The group's quote (no quote server here): the inside the accounts look up too.
   std::shared_ptr<Quote> quote = Quote::Get("BIG", true);
   auto data = std::make_shared<SymData>();

@@ -4,6 +4,7 @@
 // trading stopped. The hide commands mask the strip's P&L and count figures.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -55,7 +56,7 @@ class MainFrameCaptionSimTest : public AppWithLogin {
     app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
     ASSERT_TRUE(LogIn(port_, "trader7", "Caption-Pw-51"));
     plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app_.get();
     env.endProgram = [](int32_t) {};
     env.dataFolder = DataFolder();

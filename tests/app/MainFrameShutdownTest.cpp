@@ -15,6 +15,8 @@
 #include <map>
 #include <optional>
 
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -131,7 +133,7 @@ class MainFrameShutdownTest : public AppWithLogin {
   virtual std::string User() const { return "trader7"; }
   QVFrameWnd& MakeFrame(std::filesystem::path program = {},
                         const std::function<void(QVFrameWnd::Environment&)>& more = nullptr) {
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app_.get();
     env.endProgram = [this](int32_t code) { ends_.push_back(code); };
     env.programPath = std::move(program);
@@ -741,7 +743,7 @@ TEST_F(SeededLayoutTest, ALoadedLayoutRebuildsTheFrameForItsStylesAndKeepsTheTra
 // showed IBM is still alive (the focus group outlives its closed windows).
 TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
   using nbui::frame::GroupManager;
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   groups.Reset();
   QVFrameWnd& frame = MakeFrame();
   frame.layoutForType = PlaceholderLayout;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
@@ -125,8 +126,12 @@ using nbapp::InstallWindowHooks;
 namespace {
 
 struct WindowHooksTest : cmdtest::Trader {
-  WindowHooksTest() { InstallWindowHooks(); }
+  WindowHooksTest() {
+    InstallWindowHooks();
+    nbapp::HandWindowGroups(&nbtest::TestGroups());
+  }
   ~WindowHooksTest() override {
+    nbapp::HandWindowGroups(nullptr);
     OffDraw::SetDebugLog({});
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -175,9 +180,12 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
 TEST_F(WindowHooksAppTest, TheProgramsCommandManagerHasTheWindowGroupsAndTheOptionsQuoteWindows) {
   InstallWindowHooks();
   CommandManager& manager = CommandManager::Instance();
-  std::shared_ptr<Group> seven = GroupManager::Instance().GetGroup(7);
+  EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr) << "no application's groups handed";
+  nbapp::HandWindowGroups(&nbtest::TestGroups());
+  std::shared_ptr<Group> seven = nbtest::TestGroups().GetGroup(7);
   ASSERT_NE(seven, nullptr);
   EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
+  nbapp::HandWindowGroups(nullptr);
   EXPECT_EQ(&manager.OptionWindows(), &nbui::options::OptionsQuoteWindowHost());
   EXPECT_EQ(&CommandOptions::Windows(), &nbui::options::OptionsQuoteWindowHost());
   EXPECT_EQ(&manager.SecurityMaster(), &nbapp::ProgramSecurityMaster());
@@ -252,7 +260,7 @@ TEST_F(WindowHooksTest, GroupObjectsAreKeptWithTheGroup) {
   GroupObjectStore& store = GroupObjectStore::Instance();
   ASSERT_TRUE(store.find && store.store && store.groupOf);
   std::shared_ptr<Group> group = store.groupOf(7);
-  ASSERT_EQ(group, GroupManager::Instance().GetGroup(7));
+  ASSERT_EQ(group, nbtest::TestGroups().GetGroup(7));
   auto object = std::make_shared<int>(5);
   store.store(group, "QUOTESELECTION", "IBM", object);
   EXPECT_EQ(group->FindObject("QUOTESELECTION", "IBM"), object);
@@ -421,7 +429,7 @@ TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
   Member member;
   MarketDataHost* const before = SetMarketDataHost(nullptr);  // no application's host: a bare quote
-  std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
+  std::shared_ptr<Group> group = nbtest::TestGroups().NewGroup();
   member.SetGroup(group);
   QuoteSelection selection(group, "MSFT");
   selection.Release();  // announces the selection once more
@@ -474,7 +482,7 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
   QVQuoteWnd quote{nbtest::TestContext()};
   GroupMemberWindow other;
   WindowedMember montage(&quote), ticket(&other), plain(nullptr);
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->AddMember(&ticket);
   group->AddMember(&montage);
   GroupMemberWindow* const shown = &quote;
@@ -486,7 +494,7 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;
-    std::shared_ptr<Group> g = c.inGroup ? group : GroupManager::Instance().GetGroup(8);
+    std::shared_ptr<Group> g = c.inGroup ? group : nbtest::TestGroups().GetGroup(8);
     env.SetGroup(g, c.member);
     EXPECT_EQ(env.GetGroupMemberLevel2(), c.level2);
     // The member's own window stays what it was.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandAggregate.h"
@@ -117,7 +118,7 @@ TEST_F(CancelCommandSim, AnAggregateOfTwoRouteCommandsSendsTwoRecords) {
   quote->l1Valid = true;
   quote->listingMarket = "Q";
   quote->symData = Valid("IBM");
-  auto group = std::make_shared<Group>(4);
+  auto group = std::make_shared<Group>(nbtest::TestGroups(), 4);
   std::optional<nbtest::FakeCommandGroupHost> hooks;  // for the run only
   hooks.emplace();
   hooks->focusGroup = [&] { return group; };

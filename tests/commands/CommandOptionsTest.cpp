@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orders/SymData.h"
@@ -97,8 +98,8 @@ class CommandOptionsTest : public accttest::AccountFixture {
     config = std::make_unique<QVConfig>("desk", true);
     account = &Make(1);
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
-    focus = std::make_shared<Group>(3);
-    groupZero = std::make_shared<Group>(0);
+    focus = std::make_shared<Group>(nbtest::TestGroups(), 3);
+    groupZero = std::make_shared<Group>(nbtest::TestGroups(), 0);
     groups.emplace();
     groups->focusGroup = [this] { return focus; };
     groups->groupNumbered = [this](int n) { return n == 0 ? groupZero : nullptr; };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandManager.h"
 #include "config/QVConfig.h"
@@ -27,7 +28,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     quote->l1Valid = true;
     quote->listingMarket = "Q";
     quote->symData = Valid("IBM");
-    group = std::make_shared<nbui::frame::Group>(4);
+    group = std::make_shared<nbui::frame::Group>(nbtest::TestGroups(), 4);
     groups.emplace();
     groups->focusGroup = [this] { return group; };
     groups->currentQuote = [this](const std::shared_ptr<nbui::frame::Group>& g) { return g == group ? quote : nullptr; };

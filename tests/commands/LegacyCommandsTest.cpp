@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "commands/CommandAggregate.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEOI.h"
@@ -388,7 +389,7 @@ TEST_F(LegacyCommands, TierSettingCommandsUseTheirPairUnderTheirModeSwitch) {
   groups.currentQuote = [&](const std::shared_ptr<Group>&) { return quote; };
   auto run = [&](const std::shared_ptr<Command>& c) {
     CommandEnvironment env;
-    env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(3));
+    env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
     c->Run(env);
     return GetTierSize("IBM");
   };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandOEW.h"
@@ -51,7 +52,7 @@ TEST_F(OewPosts, BothClassesPostThemselvesToTheGroup) {
   EXPECT_EQ(oew->CalcTIF(env, "IBM"), 90);
 
   CommandEnvironment withGroup;
-  withGroup.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(3));
+  withGroup.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
   auto key = MakeCommand<CommandOEWKey>(CommandOEWKey::kIncSize);
   for (const std::shared_ptr<CommandConfirmable>& c : {std::static_pointer_cast<CommandConfirmable>(oew),
                                                        std::static_pointer_cast<CommandConfirmable>(key)}) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandTier.h"
@@ -60,7 +61,7 @@ class TierKeys : public accttest::AccountFixture {
   }
   void Run(const std::shared_ptr<CommandTier>& command) {
     CommandEnvironment env;
-    env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(3));
+    env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
     env.Store<Account*>("ACCOUNT", account);
     auto result = command->Execute(env);
     ASSERT_TRUE(std::dynamic_pointer_cast<ExecutedTier>(result));

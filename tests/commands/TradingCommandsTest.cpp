@@ -3,6 +3,7 @@
 // the popup's title and price.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "Business/quotes/QuoteMessages.h"
 
 #include <functional>
@@ -181,7 +182,7 @@ TEST_F(Desk, ConfirmedCommandsGoToThePopupOrTheOrderEntryWindow) {
     logLines.clear();
     auto command = Custom("BUYIT", "C:1,MM:ARCA");
     CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
-    env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(3));
+    env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
     ExecutedPtr r = command->Execute(env);
     auto* confirmation = dynamic_cast<ExecutedConfirmation*>(r.get());
     ASSERT_NE(confirmation, nullptr);

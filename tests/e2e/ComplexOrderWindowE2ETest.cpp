@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -90,7 +91,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
  protected:
   void SetUp() override {
     // The windows' own groups as in a fresh process (earlier tests leave symbols in them).
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
     e2etest::StreamOptionMarket(quotes, series, market);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -139,7 +140,7 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
     w->OnVenueBox(id);
   }
   // A settings-bearing window keeps to the manager's group of its number.
-  auto bookGroup = GroupManager::Instance().GetGroup(44);
+  auto bookGroup = nbtest::TestGroups().GetGroup(44);
   w->SetGroup(bookGroup);
   bookGroup->SetSymbol("MSFT", 0, "", nullptr);
   ASSERT_TRUE(PumpUntil([&] { return w->displayedSymbol == "MSFT"; }));

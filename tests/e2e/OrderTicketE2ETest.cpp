@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Position.h"
@@ -121,7 +122,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     windows.clear();
     PumpPending();
     SetQuoteWndCreator(nullptr);
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
 
   template <class W>
@@ -157,7 +158,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     config->MMBoxes()->MMB_ShowPositions.Set(true, false);
     account = &Ready();
     // The desk's group is the manager's group 4, the one the ticket's layout names.
-    group = GroupManager::Instance().GetGroup(4);
+    group = nbtest::TestGroups().GetGroup(4);
     montage = Make<QVQuoteWnd>(CreateLayoutForType("Quote2"), RECT{0, 0, 420, 520});
     std::shared_ptr<Layout> ticketLayout = CreateLayoutForType("Order Entry 4");
     if (ticketLayout) ticketLayout->groupNumber = 4;

@@ -1,5 +1,6 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -58,7 +59,7 @@ void QuoteDeskFixture::SetUp() {
     done(Valid(symbol));
     return std::shared_ptr<void>();
   };
-  group = std::make_shared<Group>(4);
+  group = std::make_shared<Group>(nbtest::TestGroups(), 4);
   groups.emplace();
   groups->focusGroup = [this] { return group; };
   groups->currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {

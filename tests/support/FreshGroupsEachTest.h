@@ -1,5 +1,5 @@
 #pragma once
-// For test programs whose windows join the process-wide window groups: the main thread is
+// For test programs whose windows join the test program's window groups (TestGroups): the main thread is
 // the application thread before any test (the group manager binds its calls to the strand of
 // the thread that first makes it), and each test starts with the groups of a fresh process.
 // Without that a test saw what an earlier one left: group 0's symbol, the focus group, an
@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "runtime/AppRuntime.h"
-#include "ui/frame/groups/Group.h"
+#include "tests/support/TestGroups.h"
 
 namespace nbtest {
 
 class FreshGroupsEachTest : public testing::EmptyTestEventListener {
  public:
   void OnTestProgramStart(const testing::UnitTest&) override { nbrt::AppRuntime::AttachMainThread(); }
-  void OnTestStart(const testing::TestInfo&) override { nbui::frame::GroupManager::Instance().Reset(); }
+  void OnTestStart(const testing::TestInfo&) override { TestGroups().Reset(); }
 };
 
 inline bool InstallFreshGroupsEachTest() {

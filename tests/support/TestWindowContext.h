@@ -7,6 +7,7 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigHandle.h"
 #include "config/QVConfig.h"
+#include "tests/support/TestGroups.h"
 #include "ui/frame/base/WindowContext.h"
 #include "ui/frame/main/IWindowManager.h"
 
@@ -23,6 +24,8 @@ inline nbui::frame::IWindowManager*& UsedWindowManager() {
 // for the whole run.
 inline nbui::frame::IWindowManager& TestWindowManager() {
   static nbui::frame::StandInWindowManager standIn;
+  static const bool handed = (standIn.context = standIn.context.WithGroups(TestGroups()), true);
+  (void)handed;
   nbui::frame::IWindowManager* used = detail::UsedWindowManager();
   return used ? *used : standIn;
 }
@@ -32,7 +35,8 @@ inline void UseWindowManager(nbui::frame::IWindowManager* manager) { detail::Use
 // This thread's context, holding the current configuration as it stands at the call; its
 // market data host is the quote registries' (a test's FakeMarketDataHost while one lives).
 inline nbui::frame::WindowContext& TestContext() {
-  thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
+  thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost(),
+                                                  TestGroups()};
   context = context.WithConfig(nbconfig::QVConfig::current).WithWindows(TestWindowManager());
   return context;
 }
@@ -41,10 +45,10 @@ inline nbui::frame::WindowContext& TestContext() {
 class TestWindowContext : public nbui::frame::WindowContext {
  public:
   explicit TestWindowContext(nbconfig::ConfigHandle config)
-      : WindowContext(WindowContext(std::move(config), nbmarketdata::CurrentMarketDataHost())
+      : WindowContext(WindowContext(std::move(config), nbmarketdata::CurrentMarketDataHost(), TestGroups())
                           .WithWindows(TestWindowManager())) {}
   TestWindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
-      : WindowContext(WindowContext(std::move(config), marketData).WithWindows(TestWindowManager())) {}
+      : WindowContext(WindowContext(std::move(config), marketData, TestGroups()).WithWindows(TestWindowManager())) {}
 };
 
 }  // namespace nbtest

@@ -822,7 +822,7 @@ void NBExecutionsWnd::OnCloseInCOE() {
   }
   OpenDefaultComplexOrderWindow(Context().Windows());
   std::shared_ptr<Group> group = GetGroup();
-  if (!group) group = GroupManager::Instance().GetGroup(0);
+  if (!group) group = Context().Groups().GetGroup(0);
   if (!group) return;
   if (group->GetSymbol() != symbol) group->SetSymbol(symbol, 0, "", {});
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();

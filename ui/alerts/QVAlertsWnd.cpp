@@ -212,9 +212,9 @@ BOOL QVAlertsWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void QVAlertsWnd::ToggleGroup() {
   const std::shared_ptr<Group> group = GetGroup();
   if (group && group->GetNumber() != 0 && group->GetMembers().size() == 1)
-    SetGroup(GroupManager::Instance().GetGroup(0));
+    SetGroup(Context().Groups().GetGroup(0));
   else
-    SetGroup(GroupManager::Instance().NewGroup());
+    SetGroup(Context().Groups().NewGroup());
 }
 
 void QVAlertsWnd::EditAlert() {

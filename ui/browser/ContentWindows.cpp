@@ -98,9 +98,9 @@ bool TestMode(QVConfig* c) {
 }
 
 // The window's group, else the numbered group 0.
-std::shared_ptr<Group> GroupOrZero(GroupMember& member) {
-  if (auto g = member.GetGroup()) return g;
-  return GroupManager::Instance().GetGroup(0);
+std::shared_ptr<Group> GroupOrZero(QVBaseWnd2& window) {
+  if (auto g = window.GetGroup()) return g;
+  return window.Context().Groups().GetGroup(0);
 }
 
 std::string LayoutAddress(QVBaseWnd2& wnd) {
@@ -435,7 +435,7 @@ void NBCAEarningsWatcher::RegisterSymClicks() {
 
 void NBCAEarningsWatcher::OnTickerClick(const std::string& ticker) {
   auto group = GetGroup();
-  if (!group) group = GroupManager::Instance().GetFocusGroup();
+  if (!group) group = Context().Groups().GetFocusGroup();
   if (!group) return;
   group->SetSymbol(ticker, 0, "", nullptr);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/DC.h"
+#include "ui/grid/SymbolRowMixin.h"
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/ControlSupport.h"
@@ -125,7 +126,10 @@ int ColumnedListBox::SelectOnly(int index, bool notify) {
     SetFocusLine(index, true);
     result = SetSel(index, TRUE);
     if (notify)
-      if (const auto& row = GetRowAt(index)) row->OnSelected();
+      if (const auto& row = GetRowAt(index)) {
+        SymbolRowMixin::ActingWindow acting(window_);
+        row->OnSelected();
+      }
   }
   window_->OnSelectionChanged();
   return result;
@@ -484,6 +488,7 @@ void ColumnedListBox::OnMouse(UINT message, UINT flags, POINT point) {
       const int column = ColumnAt(point.x);
       const auto& specs = impl_->style.COLS.value;
       const int spec = column >= 0 ? impl_->SpecIndexOfItem(column) : -1;
+      SymbolRowMixin::ActingWindow acting(window_);
       if (spec >= 0 && spec < static_cast<int>(specs.size()))
         row->OnCellDoubleClick(window_, column, specs[static_cast<size_t>(spec)], point,
                                CellRect(column, IndexOfRow(row)));

@@ -1,6 +1,7 @@
 // The grid window: creation, style keys, applying settings, colour resolution, layout,
 // scrolling, selection publishing, text export and painting.
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/SymbolRowMixin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -785,6 +786,7 @@ void QVColumnedWnd2Impl::SetLineSelected(int line, bool selected, bool notify) {
   if (!list || !list->GetSafeHwnd() || list->GetCount() == 0) return;
   list->SetFocusLine(line, selected);
   list->SetSel(line, selected ? TRUE : FALSE);
+  SymbolRowMixin::ActingWindow acting(&owner);
   if (selected && notify)
     if (const auto& row = list->GetRowAt(line)) row->OnSelected();
   owner.OnSelectionChanged();
@@ -796,6 +798,7 @@ void QVColumnedWnd2Impl::ExtendSelection(int line, bool notify) {
   if (!owner.AllowsMultipleSelection()) return SelectLine(line, notify);
   int first = line, last = line;
   list->SelectRange(line, first, last);
+  SymbolRowMixin::ActingWindow acting(&owner);
   if (notify)
     for (int i = first; i <= last; ++i)
       if (const auto& row = list->GetRowAt(i)) row->OnSelected();

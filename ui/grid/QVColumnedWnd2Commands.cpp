@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/QVConfigMMBoxes.h"
+#include "ui/grid/SymbolRowMixin.h"
 #include "config/QVConfigSections.h"
 #include "platform/gui/Menu.h"
 #include "ui/controls/ControlSupport.h"
@@ -128,7 +129,10 @@ bool QVColumnedWnd2::OnGridCommand(UINT id) {
     case kCmdSpace:
     case kCmdEnter:
       if (focus >= 0 && MMBoxFlag(Config(), id == kCmdSpace))
-        if (const auto& row = box->GetRowAt(focus)) row->OnDoubleClick();
+        if (const auto& row = box->GetRowAt(focus)) {
+          SymbolRowMixin::ActingWindow acting(this);
+          row->OnDoubleClick();
+        }
       return true;
     case kCmdRemoveColumn:
       if (g.menuColumn >= 0) {

@@ -31,14 +31,26 @@ std::string UnderlierOf(const std::shared_ptr<const SymData>& data) {
   return {};
 }
 
+// The focused tool window's group, else group 0 of the acting window's groups, else of the
+// groups of the tool window the focus is in; none outside tool windows.
+thread_local QVBaseWnd* t_acting = nullptr;
+
 std::shared_ptr<Group> FocusedGroup() {
-  if (CWnd* focus = CWnd::GetFocus())
-    if (auto* tool = dynamic_cast<QVBaseWnd*>(focus))
-      if (auto group = tool->GetGroup()) return group;
-  return GroupManager::Instance().GetGroupZero();
+  CWnd* focus = CWnd::GetFocus();
+  if (auto* tool = dynamic_cast<QVBaseWnd*>(focus))
+    if (auto group = tool->GetGroup()) return group;
+  if (QVBaseWnd* acting = t_acting; acting && acting->Context().HasGroups())
+    return acting->Context().Groups().GetGroupZero();
+  for (CWnd* w = focus; w; w = w->GetParent())
+    if (auto* tool = dynamic_cast<QVBaseWnd*>(w); tool && tool->Context().HasGroups())
+      return tool->Context().Groups().GetGroupZero();
+  return nullptr;
 }
 
 }  // namespace
+
+SymbolRowMixin::ActingWindow::ActingWindow(QVBaseWnd* window) : before_(t_acting) { t_acting = window; }
+SymbolRowMixin::ActingWindow::~ActingWindow() { t_acting = before_; }
 
 SymbolRowMixin::GroupSource& SymbolRowMixin::TargetGroup() {
   static GroupSource source = FocusedGroup;

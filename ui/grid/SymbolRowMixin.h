@@ -7,7 +7,9 @@
 
 namespace nbui::frame {
 class Group;
+class GroupManager;
 class GroupMember;
+class QVBaseWnd;
 }  // namespace nbui::frame
 namespace nbaccounts { class SymDataRequest; }
 namespace nborders { struct SymData; }
@@ -25,9 +27,22 @@ class SymbolRowMixin {
   void SetSymHereDefault() { SetSymHere(symbol, {}); }
   void OnSymSelected();
 
-  // The group symbols go to: the focused tool window's group, else group 0.
+  // The group symbols go to: the focused tool window's group, else group 0 of the groups of
+  // the window whose row acts (else of the tool window the focus is in).
   using GroupSource = std::function<std::shared_ptr<nbui::frame::Group>()>;
   static GroupSource& TargetGroup();
+  // While it lives, the rows acting on this thread are the window's (its list's clicks, keys
+  // and selections).
+  class ActingWindow {
+   public:
+    explicit ActingWindow(nbui::frame::QVBaseWnd* window);
+    ~ActingWindow();
+    ActingWindow(const ActingWindow&) = delete;
+    ActingWindow& operator=(const ActingWindow&) = delete;
+
+   private:
+    nbui::frame::QVBaseWnd* before_;
+  };
 
   std::string symbol;
   std::shared_ptr<nbaccounts::SymDataRequest> pending;

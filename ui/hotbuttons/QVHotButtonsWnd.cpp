@@ -219,7 +219,7 @@ void QVHotButtonsWnd::UpdateWnd() {
 }
 
 void QVHotButtonsWnd::ClickButton(int index) {
-  GroupManager::Instance().ActivateFocusGroup();
+  Context().Groups().ActivateFocusGroup();
   // The bar's pop-up choice holds for the click: "OrderEntryDialog" takes it and is put back.
   nbconfig::QVConfig* config = Config();
   nbconfig::ConfigValueBool* dialog = config ? &config->Rights().OrderEntryDialog : nullptr;

@@ -168,7 +168,7 @@ void NBNewsStoryWnd::OnTickerClick(HtmlElement* element, HtmlEvent*) {
   if (!checked) return;
   QVNewsWnd2* news = NewsWindow();
   std::shared_ptr<Group> group = news ? news->GetGroup() : nullptr;
-  if (!group) group = GroupManager::Instance().GetFocusGroup();
+  if (!group) group = Context().Groups().GetFocusGroup();
   if (group) group->SetSymbol(*checked, 0, "", nullptr);
 }
 

@@ -269,9 +269,9 @@ BOOL QVNewsWnd2::OnCommand(WPARAM wParam, LPARAM lParam) {
 void QVNewsWnd2::ToggleGroup() {
   const std::shared_ptr<Group> group = GetGroup();
   if (group && group->GetNumber() != 0 && group->GetMembers().size() == 1)
-    SetGroup(GroupManager::Instance().GetGroup(0));
+    SetGroup(Context().Groups().GetGroup(0));
   else
-    SetGroup(GroupManager::Instance().NewGroup());
+    SetGroup(Context().Groups().NewGroup());
 }
 
 void QVNewsWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {

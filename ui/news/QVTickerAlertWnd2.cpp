@@ -144,7 +144,7 @@ void QVTickerAlertWnd2::SetUpTopSymbol() {
 
 void QVTickerAlertWnd2::SendTopSymbol() {
   if (topSymbol_.empty()) return;
-  if (std::shared_ptr<Group> group = GroupManager::Instance().GetFocusGroup()) group->SetSymbol(topSymbol_, 0, "", nullptr);
+  if (std::shared_ptr<Group> group = Context().Groups().GetFocusGroup()) group->SetSymbol(topSymbol_, 0, "", nullptr);
 }
 
 void QVTickerAlertWnd2::SetWrapChoice(bool wrap) {

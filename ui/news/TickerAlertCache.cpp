@@ -152,7 +152,9 @@ uint32_t TickerAlertRow::GetTextColor() const {
 
 void TickerAlertRow::OnDoubleClick() {
   SetSymHereDefault();
-  GroupManager::Instance().ActivateFocusGroup();
+  // The focus group of the groups the symbol went to.
+  if (auto& target = TargetGroup())
+    if (std::shared_ptr<nbui::frame::Group> group = target(); group && group->Manager()) group->Manager()->ActivateFocusGroup();
 }
 
 // ---- cache -------------------------------------------------------------------------------

@@ -1407,7 +1407,7 @@ void NBOptionChainWnd::OpenSelectionInLevel2() {
   if (rows.size() != 1 || !rows.front()->option) return;
   const OptionInfo& option = *rows.front()->option;
   std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes");
-  std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
+  std::shared_ptr<Group> group = Context().Groups().NewGroup();
   if (!layout || !group) return;
   // The options quote window reads the underlier as the group's symbol, the option as its attribute.
   const std::string underlier = option.underlierSymbol.empty() ? impl->symbol : option.underlierSymbol;

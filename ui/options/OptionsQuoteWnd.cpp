@@ -1844,7 +1844,7 @@ void QVOptionsQuote::PaintContent(nbui::draw::Canvas& canvas) {
   QVConfig* c = Config();
   // With "MMB_Q2HiliteActive" a frame tells whether the window is highlighted.
   const std::shared_ptr<Group> group = GetGroup();
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = Context().Groups();
   const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
   PaintScene s{canvas, view, client, c, c ? c->MMBoxes() : nullptr, highlighted};
   s.back = s.Level(1);

@@ -29,6 +29,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/PinPic.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -754,10 +755,16 @@ void OrderEntryDlg2::ShowPin(bool show) {
 
 LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
+    // The groups of the order's group, else of its quote window, else of the windows the
+    // dialog sits in.
+    GroupManager* groups = impl->group ? impl->group->Manager() : nullptr;
+    if (!groups && impl->quoteWindow && impl->quoteWindow->Context().HasGroups())
+      groups = &impl->quoteWindow->Context().Groups();
+    if (!groups) groups = nbui::frame::GroupsAround(this);
     impl->displaySizeDisabled = false;
     CloseDown();
     // The keyboard goes back to the focus group's windows once the dialog is gone.
-    GroupManager::Instance().ScheduleActivation();
+    if (groups) groups->ScheduleActivation();
   }
   if (message == WM_MOVE && impl->quoteWindow && GetSafeHwnd()) {
     CRect r;

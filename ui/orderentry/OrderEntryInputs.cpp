@@ -391,7 +391,7 @@ bool QVOrderEntryWnd2::EnsureTicketVisible(IWindowManager& windows) {
   std::shared_ptr<Layout> layout = CreateLayoutForType("Order Entry 4");
   if (!layout) return false;
   POINT at{0, 0};
-  if (std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0); zero && !zero->GetMembers().empty()) {
+  if (std::shared_ptr<Group> zero = windows.Groups().GetGroup(0); zero && !zero->GetMembers().empty()) {
     auto* first = dynamic_cast<QVBaseWnd*>(*zero->GetMembers().begin());
     if (QVDetachedFrame* frame = first ? first->GetDetachedFrame() : nullptr; frame && frame->GetSafeHwnd()) {
       RECT r{};

@@ -64,7 +64,7 @@ bool QVOrderEntryWnd2::SendOrder() {
   std::shared_ptr<Group> own = GetGroup();
   const std::string groupSymbol = own ? own->GetSymbol() : std::string();
   if (groupSymbol.empty() || groupSymbol.front() == '.') return false;
-  GroupManager::Instance().ActivateFocusGroup();
+  Context().Groups().ActivateFocusGroup();
 
   OrderEntryDefaults& ticket = Ticket();
   if (impl->modifyMode || groupSymbol != impl->currentSymbol) ticket.symbol = impl->currentSymbol;
@@ -97,7 +97,7 @@ bool QVOrderEntryWnd2::SendOrder() {
       if (auto* confirmable = dynamic_cast<CommandConfirmable*>(build.command.get()))
         confirmable->SetSkipPendingConfirm(true);
     } else {
-      runGroup = GroupManager::Instance().GetGroup(layout ? layout->groupNumber : 0);
+      runGroup = Context().Groups().GetGroup(layout ? layout->groupNumber : 0);
       // The order goes out for the account the window works for.
       if (account && !build.command->GetAccount()) build.command->SetAccount(account);
     }

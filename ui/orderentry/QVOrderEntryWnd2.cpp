@@ -175,7 +175,7 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
   } else if (kind == 2) {
     impl->style = std::make_unique<OEWStyle_Modify>(*this);
     CurrentModification() = this;
-    group = GroupManager::Instance().GetGroup(-1);
+    group = Context().Groups().GetGroup(-1);
   } else {
     impl->style = std::make_unique<OEWStyle_2>(*this);
   }

@@ -267,7 +267,7 @@ void QVPositionsWnd2Impl::OnMockAccountsChanged() {
 }
 
 void QVPositionsWnd2Impl::SendRoll(int32_t kind) {
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> group = window.Context().Groups().GetGroup(0);
   if (rollList.empty() || !group || kind == 3) return;
   if (auto& open = PositionsWindowHooks::Instance().openComplexOrder) open(window.Context().Windows());
   const std::string underlier = rollList.front().option ? UnderlierSymbolOf(*rollList.front().option) : std::string();

@@ -355,7 +355,7 @@ void QVPositionsWnd2::RunListCommand(size_t index) {
 
 void QVPositionsWnd2::SendToComplexOrder(bool strategyPage) {
   QVPositionsWnd2Impl& s = *impl;
-  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
   const auto rows = SelectedPositionRows();
   if (!zero || GetSelectedRows().empty()) return;
   auto& hooks = PositionsWindowHooks::Instance();

@@ -327,7 +327,7 @@ void QVBlockTradeWnd::OnFixedDoubleClick() {
   if (line < 0) return;
   std::string symbol;
   fixedList->GetText(line, symbol);
-  if (auto group = GroupManager::Instance().GetGroup(0)) group->SetSymbol(symbol, 0, "", nullptr);
+  if (auto group = Context().Groups().GetGroup(0)) group->SetSymbol(symbol, 0, "", nullptr);
 }
 
 LRESULT QVBlockTradeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -383,7 +383,7 @@ void QVEcpBookWnd::UpdateLinkBox() {
 
 void QVEcpBookWnd::OnLinkBox() {
   auto g = GetGroup();
-  auto& manager = GroupManager::Instance();
+  auto& manager = Context().Groups();
   if (g && g->GetNumber() != 0 && g->GetMembers().size() == 1)
     SetGroup(manager.GetGroup(0));
   else
@@ -561,7 +561,7 @@ void QVEcpBookWnd::SetEmbedString(int, const std::string& text) {
     }
     showEcnBoxes = value < 10000;
     const int number = value % 10000 - 1;
-    if (number >= 0) SetGroup(GroupManager::Instance().GetGroup(number));
+    if (number >= 0) SetGroup(Context().Groups().GetGroup(number));
     ++f;
   }
   if (f < fields.size()) {

@@ -386,7 +386,7 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
   int g = 0;
   if (fields.empty() || !ReadLeadingInt(fields[0], g)) return;
   ++at;
-  auto group = GroupManager::Instance().GetGroup(g + 1);
+  auto group = Context().Groups().GetGroup(g + 1);
   GroupMember::SetGroup(group);
   if (at < fields.size()) {
     const std::string& symbol = fields[at++];
@@ -672,7 +672,7 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
     // Tab: the window takes the focus and the next group is activated.
     symbolBox->SetTabHandler([this] {
       SetFocus();
-      GroupManager::Instance().CycleGroupsForward();
+      Context().Groups().CycleGroupsForward();
       return true;
     });
     const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;

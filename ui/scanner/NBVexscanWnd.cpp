@@ -750,7 +750,7 @@ void NBVexscanWnd::HandleMessage(const Message* message) {
       return;
     case QuoteMessages::kRspLogin: ScheduleSettingsApply(); return;
     case SorterMessages::kMsgSorterTopSymbol:
-      if (std::shared_ptr<Group> group = GroupManager::Instance().GetFocusGroup())
+      if (std::shared_ptr<Group> group = Context().Groups().GetFocusGroup())
         group->SetSymbol(message->text, 0, "", nullptr);
       return;
     case SorterMessages::kMsgSortUpdate: {

@@ -192,7 +192,8 @@ void RandFLine::OnDoubleClick(UINT, POINT, int columnId) {
   const int slot = columnId <= 4 ? kRiser : columnId <= 9 ? kFaller : kActive;
   const RandFEntry* e = entries_[slot].get();
   if (!e || e->symbol.empty()) return;
-  if (std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0)) group->SetSymbol(e->symbol, 0, "", {});
+  if (!window) return;
+  if (std::shared_ptr<Group> group = window->Context().Groups().GetGroup(0)) group->SetSymbol(e->symbol, 0, "", {});
 }
 
 // ---- the window

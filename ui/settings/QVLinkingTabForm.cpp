@@ -11,6 +11,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVOptionsDlg.h"
 
@@ -114,7 +115,9 @@ BOOL QVLinkingTabForm::OnInitDialog() {
   if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kGroup))) {
     combo->ResetContent();
     combo->SetItemData(combo->AddString("Link to Focus"), 0);
-    for (const auto& [weak, text] : GroupManager::Instance().ListGroupDetails(false)) {
+    nbui::frame::GroupManager* groups = nbui::frame::GroupsAround(GetParent());
+    for (const auto& [weak, text] : groups ? groups->ListGroupDetails(false)
+                                           : std::list<std::pair<std::weak_ptr<nbui::frame::Group>, std::string>>()) {
       auto group = weak.lock();
       if (!group || text.empty()) continue;
       combo->SetItemData(combo->AddString(text.c_str()), static_cast<uintptr_t>(group->GetNumber()));

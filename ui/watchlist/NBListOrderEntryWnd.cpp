@@ -1069,7 +1069,7 @@ void NBListOrderEntryWnd::ApplyListCommand(const LOECommand& command) {
 }
 
 bool NBListOrderEntryWnd::IsGroupSymbolInList() {
-  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
   return zero && WatchlistSectionContains(impl->shown.items, WatchlistItem(zero->GetSymbol(), 1), -1);
 }
 
@@ -1230,8 +1230,8 @@ void NBListOrderEntryWnd::OnSelectionChanged() {
 void NBListOrderEntryWnd::AddWindowMenuItems(CMenu& menu) {
   const bool anySelected = !GetSelectedRows().empty();
   const auto greyed = [](bool grey) { return MF_STRING | (grey ? MF_GRAYED : 0u); };
-  if (std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup(); focus && !focus->GetSymbol().empty()) {
-    std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  if (std::shared_ptr<Group> focus = Context().Groups().GetFocusGroup(); focus && !focus->GetSymbol().empty()) {
+    std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
     const std::string symbol = zero ? zero->GetSymbol() : std::string();
     bool held = false;
     for (const auto& line : SymbolLines()) held = held || line->item.symbol == symbol;

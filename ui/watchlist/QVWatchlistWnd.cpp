@@ -530,10 +530,10 @@ void QVWatchlistWndCommon::SetUpLinking() {
   d.appliedListMode = mode;
   if (mode == 1) {
     SetSelectionManager(d.selectionManager);
-    if (!GetGroup()) SetGroup(GroupManager::Instance().NewGroup());
+    if (!GetGroup()) SetGroup(Context().Groups().NewGroup());
   } else if (FollowsGroup(mode)) {
     SetSelectionManager(nullptr);
-    if (!GetGroup()) SetGroup(GroupManager::Instance().GetGroup(0));
+    if (!GetGroup()) SetGroup(Context().Groups().GetGroup(0));
   } else {
     SetSelectionManager(nullptr);
     if (GetGroup()) SetGroup(nullptr);

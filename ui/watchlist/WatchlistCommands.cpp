@@ -237,7 +237,7 @@ void QVWatchlistWndCommon::AddWindowMenuItems(CMenu& menu) {
   const bool anySelected = !GetSelectedRows().empty();
   if (mode == 0 || mode == 1) {
     const int64_t index = MenuItemIndex();
-    std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+    std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
     const std::string symbol = zero ? zero->GetSymbol() : std::string();
     const bool held = WatchlistSectionContains(d.shown.items, WatchlistItem(symbol, 1), index);
     // Mend: greyed also while group 0 has no symbol, which would add an empty line.
@@ -441,12 +441,12 @@ void QVWatchlistWndCommon::OnRemove() {
 }
 
 void QVWatchlistWndCommon::OnAddFromQuote() {
-  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
   if (zero && InsertSymbol(zero->GetSymbol(), MenuItemIndex())) StoreShownList();
 }
 
 void QVWatchlistWndCommon::OnAddFromOptionLevel2() {
-  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
   if (zero && InsertSymbol(zero->GetAttribute(0), MenuItemIndex())) StoreShownList();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
@@ -166,7 +167,7 @@ class DeveloperCommandsSim : public AppFixture {
     ASSERT_TRUE(ok_);
     config_->SetTerminateHook([this](int reason, const std::string& why) { ends_.emplace_back(reason, why); });
     config_->Test().TestMode.Set(true, false);
-    NBTest::InstallDeveloperCommands();
+    NBTest::InstallDeveloperCommands([] { return &nbtest::TestGroups(); });
   }
   void TearDown() override {
     // The periodic check is the process's: a test stopped halfway leaves none running.
@@ -332,9 +333,9 @@ TEST_F(DeveloperCommandsSim, ChainTestCountsTheChainsOptionsDownToZero) {
     const std::vector<std::string> all = lines();
     return std::count(all.begin(), all.end(), line);
   };
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(1);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(1);
   ASSERT_TRUE(group);
-  GroupManager::Instance().SetFocusGroup(group);
+  nbtest::TestGroups().SetFocusGroup(group);
   const size_t options = series_->Chain("AAA").size();
   ASSERT_GT(options, 0u);
   group->SetSymbol("AAA", 0, "", nullptr);
@@ -345,7 +346,7 @@ TEST_F(DeveloperCommandsSim, ChainTestCountsTheChainsOptionsDownToZero) {
   group->SetSymbol("BBB", 0, "", nullptr);
   Run("ChainTest");
   ASSERT_TRUE(PumpUntil([&] { return count("Chain Test: BBB 0") == 1; })) << ::testing::PrintToString(lines());
-  GroupManager::Instance().SetFocusGroup(nullptr);
+  nbtest::TestGroups().SetFocusGroup(nullptr);
 }
 
 TEST_F(DeveloperCommandsSim, TheReportCommandsWriteTheirDebugLogEntries) {
@@ -416,9 +417,9 @@ TEST_F(DeveloperCommandsSim, ZeroBPEmptiesTheDefaultAccountsBuyingPowerOnlyInTes
 
 TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymbol) {
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(1);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(1);
   ASSERT_TRUE(group);
-  GroupManager::Instance().SetFocusGroup(group);
+  nbtest::TestGroups().SetFocusGroup(group);
   group->SetSymbol("AAA", 0, "", nullptr);
 
   Run("FakeShortLocate");
@@ -441,7 +442,7 @@ TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymb
   EXPECT_TRUE(PumpUntil([&] { return rate("TRAN-S") == 100; }));
   Run("MarginRateUpdate");
   EXPECT_TRUE(PumpUntil([&] { return rate("TRAN-S") == 60; })) << "a short key flips from 100 to 60";
-  GroupManager::Instance().SetFocusGroup(nullptr);
+  nbtest::TestGroups().SetFocusGroup(nullptr);
 }
 
 }  // namespace

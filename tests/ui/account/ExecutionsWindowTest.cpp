@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountMessages.h"
@@ -138,7 +139,7 @@ struct ExecutionsWindowTest : testing::Test {
   bool answer = true;
   int edits = 0;
   ExecutionsWndEnvironment savedEnv = ExecutionsWndEnvironment::Instance();
-  decltype(GroupManager::checkSymbol) savedCheck = GroupManager::Instance().checkSymbol;
+  decltype(GroupManager::checkSymbol) savedCheck = nbtest::TestGroups().checkSymbol;
   OrderConfirmer::ShowConfirm savedConfirm = OrderConfirmer::Instance().showOrderConfirm;
   const std::shared_ptr<const SymData> ibm = Stock("IBM", 50), msft = Stock("MSFT", 20), spx = Stock(".SPX", 4500);
   const std::shared_ptr<const SymData> call55 = Option(ibm, 'C', 55), call60 = Option(ibm, 'C', 60),
@@ -146,8 +147,8 @@ struct ExecutionsWindowTest : testing::Test {
 
   ExecutionsWindowTest() {
     QVConfig::current = &config;
-    GroupManager::Instance().Reset();
-    GroupManager::Instance().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, true); };
+    nbtest::TestGroups().Reset();
+    nbtest::TestGroups().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, true); };
     plat::SetUtcClock(&clock);
     sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
@@ -173,8 +174,8 @@ struct ExecutionsWindowTest : testing::Test {
     Settle();
     editAttachment = attachment();
     account.reset();
-    GroupManager::Instance().Reset();
-    GroupManager::Instance().checkSymbol = savedCheck;
+    nbtest::TestGroups().Reset();
+    nbtest::TestGroups().checkSymbol = savedCheck;
     ExecutionsWndEnvironment::Instance() = savedEnv;
     OrderConfirmer::Instance().showOrderConfirm = savedConfirm;
     sched.Uninstall();

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "Business/alerts/LiveAlert.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -100,7 +101,7 @@ struct AlertWindows : testing::Test {
   }
   QVFrameWnd& Frame() {
     if (!frame) {
-      frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+      frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
       frame->postModifierText = [](const std::string&) {};
       EXPECT_TRUE(frame->CreateMainWindow());
     }

@@ -3,6 +3,8 @@
 // scripts and Messages lines, and the earnings watcher's clickable tickers.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
@@ -193,7 +195,7 @@ TEST_F(ContentWindowTest, FundamentalsLoadsAfterLoginAndKeepsItsTab) {
   // Any text is a tab; the next page address carries it encoded.
   PageEvent(w, "tab_select_ev", "news & more");
   EXPECT_EQ(w.Tab(), "news & more");
-  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", nullptr);
+  nbtest::TestGroups().GetGroup(0)->SetSymbol("IBM", 0, "", nullptr);
   Settle();
   EXPECT_EQ(PageLoads("fundamentals").back(), "https://api.example.test/fundamentals/res.php?ticker=IBM&tab=news%20%26%20more");
   PageEvent(w, "tab_select_ev", "3");
@@ -232,7 +234,7 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
   EXPECT_EQ(opened, (std::vector<std::string>{"https://news.example.test/story/1", "http://news.example.test/story/1"}));
   EXPECT_TRUE(Logged("FundamentalsUrlValidationFail"));
 
-  auto group0 = GroupManager::Instance().GetGroup(0);
+  auto group0 = nbtest::TestGroups().GetGroup(0);
   PageEvent(w, "link_ticker", "BRK.B");
   EXPECT_TRUE(Logged("FundamentalsSymbolValidationFail"));
   EXPECT_NE(group0->GetSymbol(), "BRK.B");
@@ -244,7 +246,7 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
 // A launch that no browser can take says so on the message line instead of doing nothing.
 TEST_F(ContentWindowTest, ALaunchNoBrowserTakesSaysSoOnTheMessageLine) {
   config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
-  nbui::frame::QVFrameWnd frame{nbui::frame::QVFrameWnd::Environment{}};
+  nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment()};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
   static std::vector<std::string> tried;
@@ -281,7 +283,7 @@ TEST_F(ContentWindowTest, RankingsUseTheirOwnEventNames) {
   auto kind = Kind<LayoutRankings>();
   kind->url = "https://api.example.test/fundamentals/res.php";
   auto& w = Open<NBRankingsWnd>(kind);
-  auto group0 = GroupManager::Instance().GetGroup(0);
+  auto group0 = nbtest::TestGroups().GetGroup(0);
   PageEvent(w, "link_ticker", "AAA");  // the fundamentals name: ignored
   EXPECT_NE(group0->GetSymbol(), "AAA");
   PageEvent(w, "hrated_link_ticker", "BBB");
@@ -310,7 +312,7 @@ TEST_F(ContentWindowTest, ShortRequestScriptsAndMessages) {
   EXPECT_EQ(evals, (std::vector<std::string>{R"(["var request_limit = 250;"])"}));
 
   // A symbol the page shows goes to it as a JSON-encoded argument.
-  auto group = GroupManager::Instance().GetGroup(0);
+  auto group = nbtest::TestGroups().GetGroup(0);
   w.SetGroup(group);
   group->SetSymbol("IBM", 0, "", nullptr);
   Settle();
@@ -348,7 +350,7 @@ TEST_F(ContentWindowTest, WidgetsLoadTheirAddressesAndTheEarningsWatcherTickersC
   EXPECT_EQ(PageLoads("odo"), (std::vector<std::string>{"https://w.example.test/odo?subject="}));
 
   auto& e = Open<NBCAEarningsWatcher>(Kind<LayoutCAEarningsWatcher>());
-  auto group = GroupManager::Instance().GetGroup(3);
+  auto group = nbtest::TestGroups().GetGroup(3);
   e.SetGroup(group);
   e.Document()->Click(e.Document()->FindByIdOrName(u"i"));
   EXPECT_EQ(group->GetSymbol(), "IBM");

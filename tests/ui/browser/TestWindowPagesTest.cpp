@@ -3,6 +3,7 @@
 // file picker, the focus 200 ms after the page is ready, and the pasted tokens.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "tests/ui/html/HtmlTestSupport.h"
 
 #include "config/QVConfigTest.h"
@@ -199,7 +200,7 @@ TEST_F(TestWindowPagesTest, HtmlTestLoggedInFollowsTheLoginAndNewSymbols) {
   EXPECT_EQ(w.FallbackAddress(), address);
   EXPECT_TRUE(w.LoggedIn());
   EXPECT_EQ(Loads("fundamentals"), (std::vector<std::string>{address}));
-  auto group = GroupManager::Instance().GetGroup(4);
+  auto group = nbtest::TestGroups().GetGroup(4);
   w.SetGroup(group);
   group->SetSymbol("IBM", 0, "", nullptr);
   Settle();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
@@ -57,7 +58,7 @@ class ChartThreads : public ::testing::Test {
     Runtime() {
       AppRuntime::AttachMainThread();
       LoadSeededTimeZones();
-      GroupManager::Instance().Reset();
+      nbtest::TestGroups().Reset();
     }
   };
   ChartThreads() {
@@ -71,7 +72,7 @@ class ChartThreads : public ::testing::Test {
     NBAChartWnd::StrandSource() = nullptr;
     NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
     port->Release();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
   std::unique_ptr<NBAChartWnd> OpenChart() {
     auto layout = std::make_shared<LayoutAChart>();

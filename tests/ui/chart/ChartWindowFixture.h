@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/charts/AChartCache.h"
 #include "Business/charts/ServiceHistChart.h"
 #include "Business/secmaster/MarketData.h"
@@ -47,7 +48,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     LoadSeededTimeZones();
-    nbui::frame::GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     config_.SetupBeneficial(true);
     host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
     auto history = std::make_shared<nbsim::ChartHistory>(3, nbrt::CurrentDayNumber(), 2);
@@ -80,7 +81,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     marketData_.reset();
     nbui::chart::NBAChartWnd::ServicesSource() = [] { return nbui::chart::ChartServices::FromApplication(); };
     StopChartServices();
-    nbui::frame::GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     ServiceQuoteFixture::TearDown();
   }
 

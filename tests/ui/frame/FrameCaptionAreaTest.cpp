@@ -3,6 +3,7 @@
 // the click post.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -58,7 +59,7 @@ struct FrameCaptionAreaTest : testing::Test {
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
     config.Rights().UserRightNewUICapable.Set(true, false);  // the trader may use the newer look
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     frame->postModifierText = [this](const std::string& t) { reports.push_back(t); };
     // 2026-03-09 14:05:07 UTC is 10:05:07 in New York (daylight time).
     frame->utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "platform/gui/GuiApplication.h"
@@ -71,20 +72,20 @@ SubscriptionEntry EntryOf(int64_t messages) {
 
 TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   nbtest::FakeMarketDataHost host;
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(0);
   ASSERT_TRUE(group);
   const std::shared_ptr<Quote> saved = group->impl->quote;
   Strs lines;
   auto log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
 
   group->impl->quote = nullptr;
-  WriteQuoteSnapshot(host.Quotes(), log);
+  WriteQuoteSnapshot(host.Quotes(), nbtest::TestGroups(), log);
   EXPECT_TRUE(lines.empty());  // without a quote only the window picture is taken
 
   auto quote = std::make_shared<Quote>(host, "SNPQ");
   quote->bid = 10.25;
   group->impl->quote = quote;
-  WriteQuoteSnapshot(host.Quotes(), log);
+  WriteQuoteSnapshot(host.Quotes(), nbtest::TestGroups(), log);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "SNPQ|QUOTE SNAPSHOT ");
   EXPECT_EQ(lines.back(), "SNAPSHOT|NO CANONICAL QUOTE");
@@ -94,7 +95,7 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   lines.clear();
   std::shared_ptr<Quote> fixed = host.Quotes().GetFixed("SNPQ", true);
   ASSERT_TRUE(fixed);
-  WriteQuoteSnapshot(host.Quotes(), log);
+  WriteQuoteSnapshot(host.Quotes(), nbtest::TestGroups(), log);
   const auto canonical = std::find(lines.begin(), lines.end(), "SNAPSHOT|CANONICAL QUOTE");
   ASSERT_NE(canonical, lines.end());
   ASSERT_NE(canonical + 1, lines.end());

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
@@ -96,7 +98,7 @@ namespace {
 struct FrameKeysTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  QVFrameWnd::Environment env;
+  QVFrameWnd::Environment env = nbtest::TestFrameEnvironment();
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<std::string> posted;
   int exits = 0;
@@ -486,7 +488,7 @@ TEST_F(FrameKeysTest, ActivationSchedulesTheGroupsOnceAndLeavingTheApplicationHi
   AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
   Make();
   nbtest::PumpPending();
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   // A keyboard activation schedules the group update; a mouse activation does not.
   frame->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_FALSE(groups.ScheduleActivation()) << "already pending";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -299,7 +300,7 @@ struct FrameMenusTest : testing::Test {
   void TearDown() override { EXPECT_EQ(boxes, std::vector<std::string>{}); }
   QVFrameWnd& Make(bool fakePopup = true) {
     config.Settings().NewIndexBarStyle.Set(1);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     EXPECT_TRUE(frame->CreateMainWindow());
     if (fakePopup)
       frame->showFrameMenu = [this](FrameMenuRequest r) -> std::shared_ptr<FrameMenuPopup> {

@@ -2,6 +2,7 @@
 // the window-count limit, the listing order and the switch between the page sets.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
@@ -131,7 +132,7 @@ struct FramePagesFrameTest : testing::Test {
   FramePagesFrameTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.confirmPageMode = [this](bool laptop, const std::function<void(bool)>& remember) {
       asked.push_back(laptop);
       if (answer) {

@@ -1,4 +1,5 @@
 // Published group records: one line per publishing window in the process's records file.
+#include "tests/support/TestGroups.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ struct RecordsTest : testing::Test {
 
   RecordsTest() {
     rt_test::AttachMain();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     GroupMemberWindowImpl::UserNameOverride() = "trader";
     fs::create_directories(folder.parent_path());
     records.SetFolder(folder);
@@ -57,7 +58,7 @@ struct RecordsTest : testing::Test {
     records.RemoveAll();
     records.SetFolder(PublishedRecords::DefaultFolder());
     GroupMemberWindowImpl::UserNameOverride().clear();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     std::error_code ec;
     fs::remove_all(folder.parent_path(), ec);
   }
@@ -75,7 +76,7 @@ struct RecordsTest : testing::Test {
 };
 
 TEST_F(RecordsTest, OneLinePerKindAndNoRewriteForUnchangedValues) {
-  auto g3 = GroupManager::Instance().GetGroup(3);
+  auto g3 = nbtest::TestGroups().GetGroup(3);
   auto underlier = Open(), option = Open(), loose = Open();
   underlier->SetGroup(g3);
   option->underlier = false;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigMMBoxes.h"
@@ -94,7 +95,7 @@ struct GroupTest : testing::Test {
   QVConfig config{"trader", true};
   FakeTimer timer;
   std::vector<std::pair<std::string, std::string>> traces;
-  GroupManager& manager = GroupManager::Instance();
+  GroupManager& manager = nbtest::TestGroups();
   std::vector<std::unique_ptr<RecMember>> members;
 
   decltype(GroupManager::trace) savedTrace = manager.trace;
@@ -110,7 +111,7 @@ struct GroupTest : testing::Test {
       timer.due.emplace(timer.now + delay, std::move(fn));
     };
     GroupClock() = [this] { return timer.now; };
-    GroupManager::EnableNotifications(false);
+    nbtest::TestGroups().EnableNotifications(false);
   }
   ~GroupTest() override {
     members.clear();
@@ -363,7 +364,7 @@ TEST_F(GroupTest, AfterALayoutStoredLinksComeBackAndNumbersCloseUp) {
   // Saved again under the new numbers; group 4 is gone.
   EXPECT_EQ(config.Groups()->GR_Deps.value.at(1), (std::set<int32_t>{2}));
   EXPECT_EQ(config.Groups()->GR_Deps.value.count(4), 0u);
-  EXPECT_TRUE(GroupManager::NotificationsEnabled());
+  EXPECT_TRUE(nbtest::TestGroups().NotificationsEnabled());
 }
 
 TEST_F(GroupTest, ResetDropsAPendingActivation) {

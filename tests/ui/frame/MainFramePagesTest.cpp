@@ -8,6 +8,8 @@
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
@@ -49,7 +51,7 @@ struct MainFramePagesTest : testing::Test {
   MainFramePagesTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
   }
   ~MainFramePagesTest() override {
@@ -201,7 +203,7 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
 }
 
 TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   groups.Reset();
   config.Groups()->GR_Deps.Set({{1, {2}}}, true);
   auto g1 = groups.GetGroup(1), g2 = groups.GetGroup(2);

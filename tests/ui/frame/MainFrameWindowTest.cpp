@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "Business/accounts/TradingMonitor.h"
 
 #include "config/QVConfig.h"
@@ -79,7 +80,7 @@ namespace {
 struct MainFrameWindowTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  QVFrameWnd::Environment env;
+  QVFrameWnd::Environment env = nbtest::TestFrameEnvironment();
   std::unique_ptr<QVFrameWnd> frame;
 
   MainFrameWindowTest() {

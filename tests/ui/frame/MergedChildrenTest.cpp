@@ -1,6 +1,7 @@
 // The merged window's child list: its text form, the rectangle pieces and its equality.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "config/QVConfig.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -92,7 +93,7 @@ struct MergedWndTest : testing::Test {
   MergedWndTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     EXPECT_TRUE(frame->CreateMainWindow());
   }
   ~MergedWndTest() override {

@@ -1,5 +1,6 @@
 // The create-group window through the fake backend and the stand-in frame host: moving
 // window types between the lists, opening a linked set, window count limits.
+#include "tests/support/TestGroups.h"
 #include "ui/frame/main/NBCreateGroupWnd.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ struct CreateGroupTest : testing::Test {
   CreateGroupTest() {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();  // the lists measure with the application's fonts
-    GroupManager::Instance().Reset();
+    frames.Groups().Reset();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     frames.catalogue = std::make_shared<LayoutPalette>();
     auto quote = Type<LayoutTestWnd2>("Quote2", 0, false);
@@ -83,7 +84,7 @@ struct CreateGroupTest : testing::Test {
     windows.clear();
     nbtest::UseWindowManager(nullptr);
     SettingsWindowEnvironment::Instance().messageBox = nullptr;
-    GroupManager::Instance().Reset();
+    frames.Groups().Reset();
   }
   template <class L>
   std::shared_ptr<Layout> Type(const std::string& name, int order, bool linkItems = true) {
@@ -277,11 +278,12 @@ namespace {
 TEST_F(CreateGroupTest, TheNewGroupIsGivenNoSymbol) {
   frames.catalogue->byName["Quote2"]->groupNumber = 5;  // a numbered group without a symbol
   // As after the layout has been processed: a window that joins a group keeps its link setting.
-  GroupManager::EnableNotifications(true);
+  frames.Groups().EnableNotifications(true);
   struct Off {
-    ~Off() { GroupManager::EnableNotifications(false); }
-  } off;
-  auto zero = GroupManager::Instance().GetGroupZero();
+    nbui::frame::GroupManager& groups;
+    ~Off() { groups.EnableNotifications(false); }
+  } off{frames.Groups()};
+  auto zero = frames.Groups().GetGroupZero();
   zero->SetSymbol("AAPL", 0, "", nullptr);
   auto& w = OpenDialog();
   w.impl->availableList.SetCurSel(2);  // "Chart & Graph"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/secmaster/CurrentAccount.h"
@@ -49,7 +50,7 @@ class OpenOrdersAtExitTest : public nbtest::TraderAppFixture {
     return n;
   }
   void MakeAndCloseAFrame() {
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app.get();
     auto frame = std::make_unique<QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "platform/gui/CommonDialogs.h"
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
@@ -118,15 +119,15 @@ struct BaseWndTest : testing::Test {
   std::vector<std::unique_ptr<QVBaseWnd2>> windows;
 
   BaseWndTest() {
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     // As after a layout was loaded: groups re-apply their members' link modes.
-    GroupManager::EnableNotifications(true);
+    nbtest::TestGroups().EnableNotifications(true);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~BaseWndTest() override {
     windows.clear();
-    GroupManager::Instance().Reset();
-    GroupManager::EnableNotifications(false);
+    nbtest::TestGroups().Reset();
+    nbtest::TestGroups().EnableNotifications(false);
   }
 
   std::shared_ptr<Layout2> MakeLayout(const std::string& family = "Fam", int linkMode = 1, bool linkItems = true) {
@@ -184,7 +185,7 @@ TEST_F(BaseWndTest, LinkMenuByModeAndFlags) {
     auto l = MakeLayout("Fam", c.mode, c.linkItems);
     l->unlinkAll = c.unlinkAll;
     auto& w = Open(l);
-    w.SetGroup(GroupManager::Instance().NewGroup());
+    w.SetGroup(nbtest::TestGroups().NewGroup());
     CMenu menu;
     menu.CreatePopupMenu();
     w.AppendLinkMenuItems(menu, false);
@@ -197,7 +198,7 @@ TEST_F(BaseWndTest, LinkCommandsAndOfferedGroups) {
   auto& b = Open(MakeLayout());
   a.detail = "A";
   b.detail = "B";
-  auto g7 = GroupManager::Instance().GetGroup(7);
+  auto g7 = nbtest::TestGroups().GetGroup(7);
   b.SetGroup(g7);
   a.RunCommand(QVBaseWnd::kCmdUnlink);
   ASSERT_NE(a.GetGroup(), nullptr);
@@ -245,7 +246,7 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   ASSERT_TRUE(a && b);
   a->detail = "A";
   b->detail = "B";
-  auto g7 = GroupManager::Instance().GetGroup(7);
+  auto g7 = nbtest::TestGroups().GetGroup(7);
   b->SetGroup(g7);
   a->RunCommand(QVBaseWnd::kCmdUnlink);
   config.Test().TestMode.value = true;  // the details lines of the test switch
@@ -276,10 +277,10 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
 
   // The details line schedules the groups' deferred activation and moves nobody.
   nbtest::PumpPending();
-  ASSERT_TRUE(GroupManager::Instance().ScheduleActivation()) << "idle before";
+  ASSERT_TRUE(nbtest::TestGroups().ScheduleActivation()) << "idle before";
   nbtest::PumpPending();  // it ran: idle again
   choose(0);
-  EXPECT_FALSE(GroupManager::Instance().ScheduleActivation()) << "scheduled by the details line";
+  EXPECT_FALSE(nbtest::TestGroups().ScheduleActivation()) << "scheduled by the details line";
   nbtest::PumpPending();
   EXPECT_EQ(a->GetGroup(), g7);
   popup.ResetItems();
@@ -294,9 +295,9 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
 }
 
 TEST_F(BaseWndTest, GroupDetailsLine) {
-  auto g3 = GroupManager::Instance().GetGroup(3);
-  auto g4 = GroupManager::Instance().GetGroup(4);
-  auto g7 = GroupManager::Instance().GetGroup(7);
+  auto g3 = nbtest::TestGroups().GetGroup(3);
+  auto g4 = nbtest::TestGroups().GetGroup(4);
+  auto g7 = nbtest::TestGroups().GetGroup(7);
   g3->AddFollower(g4);
   g3->AddFollower(g7);
   EXPECT_EQ(QVBaseWnd::GroupDetailsText(g3), "Group:3 deps:4,7");
@@ -605,7 +606,7 @@ TEST_F(BaseWndTest, KeyPreTranslationFindsTheToolWindow) {
   l->idSet = {10912};
   l->extraFlag1 = true;
   auto& w = Open(l);
-  w.SetGroup(GroupManager::Instance().GetGroup(3));
+  w.SetGroup(nbtest::TestGroups().GetGroup(3));
   CEdit field;
   ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 20}, &w, 10912));
   ToolWindowKeys keys;
@@ -696,7 +697,7 @@ TEST_F(BaseWndTest, NoticesScheduleAnApply) {
 TEST_F(BaseWndTest, LinkModeTwoFollowsInsteadOfJoining) {
   auto& source = Open(MakeLayout("Q", 1));
   source.detail = "Quote Window";
-  auto g7 = GroupManager::Instance().GetGroup(7);
+  auto g7 = nbtest::TestGroups().GetGroup(7);
   source.SetGroup(g7);
   g7->SetSymbol("IBM", 0, "", nullptr);
   auto& follower = Open(MakeLayout("F", 2));
@@ -723,7 +724,7 @@ TEST_F(BaseWndTest, LinkModeTwoFollowsInsteadOfJoining) {
   for (size_t i = 2; i < items.size(); ++i) EXPECT_NE(items[i].find(" -"), std::string::npos) << items[i];
 
   // Following group 0 disables "Link To Focus".
-  follower.SetGroup(GroupManager::Instance().GetGroup(0));
+  follower.SetGroup(nbtest::TestGroups().GetGroup(0));
   menu.DestroyMenu();
   menu.CreatePopupMenu();
   follower.AppendLinkMenuItems(menu, false);

@@ -1,5 +1,6 @@
 // The detached frame: its measures and hit test as tables, then whole frames made through
 // the stand-in window manager on the fake backend, driven by scripted mouse input.
+#include "tests/support/TestGroups.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
 #include <gtest/gtest.h>
@@ -553,7 +554,7 @@ TEST_F(FrameTest, ActivatingAnotherWindowLeavesTheGroupsFrameInactive) {
   ASSERT_NE(source, nullptr);
   ASSERT_NE(other, nullptr);
   auto* member = static_cast<SourceWnd*>(Hosted(source));
-  member->SetGroup(GroupManager::Instance().GetGroup(2));
+  member->SetGroup(manager.Groups().GetGroup(2));
   source->SetActiveWindow();
   ASSERT_EQ(CWnd::GetActiveWindow(), source);
   // Like a window opened beside the group (the new group's next window): the group's frame
@@ -606,7 +607,7 @@ TEST_F(FrameTest, ActivationRecordsOptionsQuoteWindowsInTheLayoutSection) {
     QVDetachedFrame* f = Open({}, layout);
     ASSERT_NE(f, nullptr);
     if (!QVWnd::FindByCWnd(Hosted(f))) QVWnd::Register(Hosted(f));
-    Hosted(f)->SetGroup(GroupManager::Instance().GetGroup(c.group));
+    Hosted(f)->SetGroup(manager.Groups().GetGroup(c.group));
     other->SetActiveWindow();  // a window of group 0: clears the focused reference itself
     section.focusedOptionsQuote = sentinel;
     section.lastActiveOptionsQuote = sentinel;
@@ -624,7 +625,7 @@ TEST_F(FrameTest, ActivationRecordsOptionsQuoteWindowsInTheLayoutSection) {
 
 TEST_F(FrameTest, MinimisingTheActiveMemberOrClosingWithoutANextWindowRegroups) {
   AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = manager.Groups();
   nbtest::PumpPending();
   QVDetachedFrame* f = Open();
   // Not the active member: minimising leaves the group manager's task idle.

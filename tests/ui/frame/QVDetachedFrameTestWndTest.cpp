@@ -4,6 +4,7 @@
 // threaded teardown of its renderer.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -48,7 +49,7 @@ struct TestWndFrameTest : testing::Test {
   StrandPtr drawStrand = Strand::Create(drawPort.Port());
 
   TestWndFrameTest() {
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     UseOneFullHdMonitor(fake);
     QVTestWnd2::DrawStrandSource() = [this] { return drawStrand; };
     nbtest::UseWindowManager(&manager);
@@ -57,7 +58,7 @@ struct TestWndFrameTest : testing::Test {
     CloseAll();
     nbtest::UseWindowManager(nullptr);
     QVTestWnd2::DrawStrandSource() = nullptr;
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
   void Settle() {
     fake.Pump();

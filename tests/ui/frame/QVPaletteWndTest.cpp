@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -388,7 +389,7 @@ TEST_F(QVPaletteWndTest, ThePaletteCommandShowsTheFramesPaletteAndLeavingTheAppl
   QVConfig config{"trader", true};
   QVConfig::current = &config;
   {
-    QVFrameWnd frame{QVFrameWnd::Environment{}};
+    QVFrameWnd frame{nbtest::TestFrameEnvironment()};
     frame.postModifierText = [](const std::string&) {};
     ASSERT_TRUE(frame.CreateMainWindow());
     // The catalogue is there from the start; the window comes with the first command.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -55,7 +56,7 @@ struct TestWnd2Test : testing::Test {
   bool withRenderer = true;
 
   TestWnd2Test() {
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     QVTestWnd2::DrawStrandSource() = [this] { return withRenderer ? drawStrand : StrandPtr(); };
     QVTestWnd2::Clock() = [this] { return now; };
@@ -64,7 +65,7 @@ struct TestWnd2Test : testing::Test {
     drawPort.Drain();
     QVTestWnd2::DrawStrandSource() = nullptr;
     QVTestWnd2::Clock() = [] { return plat::UtcNowTicks(); };
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
 
   std::unique_ptr<QVTestWnd2> Open() {

@@ -1,5 +1,7 @@
 // The local control service over loopback: a client of this user sends symbol changes and
 // pings; groups move, pings are answered, faulty records are logged.
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "ui/frame/groups/ServiceControl.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +82,7 @@ struct ControlTest : testing::Test {
   FrameHost host;
   std::mutex logMutex;
   std::vector<std::pair<std::string, std::string>> logs;
-  GroupManager& manager = GroupManager::Instance();
+  GroupManager& manager = nbtest::TestGroups();
   std::shared_ptr<ServiceControl> service;
 
   ControlTest() {
@@ -234,7 +236,7 @@ TEST_F(ControlTest, AfterTheLoginItListensWithoutTlsOrTracingWhateverTheSwitches
   control->port->Set({}, 0, false);
   control->ssl->Set({}, true, false);
   control->trace->value = true;
-  std::shared_ptr<ServiceControl> started = ServiceControl::StartAfterLogin(strand, &config);
+  std::shared_ptr<ServiceControl> started = ServiceControl::StartAfterLogin(strand, &config, nbtest::TestGroups());
   ASSERT_TRUE(PumpUntil([&] { return host.port > 0; }));
   EXPECT_FALSE(started->Impl()->traceToLog.load());
   EXPECT_FALSE(started->IsSecure());
@@ -267,7 +269,7 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
   nbconfig::QVConfig config("trader", true);
   nbconfig::QVConfig::current = &config;
   {
-    nbui::frame::QVFrameWnd frame(nbui::frame::QVFrameWnd::Environment{});  // the window manager now
+    nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());  // the window manager now
     ASSERT_TRUE(frame.CreateMainWindow());
     auto g3 = manager.GetGroup(3), g5 = manager.GetGroup(5);
     auto g0 = manager.GetGroupZero();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "Business/Application.h"
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -38,7 +39,7 @@ class WindowConfigurationTest : public nbtest::TraderAppFixture {
   void SetUp() override {
     TraderAppFixture::SetUp();
     UseOneFullHdMonitor(fake);
-    QVFrameWnd::Environment env;
+    auto env = nbtest::TestFrameEnvironment();
     env.app = app.get();
     frame = std::make_unique<QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));

@@ -1,4 +1,5 @@
 // The "Window" and "Debug" pages and the chooser, with real pages in the fake backend.
+#include "tests/support/TestGroups.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +66,12 @@ struct Pages : testing::Test {
 
   Pages() {
     plat::GuiApplication::EnsureCreated();  // dialogs measure with the application's fonts
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~Pages() override {
     windows.clear();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
   PageWnd& Open(const std::string& family, int linkMode, const std::string& stem = "Tester") {
     auto l = std::make_shared<LayoutTestWnd2>();
@@ -93,7 +94,7 @@ struct Pages : testing::Test {
 TEST_F(Pages, LinkItemsByModeAndTheLIMend) {
   auto& quote = Open("Q", 1);
   quote.detail = "Quote Window";
-  quote.SetGroup(GroupManager::Instance().GetGroup(2));
+  quote.SetGroup(nbtest::TestGroups().GetGroup(2));
   bool enabled = true;
 
   auto& m1 = Open("F", 1);
@@ -141,7 +142,7 @@ TEST_F(Pages, LinkItemsByModeAndTheLIMend) {
 TEST_F(Pages, WindowPageShowsTheCurrentGroupAndSavesTheMend) {
   auto& quote = Open("Q", 1);
   quote.detail = "Quote Window";
-  quote.SetGroup(GroupManager::Instance().GetGroup(2));
+  quote.SetGroup(nbtest::TestGroups().GetGroup(2));
   auto& w = Open("F", 1);
   w.SetEmbedString(20, "V1:LI:1,LK:1");
   auto& sibling = Open("F", 1);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "runtime/DpiPoints.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
@@ -145,7 +146,7 @@ TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
   for (const bool withMainFrame : {false, true}) {
     SCOPED_TRACE(withMainFrame);
     std::unique_ptr<QVFrameWnd> main;
-    if (withMainFrame) main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    if (withMainFrame) main = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     toggle();
     EXPECT_TRUE(frame.IsHeaderHidden(&w));
     if (main) EXPECT_EQ(main->gridState.hiddenHeaders.count(&w), 1u);
@@ -165,7 +166,7 @@ TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
 // Grids join the frame's column-moving set when made, take its state, and leave it when
 // they go, so a later toggle never reaches a closed window.
 TEST_F(GridWindowTest, TheGridJoinsTheFramesColumnMovingSetAndLeavesItWhenItGoes) {
-  auto main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+  auto main = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
   main->SetColumnMoveMode(true);
   auto& w = Open();
   EXPECT_TRUE(main->InColumnMoveSet(&w));

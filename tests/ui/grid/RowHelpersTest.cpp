@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/orders/SymData.h"
 #include "GridTestSupport.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
@@ -209,7 +210,7 @@ TEST(RowHelpersTest, InsideCellsAndStringRows) {
 }
 
 TEST(SymbolRowMixinTest, SendsSymbolsToTheGroupAndRecordsThem) {
-  auto group = std::make_shared<Group>(7);
+  auto group = std::make_shared<Group>(nbtest::TestGroups(), 7);
   SymbolRowMixin::GroupSource saved = SymbolRowMixin::TargetGroup();
   SymbolRowMixin::TargetGroup() = [group] { return group; };
 

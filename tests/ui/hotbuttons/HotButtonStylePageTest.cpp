@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "platform/gui/MessagePump.h"
@@ -64,7 +65,7 @@ struct HotButtonStylePage : testing::Test {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     QVConfig::current = &config;
     config.Style()->AddBuiltInStyles();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
     auto l = CreateLayoutForType("HotButtons");
@@ -81,7 +82,7 @@ struct HotButtonStylePage : testing::Test {
     SetLayoutTypeMaker("HotButtons", nullptr);
     SetLayoutTypeMaker("Shortcuts", nullptr);
     nbtest::PumpPending();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     QVConfig::current = saved;
     SetScreenDpiProvider(nullptr);
   }

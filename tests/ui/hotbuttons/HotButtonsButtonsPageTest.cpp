@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -90,7 +91,7 @@ struct ButtonsPage : testing::Test {
                                {"C", MakeCommand<CommandCustom>("C")},
                                {"X", MakeCommand<CommandCustom>("X")}},
                               true);
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 800}, nullptr, 0);
     auto l = CreateLayoutForType("HotButtons");
@@ -106,7 +107,7 @@ struct ButtonsPage : testing::Test {
     SetLayoutTypeMaker("HotButtons", nullptr);
     SetLayoutTypeMaker("Shortcuts", nullptr);
     nbtest::PumpPending();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     QVConfig::current = saved;
     config.reset();
     QVConfigCommands::Hooks() = {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigRights.h"
@@ -120,7 +121,7 @@ struct HotButtonsWndTest : testing::Test {
   std::vector<std::unique_ptr<QVHotButtonsWnd>> bars;
 
   HotButtonsWndTest() {
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 800}, nullptr, 0);
   }
@@ -130,7 +131,7 @@ struct HotButtonsWndTest : testing::Test {
     SetLayoutTypeMaker("HotButtons", nullptr);
     SetLayoutTypeMaker("Shortcuts", nullptr);
     nbtest::PumpPending();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
 
   QVHotButtonsWnd& Open(const std::string& type = "HotButtons", const std::string& settings = {}) {

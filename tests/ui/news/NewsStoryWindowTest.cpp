@@ -5,6 +5,7 @@
 // loads its configured page.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfigSettings.h"
 
 #include "commands/QVConfigCommands.h"
@@ -215,7 +216,7 @@ TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) 
   NBNewsStoryWnd* story =
       Open("Links", "<a class=\"ticker\" href=\"/stock/IBM#\">IBM</a><a href=\"http://elsewhere.example\">x</a>", {600, 400});
   ASSERT_NE(story, nullptr);
-  auto group = GroupManager::Instance().NewGroup();
+  auto group = nbtest::TestGroups().NewGroup();
   news->SetGroup(group);
   // The link keeps its symbol and no address; its click sets the news window's group.
   ASSERT_TRUE(story->Document());

@@ -3,6 +3,7 @@
 // the symbol's refill and query, duplicates, the rights row, and the "News" page's choices.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "Business/news/NewsMessages.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -212,7 +213,7 @@ TEST_F(NewsWindow, FillsFromTheCacheByDaysAndSymbolAndFollowsTheRight) {
     if (row->sequence > highest) highest = row->sequence, latestAdded = key.referenceId;
   EXPECT_EQ(latestAdded, "fresh");
   // The group's symbol: the rows of that symbol at once and one query for it.
-  auto group = GroupManager::Instance().NewGroup();
+  auto group = nbtest::TestGroups().NewGroup();
   wnd.SetGroup(group);
   group->SetSymbol("IBM", 0, "", nullptr);
   Settle();

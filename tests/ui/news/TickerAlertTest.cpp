@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "tests/support/TestGroups.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "common/ReplaceAll.h"
@@ -249,12 +250,12 @@ TEST_F(TickerAlert, TheWindowShowsTheNewestHundredMatchingLinesAndKeepsItsTopSym
   EXPECT_EQ(wnd.TopSymbol(), "NEW");
   // The command sends the top symbol to the focus group.
   ASSERT_TRUE(wnd.TopSymbolCommand());
-  std::shared_ptr<Group> focus = GroupManager::Instance().NewGroup();
-  GroupManager::Instance().SetFocusGroup(focus);
+  std::shared_ptr<Group> focus = nbtest::TestGroups().NewGroup();
+  nbtest::TestGroups().SetFocusGroup(focus);
   wnd.SendTopSymbol();
   Settle();
   EXPECT_EQ(focus->GetSymbol(), "NEW");
-  GroupManager::Instance().SetFocusGroup(nullptr);
+  nbtest::TestGroups().SetFocusGroup(nullptr);
   // Markets cleared on the page are repaired to {"Q"}; a filter with "A" shows the AMEX lines.
   TAFilter f = wnd.FILTER.value;
   f.markets.clear();

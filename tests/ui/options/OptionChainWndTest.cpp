@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 #include "Business/secmaster/MarketData.h"
@@ -226,7 +227,7 @@ struct OptionChainWndTest : testing::Test {
     if (w) {
       group = w->GetGroup();
       if (!group) {
-        group = GroupManager::Instance().GetGroup(0);
+        group = nbtest::TestGroups().GetGroup(0);
         w->SetGroup(group);
       }
       if (group) group->AddMember(&listener);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
@@ -234,7 +235,7 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   EXPECT_EQ(w->impl->GetName(), "NBOptionTimeAndSales");
   std::shared_ptr<Group> group = w->GetGroup();
   if (!group) {
-    group = GroupManager::Instance().GetGroup(0);
+    group = nbtest::TestGroups().GetGroup(0);
     w->SetGroup(group);
   }
   ASSERT_TRUE(group);
@@ -302,7 +303,7 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
   ASSERT_NE(w, nullptr);
   std::shared_ptr<Group> group = w->GetGroup();
   if (!group) {
-    group = GroupManager::Instance().GetGroup(0);
+    group = nbtest::TestGroups().GetGroup(0);
     w->SetGroup(group);
   }
   group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
@@ -350,7 +351,7 @@ TEST_F(OptionTimeAndSalesWndTest, TheUnderlierTypedAgainAfterARefusedSymbolIsTak
   ASSERT_NE(w, nullptr);
   std::shared_ptr<Group> group = w->GetGroup();
   if (!group) {
-    group = GroupManager::Instance().GetGroup(0);
+    group = nbtest::TestGroups().GetGroup(0);
     w->SetGroup(group);
   }
   group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});
@@ -399,7 +400,7 @@ TEST_F(OptionTimeAndSalesWndTest, AnExpirationPickedFirstTakesTheStrikeNearestTh
   ASSERT_NE(w, nullptr);
   std::shared_ptr<Group> group = w->GetGroup();
   if (!group) {
-    group = GroupManager::Instance().GetGroup(0);
+    group = nbtest::TestGroups().GetGroup(0);
     w->SetGroup(group);
   }
   group->SetSymbol("XYZ", w->GetGroupIndex(), "", {});

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/accounts/Account.h"
 #include "Business/orders/SymData.h"
@@ -1835,12 +1836,12 @@ TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {
     return canvas.GetView().At(x < 0 ? client.Width() + x : x, y < 0 ? client.Height() + y : y);
   };
   ASSERT_NE(w->GetGroup(), nullptr);
-  const bool focus = w->GetGroup() == GroupManager::Instance().GetGroupZero() ||
-                     w->GetGroup() == GroupManager::Instance().GetFocusGroup();
+  const bool focus = w->GetGroup() == manager.Groups().GetGroupZero() ||
+                     w->GetGroup() == manager.Groups().GetFocusGroup();
   ASSERT_TRUE(focus) << "a new window's group is group zero";
   EXPECT_EQ(paint(0, -1), GraphicsUnits::ToArgb(RGB(251, 204, 76)));
   EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x101010));
-  w->SetGroup(GroupManager::Instance().NewGroup());
+  w->SetGroup(manager.Groups().NewGroup());
   EXPECT_EQ(paint(-1, -1), GraphicsUnits::ToArgb(RGB(112, 144, 112)));
   EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x202020));
 }

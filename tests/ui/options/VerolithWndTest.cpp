@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
@@ -64,7 +65,7 @@ struct VerolithTest : WindowFixture {
   std::vector<std::function<void(const std::string&, const std::string&, const std::string&)>> requests;
   std::unique_ptr<NBVerolithWnd> wnd;
   HeadlessBrowserPage* page = nullptr;
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
 
   VerolithTest() {
     auto& hooks = verolith::Hooks::Instance();
@@ -542,7 +543,7 @@ TEST(VerolithClosing, ClosingOps) {
 // word that it is ready for the underlier. The positions window posts to group 0, where the
 // strategy window stays (its link mode keeps the group it was made in).
 TEST_F(VerolithTest, AClosePostedEarlyWaitsForTokensAndTheReadyPage) {
-  const std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  const std::shared_ptr<Group> zero = nbtest::TestGroups().GetGroup(0);
   zero->SetSymbol("IBM", 0, "", nullptr);
   wnd->SetGroup(zero);
   Ready();

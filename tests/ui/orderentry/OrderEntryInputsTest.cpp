@@ -3,6 +3,7 @@
 // confirmation opens when no ticket is visible.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
@@ -48,7 +49,7 @@ class InputsFixture : public TicketFixture {
   InputsFixture() {
     plat::SetUtcClock(&clock);
     sched.Install();
-    group = GroupManager::Instance().GetGroup(5);
+    group = nbtest::TestGroups().GetGroup(5);
   }
   ~InputsFixture() override {
     Settle();

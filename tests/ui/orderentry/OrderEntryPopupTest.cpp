@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/OrderSettings.h"
@@ -810,7 +811,7 @@ TEST_F(OrderPopupTest, MovingShowsThePinInItsStateAndAClickOnItPinsThePopup) {
 // the focus group's windows once the dialog is gone.
 TEST_F(OrderPopupTest, ClosingLetsTheEnvironmentGoAndReturnsTheKeyboardToTheFocusGroup) {
   std::vector<std::string> activated;
-  GroupManager& groups = GroupManager::Instance();
+  GroupManager& groups = nbtest::TestGroups();
   std::shared_ptr<Group> focus = groups.NewGroup();
   groups.SetFocusGroup(focus);
   groups.trace = [&](const std::string& category, const std::string&) {

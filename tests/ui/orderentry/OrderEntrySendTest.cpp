@@ -1,5 +1,6 @@
 // The command a ticket makes, the window's send with a recording executor, and the
 // modification ticket's cancel-and-replace protocol against a small order row.
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "ui/orderentry/OrderEntrySend.h"
@@ -291,7 +292,7 @@ class SendTicketFixture : public ::testing::Test {
       boxes.push_back(text);
       return 1;
     };
-    group = GroupManager::Instance().GetGroup(7);
+    group = nbtest::TestGroups().GetGroup(7);
     group->SetSymbol("MSFT", 0, "", nullptr);
   }
   void TearDown() override { outlet.reset(); }

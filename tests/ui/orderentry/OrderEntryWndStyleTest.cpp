@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
 #include "config/ValueTypes.h"
@@ -212,7 +213,7 @@ TEST_F(TicketFixture, TheLinkedTextShowsOnALinkedClassicTicketOnly) {
     ASSERT_TRUE(w->Impl().linkedText);
     EXPECT_EQ(w->Impl().linkedText->text, "(linked)");
     for (int number : {3, 0, 5}) {
-      w->SetGroup(GroupManager::Instance().GetGroup(number));
+      w->SetGroup(nbtest::TestGroups().GetGroup(number));
       nbtest::PumpUntil([&] { return w->GetGroup() && w->GetGroup()->GetNumber() == number; });
       nbtest::PumpPending();
       fake.Pump();

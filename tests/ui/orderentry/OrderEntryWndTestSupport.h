@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -40,13 +41,13 @@ struct TicketFixture : testing::Test {
   TicketHost host;
 
   TicketFixture() {
-    nbui::frame::GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     nbui::orderentry::InstallOrderEntryWndCreator();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~TicketFixture() override {
     nbui::orderentry::QVOrderEntryWnd2::SendTap() = nullptr;
-    nbui::frame::GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     nbrt::SetScreenDpiProvider(nullptr);
   }
 

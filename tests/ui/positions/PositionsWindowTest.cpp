@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Closeout.h"
 #include "Business/orders/Execution.h"
@@ -833,7 +834,7 @@ TEST_F(PositionsWindowTest, CopyHandOversAndRolls) {
   EXPECT_EQ(plat::GetClipboardText(), "!IBM 240119C00150000\r\nIBM\r\n");
 
   GroupListener listener;
-  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> zero = nbtest::TestGroups().GetGroup(0);
   ASSERT_TRUE(zero);
   zero->AddMember(&listener);
   WindowMenu(w);  // the scan leaves the underlier and the close flag

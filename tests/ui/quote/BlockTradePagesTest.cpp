@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
+#include "ui/grid/SymbolRowMixin.h"
 #include "Business/orders/SymData.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "Business/quotes/ServiceRandF.h"
@@ -547,9 +549,12 @@ TEST_F(BlockTradePagesTest, TheWindowJoinsAGroupAndARowSendsItsSymbol) {
   ASSERT_NE(w.GetGroup(), nullptr);
   w.AddTrade(BpStock("IBM", 20000));
   ASSERT_EQ(w.tracker.Rows().size(), 1u);
-  auto group = GroupManager::Instance().GetGroupZero();
+  auto group = nbtest::TestGroups().GetGroupZero();
   ASSERT_NE(group, nullptr);
-  w.tracker.Rows()[0]->OnDoubleClick();
+  {
+    nbui::grid::SymbolRowMixin::ActingWindow acting(&w);  // as the window's list runs it
+    w.tracker.Rows()[0]->OnDoubleClick();
+  }
   Settle();
   EXPECT_EQ(group->GetSymbol(), "IBM");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -186,7 +187,7 @@ TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesTo
   EXPECT_EQ(link->GetWindowTextString(), "Link");
 
   // A symbol typed into the heading's entry and Enter: the group, and so the book, take it.
-  auto group = GroupManager::Instance().GetGroup(45);
+  auto group = nbtest::TestGroups().GetGroup(45);
   w->SetGroup(group);
   auto* entry = dynamic_cast<StockInput*>(w->GetDlgItem(100));
   entry->SetFocus();
@@ -302,7 +303,7 @@ TEST_F(EcpBookWndTest, BoxesLoadAndDropTheirVenuesAndTwoCodeBoxesSwitchBoth) {
 TEST_F(EcpBookWndTest, SavedTextRoundTripsAndReadsEachFieldForm) {
   QVEcpBookWnd* w = Make();
   ASSERT_NE(w, nullptr);
-  w->SetGroup(GroupManager::Instance().GetGroup(0));
+  w->SetGroup(nbtest::TestGroups().GetGroup(0));
   w->ApplySymbol("MSFT", true);
   SwitchBox(w, 1702, true);
   const std::string text = w->GetEmbedString(20);
@@ -375,7 +376,7 @@ TEST_F(EcpBookWndTest, OnlyTheLatestPermissionAnswerIsApplied) {
   // A group of its own: groups live for the whole program, and the symbol an earlier test left
   // in the group the window joined at creation makes a request of its own.
   requests.clear();
-  auto group = GroupManager::Instance().NewGroup();
+  auto group = nbtest::TestGroups().NewGroup();
   w->SetGroup(group);
   group->SetSymbol("AAA", 0, "", {});
   fake.Pump();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/OrderSupervisor.h"
@@ -237,7 +238,7 @@ class QuoteInteractionTest : public ::testing::Test {
   QVQuoteWnd* FixedMontage(QVConfig* handed = nullptr) {
     QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300}, handed);
     if (!w) return nullptr;
-    w->SetGroup(GroupManager::Instance().GetGroup(41));
+    w->SetGroup(nbtest::TestGroups().GetGroup(41));
     PinGeometry(w, [](QuoteWndGeometry& g) {
       g.levelOneRect = RECT{2, 30, 238, 80};
       g.headerBottom = 28;
@@ -1092,8 +1093,8 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
   QVQuoteWnd* b = Make(true, RECT{300, 0, 600, 300});
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  a->SetGroup(GroupManager::Instance().GetGroup(43));
-  b->SetGroup(GroupManager::Instance().GetGroup(44));
+  a->SetGroup(nbtest::TestGroups().GetGroup(43));
+  b->SetGroup(nbtest::TestGroups().GetGroup(44));
   auto& box = *a->SymbolBox();
   CFont* regular = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false);
   CFont* bold = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), true, false, false);
@@ -1101,8 +1102,8 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
   EXPECT_EQ(box.Impl().list->Impl().boldFont, nbui::controls::QVResources::TextFontOf(bold));
 
   // Tab in the box.
-  GroupManager::Instance().GetGroup(43)->Activate(true, false);
-  const auto focusBefore = GroupManager::Instance().GetFocusGroup();
+  nbtest::TestGroups().GetGroup(43)->Activate(true, false);
+  const auto focusBefore = nbtest::TestGroups().GetFocusGroup();
   a->SendMessage(WM_CHAR, 'M', 0);
   auto* edit = dynamic_cast<nbui::controls::EditWithOnChar*>(a->GetDlgItem(QVQuoteWnd::kSymbolEditId));
   ASSERT_NE(edit, nullptr);
@@ -1110,7 +1111,7 @@ TEST_F(QuoteInteractionTest, TheSymbolBoxTakesItsFontsAndHandsTabAndFocusLossOn)
   MSG tab{edit->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0};
   EXPECT_TRUE(edit->PreTranslateMessage(&tab));
   EXPECT_EQ(plat::GetFocus(), a->GetSafeHwnd());
-  EXPECT_NE(GroupManager::Instance().GetFocusGroup(), focusBefore);
+  EXPECT_NE(nbtest::TestGroups().GetFocusGroup(), focusBefore);
 
   // Focus leaving the box while another window is the active quote window.
   b->GetQuote()->symbol = "IBM";
@@ -1385,7 +1386,7 @@ TEST_F(QuoteInteractionTest, TheLevelOneWindowEntersItsSymbolEditsText) {
   InstallStockInputCreator();
   QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
   ASSERT_NE(w, nullptr);
-  auto group = GroupManager::Instance().GetGroup(44);
+  auto group = nbtest::TestGroups().GetGroup(44);
   w->SetGroup(group);
   CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
   ASSERT_NE(edit, nullptr);

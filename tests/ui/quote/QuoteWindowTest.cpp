@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"
@@ -219,13 +220,13 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
 TEST_F(QuoteWindowTest, AShownQuoteWindowNamesItsGroupInTheLinkLists) {
   QVQuoteWnd* w = Make(true);
   ASSERT_NE(w, nullptr);
-  auto group = GroupManager::Instance().GetGroup(47);
+  auto group = nbtest::TestGroups().GetGroup(47);
   w->SetGroup(group);
   group->SetSymbol("AAPL", 0, "", {});
   nbtest::PumpPending();
   EXPECT_EQ(group->GetMemberNames(), "Quote Window (AAPL)");
   bool listed = false;
-  for (const auto& [weak, text] : GroupManager::Instance().ListGroupDetails(false))
+  for (const auto& [weak, text] : nbtest::TestGroups().ListGroupDetails(false))
     listed |= weak.lock() == group && text.find("Quote Window (AAPL)") != std::string::npos;
   EXPECT_TRUE(listed);
   // A hidden window names nothing, and its group leaves the lists.
@@ -236,7 +237,7 @@ TEST_F(QuoteWindowTest, AShownQuoteWindowNamesItsGroupInTheLinkLists) {
 TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   QVQuoteWnd* w = Make(true);
   ASSERT_NE(w, nullptr);
-  w->SetGroup(GroupManager::Instance().GetGroup(5));
+  w->SetGroup(nbtest::TestGroups().GetGroup(5));
   w->SetSavedFields(true, 7, w->SavedValue2());
   w->ColumnLayout().TakeSaved("CPCT:40:30:20:10:", {40, 30, 20, 10});
   mmb->MMB_RememberStock.Set(false, false);
@@ -280,7 +281,7 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   QVQuoteWnd* keep = Make(true);
   keep->ApplySettingsText("");
   EXPECT_EQ(keep->SavedValue2(), 49);
-  auto g9 = GroupManager::Instance().GetGroup(9);
+  auto g9 = nbtest::TestGroups().GetGroup(9);
   keep->ApplySettingsText("8&.&");
   EXPECT_EQ(g9->GetSymbol(), "");
 }
@@ -290,8 +291,8 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
 TEST_F(QuoteWindowTest, LevelOneBackgroundsComeFromThePerWindowColourLists) {
   QVQuoteWnd* even = Make(false);
   QVQuoteWnd* odd = Make(false);
-  even->SetGroup(GroupManager::Instance().GetGroup(10));
-  odd->SetGroup(GroupManager::Instance().GetGroup(20));
+  even->SetGroup(nbtest::TestGroups().GetGroup(10));
+  odd->SetGroup(nbtest::TestGroups().GetGroup(20));
   QVQuoteWnd::CollectAll();
   ASSERT_EQ(even->WindowOrdinal() % 2, 0);
   ASSERT_EQ(odd->WindowOrdinal() % 2, 1);
@@ -312,9 +313,9 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   QVQuoteWnd* a = Make(false);
   QVQuoteWnd* b = Make(false);
   QVQuoteWnd* c = Make(false);
-  a->SetGroup(GroupManager::Instance().GetGroup(30));
-  b->SetGroup(GroupManager::Instance().GetGroup(10));
-  c->SetGroup(GroupManager::Instance().GetGroup(20));
+  a->SetGroup(nbtest::TestGroups().GetGroup(30));
+  b->SetGroup(nbtest::TestGroups().GetGroup(10));
+  c->SetGroup(nbtest::TestGroups().GetGroup(20));
   QVQuoteWnd::CollectAll();
   EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{b, c, a}));
   EXPECT_EQ(b->WindowOrdinal(), 0);
@@ -409,7 +410,7 @@ TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
 TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheSymbol) {
   QVQuoteWnd* w = Make(true);
   answerAtOnce = false;
-  auto group = GroupManager::Instance().GetGroup(41);
+  auto group = nbtest::TestGroups().GetGroup(41);
   w->SetGroup(group);
   group->SetSymbol("AAPL", 0, "", {});
   nbtest::PumpPending();
@@ -449,7 +450,7 @@ TEST_F(QuoteWindowTest, AnAcceptedSymbolEmptiesTheSymbolEdit) {
   ASSERT_NE(w, nullptr);
   CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
   ASSERT_NE(edit, nullptr);
-  auto group = GroupManager::Instance().GetGroup(46);
+  auto group = nbtest::TestGroups().GetGroup(46);
   w->SetGroup(group);
   edit->SetWindowText("IBM");
   group->SetSymbol("IBM", 0, "", {});
@@ -468,7 +469,7 @@ TEST_F(QuoteWindowTest, AnAcceptedSymbolEmptiesTheSymbolEdit) {
 TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {
   QVQuoteWnd* w = Make(true);
   config->Rights().UserRightsEquityCommands.Set(false, false);
-  auto group = GroupManager::Instance().GetGroup(42);
+  auto group = nbtest::TestGroups().GetGroup(42);
   w->SetGroup(group);
   group->SetSymbol("IBM", 0, "", {});
   nbtest::PumpPending();
@@ -481,7 +482,7 @@ TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {
 TEST_F(QuoteWindowTest, OnlyOneGroupShowsASymbolUnlessMultipleWindows) {
   QVQuoteWnd* a = Make(true);
   QVQuoteWnd* b = Make(true);
-  auto ga = GroupManager::Instance().GetGroup(43), gb = GroupManager::Instance().GetGroup(44);
+  auto ga = nbtest::TestGroups().GetGroup(43), gb = nbtest::TestGroups().GetGroup(44);
   a->SetGroup(ga);
   b->SetGroup(gb);
   mmb->MMB_MultipleWindows.Set(false, false);
@@ -599,7 +600,7 @@ TEST_F(QuoteWindowTest, SymbolHistoryAddsAndSteps) {
   EXPECT_EQ(g.symbols, (std::vector<std::string>{"B", "A"}));
 
   QVQuoteWnd* w = Make(true);
-  auto group = GroupManager::Instance().GetGroup(45);
+  auto group = nbtest::TestGroups().GetGroup(45);
   w->SetGroup(group);
   for (const char* s : {"X", "Y", "Z"}) {
     w->ChangeSymbol(s);
@@ -684,7 +685,7 @@ TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
 
 TEST_F(QuoteWindowTest, StockEnterExpandsShortcutsAndClearsTheGroupsSelection) {
   QVQuoteWnd* w = Make(true);
-  auto group = GroupManager::Instance().GetGroup(46);
+  auto group = nbtest::TestGroups().GetGroup(46);
   w->SetGroup(group);
   mmb->MMB_StockShortcut.ParseRow(std::vector<std::string>{"AA", "AAPL"});
   EXPECT_EQ(w->ExpandSymbol("aa"), "AAPL");

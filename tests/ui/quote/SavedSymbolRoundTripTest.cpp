@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
@@ -150,7 +151,7 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
         if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(before))
           ts->SetEmbedString(20, "V1:LK:1,LI:" + std::to_string(number - 1));
         else
-          before->SetGroup(GroupManager::Instance().GetGroup(number));
+          before->SetGroup(nbtest::TestGroups().GetGroup(number));
         before->GetGroup()->SetSymbol("AAPL", 0, "", {});
         Settle();
         ASSERT_EQ(kind.shown(*before), "AAPL");
@@ -161,7 +162,7 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
         // A fresh start: no window, no group with a symbol, and none remembered (the groups'
         // memory is not sent to the configuration server).
         windows.clear();
-        GroupManager::Instance().Reset();
+        nbtest::TestGroups().Reset();
         if (QVConfigGroups* groups = QVConfig::current ? QVConfig::current->Groups() : nullptr)
           groups->GR_Symbols.Set({}, false);
         QVBaseWnd* after = Make(kind.type);
@@ -173,7 +174,7 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
         EXPECT_EQ(after->GetGroup()->GetSymbol(), expected) << text;
         EXPECT_EQ(kind.shown(*after), expected) << text;
         windows.clear();
-        GroupManager::Instance().Reset();
+        nbtest::TestGroups().Reset();
       }
 }
 

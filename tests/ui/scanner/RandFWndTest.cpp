@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/quotes/RandFMessages.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -574,7 +575,7 @@ TEST_F(RandFWindow, FourHundredMostActivesKeepTheirFirstLines) {
 TEST_F(RandFWindow, ADoubleClickSendsTheEntryToGroupZero) {
   S().RANDF_MaxPrice.value = 100;
   Open(900, 300);
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(0);
   ASSERT_TRUE(group);
   RandFMessages::MsgRspRnF reply;
   reply.listA = {Entry("UPX", 3, 0.3)};

@@ -3,6 +3,7 @@
 // presses, translated by the rules and followed by Return.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigRights.h"
@@ -34,7 +35,7 @@ TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
   NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
   ASSERT_TRUE(server.Start()) << server.Why();
   rt_test::AttachMain();
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
   ExternalWindowTable::Instance().Clear();
   plat::X11InterProcessWindows layer(server.Name());
   plat::InterProcessWindows::Install(&layer);
@@ -56,9 +57,9 @@ TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
     links.Load();
     EXPECT_EQ(links.Lines(), (std::vector<std::string>{picked->programName}));
 
-    OutsideSymbolLink link(&config);
+    OutsideSymbolLink link(&config, nbtest::TestGroups());
     link.UpdateOutsideLink();
-    auto group = GroupManager::Instance().GetGroup(4);
+    auto group = nbtest::TestGroups().GetGroup(4);
     group->SetSymbol("ABCD", 0, "", nullptr);
     nbtest::PumpPending();
     EXPECT_EQ(client.ReadLine(), "XD\n");
@@ -77,7 +78,7 @@ TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
   }
   plat::InterProcessWindows::Install(nullptr);
   ExternalWindowTable::Instance().Clear();
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
 }
 
 }  // namespace

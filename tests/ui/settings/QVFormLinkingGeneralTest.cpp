@@ -1,5 +1,6 @@
 // Linked outside windows and symbol translation rules: the stored texts, the live table of
 // 16 windows through a recording implementation of the outside-window layer.
+#include "tests/support/TestGroups.h"
 #include "ui/settings/QVFormLinkingGeneral.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ struct OutsideLinkTest : testing::Test {
 
   OutsideLinkTest() {
     rt_test::AttachMain();
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     plat::InterProcessWindows::Install(&windows);
     table.Clear();
     for (uint64_t id : {1, 2, 3}) table.RegisterExternalWindow(linktest::TerminalWindow(id, "P"));
@@ -201,15 +202,15 @@ struct OutsideLinkTest : testing::Test {
   ~OutsideLinkTest() override {
     table.Clear();
     plat::InterProcessWindows::Install(nullptr);
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
   }
 };
 
 TEST_F(OutsideLinkTest, GroupSymbolsAreTranslatedAndTypedIntoLiveWindowsOnly) {
-  OutsideSymbolLink link(&config);
+  OutsideSymbolLink link(&config, nbtest::TestGroups());
   link.UpdateOutsideLink();
   ASSERT_NE(link.Member(), nullptr);
-  auto g4 = GroupManager::Instance().GetGroup(4);
+  auto g4 = nbtest::TestGroups().GetGroup(4);
   EXPECT_EQ(link.Member()->GetGroup(), g4);
   g4->SetSymbol("ABCD", 0, "", nullptr);
   nbtest::PumpUntil([&] { return windows.typed.size() >= 2; });

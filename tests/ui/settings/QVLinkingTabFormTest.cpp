@@ -1,6 +1,8 @@
 // The "Linking" general page over a recording outside-window layer: the lists it shows,
 // the enable and group values it binds, adding, removing and the rule editor, and the
 // drawing of a rule row.
+#include "tests/support/TestGroups.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/settings/QVLinkingTabForm.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +57,17 @@ struct NamedMember : GroupMember {
   std::string GetDetailName() override { return "Quote Window"; }
 };
 
+// The page's dialog opened from the main frame: a window that is the window manager of the
+// test's groups.
+struct FrameParent : CWnd, nbui::frame::StandInWindowManager {
+  nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
+};
+
 struct LinkingPageTest : testing::Test {
   QVConfig config{"trader", true};
   PageWindows windows;
   ExternalWindowTable& table = ExternalWindowTable::Instance();
-  CWnd parent;
+  FrameParent parent;
 
   LinkingPageTest() {
     EnsureGuiTestApp();
@@ -125,10 +133,10 @@ TEST_F(LinkingPageTest, ShowsLinksAndRulesAndKeepsTheListInStepWithTheStoredText
 }
 
 TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
-  const bool notifications = GroupManager::NotificationsEnabled();
-  GroupManager::EnableNotifications(false);
+  const bool notifications = nbtest::TestGroups().NotificationsEnabled();
+  nbtest::TestGroups().EnableNotifications(false);
   NamedMember member;
-  member.SetGroup(GroupManager::Instance().GetGroup(4));
+  member.SetGroup(nbtest::TestGroups().GetGroup(4));
   config.Linking()->General_Enable.Set(true, true);
   config.Linking()->General_Group.Set(4, true);
   windows.available = false;
@@ -162,8 +170,8 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   EXPECT_EQ(config.Linking()->General_Group.value, 0);
   page.DestroyWindow();
   member.SetGroup(nullptr);
-  GroupManager::Instance().Reset();
-  GroupManager::EnableNotifications(notifications);
+  nbtest::TestGroups().Reset();
+  nbtest::TestGroups().EnableNotifications(notifications);
 }
 
 TEST_F(LinkingPageTest, TabHoldsTheGeneralPageOnlyWithTheLinkRight) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/OrderSupervisor.h"
@@ -226,7 +227,7 @@ struct WatchlistWindowTest : testing::Test {
 
   WatchlistWindowTest() {
     QVConfig::current = &config;
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     plat::SetUtcClock(&clock);
     sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
@@ -257,7 +258,7 @@ struct WatchlistWindowTest : testing::Test {
     Settle();
     WatchlistSymbolTable::Instance().Reset();
     WatchlistEnvironment::Instance() = savedEnv;
-    GroupManager::Instance().Reset();
+    nbtest::TestGroups().Reset();
     sched.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
@@ -658,15 +659,15 @@ TEST_F(WatchlistWindowTest, ListModesFollowTheGroupAndSetUpLinking) {
   EXPECT_EQ(two.GetGroup()->GetNumber(), 0) << "a window without a group joins group 0";
   EXPECT_TRUE(two.impl->SI.value) << "the box is always shown";
   Type(two, "GE");
-  EXPECT_EQ(GroupManager::Instance().GetGroup(0)->GetSymbol(), "GE");
+  EXPECT_EQ(nbtest::TestGroups().GetGroup(0)->GetSymbol(), "GE");
   EXPECT_EQ(Lines(two), std::vector<std::string>{"GE"});
 
   // Mode 5: the last list by name that holds the symbol, else the symbol alone.
   QVWatchlistWndCommon& five = Open("V1:LISTMODE:5");
-  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", {});
+  nbtest::TestGroups().GetGroup(0)->SetSymbol("IBM", 0, "", {});
   Advance(60);
   EXPECT_EQ(Lines(five), (std::vector<std::string>{"AAPL", "IBM"}));
-  GroupManager::Instance().GetGroup(0)->SetSymbol("T", 0, "", {});
+  nbtest::TestGroups().GetGroup(0)->SetSymbol("T", 0, "", {});
   Advance(60);
   EXPECT_EQ(Lines(five), std::vector<std::string>{"T"});
 
@@ -878,14 +879,14 @@ TEST_F(WatchlistWindowTest, MenusFollowTheModeAndTheSelection) {
   EXPECT_FALSE(items.at("Add From Quote Window")) << "group 0 has no symbol";
   EXPECT_TRUE(items.count("Hide Input"));
   EXPECT_TRUE(items.count("Change Symbols") && items.count("Change Options") && items.count("Save to File"));
-  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", {});
+  nbtest::TestGroups().GetGroup(0)->SetSymbol("IBM", 0, "", {});
   Select(w, {"MSFT"});
   items = menuOf(false);
   EXPECT_FALSE(items.count("Remove"));
   EXPECT_TRUE(items.at("Copy"));
   EXPECT_TRUE(items.at("Add Mock Position"));
   EXPECT_FALSE(items.at("Add From Quote Window")) << "IBM is in the list";
-  GroupManager::Instance().GetGroup(0)->SetSymbol("GE", 0, "", {});
+  nbtest::TestGroups().GetGroup(0)->SetSymbol("GE", 0, "", {});
   EXPECT_TRUE(menuOf(false).at("Add From Quote Window"));
   w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdAddFromQuote, 0);
   Advance(60);
@@ -1506,7 +1507,7 @@ TEST_F(WatchlistWindowTest, OrderLineEditsStayLocalWhileAddedSymbolsAreSent) {
 // other lines, and a name without a stored list gets none.
 TEST_F(WatchlistWindowTest, LineEditsWriteOnlyIntoTheStoredListOfTheWindowsName) {
   Store({List("L", {"IBM", "MSFT"})});
-  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", {});
+  nbtest::TestGroups().GetGroup(0)->SetSymbol("IBM", 0, "", {});
   NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:L,LISTMODE:2");
   ASSERT_EQ(Lines(loe), std::vector<std::string>{"IBM"});
   Select(loe, {"IBM"});

@@ -215,7 +215,7 @@ void QVBaseWnd::SetGroup(std::shared_ptr<Group> group) {
   } else {
     auto current = GetGroup();
     if (!current) {
-      current = GroupManager::Instance().NewGroup();
+      current = Context().Groups().NewGroup();
       GroupMember::SetGroup(current);
     }
     if (current != group) {
@@ -234,7 +234,7 @@ void QVBaseWnd::ApplyLinkMode() {
   switch (GetLinkMode()) {
     case 0:
       if (g && (g->GetNumber() == 0 || g->GetMembers().size() != 1)) {
-        auto fresh = GroupManager::Instance().NewGroup();
+        auto fresh = Context().Groups().NewGroup();
         fresh->SetSymbol(g->GetSymbol(), 0, g->GetAttribute(GetGroupIndex()), nullptr);
         SetGroup(fresh);
       }
@@ -243,10 +243,10 @@ void QVBaseWnd::ApplyLinkMode() {
       SetGroup(g);
       break;
     case 3:
-      if (g && g->GetNumber() == 0) SetGroup(GroupManager::Instance().NewGroup());
+      if (g && g->GetNumber() == 0) SetGroup(Context().Groups().NewGroup());
       break;
     case 4:
-      if (g && g->GetNumber() != 0 && !g->HasSourceMembers()) SetGroup(GroupManager::Instance().GetGroup(0));
+      if (g && g->GetNumber() != 0 && !g->HasSourceMembers()) SetGroup(Context().Groups().GetGroup(0));
       break;
     default:
       break;
@@ -271,7 +271,8 @@ std::string QVBaseWnd::GroupDetailsText(const std::shared_ptr<Group>& group) {
 void QVBaseWnd::AppendGroupDetails(CMenu& menu, const std::shared_ptr<Group>& group) {
   menu.AppendMenu(MF_STRING, 0, GroupDetailsText(group).c_str());
   if (!group || group->GetNumber() != 0)
-    menu.AppendMenu(MF_STRING, 0, GroupDetailsText(GroupManager::Instance().GetGroup(0)).c_str());
+    if (GroupManager* manager = group ? group->Manager() : nullptr)
+      menu.AppendMenu(MF_STRING, 0, GroupDetailsText(manager->GetGroup(0)).c_str());
 }
 
 void QVBaseWnd::AppendSeparator(CMenu& menu) {
@@ -284,7 +285,7 @@ std::vector<QVBaseWnd::LinkMenuEntry> QVBaseWnd::CollectLinkMenuEntries(bool wit
     auto group = GetGroup();
     entries.push_back({GroupDetailsText(group), 0, true});
     if (!group || group->GetNumber() != 0)
-      entries.push_back({GroupDetailsText(GroupManager::Instance().GetGroup(0)), 0, true});
+      entries.push_back({GroupDetailsText(Context().Groups().GetGroup(0)), 0, true});
   }
   const int mode = GetLinkMode();
   const bool a = HasLinkItems(), b = HasUnlinkAllItem();
@@ -306,7 +307,7 @@ std::vector<QVBaseWnd::LinkMenuEntry> QVBaseWnd::CollectLinkMenuEntries(bool wit
     unlinkText = "Unlink All";
     groupEntries = false;
   }
-  offeredGroups = GroupManager::Instance().ListGroupDetails(unlinkText == nullptr);
+  offeredGroups = Context().Groups().ListGroupDetails(unlinkText == nullptr);
 
   auto group = GetGroup();
   auto leaders = group ? group->GetLeaders() : std::list<std::shared_ptr<Group>>{};
@@ -351,7 +352,7 @@ bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
 void QVBaseWnd::SetLinkMenuItems(NBPopupMenu& menu) {
   for (const auto& e : CollectLinkMenuEntries(true)) {
     // The details line schedules the groups' deferred activation.
-    NBPopupMenu::Callback callback = [](std::string_view, unsigned) { GroupManager::Instance().ScheduleActivation(); };
+    NBPopupMenu::Callback callback = [this](std::string_view, unsigned) { Context().Groups().ScheduleActivation(); };
     if (e.command != 0) {
       const UINT id = e.command;
       // Posted to the window's thread; dropped once the window (and its service) is gone.
@@ -394,11 +395,11 @@ void QVBaseWnd::RunCommand(UINT id) {
 
 void QVBaseWnd::OnLinkCommand(UINT id) {
   if (id == kCmdLinkToFocus) {
-    SetGroup(GroupManager::Instance().GetGroup(0));
+    SetGroup(Context().Groups().GetGroup(0));
     return;
   }
   if (id == kCmdUnlink) {
-    SetGroup(GroupManager::Instance().NewGroup());
+    SetGroup(Context().Groups().NewGroup());
     return;
   }
   const UINT i = id - kCmdFirstGroup;
@@ -476,7 +477,7 @@ int QVBaseWnd::OnCreate(LPCREATESTRUCT cs) {
   }
   if (GetLinkMode() != 0) {
     auto l = GetLayout();
-    SetGroup(GroupManager::Instance().GetGroup(l ? l->groupNumber : 0));
+    SetGroup(Context().Groups().GetGroup(l ? l->groupNumber : 0));
   }
   return 0;
 }

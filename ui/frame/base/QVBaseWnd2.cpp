@@ -113,7 +113,7 @@ void QVBaseWnd2Impl::SyncGroupSetting() {
   auto group = owner.GetGroup();
   const int32_t current = group ? group->GetNumber() : -1;
   if (target == -1 || target != current)
-    owner.SetGroup(GroupManager::Instance().GetGroup(target));
+    owner.SetGroup(owner.Context().Groups().GetGroup(target));
   else if (base.LI.value != current - 1)
     base.LI.Set(current - 1);
 }

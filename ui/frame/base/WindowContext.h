@@ -13,6 +13,7 @@ class MarketDataHost;
 
 namespace nbui::frame {
 
+class GroupManager;
 class IWindowManager;
 
 class WindowContext {
@@ -20,6 +21,9 @@ class WindowContext {
   // The host outlives every window made with the context.
   WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
       : config_(std::move(config)), marketData_(&marketData) {}
+  // The same with the session's window groups (they outlive every window made with it).
+  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData, GroupManager& groups)
+      : config_(std::move(config)), marketData_(&marketData), groups_(&groups) {}
 
   // The configuration the window reads (none: the window reads no settings).
   const nbconfig::ConfigHandle& Config() const { return config_; }
@@ -30,6 +34,14 @@ class WindowContext {
   // makes (WithWindows); a context no manager made has none.
   IWindowManager& Windows() const { return *windows_; }
   bool HasWindows() const { return windows_ != nullptr; }
+  // The session's window groups the window joins and moves.
+  GroupManager& Groups() const { return *groups_; }
+  bool HasGroups() const { return groups_ != nullptr; }
+  WindowContext WithGroups(GroupManager& groups) const {
+    WindowContext copy = *this;
+    copy.groups_ = &groups;
+    return copy;
+  }
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -47,6 +59,7 @@ class WindowContext {
   nbconfig::ConfigHandle config_;
   nbmarketdata::MarketDataHost* marketData_;
   IWindowManager* windows_ = nullptr;
+  GroupManager* groups_ = nullptr;
 };
 
 }  // namespace nbui::frame

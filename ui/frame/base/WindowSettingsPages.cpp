@@ -145,7 +145,7 @@ std::vector<LinkComboItem> QVFormWindowsBase::LinkItems(QVBaseWnd2& window, bool
   enabled = !(mode == 0 || mode == 5);
   auto addGroups = [&](bool onlyWithSources) {
     if (tickerAlert) return;
-    for (const auto& [weak, text] : GroupManager::Instance().ListGroupDetails(onlyWithSources))
+    for (const auto& [weak, text] : window.Context().Groups().ListGroupDetails(onlyWithSources))
       if (auto g = weak.lock(); g && !text.empty()) items.push_back({text, g->GetNumber()});
   };
   switch (mode) {
@@ -155,7 +155,7 @@ std::vector<LinkComboItem> QVFormWindowsBase::LinkItems(QVBaseWnd2& window, bool
       if (li == -1 && !tickerAlert)
         label = "Linked To Focus";
       else if (li >= 0 && !tickerAlert)
-        label = GroupManager::Instance().GetGroup(n)->GetMemberNames();
+        label = window.Context().Groups().GetGroup(n)->GetMemberNames();
       items.push_back({label, n});
       break;
     }

@@ -5,6 +5,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/IndexQuote.h"
@@ -45,14 +46,6 @@ using nbsecmaster::SecurityMaster;
 
 namespace {
 
-bool g_notifications = false;
-
-// Symbol to attributes per index: what any group last had for a symbol (process-wide).
-std::unordered_map<std::string, std::unordered_map<int64_t, std::string>>& AttributeMemory() {
-  static std::unordered_map<std::string, std::unordered_map<int64_t, std::string>> memory;
-  return memory;
-}
-
 std::vector<GroupMember*> Copy(const std::set<GroupMember*>& set) { return {set.begin(), set.end()}; }
 
 std::shared_ptr<Group> Locked(const std::weak_ptr<Group>& w) { return w.lock(); }
@@ -78,7 +71,7 @@ int ReadNumber(std::string_view text) {
 
 // ---- GroupImpl ----
 
-GroupImpl::GroupImpl(Group* owner, int number) : owner(owner), number(number) {
+GroupImpl::GroupImpl(Group* owner, GroupManager* manager, int number) : owner(owner), manager(manager), number(number) {
   memberFilter = [](GroupMember* m) { return m; };
   toWindow = [](GroupMember* m) { return m->GetMemberWindow(); };
   toSource = [](GroupMember* m) { return m->GetSymbolSource(); };
@@ -93,6 +86,8 @@ GroupImpl::GroupImpl(Group* owner, int number) : owner(owner), number(number) {
 }
 
 void GroupImpl::OnSymbolChecked(const std::string& checked, bool permitted) {
+  if (!manager) return;
+  nbmarketdata::MarketDataHost& host = manager->MarketData();
   if (permitted && checked == symbol) {
     if (symbol.empty()) {
       quote.reset();
@@ -100,9 +95,9 @@ void GroupImpl::OnSymbolChecked(const std::string& checked, bool permitted) {
       attributeQuotes.erase(defaultIndex);
     } else if (symbol[0] == '.') {
       quote.reset();
-      indexQuote = IndexQuote::Get(symbol);
+      indexQuote = IndexQuote::Get(symbol, host);
     } else {
-      quote = Quote::Get(symbol, true);
+      quote = host.Quotes().Get(symbol, true);
       indexQuote.reset();
     }
   }
@@ -110,7 +105,7 @@ void GroupImpl::OnSymbolChecked(const std::string& checked, bool permitted) {
   if (attribute.empty())
     attributeQuotes.erase(defaultIndex);
   else if (permitted)
-    attributeQuotes[defaultIndex] = Quote::Get(attribute, true);
+    attributeQuotes[defaultIndex] = host.Quotes().Get(attribute, true);
   owner->ApplyLinkModes();
 }
 
@@ -125,7 +120,8 @@ T* GroupImpl::FindMember(const std::set<GroupMember*>& set, const std::function<
         if (CWnd* wnd = w->GetPublishingWindow(); wnd && wnd->IsWindowVisible()) return convert(m);
     return nullptr;
   }
-  auto& manager = *GroupManager::Instance().impl;
+  if (!this->manager) return nullptr;
+  auto& manager = *this->manager->impl;
   if (number != 0) {
     if (manager.focusGroup.get() == owner) return nullptr;
     return fallback(manager.group0);
@@ -135,7 +131,7 @@ T* GroupImpl::FindMember(const std::set<GroupMember*>& set, const std::function<
 
 // ---- Group ----
 
-Group::Group(int number) : impl(std::make_unique<GroupImpl>(this, number)) {}
+Group::Group(GroupManager& manager, int number) : impl(std::make_unique<GroupImpl>(this, &manager, number)) {}
 
 Group::~Group() = default;
 
@@ -144,8 +140,8 @@ void Group::Purge(std::list<std::weak_ptr<Group>>& list) {
 }
 
 void Group::Trace(const std::string& text) const {
-  auto& manager = GroupManager::Instance();
-  if (manager.trace) manager.trace("GROUP " + std::to_string(impl->number) + ":", text);
+ GroupManager* manager = impl->manager;
+  if (manager && manager->trace) manager->trace("GROUP " + std::to_string(impl->number) + ":", text);
 }
 
 void Group::Notify(int kind) {
@@ -157,7 +153,8 @@ std::string& Group::GetAttribute(int64_t index) { return impl->attributes[index 
 
 void Group::SetSymbol(std::string_view symbolView, int64_t index, std::string_view attributeView,
                       const std::function<void(GroupMember*)>& callback) {
-  GroupManager& manager = GroupManager::Instance();
+  if (!impl->manager) return;
+  GroupManager& manager = *impl->manager;
   GroupManagerImpl& mi = *manager.impl;
   struct Depth {
     GroupManagerImpl& m;
@@ -190,7 +187,7 @@ void Group::SetSymbol(std::string_view symbolView, int64_t index, std::string_vi
     mi.announced = true;
   }
   Trace("Symbol changing: " + d.symbol + "->" + symbol);
-  auto& memory = AttributeMemory();
+  auto& memory = mi.attributeMemory;
   if (symbol != d.symbol) {
     for (const auto& [i, text] : d.attributes)
       if (!text.empty()) memory[d.symbol][i] = text;
@@ -259,7 +256,7 @@ void Group::RemoveMember(GroupMember* m) {
 }
 
 void Group::ApplyLinkModes() {
-  if (!g_notifications) return;
+  if (!impl->manager || !impl->manager->impl->notifications) return;
   for (GroupMember* m : Copy(impl->members))
     if (impl->members.count(m)) m->ApplyLinkMode();
 }
@@ -296,7 +293,8 @@ std::string Group::GetMemberNames() const {
 
 bool Group::Activate(bool forceFront, bool onlyFlaggedQuotes) {
   GroupImpl& d = *impl;
-  GroupManager& manager = GroupManager::Instance();
+  if (!d.manager) return false;
+  GroupManager& manager = *d.manager;
   if (manager.trace) manager.trace("GROUP FOCUS:", "Number: " + std::to_string(d.number) + " Symbol: " + d.symbol);
   auto previous = manager.impl->focusGroup;
   if (d.number == 0 || d.members.empty()) return false;
@@ -395,8 +393,8 @@ void Group::SetDefaultIndex(int64_t index) {
   const int64_t old = d.defaultIndex;
   d.defaultIndex = index;
   std::set<std::shared_ptr<Group>> all = GetLinkedGroups();
-  if (d.number == 0)
-    if (auto focus = GroupManager::Instance().impl->focusGroup) {
+  if (d.number == 0 && d.manager)
+    if (auto focus = d.manager->impl->focusGroup) {
       auto more = focus->GetLinkedGroups();
       all.insert(more.begin(), more.end());
     }
@@ -476,8 +474,8 @@ void Group::SetObject(const std::string& kind, const std::string& name, std::sha
 
 // ---- GroupManager ----
 
-GroupManager::GroupManager(std::shared_ptr<ServiceControl> controlService)
-    : impl(std::make_unique<GroupManagerImpl>(this)) {
+GroupManager::GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared_ptr<ServiceControl> controlService)
+    : impl(std::make_unique<GroupManagerImpl>(this)), marketData_(&marketData) {
   config = [] { return QVConfig::current; };
   trace = [](const std::string& category, const std::string& text) { AppLog(category, text); };
   checkSymbol = [](const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
@@ -497,29 +495,32 @@ GroupManager::GroupManager(std::shared_ptr<ServiceControl> controlService)
   SetControlService(std::move(controlService));
 }
 
-GroupManager::~GroupManager() { SetControlService(nullptr); }
-
-GroupManager& GroupManager::Instance() {
-  static GroupManager* manager = new GroupManager();
-  return *manager;
+GroupManager::~GroupManager() {
+  SetControlService(nullptr);
+  // A group kept past its manager (by a window or a command) reaches it no more.
+  for (const auto& [n, w] : impl->groups)
+    if (auto g = w.lock()) g->impl->manager = nullptr;
+  impl->activationTask.reset();
 }
 
 void GroupManager::SetControlService(std::shared_ptr<ServiceControl> service) {
   impl->controlAttachment = {};
+  if (impl->controlService) impl->controlService->SetGroupsObserver(nullptr);
   impl->controlService = std::move(service);
+  if (impl->controlService) impl->controlService->SetGroupsObserver(impl.get());
   if (impl->controlService)
     impl->controlAttachment =
         impl->controlService->AttachReturningAttachment(impl.get(), {Control::kReqSymbolChange, Control::kReqCopyData});
 }
 
-bool GroupManager::NotificationsEnabled() { return g_notifications; }
-void GroupManager::EnableNotifications(bool on) { g_notifications = on; }
+bool GroupManager::NotificationsEnabled() const { return impl->notifications; }
+void GroupManager::EnableNotifications(bool on) { impl->notifications = on; }
 
 std::shared_ptr<Group> GroupManager::GetGroup(int number) {
   if (number < 0) return NewGroup();
   if (auto it = impl->groups.find(number); it != impl->groups.end())
     if (auto g = it->second.lock()) return g;
-  auto g = std::make_shared<Group>(number);
+  auto g = std::make_shared<Group>(*this, number);
   impl->groups[number] = g;
   if (number == 0) {
     impl->group0 = g;
@@ -561,7 +562,7 @@ std::shared_ptr<Group> GroupManager::NewGroup() {
     if (stored)
       if (auto it = stored->GR_Symbols.value.find(n); it != stored->GR_Symbols.value.end() && !it->second.empty())
         continue;
-    auto g = std::make_shared<Group>(n);
+    auto g = std::make_shared<Group>(*this, n);
     impl->groups[n] = g;
     return g;
   }
@@ -686,7 +687,7 @@ void GroupManager::Reset() {
   impl->lastAnnouncedSymbol.clear();
   // A pending activation goes with the groups it was for.
   impl->activationTask.reset();
-  AttributeMemory().clear();
+  impl->attributeMemory.clear();
 }
 
 // ---- GroupManagerImpl ----
@@ -793,17 +794,17 @@ void GroupManagerImpl::SaveGroups() {
 void GroupManagerImpl::ReattachAfterLayout() {
   RestoreLinks();
   auto applyAll = [this] {
-    GroupManager::EnableNotifications(true);
+    owner->EnableNotifications(true);
     for (const auto& [n, w] : std::map<int, std::weak_ptr<Group>>(groups))
       if (auto g = w.lock()) g->ApplyLinkModes();
   };
   applyAll();
-  GroupManager::EnableNotifications(false);
+  owner->EnableNotifications(false);
   if (CompactNumbers()) {
     SaveGroups();
     applyAll();
   }
-  GroupManager::EnableNotifications(true);
+  owner->EnableNotifications(true);
 }
 
 }  // namespace nbui::frame

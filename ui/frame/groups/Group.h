@@ -29,6 +29,7 @@ namespace nbrt {
 class Observer;
 }  // namespace nbrt
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 }  // namespace nbmarketdata
 namespace nbconfig { class QVConfig; }
@@ -38,6 +39,7 @@ namespace nbaccounts { class SymDataRequest; }
 namespace nbui::frame {
 
 class Group;
+class GroupManager;
 class GroupMember;
 class GroupMemberImpl;
 class GroupMemberWindow;
@@ -198,7 +200,7 @@ struct GroupSelectionState {
 
 class GroupImpl {
  public:
-  GroupImpl(Group* owner, int number);
+  GroupImpl(Group* owner, GroupManager* manager, int number);
   void OnSymbolChecked(const std::string& symbol, bool permitted);
   // The active member converted, else the first with a visible window; else the fallback group's.
   template <class T>
@@ -211,6 +213,8 @@ class GroupImpl {
   std::unordered_map<int64_t, std::string> attributes;
   GroupSelectionState selectionState;
   Group* owner;
+  // The manager that made the group; null once it is gone (a group kept past it).
+  GroupManager* manager;
   int number;
   std::function<GroupMember*(GroupMember*)> memberFilter;
   std::set<GroupMember*> members;
@@ -231,9 +235,13 @@ class GroupImpl {
 
 class Group : public std::enable_shared_from_this<Group> {
  public:
-  explicit Group(int number);
+  // The group takes its quotes from the manager's market data host; the manager outlives it
+  // or lets it go.
+  Group(GroupManager& manager, int number);
   ~Group();
   int GetNumber() const { return impl->number; }
+  // The manager of the group (null once it is gone).
+  GroupManager* Manager() const { return impl->manager; }
   const std::string& GetSymbol() const { return impl->symbol; }
   // Sets the symbol and the attribute of an index (0: the default index) and hands them to
   // every member and follower.
@@ -289,10 +297,12 @@ class Group : public std::enable_shared_from_this<Group> {
 
 class GroupManager {
  public:
-  explicit GroupManager(std::shared_ptr<ServiceControl> controlService = nullptr);
+  // The groups' quotes come from the host's registry; the host outlives the manager. The
+  // manager's calls are bound to the thread that makes it.
+  explicit GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared_ptr<ServiceControl> controlService = nullptr);
+  // Lets go of every live group it made.
   ~GroupManager();
-  // The application's manager.
-  static GroupManager& Instance();
+  nbmarketdata::MarketDataHost& MarketData() const { return *marketData_; }
 
   // The live group of that number, else a new one under it with its stored symbol and
   // attributes; a negative number makes a new group.
@@ -321,9 +331,9 @@ class GroupManager {
   static constexpr unsigned kCmdGroup1 = 30011, kCmdGroup9 = 30019, kCmdGroupNext = 30020, kCmdGroupPrev = 30021;
   // True when the command was one of them.
   bool OnCommand(unsigned id);
-  // Whether groups tell their members to re-apply their link modes (process-wide).
-  static bool NotificationsEnabled();
-  static void EnableNotifications(bool on);
+  // Whether the manager's groups tell their members to re-apply their link modes.
+  bool NotificationsEnabled() const;
+  void EnableNotifications(bool on);
   // Attaches to the control service whose symbol changes move groups.
   void SetControlService(std::shared_ptr<ServiceControl> service);
   // Forgets every group (tests).
@@ -342,6 +352,7 @@ class GroupManager {
 
  private:
   void TakeStoredSymbol(Group& g);
+  nbmarketdata::MarketDataHost* marketData_;
 };
 
 class GroupManagerImpl : public nbrt::Observer {
@@ -369,6 +380,9 @@ class GroupManagerImpl : public nbrt::Observer {
   int propagationDepth = 0;
   bool announced = false;
   std::string lastAnnouncedSymbol;
+  // Symbol to attributes per index: what any of the manager's groups last had for a symbol.
+  std::unordered_map<std::string, std::unordered_map<int64_t, std::string>> attributeMemory;
+  bool notifications = false;
   // Numbers of the latest option lookups, so that only the newest moves its group.
   uint64_t optionRequestNumber = 0;
   // Runs ActivateFocusGroup; made on the first ScheduleActivation.

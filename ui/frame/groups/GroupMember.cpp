@@ -125,7 +125,9 @@ void GroupMember::Activate() {
   }
   const int64_t index = GetGroupIndex();
   if (index == 0) return;
-  auto zero = GroupManager::Instance().GetGroup(0);
+  GroupManager* manager = group_ ? group_->Manager() : nullptr;
+  if (!manager) return;
+  auto zero = manager->GetGroup(0);
   if (zero->GetDefaultIndex() != index) zero->SetDefaultIndex(index);
   if (group_ && group_->GetDefaultIndex() != index) group_->SetDefaultIndex(index);
 }

@@ -13,7 +13,7 @@ using nbconfig::LinkingOf;
 using nbconfig::QVConfig;
 using nbconfig::RightsOf;
 using nbconfig::SettingsOf;
-OutsideSymbolLink::OutsideSymbolLink(QVConfig* config) : config_(config) {}
+OutsideSymbolLink::OutsideSymbolLink(QVConfig* config, GroupManager& groups) : groups_(groups), config_(config) {}
 
 void OutsideSymbolLink::UpdateOutsideLink() {
   if (!config_ || !LinkingOf(config_) || !RightsOf(config_)->UserRightsGeneralLink.value ||
@@ -24,7 +24,7 @@ void OutsideSymbolLink::UpdateOutsideLink() {
   if (!member_)
     member_ = std::make_shared<FunctionalGroupMember>([this](const std::string& symbol) { OnLinkedSymbol(symbol); });
   member_->delayMs = static_cast<int64_t>(RightsOf(config_)->TradeDeskDelay.value);
-  member_->SetGroup(GroupManager::Instance().GetGroup(static_cast<int>(LinkingOf(config_)->General_Group.value)));
+  member_->SetGroup(groups_.GetGroup(static_cast<int>(LinkingOf(config_)->General_Group.value)));
 }
 
 void OutsideSymbolLink::OnLinkedSymbol(const std::string& symbol) {

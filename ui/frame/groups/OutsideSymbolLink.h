@@ -17,7 +17,8 @@ namespace nbui::frame {
 
 class OutsideSymbolLink {
  public:
-  explicit OutsideSymbolLink(nbconfig::QVConfig* config);
+  // The member joins the link's group of the manager's.
+  OutsideSymbolLink(nbconfig::QVConfig* config, GroupManager& groups);
   // Creates, re-targets or drops the link member after the link settings changed.
   void UpdateOutsideLink();
   // The member's callback: types the symbol into every linked window still alive.
@@ -28,6 +29,7 @@ class OutsideSymbolLink {
   FunctionalGroupMember* Member() const { return member_.get(); }
 
  private:
+  GroupManager& groups_;
   nbconfig::QVConfig* config_;
   std::shared_ptr<FunctionalGroupMember> member_;
 };

@@ -160,7 +160,7 @@ std::shared_ptr<ServiceDetails> ServiceControl::CreateDetails() {
   return std::make_shared<ServiceControlDetails>(this);
 }
 
-std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand, QVConfig* config) {
+std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand, QVConfig* config, GroupManager& groups) {
   auto service = Service::Make<ServiceControl>(std::move(strand));
   std::string host;
   uint16_t port = 0;
@@ -171,7 +171,7 @@ std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand
       if (server->ip) host = server->ip->GetCurrent();
       if (server->port) port = server->port->GetCurrent();
     }
-  GroupManager::Instance().SetControlService(service);
+  groups.SetControlService(service);
   service->ConfigureListener(host, port);
   service->Start();
   return service;
@@ -195,8 +195,9 @@ void ServiceControl::PublishPort(int port) {
     return;
   }
   // Without a publisher of its own, the frame host takes it on the thread of the groups.
-  Observer& ui = *GroupManager::Instance().impl;
-  ui.QueuedCall<int>([](int p) {
+  Observer* ui = groupsObserver_.load();
+  if (!ui) return;
+  ui->QueuedCall<int>([](int p) {
     IControlPortHost::Current().SetControlPort(p);
     IControlPortHost::Current().PublishApplication();
   })(port);

@@ -3,6 +3,7 @@
 // loopback port and send "CS|symbol|group@" to move a window group, or "PI|text@" (answered
 // "PO|@"). The bound port is handed to the main frame, which publishes it in the
 // application record.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class Observer;
 
 namespace nbui::frame {
 
+class GroupManager;
 class GroupMemberWindowImpl;
 
 namespace Control {
@@ -78,14 +80,18 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   std::string GetRemoteEndpoint() override { return "LocalMachine"; }
 
   // After the login: a service on the strand, configured from the "Control" server settings,
-  // handed to the group manager and started.
-  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, nbconfig::QVConfig* config);
+  // handed to the application's group manager and started.
+  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, nbconfig::QVConfig* config,
+                                                         GroupManager& groups);
   // Listens on loopback only, without TLS or tracing: another configured host is logged and
   // ignored.
   void ConfigureListener(const std::string& host, uint16_t port);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),
   // to publish (the main frame's host unless set).
   void SetPortPublisher(nbrt::Observer* uiObserver, std::function<void(int)> publish);
+  // The thread of the group manager attached to the service (null: none), where the bound
+  // port goes when no publisher is set.
+  void SetGroupsObserver(nbrt::Observer* groups) { groupsObserver_.store(groups); }
 
   const std::unordered_map<std::string, uint32_t>& Tags() const { return tags_; }
   // Application log lines (AppLog unless a test sets its own).
@@ -97,6 +103,7 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
 
   std::unordered_map<std::string, uint32_t> tags_;
   std::function<void(int)> publish_;
+  std::atomic<nbrt::Observer*> groupsObserver_{nullptr};
 };
 
 }  // namespace nbui::frame

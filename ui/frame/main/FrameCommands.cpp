@@ -29,9 +29,9 @@ std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {
   return "load layout " + predefinedName + "?";
 }
 
-void WriteQuoteSnapshot(nbmarketdata::QuoteRegistry& quotes,
+void WriteQuoteSnapshot(nbmarketdata::QuoteRegistry& quotes, GroupManager& groups,
                         const std::function<void(const std::string& category, const std::string& text)>& log) {
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> group = groups.GetGroup(0);
   std::shared_ptr<Quote> quote = group ? group->impl->quote : nullptr;
   if (!quote) return;
   for (const auto& [category, text] : quote->DumpEntries()) log(category, text);

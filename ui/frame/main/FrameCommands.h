@@ -13,6 +13,8 @@ class QuoteRegistry;
 
 namespace nbui::frame {
 
+class GroupManager;
+
 constexpr UINT kCmdBringToForeground = 30000;
 constexpr UINT kCmdDisplayClosedQuotesToggle = 30004;
 constexpr UINT kCmdShowEcnsOnlyToggle = 30005;
@@ -34,7 +36,7 @@ std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName);
 // The quote snapshot's log part: group 0's quote, then the fixed quote of its symbol when
 // there is one in the registries ("CANONICAL QUOTE") or a line saying there is none. Nothing
 // without a quote.
-void WriteQuoteSnapshot(nbmarketdata::QuoteRegistry& quotes,
+void WriteQuoteSnapshot(nbmarketdata::QuoteRegistry& quotes, GroupManager& groups,
                         const std::function<void(const std::string& category, const std::string& text)>& log);
 
 }  // namespace nbui::frame

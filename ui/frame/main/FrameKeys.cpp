@@ -241,7 +241,7 @@ bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LR
       static bool scheduling = false;
       if (go && applicationActive_ && !keyState_.activatedByMouse && !scheduling) {
         scheduling = true;
-        GroupManager::Instance().ScheduleActivation();
+        Groups().ScheduleActivation();
         scheduling = false;
       }
       return true;

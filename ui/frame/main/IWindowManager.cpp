@@ -1,5 +1,6 @@
 #include "ui/frame/main/IWindowManager.h"
 
+#include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/groups/Layout.h"
@@ -16,7 +17,10 @@ using plat::POINT;
 using plat::RECT;
 using nbrt::GetScreenDpi;
 
-StandInWindowManager::StandInWindowManager() = default;
+StandInWindowManager::StandInWindowManager()
+    : groups_(std::make_unique<GroupManager>(nbmarketdata::CurrentMarketDataHost())) {
+  context = context.WithGroups(*groups_);
+}
 StandInWindowManager::~StandInWindowManager() = default;
 
 void StandInWindowManager::AcquireBusy() {
@@ -79,11 +83,11 @@ QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr
   return NewDetachedFrame(*this, frames_, 0, layout, args);
 }
 
-void ActivateNextOrRegroup(QVBaseWnd* next) {
+void ActivateNextOrRegroup(IWindowManager& manager, QVBaseWnd* next) {
   if (next)
     next->Activate();
   else
-    GroupManager::Instance().ScheduleActivation();
+    manager.Groups().ScheduleActivation();
 }
 
 QVDetachedFrame* NewDetachedFrame(IWindowManager& manager, std::set<QVDetachedFrame*>& frames, int page,
@@ -110,6 +114,7 @@ void DestroyDetachedFrame(QVDetachedFrame* frame) {
 void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
                               QVBaseWnd* next) {
   if (!frame || !frames.count(frame)) return;
+  IWindowManager& manager = frame->Manager();  // the frame may be gone below
   if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, currentPage);
   if (frame->RemovePage(page)) {
     frame->ShowWindow(SW_HIDE);
@@ -117,7 +122,15 @@ void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFram
     frames.erase(frame);
     frame->DestroyWindow();
   }
-  ActivateNextOrRegroup(next);
+  ActivateNextOrRegroup(manager, next);
+}
+
+GroupManager* GroupsAround(CWnd* window) {
+  for (CWnd* p = window; p; p = p->GetParent()) {
+    if (auto* tool = dynamic_cast<QVBaseWnd*>(p); tool && tool->Context().HasGroups()) return &tool->Context().Groups();
+    if (auto* manager = dynamic_cast<IWindowManager*>(p)) return &manager->Groups();
+  }
+  return nullptr;
 }
 
 RECT MainFrameRect(IWindowManager& manager) {

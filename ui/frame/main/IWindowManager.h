@@ -21,6 +21,7 @@ namespace nbconfig { struct WindowState; }
 
 namespace nbui::frame {
 
+class GroupManager;
 class GroupMemberWindowImpl;
 class Layout;
 class LayoutPalette;
@@ -101,6 +102,8 @@ class IWindowManager : public IControlPortHost {
   virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) = 0;
   // The window palette's catalogue after its buttons were rebuilt; null without one.
   virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
+  // The session's window groups: the windows it makes join them.
+  virtual GroupManager& Groups() = 0;
 };
 
 // Makes a layout's window with the context and creates it; a window that cannot be created is
@@ -109,11 +112,14 @@ class IWindowManager : public IControlPortHost {
 QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow, WindowContext& context);
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
-void ActivateNextOrRegroup(QVBaseWnd* next);
+void ActivateNextOrRegroup(IWindowManager& manager, QVBaseWnd* next);
 // A new detached frame of the manager on the page, in frames while it is created; null when its
 // window could not be made (the frame then leaves frames and is destroyed).
 QVDetachedFrame* NewDetachedFrame(IWindowManager& manager, std::set<QVDetachedFrame*>& frames, int page,
                                   const std::shared_ptr<Layout>& layout, const DetachedFrameArgs& args);
+// The groups of the nearest tool window or window manager among the window and its parents;
+// null when there is none.
+GroupManager* GroupsAround(plat::CWnd* window);
 // Destroys the frame's window (the frame deletes itself with it), or deletes a frame without one.
 void DestroyDetachedFrame(QVDetachedFrame* frame);
 // A manager's frame closes on a page: the hosted window hears of it (currentPage: the page
@@ -146,8 +152,10 @@ class StandInWindowManager : public IWindowManager {
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   nbconfig::ConfigHandle UserConfig() override { return context.Config(); }
   // The context the windows it makes are handed, with this manager (a test hands its
-  // configuration here); no session's host: the quote registries'.
+  // configuration or its groups here); no session's host: the quote registries'. Its groups
+  // are the stand-in's own unless a test hands others.
   WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
+  GroupManager& Groups() override { return context.Groups(); }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
   plat::CWnd* MainFrameCWnd() override { return nullptr; }
@@ -177,6 +185,7 @@ class StandInWindowManager : public IWindowManager {
   std::mutex busyMutex_;
   int busy_ = 0;
   std::unique_ptr<GroupMemberWindowImpl> record_;
+  std::unique_ptr<GroupManager> groups_;
 };
 
 }  // namespace nbui::frame

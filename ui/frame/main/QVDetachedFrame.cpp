@@ -870,7 +870,7 @@ void QVDetachedFrame::OnSysCommand(UINT id, LPARAM lParam) {
     case SC_MINIMIZE:
       if (m.showState == 1) return;
       // The active member goes out of sight: another group takes the focus once it is down.
-      if (m.hosted && m.hosted->IsMemberActive()) GroupManager::Instance().ScheduleActivation();
+      if (m.hosted && m.hosted->IsMemberActive()) manager_.Groups().ScheduleActivation();
       Default();
       return;
     case SC_MAXIMIZE:

@@ -182,9 +182,11 @@ QVFrameWnd* QVFrameWnd::Of(const WindowContext& context) {
 QVFrameWnd::QVFrameWnd(Environment env)
     : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr),
       serviceHost_(this),
+      ownGroups_(env.windows.HasGroups() ? nullptr : std::make_unique<GroupManager>(env.windows.MarketData())),
       env_(std::move(env)),
       queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),
       impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
+  if (ownGroups_) env_.windows = env_.windows.WithGroups(*ownGroups_);
   impl_.reset(new QVFrameWndImpl(this));
   g_frame.store(this, std::memory_order_release);
   IControlPortHost::Install(this);
@@ -331,9 +333,9 @@ void QVFrameWnd::TerminateNB(int32_t reason) {
   plat::EndModalDialogs();
   if (env_.removeKeyboardHook) env_.removeKeyboardHook();
   // The group links are saved while the windows still hold them.
-  if (GroupManager::NotificationsEnabled()) {
-    GroupManager::EnableNotifications(false);
-    if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+  if (Groups().NotificationsEnabled()) {
+    Groups().EnableNotifications(false);
+    if (Groups().impl) Groups().impl->SaveGroups();
   }
   if (env_.releaseOrderPopup) env_.releaseOrderPopup();
   if (!(exitFlags & 4)) StoreLayoutToConfig();
@@ -378,7 +380,7 @@ void QVFrameWnd::StoreLayoutToConfig() {
 // A layout file holds every group's symbol as it stands, so that the windows it brings back
 // whose own text names none take their group's.
 void QVFrameWnd::StoreGroupSymbols() {
-  if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+  if (Groups().impl) Groups().impl->SaveGroups();
 }
 
 bool QVFrameWnd::Restart() {
@@ -554,7 +556,7 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
   }
   // The windows the layout brings back join their groups by number: those groups show the
   // symbols the layout stored, as after a restart, not the ones of the closed windows.
-  GroupManager::Instance().TakeStoredSymbols();
+  Groups().TakeStoredSymbols();
   // The frame is rebuilt from the configuration: appearance, caption, strip, pages and, for
   // the loaded style, its height and menu bar or caption colours.
   config->SetupBeneficial(true);
@@ -636,7 +638,7 @@ BOOL QVFrameWnd::OnCopyData(CWnd*, plat::COPYDATASTRUCT* data) {
   const std::string symbol = semicolon == std::string::npos ? text : text.substr(semicolon + 1);
   // A negative number names no group.
   if (group >= 0 && group <= INT32_MAX)
-    if (auto g = GroupManager::Instance().GetGroup(static_cast<int>(group))) g->SetSymbol(symbol, 0, {}, nullptr);
+    if (auto g = Groups().GetGroup(static_cast<int>(group))) g->SetSymbol(symbol, 0, {}, nullptr);
   return TRUE;
 }
 

@@ -101,7 +101,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     nbbusiness::Application* app = nullptr;
     // The session's context of the tool windows; each window the frame makes gets it with
     // the logged-in trader's configuration (UserConfig()). The program hands the
-    // application's market data host; unhanded, the quote registries' host.
+    // application's market data host and window groups; unhanded, the quote registries' host
+    // and groups the frame makes with it.
     WindowContext windows{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
@@ -284,6 +285,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   BOOL OnCopyData(plat::CWnd* from, plat::COPYDATASTRUCT* data);
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
+  // The groups of the program's context (Environment::windows), else the frame's own.
+  GroupManager& Groups() override { return env_.windows.Groups(); }
   // Destroys every detached frame; keepTrace spares those hosting the trace window.
   void CloseAllDetachedFrames(bool keepTrace = false);
   static bool HostsTraceWindow(QVDetachedFrame* frame);
@@ -574,6 +577,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   void FinishExit();
   void OnTimer(UINT_PTR id);
 
+  // Made before env_ takes them over: the groups the frame makes when none are handed.
+  std::unique_ptr<GroupManager> ownGroups_;
   Environment env_;
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;

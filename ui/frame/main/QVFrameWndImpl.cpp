@@ -80,7 +80,7 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
     testModeWatch_ = std::make_unique<ConfigValueWatch>(&TestOf(config)->TestMode, [frame] {
       if (frame->buildMenuBar) frame->buildMenuBar();
     });
-    outsideLink_ = std::make_unique<OutsideSymbolLink>(config);
+    outsideLink_ = std::make_unique<OutsideSymbolLink>(config, frame->Groups());
     if (LinkingOf(config))
       for (ConfigValue* value : std::initializer_list<ConfigValue*>{
                &RightsOf(config)->UserRightsGeneralLink, &LinkingOf(config)->General_Enable,

@@ -190,13 +190,13 @@ std::vector<FrameMenuItem> QVFrameWnd::FrameMenuItems(int32_t menu) {
         e.sysCommand = [this, f](UINT command) {
           if (frames_.count(f) && f->GetSafeHwnd()) f->PostMessage(WM_SYSCOMMAND, command, 0);
         };
-        e.toggleAllPages = bound([](QVDetachedFrame& d) {
+        e.toggleAllPages = bound([this](QVDetachedFrame& d) {
           d.ToggleAllPages();
-          GroupManager::Instance().ScheduleActivation();
+          Groups().ScheduleActivation();
         });
-        e.toggleTopMost = bound([](QVDetachedFrame& d) {
+        e.toggleTopMost = bound([this](QVDetachedFrame& d) {
           d.ToggleAlwaysOnTop();
-          GroupManager::Instance().ScheduleActivation();
+          Groups().ScheduleActivation();
         });
         e.settings = bound([](QVDetachedFrame& d) {
           if (QVBaseWnd* w = d.Hosted())

@@ -116,7 +116,7 @@ void QVFrameWnd::ShowPage(int page, bool force) {
     }
     screen->WatchWindow(f->GetSafeHwnd());
   }
-  GroupManager::Instance().ActivateFocusGroup();
+  Groups().ActivateFocusGroup();
 }
 
 void QVFrameWnd::SetLaptopLabel(bool laptop) {
@@ -317,9 +317,9 @@ void QVFrameWnd::ProcessDetachedFrames(unsigned page, bool laptopMode, bool show
   // The windows of the layout are made: the quote windows take their order, their groups
   // take back their stored links.
   if (collectQuoteWindows) collectQuoteWindows();
-  if (GroupManager::Instance().impl) GroupManager::Instance().impl->ReattachAfterLayout();
+  if (Groups().impl) Groups().impl->ReattachAfterLayout();
   if (showPage) ShowPage(static_cast<int>(page), true);
-  GroupManager::Instance().ScheduleActivation();
+  Groups().ScheduleActivation();
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
   // The restored layout is reported once the accounts have had their time to arrive.
   const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;

@@ -773,7 +773,7 @@ void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
     if (auto* member = dynamic_cast<GroupMember*>(w);
         member && dynamic_cast<QVWnd*>(w) && !dynamic_cast<StripFieldWnd*>(w) && !dynamic_cast<NBIndexPageBtn*>(w))
       group = member->GetGroup();
-  if (!group) group = GroupManager::Instance().GetGroup(0);
+  if (!group) group = Context().Groups().GetGroup(0);
   if (group && group->GetSymbol() != symbol_) group->SetSymbol(symbol_, 0, "", nullptr);
   if (Application* app = Application::Get()) app->Log("StockEnter:", symbol_);
 }

@@ -6,6 +6,7 @@
 // that was enabled by its page's pageshow.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
@@ -363,7 +364,7 @@ TEST_F(BrowserWindowsLive, TheStrategyPageBridgeOnTheEngine) {
     ++requests;
     callback("strategy-access", "strategy-refresh", "Bearer");
   };
-  auto group = GroupManager::Instance().GetGroup(9);
+  auto group = nbtest::TestGroups().GetGroup(9);
   group->SetSymbol("IBM", 0, "", nullptr);
   auto open = [&](const std::string& url) {
     config->Windows()->VerolithUrl.Set(url);
@@ -487,7 +488,7 @@ TEST_F(BrowserWindowsLive, FundamentalsLogsInLoadsAndHearsItsPage) {
   ASSERT_TRUE(Asked("/fundamentals/res.php")) << Dump();
   ASSERT_TRUE(Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); }));
   EXPECT_EQ(w.DisabledLoad(), 0);  // pageshow came
-  auto group = GroupManager::Instance().GetGroup(6);
+  auto group = nbtest::TestGroups().GetGroup(6);
   w.SetGroup(group);
   w.InvokeScript("eval", {ComVariant::FromString("document.querySelector('.peer').click();")});
   EXPECT_TRUE(Until([&] { return group->GetSymbol() == "MSFT"; }));

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountMessages.h"
@@ -263,7 +265,7 @@ struct StripInFrame : StripWindowsTest {
   std::unique_ptr<QVFrameWnd> frame;
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
     frame->postModifierText = [](const std::string&) {};
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;
@@ -550,7 +552,7 @@ TEST_F(StripInFrame, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
   config.Rights().UserRightsGeneralLink.value = true;
   config.Linking()->General_Enable.value = true;
   config.Linking()->General_Group.value = 3;
-  const std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(3);
+  const std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(3);
   const size_t before = group->GetMembers().size();
   Make(1);
   ASSERT_EQ(group->GetMembers().size(), before + 1);
@@ -698,7 +700,7 @@ TEST_F(StripInFrame, SymbolFieldFollowsLevelOneAndTradesAndDoubleClickSetsTheGro
   }
 
   // No tool window has the focus: group 0 takes the symbol.
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(0);
   ASSERT_NE(group, nullptr);
   field->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
   EXPECT_EQ(group->GetSymbol(), ".INDU");

@@ -2,6 +2,7 @@
 // background, laid out as the grid says; the picture is written beside the test for a look.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 
@@ -52,7 +53,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
   nbtest::UseQtBackendOnDisplay(previous);
   if (IsSkipped() || HasFatalFailure()) return;
   auto config = std::make_unique<QVConfig>("shot", true);
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
   InstallHotButtonsWnd();
   {
     ShotHost host;
@@ -100,7 +101,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
   plat::SetBackend(previous);
   SetLayoutTypeMaker("HotButtons", nullptr);
   SetLayoutTypeMaker("Shortcuts", nullptr);
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
   config.reset();
 }
 

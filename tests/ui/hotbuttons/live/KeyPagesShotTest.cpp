@@ -4,6 +4,7 @@
 // dialog's Windows tab hosts it, read by the page check.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestGroups.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 
@@ -152,7 +153,7 @@ TEST_F(KeyPagesShot, OrderPopupKeys) {
 using BarHost = nbtest::HostFrameWnd;
 
 TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
   InstallHotButtonsWnd();
   {
     BarHost barHost;
@@ -183,7 +184,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
   HotButtonsHooks::Instance() = HotButtonsHooks{};
   SetLayoutTypeMaker("HotButtons", nullptr);
   SetLayoutTypeMaker("Shortcuts", nullptr);
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
 }
 
 // The bar's Buttons page as the Windows tab shows it: the bar's settings page (the Buttons
@@ -192,7 +193,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
 // window page grows to hold them (they ran below it, cut and without a scroll bar), and the
 // page check, looking into the hosted form, finds every part shown whole.
 TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
   InstallHotButtonsWnd();
   {
     BarHost barHost;
@@ -247,7 +248,7 @@ TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
   HotButtonsHooks::Instance() = HotButtonsHooks{};
   SetLayoutTypeMaker("HotButtons", nullptr);
   SetLayoutTypeMaker("Shortcuts", nullptr);
-  GroupManager::Instance().Reset();
+  nbtest::TestGroups().Reset();
 }
 
 }  // namespace

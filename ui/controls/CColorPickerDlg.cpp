@@ -95,10 +95,8 @@ void RegisterPickerTemplate() {
       int id;
       const char* text;
       short x, y, cx;
-    } boxes[] = {// Mend: the mode boxes reach the buttons' right edge (54 units): at the 50 given,
-                 // "Luminance" was cut and the trader could not read which mode it picks.
-                 {CColorPickerDlg::kHueBox, "Hue", 210, 190, 54},        {CColorPickerDlg::kSaturationBox, "Saturation", 210, 203, 54},
-                 {CColorPickerDlg::kLuminanceBox, "Luminance", 210, 215, 54}, {CColorPickerDlg::kRgbBox, "rgb", 7, 230, 26},
+    } boxes[] = {{CColorPickerDlg::kHueBox, "Hue", 210, 190, 50},        {CColorPickerDlg::kSaturationBox, "Saturation", 210, 203, 50},
+                 {CColorPickerDlg::kLuminanceBox, "Luminance", 210, 215, 50}, {CColorPickerDlg::kRgbBox, "rgb", 7, 230, 26},
                  {CColorPickerDlg::kHexBox, "hex", 34, 230, 26},         {CColorPickerDlg::kHslBox, "hsl", 64, 230, 26}};
     for (const auto& b : boxes) t.items.push_back({"BUTTON", b.text, b.id, BS_OWNERDRAW, b.x, b.y, b.cx, 10});
     plat::RegisterDialogTemplate(CColorPickerDlg::kTemplate, t);

@@ -1759,9 +1759,12 @@ bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
     }
     return false;
   }
-  // Edge pixels take the exact nearest edge (the first of equally near ones), measured for
-  // many pixels at once: the table's walk pixel by pixel draws a first render 1.5 to 8
-  // times slower.
+  // Mend: edge pixels take the exact nearest edge (the first of equally near ones), not the
+  // table's walk. The walk's pair value, half the distance between the edges' end
+  // projections, overstates how close two crossing edges come, so it stops at the first
+  // edge: a pixel lying on the second one near the crossing gets distance 1 instead of 0 and
+  // a hairline X is drawn with a gap. It is measured for many pixels at once: the walk
+  // pixel by pixel draws a first render 1.5 to 8 times slower.
   const std::vector<Shader> shaders = ShadersOf(styles);
   if (record) record->reserve(std::min(EdgePixels(spans, bounds), CoverRecord::kMaxKept));
   const double magnitude = std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),

@@ -6,6 +6,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/QtTextMeasurer.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
@@ -26,11 +27,9 @@ using plat::RECT;
 using plat::SIZE;
 using nbui::draw::DETextInRect;
 using nbui::controls::CColorPickerDlg;
-using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::PowerColorPicker;
 using nbui::controls::QVCheckBox;
-using nbui::controls::QVResources;
 using nbui::controls::kColorHex;
 using nbui::controls::kColorHsl;
 using nbui::controls::kColorRgb;
@@ -160,6 +159,8 @@ TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
 }
 
 TEST_F(PickerTest, TextsFitAndTheSwatchesClearTheField) {
+  // The program's renderer (the one this binary installs for every test).
+  nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<plat::QtTextMeasurer>(); });
   GraphicsUnits::rgb_color result = 0x3080E0;
   CColorPickerDlg dlg(&result, "the background");
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
@@ -180,8 +181,8 @@ TEST_F(PickerTest, TextsFitAndTheSwatchesClearTheField) {
     RECT item{}, mark{}, caption{};
     box->GetClientRect(&item);
     box->Place(item, mark, caption);
-    const auto* font = QVResources::TextFontOf(box->GetFont());
-    if (font == nullptr) font = GetDrawFont("Arial", (item.bottom - item.top) * 4 / 5, false, false);
+    // Measured as the box draws it: its own caption font, through the toolkit's renderer.
+    const auto* font = box->CaptionFont(item.bottom - item.top);
     EXPECT_LE(GetSharedTextRenderer().GetTextExtent(box->GetWindowTextString(), font).cx, caption.right - caption.left)
         << box->GetWindowTextString();
   }

@@ -224,6 +224,25 @@ TEST(Rasterizer, TableSearchAgreesWithExhaustiveOnAPolygon) {
   }
 }
 
+// Two lines crossing at (10, 6): every pixel lying on either of them is at distance 0 from
+// its nearest edge and takes the line colour in full, near the crossing as well as far from
+// it (a walk that stops at the first line leaves the second one gaps at distance 1).
+TEST(Rasterizer, CrossingLinesDrawEveryPixelOnEitherLineInFull) {
+  std::vector<std::pair<int, int>> onALine;
+  for (int x = 0; x <= 20; ++x) onALine.push_back({x, 6});
+  for (int x = 0; x <= 20; x += 2) onALine.push_back({x, 11 - x / 2});
+  for (const float width : {0.0f, 1.0f}) {
+    layer_base layer(figure_attributes_function::LineArgb(width, 0xFFFFFFFF, Destination));
+    layer.AddLineStrip({{0, 6}, {20, 6}}, false);
+    layer.AddLineStrip({{0, 11}, {20, 1}}, false);
+    for (const auto& [x, y] : onALine)
+      EXPECT_EQ(layer.NearestEdge(PointD{double(x), double(y)}).distance2, 0.0) << x << "," << y;
+    PixelCanvas c(24, 16, 0);
+    layer.Render(c.View(), RECT{0, 0, 24, 16}, true, false);
+    for (const auto& [x, y] : onALine) EXPECT_EQ(c.at(x, y), 0xFFFFFFFFu) << "width " << width << " at " << x << "," << y;
+  }
+}
+
 namespace {
 
 std::vector<layer_base> GoldenScene() {

@@ -249,6 +249,49 @@ TEST_F(MainFrameWindowTest, TheModifierAndNightLabelsTakeTheSelectedStylesLook) 
             InterpolateColor(0.7, frame->GetColor(0x1000018), InterpolateColor(0.5, text, frameColour)));
 }
 
+// "Laptop Mode" stands 15 points right of the frame layout's first text rectangle, at its
+// top, in the layout's first font, whatever the UI style; a layout with other first values
+// moves it and changes its font.
+TEST_F(MainFrameWindowTest, TheLaptopLabelTakesTheFrameLayoutsFirstTextRectangleAndFont) {
+  auto other = std::make_shared<nbui::frame::LayoutFrame>();
+  other->text1 = RECT{300, 9, 390, 22};
+  other->font1Face = "Verdana";
+  other->font1Size = 17;
+  other->font2Face = "Courier New";
+  other->font2Size = 14;
+  other->font3Face = "Tahoma";
+  other->font3Size = 20;
+  struct Case {
+    int style;
+    std::shared_ptr<nbui::frame::LayoutFrame> layout;  // null: the frame's own build
+    POINT at;
+    const char* face;
+    int height;
+  } cases[] = {{0, nullptr, {280 + DpiPoints::ToPixels(15), 4}, "Arial", DpiPoints::ToPixels(12)},
+               {1, nullptr, {280 + DpiPoints::ToPixels(15), 4}, "Arial", DpiPoints::ToPixels(12)},
+               {1, other, {300 + DpiPoints::ToPixels(15), 9}, "Verdana", 17}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << (c.layout ? ", other layout" : ""));
+    config.Settings().NewIndexBarStyle.Set(c.style);
+    if (c.layout) {
+      frame = std::make_unique<QVFrameWnd>(env);
+      ASSERT_TRUE(frame->Create(c.layout));
+    } else {
+      Make();
+    }
+    const auto& laptop = frame->LaptopModeLabel();
+    ASSERT_TRUE(laptop && laptop->font);
+    EXPECT_EQ(laptop->text, "Laptop Mode");
+    EXPECT_EQ(laptop->x, c.at.x);
+    EXPECT_EQ(laptop->y, c.at.y);
+    EXPECT_EQ(laptop->font->face, c.face);
+    EXPECT_EQ(laptop->font->height, c.height);
+    EXPECT_EQ(laptop->colour, frame->UserNameLabel()->colour);  // the user name's
+    EXPECT_EQ(laptop->visible, 0);
+    frame.reset();
+  }
+}
+
 TEST_F(MainFrameWindowTest, TheSystemMenuHasTheFramesItemsAndNoSizeOrMaximize) {
   struct Case {
     bool palette;

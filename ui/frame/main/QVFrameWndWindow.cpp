@@ -249,10 +249,11 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   nightPicture->visible = nightLabel_->visible;
   AddElement(nightPicture);
 
-  // "Laptop Mode": made once, hidden by every Create (showing the laptop page shows it).
+  // "Laptop Mode": made once, hidden by every Create (showing the laptop page shows it); at
+  // lf's first text rectangle, 15 points in, in its first font.
   if (!laptopLabel_)
-    laptopLabel_ = std::make_shared<DEText>("Laptop Mode", POINT{nameRect.right + Px(15) + Px(110), Px(5)},
-                                            Font(lf.font3Face.empty() ? lf.font1Face : lf.font1Face, Px(12)), labelColour);
+    laptopLabel_ = std::make_shared<DEText>("Laptop Mode", POINT{lf.text1.left + Px(15), lf.text1.top},
+                                            Font(lf.font1Face, lf.font1Size), labelColour);
   laptopLabel_->visible = 0;
   AddElement(laptopLabel_);
   for (const auto& m : modifierLabels_) AddElement(m);

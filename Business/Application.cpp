@@ -283,6 +283,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
     std::lock_guard<std::mutex> lock(portfolioMarginMutex_);
     return portfolioMargin_.lock();
   }
+  nbmarketdata::MarketDataHost& MarketData() override { return app_.MarketData(); }
   // The login's portfolio-margin connection, held by the application (user-interface thread;
   // accounts read it on theirs).
   void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {

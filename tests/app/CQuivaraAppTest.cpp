@@ -15,6 +15,7 @@
 #include "Business/Application.h"
 #include "Business/NamedThread.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/Closeout.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SupervisorRegistry.h"
@@ -759,6 +760,50 @@ class WorkingSupervisorProbe : public OrderSupervisor {
 };
 
 }  // namespace
+
+// An account's quotes are its application's: with the process-wide market data host cleared,
+// a position of the default account watches its application's registry quote, a close-out of
+// a position without a quote prices from that registry, and a supervisor started without a
+// quote subscribes its own through the login's quote service.
+TEST_F(CQuivaraAppTest, TheAccountsQuotesAreTheirApplicationsRegistrys) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  bool ran = false, positions = false, closeouts = false, supervisors = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application* application = app.GetApplication();
+    Account& account = application->DefaultAccount();
+    nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
+    nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
+    const auto symbolData = [](const char* symbol) {
+      auto data = std::make_shared<SymData>();
+      data->symbol = symbol;
+      data->valid = true;
+      return std::shared_ptr<const SymData>(data);
+    };
+    if (application->QuoteService()) {
+      ran = true;
+      std::shared_ptr<Position> held = account.GetOrCreatePosition(symbolData("AQPOS"));
+      held->AttachMarketData();
+      positions = held->quote && held->quote == own.Get("AQPOS", false);
+      held->DetachMarketData();
+      auto unquoted = std::make_shared<Position>(symbolData("AQCLS"), &account);
+      std::shared_ptr<nbmarketdata::Quote> closing = nbaccounts::CloseoutQuote(*unquoted);
+      closeouts = closing && closing == own.Get("AQCLS", false);
+      auto probe = std::make_shared<WorkingSupervisorProbe>("AQSUP", &account);
+      if (probe->Start() && probe->quote)
+        supervisors = probe->quote->Host().QuoteService().get() == application->QuoteService();
+      probe->Detach();
+    }
+    nbmarketdata::SetMarketDataHost(before);
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(positions);
+  EXPECT_TRUE(closeouts);
+  EXPECT_TRUE(supervisors);
+}
 
 // A supervisor that starts or ends makes every open quote window recount the working
 // supervised orders of its symbol.

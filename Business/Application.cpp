@@ -536,7 +536,10 @@ Application::~Application() {
   histChartStarter_.reset();
   if (histChart_) StopAndRelease(*histChart_);
   histChart_.reset();
-  if (quoteService_) StopAndRelease(*quoteService_);
+  if (quoteService_) {
+    StopAndRelease(*quoteService_);
+    quoteService_->ReleasePositionEventQuotes();
+  }
   // The security master observes the quote service, whose parser called into it until it stopped.
   if (marketDataHost_) marketDataHost_->Link().Leave(securityMaster_.get());
   securityMaster_.reset();

@@ -274,6 +274,17 @@ void PosManSubscriptionMap::SendSubscribe(const std::string& key, int32_t) {
   quotes_.emplace(key, Held{std::move(quote), std::move(slot)});
 }
 
+// Mend: a followed quote keeps its quote service, the service this map, and the map the quote:
+// a subscription held at the exit kept the service for good, and one cancelled after the
+// application had let go of the service freed this map in the middle of its cancel (the quote
+// was the service's last holder). The stopped service's owner lets go of them here, while it
+// still holds the service.
+void PosManSubscriptionMap::ReleaseQuotes() {
+  std::unordered_map<std::string, Held> held;
+  held.swap(quotes_);
+  for (auto& [key, h] : held) h.quote->Set()->RemoveAll(h.slot);
+}
+
 void PosManSubscriptionMap::SendCancel(const std::string& key) {
   auto it = quotes_.find(key);
   if (it == quotes_.end()) return;

@@ -172,6 +172,8 @@ class PosManSubscriptionMap : public TableKeyedMap {
   ~PosManSubscriptionMap() override;
   void HandleMessage(const nbrt::Message* message) override;
   size_t QuoteCount() const { return quotes_.size(); }
+  // Lets go of the canonical quotes followed (on the map's strand); a later cancel finds none.
+  void ReleaseQuotes();
 
  protected:
   void SendSubscribe(const std::string& key, int32_t scope) override;

@@ -533,6 +533,10 @@ NB_SIMPLE_SUBSCRIPTION(SubscribeL1Change, UnsubscribeL1Change, "l1Change", 1)
 NB_SIMPLE_SUBSCRIPTION(SubscribePosMan, UnsubscribePosMan, "posMan", 1)
 #undef NB_SIMPLE_SUBSCRIPTION
 
+void ServiceQuote::ReleasePositionEventQuotes() {
+  if (auto* map = dynamic_cast<PosManSubscriptionMap*>(Map("posMan").get())) map->ReleaseQuotes();
+}
+
 void ServiceQuote::SubscribeImbalances(const Observer* observer) {
   if (ShuttingDown()) return;
   if (std::shared_ptr<SubscriptionMap> map = Map("imbalance")) PostChangeTo(*map, MsgSubscribeChange::New(1, observer));

@@ -218,6 +218,9 @@ class ServiceQuote : public nbnet::Service,
   // A symbol's position events, made by its canonical quote (no server request).
   void SubscribePosMan(const std::string& key, const nbrt::Observer* observer);
   void UnsubscribePosMan(const std::string& key, const nbrt::Observer* observer);
+  // Once stopped, on the user-interface thread: the position events' canonical quotes are let go
+  // (each keeps this service).
+  void ReleasePositionEventQuotes();
   void SubscribeImbalances(const nbrt::Observer* observer);
   void UnsubscribeImbalances(const nbrt::Observer* observer);
   // The markets whose imbalances the imbalance map asks for (N, Q, P).

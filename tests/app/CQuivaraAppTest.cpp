@@ -431,6 +431,37 @@ TEST_F(CQuivaraAppTest, PositionEventsFollowTheCanonicalQuoteOfTheApplicationsRe
   EXPECT_TRUE(theRegistrys);
 }
 
+// A position that follows its symbol's position events as the application ends, whether it
+// unsubscribed just before the exit or still holds its subscription: the quote service goes
+// with the application, and the unsubscribe that comes after it reaches nothing.
+TEST_F(CQuivaraAppTest, APositionsEventSubscriptionAtTheExitLeavesNoQuoteServiceBehind) {
+  for (const bool unsubscribed : {true, false}) {
+    SCOPED_TRACE(unsubscribed ? "unsubscribed before the exit" : "held at the exit");
+    nbsim::QuoteServer quotes;
+    nbsim::ConfigServer server;
+    ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+    std::weak_ptr<nbquotes::ServiceQuote> service;
+    bool followed = false;
+    int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+      Application* application = app.GetApplication();
+      service = application->MarketData().QuoteService();
+      auto data = std::make_shared<SymData>();
+      data->symbol = "PEXIT";
+      data->valid = true;
+      std::shared_ptr<Position> held = application->DefaultAccount().GetOrCreatePosition(data);
+      held->AttachMarketData();
+      nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
+      followed = PumpUntil([&] { return own.GetCanonical("PEXIT", false) != nullptr; });
+      if (unsubscribed) held->DetachMarketData();
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_TRUE(followed);
+    PumpPending();
+    EXPECT_TRUE(service.expired());
+  }
+}
+
 // A window the frame makes after a login reads the login's configuration, handed by the frame:
 // with the process-wide one cleared it still reads the trader's rows.
 TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {

@@ -309,6 +309,7 @@ void CQuivaraApp::StartMainFrame() {
     configHanded_ = true;
     CommandManager::Instance().SetUserConfig(held);
   }
+  CommandManager::Instance().SetMarketData(&app_->MarketData());
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
@@ -566,6 +567,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);
     CommandManager::Instance().SetUserConfig({});
   }
+  if (CommandManager::Instance().MarketData() == &app_->MarketData()) CommandManager::Instance().SetMarketData(nullptr);
   configHanded_ = false;
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);

@@ -29,6 +29,7 @@
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
+#include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
@@ -792,15 +793,16 @@ class WorkingSupervisorProbe : public OrderSupervisor {
 
 }  // namespace
 
-// An account's quotes are its application's: with the process-wide market data host cleared,
-// a position of the default account watches its application's registry quote, a close-out of
-// a position without a quote prices from that registry, and a supervisor started without a
-// quote subscribes its own through the login's quote service.
-TEST_F(CQuivaraAppTest, TheAccountsQuotesAreTheirApplicationsRegistrys) {
+// An account's and a command's quotes are their application's: with the process-wide market
+// data host cleared, a position of the default account watches its application's registry
+// quote, a close-out of a position without a quote prices from that registry, a supervisor
+// started without a quote subscribes its own through the login's quote service, and a command
+// run's quote of a symbol it was not handed is the registry's.
+TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplicationsRegistry) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
   ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
-  bool ran = false, positions = false, closeouts = false, supervisors = false;
+  bool ran = false, positions = false, closeouts = false, supervisors = false, commands = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     Application* application = app.GetApplication();
     Account& account = application->DefaultAccount();
@@ -825,6 +827,9 @@ TEST_F(CQuivaraAppTest, TheAccountsQuotesAreTheirApplicationsRegistrys) {
       if (probe->Start() && probe->quote)
         supervisors = probe->quote->Host().QuoteService().get() == application->QuoteService();
       probe->Detach();
+      nbcommands::CommandEnvironment run;
+      std::shared_ptr<nbmarketdata::Quote> asked = run.GetSymbolQuote("AQCMD");
+      commands = asked && asked == own.Get("AQCMD", false);
     }
     nbmarketdata::SetMarketDataHost(before);
     app.RequestExit(0, "Test exit");
@@ -834,6 +839,7 @@ TEST_F(CQuivaraAppTest, TheAccountsQuotesAreTheirApplicationsRegistrys) {
   EXPECT_TRUE(positions);
   EXPECT_TRUE(closeouts);
   EXPECT_TRUE(supervisors);
+  EXPECT_TRUE(commands);
 }
 
 // A supervisor that starts or ends makes every open quote window recount the working

@@ -151,7 +151,6 @@ using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
 using nbquotes::ServiceRandF;
-using nbquotes::SetCanonicalQuoteSource;
 using nbquotes::SetQuoteDrops;
 using nbquotes::Stat_Beacon;
 using nbquotes::Stat_HeartBeats;
@@ -548,7 +547,6 @@ Application::~Application() {
   // The market data model's host reaches into this application.
   if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) {
     SetMarketDataHost(nullptr);
-    SetCanonicalQuoteSource(nullptr);  // it reads this application's registry
   }
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
@@ -1290,11 +1288,6 @@ void Application::HandMarketDataHost() {
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
     QuoteDataConfig::DepthsChanged(depths);
   };
-  // Position events come from the canonical quotes.
-  nbmarketdata::QuoteRegistry& quotes = marketDataHost_->Quotes();
-  SetCanonicalQuoteSource([&quotes](const std::string& symbol) -> std::shared_ptr<Observable> {
-    return quotes.GetCanonical(symbol, true);
-  });
 }
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
@@ -1313,6 +1306,11 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
+  // Position events come from the canonical quotes of this application's registry, which
+  // outlives the service.
+  hooks.canonicalQuote = [&quotes = MarketData().Quotes()](const std::string& symbol) -> std::shared_ptr<Observable> {
+    return quotes.GetCanonical(symbol, true);
+  };
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
   hooks.setMarginMap = [](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
     SecurityMaster* master = SecurityMaster::Current();

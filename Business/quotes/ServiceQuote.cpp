@@ -183,7 +183,7 @@ ServiceQuoteImpl::~ServiceQuoteImpl() {
 // go to the imbalance map through applyImbalanceMarkets, and the market status map sets
 // the market status letter; all three are set here with the maps.
 void ServiceQuoteImpl::CreateMaps() {
-  QuoteServiceMaps m = QuoteServiceMaps::Create(service, service->Hooks().uiQueue);
+  QuoteServiceMaps m = QuoteServiceMaps::Create(service, service->Hooks().uiQueue, service->Hooks().canonicalQuote);
   const std::pair<const char*, std::shared_ptr<SubscriptionMap>> order[] = {
       {"l1Static", m.l1Static},
       {"chartStatic", m.chartStatic},

@@ -25,6 +25,7 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteRegistry.h"
+#include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
@@ -451,8 +452,10 @@ TEST_F(CQuivaraAppTest, APositionsEventSubscriptionAtTheExitLeavesNoQuoteService
       data->valid = true;
       std::shared_ptr<Position> held = application->DefaultAccount().GetOrCreatePosition(data);
       held->AttachMarketData();
-      nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
-      followed = PumpUntil([&] { return own.GetCanonical("PEXIT", false) != nullptr; });
+      // Followed once the position-event map holds the symbol's canonical quote.
+      auto events = std::dynamic_pointer_cast<nbquotes::PosManSubscriptionMap>(application->QuoteService()->Map("posMan"));
+      followed = events && PumpUntil([&] { return events->QuoteCount() == 1; });
+      events.reset();
       if (unsubscribed) held->DetachMarketData();
       app.RequestExit(0, "Test exit");
     });

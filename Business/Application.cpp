@@ -151,7 +151,6 @@ using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
 using nbquotes::ServiceRandF;
-using nbquotes::SetCanonicalQuoteSource;
 using nbquotes::SetQuoteDrops;
 using nbquotes::Stat_Beacon;
 using nbquotes::Stat_HeartBeats;
@@ -283,6 +282,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
     std::lock_guard<std::mutex> lock(portfolioMarginMutex_);
     return portfolioMargin_.lock();
   }
+  nbmarketdata::MarketDataHost& MarketData() override { return app_.MarketData(); }
   // The login's portfolio-margin connection, held by the application (user-interface thread;
   // accounts read it on theirs).
   void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {
@@ -535,7 +535,10 @@ Application::~Application() {
   histChartStarter_.reset();
   if (histChart_) StopAndRelease(*histChart_);
   histChart_.reset();
-  if (quoteService_) StopAndRelease(*quoteService_);
+  if (quoteService_) {
+    StopAndRelease(*quoteService_);
+    quoteService_->ReleasePositionEventQuotes();
+  }
   // The security master observes the quote service, whose parser called into it until it stopped.
   if (marketDataHost_) marketDataHost_->Link().Leave(securityMaster_.get());
   securityMaster_.reset();
@@ -544,7 +547,6 @@ Application::~Application() {
   // The market data model's host reaches into this application.
   if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) {
     SetMarketDataHost(nullptr);
-    SetCanonicalQuoteSource(nullptr);  // it reads this application's registry
   }
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
@@ -1286,11 +1288,6 @@ void Application::HandMarketDataHost() {
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
     QuoteDataConfig::DepthsChanged(depths);
   };
-  // Position events come from the canonical quotes.
-  nbmarketdata::QuoteRegistry& quotes = marketDataHost_->Quotes();
-  SetCanonicalQuoteSource([&quotes](const std::string& symbol) -> std::shared_ptr<Observable> {
-    return quotes.GetCanonical(symbol, true);
-  });
 }
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
@@ -1309,6 +1306,11 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
+  // Position events come from the canonical quotes of this application's registry, which
+  // outlives the service.
+  hooks.canonicalQuote = [&quotes = MarketData().Quotes()](const std::string& symbol) -> std::shared_ptr<Observable> {
+    return quotes.GetCanonical(symbol, true);
+  };
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
   hooks.setMarginMap = [](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
     SecurityMaster* master = SecurityMaster::Current();

@@ -312,6 +312,7 @@ void CQuivaraApp::StartMainFrame() {
     configHanded_ = true;
     CommandManager::Instance().SetUserConfig(held);
   }
+  CommandManager::Instance().SetMarketData(&app_->MarketData());
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
@@ -570,6 +571,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     groups_->config = std::exchange(groupsConfigBefore_, nullptr);
     CommandManager::Instance().SetUserConfig({});
   }
+  if (CommandManager::Instance().MarketData() == &app_->MarketData()) CommandManager::Instance().SetMarketData(nullptr);
   configHanded_ = false;
   if (controlService_) {
     groups_->SetControlService(nullptr);

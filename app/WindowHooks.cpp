@@ -10,7 +10,9 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/QuoteSelection.h"
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/Application.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -179,7 +181,8 @@ class WindowGroupHost final : public CommandGroupHost {
   // The application's groups while it lives.
   GroupManager* groups = nullptr;
   std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& g) override {
-    return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
+    nbmarketdata::MarketDataHost* host = CommandManager::Instance().MarketData();
+    return g->GetSymbol().empty() || !host ? nullptr : host->Quotes().Get(g->GetSymbol(), true);
   }
   GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) override {
     return level2 ? Level2Of(member) : member->GetMemberWindow();

@@ -3,7 +3,9 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/EcnOrderIterator.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandManager.h"
 #include "config/QVConfig.h"
@@ -54,6 +56,7 @@ CommandEnvironment& CommandEnvironment::operator=(const CommandEnvironment& othe
 
 void CommandEnvironment::CopyEntries(const CommandEnvironment& other) {
   config_ = other.config_;
+  marketData_ = other.marketData_;
   for (const auto& [key, value] : other.values_) Slot(key) = value;
   for (const auto& [key, value] : other.perSymbol_) SymbolSlot(key.first, key.second) = value;
 }
@@ -100,6 +103,7 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
     if (it != source.values_.end()) Slot(*key) = it->second;
   }
   if (source.config_.Handed()) config_ = source.config_;
+  if (source.marketData_) marketData_ = source.marketData_;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {
@@ -161,7 +165,11 @@ std::shared_ptr<Quote> CommandEnvironment::GetSymbolQuote(const std::string& sym
       found = q;
       break;
     }
-  if (!found) found = Quote::Get(symbol, true);
+  if (!found) {
+    CommandManager* manager = CommandManager::Latest();
+    if (nbmarketdata::MarketDataHost* host = marketData_ ? marketData_ : manager ? manager->MarketData() : nullptr)
+      found = host->Quotes().Get(symbol, true);
+  }
   return StoreForSymbol(kQuote, symbol, found);
 }
 

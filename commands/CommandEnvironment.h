@@ -28,6 +28,7 @@ class GroupMemberWindow;
 namespace nbaccounts { class Position; }
 namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 class QuoteSelection;
 }  // namespace nbmarketdata
@@ -156,6 +157,10 @@ class CommandEnvironment {
   nbconfig::QVConfig* GetConfig() const;
   void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   bool ConfigHanded() const { return config_.Handed(); }
+  // The session's market data host whose registry gives the symbols' quotes (none: the command
+  // manager's).
+  void SetMarketData(nbmarketdata::MarketDataHost* host) { marketData_ = host; }
+  nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of
@@ -211,6 +216,7 @@ class CommandEnvironment {
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
   nbconfig::ConfigHandle config_;
+  nbmarketdata::MarketDataHost* marketData_ = nullptr;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

@@ -61,6 +61,7 @@ ExecutedPtr CommandManager::Run(const std::string& source, const std::shared_ptr
                                 CommandEnvironment& env) {
   if (!copy) return nullptr;
   if (!env.ConfigHanded()) env.SetConfig(userConfig_);
+  if (!env.MarketData()) env.SetMarketData(marketData_);
   if (copy->Name().empty()) copy->SetName(source);
   if (copy->IsTraced()) {
     std::string line = source;

@@ -23,6 +23,9 @@ namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
 
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
 namespace nbui::frame {
 class Group;
 class GroupMember;
@@ -86,6 +89,10 @@ class CommandManager {
   // logged-in trader's); the program hands the trader's while its frame lives.
   void SetUserConfig(nbconfig::ConfigHandle config) { userConfig_ = std::move(config); }
   const nbconfig::ConfigHandle& UserConfig() const { return userConfig_; }
+  // The session's market data host every run is handed that its caller handed none; the
+  // program hands its application's while its frame lives (none: runs find no registry quote).
+  void SetMarketData(nbmarketdata::MarketDataHost* host) { marketData_ = host; }
+  nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
 
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;
@@ -100,6 +107,7 @@ class CommandManager {
   OptionWindowHost& optionWindows_;
   const nborders::SecurityMasterLink& securityMaster_;
   nbconfig::ConfigHandle userConfig_;
+  nbmarketdata::MarketDataHost* marketData_ = nullptr;
 };
 
 }  // namespace nbcommands

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/accounts/Account.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
@@ -37,7 +38,7 @@ class CommandLauncher : public nbcommands::ComplexOrderLauncher {
           kind_, underlier_.empty() ? leg->UnderlierOrSelf() : underlier_, account_, nullptr);
       launcher_->SetParentTerms(side_, quantity_, price_, route_, timeInForce_, type_, price2_, market_);
     }
-    launcher_->AddMarketData(ComplexOrderLeg(leg->symbol, side, ratio, 0));
+    launcher_->AddMarketData(ComplexOrderLeg(account_->Services().MarketData(), leg->symbol, side, ratio, 0));
   }
   void Send() override {
     if (launcher_) launcher_->Send();

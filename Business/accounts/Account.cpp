@@ -20,6 +20,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "config/ConfigMessages.h"
@@ -117,6 +118,8 @@ Account::Account(AccountServices& services, AccountHost& host, int32_t k, std::s
     : Observer(), Observable(Observer::Queue()), services_(services), host_(host), kind(k) {
   Construct(std::move(configOwner), currentConfig);
 }
+
+nbmarketdata::QuoteRegistry& Account::Quotes() { return services_.MarketData().Quotes(); }
 
 void Account::Construct(std::string configOwner, bool currentConfig) {
   HandMarginGroupToExecutions();

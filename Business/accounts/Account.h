@@ -39,7 +39,9 @@ class SecurityMasterLink;
 struct SymData;
 }  // namespace nborders
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
+class QuoteRegistry;
 }  // namespace nbmarketdata
 namespace nbbusiness {
 class LogFile;
@@ -113,6 +115,9 @@ class AccountServices {
   virtual const nborders::SecurityMasterLink& SecurityMaster() = 0;
   // The session's portfolio-margin connection, null while none is configured. Any thread.
   virtual std::shared_ptr<ServicePortfolioMargin> PortfolioMargin() = 0;
+  // The application's market data host: the accounts' positions, close-outs and supervised
+  // orders take their quotes from its registry.
+  virtual nbmarketdata::MarketDataHost& MarketData() = 0;
 
  protected:
   ~AccountServices() = default;
@@ -348,6 +353,7 @@ class Account : public nbrt::Observer,
   Account* AsAccount() override { return this; }
   const std::string& MarginGroup() const override { return marginGroup; }
   double Leverage() const override { return leverage; }
+  nbmarketdata::QuoteRegistry& Quotes() override;
   char RouteFlag() const override { return routeFlag; }
   int32_t PLMethod() const override { return plMethod; }
   PositionFillSums& FillSums() override { return figures; }

@@ -14,6 +14,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
@@ -107,7 +108,9 @@ int32_t ScaleOrderShares(const std::shared_ptr<Position>& position, double fract
 }
 
 std::shared_ptr<Quote> CloseoutQuote(const Position& position) {
-  std::shared_ptr<Quote> quote = position.quote ? position.quote : Quote::GetFixed(position.symbol, true);
+  std::shared_ptr<Quote> quote = position.quote ? position.quote
+                                 : position.owner ? position.owner->Quotes().GetFixed(position.symbol, true)
+                                                  : nullptr;
   if (quote && !quote->symData) quote->symData = position.symData;
   return quote;
 }

@@ -6,6 +6,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 #include "runtime/ObserverSet.h"
@@ -118,7 +119,8 @@ void OrderSupervisor::Launch() {
 
 bool OrderSupervisor::Start() {
   if (symbol.empty()) return false;
-  if (!quote) quote = Quote::MakeEmpty();
+  if (!quote && account) quote = account->Quotes().MakeEmpty();
+  if (!quote) return false;
   if (quote->l1Valid) {
     started_ = true;
     if (!OnStart()) {

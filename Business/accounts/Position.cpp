@@ -10,6 +10,7 @@
 #include "Business/accounts/PositionFigures.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfigSections.h"
@@ -163,7 +164,7 @@ Position::Position(std::shared_ptr<const SymData> data, PositionOwner* owner)
     double unit = symData->option->unitValue;
     underlierRatio = unit != 0 ? symData->option->contractMultiplier / unit : 1.0;
   }
-  if (std::shared_ptr<Quote> fixed = Quote::GetFixed(symbol, false)) {
+  if (std::shared_ptr<Quote> fixed = owner ? owner->Quotes().GetFixed(symbol, false) : nullptr) {
     quote = fixed;
     market = MarketOfListing(quote->symbol, quote->listingMarket);
   }
@@ -247,7 +248,7 @@ void Position::StartTimers(bool bpInUse, bool group) {
 }
 
 void Position::AttachMarketData() {
-  if (!quote) SetQuote(Quote::GetFixed(symbol, true));
+  if (!quote && owner) SetQuote(owner->Quotes().GetFixed(symbol, true));
   if (marketDataAttached) return;
   if (quote) {
     quote->Attach(this, {-1});

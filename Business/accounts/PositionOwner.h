@@ -15,6 +15,10 @@ namespace nborders {
 struct SymData;
 }  // namespace nborders
 
+namespace nbmarketdata {
+class QuoteRegistry;
+}  // namespace nbmarketdata
+
 namespace nbaccounts {
 
 class Account;
@@ -42,6 +46,8 @@ class PositionOwner {
   virtual char RouteFlag() const = 0;
   virtual int32_t PLMethod() const = 0;  // 0 traditional (lots), 1 average cost
   virtual PositionFillSums& FillSums() = 0;
+  // The registry the positions take their quotes from: the application's.
+  virtual nbmarketdata::QuoteRegistry& Quotes() = 0;
 
   // Application log entry under the category followed by the account name.
   virtual void Log(std::string_view category, std::string_view text) = 0;

@@ -106,8 +106,9 @@ bool IsValidLegPrice(double price) { return price > 0 && price < kNoPrice; }
 
 // ---- legs -------------------------------------------------------------------------------------
 
-ComplexOrderLeg::ComplexOrderLeg(const std::string& symbol, char s, int32_t r, int32_t c)
-    : marketData(std::make_shared<MarketData::Data>(symbol)), side(s), ratio(r), closing(c) {}
+ComplexOrderLeg::ComplexOrderLeg(nbmarketdata::MarketDataHost& host, const std::string& symbol, char s, int32_t r,
+                                 int32_t c)
+    : marketData(std::make_shared<MarketData::Data>(host, symbol)), side(s), ratio(r), closing(c) {}
 
 std::string ComplexOrderLeg::Symbol() const { return marketData ? marketData->GetSymbol() : std::string(); }
 

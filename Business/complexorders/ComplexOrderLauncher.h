@@ -28,6 +28,9 @@ namespace nborders {
 struct OptionInfo;
 struct SymData;
 }  // namespace nborders
+namespace nbmarketdata {
+class MarketDataHost;
+}
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -84,8 +87,9 @@ bool IsValidLegPrice(double price);
 // effect (1 closes, 0 opens).
 struct ComplexOrderLeg {
   ComplexOrderLeg() = default;
-  // A new market data object for the symbol.
-  ComplexOrderLeg(const std::string& symbol, char side, int32_t ratio, int32_t closing);
+  // A new market data object for the symbol, subscribed at the maker's host.
+  ComplexOrderLeg(nbmarketdata::MarketDataHost& marketData, const std::string& symbol, char side, int32_t ratio,
+                  int32_t closing);
 
   std::shared_ptr<nbsecmaster::MarketData::Data> marketData;
   int32_t side = 'B';

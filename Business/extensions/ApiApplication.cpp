@@ -141,6 +141,7 @@ ApiApplication::ApiApplication(NBExtension& extension)
   const ExtensionSettings& settings = extension.Settings();
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
+  marketData_ = settings.marketData;
   accountExecutor_ = settings.accountExecutor;
   wan_ = settings.wan;
   marketSummaries_ = settings.marketSummaries;
@@ -186,6 +187,7 @@ ExtensionSettings ExtensionSettings::FromApplication() {
   ExtensionSettings settings;
   Application* app = Application::Get();
   if (!app) return settings;
+  settings.marketData = &app->MarketData();
   if (ServiceQuote* quote = app->QuoteService()) {
     settings.quoteService = quote;
     settings.quoteLinked = quote->IsConnected();

@@ -37,6 +37,7 @@ namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 }  // namespace nbmarketdata
 namespace nbsecmaster {
@@ -199,6 +200,7 @@ class ApiApplication final : public nbrt::Observer, public nbrt::Observable, pub
   std::atomic<bool> quoteLinked_{false};
   std::atomic<char> marketStatus_{0};
   nbquotes::ServiceQuote* quoteService_ = nullptr;
+  nbmarketdata::MarketDataHost* marketData_ = nullptr;
   std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
   nbrt::attachment programNotifications_;
   bool marketStatusJoined_ = false;

@@ -5,7 +5,9 @@
 
 #include "Business/extensions/ApiObservers.h"
 #include "Business/extensions/NBExtension.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/marketdata/QuoteViews.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -253,7 +255,9 @@ NimbrelTrader::N_FullQuote* ApiApplication::N_CreateFullQuote(const char* text) 
   }
   std::shared_ptr<Quote> quote;
   if (auto it = cache.parked.find(symbol); it != cache.parked.end()) quote = it->second;
-  if (!quote) quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost());
+  if (!quote)
+    quote = marketData_ ? marketData_->Quotes().MakeEmpty()
+                        : std::make_shared<Quote>(nbmarketdata::NoSessionMarketData());
   if (CountUse(level2_, symbol)) {
     quote->pendingError = false;
     quote->SetSymbol(symbol);

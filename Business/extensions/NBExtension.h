@@ -32,6 +32,9 @@ class MarketSorter;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -58,6 +61,9 @@ struct ExtensionSettings {
   // The quote service whose market status counts, and the main account's executor
   // connection, with their state at the start.
   nbquotes::ServiceQuote* quoteService = nullptr;
+  // The application's market data host: the full quotes the extension makes are its registry's
+  // (none: quotes of no session).
+  nbmarketdata::MarketDataHost* marketData = nullptr;
   nbnet::Service* accountExecutor = nullptr;
   // The account the extension's account object mirrors (none: the extension has none).
   nbaccounts::Account* account = nullptr;

@@ -52,6 +52,11 @@ MarketDataHost& CurrentMarketDataHost() {
   return registry;
 }
 
+MarketDataHost& NoSessionMarketData() {
+  static NoHost none;
+  return none;
+}
+
 bool HasMarketDataHost() { return g_host.load(std::memory_order_acquire) != nullptr; }
 
 MarketDataHost* HandedMarketDataHost() { return g_host.load(std::memory_order_acquire); }

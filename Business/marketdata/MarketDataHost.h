@@ -136,6 +136,10 @@ MarketDataHost* HandedMarketDataHost();
 // Hands a host (null: none again); answers the one handed before (null when there was none).
 MarketDataHost* SetMarketDataHost(MarketDataHost* host);
 
+// The host of no session (what a row of a position without an account subscribes at): the
+// answers of a run without the application, with a registry of its own.
+MarketDataHost& NoSessionMarketData();
+
 // The market data hosts the program did not hand, by interface name; empty when all are.
 std::vector<std::string> UnhandedMarketDataHosts();
 

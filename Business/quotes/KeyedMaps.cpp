@@ -95,12 +95,6 @@ TableKeyedMap::Row IndexRow(bool dynamic) {
   return r;
 }
 
-std::mutex g_canonicalMutex;
-CanonicalQuoteSource& CanonicalSource() {
-  static CanonicalQuoteSource source;
-  return source;
-}
-
 }  // namespace
 
 // ---- table maps ----------------------------------------------------------------------------
@@ -225,13 +219,8 @@ OptionChainSubscriptionMapStatic::OptionChainSubscriptionMapStatic(Service* s, s
 
 // ---- position events -------------------------------------------------------------------------
 
-void SetCanonicalQuoteSource(CanonicalQuoteSource source) {
-  std::lock_guard<std::mutex> lock(g_canonicalMutex);
-  CanonicalSource() = std::move(source);
-}
-
 PosManSubscriptionMap::PosManSubscriptionMap(Service* s, std::shared_ptr<ObserverQueue> q,
-                                             std::shared_ptr<SubscriptionMap> level1Map)
+                                             std::shared_ptr<SubscriptionMap> level1Map, CanonicalQuoteSource canonical)
     : TableKeyedMap(s, std::move(q), "PosMan",
                     [] {
                       Row r;
@@ -242,7 +231,8 @@ PosManSubscriptionMap::PosManSubscriptionMap(Service* s, std::shared_ptr<Observe
                       r.cancel = Cancel(kReqPosManCancel);
                       return r;
                     }()),
-      level1Map_(std::move(level1Map)) {}
+      level1Map_(std::move(level1Map)),
+      canonical_(std::move(canonical)) {}
 
 PosManSubscriptionMap::~PosManSubscriptionMap() {
   for (auto& [key, held] : quotes_) held.quote->Set()->RemoveAll(held.slot);
@@ -257,12 +247,7 @@ void PosManSubscriptionMap::HandleMessage(const Message* message) {
 // No request: the symbol's canonical quote posts its position events here. A key already
 // followed (a resubscription after a login) is not attached a second time.
 void PosManSubscriptionMap::SendSubscribe(const std::string& key, int32_t) {
-  CanonicalQuoteSource source;
-  {
-    std::lock_guard<std::mutex> lock(g_canonicalMutex);
-    source = CanonicalSource();
-  }
-  std::shared_ptr<Observable> quote = source ? source(key) : nullptr;
+  std::shared_ptr<Observable> quote = canonical_ && !released_ ? canonical_(key) : nullptr;
   if (!quote) return;
   auto it = quotes_.find(key);
   if (it != quotes_.end()) {
@@ -272,6 +257,18 @@ void PosManSubscriptionMap::SendSubscribe(const std::string& key, int32_t) {
   }
   ObserverSlot slot = quote->Attach(this, filterCodes_);
   quotes_.emplace(key, Held{std::move(quote), std::move(slot)});
+}
+
+// Mend: a followed quote keeps its quote service, the service this map, and the map the quote:
+// a subscription held at the exit kept the service for good, and one cancelled after the
+// application had let go of the service freed this map in the middle of its cancel (the quote
+// was the service's last holder). The stopped service's owner lets go of them here, while it
+// still holds the service.
+void PosManSubscriptionMap::ReleaseQuotes() {
+  released_ = true;
+  std::unordered_map<std::string, Held> held;
+  held.swap(quotes_);
+  for (auto& [key, h] : held) h.quote->Set()->RemoveAll(h.slot);
 }
 
 void PosManSubscriptionMap::SendCancel(const std::string& key) {
@@ -322,7 +319,8 @@ NBPtr::buffer_ptr EcnBookSubscriptionMap::MakeSnapshotRequest(const std::string&
 
 // ---- factories -------------------------------------------------------------------------------
 
-QuoteServiceMaps QuoteServiceMaps::Create(Service* service, std::shared_ptr<ObserverQueue> posManQueue) {
+QuoteServiceMaps QuoteServiceMaps::Create(Service* service, std::shared_ptr<ObserverQueue> posManQueue,
+                                          CanonicalQuoteSource canonical) {
   QuoteServiceMaps m;
   const std::shared_ptr<ObserverQueue> own;  // the service's strand
   const bool quote = service && service->ServiceName() == "Quote";
@@ -335,7 +333,7 @@ QuoteServiceMaps QuoteServiceMaps::Create(Service* service, std::shared_ptr<Obse
   m.l2N = Observer::make_shared_d<L2SubscriptionMap>(service, own, 'N');
   m.trades = Observer::make_shared_d<TradesSubscriptionMap>(service, own);
   m.tradesStatic = Observer::make_shared_d<TradesSubscriptionMapStatic>(service, own);
-  m.posMan = Observer::make_shared_d<PosManSubscriptionMap>(service, std::move(posManQueue), m.l1);
+  m.posMan = Observer::make_shared_d<PosManSubscriptionMap>(service, std::move(posManQueue), m.l1, std::move(canonical));
   m.index = Observer::make_shared_d<IndexSubscriptionMap>(service, own);
   m.indexStatic = Observer::make_shared_d<IndexSubscriptionMapStatic>(service, own);
   m.internal = Observer::make_shared_d<SubscriptionInternal>(service, own);

@@ -156,11 +156,10 @@ class OptionChainSubscriptionMapStatic : public CachedStaticMap<QuoteMessages::M
   OptionChainSubscriptionMapStatic(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
 
-// Until quotes have their canonical registry: the canonical quote of a symbol (created
-// when missing), whose observer set the position-event map joins. Set on the thread the
-// registry lives on; null source: no quote.
+// The canonical quote of a symbol (created when missing) in the registry of the service's
+// owner, whose observer set the position-event map joins; asked on the thread the registry
+// lives on. Null source: no quote.
 using CanonicalQuoteSource = std::function<std::shared_ptr<nbrt::Observable>(const std::string& symbol)>;
-void SetCanonicalQuoteSource(CanonicalQuoteSource source);
 
 // Position events of a symbol come from its canonical quote, not from a server request.
 // Runs on the queue the service gives it: the user-interface thread's, where the quote
@@ -168,10 +167,13 @@ void SetCanonicalQuoteSource(CanonicalQuoteSource source);
 class PosManSubscriptionMap : public TableKeyedMap {
  public:
   PosManSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue,
-                        std::shared_ptr<SubscriptionMap> level1Map);
+                        std::shared_ptr<SubscriptionMap> level1Map, CanonicalQuoteSource canonical);
   ~PosManSubscriptionMap() override;
   void HandleMessage(const nbrt::Message* message) override;
   size_t QuoteCount() const { return quotes_.size(); }
+  // Lets go of the canonical quotes followed (on the map's strand); a later cancel finds none,
+  // and the source is not asked again (its registry may go next).
+  void ReleaseQuotes();
 
  protected:
   void SendSubscribe(const std::string& key, int32_t scope) override;
@@ -183,6 +185,8 @@ class PosManSubscriptionMap : public TableKeyedMap {
     nbrt::ObserverSlot slot;
   };
   std::shared_ptr<SubscriptionMap> level1Map_;
+  const CanonicalQuoteSource canonical_;
+  bool released_ = false;
   std::unordered_map<std::string, Held> quotes_;
 };
 
@@ -235,7 +239,8 @@ struct QuoteServiceMaps {
   std::shared_ptr<SymbolListSubscriptionMap> symbolList;
   std::shared_ptr<GreeksSubscriptionMap> greeks;
 
-  static QuoteServiceMaps Create(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> posManQueue);
+  static QuoteServiceMaps Create(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> posManQueue,
+                                 CanonicalQuoteSource canonical = nullptr);
   // All of them, in creation order.
   std::vector<std::shared_ptr<SubscriptionMap>> All() const;
 };

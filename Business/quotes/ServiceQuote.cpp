@@ -183,7 +183,7 @@ ServiceQuoteImpl::~ServiceQuoteImpl() {
 // go to the imbalance map through applyImbalanceMarkets, and the market status map sets
 // the market status letter; all three are set here with the maps.
 void ServiceQuoteImpl::CreateMaps() {
-  QuoteServiceMaps m = QuoteServiceMaps::Create(service, service->Hooks().uiQueue);
+  QuoteServiceMaps m = QuoteServiceMaps::Create(service, service->Hooks().uiQueue, service->Hooks().canonicalQuote);
   const std::pair<const char*, std::shared_ptr<SubscriptionMap>> order[] = {
       {"l1Static", m.l1Static},
       {"chartStatic", m.chartStatic},
@@ -532,6 +532,10 @@ NB_SIMPLE_SUBSCRIPTION(SubscribeL1Static, UnsubscribeL1Static, "l1Static", 0)
 NB_SIMPLE_SUBSCRIPTION(SubscribeL1Change, UnsubscribeL1Change, "l1Change", 1)
 NB_SIMPLE_SUBSCRIPTION(SubscribePosMan, UnsubscribePosMan, "posMan", 1)
 #undef NB_SIMPLE_SUBSCRIPTION
+
+void ServiceQuote::ReleasePositionEventQuotes() {
+  if (auto* map = dynamic_cast<PosManSubscriptionMap*>(Map("posMan").get())) map->ReleaseQuotes();
+}
 
 void ServiceQuote::SubscribeImbalances(const Observer* observer) {
   if (ShuttingDown()) return;

@@ -77,6 +77,9 @@ struct QuoteServiceHooks {
   // The user-interface thread's queue, where the position-event map runs (it reads the
   // canonical quotes there); the service's own strand when null.
   std::shared_ptr<nbrt::ObserverQueue> uiQueue;
+  // The canonical quote of a symbol in the owner's registry (made when missing), asked on the
+  // user-interface thread: the position events come from it. Unset: no position events.
+  std::function<std::shared_ptr<nbrt::Observable>(const std::string& symbol)> canonicalQuote;
 };
 
 // Crossed quotes by participant since the last collection.
@@ -218,6 +221,9 @@ class ServiceQuote : public nbnet::Service,
   // A symbol's position events, made by its canonical quote (no server request).
   void SubscribePosMan(const std::string& key, const nbrt::Observer* observer);
   void UnsubscribePosMan(const std::string& key, const nbrt::Observer* observer);
+  // Once stopped, on the user-interface thread: the position events' canonical quotes are let go
+  // (each keeps this service) and the hooks' canonical source is not asked again.
+  void ReleasePositionEventQuotes();
   void SubscribeImbalances(const nbrt::Observer* observer);
   void UnsubscribeImbalances(const nbrt::Observer* observer);
   // The markets whose imbalances the imbalance map asks for (N, Q, P).

@@ -175,6 +175,8 @@ class Data : public nbrt::Observer, public nbrt::Observable, public std::enable_
   void Detach(nbrt::Observer* observer);
 
   const std::string& GetSymbol() const { return impl->symbol; }
+  // The host it subscribes at: its makers' registry and quote service.
+  nbmarketdata::MarketDataHost& Host() const { return host_; }
   int32_t GetBorrowableForGroup(const std::string& group) const;
   double GetMoneyness() const { return impl->moneyness; }
   int32_t GetDecimals() const;

@@ -15,7 +15,9 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/PositionFigures.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
@@ -89,6 +91,7 @@ class BenchAccount : public PositionOwner {
   char RouteFlag() const override { return 'A'; }
   int32_t PLMethod() const override { return 0; }
   PositionFillSums& FillSums() override { return sums_; }
+  nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::CurrentMarketDataHost().Quotes(); }
   void Log(std::string_view, std::string_view) override {}
   void NotifyObservers(NBPtr::buffer_ptr& message) override {
     ++notified;

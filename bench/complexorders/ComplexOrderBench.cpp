@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
@@ -45,7 +46,7 @@ std::shared_ptr<OptionInfo> Option(const std::string& symbol, char type, double 
 }
 
 ComplexOrderLeg Leg(const std::string& symbol, char type, double strike, char side, double bid) {
-  ComplexOrderLeg leg(symbol, side, 1, 0);
+  ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), symbol, side, 1, 0);
   auto& d = *leg.marketData->impl;
   d.hasLevel1 = d.hasTrades = true;
   d.bid = bid;

@@ -16,6 +16,7 @@
 #include "Business/Application.h"
 #include "Business/NamedThread.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/Closeout.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SupervisorRegistry.h"
@@ -25,10 +26,12 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteRegistry.h"
+#include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
+#include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
@@ -481,6 +484,39 @@ TEST_F(CQuivaraAppTest, PositionEventsFollowTheCanonicalQuoteOfTheApplicationsRe
   EXPECT_TRUE(theRegistrys);
 }
 
+// A position that follows its symbol's position events as the application ends, whether it
+// unsubscribed just before the exit or still holds its subscription: the quote service goes
+// with the application, and the unsubscribe that comes after it reaches nothing.
+TEST_F(CQuivaraAppTest, APositionsEventSubscriptionAtTheExitLeavesNoQuoteServiceBehind) {
+  for (const bool unsubscribed : {true, false}) {
+    SCOPED_TRACE(unsubscribed ? "unsubscribed before the exit" : "held at the exit");
+    nbsim::QuoteServer quotes;
+    nbsim::ConfigServer server;
+    ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+    std::weak_ptr<nbquotes::ServiceQuote> service;
+    bool followed = false;
+    int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+      Application* application = app.GetApplication();
+      service = application->MarketData().QuoteService();
+      auto data = std::make_shared<SymData>();
+      data->symbol = "PEXIT";
+      data->valid = true;
+      std::shared_ptr<Position> held = application->DefaultAccount().GetOrCreatePosition(data);
+      held->AttachMarketData();
+      // Followed once the position-event map holds the symbol's canonical quote.
+      auto events = std::dynamic_pointer_cast<nbquotes::PosManSubscriptionMap>(application->QuoteService()->Map("posMan"));
+      followed = events && PumpUntil([&] { return events->QuoteCount() == 1; });
+      events.reset();
+      if (unsubscribed) held->DetachMarketData();
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_TRUE(followed);
+    PumpPending();
+    EXPECT_TRUE(service.expired());
+  }
+}
+
 // A window the frame makes after a login reads the login's configuration, handed by the frame:
 // with the process-wide one cleared it still reads the trader's rows.
 TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {
@@ -810,6 +846,55 @@ class WorkingSupervisorProbe : public OrderSupervisor {
 };
 
 }  // namespace
+
+// An account's and a command's quotes are their application's: with the process-wide market
+// data host cleared, a position of the default account watches its application's registry
+// quote, a close-out of a position without a quote prices from that registry, a supervisor
+// started without a quote subscribes its own through the login's quote service, and a command
+// run's quote of a symbol it was not handed is the registry's.
+TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplicationsRegistry) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  bool ran = false, positions = false, closeouts = false, supervisors = false, commands = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application* application = app.GetApplication();
+    Account& account = application->DefaultAccount();
+    nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
+    nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
+    const auto symbolData = [](const char* symbol) {
+      auto data = std::make_shared<SymData>();
+      data->symbol = symbol;
+      data->valid = true;
+      return std::shared_ptr<const SymData>(data);
+    };
+    if (application->QuoteService()) {
+      ran = true;
+      std::shared_ptr<Position> held = account.GetOrCreatePosition(symbolData("AQPOS"));
+      held->AttachMarketData();
+      positions = held->quote && held->quote == own.Get("AQPOS", false);
+      held->DetachMarketData();
+      auto unquoted = std::make_shared<Position>(symbolData("AQCLS"), &account);
+      std::shared_ptr<nbmarketdata::Quote> closing = nbaccounts::CloseoutQuote(*unquoted);
+      closeouts = closing && closing == own.Get("AQCLS", false);
+      auto probe = std::make_shared<WorkingSupervisorProbe>("AQSUP", &account);
+      if (probe->Start() && probe->quote)
+        supervisors = probe->quote->Host().QuoteService().get() == application->QuoteService();
+      probe->Detach();
+      nbcommands::CommandEnvironment run;
+      std::shared_ptr<nbmarketdata::Quote> asked = run.GetSymbolQuote("AQCMD");
+      commands = asked && asked == own.Get("AQCMD", false);
+    }
+    nbmarketdata::SetMarketDataHost(before);
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(positions);
+  EXPECT_TRUE(closeouts);
+  EXPECT_TRUE(supervisors);
+  EXPECT_TRUE(commands);
+}
 
 // A supervisor that starts or ends makes every open quote window recount the working
 // supervised orders of its symbol.

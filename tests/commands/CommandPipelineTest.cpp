@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "CommandsTestSupport.h"
 #include "commands/CommandManager.h"
@@ -442,6 +443,7 @@ TEST(CommandEnvironmentTest, TypedCachesSymbolsAndTiers) {
   EXPECT_EQ(two.GetSymbol(), "MULTIPLE");
 
   CommandEnvironment env;
+  env.SetMarketData(&nbmarketdata::CurrentMarketDataHost());  // the session the quotes above are of
   env.SetQuoteAndAccount(ibm, nullptr);
   env.SetString("TIER", "9");  // another type counts as absent
   EXPECT_EQ(env.GetTier(), 500u);
@@ -449,7 +451,7 @@ TEST(CommandEnvironmentTest, TypedCachesSymbolsAndTiers) {
   // The asked symbol's own tier size.
   EXPECT_EQ(env.GetSymbolTier("MSFT"), 200u);
   EXPECT_EQ(env.GetSymbolTier("IBM"), 500u);
-  // A symbol outside the run's quotes: the registry's quote, made when missing.
+  // A symbol outside the run's quotes: its session's registry quote, made when missing.
   auto made = env.GetSymbolQuote("ZZTOP");
   ASSERT_TRUE(made);
   EXPECT_EQ(made, Quote::Get("ZZTOP", false));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/TestGroups.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -428,7 +429,7 @@ TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfir
   launcher->SetParentTerms('B', 1, previous, wnd->impl->routeName, wnd->impl->tifCode, "", 0, false);
   const char sides[] = {'B', 'S', 'B'};
   const int32_t ratios[] = {1, 2, 1};
-  for (int i = 0; i < 3; ++i) launcher->AddMarketData(nbcomplexorders::ComplexOrderLeg(legs[i], sides[i], ratios[i], 0));
+  for (int i = 0; i < 3; ++i) launcher->AddMarketData(nbcomplexorders::ComplexOrderLeg(nbmarketdata::CurrentMarketDataHost(), legs[i], sides[i], ratios[i], 0));
   launcher->Send();
   std::shared_ptr<Order> order;
   ASSERT_TRUE(Wait([&] {

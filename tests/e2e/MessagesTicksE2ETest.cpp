@@ -41,7 +41,6 @@ using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbquotes::SetCanonicalQuoteSource;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;
 
@@ -79,7 +78,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     for (const char* name : {"Messages2", "Messages3"}) SetLayoutTypeMaker(name, nullptr);
     PositionSettings::Instance().Reset();
     SymDataQuotes::Set(nullptr);
-    SetCanonicalQuoteSource(nullptr);
+    canonicalQuote = nullptr;
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
     PumpPending();
@@ -92,9 +91,9 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     config->Init();
     // As the program wires them: position events come from the canonical quotes, and a
     // position follows its symbol's through the quote service.
-    SetCanonicalQuoteSource([](const std::string& symbol) -> std::shared_ptr<Observable> {
+    canonicalQuote = [](const std::string& symbol) -> std::shared_ptr<Observable> {
       return Quote::GetCanonical(symbol, true);
-    });
+    };
     PositionSettings::Instance().subscribePosMan = [this](const std::string& symbol, Observer* o, bool subscribe) {
       if (subscribe)
         service->SubscribePosMan(symbol, o);

@@ -47,6 +47,7 @@ void QuoteDeskFixture::SetUp() {
   };
   h.log = [](const std::string&, const std::string&) {};
   h.toConfigService = [](NBPtr::buffer_ptr) {};
+  h.canonicalQuote = [this](const std::string& symbol) { return canonicalQuote ? canonicalQuote(symbol) : nullptr; };
   service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(h));
   service->Configure("127.0.0.1", port, false, false);
   service->Start();

@@ -83,6 +83,8 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   nbsim::QuoteServer quotes;
   std::optional<nbtest::FakeMarketDataHost> marketData;
   std::shared_ptr<nbquotes::ServiceQuote> service;
+  // The service's canonical quotes of position events (unset: none).
+  std::function<std::shared_ptr<nbrt::Observable>(const std::string& symbol)> canonicalQuote;
   std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };

@@ -15,6 +15,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "tests/support/FakeSecurityMaster.h"
 
 namespace nbtest {
@@ -39,6 +40,8 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   FakeSecurityMaster securityMaster;
   // The portfolio-margin connection the accounts subscribe to; none unset.
   std::shared_ptr<nbaccounts::ServicePortfolioMargin> portfolioMargin;
+  // The market data host whose registry the accounts' positions read; the registries' host unset.
+  nbmarketdata::MarketDataHost* marketData = nullptr;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -77,6 +80,9 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   bool Stopping() override { return stopping ? stopping() : nbbusiness::Application::IsStopping(); }
   const nborders::SecurityMasterLink& SecurityMaster() override { return securityMaster; }
   std::shared_ptr<nbaccounts::ServicePortfolioMargin> PortfolioMargin() override { return portfolioMargin; }
+  nbmarketdata::MarketDataHost& MarketData() override {
+    return marketData ? *marketData : nbmarketdata::CurrentMarketDataHost();
+  }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

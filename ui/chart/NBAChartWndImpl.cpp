@@ -786,7 +786,7 @@ void NBAChartWndImpl::OnSymbolPermission(const std::string& symbol, bool permitt
       if (level1Data) level1Data->Detach(this);
       level1Data.reset();
       drawHost->SetLevel1(nullptr);
-      level1Data = std::make_shared<MarketData::Data>(symbol);
+      level1Data = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
       level1Data->Attach(this, MaskFor(symbol, true));
     }
   } else {
@@ -813,7 +813,7 @@ void NBAChartWndImpl::RequestSymbolData(const std::string& symbol, bool permitte
   }
   if (chartCache) chartCache->RequestChart(symbol, PeriodLetterOf(params.period), needed, onHistData, onIntradayData, this);
   if (symbol != Symbol() && !comparisonLevel1.count(symbol)) {
-    auto data = std::make_shared<MarketData::Data>(symbol);
+    auto data = std::make_shared<MarketData::Data>(window->Context().MarketData(), symbol);
     data->Attach(this, MaskFor(symbol, false));
     comparisonLevel1[symbol] = std::move(data);
   }

@@ -386,7 +386,7 @@ std::string ChainRow::GetName() const {
 
 void ChainRow::Attach(ChainPane* p) {
   pane = p;
-  if (!data) data = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(symbol));
+  if (!data) data = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(p->Context().MarketData(), symbol));
   if (Account* account = pane && pane->parent ? pane->parent->PaneAccount() : nullptr)
     account->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(AccountMessages::kPositionRedraw),
                                      static_cast<filter_code_t>(AccountMessages::kPositionChange)});

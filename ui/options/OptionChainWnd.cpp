@@ -196,7 +196,7 @@ NBOptionChainWndImpl::NBOptionChainWndImpl(NBOptionChainWnd* w)
       104, [this](const std::string& text) { OnStrikeCountText(text); }, 0, 0, false, false,
       [this](bool up, bool, bool, bool) { return StrikeCountStep(up); }, EditSpinImpl::CommitWithId{},
       EditSpinImpl::CommitWithId{}, kChainText, kChainControls, kChainBack);
-  level1Bar = std::make_unique<Level1Bar>(owner);
+  level1Bar = std::make_unique<Level1Bar>(owner, owner->Context().MarketData());
   symbolFont = ChainFont(9.5, true);
   listFont = ChainFont(6.5);
   level1Bar->font = ChainFont(8);

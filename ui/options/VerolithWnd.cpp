@@ -12,7 +12,9 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -300,7 +302,7 @@ std::string verolith::OptionSymbol(const std::string& root, const std::string& e
 }
 
 std::vector<ComplexOrderLeg> verolith::ParseLegs(const EngineListPtr& legs, const std::string& underlier,
-                                                 std::string& errors) {
+                                                 std::string& errors, nbmarketdata::MarketDataHost& marketData) {
   std::vector<ComplexOrderLeg> out;
   if (!legs) return out;
   for (size_t i = 0; i < legs->size(); ++i) {
@@ -352,7 +354,7 @@ std::vector<ComplexOrderLeg> verolith::ParseLegs(const EngineListPtr& legs, cons
     const std::string side = EngineText(EngineMember(leg, "Side"));
     const char sideCode = side == "BUY" ? 'B' : side == "SELL" ? 'S' : 0;
     if (!ratio || !sideCode || !symbol) return {};
-    out.emplace_back(*symbol, sideCode, IntOf(ratio), 0);
+    out.emplace_back(marketData, *symbol, sideCode, IntOf(ratio), 0);
   }
   return out;
 }
@@ -383,7 +385,7 @@ void verolith::FillStrategyValues(const ComplexOrderLauncher& l, const EngineVal
     const auto& md = l.legs[i].marketData;
     if (!md || md->GetSymbol().empty() || !AsDict((*legs)[i])) continue;
     // The open interest the option's quote keeps from its trade statistics.
-    const std::shared_ptr<nbmarketdata::Quote> quote = nbmarketdata::Quote::Get(md->GetSymbol(), false);
+    const std::shared_ptr<nbmarketdata::Quote> quote = md->Host().Quotes().Get(md->GetSymbol(), false);
     Set((*legs)[i], "OpenInterest", Num(quote ? static_cast<double>(quote->optionPrintFigure1) : 0.0));
     Set((*legs)[i], "Volume", Num(static_cast<double>(md->impl->volume)));
     Set((*legs)[i], "IV", Num(md->impl->greeks[0]));
@@ -455,13 +457,14 @@ ClosingOp::ClosingOp(std::string u, std::vector<std::string> symbols, std::vecto
   quantity = static_cast<int32_t>(d);
 }
 
-std::shared_ptr<ComplexOrderLauncher> ClosingOp::MakeLauncher(Account* account) const {
+std::shared_ptr<ComplexOrderLauncher> ClosingOp::MakeLauncher(Account* account,
+                                                              nbmarketdata::MarketDataHost& marketData) const {
   auto l = std::make_shared<ComplexOrderLauncher>(3, underlier, account, nullptr);
   l->SetParentTerms('B', quantity, 0, "", 0, "", 0, false);
   // A long position is closed by selling, a short one by buying.
-  if (hasEquity) l->AddMarketData(ComplexOrderLeg(underlier, equityRatio <= 0 ? 'B' : 'S', std::abs(equityRatio), 1));
+  if (hasEquity) l->AddMarketData(ComplexOrderLeg(marketData, underlier, equityRatio <= 0 ? 'B' : 'S', std::abs(equityRatio), 1));
   for (size_t i = 0; i < std::min(optionSymbols.size(), ratios.size()); ++i)
-    l->AddMarketData(ComplexOrderLeg(optionSymbols[i], ratios[i] <= 0 ? 'B' : 'S', std::abs(ratios[i]), 1));
+    l->AddMarketData(ComplexOrderLeg(marketData, optionSymbols[i], ratios[i] <= 0 ? 'B' : 'S', std::abs(ratios[i]), 1));
   return l;
 }
 
@@ -514,7 +517,7 @@ std::shared_ptr<StrategySubscription> StrategySubscription::Create(const std::st
   const std::optional<std::string> underlier = TextKey(request, "Underlier");
   std::vector<ComplexOrderLeg> legs;
   if (underlier) {
-    if (EngineListPtr list = AsList(EngineMember(request, "Legs"))) legs = verolith::ParseLegs(list, *underlier, errors);
+    if (EngineListPtr list = AsList(EngineMember(request, "Legs"))) legs = verolith::ParseLegs(list, *underlier, errors, window.Context().MarketData());
   } else {
     AppendError(errors, "missing underlier");
   }
@@ -738,7 +741,7 @@ void NBVerolithWndImpl::OpenOrder(const EngineValuePtr& p) {
   const std::optional<std::string> market = TextKey(p, "Market");
   const double stopLimit = Number(EngineMember(p, "StopLimit")).value_or(0);
   std::vector<ComplexOrderLeg> legs;
-  if (EngineListPtr list = AsList(EngineMember(p, "Legs")); list && underlier) legs = verolith::ParseLegs(list, *underlier, errors);
+  if (EngineListPtr list = AsList(EngineMember(p, "Legs")); list && underlier) legs = verolith::ParseLegs(list, *underlier, errors, window.Context().MarketData());
 
   if (!price && type && *type != 1) AppendError(errors, "missing price");
   if (!quantity) AppendError(errors, "missing quantity");
@@ -783,7 +786,7 @@ void NBVerolithWndImpl::GetMarketData(const EngineValuePtr& p) {
   std::string errors;
   std::optional<std::string> underlier = TextKey(p, "Underlier");
   std::vector<ComplexOrderLeg> legs;
-  if (EngineListPtr list = AsList(EngineMember(p, "Legs")); list && underlier) legs = verolith::ParseLegs(list, *underlier, errors);
+  if (EngineListPtr list = AsList(EngineMember(p, "Legs")); list && underlier) legs = verolith::ParseLegs(list, *underlier, errors, window.Context().MarketData());
   CheckUnderlier(underlier, window.GetSymbol(), errors);
   if (legs.empty() || !underlier) {
     Log("VerolithMarketData", errors);
@@ -935,7 +938,7 @@ void NBVerolithWndImpl::TrySendClosingOp() {
 }
 
 void NBVerolithWndImpl::SendClosingOp(const ClosingOp& op) {
-  closingLauncher = op.MakeLauncher(window.account);
+  closingLauncher = op.MakeLauncher(window.account, window.Context().MarketData());
   if (!closingLauncher) return;
   auto onWindow = window.QueuedCall<bool>(std::function<void(bool)>([this](bool ok) { OnClosingLauncherReady(ok); }));
   closingLauncher->AddReadyCallback([onWindow](bool ok) { onWindow(ok); });

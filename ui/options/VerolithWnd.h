@@ -35,7 +35,7 @@ const std::vector<std::pair<std::string, int32_t>>& TimeInForceTable();  // in b
 const std::vector<std::pair<std::string, int32_t>>& OrderTypeTable();    // Limit, Market, Stop, Stop Limit
 // The page's legs as launcher legs; empty when any leg lacks a symbol, a side or a ratio.
 std::vector<nbcomplexorders::ComplexOrderLeg> ParseLegs(const nbcommon::EngineListPtr& legs, const std::string& underlier,
-                                                      std::string& errors);
+                                                      std::string& errors, nbmarketdata::MarketDataHost& marketData);
 // The option symbol "!" root "/" YYMMDD C|P strike (at most four decimals).
 std::string OptionSymbol(const std::string& root, const std::string& expiry, char callPut, double strike);
 bool CompareLegs(const nbcomplexorders::ComplexOrderLeg& a, const nbcomplexorders::ComplexOrderLeg& b);
@@ -60,7 +60,8 @@ struct Hooks {
 struct ClosingOp {
   ClosingOp(std::string underlier, std::vector<std::string> optionSymbols, std::vector<int32_t> quantities,
             bool hasEquity, int32_t equityQuantity);
-  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(nbaccounts::Account* account) const;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(nbaccounts::Account* account,
+                                                                      nbmarketdata::MarketDataHost& marketData) const;
 
   std::string underlier;
   std::vector<std::string> optionSymbols;

@@ -14,6 +14,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/ConfigRecords.h"
@@ -191,10 +192,18 @@ std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& 
 
 // ---- the position row
 
+namespace {
+// A position's row subscribes at its account's application.
+nbmarketdata::MarketDataHost& MarketDataOf(const PositionPtr& position) {
+  return position && position->account ? position->account->Services().MarketData()
+                                       : nbmarketdata::NoSessionMarketData();
+}
+}  // namespace
+
 PositionRow::PositionRow(PositionPtr position)
     : KeyedRowData<PositionPtr>(position, 0, true),
       SymbolRowMixin(position ? position->symbol : std::string()),
-      symbolRow(std::make_shared<MarketData::Data>(position ? position->symbol : std::string())) {}
+      symbolRow(std::make_shared<MarketData::Data>(MarketDataOf(position), position ? position->symbol : std::string())) {}
 
 Account* PositionRow::GetAccount() const { return key ? key->account : nullptr; }
 

@@ -184,7 +184,7 @@ bool QVTimeAndSalesWnd::Create(std::shared_ptr<Layout> l) {
     d.symbolBox = std::make_unique<EditDrop>(
         kSymbolBoxId, [this](const EditDropImpl::Entry& e) { OnSymbolEntered(e.key); }, 37, EditDropImpl::editable,
         true, true, false, kSymbolChars, 35, false, 0xFFFFFF, 0xC8FFC8, 0, false);
-    d.level1Bar = std::make_unique<Level1Bar>(this);
+    d.level1Bar = std::make_unique<Level1Bar>(this, Context().MarketData());
   }
   d.separatorLine = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, GetColor(0x100001B));
   AddElement(d.separatorLine);

@@ -356,7 +356,7 @@ void InstallVexscanWnd() {
 // ---- Implementation.
 
 NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w)
-    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter())), applyTask([this] { Apply(false); }) {}
+    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(), w->Context().MarketData())), applyTask([this] { Apply(false); }) {}
 
 NBVexscanWndImpl::~NBVexscanWndImpl() {
   ReleaseSort();

@@ -41,8 +41,8 @@ SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) {
 }
 }  // namespace
 
-VexscanRow::VexscanRow(std::string s)
-    : RowData(0, true), symbol(std::move(s)), data(std::make_shared<MarketData::Data>(symbol)) {}
+VexscanRow::VexscanRow(std::string s, nbmarketdata::MarketDataHost& marketData)
+    : RowData(0, true), symbol(std::move(s)), data(std::make_shared<MarketData::Data>(marketData, symbol)) {}
 
 bool VexscanRow::Update(const SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan) {
   namespace L = SymbolRowLayoutDetails;
@@ -53,8 +53,9 @@ bool VexscanRow::Update(const SymbolRowLayoutDetails::ColumnSet& shown, const st
   return changed;
 }
 
-VexscanRowContainer::VexscanRowContainer(MarketSorter* sorter)
-    : updateTask_([this] { Update(); }),
+VexscanRowContainer::VexscanRowContainer(MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData)
+    : marketData_(marketData),
+      updateTask_([this] { Update(); }),
       cleanupTask_([this] { Cleanup(); }),
       cleanupTimer_([this] { cleanupTask_.Schedule(); }, kCleanupPeriod),
       sorter_(sorter) {
@@ -81,7 +82,7 @@ VexscanRowContainer::RowPtr VexscanRowContainer::GetRow(const std::string& symbo
   } else if (auto p = pending_.find(symbol); p != pending_.end()) {
     row = p->second;
   } else {
-    row = std::make_shared<VexscanRow>(symbol);
+    row = std::make_shared<VexscanRow>(symbol, marketData_);
     pending_.emplace(symbol, row);
     row->data->Set()->AddSlot(Slot(), {ObserverSet::kAll});
     if (sorter_) sorter_->AttachToSorterSummary(row->data->Slot(), symbol);

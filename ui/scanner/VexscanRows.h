@@ -27,7 +27,8 @@ namespace nbui::scanner {
 
 class VexscanRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, VexscanRow> {
  public:
-  explicit VexscanRow(std::string symbol);
+  // Its data subscribes at the window's host.
+  VexscanRow(std::string symbol, nbmarketdata::MarketDataHost& marketData);
 
   // The cells of the shown columns from the row's summary copy and the trader's position;
   // "Default" column arguments read the time span text. True when a cell changed.
@@ -51,8 +52,9 @@ class VexscanRowContainer : public nbrt::Observer, public nbui::grid::MasterRowC
   using RowMap = std::map<std::string, RowPtr>;
   static constexpr int64_t kCleanupPeriod = 60 * plat::kTicksPerSecond;
 
-  // sorter: where rows take their summaries from (null: rows stay pending).
-  explicit VexscanRowContainer(nbsorter::MarketSorter* sorter);
+  // sorter: where rows take their summaries from (null: rows stay pending); the rows' data
+  // subscribes at the window's host.
+  VexscanRowContainer(nbsorter::MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData);
   ~VexscanRowContainer() override;
 
   std::string GetName() const override { return "Vexscan Row Container"; }
@@ -85,6 +87,7 @@ class VexscanRowContainer : public nbrt::Observer, public nbui::grid::MasterRowC
   // The row leaves the sorter's summary and the map it was in.
   void Detach(RowMap& from, RowMap::iterator it);
 
+  nbmarketdata::MarketDataHost& marketData_;
   nbrt::attachment configAttachment_;
   RowMap shown_, ready_, pending_, wanted_;
   std::vector<RowPtr> dirty_;

@@ -9,7 +9,9 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/SymData.h"
@@ -277,22 +279,24 @@ std::string LOEOrderParam::Describe() const {
 
 // ---- the launcher ----------------------------------------------------------------------------------
 
-ListCommandLauncher::ListCommandLauncher(const LOECommand& c, std::function<void()> d)
-    : command(c), done(std::move(d)) {}
+ListCommandLauncher::ListCommandLauncher(const LOECommand& c, nbmarketdata::MarketDataHost& host, std::function<void()> d)
+    : command(c), done(std::move(d)), marketData_(host) {}
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::Create(const LOECommand& command,
+                                                                 nbmarketdata::MarketDataHost& marketData,
                                                                  std::function<void()> done) {
-  std::shared_ptr<ListCommandLauncher> launcher(new ListCommandLauncher(command, std::move(done)));
+  std::shared_ptr<ListCommandLauncher> launcher(new ListCommandLauncher(command, marketData, std::move(done)));
   TheRegistry()[launcher.get()] = launcher;
   return launcher;
 }
 
-std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name) {
+std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name,
+                                                                           nbmarketdata::MarketDataHost& marketData) {
   QVConfig* config = QVConfig::current;
   if (!config) return nullptr;
   const auto& entries = config->Settings().LOECommands.entries;
   const auto found = entries.find(name);
-  return found == entries.end() ? nullptr : Create(found->second.value, [] {});
+  return found == entries.end() ? nullptr : Create(found->second.value, marketData, [] {});
 }
 
 ListCommandLauncher::~ListCommandLauncher() {
@@ -353,8 +357,7 @@ void ListCommandLauncher::Add(const std::string& symbol, const DataPtr& given, A
   std::shared_ptr<Quote> quote;
   if (account)
     if (std::shared_ptr<Position> position = account->FindPosition(symbol)) quote = position->quote;
-  if (!quote || !quote->IsValid()) quote = Quote::Get(symbol, false);
-  if (!quote || !quote->IsValid()) quote = Quote::GetFixed(symbol, false);
+  if (!quote || !quote->IsValid()) quote = marketData_.Quotes().Get(symbol, false);
   if (quote && !quote->IsValid()) quote.reset();
   if (line && !given && !quote) return;
 
@@ -381,7 +384,7 @@ void ListCommandLauncher::Add(const std::string& symbol, const DataPtr& given, A
     ready.push_back(param);
     return;
   }
-  param->marketData = std::make_shared<MarketData::Data>(symbol);
+  param->marketData = std::make_shared<MarketData::Data>(marketData_, symbol);
   pending[symbol].push_back(param);
   param->marketData->Attach(this, Level1Mask());
 }

@@ -23,6 +23,7 @@ namespace nbui::orderentry {
 class LOEOrderConfirm;
 }  // namespace nbui::orderentry
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 }  // namespace nbmarketdata
 namespace nbnet {
@@ -108,9 +109,12 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
   static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
 
-  static std::shared_ptr<ListCommandLauncher> Create(const nbconfig::LOECommand& command, std::function<void()> done);
+  // Its symbols' quotes and market data are those of the window's host.
+  static std::shared_ptr<ListCommandLauncher> Create(const nbconfig::LOECommand& command,
+                                                     nbmarketdata::MarketDataHost& marketData, std::function<void()> done);
   // A launcher for the stored command of that name ("LOECommands"); null when there is none.
-  static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name);
+  static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name,
+                                                               nbmarketdata::MarketDataHost& marketData);
   ~ListCommandLauncher() override;
 
   void AddSymbol(const std::string& symbol, nbaccounts::Account* account);
@@ -138,7 +142,9 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   bool sending = false;
 
  private:
-  ListCommandLauncher(const nbconfig::LOECommand& command, std::function<void()> done);
+  ListCommandLauncher(const nbconfig::LOECommand& command, nbmarketdata::MarketDataHost& marketData,
+                      std::function<void()> done);
+  nbmarketdata::MarketDataHost& marketData_;
   void Add(const std::string& symbol, const DataPtr& given, nbaccounts::Account* account, const nbconfig::WatchlistItem* line,
            bool checkDuplicate);
   void SendOrders();

@@ -6,7 +6,9 @@
 
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Level2Selected.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfigTest.h"
@@ -134,9 +136,11 @@ Inside InsideOf(const Quote* quote, const MarketData::Data* level1) {
   return in;
 }
 
+// The registry quote of the host the line's data subscribes at; none before the line has data.
 QuotePtr QuoteOfData(const SymbolRowData* data, const std::string& symbol) {
   if (data && data->levelTwoQuote) return data->levelTwoQuote;
-  return symbol.empty() ? nullptr : Quote::GetFixed(symbol, true);
+  if (symbol.empty() || !data || !data->marketData) return nullptr;
+  return data->marketData->Host().Quotes().GetFixed(symbol, true);
 }
 
 // A symbol or index line's cells: the order cells, then the symbol's from its record, or

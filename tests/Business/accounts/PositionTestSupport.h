@@ -14,7 +14,9 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/OrderSettings.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "platform/core/Clock.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Schedulable.h"
@@ -56,6 +58,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   char RouteFlag() const override { return routeFlag; }
   int32_t PLMethod() const override { return plMethod; }
   nbaccounts::PositionFillSums& FillSums() override { return sums; }
+  nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::CurrentMarketDataHost().Quotes(); }
   void Log(std::string_view category, std::string_view text) override {
     logs.push_back(std::string(category) + "|" + std::string(text));
   }

@@ -71,6 +71,7 @@ class ServiceQuoteFixture : public ::testing::Test {
   std::shared_ptr<nbquotes::ServiceQuote> Make(const std::string& name) {
     nbquotes::QuoteServiceHooks hooks;
     hooks.settings = [this] { return settings_; };
+    hooks.canonicalQuote = [this](const std::string& symbol) { return canonical_ ? canonical_(symbol) : nullptr; };
     hooks.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + "|" + t); };
     hooks.toConfigService = [this](nbrt::NBPtr::buffer_ptr m) { configNotices_.push_back(std::move(m)); };
     hooks.ecnListChanged = [this](const std::set<std::string>& ecns, const std::set<std::string>& markets) {
@@ -124,6 +125,8 @@ class ServiceQuoteFixture : public ::testing::Test {
   ManualTimer* timer_ = nullptr;
   std::unique_ptr<nettest::Recorder> recorder_;
   nbquotes::QuoteSessionSettings settings_;
+  // The services' canonical quotes of position events, asked when a symbol is followed.
+  std::function<std::shared_ptr<nbrt::Observable>(const std::string& symbol)> canonical_;
   std::vector<std::string> logs_;
   std::vector<nbrt::NBPtr::buffer_ptr> configNotices_;
   // What the service told the application of its ECN list: the ECN names, the market names.

@@ -33,7 +33,6 @@ using nbquotes::CollectSubscriptionLines;
 using nbquotes::OptionChainSubscriptionMapStatic;
 using nbquotes::PosManSubscriptionMap;
 using nbquotes::ServiceQuote;
-using nbquotes::SetCanonicalQuoteSource;
 using nbquotes::SubscriptionMap;
 using nbquotes::SubscriptionMapDynamic;
 using nbquotes::SubscriptionMarketStatus;
@@ -407,7 +406,7 @@ TEST_F(ServiceQuoteMapsTest, PositionEventsFollowTheCanonicalQuoteOncePerKey) {
   auto s = Connect("Quote", server_);
   CanonicalQuotes canonical(strand_->Queue());
   attachment feed = s->AttachReturningAttachment(&canonical, {kRspL1Update});
-  SetCanonicalQuoteSource([&canonical](const std::string& symbol) { return canonical.Get(symbol); });
+  canonical_ = [&canonical](const std::string& symbol) { return canonical.Get(symbol); };
   auto pos = std::dynamic_pointer_cast<PosManSubscriptionMap>(s->Map("posMan"));
   ASSERT_TRUE(pos);
   nettest::Recorder a(strand_->Queue());
@@ -438,7 +437,7 @@ TEST_F(ServiceQuoteMapsTest, PositionEventsFollowTheCanonicalQuoteOncePerKey) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return pos->QuoteCount() == 0; }));
   EXPECT_EQ(quote.Set()->SlotCount(), 0u);
   EXPECT_TRUE(Settled().empty());
-  SetCanonicalQuoteSource(nullptr);
+  canonical_ = nullptr;
 }
 
 // ---- imbalances and indications ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/secmaster/MarketData.h"
 #include "runtime/Message.h"
 #include "ui/draw/TextRenderer.h"
@@ -36,7 +37,7 @@ TEST(Level1Bar, LaysOutTheQuote) {
   RecordingService service;
   nbui::draw::TextFont font;
   font.height = 12;
-  Level1Bar bar(&service);
+  Level1Bar bar(&service, nbmarketdata::CurrentMarketDataHost());
   bar.font = &font;
   bar.position = POINT{5, 2};
   bar.height = 20;
@@ -111,7 +112,7 @@ TEST(Level1Bar, LaysOutTheQuote) {
 
 TEST(Level1Bar, SetQuoteObservesTheSymbolsData) {
   RecordingService service;
-  Level1Bar bar(&service);
+  Level1Bar bar(&service, nbmarketdata::CurrentMarketDataHost());
   bar.SetQuote(".SPX");
   ASSERT_TRUE(bar.data);
   EXPECT_EQ(bar.data->GetSymbol(), ".SPX");
@@ -128,7 +129,7 @@ TEST(Level1Bar, SetQuoteObservesTheSymbolsData) {
 
 TEST(Level1Bar, WithoutFontOrDataTheTextsAreEmpty) {
   RecordingService service;
-  Level1Bar bar(&service);
+  Level1Bar bar(&service, nbmarketdata::CurrentMarketDataHost());
   bar.position = POINT{3, 4};
   bar.Draw();
   EXPECT_TRUE(bar.priceText->text.empty());

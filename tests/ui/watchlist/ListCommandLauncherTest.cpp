@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
@@ -125,7 +126,7 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
     l.HandleMessage(&reply);
   }
   std::shared_ptr<ListCommandLauncher> Launcher(const LOECommand& c) {
-    return ListCommandLauncher::Create(c, [this] { ++doneCalls; });
+    return ListCommandLauncher::Create(c, nbmarketdata::CurrentMarketDataHost(), [this] { ++doneCalls; });
   }
 
   QVConfig config{"trader", true};

@@ -96,7 +96,7 @@ bool Level1Bar::Snapshot::operator==(const Snapshot& o) const {
          volume == o.volume && hasQuote == o.hasQuote && isIndex == o.isIndex;
 }
 
-Level1Bar::Level1Bar(nbui::draw::WindowService* s) : service(s) {
+Level1Bar::Level1Bar(nbui::draw::WindowService* s, nbmarketdata::MarketDataHost& host) : service(s), marketData(host) {
   static const nbui::draw::TextFont kArial{"Arial", DpiPoints::ToPixels(12.0), 400, false, false};
   const int32_t h = DpiPoints::ToPixels(10);
   int32_t left = 0;
@@ -128,7 +128,7 @@ Level1Bar::~Level1Bar() {
 
 void Level1Bar::SetQuote(std::string_view symbol) {
   if (data && data->GetSymbol() == symbol) return;
-  CopyFrom(std::make_shared<MarketData::Data>(std::string(symbol)));
+  CopyFrom(std::make_shared<MarketData::Data>(marketData, std::string(symbol)));
 }
 
 void Level1Bar::CopyFrom(std::shared_ptr<MarketData::Data> d) {

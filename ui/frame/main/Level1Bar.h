@@ -18,6 +18,9 @@ namespace nbui::draw {
 class WindowService;
 }
 
+namespace nbmarketdata {
+class MarketDataHost;
+}
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -26,7 +29,8 @@ namespace nbui::frame {
 
 class Level1Bar : public nbrt::Observer {
  public:
-  explicit Level1Bar(nbui::draw::WindowService* service);
+  // The data it makes for a symbol subscribes at the window's host.
+  Level1Bar(nbui::draw::WindowService* service, nbmarketdata::MarketDataHost& marketData);
   ~Level1Bar() override;
 
   // Observes the symbol's market data (nothing when it already does).
@@ -41,6 +45,7 @@ class Level1Bar : public nbrt::Observer {
   std::string GetName() const override { return "Level1Bar"; }
 
   nbui::draw::WindowService* service;
+  nbmarketdata::MarketDataHost& marketData;
   std::shared_ptr<nbsecmaster::MarketData::Data> data;
   const nbui::draw::TextFont* font = nullptr;
   plat::POINT position{};

@@ -600,7 +600,7 @@ void NBIndexWnd::OnSymbolChecked(const std::string& symbol, bool permitted) {
   if (symbol_.empty()) return;
   if (symbol_[0] != '.') {
     // Any other symbol: its level 1 and trades, released with the field.
-    observer_->marketData = std::make_shared<MarketData::Data>(symbol_);
+    observer_->marketData = std::make_shared<MarketData::Data>(Context().MarketData(), symbol_);
     observer_->marketData->Attach(observer_.get(), MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1,
                                                                              MarketData::FieldMask::kTrades}));
     return;

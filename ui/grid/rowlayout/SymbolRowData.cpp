@@ -1,7 +1,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "Business/secmaster/IndexQuote.h"
@@ -95,7 +97,7 @@ void SymbolRowData::UpdateAll(Observer* observer, const ColumnSet& columns, Mark
       ReleaseLevelTwo();
       return;
     }
-    QuotePtr quote = Quote::GetFixed(symbol, true);
+    QuotePtr quote = marketData ? marketData->Host().Quotes().GetFixed(symbol, true) : nullptr;
     if (quote == levelTwoQuote && levelTwoSlot_) return;  // one slot per row
     ReleaseLevelTwo();
     levelTwoQuote = std::move(quote);

@@ -268,7 +268,7 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
   AttachElements();
   AddEntry("COE", &m.orderModeSetting, 0);
   SetWithDefault(m.orderModeSetting, std::string("2"));
-  level1Bar_ = std::make_unique<Level1Bar>(this);
+  level1Bar_ = std::make_unique<Level1Bar>(this, Context().MarketData());
   m.level1Bar = level1Bar_.get();
   if (IsModificationWindow()) {
     ++OpenModificationWindowCount();
@@ -630,14 +630,14 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
                              m.orderIsMarket);
     for (int r = 0; r < m.legCount; ++r) {
       // Its own market data: the launcher waits for the legs' first answers.
-      nbcomplexorders::ComplexOrderLeg leg(m.legOptionSymbols[r], 'B', 1, 0);
+      nbcomplexorders::ComplexOrderLeg leg(Context().MarketData(), m.legOptionSymbols[r], 'B', 1, 0);
       leg.side = m.legSides[r] <= 2 ? 'B' : 'S';
       leg.ratio = multiple ? std::max(1, m.legRatios[r]) : 1;
       leg.closing = m.plainSides ? 0 : (m.legSides[r] == 2 || m.legSides[r] == 3 ? 1 : 0);
       launcher->AddMarketData(leg);
     }
     if (m.hasEquityLeg) {
-      nbcomplexorders::ComplexOrderLeg leg(m.underlierSymbol, 'B', m.equityShares, 0);
+      nbcomplexorders::ComplexOrderLeg leg(Context().MarketData(), m.underlierSymbol, 'B', m.equityShares, 0);
       leg.side = m.equitySide == 1 ? 'B' : (m.plainSides || m.equitySide == 2) ? 'S' : 'T';
       launcher->AddMarketData(leg);
     }

@@ -1,5 +1,6 @@
 #include "net/RasDialer.h"
 
+#include "net/NetLog.h"
 #include "net/SystemDialUp.h"
 #include "runtime/TextHelpers.h"
 
@@ -106,6 +107,7 @@ bool RasDialer::Connect() {
   api_ = loader_("rasapi32.dll");
   if (!api_) {
     statusText_ = u"LoadLibrary rasapi32.dll";
+    // This system's form of the missing library: why the network manager could not be used.
     if (!loadCause_.empty()) statusText_ += u": " + ToU16(loadCause_);
     Unload();
     return false;
@@ -168,29 +170,37 @@ uint32_t RasDialer::Dial() {
 }
 
 uint32_t RasDialer::AddRoutes() {
-  uint32_t r = api_->RasGetProjectionInfoW(connection_, serverAddress_, localAddress_);
+  uint32_t r = api_->RasGetProjectionInfoW(connection_, serverAddress_, localAddress_, device_);
   if (r != 0) {
     Fail(u"RasGetProjectionInfo", r);
     return r;
   }
-  // This system's route commands. The next hop is the server's end of the link: the link's
-  // own address, which stands for the interface on other systems, is no next hop here.
-  const std::string via = ToUtf8(serverAddress_);
+  // This system's route commands go by the link's interface, which the link's own address
+  // stands for in the other form: a point-to-point link has one far end, so the interface is
+  // the whole next hop. The default route a link may add names its interface and no gateway,
+  // so it is deleted by the interface too (one "via" the peer would not match it).
+  auto run = [this](const std::vector<std::string>& args) {
+    // Not examined: the dial stands. Logged, so that one refused (no network-admin rights) is
+    // seen; one that cannot be started is skipped silently.
+    const int rc = RunProgram(args);
+    if (rc > 0) {
+      std::string line;
+      for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+      NetLog("VPN", line + ": exit code " + std::to_string(rc));
+    }
+  };
   for (auto& dest : routesToDelete_) {
     std::string d = ToUtf8(dest);
-    RunProgram({"ip", "route", "del", d == "0.0.0.0" ? std::string("default") : d, "via", via});
+    run({"ip", "route", "del", d == "0.0.0.0" ? std::string("default") : d, "dev", device_});
   }
   for (auto& [net, mask] : routes_)
-    RunProgram({"ip", "route", "add", ToUtf8(net) + "/" + std::to_string(PrefixLength(ToUtf8(mask))), "via", via});
+    run({"ip", "route", "add", ToUtf8(net) + "/" + std::to_string(PrefixLength(ToUtf8(mask))), "dev", device_});
   return 0;
 }
 
-void RasDialer::RunProgram(const std::vector<std::string>& args) {
-  if (runner_) {
-    runner_(args);
-    return;
-  }
-  RunArguments(args);  // one that cannot start is skipped silently
+int RasDialer::RunProgram(const std::vector<std::string>& args) {
+  if (runner_) return runner_(args);
+  return RunArguments(args);
 }
 
 void RasDialer::HangUp() {

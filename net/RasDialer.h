@@ -24,7 +24,9 @@ struct RasApi {
       RasDialW;
   std::function<uint32_t(uintptr_t connection)> RasHangUpW;
   std::function<uint32_t(uintptr_t connection)> RasGetConnectStatusW;
-  std::function<uint32_t(uintptr_t connection, std::u16string& server, std::u16string& local)> RasGetProjectionInfoW;
+  // The link's two addresses, and the interface that carries it (the routes name it).
+  std::function<uint32_t(uintptr_t connection, std::u16string& server, std::u16string& local, std::string& device)>
+      RasGetProjectionInfoW;
 };
 
 class RasDialer {
@@ -32,8 +34,9 @@ class RasDialer {
   static constexpr uint32_t kEntryOptions = 0x1A08;
   // Loads a library by name; null when it cannot be loaded.
   using Loader = std::function<std::unique_ptr<RasApi>(const std::string& library)>;
-  // Runs one command, an argument vector (no shell), and waits for it.
-  using Runner = std::function<void(const std::vector<std::string>& args)>;
+  // Runs one command, an argument vector (no shell), and waits for it: its exit code, or -1
+  // when it could not be started.
+  using Runner = std::function<int(const std::vector<std::string>& args)>;
 
   RasDialer(std::u16string entryName, std::u16string userName, const std::string& scrambledPassword,
             std::u16string domain, std::u16string server, std::vector<std::pair<std::u16string, std::u16string>> routes,
@@ -45,11 +48,12 @@ class RasDialer {
   uint32_t AddRoutes();
   void HangUp();
   void Unload();
-  void RunProgram(const std::vector<std::string>& args);
+  int RunProgram(const std::vector<std::string>& args);
 
   const std::u16string& StatusText() const { return statusText_; }
   const std::u16string& ServerAddress() const { return serverAddress_; }
   const std::u16string& LocalAddress() const { return localAddress_; }
+  const std::string& LinkDevice() const { return device_; }
   bool Loaded() const { return api_ != nullptr; }
 
   static std::string Scramble(const std::string& clear);  // the stored form of a password
@@ -69,6 +73,7 @@ class RasDialer {
   std::u16string entryName_, userName_, password_, domain_, server_;
   std::u16string statusText_;
   std::u16string serverAddress_ = u"none", localAddress_ = u"none";
+  std::string device_;
 };
 
 bool CharEqualNoCase(char16_t a, char16_t b);

@@ -240,8 +240,9 @@ void ServiceDriverContextPortTCP::Connected(const std::shared_ptr<ContextPortCon
     return;
   }
   if (listener_) {
-    // A listener's peers are the user's own programs, to which the port is published; one of
-    // another account on this machine is refused (the safe form of a peer nobody checks).
+    // Only programs of this user are served. The port is published for them, and every account
+    // on this machine can reach loopback: served unchecked, any local account could drive the
+    // trader's program through it (move its groups, act through the application server).
     tcp::endpoint local, remote;
     if (!c->Endpoints(local, remote) || !nbnet::PeerIsSameUser(remote, local)) {
       Log("Refused a connection from " + remote.address().to_string() + ":" + std::to_string(remote.port()) +

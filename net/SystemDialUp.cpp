@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <utility>
 
 extern char** environ;
@@ -186,6 +187,29 @@ std::vector<std::string> Client(std::initializer_list<std::string> args) {
   return out;
 }
 
+// One line of `ip -o addr show` per address: "<n>: <device>    inet <local> peer <peer>/<len> ...";
+// a point-to-point link gives its far end as the peer.
+struct LinkAddress {
+  std::string device, peer;
+};
+
+LinkAddress FindLink(const std::string& lines, const std::string& local) {
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    for (size_t i = 2; i + 1 < w.size(); ++i) {
+      if (w[i] != "inet" || w[i + 1].substr(0, w[i + 1].find('/')) != local) continue;
+      LinkAddress out;
+      out.device = w[1].substr(0, w[1].find('@'));
+      if (i + 3 < w.size() && w[i + 2] == "peer") out.peer = w[i + 3].substr(0, w[i + 3].find('/'));
+      return out;
+    }
+  }
+  return {};
+}
+
 // The editor of the client, fed its commands on a pipe.
 int Edit(std::vector<std::string> args, const std::string& commands) {
   std::string input = commands + "save persistent\nquit\n";
@@ -337,21 +361,24 @@ std::unique_ptr<RasApi> SystemDialUpLibrary(std::string* cause) {
                           nullptr, &state);
     return rc == 0 && !Trim(state).empty() ? 0 : kLinkGone;
   };
-  api->RasGetProjectionInfoW = [p](uintptr_t, std::u16string& server, std::u16string& local) -> uint32_t {
-    std::string address, gateway;
+  api->RasGetProjectionInfoW = [p](uintptr_t, std::u16string& server, std::u16string& local,
+                                    std::string& device) -> uint32_t {
+    // The client gives a point-to-point link no gateway: both ends are read from the link's
+    // own interface, the one holding the link's address.
+    std::string address, links;
     int rc = RunArguments(Client({"--terse", "--get-values", "IP4.ADDRESS", "connection", "show", "id", p->name}),
                           nullptr, &address);
     if (rc != 0) return Code(rc);
-    rc = RunArguments(Client({"--terse", "--get-values", "IP4.GATEWAY", "connection", "show", "id", p->name}),
-                      nullptr, &gateway);
-    if (rc != 0) return Code(rc);
-    // The first address, without its prefix length.
     address = Trim(address.substr(0, address.find_first_of("|\n")));
     address = address.substr(0, address.find('/'));
-    gateway = Trim(gateway.substr(0, gateway.find_first_of("|\n")));
-    if (address.empty() || gateway.empty()) return kLinkGone;
+    if (address.empty()) return kLinkGone;
+    rc = RunArguments({"ip", "-4", "-o", "addr", "show"}, nullptr, &links);
+    if (rc != 0) return Code(rc);
+    const LinkAddress link = FindLink(links, address);
+    if (link.device.empty() || link.peer.empty()) return kLinkGone;
     local = ToU16(address);
-    server = ToU16(gateway);
+    server = ToU16(link.peer);
+    device = link.device;
     return 0;
   };
   return api;

@@ -4,6 +4,14 @@
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +282,70 @@ TEST_F(ContextPortTransportTest, ListenerOnLoopbackServesSeveralPeers) {
   ASSERT_TRUE(PumpUntil([&] { return a.available() >= 6 && b.available() >= 6; }));
   a.close();
   b.close();
+  d.reset();
+  s->Stop();
+  PumpPending();
+}
+
+// A program of another account on this machine reaches the listener over loopback too: it is
+// refused and none of its messages is delivered, while a program of this user is served.
+TEST_F(ContextPortTransportTest, ListenerRefusesAPeerOfAnotherAccount) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect from another account (uid 65534)";
+  LogCapture log;
+  auto s = Make(2, "", 0);
+  s->Details().maxConnections = 5;
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->Details().listening == 1; }));
+  DriverRef d = s->CurrentDriver();
+  auto* t = static_cast<ServiceDriverContextPortTCP*>(d.get());
+  const uint16_t port = d->GetListenPort();
+  // The child becomes the other account before it makes its socket (a socket belongs to the
+  // account that made it), sends a message and reads until the listener closes: exit 0 when
+  // closed, 3 when it could not change account.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) ::_exit(1);
+    ::send(fd, "Z|9@", 4, MSG_NOSIGNAL);
+    char buf[16];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
+    }
+    ::_exit(n == 0 || errno == ECONNRESET ? 0 : 1);
+  }
+  int status = -1;
+  bool ended = false;
+  // Until the child ends, or its message is delivered (it was served).
+  PumpUntil([&] {
+    if (!ended && ::waitpid(child, &status, WNOHANG) == child) ended = true;
+    return ended || !recorder_->Texts().empty();
+  });
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "could not change to uid 65534";
+  EXPECT_EQ(recorder_->Texts(), std::vector<std::string>{}) << "the other account's message was delivered";
+  ASSERT_TRUE(ended) << "the other account's connection was kept open";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(PumpUntil([&] { return log.Count("not a program of this user") == 1; }));
+  EXPECT_EQ(t->ConnectedCount(), 0u);
+  // This user's program after it is served, and its message is the only one delivered.
+  asio::io_context io;
+  asio::ip::tcp::socket own(io);
+  own.connect({asio::ip::make_address("127.0.0.1"), port});
+  asio::write(own, asio::buffer(std::string("Y|2@")));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 1; }));
+  EXPECT_EQ(recorder_->Texts(), std::vector<std::string>{"Y|2"});
+  EXPECT_EQ(t->ConnectedCount(), 1u);
+  EXPECT_EQ(log.Count("not a program of this user"), 1);
+  own.close();
   d.reset();
   s->Stop();
   PumpPending();

@@ -54,7 +54,9 @@ namespace fs = std::filesystem;
 // arguments (one line a call, every argument in brackets) in the order of the calls, and the
 // client its editor's input and the password file it was given. The client answers from
 // the environment: FAKE_VPN_DATA (the profile's data; none: no such profile) and
-// FAKE_UP_EXIT (the exit code of the dial).
+// FAKE_UP_EXIT (the exit code of the dial); `ip` exits with FAKE_ROUTE_EXIT for a route. As the
+// real client, it gives the point-to-point link no gateway; `ip` shows the link's interface
+// with its peer.
 class SystemTools {
  public:
   SystemTools() : dir_(fs::temp_directory_path() / ("nbvpn_" + std::to_string(::getpid()) + "_" + std::to_string(++count_))) {
@@ -65,19 +67,29 @@ class SystemTools {
   *"connection up"*) cat "$last" > "$d/secret"; stat -c %a "$last" > "$d/secret-mode"; echo "$last" > "$d/secret-path"
     exit "${FAKE_UP_EXIT:-0}" ;;
   *"IP4.ADDRESS"*) echo "10.0.0.9/32" ;;
-  *"IP4.GATEWAY"*) echo "10.0.0.1" ;;
+  *"IP4.GATEWAY"*) echo "" ;;
 esac)");
-    Script("ip", "");
+    Script("ip", R"(case "$*" in
+  "-4 -o addr show") cat <<'EOF'
+1: lo    inet 127.0.0.1/8 scope host lo\       valid_lft forever preferred_lft forever
+2: eth0    inet 192.168.1.20/24 brd 192.168.1.255 scope global dynamic eth0\       valid_lft 86000sec preferred_lft 86000sec
+7: ppp0    inet 10.0.0.9 peer 10.0.0.1/32 scope global ppp0\       valid_lft forever preferred_lft forever
+EOF
+  ;;
+  route*) exit "${FAKE_ROUTE_EXIT:-0}" ;;
+esac)");
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
     ::setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
     ::unsetenv("FAKE_VPN_DATA");
     ::unsetenv("FAKE_UP_EXIT");
+    ::unsetenv("FAKE_ROUTE_EXIT");
   }
   ~SystemTools() {
     ::setenv("PATH", oldPath_.c_str(), 1);
     ::unsetenv("FAKE_VPN_DATA");
     ::unsetenv("FAKE_UP_EXIT");
+    ::unsetenv("FAKE_ROUTE_EXIT");
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -159,9 +171,10 @@ struct FakeRas {
       return 0;
     };
     api->RasGetConnectStatusW = [](uintptr_t) -> uint32_t { return 6; };
-    api->RasGetProjectionInfoW = [](uintptr_t, std::u16string& s, std::u16string& l) -> uint32_t {
+    api->RasGetProjectionInfoW = [](uintptr_t, std::u16string& s, std::u16string& l, std::string& dev) -> uint32_t {
       s = u"10.0.0.1";
       l = u"10.0.0.9";
+      dev = "ppp0";
       return 0;
     };
     return api;
@@ -190,17 +203,20 @@ TEST(RasDialerTest, EntryWrittenOnlyWhenMissingOrDifferentThenDialedAndRouted) {
     RasDialer d(u"Entry", u"trader", RasDialer::Scramble("s3cret"), u"DOM", u"vpn.broker.example",
                 {{u"10.200.32.0", u"255.255.255.0"}, {u"192.168.201.0", u"255.255.255.0"}}, {u"0.0.0.0"},
                 [&](const std::string&) { return ras.Library(); },
-                [&](const std::vector<std::string>& cmd) { commands.push_back(cmd); });
+                [&](const std::vector<std::string>& cmd) {
+                  commands.push_back(cmd);
+                  return 0;
+                });
     EXPECT_TRUE(d.Connect()) << c.name;
     EXPECT_EQ(ras.sets, c.sets) << c.name;
     EXPECT_EQ(ras.dials, 1) << c.name;
     EXPECT_EQ(ras.dialedPassword, u"s3cret") << c.name;
     // After the default route through the link is deleted, the routes in the table's order,
-    // through the server's end of the link.
+    // through the link's interface.
     EXPECT_EQ(commands, (std::vector<std::vector<std::string>>{
-                            {"ip", "route", "del", "default", "via", "10.0.0.1"},
-                            {"ip", "route", "add", "10.200.32.0/24", "via", "10.0.0.1"},
-                            {"ip", "route", "add", "192.168.201.0/24", "via", "10.0.0.1"}}))
+                            {"ip", "route", "del", "default", "dev", "ppp0"},
+                            {"ip", "route", "add", "10.200.32.0/24", "dev", "ppp0"},
+                            {"ip", "route", "add", "192.168.201.0/24", "dev", "ppp0"}}))
         << c.name;
     d.Unload();
     d.Unload();
@@ -253,6 +269,7 @@ TEST(SystemDialUpTest, DialsThroughTheNetworkManagerAndRoutesWithIp) {
     ASSERT_TRUE(d.Connect()) << ToUtf8(d.StatusText());
     EXPECT_EQ(ToUtf8(d.LocalAddress()), "10.0.0.9");
     EXPECT_EQ(ToUtf8(d.ServerAddress()), "10.0.0.1");
+    EXPECT_EQ(d.LinkDevice(), "ppp0");
     // The look-up asks the size first, then reads the profile when there is one.
     const std::string lookUp = "nmcli [--terse] [--get-values] [vpn.data] [connection] [show] [id] " + entry;
     std::vector<std::string> expected{lookUp};
@@ -264,11 +281,11 @@ TEST(SystemDialUpTest, DialsThroughTheNetworkManagerAndRoutesWithIp) {
     for (std::string call : {"nmcli [connection] [edit] [id] " + entry,
                              "nmcli [connection] [up] [id] " + entry + " [passwd-file] [" + secretFile + "]",
                              "nmcli [--terse] [--get-values] [IP4.ADDRESS] [connection] [show] [id] " + entry,
-                             "nmcli [--terse] [--get-values] [IP4.GATEWAY] [connection] [show] [id] " + entry,
-                             std::string("ip [route] [del] [default] [via] [10.0.0.1]"),
-                             std::string("ip [route] [add] [10.200.32.0/24] [via] [10.0.0.1]"),
-                             std::string("ip [route] [add] [10.65.160.0/23] [via] [10.0.0.1]"),
-                             std::string("ip [route] [add] [10.65.116.0/22] [via] [10.0.0.1]")})
+                             std::string("ip [-4] [-o] [addr] [show]"),
+                             std::string("ip [route] [del] [default] [dev] [ppp0]"),
+                             std::string("ip [route] [add] [10.200.32.0/24] [dev] [ppp0]"),
+                             std::string("ip [route] [add] [10.65.160.0/23] [dev] [ppp0]"),
+                             std::string("ip [route] [add] [10.65.116.0/22] [dev] [ppp0]")})
       expected.push_back(call);
     EXPECT_EQ(tools.Calls(), expected);
     // What was written: the profile (when it was), then the credentials.
@@ -310,6 +327,19 @@ TEST(SystemDialUpTest, FailuresReportTheStepWithTheExitCode) {
     const std::string secretPath = tools.Read("secret-path");
     EXPECT_FALSE(fs::exists(secretPath.substr(0, secretPath.size() - 1)));
     for (const std::string& call : tools.Calls()) EXPECT_NE(call.rfind("ip ", 0), 0u) << call;  // no routes
+  }
+  {
+    // Route commands refused (no network-admin rights) are not examined: the dial stands, and
+    // each is logged with its command and exit code.
+    SystemTools tools;
+    ::setenv("FAKE_ROUTE_EXIT", "2", 1);
+    nettest::LogCapture log;
+    RasDialer d(u"Trading VPN", u"trader", RasDialer::Scramble("s3cret"), u"", u"vpn.broker.example",
+                {{u"10.200.32.0", u"255.255.255.0"}}, {u"0.0.0.0"});
+    EXPECT_TRUE(d.Connect()) << ToUtf8(d.StatusText());
+    EXPECT_EQ(log.Count("VPN|ip route del default dev ppp0: exit code 2"), 1);
+    EXPECT_EQ(log.Count("VPN|ip route add 10.200.32.0/24 dev ppp0: exit code 2"), 1);
+    d.Unload();
   }
   {
     // No network manager: the library cannot be loaded, and the text says why.

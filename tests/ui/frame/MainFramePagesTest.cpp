@@ -260,6 +260,7 @@ class MainFramePageSetTest : public nbtest::TraderAppFixture {
     frame = std::make_unique<QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
     frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+      if (type == "Retired-Type") return nullptr;  // no longer in the catalogue
       auto l = std::make_shared<LayoutTestWnd2>();
       l->windowTypeName = type;
       l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
@@ -357,6 +358,19 @@ TEST_F(MainFramePageSetTest, ASetLoadRebuildsTheCaptionBarAndInvalidatesTheFrame
   const int before = peer->invalidations;
   frame->ProcessDetachedFrames(10, true, false, true);
   EXPECT_GT(peer->invalidations, before);
+}
+
+// A saved frame whose window type the catalogue no longer knows is left out, silently; the
+// others of its set are made.
+TEST_F(MainFramePageSetTest, ASavedFrameOfAnUnknownTypeIsSkippedSilently) {
+  DetachedWindowState retired = State(400);
+  retired.window.identity = "Retired-Type";
+  config->Layout()->GetDetachedState(0)->Assign({{0, State(10)}, {1, retired}}, false);
+  frame->ProcessLayout(false);
+  EXPECT_EQ(Shown(), std::vector<int>{DpiPoints::ToPixels(10)});
+  app->GetLogSession().Drain();
+  const std::string log = nbtest::ReadFile(DataFolder() / "trader.log");
+  EXPECT_EQ(log.find("Retired-Type"), std::string::npos) << log;
 }
 
 }  // namespace

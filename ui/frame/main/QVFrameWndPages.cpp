@@ -287,6 +287,10 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
 }
 
 void QVFrameWnd::ProcessDetachedFrames(unsigned page, bool laptopMode, bool showPage, bool skipSaved) {
+  // Mend: the frame Layout's own windows (the strip's fields, page buttons, clock) are not made
+  // here. They are made with the strip (BuildStatusFields) and outlive a set load, which closes
+  // only the detached frames: made here too, each field would have a second window over the
+  // first from the start, and one more at every switch of the page set.
   QVConfig* config = Config();
   QVConfigLayout* layout = config && !skipSaved ? LayoutOf(config) : nullptr;
   if (layout) {
@@ -301,11 +305,8 @@ void QVFrameWnd::ProcessDetachedFrames(unsigned page, bool laptopMode, bool show
       for (const auto& [key, state] : saved->value) {
         if (state.allPages && allPagesMade) continue;
         allPagesHere = allPagesHere || state.allPages;
-        QVDetachedFrame* f = RestoreDetachedFrame(state, set);
-        if (f)
-          made.push_back(f);
-        else if (env_.app)
-          env_.app->Log("Layout", "A saved frame of type " + state.window.identity + " could not be made");
+        // One of a type the catalogue does not know is skipped.
+        if (QVDetachedFrame* f = RestoreDetachedFrame(state, set)) made.push_back(f);
       }
       allPagesMade = allPagesMade || allPagesHere;
       // Each new window went on top as it was made: stacked again as the set was stored.

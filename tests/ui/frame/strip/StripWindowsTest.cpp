@@ -494,6 +494,30 @@ TEST_F(StripInFrame, ARebuiltClassicStripHoldsEachFieldOnce) {
   }
 }
 
+// The frame's own windows (the strip's fields, its page buttons and clock) come with the strip
+// and stay through a switch of the page set: a laptop round trip leaves one window per field.
+TEST_F(StripInFrame, ALaptopRoundTripLeavesOneWindowPerField) {
+  for (int style : {0, 1}) {
+    QVFrameWnd& f = Make(style);
+    const auto count = [&](bool fieldsOnly) {
+      int n = 0;
+      for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        n += !fieldsOnly || dynamic_cast<StripFieldWnd*>(c) || dynamic_cast<QVIndexWnd*>(c);
+      return n;
+    };
+    f.ShowPage(0);
+    const int fields = count(true), windows = count(false);
+    EXPECT_EQ(fields, style == 0 ? 11 : 13) << style;
+    for (int round = 0; round < 2; ++round) {
+      f.ShowPage(10);
+      f.ShowPage(0);
+      EXPECT_EQ(count(true), fields) << style << " " << round;
+      EXPECT_EQ(count(false), windows) << style << " " << round;
+    }
+    frame.reset();
+  }
+}
+
 TEST_F(StripInFrame, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   QVFrameWnd& f = Make(1);
   ASSERT_EQ(f.fieldWindows.size(), 13u);

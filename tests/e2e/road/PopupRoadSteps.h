@@ -345,13 +345,14 @@ void BusyRound(const XWin& frame, const XWin& montage, const XWin& chart, const 
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(newsMenu); }, kDeadline));
 }
 
-// A point on the window's top rows (30 to lowest pixels down) with room for a pop-up that wide
-// to its right, where no window above it lies (a click there reaches the window).
+// A point on the window's top rows (from 40 to lowest pixels down, from a quarter of its width
+// rightwards) with room for a pop-up that wide to its right, where no window above it lies (a
+// click there reaches the window).
 bool OpenPoint(const XWin& window, int width, int lowest, int& x, int& y) {
   const std::vector<XWin> all = x_.Windows();
   const XWin now = Now(window);
-  for (int dy = 30; dy <= lowest; dy += 10)
-    for (int dx = 30; dx + width <= now.width - 10; dx += 20) {
+  for (int dy = 40; dy <= lowest; dy += 10)
+    for (int dx = now.width / 4; dx + width <= now.width - 10; dx += 20) {
       bool covered = false;
       for (const XWin& w : all) {
         if (w.id == now.id) break;

@@ -86,13 +86,13 @@ bool screenshotReads_ = true;
 std::map<std::string, std::string> inside_;  // kind: the window it lay inside
 
 // Another of the program's windows that holds the pop-up wholly ("": none), named by its
-// title or its size.
+// title and its size.
 std::string Holder(const XWin& popup) {
   for (const XWin& w : x_.Windows()) {
     if (w.id == popup.id || w.width <= popup.width || w.height <= popup.height) continue;
     if (popup.x >= w.x && popup.y >= w.y && popup.x + popup.width <= w.x + w.width &&
         popup.y + popup.height <= w.y + w.height)
-      return w.name.empty() ? std::to_string(w.width) + "x" + std::to_string(w.height) : w.name;
+      return (w.name.empty() ? "" : w.name + " ") + std::to_string(w.width) + "x" + std::to_string(w.height);
   }
   return "";
 }

@@ -209,6 +209,7 @@ void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame, const XWin* below = 
   x_.Key("Escape");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
 }
+
 // A tool window's caption is drawn: the strip a few pixels below its top is mostly one colour
 // that is not black. One never painted shows what lay beneath it, or black; a web window's
 // first paint may take a moment, so it is waited for.
@@ -221,13 +222,15 @@ static bool CaptionDrawn(const Shot& s) {
     if (colour != 0) most = std::max(most, n);
   return most >= s.width / 2;
 }
+
 // One busy round: every kind of pop-up opened, each wholly inside another window, looked at
 // and read as a screenshot, then closed: the chart's menu with its "Lines" and "Style"
 // submenus, the montage's caption menu, a message box and the laptop-mode question, newly
 // opened Hot Buttons and Books, the Keyboard page's category list and the news window's menu.
 void BusyRound(const XWin& frame, const XWin& montage, const XWin& chart, const XWin& news) {
   // The chart's menu, then its submenus: the pointer on an item with a submenu opens it.
-  // Opened near the chart's top left, they hang down inside the chart.
+  // Opened on the chart's top rows, a quarter in (or right of that where no window lies over
+  // it), they hang down inside the chart.
   XWin menu;
   int atX = 0, atY = 0;
   ASSERT_TRUE(OpenPoint(chart, 500, 160, atX, atY)) << "no free place on the chart: " << x_.Describe();

@@ -1,7 +1,7 @@
 // Pop-ups over a busy program: with the market moving fast and a chart following it, every
 // kind of pop-up the trader opens comes up drawn: the chart's menu and its "Style" and
 // "Lines" submenus, a window's caption menu, the Keyboard page's category list, a message
-// box, the laptop-mode question and a newly opened tool window. Each is looked at once it is
+// box, the laptop-mode question, newly opened tool windows and the news window's menu. Each is looked at once it is
 // on the screen and still; a pop-up the program leaves black (or Qt paints in the lists' black)
 // fails. Each kind opens wholly inside another of the program's windows (a chart as large as
 // the screen's lower part, the montage, the settings dialog), where a screenshot read them black.
@@ -48,9 +48,23 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
   EXPECT_GT(lit, least) << what << " is black: " << lit << " of it lit";
   if (!screenshotReads_) return;
   ASSERT_EQ(::access("/usr/bin/xwd", X_OK), 0) << "the xwd screenshot tool (x11-apps) is needed";
-  double shot = 0;
-  Shot xwd;
-  XDriver::PollUntil([&] { return (shot = LitShare(xwd = x_.XwdRead(popup))) > least; }, 10s);
+  // The first read counts: a black one is looked at again until it shows lit, and logged.
+  const auto start = road::Clock::now();
+  Shot xwd = x_.XwdRead(popup);
+  const double first = LitShare(xwd);
+  double shot = first;
+  KindReads& kind = kinds_[what];
+  ++kind.reads;
+  if (first <= least) {
+    XDriver::PollUntil([&] { return (shot = LitShare(xwd = x_.XwdRead(popup))) > least; }, 10s);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(road::Clock::now() - start);
+    ++kind.blackFirst;
+    kind.longest = std::max(kind.longest, waited);
+    std::printf("screenshot read of %s retried: %lld ms until %s; the first read %.3f lit\n", what.c_str(),
+                static_cast<long long>(waited.count()), shot > least ? "lit" : "given up", first);
+    EXPECT_LE(waited, kBlackAtMost) << what << ", read as a screenshot, stayed black for " << waited.count()
+                                    << " ms (first read " << first << " lit)";
+  }
   ++reads_;
   if (!holder.empty()) ++readsInside_;
   char prefix[8];
@@ -59,27 +73,44 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
   EXPECT_GT(shot, least) << what << ", read as a screenshot" << (holder.empty() ? "" : " (inside " + holder + ")")
                          << ", is black: " << shot << " of it lit";
 }
+// Each kind's screenshot reads, and those whose first read was black.
+struct KindReads {
+  int reads = 0, blackFirst = 0;
+  std::chrono::milliseconds longest{0};
+};
+std::map<std::string, KindReads> kinds_;
+// A read black for longer than a repaint takes is the fault itself, not a frame caught mid-paint.
+static constexpr std::chrono::milliseconds kBlackAtMost{2000};
 int reads_ = 0, readsInside_ = 0;
 bool screenshotReads_ = true;
 std::map<std::string, std::string> inside_;  // kind: the window it lay inside
 
 // Another of the program's windows that holds the pop-up wholly ("": none), named by its
-// title or its size.
+// title and its size.
 std::string Holder(const XWin& popup) {
   for (const XWin& w : x_.Windows()) {
     if (w.id == popup.id || w.width <= popup.width || w.height <= popup.height) continue;
     if (popup.x >= w.x && popup.y >= w.y && popup.x + popup.width <= w.x + w.width &&
         popup.y + popup.height <= w.y + w.height)
-      return w.name.empty() ? std::to_string(w.width) + "x" + std::to_string(w.height) : w.name;
+      return (w.name.empty() ? "" : w.name + " ") + std::to_string(w.width) + "x" + std::to_string(w.height);
   }
   return "";
 }
-// What the reads came to, for a long run's record.
+// What the reads came to, for a long run's record, per kind; and the rule on first reads: a
+// kind whose first screenshot read is black in more than one of ten of its reads (one allowed
+// in a short run) fails. A read that meets a repaint can catch a frame unlit now and then; the
+// fault reads black every time, or for seconds.
 void PrintReads(int rounds) {
   std::string kinds;
   for (const auto& [kind, holder] : inside_) kinds += " " + kind + " (in " + holder + ")";
   std::printf("busy rounds %d, screenshot reads %d (%d inside another window); inside:%s\n", rounds, reads_,
               readsInside_, kinds.c_str());
+  for (const auto& [kind, r] : kinds_) {
+    std::printf("  %s: %d reads, %d black at first (longest %lld ms)\n", kind.c_str(), r.reads, r.blackFirst,
+                static_cast<long long>(r.longest.count()));
+    EXPECT_LE(r.blackFirst, std::max(1, r.reads / 10))
+        << kind << ": " << r.blackFirst << " of " << r.reads << " screenshot reads black at first";
+  }
 }
 
 // A chart the busy program follows, so large that the screen's middle, where message boxes
@@ -88,7 +119,7 @@ static constexpr const char* kBigChartPlace = "60r_440r_1560r_1180r";
 static bool IsBigChart(const XWin& w) { return w.width == 1500 && w.height == 740; }
 
 // How long the busy rounds go on: NB_ROAD_BUSY_MINUTES repeats them over the moving market for
-// that long (unset: the few rounds a run of the road makes).
+// that long, before web pages and after (unset: the few rounds a run of the road makes).
 static road::Clock::duration BusyFor() {
   const char* minutes = std::getenv("NB_ROAD_BUSY_MINUTES");
   if (!minutes || !*minutes) return {};
@@ -178,6 +209,166 @@ void ExpectHelpBoxAndLaptopQuestionDrawn(const XWin& frame, const XWin* below = 
   x_.Key("Escape");
   EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(question); }, kDeadline));
 }
+
+// A tool window's caption is drawn: the strip a few pixels below its top is mostly one colour
+// that is not black. One never painted shows what lay beneath it, or black; a web window's
+// first paint may take a moment, so it is waited for.
+static bool CaptionDrawn(const Shot& s) {
+  if (s.height < 8 || s.width < 40) return false;
+  std::map<uint32_t, int> colours;
+  for (int x = 0; x < s.width; ++x) ++colours[s.At(x, 6)];
+  int most = 0;
+  for (const auto& [colour, n] : colours)
+    if (colour != 0) most = std::max(most, n);
+  return most >= s.width / 2;
+}
+
+// One busy round: every kind of pop-up opened, each wholly inside another window, looked at
+// and read as a screenshot, then closed: the chart's menu with its "Lines" and "Style"
+// submenus, the montage's caption menu, a message box and the laptop-mode question, newly
+// opened Hot Buttons and Books, the Keyboard page's category list and the news window's menu.
+void BusyRound(const XWin& frame, const XWin& montage, const XWin& chart, const XWin& news) {
+  // The chart's menu, then its submenus: the pointer on an item with a submenu opens it.
+  // Opened on the chart's top rows, a quarter in (or right of that where no window lies over
+  // it), they hang down inside the chart.
+  XWin menu;
+  int atX = 0, atY = 0;
+  ASSERT_TRUE(OpenPoint(chart, 500, 160, atX, atY)) << "no free place on the chart: " << x_.Describe();
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(atX, atY, 3); },
+                        [](const XWin& w) { return w.height > 400; }, menu))
+      << x_.Describe();
+  ExpectDrawn(menu, Face::kMenu, "chart-menu", &chart);
+  if (HasFatalFailure()) return;
+  // "Lines" and "Style" open submenus when the pointer rests on them: their rows lie about
+  // 188 and 300 pixels below the menu's top (looked for a row either side too).
+  int submenus = 0;
+  for (int row : {188, 300}) {
+    for (int y : {row, row - 11, row + 11}) {
+      const std::vector<Window> known = KnownWindows();
+      x_.MoveTo(menu.x + menu.width / 3, menu.y + y);
+      XWin sub;
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height < menu.height; }, sub, 3s))
+        continue;
+      ++submenus;
+      ExpectDrawn(sub, Face::kMenu, "chart-submenu-" + std::to_string(row), &chart);
+      if (HasFatalFailure()) return;
+      break;
+    }
+  }
+  EXPECT_EQ(submenus, 2) << "the chart's menu opened no Lines and Style submenus";
+  x_.Key("Escape");
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
+
+  // The montage's caption menu.
+  XWin caption;
+  // Near the caption's left end it hangs down inside the montage.
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(montage.x + 40, montage.y + 8, 3); },
+                        [](const XWin& w) { return w.height > 150 && w.width > 100; }, caption))
+      << x_.Describe();
+  ExpectDrawn(caption, Face::kMenu, "caption-menu", &montage);
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(caption); }, kDeadline));
+
+  // A message box and the laptop-mode question, in the screen's middle over the chart.
+  ExpectHelpBoxAndLaptopQuestionDrawn(frame, &chart);
+  if (HasFatalFailure()) return;
+
+  // A newly opened tool window, looked at where it opened (not moved, inside the chart), then
+  // closed.
+  XWin hot;
+  const size_t made = Count(Logs(), " window created");
+  OpenNew(frame, "Hot Buttons",
+          [&](const XWin& w) {
+            return Count(Logs(), " window created") > made && w.width > 150 && w.height > 60 && w.height < 600;
+          },
+          hot);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(hot)); }, kDeadline))
+      << "Hot Buttons never drew its caption";
+  ExpectDrawn(hot, Face::kDrawn, "new-window", &chart);
+  if (HasFatalFailure()) return;
+  x_.Click(hot.x + hot.width - 12, hot.y + 8);
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(hot); }, kDeadline)) << x_.Describe();
+
+  // A new Books window, where it opened (inside the montage).
+  XWin books;
+  const size_t booksMade = Count(Logs(), " window created");
+  OpenNew(frame, "Books",
+          [&](const XWin& w) { return Count(Logs(), " window created") > booksMade && w.width > 250 && w.height > 150; },
+          books);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(books)); }, kDeadline))
+      << "Books never drew its caption";
+  ExpectDrawn(books, Face::kDrawn, "books", &montage);
+  if (HasFatalFailure()) return;
+  x_.Click(books.x + books.width - 12, books.y + 8);
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(books); }, kDeadline)) << x_.Describe();
+
+  // The Keyboard page's category list, in the settings dialog from the gear.
+  const std::string places = "CONFIG DLG: Tab Places:";
+  XWin dialog;
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Click(frame.x + frame.width - 44, frame.y + 11);
+    shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
+            XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  ASSERT_TRUE(OpenKeyboardMappingTab(dialog));
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const double down = PageDown(dialog);
+  XWin list;
+  // The category selector lies right of the key list's top, over the command list.
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(dialog.x + px(420), dialog.y + px(44 + down)); },
+                        [&](const XWin& w) { return w.width > 100 && w.height > 40 && w.id != dialog.id; }, list,
+                        false))
+      << x_.Describe();
+  ExpectDrawn(list, Face::kMenu, "category-list", &dialog);
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
+  CancelDialog(dialog);
+
+  // The news window's menu, from a right click on its top rows where no other window lies over
+  // them: it hangs down inside the news window.
+  const XWin newsNow = Now(news);
+  XWin newsMenu;
+  ASSERT_TRUE(OpenPoint(newsNow, 250, 40, atX, atY)) << "no free place on the news window: " << x_.Describe();
+  ASSERT_TRUE(OpenPopup([&] { x_.Click(atX, atY, 3); },
+                        [&](const XWin& w) { return w.height > 60 && w.width > 80 && w.id != newsNow.id; }, newsMenu))
+      << x_.Describe();
+  ExpectDrawn(newsMenu, Face::kMenu, "news-menu", &newsNow);
+  if (HasFatalFailure()) return;
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(newsMenu); }, kDeadline));
+}
+
+// A point on the window's top rows (from 40 to lowest pixels down, from a quarter of its width
+// rightwards) with room for a pop-up that wide to its right, where no window above it lies (a
+// click there reaches the window).
+bool OpenPoint(const XWin& window, int width, int lowest, int& x, int& y) {
+  const std::vector<XWin> all = x_.Windows();
+  const XWin now = Now(window);
+  for (int dy = 40; dy <= lowest; dy += 10)
+    for (int dx = now.width / 4; dx + width <= now.width - 10; dx += 20) {
+      bool covered = false;
+      for (const XWin& w : all) {
+        if (w.id == now.id) break;
+        covered = covered || w.Contains(now.x + dx, now.y + dy);
+      }
+      if (!covered) {
+        x = now.x + dx;
+        y = now.y + dy;
+        return true;
+      }
+    }
+  return false;
+}
 };
 
 TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
@@ -192,110 +383,18 @@ TEST_F(PopupRoadTest, PopupsOverABusyProgramAreDrawn) {
   ASSERT_TRUE(WaitForWindow(IsBigChart, chart)) << x_.Describe() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  // The news window, whose menu each round opens too.
+  XWin news;
+  OpenNew(frame, "News", [](const XWin& w) { return w.width >= 800 && w.height >= 200; }, news);
+  if (HasFatalFailure()) return;
   Snap("busy-program");
 
   const auto busyUntil = road::Clock::now() + BusyFor();
   int round = 0;
   while (round < 3 || road::Clock::now() < busyUntil) {
     SCOPED_TRACE("round " + std::to_string(++round));
-    // The chart's menu, then its submenus: the pointer on an item with a submenu opens it.
-    // Opened near the chart's top left, they hang down inside the chart.
-    XWin menu;
-    ASSERT_TRUE(OpenPopup([&] { x_.Click(chart.x + chart.width / 4, chart.y + 40, 3); },
-                          [](const XWin& w) { return w.height > 400; }, menu))
-        << x_.Describe();
-    ExpectDrawn(menu, Face::kMenu, "chart-menu", &chart);
+    BusyRound(frame, montage, chart, news);
     if (HasFatalFailure()) return;
-    // "Lines" and "Style" open submenus when the pointer rests on them: their rows lie about
-    // 188 and 300 pixels below the menu's top (looked for a row either side too).
-    int submenus = 0;
-    for (int row : {188, 300}) {
-      for (int y : {row, row - 11, row + 11}) {
-        const std::vector<Window> known = KnownWindows();
-        x_.MoveTo(menu.x + menu.width / 3, menu.y + y);
-        XWin sub;
-        if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height < menu.height; }, sub, 3s))
-          continue;
-        ++submenus;
-        ExpectDrawn(sub, Face::kMenu, "chart-submenu-" + std::to_string(row), &chart);
-        if (HasFatalFailure()) return;
-        break;
-      }
-    }
-    EXPECT_EQ(submenus, 2) << "the chart's menu opened no Lines and Style submenus";
-    x_.Key("Escape");
-    x_.Key("Escape");
-    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
-
-    // The montage's caption menu.
-    XWin caption;
-    // Near the caption's left end it hangs down inside the montage.
-    ASSERT_TRUE(OpenPopup([&] { x_.Click(montage.x + 40, montage.y + 8, 3); },
-                          [](const XWin& w) { return w.height > 150 && w.width > 100; }, caption))
-        << x_.Describe();
-    ExpectDrawn(caption, Face::kMenu, "caption-menu", &montage);
-    if (HasFatalFailure()) return;
-    x_.Key("Escape");
-    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(caption); }, kDeadline));
-
-    // A message box and the laptop-mode question, in the screen's middle over the chart.
-    ExpectHelpBoxAndLaptopQuestionDrawn(frame, &chart);
-    if (HasFatalFailure()) return;
-
-    // A newly opened tool window, looked at where it opened (not moved, inside the chart), then
-    // closed.
-    XWin hot;
-    const size_t made = Count(Logs(), " window created");
-    OpenNew(frame, "Hot Buttons",
-            [&](const XWin& w) {
-              return Count(Logs(), " window created") > made && w.width > 150 && w.height > 60 && w.height < 600;
-            },
-            hot);
-    if (HasFatalFailure()) return;
-    ExpectDrawn(hot, Face::kDrawn, "new-window", &chart);
-    if (HasFatalFailure()) return;
-    x_.Click(hot.x + hot.width - 12, hot.y + 8);
-    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(hot); }, kDeadline)) << x_.Describe();
-
-    // A new Books window, where it opened (inside the montage).
-    XWin books;
-    const size_t booksMade = Count(Logs(), " window created");
-    OpenNew(frame, "Books",
-            [&](const XWin& w) { return Count(Logs(), " window created") > booksMade && w.width > 250 && w.height > 150; },
-            books);
-    if (HasFatalFailure()) return;
-    ExpectDrawn(books, Face::kDrawn, "books", &montage);
-    if (HasFatalFailure()) return;
-    x_.Click(books.x + books.width - 12, books.y + 8);
-    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(books); }, kDeadline)) << x_.Describe();
-
-    // The Keyboard page's category list, in the settings dialog from the gear.
-    const std::string places = "CONFIG DLG: Tab Places:";
-    XWin dialog;
-    bool shown = false;
-    for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
-      x_.Click(frame.x + frame.width - 44, frame.y + 11);
-      shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
-              XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
-    }
-    ASSERT_TRUE(shown) << x_.Describe() << Logs();
-    ASSERT_TRUE(WaitUntilStill(dialog));
-    ASSERT_TRUE(OpenKeyboardMappingTab(dialog));
-    ASSERT_TRUE(WaitUntilStill(dialog));
-    const double unit = dialog.width / 780.0;
-    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
-    const double down = PageDown(dialog);
-    XWin list;
-    // The category selector lies right of the key list's top, over the command list.
-    ASSERT_TRUE(OpenPopup([&] { x_.Click(dialog.x + px(420), dialog.y + px(44 + down)); },
-                          [&](const XWin& w) { return w.width > 100 && w.height > 40 && w.id != dialog.id; }, list,
-                          false))
-        << x_.Describe();
-    ExpectDrawn(list, Face::kMenu, "category-list", &dialog);
-    if (HasFatalFailure()) return;
-    x_.Key("Escape");
-    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
-    CancelDialog(dialog);
   }
 
   PrintReads(round);

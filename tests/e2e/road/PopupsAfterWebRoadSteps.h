@@ -1,25 +1,13 @@
 // Pop-ups once the busy program has shown web pages: with the market moving fast, the news
 // window and two web windows are opened (the one moved wholly inside the other, both on the web
-// view's visual) and every settings page (the web ones among them) is walked; then the news
-// window's menu, a message box, the laptop-mode question and newly opened tool windows come up
-// drawn, each looked at where it opened, wholly inside another window, and read as a screenshot
-// reads it too (with the web view's visual on the screen beside the default one).
+// view's visual) and every settings page (the web ones among them) is walked; then, with the
+// web windows left open, the busy rounds open every kind of pop-up again, each looked at where
+// it opened, wholly inside another window, and read as a screenshot reads it too (with the web
+// view's visual on the screen beside the default one).
 // Included by RoadTest.cpp inside its namespace, after the pop-up steps.
 
 class PopupsAfterWebRoadTest : public PopupRoadTest {
  protected:
-  // A tool window's caption is drawn: the strip a few pixels below its top is mostly one colour
-  // that is not black. One never painted shows what lay beneath it, or black; a web window's
-  // first paint may take a moment, so it is waited for.
-  static bool CaptionDrawn(const Shot& s) {
-    if (s.height < 8 || s.width < 40) return false;
-    std::map<uint32_t, int> colours;
-    for (int x = 0; x < s.width; ++x) ++colours[s.At(x, 6)];
-    int most = 0;
-    for (const auto& [colour, n] : colours)
-      if (colour != 0) most = std::max(most, n);
-    return most >= s.width / 2;
-  }
   // Drags the window by its caption (left of its buttons) by dx, dy; true once it is there.
   bool DragBy(XWin& window, int dx, int dy) {
     const int x = window.x + dx, y = window.y + dy;
@@ -96,39 +84,14 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   CheckSettingsDialog(frame);
   if (HasFatalFailure()) return;
 
-  // The news window's menu, from a right click on its top rows a little left of its right end
-  // (the demo layout's montage and ticket lie over its left and middle, the web window over its
-  // lower half): it hangs down inside the news window.
-  news = Now(news);
-  XWin menu;
-  ASSERT_TRUE(OpenPopup([&] { x_.Click(news.x + news.width - 200, news.y + 40, 3); },
-                        [&](const XWin& w) { return w.height > 60 && w.width > 80 && w.id != news.id; }, menu))
-      << x_.Describe();
-  ExpectDrawn(menu, Face::kMenu, "news-menu", &news);
-  if (HasFatalFailure()) return;
-  x_.Key("Escape");
-  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(menu); }, kDeadline));
-
-  // Help › Help Manual's message box and the laptop-mode question, over the chart.
-  ExpectHelpBoxAndLaptopQuestionDrawn(frame, &chart);
-  if (HasFatalFailure()) return;
-
-  // Newly opened tool windows, looked at where they opened: Hot Buttons inside the chart, Books
-  // inside the montage.
-  for (const char* kind : {"Hot Buttons", "Books"}) {
-    SCOPED_TRACE(kind);
-    XWin opened;
-    const size_t made = Count(Logs(), " window created");
-    OpenNew(frame, kind,
-            [&](const XWin& w) {
-              return Count(Logs(), " window created") > made && w.width > 150 && w.height > 60 && w.height < 600;
-            },
-            opened);
-    if (HasFatalFailure()) return;
-    ExpectToolWindowDrawn(opened, std::string("new-") + (kind[0] == 'H' ? "hot-buttons" : "books"),
-                          kind[0] == 'H' ? &chart : &montage);
+  // The busy rounds again, with the web windows open: every kind, over the moving market.
+  const auto busyUntil = road::Clock::now() + BusyFor();
+  int round = 0;
+  while (round < 2 || road::Clock::now() < busyUntil) {
+    SCOPED_TRACE("after web, round " + std::to_string(++round));
+    BusyRound(frame, montage, chart, news);
     if (HasFatalFailure()) return;
   }
-  PrintReads(1);
+  PrintReads(round);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

@@ -18,6 +18,7 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FrameEnvironment.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/PressKey.h"
@@ -100,7 +101,7 @@ struct AlertWindows : testing::Test {
   }
   QVFrameWnd& Frame() {
     if (!frame) {
-      frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+      frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironment(&config));
       frame->postModifierText = [](const std::string&) {};
       EXPECT_TRUE(frame->CreateMainWindow());
     }

@@ -17,6 +17,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/FrameEnvironment.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/controls/FrameMenuPopups.h"
@@ -299,7 +300,7 @@ struct FrameMenusTest : testing::Test {
   void TearDown() override { EXPECT_EQ(boxes, std::vector<std::string>{}); }
   QVFrameWnd& Make(bool fakePopup = true) {
     config.Settings().NewIndexBarStyle.Set(1);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironment(&config));
     EXPECT_TRUE(frame->CreateMainWindow());
     if (fakePopup)
       frame->showFrameMenu = [this](FrameMenuRequest r) -> std::shared_ptr<FrameMenuPopup> {

@@ -16,6 +16,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/FrameEnvironment.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbui::frame::DetachedFrameArgs;
@@ -42,7 +43,7 @@ struct MainFramePagesTest : testing::Test {
   MainFramePagesTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironment(&config));
     EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
   }
   ~MainFramePagesTest() override {

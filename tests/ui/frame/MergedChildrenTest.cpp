@@ -4,6 +4,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/FrameEnvironment.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/groups/MergedChildren.h"
@@ -92,7 +93,7 @@ struct MergedWndTest : testing::Test {
   MergedWndTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironment(&config));
     EXPECT_TRUE(frame->CreateMainWindow());
   }
   ~MergedWndTest() override {

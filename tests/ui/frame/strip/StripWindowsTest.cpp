@@ -25,6 +25,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/FrameEnvironment.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/HostFrameWnd.h"
@@ -263,7 +264,7 @@ struct StripInFrame : StripWindowsTest {
   std::unique_ptr<QVFrameWnd> frame;
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironment(&config));
     frame->postModifierText = [](const std::string&) {};
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;

@@ -156,6 +156,7 @@ class CommandEnvironment {
   nbconfig::QVConfig* GetConfig() const;
   void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   bool ConfigHanded() const { return config_.Handed(); }
+  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of

@@ -113,7 +113,6 @@ using nbrt::ObserverSet;
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
 using nbaccounts::AccountServices;
-using nbaccounts::CurrentUserConfig;
 using nbaccounts::EcnIteratorSettings;
 using nbaccounts::FindSharedByKey;
 using nbaccounts::Position;
@@ -275,7 +274,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
   std::string LiquidityText(const std::string& market) override { return nbbusiness::LiquidityText(app_.CurrentConfig(), market); }
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
-  QVConfig* UserConfig() override { return CurrentUserConfig(); }
+  QVConfig* UserConfig() override { return app_.CurrentConfig(); }
   bool Stopping() override { return Application::IsStopping(); }
   const nborders::SecurityMasterLink& SecurityMaster() override { return *this; }
   std::shared_ptr<ServicePortfolioMargin> PortfolioMargin() override {
@@ -505,6 +504,7 @@ Application::~Application() {
     if (account) account->OnExecutorIpChange(nullptr);
   for (auto& [name, account] : removedAccounts_)
     if (account) account->OnExecutorIpChange(nullptr);
+  userConfig_.store(nullptr, std::memory_order_release);
   accounts_.clear();
   removedAccounts_.clear();
   defaultAccount_.reset();
@@ -724,11 +724,14 @@ void Application::SetUser(const std::string& user, const std::string& password) 
 
 std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user) {
   auto it = accounts_.find(user);
-  if (it != accounts_.end() && it->second->config)
+  if (it != accounts_.end() && it->second->config) {
+    if (it->second->config->IsCurrent()) userConfig_.store(it->second->config.get(), std::memory_order_release);
     return std::shared_ptr<QVConfig>(it->second, it->second->config.get());
+  }
   auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 1, user, true);
   account->beep = ExecutionSound();
   QVConfig* config = account->config.get();
+  userConfig_.store(config, std::memory_order_release);
   config->SetServiceLink(configService_.get());
   config->SetLocalAddresses(GetLocalAddresses());
   // An administrator's status letter reaches the quote service's observers as a market
@@ -741,8 +744,8 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     SetMarketStatus(letter);
   });
   // The test section's quote-drop switch reaches the quote service, whose parser keeps its own.
-  config->Handlers().Impl().AddCallback(&config->Test().QuoteDrops, [config] {
-    if (QVConfig::current == config) SetQuoteDrops(config->Test().QuoteDrops.value);
+  config->Handlers().Impl().AddCallback(&config->Test().QuoteDrops, [this, config] {
+    if (config == CurrentConfig()) SetQuoteDrops(config->Test().QuoteDrops.value);
   });
   // The security master's contract type names are the trader's "OptContractTypes", kept in
   // step with every change (the option texts are also made off the windows' thread).
@@ -798,7 +801,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   return made;
 }
 
-QVConfig* Application::CurrentConfig() const { return QVConfig::current; }
+QVConfig* Application::CurrentConfig() const { return userConfig_.load(std::memory_order_acquire); }
 
 void Application::SetTradingDayTime(int64_t value) {
   if (value != 0 && NightTradingAllowed()) tradingDayTime = value;

@@ -424,6 +424,9 @@ class Application {
   std::shared_ptr<LogFile> debugLog_;
 
   std::string user_;
+  // The configuration CreateUserConfig made current, owned by its account in accounts_ (read
+  // by the accounts on their threads).
+  std::atomic<nbconfig::QVConfig*> userConfig_{nullptr};
   bool loggedIn_ = false;
   // The neighbours the application hands each user configuration; they outlive the accounts.
   friend class ApplicationConfigHosts;

@@ -15,6 +15,7 @@ using nbrt::Message;
 
 using nbui::frame::Group;
 
+using nbconfig::ConfigHandle;
 using nbconfig::ConfigValueUInt;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
@@ -65,7 +66,9 @@ class ConfirmCheckComponent : public CommandComponent {
     const bool dialog = config && config->Rights().OrderEntryDialog.value;
     if (!oewRight || (keyboard && dialog)) {
       result->popupShown = true;
-      std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true);
+      // The popup reads the run's configuration: the one it was handed (the command manager
+      // hands the trader's, held weakly), else the one the environment answers.
+      std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true, env.ConfigHanded() ? env.HandedConfig() : config);
       if (popup && popup->Prepare(clone, env, true))
         result->orderAttempted = popup->Show();
       else
@@ -110,13 +113,14 @@ OEPopupInstance& TheOEPopup() {
 }
 }  // namespace
 
-std::shared_ptr<OEPopup> OEPopup::GetInstance(bool create) {
-  QVConfig* config = QVConfig::current;
-  const bool large = config && config->Settings().OrderEntryPopupStyle.value == 2;
+std::shared_ptr<OEPopup> OEPopup::GetInstance(bool create, const ConfigHandle& config) {
   OEPopupInstance& instance = TheOEPopup();
+  QVConfig* settings = config.Get();
+  if (!settings) return instance.popup;
+  const bool large = settings->Settings().OrderEntryPopupStyle.value == 2;
   if (instance.popup && instance.large != large) instance.popup.reset();
   if (create && !instance.popup && Maker()) {
-    instance.popup = Maker()(large);
+    instance.popup = Maker()(large, config);
     instance.large = large;
   }
   return instance.popup;
@@ -128,8 +132,8 @@ void OEPopup::ReleaseInstance() {
   TheOEPopup().popup.reset();
 }
 
-std::function<std::shared_ptr<OEPopup>(bool)>& OEPopup::Maker() {
-  static std::function<std::shared_ptr<OEPopup>(bool)> maker;
+std::function<std::shared_ptr<OEPopup>(bool, const ConfigHandle&)>& OEPopup::Maker() {
+  static std::function<std::shared_ptr<OEPopup>(bool, const ConfigHandle&)> maker;
   return maker;
 }
 

@@ -11,6 +11,7 @@
 
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/Command.h"
+#include "config/ConfigHandle.h"
 #include "config/ValueAtomic.h"
 
 namespace nbcommands {
@@ -46,13 +47,16 @@ namespace nbcommands {
 class OEPopup {
  public:
   virtual ~OEPopup() = default;
-  // The process-wide popup. An instance of the other kind than the setting names is dropped
-  // first (also without create); create makes one of the setting's kind when there is none.
-  static std::shared_ptr<OEPopup> GetInstance(bool create = true);
+  // The process-wide popup. With a configuration, an instance of the other kind than its
+  // setting names is dropped first (also without create), and create makes one of the
+  // setting's kind, reading that configuration, when there is none. Without one the instance
+  // is answered as it stands and none is made.
+  static std::shared_ptr<OEPopup> GetInstance(bool create = true, const nbconfig::ConfigHandle& config = {});
   // Drops the process-wide popup (its last holder destroys it).
   static void ReleaseInstance();
-  // Makes a popup: large for the style 2, else the keyboard dialog; may answer empty.
-  static std::function<std::shared_ptr<OEPopup>(bool large)>& Maker();
+  // Makes a popup reading the configuration handed: large for the style 2, else the keyboard
+  // dialog; may answer empty.
+  static std::function<std::shared_ptr<OEPopup>(bool large, const nbconfig::ConfigHandle& config)>& Maker();
 
   // Opens the popup; true when an order was sent from it (the keyboard dialog, run modally).
   virtual bool Show() = 0;

@@ -161,6 +161,7 @@ class CommandEnvironment {
   // manager's).
   void SetMarketData(nbmarketdata::MarketDataHost* host) { marketData_ = host; }
   nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
+  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of

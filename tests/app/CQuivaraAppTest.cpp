@@ -31,6 +31,8 @@
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
+#include "commands/CommandConfirmable.h"
+#include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "config/ConfigRecords.h"
@@ -62,6 +64,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/OrderEntryDlg2.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/RawCrashReport.h"
@@ -620,6 +624,66 @@ TEST_F(CQuivaraAppTest, TheFramesChartAndImbalanceWindowReadTheLoginsSettings) {
   EXPECT_TRUE(listed);
   EXPECT_FALSE(arca);
   EXPECT_TRUE(closed);
+}
+
+// After a login the application, its frame and the order popup a confirmed command from a
+// level 1 window makes read the login's configuration, whichever one the process-wide pointer
+// names (the trader's "TS_OentryNumKeysPrice" of 2 is the popup's).
+TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"TS_OentryNumKeysPrice", "2"}});
+  PointAt(server.Start(0));
+  QuoteWndMaker quoteWindows;
+  nbui::orderentry::InstallOEPopupMaker();  // as the program's start does
+  struct Uninstall {
+    ~Uninstall() {
+      nbcommands::OEPopup::ReleaseInstance();
+      nbcommands::OEPopup::Maker() = nullptr;
+    }
+  } uninstall;
+  bool applications = false, frames = false, made = false, popups = false;
+  int64_t numKeys = 0;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(CreateQuoteLayout(false), false)
+                                                          : nullptr);
+    auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
+    if (login && quoteWindow) {
+      nbtest::NoCurrentConfig none;
+      QVConfig other("other", false);
+      QVConfig::current = &other;
+      applications = app.GetApplication()->CurrentConfig() == login;
+      frames = frame->Config() == login && frame->UserConfig().Get() == login;
+      auto command = nbcommands::MakeCommand<nbcommands::CommandCustom>("BUYIT");
+      command->ApplyParameterText("Custom:C:1,MM:ARCA");
+      auto quote = std::make_shared<nbmarketdata::Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+      quote->bid = quote->visibleBid = 10;
+      quote->ask = quote->visibleAsk = 10.05;
+      nbcommands::CommandEnvironment env;
+      env.Store<nbcommands::CommandEnvironment::QuoteListPtr>(
+          "QUOTES", std::make_shared<nbcommands::CommandEnvironment::QuoteList>(1, quote));
+      env.Store<nbaccounts::Account*>("ACCOUNT", app.GetApplication()->FindAccount("demo"));
+      env.Store<nbui::frame::GroupMemberWindow*>("GROUPMEMBERLEVEL2", quoteWindow);  // the key came from it
+      CommandManager::Instance().Execute("Test", command, env);
+      auto dialog = std::dynamic_pointer_cast<nbui::orderentry::OrderEntryDlg2>(nbcommands::OEPopup::GetInstance(false));
+      made = dialog != nullptr;
+      if (QVConfig* read = dialog ? dialog->Config() : nullptr) {
+        popups = read == login;
+        numKeys = read->Settings().TS_OentryNumKeysPrice.value;
+      }
+      nbcommands::OEPopup::ReleaseInstance();
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(applications);
+  EXPECT_TRUE(frames);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(popups);
+  EXPECT_EQ(numKeys, 2);
 }
 
 // A window the frame makes after a login is handed that frame as its window manager: a window

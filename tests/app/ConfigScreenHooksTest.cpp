@@ -504,12 +504,12 @@ class StandingPopup : public nbcommands::OEPopup {
 // asks the business core to shut down, while the frame still stands.
 TEST_F(ConfigScreenHooksTest, TheShutdownDropsTheOrderPopupWhileTheFrameStands) {
   auto makerBefore = nbcommands::OEPopup::Maker();
-  nbcommands::OEPopup::Maker() = [](bool) -> std::shared_ptr<nbcommands::OEPopup> {
+  nbcommands::OEPopup::Maker() = [](bool, const nbconfig::ConfigHandle&) -> std::shared_ptr<nbcommands::OEPopup> {
     return std::make_shared<StandingPopup>();
   };
   bool made = false, dropped = false, frameStood = false;
-  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig&) {
-    std::weak_ptr<nbcommands::OEPopup> popup = nbcommands::OEPopup::GetInstance(true);
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& login) {
+    std::weak_ptr<nbcommands::OEPopup> popup = nbcommands::OEPopup::GetInstance(true, &login);
     made = !popup.expired();
     if (!made) return;
     app.RequestTerminate("Test shutdown");

@@ -66,18 +66,17 @@ DetachedWindowState OEPopupDefaultWindowState() {
 void InstallOEPopupMaker() {
   // The layout section's default of the large popup's saved frame.
   QVConfigLayout::MouseStylePopupDefault() = OEPopupDefaultWindowState;
-  OEPopup::Maker() = [](bool large) -> std::shared_ptr<OEPopup> {
+  OEPopup::Maker() = [](bool large, const nbconfig::ConfigHandle& config) -> std::shared_ptr<OEPopup> {
     if (large) return MouseStylePopup::Create();
     QVFrameWnd* frame = QVFrameWnd::Get();
-    if (!frame || !frame->GetSafeHwnd()) return std::make_shared<OrderEntryDlg2>(nullptr, nbconfig::ConfigHandle{});
-    return std::make_shared<OrderEntryDlg2>(frame, frame->UserConfig());
+    return std::make_shared<OrderEntryDlg2>(frame && frame->GetSafeHwnd() ? frame : nullptr, config);
   };
   if (QVFrameWnd* frame = QVFrameWnd::Get()) InstallOEPopupPageHook(*frame);
 }
 
 void InstallOEPopupPageHook(QVFrameWnd& frame) {
-  frame.orderPopupPage = [](int page) {
-    if (std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false)) popup->OnPageChange(page);
+  frame.orderPopupPage = [&frame](int page) {
+    if (std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false, frame.UserConfig())) popup->OnPageChange(page);
   };
 }
 

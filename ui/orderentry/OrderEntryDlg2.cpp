@@ -172,10 +172,7 @@ std::string MarketAlias(const std::string& code, bool raw) { return raw ? code :
 OrderEntryDlg2Impl::OrderEntryDlg2Impl(OrderEntryDlg2* owner, ConfigHandle config)
     : dialog(owner), configuration(std::move(config)) {}
 
-QVConfig* OrderEntryDlg2::Config() const {
-  QVConfig* handed = impl->configuration.Get();
-  return handed ? handed : QVConfig::current;
-}
+QVConfig* OrderEntryDlg2::Config() const { return impl->configuration.Get(); }
 
 HWND& OrderEntryDlg2::HookTarget() {
   static HWND target = nullptr;

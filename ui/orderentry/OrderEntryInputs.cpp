@@ -310,7 +310,7 @@ bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW* command, CommandOEWKe
   // does not send or the popup stays open after sending.
   const bool popupsTicket = layout && layout->windowKind == LayoutOrderPopupWndKind();
   const bool keepOpen = Config() && Config()->Settings().TS_OentryKeepPopupOpen.value;
-  std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false);
+  std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false, Config());
   if (command->Send() && (!popup || popupsTicket)) {
     // One command object sends once, however many tickets of the group take it.
     if (!command->sent) {

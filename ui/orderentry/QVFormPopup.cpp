@@ -76,7 +76,7 @@ void QVFormPopup::RefreshPage(QVConfig* c) {
   // Mend: a showing while the sub-pages are still built (no PassValues between) builds none,
   // else each ticket button would carry two pages and the first set's edits would be lost.
   if (settings == nullptr && config != nullptr && config->Settings().OrderEntryPopupStyle.Get() == 2) {
-    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(false));
+    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(false, config));
     QVOrderEntryWnd2* ticket = popup ? popup->Ticket() : nullptr;
     if (ticket != nullptr) {
       holder.reset();

@@ -9,6 +9,7 @@
 #include "platform/gui/Win32UI.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbconfig::ConfigHandle;
@@ -58,10 +59,12 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// What a page's holder was handed: the settings dialog's configuration, or the holding page's.
+// What a page's holder was handed: the settings dialog's configuration, the holding page's,
+// or, on a window's settings page, that window's.
 ConfigHandle HandedBy(CWnd* holder) {
   if (auto* dialog = dynamic_cast<QVOptionsDlg*>(holder)) return dialog->HandedConfig();
   if (auto* page = dynamic_cast<QVTabForm*>(holder)) return page->HandedConfig();
+  if (auto* page = dynamic_cast<nbui::frame::SettingsPage*>(holder)) return page->window.HandedConfig();
   return {};
 }
 

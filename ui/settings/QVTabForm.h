@@ -52,8 +52,8 @@ class QVTabForm : public nbui::controls::QVForm {
   virtual void InitValues(nbconfig::QVConfig* config) {}
   virtual void PassValues(nbconfig::QVConfig* config) {}
   virtual void RefreshPage(nbconfig::QVConfig* config) {}
-  // The configuration the page edits: the one its dialog (or the page holding it) was
-  // handed, else the logged-in trader's.
+  // The configuration the page edits: the one its dialog, the page holding it or the window
+  // whose settings page holds it was handed, else the logged-in trader's.
   nbconfig::QVConfig* Config() const;
   const nbconfig::ConfigHandle& HandedConfig() const { return handed_; }
   virtual bool OKToCloseOut() { return true; }

@@ -101,7 +101,7 @@ struct AlertWindows : testing::Test {
   }
   QVFrameWnd& Frame() {
     if (!frame) {
-      frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
+      frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
       frame->postModifierText = [](const std::string&) {};
       EXPECT_TRUE(frame->CreateMainWindow());
     }

@@ -59,7 +59,7 @@ struct FrameCaptionAreaTest : testing::Test {
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
     config.Rights().UserRightNewUICapable.Set(true, false);  // the trader may use the newer look
-    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
     frame->postModifierText = [this](const std::string& t) { reports.push_back(t); };
     // 2026-03-09 14:05:07 UTC is 10:05:07 in New York (daylight time).
     frame->utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
@@ -162,7 +162,7 @@ TEST_F(FrameCaptionAreaTest, TheDropdownArrowBrightensOnceOverItAndTheLeaveResto
 
 // Records message 1824 on its way to the frame.
 struct ClickRecordingFrame : QVFrameWnd {
-  ClickRecordingFrame() : QVFrameWnd(Environment{}) {}
+  explicit ClickRecordingFrame(QVConfig& config) : QVFrameWnd(nbtest::TestFrameEnvironment(&config)) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     // Kept here: what the frame shows for it would run a menu's loop once a GUI application
     // exists (an earlier screenshot test makes one).
@@ -176,7 +176,7 @@ struct ClickRecordingFrame : QVFrameWnd {
 };
 
 TEST_F(FrameCaptionAreaTest, AClickIsPostedAsMessage1824WithItsPoint) {
-  ClickRecordingFrame f;
+  ClickRecordingFrame f(config);
   ASSERT_TRUE(f.CreateMainWindow());
   f.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(40, 12));
   EXPECT_TRUE(f.clicks.empty());  // posted, not sent

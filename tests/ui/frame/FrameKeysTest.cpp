@@ -122,6 +122,7 @@ struct FrameKeysTest : testing::Test {
       ++exits;
       return false;
     };
+    env.windows = env.windows.WithConfig(&config);
     frame = std::make_unique<QVFrameWnd>(env);
     EXPECT_TRUE(frame->CreateMainWindow());
     frame->keyServices.postText = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };

@@ -300,7 +300,7 @@ struct FrameMenusTest : testing::Test {
   void TearDown() override { EXPECT_EQ(boxes, std::vector<std::string>{}); }
   QVFrameWnd& Make(bool fakePopup = true) {
     config.Settings().NewIndexBarStyle.Set(1);
-    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
     EXPECT_TRUE(frame->CreateMainWindow());
     if (fakePopup)
       frame->showFrameMenu = [this](FrameMenuRequest r) -> std::shared_ptr<FrameMenuPopup> {

@@ -141,6 +141,7 @@ struct FramePagesFrameTest : testing::Test {
       }
       return answer;
     };
+    env.windows = env.windows.WithConfig(&config);
     frame = std::make_unique<QVFrameWnd>(env);
     EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
     frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> { return MakeLayout(type); };

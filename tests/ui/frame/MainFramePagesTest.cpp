@@ -51,7 +51,7 @@ struct MainFramePagesTest : testing::Test {
   MainFramePagesTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
     EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
   }
   ~MainFramePagesTest() override {

@@ -105,7 +105,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       config.Settings().NewIndexBarStyle.Set(UIVersion{shot.style}, false);
       config.Rights().UserRightNewUICapable.Set(true, false);  // the newer look is allowed
       ClearUIStyleSettings();
-      QVFrameWnd frame{nbtest::TestFrameEnvironment()};
+      QVFrameWnd frame{nbtest::TestFrameEnvironment(&config)};
       frame.postModifierText = [](const std::string&) {};
       frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
       // The strip's clock at the same time.
@@ -149,7 +149,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     QVConfig::current = &config;
     config.Settings().NewIndexBarStyle.Set(UIVersion{1}, false);
     ClearUIStyleSettings();
-    QVFrameWnd frame{nbtest::TestFrameEnvironment()};
+    QVFrameWnd frame{nbtest::TestFrameEnvironment(&config)};
     frame.postModifierText = [](const std::string&) {};
     // The strip's clock at a fixed time.
     frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };

@@ -93,6 +93,7 @@ struct MainFrameWindowTest : testing::Test {
     QVConfig::current = nullptr;
   }
   QVFrameWnd& Make() {
+    env.windows = env.windows.WithConfig(&config);
     frame = std::make_unique<QVFrameWnd>(env);
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;

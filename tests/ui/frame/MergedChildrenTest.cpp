@@ -93,7 +93,7 @@ struct MergedWndTest : testing::Test {
   MergedWndTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
     EXPECT_TRUE(frame->CreateMainWindow());
   }
   ~MergedWndTest() override {

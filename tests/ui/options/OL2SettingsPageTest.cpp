@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -426,6 +427,25 @@ TEST_F(OptLevel1PageTest, TheDefaultQuantityCheckWaitsForTheViewsLastKeys) {
   d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
   EXPECT_EQ(O().OOEDefltQty.value, 7u) << "the emptied quantity keeps the dialog from saving";
   if (d->GetSafeHwnd()) d->DestroyWindow();
+}
+
+// The window's "Layout" tab makes its form on the tab's own page: the form edits the
+// configuration the window was made with, whichever one the process-wide pointer names.
+TEST_F(OptLevel1PageTest, TheLayoutTabsFormEditsTheWindowsConfiguration) {
+  QVOptionsQuote* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  const SettingsPageList pages = w->CreateSettingsForm();
+  OptLevel1SettingsPage* tab = nullptr;
+  for (const auto& [name, made] : pages)
+    if (name == "Layout") tab = dynamic_cast<OptLevel1SettingsPage*>(made.get());
+  ASSERT_NE(tab, nullptr);
+  nbconfig::QVConfig other("other", false);
+  nbconfig::QVConfig* const saved = std::exchange(nbconfig::QVConfig::current, &other);
+  const bool made = tab->Create(tab->templateId, &host);
+  nbconfig::QVConfig* const read = tab->form ? tab->form->Config() : nullptr;
+  nbconfig::QVConfig::current = saved;
+  ASSERT_TRUE(made);
+  EXPECT_EQ(read, &config);
 }
 
 TEST_F(OptLevel1PageTest, TheOptionsLabelDialogTakesTheSeparatorsOutOfTheEditAndTakesAnEmptyLabel) {

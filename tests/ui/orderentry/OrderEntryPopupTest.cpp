@@ -228,21 +228,21 @@ class OrderPopupTest : public ::testing::Test {
 
 TEST_F(OrderPopupTest, TheStyleSettingChoosesTheKindAndAMismatchIsDropped) {
   config->Settings().OrderEntryPopupStyle.Set(1, true);
-  std::shared_ptr<OEPopup> small = OEPopup::GetInstance(true);
+  std::shared_ptr<OEPopup> small = OEPopup::GetInstance(true, config.get());
   ASSERT_TRUE(std::dynamic_pointer_cast<OrderEntryDlg2>(small));
-  EXPECT_EQ(OEPopup::GetInstance(false), small);
+  EXPECT_EQ(OEPopup::GetInstance(false, config.get()), small);
   // The large popup is wanted now: without creation the dialog is dropped and nothing made.
   config->Settings().OrderEntryPopupStyle.Set(2, true);
-  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  EXPECT_EQ(OEPopup::GetInstance(false, config.get()), nullptr);
   // Without a main frame to restore its frame on, the large popup cannot be made.
-  EXPECT_EQ(OEPopup::GetInstance(true), nullptr);
+  EXPECT_EQ(OEPopup::GetInstance(true, config.get()), nullptr);
   config->Settings().OrderEntryPopupStyle.Set(1, true);
-  auto again = OEPopup::GetInstance(true);
+  auto again = OEPopup::GetInstance(true, config.get());
   EXPECT_TRUE(std::dynamic_pointer_cast<OrderEntryDlg2>(again));
   EXPECT_NE(again, small);
   // A page switch tells an existing popup only.
   OEPopup::ReleaseInstance();
-  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  EXPECT_EQ(OEPopup::GetInstance(false, config.get()), nullptr);
 }
 
 TEST_F(OrderPopupTest, PlacementAboveTheQuoteWindowOrAtThePinnedPlace) {
@@ -567,7 +567,7 @@ class LargePopupTest : public OrderPopupTest {
     OrderPopupTest::TearDown();
   }
   std::shared_ptr<MouseStylePopup> Open() {
-    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true));
+    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true, config.get()));
     if (!popup) return nullptr;
     auto env = Env();
     if (!popup->Prepare(Command(1), env, true)) return nullptr;
@@ -626,7 +626,7 @@ TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSetti
 // The popup's first command fills its new ticket once the ticket is ready: what the ticket
 // does when it is made does not overwrite the command's side, market and time in force.
 TEST_F(LargePopupTest, TheFirstCommandFillsTheTicketOnceItIsReady) {
-  auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true));
+  auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true, config.get()));
   ASSERT_TRUE(popup);
   auto command = std::dynamic_pointer_cast<CommandConfirmable>(
       nbcommands::CommandManager::CreateCommand("OEW:C:1,P_SIDE:1,BID:0,P_MARKET:1,MM:EDGX,P_TIF:1,TIF:90"));
@@ -675,7 +675,7 @@ TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
   MSG escape = comma;
   escape.wParam = VK_ESCAPE;
   EXPECT_TRUE(popup->HandleKey(&escape));
-  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  EXPECT_EQ(OEPopup::GetInstance(false, config.get()), nullptr);
   popup.reset();
   fake.Pump();
   auto next = Open();
@@ -687,7 +687,7 @@ TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
 
   // A page the frame is not on dismisses it.
   mainFrame->ShowPage(3);
-  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  EXPECT_EQ(OEPopup::GetInstance(false, config.get()), nullptr);
 }
 
 }  // namespace

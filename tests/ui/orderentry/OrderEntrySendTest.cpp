@@ -15,6 +15,7 @@
 
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandConfirmable.h"
+#include "config/QVConfig.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandOEW.h"
@@ -532,9 +533,10 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
     bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override { return true; }
   };
   int shows = 0;
+  nbconfig::QVConfig styleOne("trader", false);  // the keyboard popup's style
   auto& maker = OEPopup::Maker();
   const auto savedMaker = maker;
-  maker = [&shows](bool) { return std::make_shared<CountingPopup>(&shows); };
+  maker = [&shows](bool, const nbconfig::ConfigHandle&) { return std::make_shared<CountingPopup>(&shows); };
   struct Case {
     bool popup, popupsTicket, send;
     size_t sends;
@@ -545,7 +547,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
     SCOPED_TRACE(::testing::Message() << "popup " << c.popup << ", its ticket " << c.popupsTicket << ", send "
                                       << c.send);
     OEPopup::ReleaseInstance();
-    if (c.popup) ASSERT_NE(OEPopup::GetInstance(true), nullptr);
+    if (c.popup) ASSERT_NE(OEPopup::GetInstance(true, &styleOne), nullptr);
     runs.clear();
     shows = 0;
     QVOrderEntryWnd2 w{nbtest::TestContext()};

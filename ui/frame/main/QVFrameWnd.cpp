@@ -122,7 +122,7 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
   // The quote windows recount first; the account windows from the configuration's notice.
   void PendingChanged() override {
     if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->recountQuoteWindows) frame->recountQuoteWindows();
-    QVConfig* config = app_ && app_->CurrentConfig() ? app_->CurrentConfig() : QVConfig::current;
+    QVConfig* config = app_ ? app_->CurrentConfig() : nullptr;
     if (!config) return;
     NBPtr::buffer_ptr m = MakeMessage<QVConfigMessages::PendingChanged>();
     if (m) config->Notify(m);
@@ -792,8 +792,8 @@ std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
   auto terminate = [] {
     if (QVFrameWnd* frame = Get()) frame->TerminateNB(kRestarting);
   };
-  auto delayed = [terminate](int64_t ticks) {
-    if (QVConfig* config = QVConfig::current) config->Post(terminate, ticks);
+  auto delayed = [terminate, app = env_.app](int64_t ticks) {
+    if (QVConfig* config = app ? app->CurrentConfig() : nullptr) config->Post(terminate, ticks);
   };
   return {
       {"Restart", terminate},

@@ -306,7 +306,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
 
   QVFrameWndImpl& Observer() { return *impl_; }
   nbbusiness::Application* App() const { return env_.app; }
-  // The configuration the frame reads: its application's, else the logged-in trader's.
+  // The configuration the frame reads: its application's login's, else its windows' context's.
   nbconfig::QVConfig* Config() const;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

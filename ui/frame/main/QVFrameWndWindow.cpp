@@ -99,7 +99,7 @@ int32_t Px(double points) { return DpiPoints::ToPixels(points); }
 }  // namespace
 
 QVConfig* QVFrameWnd::Config() const {
-  return env_.app && env_.app->CurrentConfig() ? env_.app->CurrentConfig() : QVConfig::current;
+  return env_.app ? env_.app->CurrentConfig() : env_.windows.Config().Get();
 }
 
 const nbui::draw::TextFont* QVFrameWnd::Font(const std::string& face, int32_t pixels, int32_t weight) {

@@ -265,7 +265,7 @@ struct StripInFrame : StripWindowsTest {
   std::unique_ptr<QVFrameWnd> frame;
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
-    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
+    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
     frame->postModifierText = [](const std::string&) {};
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;

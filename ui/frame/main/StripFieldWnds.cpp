@@ -78,6 +78,13 @@ int32_t StripPx(double points) { return DpiPoints::ToPixels(points); }
 // The strip's colour of values and of unchanged figures.
 constexpr COLORREF kStripValueColour = 0xFFFFFF;
 
+// A text drawn at (x, y) as TextOut draws it, its extent measured already.
+void DrawAt(nbui::draw::Canvas& canvas, int32_t x, int32_t y, SIZE size, std::string_view text,
+            const nbui::draw::TextFont* font, COLORREF colour) {
+  if (size.cx == 0 && size.cy == 0) return;
+  canvas.DrawTextInRect(text, font, colour, RECT{x, y, x + size.cx, y + size.cy}, 0, 0);
+}
+
 // Fills the triangle a, b, c: every pixel whose centre lies inside it or on an edge.
 void FillTriangle(nbui::draw::Canvas& canvas, POINT a, POINT b, POINT c, COLORREF colour) {
   const BitsView view = canvas.GetView();
@@ -520,8 +527,9 @@ int32_t StripFieldWnd::PaintCommon(nbui::draw::Canvas& canvas) {
       if (paintedLabel[i] == '&' && i + 1 < paintedLabel.size() && paintedLabel[i + 1] == '&') ++i;
       shown += paintedLabel[i];
     }
-    canvas.TextOut(StripPx(4), StripPx(2), shown, &labelFont_, colour);
-    labelEnd = static_cast<int32_t>(canvas.Measurer().GetTextExtent(shown, &labelFont_).cx) + StripPx(4);
+    const SIZE size = Extent(canvas.Measurer(), shown, &labelFont_);
+    DrawAt(canvas, StripPx(4), StripPx(2), size, shown, &labelFont_, colour);
+    labelEnd = static_cast<int32_t>(size.cx) + StripPx(4);
   }
   // Kept from a paint of the whole client (what was below it was the background's fill).
   if (keep && bounds.left <= 0 && bounds.top <= 0 && bounds.right >= w && bounds.bottom >= h) {
@@ -538,6 +546,27 @@ int32_t StripFieldWnd::PaintCommon(nbui::draw::Canvas& canvas) {
     for (int32_t y = 0; y < h; ++y) std::copy_n(view.Row(y), w, layer.pixels.data() + static_cast<size_t>(y) * w);
   }
   return labelEnd;
+}
+
+SIZE StripFieldWnd::Extent(nbui::draw::TextMeasurer& measurer, const std::string& text,
+                           const nbui::draw::TextFont* font) {
+  if (const uint64_t now = nbui::draw::TextRenderer::FactoryGeneration(); now != measuredGeneration_) {
+    measured_.clear();
+    nextMeasured_ = 0;
+    measuredGeneration_ = now;
+  }
+  for (const MeasuredText& t : measured_)
+    if (t.font == font && t.text == text) return t.size;
+  constexpr size_t kKept = 16;
+  MeasuredText t{text, font, measurer.GetTextExtent(text, font)};
+  const SIZE size = t.size;
+  if (measured_.size() < kKept) {
+    measured_.push_back(std::move(t));
+  } else {
+    measured_[nextMeasured_] = std::move(t);
+    nextMeasured_ = (nextMeasured_ + 1) % kKept;
+  }
+  return size;
 }
 
 void StripFieldWnd::ResizeInStrip(int32_t width) {
@@ -737,13 +766,13 @@ void NBIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
   paintedTick = shown.tick;
   nbui::draw::TextMeasurer& m = canvas.Measurer();
   const SIZE label = field_ && field_->label && field_->label->text != "----"
-                         ? m.GetTextExtent(field_->label->text, &labelFont_)
+                         ? Extent(m, field_->label->text, &labelFont_)
                          : SIZE{0, 0};
-  const SIZE change = m.GetTextExtent(paintedChange, &changeFont_);
+  const SIZE change = Extent(m, paintedChange, &changeFont_);
   if (!sized_) {
     // The first paint fits the width to the texts, moves the later fields and paints again.
     const int32_t valueWidth =
-        paintedValue.empty() ? 0 : static_cast<int32_t>(m.GetTextExtent(paintedValue, &valueFont_).cx);
+        paintedValue.empty() ? 0 : static_cast<int32_t>(Extent(m, paintedValue, &valueFont_).cx);
     const int32_t needed =
         std::max(valueWidth + StripPx(10) + labelEnd, static_cast<int32_t>(change.cx) + StripPx(25));
     sized_ = true;
@@ -751,12 +780,13 @@ void NBIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
     return;
   }
   const int32_t top = StripPx(2) + static_cast<int32_t>(label.cy);
-  canvas.TextOut(w - StripPx(10) / 2 - static_cast<int32_t>(change.cx),
-                 top + std::max<int32_t>(0, (h - top - static_cast<int32_t>(change.cy)) / 2), paintedChange,
-                 &changeFont_, paintedChangeColour);
+  DrawAt(canvas, w - StripPx(10) / 2 - static_cast<int32_t>(change.cx),
+         top + std::max<int32_t>(0, (h - top - static_cast<int32_t>(change.cy)) / 2), change, paintedChange,
+         &changeFont_, paintedChangeColour);
   if (!paintedValue.empty()) {
-    const SIZE value = m.GetTextExtent(paintedValue, &valueFont_);
-    canvas.TextOut(w - static_cast<int32_t>(value.cx) - StripPx(5), StripPx(2), paintedValue, &valueFont_, neutral);
+    const SIZE value = Extent(m, paintedValue, &valueFont_);
+    DrawAt(canvas, w - static_cast<int32_t>(value.cx) - StripPx(5), StripPx(2), value, paintedValue, &valueFont_,
+           neutral);
   }
   const int32_t s5 = StripPx(5), s10 = StripPx(10), s15 = StripPx(15), mid = h / 2;
   if (paintedTick == 'D')

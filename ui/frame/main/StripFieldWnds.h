@@ -18,6 +18,10 @@
 
 namespace nbaccounts { class Account; }
 
+namespace nbui::draw {
+class TextMeasurer;
+}  // namespace nbui::draw
+
 namespace nbrt {
 class Message;
 }  // namespace nbrt
@@ -157,6 +161,19 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
     std::vector<uint32_t> pixels;
   };
   CommonLayer commonLayer_;
+
+ protected:
+  // A text's extent in one of the tile's fonts, kept from earlier paints: the figures come
+  // back to texts shown before, and the label stays.
+  plat::SIZE Extent(nbui::draw::TextMeasurer& measurer, const std::string& text, const nbui::draw::TextFont* font);
+  struct MeasuredText {
+    std::string text;
+    const nbui::draw::TextFont* font = nullptr;
+    plat::SIZE size{};
+  };
+  std::vector<MeasuredText> measured_;
+  size_t nextMeasured_ = 0;
+  uint64_t measuredGeneration_ = 0;  // the text renderers' generation they were measured in
 
  protected:
 

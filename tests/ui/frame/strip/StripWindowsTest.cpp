@@ -846,6 +846,58 @@ TEST_F(StripInFrame, APartOfATileRepaintsAsTheWholeTileDoes) {
   }
 }
 
+// A tile that comes back to figures it showed before draws them as it did the first time,
+// however wide the texts shown in between.
+TEST_F(StripInFrame, AnIndexTileBackAtEarlierFiguresDrawsThemAsBefore) {
+  QVFrameWnd& f = Make(1);
+  NBIndexWnd* djia = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowIndexTile(f, 43210.5, -12.5, djia));
+  NBPtr::buffer_ptr update = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+  auto* next = Writable<QuoteMessages::MsgRspIndexUpdate>(update);
+  const auto show = [&](double value, double change) {
+    next->price1 = value;
+    next->price2 = change;
+    djia->OnObserved(next);
+    Paint(djia);
+  };
+  // Up to a wider value and a narrower change, then down to figures not shown yet.
+  show(143300.25, 5);
+  show(43299.75, -11.75);
+  ASSERT_TRUE(djia->Sized());
+  RECT client{};
+  const std::vector<uint32_t> first = PaintedPixels(djia, client);
+  ASSERT_EQ(djia->paintedValue, "43,299.75");
+  // The same steps again: the same pixels.
+  show(143300.25, 5);
+  EXPECT_EQ(djia->paintedValue, "143,300.25");
+  show(43299.75, -11.75);
+  RECT again{};
+  const std::vector<uint32_t> second = PaintedPixels(djia, again);
+  EXPECT_EQ(again.right - again.left, client.right - client.left);
+  EXPECT_EQ(djia->paintedChange, "-11.75");
+  EXPECT_EQ(djia->paintedTick, 'D');
+  EXPECT_TRUE(second == first);
+
+  // A shorter value ending in the same digits stands at the same right-hand edge: the top half's
+  // last columns (the value's last digit and the margin) are those of the longer one.
+  show(43299.75, -11.75);
+  const std::vector<uint32_t> longer = PaintedPixels(djia, client);
+  show(4299.75, -11.75);
+  ASSERT_EQ(djia->paintedValue, "4,299.75");
+  const std::vector<uint32_t> shorter = PaintedPixels(djia, again);
+  const int32_t w = client.right - client.left, h = client.bottom - client.top;
+  ASSERT_GT(w, 16);
+  size_t differ = 0, lit = 0;
+  for (int32_t y = 0; y < h / 2; ++y)
+    for (int32_t x = w - 12; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      differ += shorter[i] != longer[i];
+      lit += longer[i] != longer[static_cast<size_t>(y) * w + w - 1];
+    }
+  EXPECT_GT(lit, 0u);
+  EXPECT_EQ(differ, 0u);
+}
+
 // A tile keeps what it drew over the frame's background (that background, the tile and the
 // label) and draws it again only when the frame says its background may have changed or the
 // tile stands elsewhere.

@@ -348,6 +348,10 @@ void InstallWindowHooks() {
   objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
                      std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
   objects.groupOf = [](int32_t number) { return WindowGroups().GroupNumbered(number); };
+  objects.marketDataOf = [](const std::shared_ptr<Group>& g) -> nbmarketdata::MarketDataHost* {
+    GroupManager* manager = g ? g->Manager() : nullptr;
+    return manager ? &manager->MarketData() : nullptr;
+  };
   // The closeout checks of hot keys read the focused group's symbol until the program installs
   // the current quote window's.
   GetKeyCommandHooks().currentQuoteSymbol = [] {

@@ -514,7 +514,7 @@ std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& 
   const GroupObjectStore& store = GroupObjectStore::Instance();
   if (!group || !store.store) return nullptr;
   // Letting the last holder go releases the selection (its last announcement).
-  std::shared_ptr<QuoteSelection> made(new QuoteSelection(group, symbol), [](QuoteSelection* s) {
+  std::shared_ptr<QuoteSelection> made(new QuoteSelection(group, symbol, store.marketDataOf ? store.marketDataOf(group) : nullptr), [](QuoteSelection* s) {
     s->Release();
     delete s;
   });

@@ -26,6 +26,7 @@ class GlobalQuoteData;
 namespace nbui::frame { class Group; }
 namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 class QuoteSelection;
 }  // namespace nbmarketdata
@@ -273,6 +274,8 @@ struct GroupObjectStore {
       store;
   // The group of a number (a command environment's).
   std::function<std::shared_ptr<nbui::frame::Group>(int32_t)> groupOf;
+  // The market data host a group's quotes come from (unset or null: no quote is watched).
+  std::function<nbmarketdata::MarketDataHost*(const std::shared_ptr<nbui::frame::Group>&)> marketDataOf;
   static GroupObjectStore& Instance();
 };
 

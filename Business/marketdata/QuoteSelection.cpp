@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/PriceTolerance.h"
@@ -71,9 +72,9 @@ bool QuoteSelectionKeyLess::operator()(const QuoteSelectionKey& a, const QuoteSe
 
 namespace qsdetail {
 
-QSObserver::QSObserver(std::weak_ptr<QuoteSelectionImpl> owner, const std::string& s)
+QSObserver::QSObserver(std::weak_ptr<QuoteSelectionImpl> owner, const std::string& s, MarketDataHost* marketData)
     : impl(std::move(owner)), symbol(s) {
-  if (!symbol.empty()) quote = Quote::Get(symbol, true);
+  if (!symbol.empty() && marketData) quote = marketData->Quotes().Get(symbol, true);
   if (quote) {
     quoteService = quote->quoteService;
     quote->Set()->AddSlot(Slot(), {ObserverSet::kAll});
@@ -131,15 +132,15 @@ void QSObserver::HandleMessage(const Message* message) {
 
 // ---------------------------------------------------------------------------------------------
 
-QuoteSelectionImpl::QuoteSelectionImpl(QuoteSelection* o, std::weak_ptr<Group> g, std::string s)
-    : owner(o), group(std::move(g)), symbol(std::move(s)), notification(std::make_unique<Schedulable>([this] {
+QuoteSelectionImpl::QuoteSelectionImpl(QuoteSelection* o, std::weak_ptr<Group> g, std::string s, MarketDataHost* md)
+    : owner(o), group(std::move(g)), symbol(std::move(s)), marketData(md), notification(std::make_unique<Schedulable>([this] {
         Notify();
       })) {}
 
 QuoteSelectionImpl::~QuoteSelectionImpl() = default;
 
 void QuoteSelectionImpl::Start() {
-  observer = Observer::make_shared_d<qsdetail::QSObserver>(weak_from_this(), symbol);
+  observer = Observer::make_shared_d<qsdetail::QSObserver>(weak_from_this(), symbol, marketData);
 }
 
 bool QuoteSelectionImpl::Select(const Key& key) {
@@ -226,8 +227,8 @@ void QuoteSelectionImpl::Notify() {
 
 // ---------------------------------------------------------------------------------------------
 
-QuoteSelection::QuoteSelection(std::weak_ptr<Group> group, const std::string& symbol)
-    : impl_(std::make_shared<QuoteSelectionImpl>(this, std::move(group), symbol)) {
+QuoteSelection::QuoteSelection(std::weak_ptr<Group> group, const std::string& symbol, MarketDataHost* marketData)
+    : impl_(std::make_shared<QuoteSelectionImpl>(this, std::move(group), symbol, marketData)) {
   impl_->Start();
 }
 

@@ -23,6 +23,7 @@ class ServiceQuote;
 
 namespace nbmarketdata {
 
+class MarketDataHost;
 class Quote;
 class QuoteSelection;
 class QuoteSelectionImpl;
@@ -74,7 +75,8 @@ namespace qsdetail {
 // Watches the symbol's fixed quote and drops selected entries its book no longer holds.
 class QSObserver : public nbrt::Observer {
  public:
-  QSObserver(std::weak_ptr<QuoteSelectionImpl> impl, const std::string& symbol);
+  // No host: no quote is watched.
+  QSObserver(std::weak_ptr<QuoteSelectionImpl> impl, const std::string& symbol, MarketDataHost* marketData);
   ~QSObserver() override;
 
   void HandleMessage(const nbrt::Message* message) override;
@@ -94,7 +96,8 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   using Key = QuoteSelectionKey;
   using Entries = std::map<Key, QuoteSelectionEntry, QuoteSelectionKeyLess>;
 
-  QuoteSelectionImpl(QuoteSelection* owner, std::weak_ptr<nbui::frame::Group> group, std::string symbol);
+  QuoteSelectionImpl(QuoteSelection* owner, std::weak_ptr<nbui::frame::Group> group, std::string symbol,
+                     MarketDataHost* marketData);
   ~QuoteSelectionImpl();
   // Makes the observer of the symbol's quote (needs the shared owner of this object).
   void Start();
@@ -112,6 +115,7 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   QuoteSelection* owner;
   std::weak_ptr<nbui::frame::Group> group;
   std::string symbol;
+  MarketDataHost* marketData;
   std::unique_ptr<nbrt::Schedulable> notification;
   int32_t currentGeneration = 0;
   uint8_t currentState = 0;
@@ -130,7 +134,9 @@ class QuoteSelection {
   // Coalescing delay of the group notification (ticks).
   static constexpr int64_t kNotifyDelay = 250'000;
 
-  QuoteSelection(std::weak_ptr<nbui::frame::Group> group, const std::string& symbol);
+  // The symbol's quote is watched in the group's market data host (none: no quote is watched).
+  QuoteSelection(std::weak_ptr<nbui::frame::Group> group, const std::string& symbol,
+                 MarketDataHost* marketData);
   ~QuoteSelection();
   QuoteSelection(const QuoteSelection&) = delete;
   QuoteSelection& operator=(const QuoteSelection&) = delete;

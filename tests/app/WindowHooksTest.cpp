@@ -428,15 +428,13 @@ TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   static std::once_flag attached;
   std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
   Member member;
-  MarketDataHost* const before = SetMarketDataHost(nullptr);  // no application's host: a bare quote
   std::shared_ptr<Group> group = nbtest::TestGroups().NewGroup();
   member.SetGroup(group);
-  QuoteSelection selection(group, "MSFT");
+  QuoteSelection selection(group, "MSFT", nullptr);  // no host: a bare selection
   selection.Release();  // announces the selection once more
   nbtest::PumpUntil([&] { return !member.symbols.empty(); });
   EXPECT_EQ(member.symbols, std::vector<std::string>{"MSFT"});
   member.SetGroup(nullptr);
-  SetMarketDataHost(before);
 }
 
 }  // namespace

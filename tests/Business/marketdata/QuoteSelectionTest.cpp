@@ -88,7 +88,7 @@ class QuoteSelectionTest : public mdtest::MarketDataFixture {
 };
 
 TEST_F(QuoteSelectionTest, SelectReplacesTheKeyAndNotifiesOncePerWindow) {
-  QuoteSelection sel(group_, "ABC");
+  QuoteSelection sel(group_, "ABC", &*host);
   ASSERT_TRUE(sel.Impl()->observer->quote);
   const SelKey a{10.00, "NSDQ", true}, b{10.05, "ARCA", false};
   EXPECT_TRUE(sel.Select(a));
@@ -128,7 +128,7 @@ TEST_F(QuoteSelectionTest, TheBookDropsEntriesItNoLongerHolds) {
   auto depths = std::make_shared<GlobalQuoteData>();
   depths->directBookDepths = {{"ARCA", 5}, {"EDGX", 0}};
   GlobalQuoteData::SetCurrent(depths);
-  QuoteSelection sel(group_, "ABC");
+  QuoteSelection sel(group_, "ABC", &*host);
   QuoteSelectionImpl& impl = *sel.Impl();
   const SelKey mm{10.00, "NSDQ", true}, arca{10.10, "ARCA", false}, edgx{10.20, "EDGX", true};
   impl.currentState = 1;
@@ -177,7 +177,7 @@ TEST_F(QuoteSelectionTest, TheBookDropsEntriesItNoLongerHolds) {
 }
 
 TEST_F(QuoteSelectionTest, NoQuoteForAnEmptySymbolAndNoNoticeWithoutGroup) {
-  QuoteSelection sel(group_, "");
+  QuoteSelection sel(group_, "", &*host);
   EXPECT_FALSE(sel.Impl()->observer->quote);
   EXPECT_TRUE(sel.Select(SelKey{1, "X", true}));
   group_.reset();

@@ -241,7 +241,7 @@ void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
     impl_->tickerAttached = true;
     TakeTickerValues();
   } else {
-    impl_->indexQuote = IndexQuote::Get(symbol);
+    impl_->indexQuote = IndexQuote::Get(symbol, Context().MarketData());
     impl_->quoteAttachment = impl_->indexQuote->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
   }
   Refresh();

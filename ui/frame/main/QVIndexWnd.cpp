@@ -185,8 +185,9 @@ char IndexFieldEnvironment::MarketStatus() const {
   return app ? app->Impl().MarketStatus() : 'D';
 }
 
-std::shared_ptr<IndexQuote> IndexFieldEnvironment::Quote(const std::string& symbol) const {
-  return indexQuote ? indexQuote(symbol) : IndexQuote::Get(symbol);
+std::shared_ptr<IndexQuote> IndexFieldEnvironment::Quote(const std::string& symbol,
+                                                         nbmarketdata::MarketDataHost& host) const {
+  return indexQuote ? indexQuote(symbol) : IndexQuote::Get(symbol, host);
 }
 
 bool IndexFieldEnvironment::ColorizeMPL(QVConfig* config) const {
@@ -280,7 +281,7 @@ LRESULT QVIndexWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void QVIndexWnd::OnSymbolChecked(const std::string& symbol, bool permitted) {
   if (!permitted || !impl_) return;
-  impl_->indexQuote = IndexFieldEnvironment::Instance().Quote(symbol);
+  impl_->indexQuote = IndexFieldEnvironment::Instance().Quote(symbol, Context().MarketData());
   if (impl_->indexQuote) impl_->quoteAttachment = impl_->indexQuote->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
   impl_->subscribed = true;
   impl_->waiting = false;

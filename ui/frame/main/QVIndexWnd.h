@@ -16,6 +16,10 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
+
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
@@ -60,14 +64,14 @@ struct IndexFieldEnvironment {
   std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
   // The application's market status letter; unset: the application's.
   std::function<char()> marketStatus;
-  // The index quote of a symbol; unset: IndexQuote::Get.
+  // The index quote of a symbol; unset: the asking window's host's.
   std::function<std::shared_ptr<nbsecmaster::IndexQuote>(const std::string& symbol)> indexQuote;
   // Whether ColorizeMPL is on; unset: the asking window's configuration's.
   std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
   char MarketStatus() const;
-  std::shared_ptr<nbsecmaster::IndexQuote> Quote(const std::string& symbol) const;
+  std::shared_ptr<nbsecmaster::IndexQuote> Quote(const std::string& symbol, nbmarketdata::MarketDataHost& host) const;
   bool ColorizeMPL(nbconfig::QVConfig* config) const;
 };
 

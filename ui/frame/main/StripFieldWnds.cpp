@@ -634,7 +634,7 @@ void NBIndexWnd::OnSymbolChecked(const std::string& symbol, bool permitted) {
                                                                              MarketData::FieldMask::kTrades}));
     return;
   }
-  observer_->indexQuote = IndexFieldEnvironment::Instance().Quote(symbol_);
+  observer_->indexQuote = IndexFieldEnvironment::Instance().Quote(symbol_, Context().MarketData());
   if (!observer_->indexQuote) return;
   observer_->dataAttachment = observer_->indexQuote->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
   // An index already known shows at once.

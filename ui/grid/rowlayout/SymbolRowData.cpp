@@ -119,7 +119,7 @@ void SymbolRowData::UpdateAll(Observer* observer, const ColumnSet& columns, Mark
   const bool shuttingDown = feeds.shuttingDown && feeds.shuttingDown();
   if (wantsIndex) {
     if (!shuttingDown && feeds.subscribeIndex) feeds.subscribeIndex(symbol, observer);
-    indexQuote = IndexQuote::Get(symbol);
+    indexQuote = marketData ? IndexQuote::Get(symbol, marketData->Host()) : nullptr;
   } else {
     if (!shuttingDown && feeds.unsubscribeIndex) feeds.unsubscribeIndex(symbol, observer);
     indexQuote.reset();

@@ -91,7 +91,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
     equityQuote->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kOptionChain}));
     underlierIsIndex = equityQuote->impl->symbolClass == 2 || nbcomplexorders::IsIndexSymbol(symbol);
     if (underlierIsIndex) {
-      underlierIndexData = IndexQuote::Get(symbol);
+      underlierIndexData = IndexQuote::Get(symbol, marketData);
       underlierIndexData->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
     }
     // An index has no equity leg.

@@ -595,12 +595,6 @@ NBOptionChainWnd::~NBOptionChainWnd() {
 
 bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   chainLayout = layout && nb_adt::case_cast<LayoutOptionChain>(layout.get()) ? layout : nullptr;
-  for (nbui::draw::IWindowElement* e : std::initializer_list<nbui::draw::IWindowElement*>{
-           impl->symbolBox.get(), impl->dateBox.get(), impl->priceBox.get(), impl->rootBox.get(), impl->strikeSpin.get()})
-  {
-    e->AttachTo(this);
-    e->SetVisible(true);
-  }
   auto& s = style;
   SetGridColourDefaults(s);
   const LayoutOptionChain& kind = Kind();
@@ -630,6 +624,15 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   for (const auto& [key, value] : keys) AddEntry(key, value, 0);
   if (!QVBaseWnd2::Create(layout)) return false;
 
+  // Mend: the header strip's controls are attached once the window exists, so that the edit a
+  // box opens for typing is made as this window's child (attached before, it had no parent
+  // and came up as a top-level window of its own, which the window system did not focus).
+  for (nbui::draw::IWindowElement* e : std::initializer_list<nbui::draw::IWindowElement*>{
+           impl->symbolBox.get(), impl->dateBox.get(), impl->priceBox.get(), impl->rootBox.get(), impl->strikeSpin.get()})
+  {
+    e->AttachTo(this);
+    e->SetVisible(true);
+  }
   auto& I = *impl;
   I.hBar = std::make_unique<NBScrollBar>();
   I.hBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, kHBarId);

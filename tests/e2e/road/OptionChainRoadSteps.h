@@ -15,19 +15,23 @@ TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 500 && w.height > 150; }, window))
       << x_.Describe();
   // AAPL typed into the symbol box at the header strip's left end (a click opens it for
-  // typing); a window still settling may miss the keys, then the symbol is typed again. Six
-  // strikes about AAPL's price in the nearest expiration show (the window's defaults).
-  const auto shows = [&] { return Count(Logs(), "Option Chain AAPL shows 6 strikes") > 0; };
+  // typing): the first typing is taken. Six strikes about AAPL's price in the nearest
+  // expiration show (the window's defaults). Typing again stays only as a guard, and says so.
+  const auto shows = [&](const std::string& symbol) {
+    return [&, symbol] { return Count(Logs(), "Option Chain " + symbol + " shows 6 strikes") > 0; };
+  };
   ASSERT_TRUE(WaitUntilStill(window));
-  bool shown = false;
-  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+  x_.Click(window.x + 45, window.y + 27);
+  x_.Type("AAPL");
+  x_.Key("Return");
+  if (!XDriver::PollUntil(shows("AAPL"), 20s)) {
+    std::fprintf(stderr, "road: the option chain's symbol typed again\n");
+    x_.Key("Escape");
     x_.Click(window.x + 45, window.y + 27);
     x_.Type("AAPL");
     x_.Key("Return");
-    shown = XDriver::PollUntil(shows, 15s);
-    if (!shown) x_.Key("Escape");
+    ASSERT_TRUE(XDriver::PollUntil(shows("AAPL"), kDeadline)) << Logs();
   }
-  ASSERT_TRUE(shown) << Logs();
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("option-chain", &window);
 }

@@ -1117,6 +1117,9 @@ TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIs
       focus->SendMessage(WM_CHAR, t.character, 1);
       Settle();
       EXPECT_EQ(box.editing, t.starts) << static_cast<char>(t.character);
+      // The edit it opens is the window's own child (a parentless one is a top-level window
+      // of its own, which the window system does not give the keys).
+      if (box.editing) EXPECT_EQ(box.edit->GetParent(), static_cast<CWnd*>(w)) << static_cast<char>(t.character);
     }
     box.Cancel();
     Settle();

@@ -110,6 +110,20 @@ void Wipe(std::string& s) {
   s.clear();
 }
 
+// Every byte written, through interrupted and short writes; false when a write fails.
+bool WriteFully(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // A file only this user can read, removed with the object.
 class PrivateFile {
  public:
@@ -123,19 +137,7 @@ class PrivateFile {
     int fd = ::mkstemp(pattern.data());
     if (fd >= 0) {
       ::fchmod(fd, S_IRUSR | S_IWUSR);
-      const char* p = content.data();
-      size_t left = content.size();
-      bool ok = true;
-      while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          ok = false;
-          break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-      }
+      const bool ok = WriteFully(fd, content);
       ::close(fd);
       if (ok)
         path_ = pattern;
@@ -161,20 +163,7 @@ void WriteAll(int fd, const std::string& data) {
   sigemptyset(&pipeSet);
   sigaddset(&pipeSet, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-  const char* p = data.data();
-  size_t left = data.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (!ok) {
+  if (!WriteFully(fd, data)) {
     timespec zero{0, 0};
     sigtimedwait(&pipeSet, nullptr, &zero);
   }

@@ -12,7 +12,6 @@
 #include "Business/secmaster/CurrentAccount.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/PriceTolerance.h"
-#include "runtime/TimeZoneInfo.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -29,9 +28,6 @@ using nborders::SymbolDataTable;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
-using nbrt::DateTimeParts;
-using nbrt::DaysFromCivil;
-using nbrt::MarketTimeZone;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::CurrentMarketDataHost;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/TradingMonitor.h"
@@ -101,7 +102,7 @@ void Run(benchmark::State& state, bool known) {
   Percentiles p;
   LOECommand command;
   for (auto _ : state) {
-    auto l = ListCommandLauncher::Create(command, [] {});
+    auto l = ListCommandLauncher::Create(command, nbmarketdata::CurrentMarketDataHost(), [] {});
     for (int i = 0; i < kLines; ++i) l->AddSymbol(Name(i), b.account.get());
     const size_t before = b.arrivals.count.load();
     const int64_t t0 = SteadyNs();

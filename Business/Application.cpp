@@ -547,6 +547,7 @@ Application::~Application() {
   // The market data model's host reaches into this application.
   if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) {
     SetMarketDataHost(nullptr);
+    QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = nullptr;  // it holds the host
   }
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
@@ -766,7 +767,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   };
   // The market data model follows the configuration: the global quote data at every load,
   // the ECNs-only switch, general operations for the quotes and the tier sizes.
-  hooks.updateQuoteData = [](bool ecnsOnly) { GlobalQuoteData::Update(ecnsOnly); };
+  hooks.updateQuoteData = [this](bool ecnsOnly) { GlobalQuoteData::Update(MarketData(), ecnsOnly); };
   // The size divisor the configuration stores is the quotes' default price scale (1000: three
   // decimals); the quotes hear of it when it changes.
   hooks.quoteGeneralOp = [config](int op) {
@@ -781,7 +782,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
   config->AddAfterLoad([this, config, contractTypes] {
     contractTypes();
-    if (config == CurrentConfig()) QuoteDataConfig::Load(*config, impl_->MarketStatus());
+    if (config == CurrentConfig()) QuoteDataConfig::Load(MarketData(), *config, impl_->MarketStatus());
     if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config);
   });
   if (!configHosts_) configHosts_ = std::make_unique<ApplicationConfigHosts>(*this);
@@ -1280,7 +1281,7 @@ StrandPtr Application::MarketSortStrand() const {
 // What the market data model takes from the application; handed on the user-interface
 // thread, where the quote registries live.
 nbmarketdata::MarketDataHost& Application::MarketData() {
-  if (!marketDataHost_) marketDataHost_ = std::make_unique<ApplicationMarketDataHost>(*this);
+  if (!marketDataHost_) marketDataHost_ = std::make_shared<ApplicationMarketDataHost>(*this);
   return *marketDataHost_;
 }
 
@@ -1288,9 +1289,11 @@ void Application::HandMarketDataHost() {
   MarketData();
   marketDataHost_->Link().Follow(securityMaster_.get());
   SetMarketDataHost(marketDataHost_.get());
-  QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
-    QuoteDataConfig::DepthsChanged(depths);
-  };
+  QVConfigMMBoxes::NeighbourHooks().integrationMapChanged =
+      [weak =
+           std::weak_ptr<ApplicationMarketDataHost>(marketDataHost_)](const QVConfigMMBoxes::IntegrationMap& depths) {
+        if (auto host = weak.lock()) QuoteDataConfig::DepthsChanged(*host, depths);
+      };
 }
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
@@ -1324,16 +1327,21 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   // The quote server's direct books (the service's listed set) and its market names rebuild
   // the global quote data on the user-interface thread, where the configuration's depth table
   // is read.
-  if (name == "Quote")
-    hooks.ecnListChanged = [ui = defaultStrand_](const std::set<std::string>& names,
-                                                 const std::set<std::string>& marketNames) {
+  if (name == "Quote") {
+    MarketData();
+    hooks.ecnListChanged = [ui = defaultStrand_, weak = std::weak_ptr<ApplicationMarketDataHost>(marketDataHost_)](
+                               const std::set<std::string>& names, const std::set<std::string>& marketNames) {
       GlobalQuoteData::IdSet set(names.begin(), names.end()), markets(marketNames.begin(), marketNames.end());
-      auto rebuild = [set, markets] { GlobalQuoteData::RebuildForMarkets(set, set, &markets); };
+      // Posted: the application may be gone when it runs.
+      auto rebuild = [weak, set, markets] {
+        if (auto host = weak.lock()) GlobalQuoteData::RebuildForMarkets(*host, set, set, &markets);
+      };
       if (ui)
         ui->Post(rebuild);
       else
         rebuild();
     };
+  }
   return Service::Make<ServiceQuote>(name, strand, std::move(hooks));
 }
 

@@ -455,7 +455,7 @@ class Application {
   std::shared_ptr<nbquotes::ServiceQuote> MakeQuoteService(const std::string& name, const nbrt::StrandPtr& strand);
   // What the market data model takes from the application, handed once the services are made.
   friend class ApplicationMarketDataHost;
-  std::unique_ptr<ApplicationMarketDataHost> marketDataHost_;
+  std::shared_ptr<ApplicationMarketDataHost> marketDataHost_;  // held weakly by what is posted to it
   void HandMarketDataHost();
   void CreateMarketSorter();
   void CreateStatistics();

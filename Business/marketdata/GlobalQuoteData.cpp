@@ -59,8 +59,7 @@ void GlobalQuoteData::SetCurrent(std::shared_ptr<const GlobalQuoteData> record) 
   QuoteNotifier::Instance()->Install(std::move(record));
 }
 
-void GlobalQuoteData::Normalise() {
-  MarketDataHost& env = CurrentMarketDataHost();
+void GlobalQuoteData::Normalise(MarketDataHost& env) {
   for (auto it = directBookDepths.begin(); it != directBookDepths.end();) {
     bool keep = directBookNames.count(it->first) && env.HasRight("ECN:" + it->first) && it->second > 0;
     it = keep ? std::next(it) : directBookDepths.erase(it);
@@ -86,9 +85,9 @@ void GlobalQuoteData::BuildAliasMaps(const IdSet& names, const IdSet& listedBook
   }
 }
 
-bool GlobalQuoteData::Announce(std::shared_ptr<GlobalQuoteData> record) {
+bool GlobalQuoteData::Announce(MarketDataHost& host, std::shared_ptr<GlobalQuoteData> record) {
   if (!record) return false;
-  record->Normalise();
+  record->Normalise(host);
   std::shared_ptr<const GlobalQuoteData> installed = std::move(record);
   SetCurrent(installed);
   NBPtr::buffer_ptr message = MakeMsgGlobalQuoteDataUpdate(installed);
@@ -96,9 +95,10 @@ bool GlobalQuoteData::Announce(std::shared_ptr<GlobalQuoteData> record) {
   return true;
 }
 
-void GlobalQuoteData::Reconfigure(IdSet preferred, IdSet extendedSession, IdSet house, bool showHidden,
-                                  std::string firstRanked, bool preferredFirst, bool entitledFirst, bool nyseFirst,
-                                  bool sizeFirst, IdSet excluded, bool preferredOnly, DepthTable depths) {
+void GlobalQuoteData::Reconfigure(MarketDataHost& host, IdSet preferred, IdSet extendedSession, IdSet house,
+                                  bool showHidden, std::string firstRanked, bool preferredFirst, bool entitledFirst,
+                                  bool nyseFirst, bool sizeFirst, IdSet excluded, bool preferredOnly,
+                                  DepthTable depths) {
   auto record = std::make_shared<GlobalQuoteData>();
   record->preferredIds = std::move(preferred);
   record->extendedSessionIds = std::move(extendedSession);
@@ -117,7 +117,7 @@ void GlobalQuoteData::Reconfigure(IdSet preferred, IdSet extendedSession, IdSet 
     record->listedNameByAlias = current->listedNameByAlias;
     record->directBookNames = current->directBookNames;
   }
-  Announce(std::move(record));
+  Announce(host, std::move(record));
 }
 
 namespace {
@@ -127,41 +127,40 @@ std::shared_ptr<GlobalQuoteData> CopyOfCurrent() {
 }
 }  // namespace
 
-void GlobalQuoteData::Update(bool preferredOnly) {
+void GlobalQuoteData::Update(MarketDataHost& host, bool preferredOnly) {
   std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
   record->preferredOnly = preferredOnly;
-  Announce(std::move(record));
+  Announce(host, std::move(record));
 }
 
-void GlobalQuoteData::UpdateShowHiddenEntries(bool showHiddenEntries) {
+void GlobalQuoteData::UpdateShowHiddenEntries(MarketDataHost& host, bool showHiddenEntries) {
   std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
   record->showHiddenEntries = showHiddenEntries;
-  Announce(std::move(record));
+  Announce(host, std::move(record));
 }
 
-void GlobalQuoteData::RebuildForMarkets(const IdSet& names) {
-  MarketDataHost& env = CurrentMarketDataHost();
+void GlobalQuoteData::RebuildForMarkets(MarketDataHost& env, const IdSet& names) {
   if (!env.QuoteService()) {  // no service: no alias maps
     std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
     record->directBookNames = names;
     record->aliasByListedName.clear();
     record->listedNameByAlias.clear();
     record->directBookDepths = env.DirectBookDepths();
-    Announce(std::move(record));
+    Announce(env, std::move(record));
     return;
   }
   std::set<std::string> listed = env.ListedDirectBooks();
-  RebuildForMarkets(names, IdSet(listed.begin(), listed.end()));
+  RebuildForMarkets(env, names, IdSet(listed.begin(), listed.end()));
 }
 
-void GlobalQuoteData::RebuildForMarkets(const IdSet& names, const IdSet& listedBooks, const IdSet* marketNames) {
-  MarketDataHost& env = CurrentMarketDataHost();
+void GlobalQuoteData::RebuildForMarkets(MarketDataHost& env, const IdSet& names, const IdSet& listedBooks,
+                                        const IdSet* marketNames) {
   std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
   record->directBookNames = names;
   if (marketNames) record->marketNames = *marketNames;
   BuildAliasMaps(names, listedBooks, record->aliasByListedName, record->listedNameByAlias);
   record->directBookDepths = env.DirectBookDepths();
-  Announce(std::move(record));
+  Announce(env, std::move(record));
 }
 
 std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::MakeRecordMessage(int32_t kind, const std::string& text,

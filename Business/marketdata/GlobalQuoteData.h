@@ -17,6 +17,8 @@
 
 namespace nbmarketdata {
 
+class MarketDataHost;
+
 class GlobalQuoteData {
  public:
   using IdSet = std::set<std::string, std::less<>>;
@@ -48,32 +50,34 @@ class GlobalQuoteData {
   static void SetCurrent(std::shared_ptr<const GlobalQuoteData> record);
 
   // Builds a record from the display settings (the alias maps and direct book names are
-  // carried over from the current record), normalises and announces it.
-  static void Reconfigure(IdSet preferred, IdSet extendedSession, IdSet house, bool showHiddenEntries,
-                          std::string firstRankedId, bool preferredFirst, bool entitledFirst, bool nyseFirst,
-                          bool sizeFirst, IdSet excluded, bool preferredOnly, DepthTable depths);
+  // carried over from the current record), normalises and announces it. The host answers the
+  // rights and the configured depths.
+  static void Reconfigure(MarketDataHost& host, IdSet preferred, IdSet extendedSession, IdSet house,
+                          bool showHiddenEntries, std::string firstRankedId, bool preferredFirst, bool entitledFirst,
+                          bool nyseFirst, bool sizeFirst, IdSet excluded, bool preferredOnly, DepthTable depths);
   // Copies of the current record with one switch replaced.
-  static void Update(bool preferredOnly);
-  static void UpdateShowHiddenEntries(bool showHiddenEntries);
+  static void Update(MarketDataHost& host, bool preferredOnly);
+  static void UpdateShowHiddenEntries(MarketDataHost& host, bool showHiddenEntries);
   // The quote server's direct book names arrived: the alias maps are rebuilt from them
   // and the depth table is taken again from the configuration.
-  static void RebuildForMarkets(const IdSet& names);
+  static void RebuildForMarkets(MarketDataHost& host, const IdSet& names);
   // The same with the quote service's listed direct books given, and its market names when
   // given (else the current record's are kept).
-  static void RebuildForMarkets(const IdSet& names, const IdSet& listedBooks, const IdSet* marketNames = nullptr);
+  static void RebuildForMarkets(MarketDataHost& host, const IdSet& names, const IdSet& listedBooks,
+                                const IdSet* marketNames = nullptr);
   // A record of kind 0 (the default record) copying the source's members; text unused.
   static std::shared_ptr<const GlobalQuoteData> MakeRecordMessage(int32_t kind, const std::string& text,
                                                                   const GlobalQuoteData* source);
 
   // Drops depth entries of names that are no direct book, lack the "ECN:" right or
-  // have no depth.
-  void Normalise();
+  // have no depth, by the host's rights.
+  void Normalise(MarketDataHost& host);
   // The alias maps of the listed direct book names.
   static void BuildAliasMaps(const IdSet& names, const IdSet& listedBooks, AliasMap& aliasByListed,
                              AliasMap& listedByAlias);
 
   // Installs and announces a record; false when it was empty.
-  static bool Announce(std::shared_ptr<GlobalQuoteData> record);
+  static bool Announce(MarketDataHost& host, std::shared_ptr<GlobalQuoteData> record);
 };
 
 // The process-wide holder of the current record; announcements go to its observers.

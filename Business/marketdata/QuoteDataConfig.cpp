@@ -28,7 +28,7 @@ std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config) {
   return depths;
 }
 
-void Load(QVConfig& config, char marketStatus) {
+void Load(MarketDataHost& host, QVConfig& config, char marketStatus) {
   QVConfigMMBoxes* boxes = MMBoxesOf(&config);
   const GlobalQuoteData defaults;
   GlobalQuoteData::IdSet house = defaults.houseIds;
@@ -48,23 +48,22 @@ void Load(QVConfig& config, char marketStatus) {
     preferred.insert(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
     extendedSession.insert(quotes->ECNsBAM.value.begin(), quotes->ECNsBAM.value.end());
   }
-  GlobalQuoteData::Reconfigure(
-      std::move(preferred), std::move(extendedSession), std::move(house),
-      boxes ? boxes->MMB_DisplayClosedQuotes.value : defaults.showHiddenEntries,
-      boxes ? boxes->MMB_TopEcn.value : defaults.firstRankedId,
-      boxes ? boxes->MMB_ListECNsAtTop.value : defaults.preferredFirst,
-      boxes ? boxes->MMB_ListNYSEMPsAtTop.value : defaults.entitledFirst,
-      boxes ? boxes->MMB_ListNYSEAtTop.value : defaults.nyseFirst,
-      boxes ? boxes->MMB_SortBySize.value : defaults.sizeFirst, std::move(excluded), preferredOnly,
-      DirectBookDepths(&config));
-  GlobalQuoteData::Update(preferredOnly);
+  GlobalQuoteData::Reconfigure(host, std::move(preferred), std::move(extendedSession), std::move(house),
+                               boxes ? boxes->MMB_DisplayClosedQuotes.value : defaults.showHiddenEntries,
+                               boxes ? boxes->MMB_TopEcn.value : defaults.firstRankedId,
+                               boxes ? boxes->MMB_ListECNsAtTop.value : defaults.preferredFirst,
+                               boxes ? boxes->MMB_ListNYSEMPsAtTop.value : defaults.entitledFirst,
+                               boxes ? boxes->MMB_ListNYSEAtTop.value : defaults.nyseFirst,
+                               boxes ? boxes->MMB_SortBySize.value : defaults.sizeFirst, std::move(excluded),
+                               preferredOnly, DirectBookDepths(&config));
+  GlobalQuoteData::Update(host, preferredOnly);
 }
 
-void DepthsChanged(const std::map<std::string, int32_t>& depths) {
+void DepthsChanged(MarketDataHost& host, const std::map<std::string, int32_t>& depths) {
   std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
   auto record = current ? std::make_shared<GlobalQuoteData>(*current) : std::make_shared<GlobalQuoteData>();
   record->directBookDepths = GlobalQuoteData::DepthTable(depths.begin(), depths.end());
-  GlobalQuoteData::Announce(std::move(record));
+  GlobalQuoteData::Announce(host, std::move(record));
 }
 
 void GeneralOp(int32_t operation) {
@@ -72,21 +71,21 @@ void GeneralOp(int32_t operation) {
   if (message) QuoteNotifier::Instance()->Notify(message);
 }
 
-std::string ToggleEcnsOnly(QVConfig& config, char marketStatus) {
+std::string ToggleEcnsOnly(MarketDataHost& host, QVConfig& config, char marketStatus) {
   QVConfigMMBoxes* boxes = MMBoxesOf(&config);
   if (!boxes) return {};
   const bool ecnsOnly = !boxes->MMB_DisplayOnlyECNsBefreAfterMarket.value;
   boxes->MMB_DisplayOnlyECNsBefreAfterMarket.Set(ecnsOnly, true);
-  GlobalQuoteData::Update(ecnsOnly && marketStatus != 'F');
+  GlobalQuoteData::Update(host, ecnsOnly && marketStatus != 'F');
   return ecnsOnly ? "Display ECNs only before/after Market" : "Display all market makers before/after Market";
 }
 
-void ToggleHiddenEntries(QVConfig& config) {
+void ToggleHiddenEntries(MarketDataHost& host, QVConfig& config) {
   QVConfigMMBoxes* boxes = MMBoxesOf(&config);
   if (!boxes) return;
   const bool shown = !boxes->MMB_DisplayClosedQuotes.value;
   boxes->MMB_DisplayClosedQuotes.Set(shown, true);
-  GlobalQuoteData::UpdateShowHiddenEntries(shown);
+  GlobalQuoteData::UpdateShowHiddenEntries(host, shown);
 }
 
 void SetDefaultPriceScale(int32_t scale) {

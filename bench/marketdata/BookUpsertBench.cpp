@@ -96,9 +96,9 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   const int perSide = static_cast<int>(state.range(0));
   AllRights rights;
   MarketDataHost* const before = SetMarketDataHost(&rights);
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
-  GlobalQuoteData::Reconfigure({"ARCA", "ISLD"}, {}, {}, true, "", false, false, false, true, {}, false,
-                               {{"ARCA", 10}, {"ISLD", 10}});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {}, {}, true, "", false, false,
+                               false, true, {}, false, {{"ARCA", 10}, {"ISLD", 10}});
   auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
   quote->symbol = "XYZ";
   quote->globalData = GlobalQuoteData::Current();

@@ -60,8 +60,9 @@ void Setup() {
     AppRuntime::AttachMainThread();
     static AllRights rights;
     SetMarketDataHost(&rights);
-    GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"});
-    GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {}, false, {{"ARCA", 10}});
+    GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA"}, {"ARCA"});
+    GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+                                 {}, false, {{"ARCA", 10}});
   });
 }
 

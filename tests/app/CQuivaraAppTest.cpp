@@ -22,6 +22,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
@@ -39,6 +40,7 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -455,6 +457,44 @@ TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry)
   ASSERT_TRUE(kept[0] && kept[1]);
   EXPECT_NE(kept[0].get(), kept[1].get());
   EXPECT_EQ(kept[0]->Host().QuoteService(), nullptr) << "the first application's quote answers no service";
+}
+
+// The global quote data's direct book depths are kept by the application's rights: with the
+// process-wide market data host cleared, a depth change of an entitled direct book (one the
+// quote service lists) stays in the record, one without the right goes.
+TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAllow) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  server.AddRows("demo", {{"MarketPerm", "NASDAQ/NYSE/AMEX/ECN:ARCA"}, {"MMB_IntegrateEcn", "ARCA", "10"}});
+  bool listed = false;
+  std::map<std::string, int32_t, std::less<>> depths;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application* application = app.GetApplication();
+    QVConfig* config = application->CurrentConfig();
+    nbconfig::QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr;
+    // The direct books as the quote service's list hands them (the list comes when a book asks).
+    if (nbquotes::ServiceQuote* service = application->QuoteService())
+      service->Hooks().ecnListChanged({"ARCA", "ISLD"}, {});
+    auto hasBooks = [] {
+      auto record = nbmarketdata::GlobalQuoteData::Current();
+      return record && record->directBookNames.count("ARCA") && record->directBookNames.count("ISLD");
+    };
+    PumpUntil(hasBooks);
+    listed = hasBooks();
+    if (boxes && listed) {
+      nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
+      const auto seen = nbmarketdata::GlobalQuoteData::Current();
+      boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 5}, {"ISLD", 4}}, true);
+      PumpUntil([&] { return nbmarketdata::GlobalQuoteData::Current() != seen; });
+      depths = nbmarketdata::GlobalQuoteData::Current()->directBookDepths;
+      nbmarketdata::SetMarketDataHost(before);
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(listed) << "the quote service's direct books reach the record";
+  EXPECT_EQ(depths, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 5}}));
 }
 
 // Position events follow the canonical quote of the application's own registry: with the

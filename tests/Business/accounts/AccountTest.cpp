@@ -6,16 +6,17 @@
 #include <optional>
 
 #include "AccountTestSupport.h"
-#include "HandedUserConfig.h"
 #include "Business/accounts/BPModel.h"
-#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/ServiceExecutor.h"
+#include "HandedUserConfig.h"
 #include "config/ConfigRecords.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
@@ -488,7 +489,8 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   current.Quotes()->AdditionalECNs.Set({"MLCX"}, false);
   // The quote data's ECNs (one of them shown under another name) and its markets.
   const GlobalQuoteData::IdSet markets{"NSDQ", "NYSE", "BATS"};
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"}, &markets);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
+                                     &markets);
   struct Case {
     const char* route;
     bool nyse;
@@ -500,16 +502,17 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
                {"BATS", false, false},  {"GSCO", false, true}};
   for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(services, c.route, c.nyse), c.expected) << c.route;
   // The quote link lost: no book, the markets still known.
-  GlobalQuoteData::RebuildForMarkets({}, {});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {}, {});
   EXPECT_TRUE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "NSDQ", false));
   // No quote data at all yet: a market maker cannot be told from a market.
   const GlobalQuoteData::IdSet none;
-  GlobalQuoteData::RebuildForMarkets({}, {}, &none);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {}, {}, &none);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   GlobalQuoteData::SetCurrent(nullptr);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "ARCA", false));
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"}, &markets);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
+                                     &markets);
   status = 'D';
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   status = 'F';

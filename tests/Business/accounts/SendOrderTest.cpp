@@ -4,11 +4,12 @@
 // replace, repeated cancels after a lost one, timed cancels.
 #include "Business/accounts/AccountCancels.h"
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteParserState.h"
+#include "OrderRoadSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
-#include "OrderRoadSupport.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -172,7 +173,7 @@ void InstallDemoQuoteData() {
   GlobalQuoteData::IdSet markets;
   for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
     for (const auto& [code, name] : table) markets.insert(name);
-  GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"}, &markets);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA"}, {"ARCA"}, &markets);
 }
 
 // With "MMPrefsRevertToSoes" on while the market is open, the routes the book and the ticket

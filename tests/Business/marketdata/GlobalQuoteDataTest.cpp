@@ -31,9 +31,10 @@ class GlobalQuoteDataTest : public MarketDataFixture {};
 
 TEST_F(GlobalQuoteDataTest, NormaliseKeepsListedPermittedPositiveDepthsOnly) {
   rights = {"ECN:ARCA", "ECN:ISLD", "ECN:BATS"};
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD", "EDGX"}, {"ARCA", "ISLD", "EDGX"});
-  GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {}, false,
-                               {{"ARCA", 3}, {"ISLD", 0}, {"EDGX", 2}, {"BATS", 4}, {"XXXX", -1}});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD", "EDGX"},
+                                     {"ARCA", "ISLD", "EDGX"});
+  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+                               {}, false, {{"ARCA", 3}, {"ISLD", 0}, {"EDGX", 2}, {"BATS", 4}, {"XXXX", -1}});
   // ARCA kept; ISLD depth 0; EDGX lacks its right; BATS is not listed; XXXX neither.
   auto record = GlobalQuoteData::Current();
   ASSERT_TRUE(record);
@@ -60,11 +61,11 @@ TEST_F(GlobalQuoteDataTest, AliasMapsOfListedDirectBooks) {
     EXPECT_EQ(byAlias, GlobalQuoteData::AliasMap(c.listedByAlias.begin(), c.listedByAlias.end()));
   }
   // Without a quote service the maps stay empty.
-  GlobalQuoteData::RebuildForMarkets({"ISLD"});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ISLD"});
   EXPECT_TRUE(GlobalQuoteData::Current()->aliasByListedName.empty());
   EXPECT_EQ(GlobalQuoteData::Current()->directBookNames, IdSet{"ISLD"});
   // With them, the lookups of a quote.
-  GlobalQuoteData::RebuildForMarkets({"ISLD", "ARCA"}, {"ISLD", "ARCA"});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ISLD", "ARCA"}, {"ISLD", "ARCA"});
   EXPECT_EQ(Quote::FindListedName("NSDQ"), "ISLD");
   EXPECT_EQ(Quote::FindAlias("ISLD"), "NSDQ");
   EXPECT_EQ(Quote::FindAlias("EDGX"), "");
@@ -86,18 +87,18 @@ TEST_F(GlobalQuoteDataTest, QuotesFollowEveryAnnouncedRecord) {
   EXPECT_TRUE(early->globalRecord->sizeFirst);
   early->SetSymbol("IBM");  // attaches it to the notifier
 
-  GlobalQuoteData::Update(true);
+  GlobalQuoteData::Update(nbmarketdata::CurrentMarketDataHost(), true);
   auto first = GlobalQuoteData::Current();
   EXPECT_EQ(early->globalRecord, first.get());
   EXPECT_TRUE(early->globalRecord->preferredOnly);
-  GlobalQuoteData::Update(false);
+  GlobalQuoteData::Update(nbmarketdata::CurrentMarketDataHost(), false);
   auto second = GlobalQuoteData::Current();
   EXPECT_NE(first, second);
   EXPECT_EQ(early->globalRecord, second.get());
   EXPECT_FALSE(early->globalRecord->preferredOnly);
   EXPECT_TRUE(first->preferredOnly);  // records never change once announced
 
-  GlobalQuoteData::UpdateShowHiddenEntries(false);
+  GlobalQuoteData::UpdateShowHiddenEntries(nbmarketdata::CurrentMarketDataHost(), false);
   EXPECT_FALSE(early->globalRecord->showHiddenEntries);
   early.reset();
   nbtest::PumpPending();
@@ -127,22 +128,25 @@ TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
   // while the market is not open.
   QVConfig config("trader", true);
   QVConfigMMBoxes& boxes = *config.MMBoxes();
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(config, 'D'), "Display ECNs only before/after Market");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'D'),
+            "Display ECNs only before/after Market");
   EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_TRUE(quote->globalRecord->preferredOnly);
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(config, 'D'), "Display all market makers before/after Market");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'D'),
+            "Display all market makers before/after Market");
   EXPECT_FALSE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_FALSE(quote->globalRecord->preferredOnly);
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(config, 'F'), "Display ECNs only before/after Market");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'F'),
+            "Display ECNs only before/after Market");
   EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_FALSE(quote->globalRecord->preferredOnly) << "the market is open";
-  QuoteDataConfig::ToggleHiddenEntries(config);
+  QuoteDataConfig::ToggleHiddenEntries(nbmarketdata::CurrentMarketDataHost(), config);
   EXPECT_FALSE(boxes.MMB_DisplayClosedQuotes.value);
   EXPECT_FALSE(quote->globalRecord->showHiddenEntries);
-  QuoteDataConfig::ToggleHiddenEntries(config);
+  QuoteDataConfig::ToggleHiddenEntries(nbmarketdata::CurrentMarketDataHost(), config);
   EXPECT_TRUE(boxes.MMB_DisplayClosedQuotes.value);
   EXPECT_TRUE(quote->globalRecord->showHiddenEntries);
-  QuoteDataConfig::ToggleEcnsOnly(config, 'F');
+  QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'F');
 
   // A new price scale reaches the quotes; a named quote ignores general operations.
   auto named = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "NAMED");
@@ -176,14 +180,14 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
   config.Quotes()->ECNs.value = {"ARCA", "ISLD"};
   config.Quotes()->ECNsBAM.value = {"ARCA"};
   rights = {"ECN:ARCA"};
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
 
   struct Case {
     char marketStatus;
     bool preferredOnly;
   } cases[] = {{'F', false}, {'D', true}};
   for (const Case& c : cases) {
-    QuoteDataConfig::Load(config, c.marketStatus);
+    QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), config, c.marketStatus);
     auto record = GlobalQuoteData::Current();
     EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
     EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
@@ -198,7 +202,7 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
     EXPECT_EQ(record->aliasByListedName.at("ISLD"), "NSDQ");  // carried over
   }
   // A new depth table from the section's change.
-  QuoteDataConfig::DepthsChanged({{"ARCA", 1}});
+  QuoteDataConfig::DepthsChanged(nbmarketdata::CurrentMarketDataHost(), {{"ARCA", 1}});
   EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
 }
 
@@ -215,7 +219,7 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadDecidesWhetherEntriesShowOutsideReg
   QuoteProcessFlags::SetFromMarketStatus('D');
   for (bool showNonExecutable : {true, false}) {
     boxes.MMB_ShowNonExecutableQuotes.Set(showNonExecutable);
-    QuoteDataConfig::Load(config, 'D');
+    QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), config, 'D');
     EXPECT_EQ(QuoteProcessFlags::showAllOutsideHours.load(), showNonExecutable);
     EXPECT_EQ(MMQuote::IsHidden(entry), !showNonExecutable);
   }

@@ -308,7 +308,7 @@ namespace {
 // one-cent levels the same book is in price order.
 TEST_F(QuoteBookTest, BundledLevelsOrderBySize) {
   QVConfig config("trader", true);
-  QuoteDataConfig::Load(config, 'F');
+  QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), config, 'F');
   std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
   ASSERT_TRUE(record);
   quote->globalRecord = record.get();

@@ -23,9 +23,9 @@ class QuoteDetailTest : public MarketDataFixture {
   void SetUp() override {
     MarketDataFixture::SetUp();
     rights = {"ECN:ARCA", "ECN:ISLD"};
-    GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
-    GlobalQuoteData::Reconfigure({}, {"ARCA"}, {}, true, "", false, false, false, true, {}, false,
-                                 {{"ARCA", 2}, {"ISLD", 3}});
+    GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+    GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {"ARCA"}, {}, true, "", false, false, false,
+                                 true, {}, false, {{"ARCA", 2}, {"ISLD", 3}});
     quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
   }
   void TearDown() override {
@@ -134,7 +134,8 @@ TEST_F(QuoteDetailTest, BookConfigurationFollowsTheQuote) {
   EXPECT_EQ(canonical->detail->GetDirectBook("ISLD", true)->depth, 1);
 
   // An excluded market shows nothing.
-  GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {"ARCA"}, false, {{"ARCA", 2}});
+  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+                               {"ARCA"}, false, {{"ARCA", 2}});
   auto other = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
   EXPECT_EQ(other->detail->GetDirectBook("ARCA", true)->depth, 0);
 }
@@ -150,7 +151,8 @@ TEST_F(QuoteDetailTest, WhichLevel2EntriesTheMontageShows) {
   EXPECT_FALSE(d.ShowsInMontage("NSDQ"));
   EXPECT_FALSE(d.ShowsInMontage("ISLD"));
   EXPECT_TRUE(d.ShowsInMontage("GSCO"));
-  GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {"GSCO"}, false, {});
+  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+                               {"GSCO"}, false, {});
   auto other = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
   EXPECT_FALSE(other->detail->ShowsInMontage("GSCO"));
   EXPECT_EQ(&d.SourceBids('Q'), &QuoteDetail::EmptySource().bids);
@@ -171,8 +173,9 @@ TEST_F(QuoteDetailTest, CanonicalQuotesSendPositionEvents) {
   bool bidChanged = false, askChanged = false;
   auto book = Book("NSDQ", {{10.00, 300, 1}}, {{10.02, 400, 2}});
   rights.insert("ECN:NSDQ");
-  GlobalQuoteData::RebuildForMarkets({"NSDQ"}, {"NSDQ"});
-  GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {}, false, {{"NSDQ", 1}});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"NSDQ"}, {"NSDQ"});
+  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+                               {}, false, {{"NSDQ", 1}});
   canonical->globalData = GlobalQuoteData::Current();
   canonical->globalRecord = canonical->globalData.get();
   d.ApplyEcnMessage(book.get(), bidChanged, askChanged);

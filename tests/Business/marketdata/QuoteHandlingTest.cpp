@@ -454,9 +454,9 @@ namespace {
 // shows one level, and a lost feed gives the level 2 entries back.
 TEST_F(QuoteHandlingTest, DirectBooksInTheMontage) {
   rights = {"ECN:ARCA", "ECN:ISLD"};
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
-  GlobalQuoteData::Reconfigure({"ARCA", "ISLD"}, {}, {}, true, "", false, false, false, true, {}, false,
-                               {{"ARCA", 10}, {"ISLD", 10}});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {}, {}, true, "", false, false,
+                               false, true, {}, false, {{"ARCA", 10}, {"ISLD", 10}});
   auto ids = [](const MMQuoteList& list) {
     std::string out;
     for (const MMQuote& e : list) out += e.mmid + "@" + std::to_string(e.price).substr(0, 5) + " ";

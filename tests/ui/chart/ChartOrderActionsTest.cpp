@@ -7,14 +7,15 @@
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/quotes/QuoteParserState.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
-#include "ui/chart/ChartOrders.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "ui/chart/ChartOrders.h"
 
 using nbaccounts::Account;
 using nbaccounts::CancelReplaceQuestion;
@@ -144,7 +145,7 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   GlobalQuoteData::IdSet markets;
   for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
     for (const auto& [code, name] : table) markets.insert(name);
-  GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"}, &markets);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA"}, {"ARCA"}, &markets);
   Account& a = Ready();
   std::shared_ptr<Order> order;
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "NSDQ");

@@ -105,7 +105,8 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
     case kCmdShowEcnsOnlyToggle: {
       if (!config) return true;
       nbbusiness::Application* app = env_.app ? env_.app : nbbusiness::Application::Get();
-      const std::string text = QuoteDataConfig::ToggleEcnsOnly(*config, app ? app->MarketStatus() : ' ');
+      const std::string text =
+          QuoteDataConfig::ToggleEcnsOnly(env_.windows.MarketData(), *config, app ? app->MarketStatus() : ' ');
       if (keyServices.postText)
         keyServices.postText(text, 0, 0x1000018);
       else
@@ -113,7 +114,7 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       return true;
     }
     case kCmdDisplayClosedQuotesToggle:
-      if (config) QuoteDataConfig::ToggleHiddenEntries(*config);
+      if (config) QuoteDataConfig::ToggleHiddenEntries(env_.windows.MarketData(), *config);
       return true;
     case kCmdTestCrash:
       // Test mode alone lets it end the process, by the unhandled fault the crash report takes.

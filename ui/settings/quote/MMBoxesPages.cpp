@@ -8,6 +8,7 @@
 
 #include "Business/Application.h"
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "config/HighlightColors.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -108,6 +109,11 @@ char ApplicationMarketStatus() {
   Application* app = Application::Get();
   return app ? app->MarketStatus() : 'F';
 }
+// The application's market data host; a page without an application normalises with none.
+nbmarketdata::MarketDataHost& ApplicationMarketData() {
+  Application* app = Application::Get();
+  return app ? app->MarketData() : nbmarketdata::NoSessionMarketData();
+}
 void DebugLine(const std::string& text) {
   if (Application* app = Application::Get()) app->DebugLog("Settings", text);
 }
@@ -121,11 +127,11 @@ void ReconfigureQuoteData(const QVConfigMMBoxes& boxes, char marketStatus) {
   const bool ecnsOnly = boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value && marketStatus != 'F';
   GlobalQuoteData::IdSet excluded(boxes.MMB_Exclude_MMs.value.begin(), boxes.MMB_Exclude_MMs.value.end());
   GlobalQuoteData::DepthTable depths(boxes.MMB_IntegrateEcn.value.begin(), boxes.MMB_IntegrateEcn.value.end());
-  GlobalQuoteData::Reconfigure(record.preferredIds, record.extendedSessionIds, record.houseIds,
+  GlobalQuoteData::Reconfigure(ApplicationMarketData(), record.preferredIds, record.extendedSessionIds, record.houseIds,
                                boxes.MMB_DisplayClosedQuotes.value, boxes.MMB_TopEcn.value,
                                boxes.MMB_ListECNsAtTop.value, boxes.MMB_ListNYSEMPsAtTop.value,
-                               boxes.MMB_ListNYSEAtTop.value, boxes.MMB_SortBySize.value, std::move(excluded),
-                               ecnsOnly, std::move(depths));
+                               boxes.MMB_ListNYSEAtTop.value, boxes.MMB_SortBySize.value, std::move(excluded), ecnsOnly,
+                               std::move(depths));
 }
 
 // Selects the option of a stored number; when no option carries it the list stays on its

@@ -38,9 +38,9 @@ class PopupsAfterWebRoadTest : public PopupRoadTest {
   // it opened elsewhere) wholly inside the chat window, on the same visual, and closed.
   void WebWindowRound(const XWin& frame, const XWin& chatWindow) {
     const std::vector<Window> before = KnownWindows();
-    const size_t made = Count(Logs(), "WINDOWS: Fundamentals window created");
-    ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals",
-                              [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > made; }))
+    // A second one is named "Fundamentals 2" and so on.
+    const size_t made = Count(Logs(), " window created");
+    ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals", [&] { return Count(Logs(), " window created") > made; }))
         << Logs();
     XWin web;
     ASSERT_TRUE(

@@ -27,8 +27,8 @@ enum class Face { kMenu, kDrawn };
 
 class PopupRoadTest : public RoadTest {
  protected:
-// The pop-up, once still, is looked at until it shows it is drawn (a busy program may map a
-// menu a while before its first paint, which looks still too) and kept; then read as a
+// The pop-up, once still, is looked at on the screen (a black first read is read again, and
+// fails when it stays black over 2 s) and kept; then read as a
 // trader's screenshot reads it (the xwd tool groups windows by colormap, so one wholly inside
 // another can read black there alone). With below, it must lie wholly inside that window.
 void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* below = nullptr) {
@@ -42,29 +42,14 @@ void ExpectDrawn(XWin& popup, Face face, const std::string& what, const XWin* be
   const std::string holder = Holder(popup);
   if (!holder.empty()) inside_[what] = holder;
   const double least = face == Face::kMenu ? 0.5 : 0.02;
-  double lit = 0;
-  XDriver::PollUntil([&] { return (lit = LitShare(x_.GrabWindow(popup))) > least; }, kDeadline);
+  const double lit = ReadUntilLit(what + ", on screen", least, [&] { return LitShare(x_.GrabWindow(popup)); });
   Snap("popup-" + what, &popup);
   EXPECT_GT(lit, least) << what << " is black: " << lit << " of it lit";
   if (!screenshotReads_) return;
   ASSERT_EQ(::access("/usr/bin/xwd", X_OK), 0) << "the xwd screenshot tool (x11-apps) is needed";
-  // The first read counts: a black one is looked at again until it shows lit, and logged.
-  const auto start = road::Clock::now();
-  Shot xwd = x_.XwdRead(popup);
-  const double first = LitShare(xwd);
-  double shot = first;
-  KindReads& kind = kinds_[what];
-  ++kind.reads;
-  if (first <= least) {
-    XDriver::PollUntil([&] { return (shot = LitShare(xwd = x_.XwdRead(popup))) > least; }, 10s);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(road::Clock::now() - start);
-    ++kind.blackFirst;
-    kind.longest = std::max(kind.longest, waited);
-    std::printf("screenshot read of %s retried: %lld ms until %s; the first read %.3f lit\n", what.c_str(),
-                static_cast<long long>(waited.count()), shot > least ? "lit" : "given up", first);
-    EXPECT_LE(waited, kBlackAtMost) << what << ", read as a screenshot, stayed black for " << waited.count()
-                                    << " ms (first read " << first << " lit)";
-  }
+  Shot xwd;
+  const double shot =
+      ReadUntilLit(what + ", as a screenshot", least, [&] { return LitShare(xwd = x_.XwdRead(popup)); });
   ++reads_;
   if (!holder.empty()) ++readsInside_;
   char prefix[8];
@@ -81,6 +66,33 @@ struct KindReads {
 std::map<std::string, KindReads> kinds_;
 // A read black for longer than a repaint takes is the fault itself, not a frame caught mid-paint.
 static constexpr std::chrono::milliseconds kBlackAtMost{2000};
+// Reads the kind until it shows lit (above least) and gives its last share. The first read
+// counts: a black one is read again until lit (10 s at most), said in one line, and fails when
+// it stayed black longer than kBlackAtMost.
+double ReadUntilLit(const std::string& kind, double least, const std::function<double()>& read) {
+  const auto start = road::Clock::now();
+  const double first = read();
+  double lit = first;
+  KindReads& reads = kinds_[kind];
+  ++reads.reads;
+  if (first > least) return lit;
+  XDriver::PollUntil([&] { return (lit = read()) > least; }, 10s);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(road::Clock::now() - start);
+  ++reads.blackFirst;
+  reads.longest = std::max(reads.longest, waited);
+  std::printf("%s retried: %lld ms until %s; the first read %.3f lit\n", kind.c_str(),
+              static_cast<long long>(waited.count()), lit > least ? "lit" : "given up", first);
+  EXPECT_LE(waited, kBlackAtMost) << kind << " stayed black for " << waited.count() << " ms (first read " << first
+                                  << " lit)";
+  return lit;
+}
+// A tool window's caption, once the window is still, read by the same rule.
+void ExpectCaptionDrawn(XWin& window, const std::string& what) {
+  ASSERT_TRUE(WaitUntilStill(window)) << what;
+  EXPECT_GT(ReadUntilLit(what + ", its caption", 0.5, [&] { return CaptionDrawn(x_.GrabWindow(window)) ? 1.0 : 0.0; }),
+            0.5)
+      << what << " never drew its caption";
+}
 int reads_ = 0, readsInside_ = 0;
 bool screenshotReads_ = true;
 std::map<std::string, std::string> inside_;  // kind: the window it lay inside
@@ -285,8 +297,8 @@ void BusyRound(const XWin& frame, const XWin& montage, const XWin& chart, const 
           },
           hot);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(hot)); }, kDeadline))
-      << "Hot Buttons never drew its caption";
+  ExpectCaptionDrawn(hot, "new-window");
+  if (HasFatalFailure()) return;
   ExpectDrawn(hot, Face::kDrawn, "new-window", &chart);
   if (HasFatalFailure()) return;
   x_.Click(hot.x + hot.width - 12, hot.y + 8);
@@ -299,8 +311,8 @@ void BusyRound(const XWin& frame, const XWin& montage, const XWin& chart, const 
           [&](const XWin& w) { return Count(Logs(), " window created") > booksMade && w.width > 250 && w.height > 150; },
           books);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(books)); }, kDeadline))
-      << "Books never drew its caption";
+  ExpectCaptionDrawn(books, "books");
+  if (HasFatalFailure()) return;
   ExpectDrawn(books, Face::kDrawn, "books", &montage);
   if (HasFatalFailure()) return;
   x_.Click(books.x + books.width - 12, books.y + 8);

@@ -1,7 +1,8 @@
 // Pop-ups once the busy program has shown web pages: with the market moving fast, the news
 // window and two web windows are opened (the one moved wholly inside the other, both on the web
 // view's visual) and every settings page (the web ones among them) is walked; then, with the
-// web windows left open, the busy rounds open every kind of pop-up again, each looked at where
+// web windows left open, the busy rounds open every kind of pop-up again (a new web window
+// too), each looked at where
 // it opened, wholly inside another window, and read as a screenshot reads it too (with the web
 // view's visual on the screen beside the default one).
 // Included by RoadTest.cpp inside its namespace, after the pop-up steps.
@@ -29,9 +30,35 @@ class PopupsAfterWebRoadTest : public PopupRoadTest {
     return false;
   }
   void ExpectToolWindowDrawn(XWin& window, const std::string& what, const XWin* below = nullptr) {
-    EXPECT_TRUE(XDriver::PollUntil([&] { return CaptionDrawn(x_.GrabWindow(window)); }, kDeadline))
-        << what << " never drew its caption";
+    ExpectCaptionDrawn(window, what);
+    if (HasFatalFailure()) return;
     ExpectDrawn(window, Face::kDrawn, what, below);
+  }
+  // A new Fundamentals web window each round: looked at where it opened, then (moved there if
+  // it opened elsewhere) wholly inside the chat window, on the same visual, and closed.
+  void WebWindowRound(const XWin& frame, const XWin& chatWindow) {
+    const std::vector<Window> before = KnownWindows();
+    // A second one is named "Fundamentals 2" and so on.
+    const size_t made = Count(Logs(), " window created");
+    ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals", [&] { return Count(Logs(), " window created") > made; }))
+        << Logs();
+    XWin web;
+    ASSERT_TRUE(
+        WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.width > 200 && w.height > 150; }, web))
+        << x_.Describe();
+    ExpectToolWindowDrawn(web, "new-web-window");
+    if (HasFatalFailure()) return;
+    const XWin chat = Now(chatWindow);
+    web = Now(web);
+    const bool insideX = web.x >= chat.x && web.x + web.width <= chat.x + chat.width;
+    const bool insideY = web.y >= chat.y && web.y + web.height <= chat.y + chat.height;
+    if (!insideX || !insideY)
+      ASSERT_TRUE(DragBy(web, insideX ? 0 : chat.x + 10 - web.x, insideY ? 0 : chat.y + 10 - web.y)) << x_.Describe();
+    ExpectToolWindowDrawn(web, "new-web-window-in-chat", &chat);
+    if (HasFatalFailure()) return;
+    web = Now(web);
+    x_.Click(web.x + web.width - 12, web.y + 8);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(web); }, kDeadline)) << x_.Describe();
   }
 };
 
@@ -90,6 +117,8 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   while (round < 2 || road::Clock::now() < busyUntil) {
     SCOPED_TRACE("after web, round " + std::to_string(++round));
     BusyRound(frame, montage, chart, news);
+    if (HasFatalFailure()) return;
+    WebWindowRound(frame, chat);
     if (HasFatalFailure()) return;
   }
   PrintReads(round);

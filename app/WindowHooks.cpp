@@ -372,12 +372,12 @@ void InstallWindowHooks() {
     return current && current->Settings().NoEscapeCancel.value;
   });
   // Drawn forms take their colours and face from the current window style.
-  SetColorThemeSource({[](COLORREF value) -> COLORREF {
+  SetColorThemeSource({.getColor = [](COLORREF value) -> COLORREF {
                          QVConfig* current = QVConfig::current;
                          if (!current || !current->Style()) return DefaultThemeColor(value);
                          return current->Style()->CurrentWindowStyle().GetColor(value);
                        },
-                       [] {
+                       .fontFace = [] {
                          QVConfig* current = QVConfig::current;
                          if (!current || !current->Style()) return std::string("Arial");
                          return current->Style()->CurrentWindowStyle().chart.textFace;

@@ -39,12 +39,18 @@ class WebPagesBackend final : public HtmlBackend {
   void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
     Reg().loads.emplace_back(url);
     std::string markup;
+    bool served = false;
     if (auto it = Reg().pages.find(Bare(url)); it != Reg().pages.end()) {
       markup = it->second;
+      served = true;
     } else if (auto name = HtmlResourceNameFromUrl(url)) {
-      if (auto page = FindHtmlResource(*name)) markup = std::string(*page);
+      if (auto page = FindHtmlResource(*name)) {
+        markup = std::string(*page);
+        served = true;
+      }
     }
     doc_ = HtmlDocument::Parse(markup, std::string(url));
+    if (!served && !url.empty() && url != "about:blank") doc_->MarkLoadFailed();
     ready(doc_);
   }
   bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {

@@ -307,6 +307,12 @@ bool NBHTMLWndLoginDoc::Create(const std::string& url) {
 void NBHTMLWndLoginDoc::OnReady() {
   auto doc = Document();
   if (!doc) return;
+  // Mend: a login page that did not load can never answer; the windows waiting on it are told
+  // so now, not after the login's 30 s with a cause that is not the one.
+  if (doc->LoadFailed()) {
+    if (Login().doc.get() == this && Login().inProgress) FailLogin("the web login page did not load");
+    return;
+  }
   QVConfig* config = config_.Get();
   const std::string user = config ? config->OwnerId() : std::string();
   const std::string password = config ? config->PasswordForRestart() : std::string();

@@ -318,6 +318,9 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   // The document goes: every element's handlers and sinks are dropped once.
   void Discard();
   bool Discarded() const { return discarded_; }
+  // The page asked for did not load (no answer, refused, not served): this one stands in.
+  void MarkLoadFailed() { loadFailed_ = true; }
+  bool LoadFailed() const { return loadFailed_; }
 
   // What a browser fires for user actions.
   void Fire(const HtmlElement::Ptr& target, std::string_view type, HtmlEvent event = {});
@@ -344,6 +347,7 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   std::string url_;
   uint64_t lastKey_ = 0;
   bool discarded_ = false;
+  bool loadFailed_ = false;
   std::weak_ptr<HtmlElement> focus_;
   std::u16string focusValue_;
   WriteObserver writeObserver_;

@@ -122,7 +122,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     const uint64_t load = loads_;
     if (!ok) {
       HtmlDebugLog("html: \"" + url_ + "\" did not load");
-      BuildMirror(R"({"html":"","count":-1,"forms":[]})", false);
+      BuildMirror(R"({"html":"","count":-1,"forms":[]})", false, true);
       return;
     }
     view_->RunBridge("nb.snapshot()", [this, load](const std::string& text) {
@@ -139,7 +139,7 @@ class LiveHtmlBackend final : public HtmlBackend {
 
   // The snapshot's markup parsed into the model, the page's form state over it, the model's
   // keys handed to the page.
-  void BuildMirror(const std::string& text, bool keyed) {
+  void BuildMirror(const std::string& text, bool keyed, bool failed = false) {
     json::value snap;
     try {
       snap = json::parse(text);
@@ -149,6 +149,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     }
     const auto& o = snap.as_object();
     auto doc = HtmlDocument::Parse(std::string(o.at("html").as_string()), CurrentUrl());
+    if (failed) doc->MarkLoadFailed();
     const auto all = doc->All();
     if (keyed && static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
       HtmlDebugLog("html: the mirror has " + std::to_string(all.size()) + " elements, the page " +

@@ -65,7 +65,10 @@ class PopupsAfterWebRoadTest : public PopupRoadTest {
 TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   // The big chart lies under the screen's middle and where new tool windows open.
   const fs::path config = ConfigWithChart(root_, false, kBigChartPlace);
-  StartSimAndSetInts(false, {"--config-data", config.string(), "--market-rate", "5000"});
+  // The simulator's pages over https, trusted as scripts/run trusts them: the web login loads.
+  const fs::path ca = root_ / "ca.pem";
+  env_.push_back("SSL_CERT_FILE=" + ca.string());
+  StartSimAndSetInts(false, {"--config-data", config.string(), "--market-rate", "5000", "--tls-ca", ca.string()});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(StartDemoProgram());
   XWin frame, montage, chart;

@@ -232,6 +232,22 @@ TEST_F(LoginTest, ALoginThatNeverAnswersFailsAfterThirtySeconds) {
   EXPECT_EQ(c.loggedIn, 1);
 }
 
+// A login page that does not load fails the windows waiting on it at once, saying so.
+TEST_F(LoginTest, ALoginPageThatDoesNotLoadFailsAtOnce) {
+  config->Windows()->WebLoginUrl.Set("https://gone.example.test/go.php");
+  auto& a = Open<TestLoggedInWnd>();
+  Settle();
+  EXPECT_TRUE(a.LoginFailed());
+  EXPECT_FALSE(HTMLLoggedInWnd::LoginInProgress());
+  EXPECT_TRUE(filled.empty());
+  ASSERT_TRUE(a.Document());
+  EXPECT_NE(a.Document()->Body()->InnerText().value_or(u"").find(u"did not load"), std::u16string::npos);
+  // The next window tries again, and a page that loads logs it in.
+  config->Windows()->WebLoginUrl.Set("https://login.example.test/go.php");
+  auto& b = Open<TestLoggedInWnd>();
+  EXPECT_EQ(b.loggedIn, 1);
+}
+
 TEST_F(LoginTest, ALoginAddressThatIsNotHttpsGetsNoPassword) {
   for (const char* url : {"http://login.example.test/go.php", "", "https:///go.php", "res://x/login.htm"}) {
     config->Windows()->WebLoginUrl.Set(url);

@@ -1140,6 +1140,56 @@ TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIs
   box.Cancel();
 }
 
+// A trader's click into a pane's rows, as the window layer delivers it, takes the focus (the
+// symbol box's edit closed has left none), and the letters then typed, and Return, go through
+// the layer's key routing to the symbol box, which takes the symbol. Each pane in turn.
+TEST_F(OptionChainWndTest, LettersTypedAfterAClickIntoAPaneGoToTheSymbolBox) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->GetTopLevelParent()->ShowWindow(SW_SHOW);
+  EditDropImpl& box = w->impl->symbolBox->Impl();
+  const auto type = [&](const std::string& text) {
+    for (char c : text) {
+      fake.KeyDown(static_cast<UINT>(c), std::u16string(1, static_cast<char16_t>(c)));
+      fake.KeyUp(static_cast<UINT>(c));
+      Settle();
+    }
+  };
+  struct Case {
+    int32_t pane;
+    const char* symbol;
+  };
+  for (const Case& c : std::vector<Case>{{NBOptionChainWnd::kCallPane, "MSFT"},
+                                         {NBOptionChainWnd::kTermPane, "IBM"},
+                                         {NBOptionChainWnd::kPutPane, "GE"}}) {
+    SCOPED_TRACE(c.symbol);
+    Show(*w, 80, 125);
+    // The symbol box typed into and left with Escape before: its edit goes, the focus with it.
+    w->SendMessage(WM_CHAR, 'Q', 1);
+    Settle();
+    ASSERT_TRUE(box.editing);
+    fake.KeyDown(VK_ESCAPE, u"\x1b");
+    fake.KeyUp(VK_ESCAPE);
+    Settle();
+    ASSERT_FALSE(box.editing);
+    ColumnedListBox* list = w->impl->PaneOf(c.pane)->ListBox();
+    RECT line{};
+    ASSERT_NE(list->GetItemRect(1, &line), LB_ERR);
+    CPoint at((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+    list->ClientToScreen(&at);
+    ASSERT_EQ(fake.WindowAt(at), static_cast<CWnd*>(list));
+    fake.Click(at);
+    Settle();
+    type(c.symbol);
+    EXPECT_TRUE(box.editing);
+    fake.KeyDown(VK_RETURN, u"\r");
+    fake.KeyUp(VK_RETURN);
+    Settle();
+    EXPECT_FALSE(box.editing);
+    EXPECT_EQ(w->QVBaseWnd::GetSymbol(), c.symbol);
+  }
+}
+
 namespace {
 
 // The chain's "Columns" page as shown on the window system itself, where a control made

@@ -54,6 +54,14 @@ TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
     ASSERT_TRUE(WaitUntilStill(window));
     Snap(std::string("option-chain-typed-in-") + pane.name, &window);
   }
+  // Typed again at once, with no click between: the symbol box closed with Return gave the
+  // focus back to the window, whose letters start the box again.
+  const size_t before = Count(Logs(), "Option Chain AAPL shows 6 strikes");
+  x_.Type("AAPL");
+  x_.Key("Return");
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 6 strikes") > before; }, kDeadline))
+      << "AAPL typed after GE and Return, with no click\n"
+      << Logs();
 }
 
 // Option time and sales beside the options quote window: the quote window publishes its

@@ -1140,9 +1140,10 @@ TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIs
   box.Cancel();
 }
 
-// A trader's click into a pane's rows, as the window layer delivers it, takes the focus (the
-// symbol box's edit closed has left none), and the letters then typed, and Return, go through
-// the layer's key routing to the symbol box, which takes the symbol. Each pane in turn.
+// A trader's click into a pane's rows, as the window layer delivers it, takes the focus
+// wherever it was (none, or the strikes box's edit open for typing), and the letters then
+// typed, and Return, go through the layer's key routing to the symbol box, which takes the
+// symbol. Each pane in turn.
 TEST_F(OptionChainWndTest, LettersTypedAfterAClickIntoAPaneGoToTheSymbolBox) {
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
@@ -1158,20 +1159,23 @@ TEST_F(OptionChainWndTest, LettersTypedAfterAClickIntoAPaneGoToTheSymbolBox) {
   struct Case {
     int32_t pane;
     const char* symbol;
+    bool fromStrikes;  // else from no focus
   };
-  for (const Case& c : std::vector<Case>{{NBOptionChainWnd::kCallPane, "MSFT"},
-                                         {NBOptionChainWnd::kTermPane, "IBM"},
-                                         {NBOptionChainWnd::kPutPane, "GE"}}) {
+  for (const Case& c : std::vector<Case>{{NBOptionChainWnd::kCallPane, "MSFT", false},
+                                         {NBOptionChainWnd::kTermPane, "IBM", false},
+                                         {NBOptionChainWnd::kPutPane, "GE", false},
+                                         {NBOptionChainWnd::kCallPane, "AAPL", true}}) {
     SCOPED_TRACE(c.symbol);
     Show(*w, 80, 125);
-    // The symbol box typed into and left with Escape before: its edit goes, the focus with it.
-    w->SendMessage(WM_CHAR, 'Q', 1);
-    Settle();
-    ASSERT_TRUE(box.editing);
-    fake.KeyDown(VK_ESCAPE, u"\x1b");
-    fake.KeyUp(VK_ESCAPE);
-    Settle();
-    ASSERT_FALSE(box.editing);
+    auto& strikes = w->impl->strikeSpin->Impl();
+    if (c.fromStrikes) {
+      strikes.StartEditing();
+      Settle();
+      ASSERT_TRUE(strikes.editing);
+      ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(strikes.edit.get()));
+    } else {
+      plat::SetFocus(nullptr);
+    }
     ColumnedListBox* list = w->impl->PaneOf(c.pane)->ListBox();
     RECT line{};
     ASSERT_NE(list->GetItemRect(1, &line), LB_ERR);

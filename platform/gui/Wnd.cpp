@@ -1014,7 +1014,13 @@ BOOL CWnd::ShowWindow(int cmd) {
       style_ &= ~WS_VISIBLE;
       if (b) b->ShowPeer(*this, false);
       if (WndLayer::Active() == m_hWnd) WndLayer::Activate(nullptr, WA_INACTIVE);
-      if (CWnd* f = GetFocus(); f && (f == this || IsChild(f))) WndLayer::SetFocusTo(nullptr);
+      // The focus inside a hidden child goes back to its parent, as the window system does
+      // (left nowhere, keys went on to the hidden control's native widget); a hidden
+      // top-level window leaves none.
+      if (CWnd* f = GetFocus(); f && (f == this || IsChild(f))) {
+        CWnd* parent = IsTopLevel() ? nullptr : GetParent();
+        WndLayer::SetFocusTo(parent && IsWindow(parent->m_hWnd) ? parent : nullptr);
+      }
       return wasVisible;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:

@@ -521,10 +521,15 @@ LRESULT ColumnedListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETFOCUS:
       window_->SetFocus();
       return 0;
-    // The rows keep the selection: the native box's own selection handling is skipped.
+    // The rows keep the selection: the native box's own selection handling is skipped, but a
+    // press still takes the focus as the box's own does (it goes on to the window, above), so
+    // the keys typed after a click into the list come to the window.
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
+      if (GetFocus() != this) SetFocus();
+      if (!GetSafeHwnd()) return 0;
+      [[fallthrough]];
+    case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_RBUTTONUP:
       OnMouse(message, static_cast<UINT>(wParam), ctl::PointOf(lParam));

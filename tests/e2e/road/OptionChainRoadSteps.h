@@ -34,6 +34,34 @@ TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
   }
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("option-chain", &window);
+  // A click into a pane's rows, then letters and Return typed there: the letters go to the
+  // symbol box, which takes the symbol, and its chain shows. Calls left, terms in the middle,
+  // puts right.
+  struct Pane {
+    const char* name;
+    int x;
+    const char* symbol;
+  };
+  for (const Pane& pane : {Pane{"calls", window.width / 6, "MSFT"}, Pane{"term", window.width / 2, "IBM"},
+                           Pane{"puts", window.width * 5 / 6, "GE"}}) {
+    SCOPED_TRACE(pane.name);
+    x_.Click(window.x + pane.x, window.y + window.height / 2);
+    x_.Type(pane.symbol);
+    x_.Key("Return");
+    ASSERT_TRUE(XDriver::PollUntil(shows(pane.symbol), kDeadline))
+        << pane.symbol << " typed into the " << pane.name << " pane\n"
+        << Logs();
+    ASSERT_TRUE(WaitUntilStill(window));
+    Snap(std::string("option-chain-typed-in-") + pane.name, &window);
+  }
+  // Typed again at once, with no click between: the symbol box closed with Return gave the
+  // focus back to the window, whose letters start the box again.
+  const size_t before = Count(Logs(), "Option Chain AAPL shows 6 strikes");
+  x_.Type("AAPL");
+  x_.Key("Return");
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 6 strikes") > before; }, kDeadline))
+      << "AAPL typed after GE and Return, with no click\n"
+      << Logs();
 }
 
 // Option time and sales beside the options quote window: the quote window publishes its

@@ -187,6 +187,29 @@ TEST(WndQtTest, PreTranslationRunsBeforeAChildQtEditSeesTheKey) {
   EXPECT_EQ(frame.f5, 2);
 }
 
+// A focused child edit hidden (an in-place editor closing) gives the focus back to its
+// parent, in the layer and in the toolkit: the keys typed next are the parent's, none goes
+// into the hidden edit.
+TEST(WndQtTest, HidingTheFocusedChildGivesItsParentTheKeys) {
+  App();
+  KeyWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  LineEditWnd edit;
+  ASSERT_TRUE(edit.Create("E", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &frame, 10));
+  ASSERT_NE(edit.edit, nullptr);
+  edit.SetFocus();
+  QWidget* top = QtWindowBackend::WidgetOf(frame);
+  ASSERT_EQ(top->focusWidget(), edit.edit);
+  SendKey(top->focusWidget(), Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_EQ(edit.edit->text(), QString("a"));
+  edit.ShowWindow(SW_HIDE);
+  EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&frame));
+  QWidget* keys = top->focusWidget() ? top->focusWidget() : top;
+  SendKey(keys, Qt::Key_B, Qt::NoModifier, "b");
+  EXPECT_EQ(edit.edit->text(), QString("a"));
+  EXPECT_EQ(frame.chars, u"b");
+}
+
 class QtPostWnd : public CWnd {
  public:
   std::atomic<int> got{0};

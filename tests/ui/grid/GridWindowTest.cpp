@@ -449,6 +449,31 @@ TEST_F(GridWindowTest, SelectionCommandsSkipDividersAndShiftExtends) {
 }
 
 // Opened without a page name, the settings dialog of a grid window starts on its columns.
+// A click into the list, as the window layer delivers it, gives the window the keyboard,
+// wherever the focus was (none here): the keys typed next are the window's, and Shift+Down
+// widens the selection from the clicked line.
+TEST_F(GridWindowTest, AClickIntoTheListGivesTheWindowTheKeys) {
+  auto& w = Open(400, ListHeightFor(10));
+  for (auto& r : {MakeTestRow("a", 1), MakeTestRow("b", 2), MakeTestRow("c", 3)}) w.AddRow(r);
+  Settle();
+  plat::SetFocus(nullptr);
+  RECT line{};
+  w.ListBox()->GetItemRect(0, &line);
+  fake.Click(ScreenOf(*w.ListBox(), POINT{5, (line.top + line.bottom) / 2}));
+  Settle();
+  ASSERT_EQ(RowName(w.FocusRow()), "a");
+  CWnd* focus = CWnd::GetFocus();
+  EXPECT_TRUE(focus && focus->GetSafeHwnd() == w.GetSafeHwnd());
+  fake.KeyDown(VK_SHIFT);
+  fake.KeyDown(VK_DOWN);
+  fake.KeyUp(VK_DOWN);
+  fake.KeyUp(VK_SHIFT);
+  Settle();
+  std::string names;
+  for (const auto& [index, row] : w.SelectedRows()) names += RowName(row);
+  EXPECT_EQ(names, "ab");
+}
+
 TEST_F(GridWindowTest, TheSettingsDialogStartsOnTheColumnsPage) {
   auto& w = Open();
   auto& env = SettingsWindowEnvironment::Instance();

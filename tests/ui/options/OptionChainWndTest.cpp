@@ -1140,6 +1140,60 @@ TEST_F(OptionChainWndTest, FocusEndsOnTheWindowWhichStartsTheSymbolBoxWithWhatIs
   box.Cancel();
 }
 
+// A trader's click into a pane's rows, as the window layer delivers it, takes the focus
+// wherever it was (none, or the strikes box's edit open for typing), and the letters then
+// typed, and Return, go through the layer's key routing to the symbol box, which takes the
+// symbol. Each pane in turn.
+TEST_F(OptionChainWndTest, LettersTypedAfterAClickIntoAPaneGoToTheSymbolBox) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->GetTopLevelParent()->ShowWindow(SW_SHOW);
+  EditDropImpl& box = w->impl->symbolBox->Impl();
+  const auto type = [&](const std::string& text) {
+    for (char c : text) {
+      fake.KeyDown(static_cast<UINT>(c), std::u16string(1, static_cast<char16_t>(c)));
+      fake.KeyUp(static_cast<UINT>(c));
+      Settle();
+    }
+  };
+  struct Case {
+    int32_t pane;
+    const char* symbol;
+    bool fromStrikes;  // else from no focus
+  };
+  for (const Case& c : std::vector<Case>{{NBOptionChainWnd::kCallPane, "MSFT", false},
+                                         {NBOptionChainWnd::kTermPane, "IBM", false},
+                                         {NBOptionChainWnd::kPutPane, "GE", false},
+                                         {NBOptionChainWnd::kCallPane, "AAPL", true}}) {
+    SCOPED_TRACE(c.symbol);
+    Show(*w, 80, 125);
+    auto& strikes = w->impl->strikeSpin->Impl();
+    if (c.fromStrikes) {
+      strikes.StartEditing();
+      Settle();
+      ASSERT_TRUE(strikes.editing);
+      ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(strikes.edit.get()));
+    } else {
+      plat::SetFocus(nullptr);
+    }
+    ColumnedListBox* list = w->impl->PaneOf(c.pane)->ListBox();
+    RECT line{};
+    ASSERT_NE(list->GetItemRect(1, &line), LB_ERR);
+    CPoint at((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+    list->ClientToScreen(&at);
+    ASSERT_EQ(fake.WindowAt(at), static_cast<CWnd*>(list));
+    fake.Click(at);
+    Settle();
+    type(c.symbol);
+    EXPECT_TRUE(box.editing);
+    fake.KeyDown(VK_RETURN, u"\r");
+    fake.KeyUp(VK_RETURN);
+    Settle();
+    EXPECT_FALSE(box.editing);
+    EXPECT_EQ(w->QVBaseWnd::GetSymbol(), c.symbol);
+  }
+}
+
 namespace {
 
 // The chain's "Columns" page as shown on the window system itself, where a control made

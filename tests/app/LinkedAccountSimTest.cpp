@@ -32,8 +32,10 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "app/ProgramOrderEntryOutlet.h"
 #include "commands/Command.h"
 #include "commands/CommandEnvironment.h"
+#include "commands/CommandManager.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -330,7 +332,7 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
                           bool) { runs.push_back(c); };
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("LNK", 0, "", nullptr);
-  QVOrderEntryWnd2 ticket{nbtest::TestContext()};
+  QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.GroupMember::SetGroup(group);
   ticket.impl->currentSymbol = "LNK";
@@ -367,7 +369,9 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   QVFrameWnd& frame = MakeFrame();
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("BIG", 0, "", nullptr);
-  QVOrderEntryWnd2 ticket{nbtest::TestContext()};
+  // The ticket sends as the program's do, through the session's command manager.
+  nbapp::ProgramOrderEntryOutlet outlet(nbcommands::CommandManager::Instance());
+  QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.layout->groupNumber = 7;
   ticket.GroupMember::SetGroup(group);

@@ -369,19 +369,6 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   QVFrameWnd& frame = MakeFrame();
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("BIG", 0, "", nullptr);
-  // The ticket sends as the program's do, through the session's command manager.
-  nbapp::ProgramOrderEntryOutlet outlet(nbcommands::CommandManager::Instance());
-  QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
-  ticket.layout = std::make_shared<LayoutOrderEntry2>();
-  ticket.layout->groupNumber = 7;
-  ticket.GroupMember::SetGroup(group);
-  ticket.impl->currentSymbol = "BIG";
-  ticket.Ticket().symbol = "BIG";
-  ticket.Ticket().orderType = "Limit";
-  ticket.Ticket().route = "ARCA";
-  ticket.Ticket().side = 'B';
-  ticket.Ticket().price = 30.00;
-  ticket.showMessageBoxes = false;
   // The ticket's command runs in its own group, as the program's hooks give it.
   struct Reset {
     std::shared_ptr<Group> group;
@@ -407,6 +394,19 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   quote->bid = 29.99;
   quote->ask = quote->last = 30.00;
   hooks.currentQuote = [quote](const std::shared_ptr<Group>&) { return quote; };
+  // The ticket sends as the program's do, through the command manager its commands run in.
+  nbapp::ProgramOrderEntryOutlet outlet(nbcommands::CommandManager::Instance());
+  QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
+  ticket.layout = std::make_shared<LayoutOrderEntry2>();
+  ticket.layout->groupNumber = 7;
+  ticket.GroupMember::SetGroup(group);
+  ticket.impl->currentSymbol = "BIG";
+  ticket.Ticket().symbol = "BIG";
+  ticket.Ticket().orderType = "Limit";
+  ticket.Ticket().route = "ARCA";
+  ticket.Ticket().side = 'B';
+  ticket.Ticket().price = 30.00;
+  ticket.showMessageBoxes = false;
   auto orders = [&](const std::string& account) {
     size_t n = 0;
     for (const auto& e : executor_.Ledger(account))

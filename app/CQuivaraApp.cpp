@@ -18,6 +18,7 @@
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
 #include "app/ProgramHooksCheck.h"
+#include "app/ProgramOrderEntryOutlet.h"
 #include "app/SelfTests.h"
 #include "app/WindowHooks.h"
 #include "commands/CommandConfirmable.h"
@@ -221,8 +222,10 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
 void CQuivaraApp::StartMainFrame() {
   QVFrameWnd::Environment env;
   env.app = app_.get();
-  // The windows the frame makes keep the application's market data host.
-  env.windows = WindowContext(ConfigHandle{}, app_->MarketData(), *groups_);
+  // The windows the frame makes keep the application's market data host, and its tickets send
+  // through the session's outlet.
+  orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(CommandManager::Instance());
+  env.windows = WindowContext(ConfigHandle{}, app_->MarketData(), *groups_).WithOrderEntry(*orderEntry_);
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
   env.settings = &settings_;
@@ -567,6 +570,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   frame_.reset();
+  orderEntry_.reset();
   if (configHanded_) {
     groups_->config = std::exchange(groupsConfigBefore_, nullptr);
     CommandManager::Instance().SetUserConfig({});

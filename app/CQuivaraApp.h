@@ -35,6 +35,8 @@ class ServiceControl;
 
 namespace nbapp {
 
+class ProgramOrderEntryOutlet;
+
 // A lost server connection as the program tells the trader: the text on the error stream and
 // a warning box with one OK button (none while stopping, when services close on purpose).
 // The box opens from the interface thread's message loop, never inside the posted call that
@@ -115,6 +117,8 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
+  // The session's ticket outlet, handed with the frame's window context; it goes after the frame.
+  std::unique_ptr<ProgramOrderEntryOutlet> orderEntry_;
   std::unique_ptr<nbui::frame::QVFrameWnd> frame_;
   int terminateReason_ = 0;  // user-interface thread
 };

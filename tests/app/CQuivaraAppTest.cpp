@@ -68,6 +68,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
+#include "ui/orderentry/OrderEntrySend.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/RawCrashReport.h"
@@ -724,6 +726,66 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   ASSERT_TRUE(made);
   EXPECT_TRUE(popups);
   EXPECT_EQ(numKeys, 2);
+}
+
+// A ticket the frame makes after a login sends through the outlet the application handed with
+// the frame's windows: a refused order's line reaches the Messages window, and a sent order
+// runs through the session's command manager.
+TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  struct TicketWndMaker {
+    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }  // as the program's start does
+    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+  } maker;
+  std::vector<std::string> commands, messages;
+  CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
+    if (category == "COMMAND") commands.push_back(text);
+  };
+  bool made = false, refused = false, sent = false, posted = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4");
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get()); ticket && cache && app.Groups()) {
+      made = true;
+      std::shared_ptr<nbui::frame::Group> group = app.Groups()->GetGroup(layout->groupNumber);
+      group->SetSymbol("MSFT", 0, "", nullptr);
+      ticket->SetGroup(group);
+      ticket->impl->currentSymbol = "MSFT";
+      ticket->showMessageBoxes = false;
+      nborderentry::OrderEntryDefaults& t = ticket->Ticket();
+      t.symbol = "MSFT";
+      t.side = 'B';
+      t.size = 100;
+      t.route = "ARCA";
+      t.orderType = "Stop";
+      t.price = 0;
+      refused = !ticket->SendOrder();
+      posted = PumpUntil([&] {
+        messages.clear();
+        if (msgrows::FIFORowCache* rows = cache->Category(0))
+          for (const auto& row : rows->Rows()) messages.push_back(row->Cell(messagecols::kMessage));
+        return std::find(messages.begin(), messages.end(), nbui::orderentry::kZeroPriceText) != messages.end();
+      });
+      t.orderType = "Limit";
+      t.price = 10.00;
+      sent = ticket->SendOrder();
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  CommandOutput::Instance() = {};
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(posted) << ::testing::PrintToString(messages);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& l) { return l.rfind("OEW2:", 0) == 0; }),
+            1)
+      << ::testing::PrintToString(commands);
 }
 
 // A window the frame makes after a login is handed that frame as its window manager: a window

@@ -32,8 +32,10 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "app/ProgramOrderEntryOutlet.h"
 #include "commands/Command.h"
 #include "commands/CommandEnvironment.h"
+#include "commands/CommandManager.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -330,7 +332,7 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
                           bool) { runs.push_back(c); };
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("LNK", 0, "", nullptr);
-  QVOrderEntryWnd2 ticket{nbtest::TestContext()};
+  QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.GroupMember::SetGroup(group);
   ticket.impl->currentSymbol = "LNK";
@@ -367,17 +369,6 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   QVFrameWnd& frame = MakeFrame();
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
   group->SetSymbol("BIG", 0, "", nullptr);
-  QVOrderEntryWnd2 ticket{nbtest::TestContext()};
-  ticket.layout = std::make_shared<LayoutOrderEntry2>();
-  ticket.layout->groupNumber = 7;
-  ticket.GroupMember::SetGroup(group);
-  ticket.impl->currentSymbol = "BIG";
-  ticket.Ticket().symbol = "BIG";
-  ticket.Ticket().orderType = "Limit";
-  ticket.Ticket().route = "ARCA";
-  ticket.Ticket().side = 'B';
-  ticket.Ticket().price = 30.00;
-  ticket.showMessageBoxes = false;
   // The ticket's command runs in its own group, as the program's hooks give it.
   struct Reset {
     std::shared_ptr<Group> group;
@@ -403,6 +394,19 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   quote->bid = 29.99;
   quote->ask = quote->last = 30.00;
   hooks.currentQuote = [quote](const std::shared_ptr<Group>&) { return quote; };
+  // The ticket sends as the program's do, through the command manager its commands run in.
+  nbapp::ProgramOrderEntryOutlet outlet(nbcommands::CommandManager::Instance());
+  QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
+  ticket.layout = std::make_shared<LayoutOrderEntry2>();
+  ticket.layout->groupNumber = 7;
+  ticket.GroupMember::SetGroup(group);
+  ticket.impl->currentSymbol = "BIG";
+  ticket.Ticket().symbol = "BIG";
+  ticket.Ticket().orderType = "Limit";
+  ticket.Ticket().route = "ARCA";
+  ticket.Ticket().side = 'B';
+  ticket.Ticket().price = 30.00;
+  ticket.showMessageBoxes = false;
   auto orders = [&](const std::string& account) {
     size_t n = 0;
     for (const auto& e : executor_.Ledger(account))

@@ -29,6 +29,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
 #include "sim/ScenarioBook.h"
+#include "app/ProgramOrderEntryOutlet.h"
+#include "commands/CommandManager.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/frame/groups/Layout.h"
@@ -115,6 +117,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   }
   void BeforeTearDown() override {
     outlet.reset();
+    program.reset();
     SetGroupNotifier(nullptr);
     SymDataQuotes::Set(nullptr);
     TradingMonitor::ConfigConnected() = nullptr;
@@ -130,7 +133,10 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
+    // The windows send through the fake outlet, and it through the program's.
+    nbui::frame::WindowContext context = nbtest::TestContext();
+    if (outlet) context = context.WithOrderEntry(*outlet);
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, context));
     auto* w = dynamic_cast<W*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -149,7 +155,8 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
-    outlet.emplace();
+    program.emplace(nbcommands::CommandManager::Instance());
+    outlet.emplace(&*program);
     outlet->postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
     outlet->messageBox = [this](const std::string& text, int) {
       boxes.push_back(text);
@@ -208,6 +215,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   QVQuoteWnd* montage = nullptr;
   QVOrderEntryWnd2* ticket = nullptr;
   std::vector<std::string> posted, boxes, commandLog;
+  std::optional<nbapp::ProgramOrderEntryOutlet> program;
   std::optional<nbtest::FakeOrderEntryOutlet> outlet;
 };
 

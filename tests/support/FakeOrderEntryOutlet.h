@@ -1,7 +1,7 @@
 #pragma once
-// A ticket outlet for tests: each of a ticket's runs, Messages-window lines and message boxes
-// goes to the function set for it, or to the program's outlet while that function is unset.
-// Tickets use it from its making to its end; the outlet handed before comes back after.
+// A ticket outlet for tests, handed with a window's context (WindowContext::WithOrderEntry):
+// each of a ticket's runs, Messages-window lines and message boxes goes to the function set for
+// it, else to the outlet behind it when one was given, else nowhere (a box answers OK).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,8 +14,8 @@ namespace nbtest {
 
 class FakeOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet {
  public:
-  FakeOrderEntryOutlet() : before_(nbui::orderentry::SetOrderEntryOutlet(this)) {}
-  ~FakeOrderEntryOutlet() { nbui::orderentry::SetOrderEntryOutlet(before_); }
+  // The outlet behind stays alive while this one does.
+  explicit FakeOrderEntryOutlet(nbui::orderentry::OrderEntryOutlet* behind = nullptr) : behind_(behind) {}
   FakeOrderEntryOutlet(const FakeOrderEntryOutlet&) = delete;
   FakeOrderEntryOutlet& operator=(const FakeOrderEntryOutlet&) = delete;
 
@@ -29,21 +29,22 @@ class FakeOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet {
                   nbui::frame::GroupMember* member, bool keepGroup) override {
     if (runCommand)
       runCommand(runName, command, std::move(group), member, keepGroup);
-    else
-      nbui::orderentry::ProgramOrderEntryOutlet().RunCommand(runName, command, std::move(group), member, keepGroup);
+    else if (behind_)
+      behind_->RunCommand(runName, command, std::move(group), member, keepGroup);
   }
   void PostText(const std::string& text, int category, uint32_t colour) override {
     if (postText)
       postText(text, category, colour);
-    else
-      nbui::orderentry::ProgramOrderEntryOutlet().PostText(text, category, colour);
+    else if (behind_)
+      behind_->PostText(text, category, colour);
   }
   int ShowMessageBox(const std::string& text, int type) override {
-    return messageBox ? messageBox(text, type) : nbui::orderentry::ProgramOrderEntryOutlet().ShowMessageBox(text, type);
+    if (messageBox) return messageBox(text, type);
+    return behind_ ? behind_->ShowMessageBox(text, type) : 1;
   }
 
  private:
-  nbui::orderentry::OrderEntryOutlet* before_;
+  nbui::orderentry::OrderEntryOutlet* behind_;
 };
 
 }  // namespace nbtest

@@ -1,16 +1,11 @@
 // The ticket's send command, sending and the modification ticket's side of cancel and replace.
 #include "ui/orderentry/OrderEntrySend.h"
 
-#include <utility>
-
 #include "Business/Application.h"
 #include "Business/accounts/PendingSupervisor.h"
-#include "Business/alerts/MessagesCache.h"
-#include "commands/CommandManager.h"
 #include "commands/CommandTrading.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
-#include "ui/controls/QVMessageBox.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -27,18 +22,14 @@ using nbaccounts::OrderModifierCallback;
 using nbconfig::SettingsOf;
 using plat::CWnd;
 using plat::GetParent;
-using nbui::controls::QVMessageBox;
 using nbcommands::Command;
 using nbcommands::CommandConfirmable;
-using nbcommands::CommandManager;
 using nbbusiness::AppDebugLog;
 using nbbusiness::AppLog;
 
 namespace nbui::orderentry {
 
 using nborderentry::OrderEntryDefaults;
-
-using nbalerts::MessagesCache;
 
 namespace {
 
@@ -50,7 +41,10 @@ std::string NotSentText(bool cancelled) {
          (cancelled ? "Original Order has been cancelled." : "Original Order is no longer active.");
 }
 
-void PostLine(const std::string& text, uint32_t colour) { CurrentOrderEntryOutlet().PostText(text, 0, colour); }
+// The Messages-window line goes out through the outlet the window was handed.
+void PostLine(frame::WindowContext& context, const std::string& text, uint32_t colour) {
+  if (context.HasOrderEntry()) context.OrderEntry().PostText(text, 0, colour);
+}
 
 bool AnyLive(OrderModifier& m) {
   for (OrderModifierCallback* c : m.Callbacks())
@@ -64,6 +58,11 @@ bool QVOrderEntryWnd2::SendOrder() {
   std::shared_ptr<Group> own = GetGroup();
   const std::string groupSymbol = own ? own->GetSymbol() : std::string();
   if (groupSymbol.empty() || groupSymbol.front() == '.') return false;
+  // A window made without the session's outlet has nowhere to send: it sends nothing.
+  if (!Context().HasOrderEntry()) {
+    AppLog("OEW2", "Order not sent: the window has no order entry outlet");
+    return false;
+  }
   Context().Groups().ActivateFocusGroup();
 
   OrderEntryDefaults& ticket = Ticket();
@@ -78,7 +77,7 @@ bool QVOrderEntryWnd2::SendOrder() {
   context.groupSymbol = groupSymbol;
   context.askOkCancel = [this](std::string_view q) { return ShowMessage(std::string(q), 1); };
   if (HasZeroStopPrice(ticket)) {
-    PostLine(std::string(kZeroPriceText), kZeroPriceColour);
+    PostLine(Context(), std::string(kZeroPriceText), kZeroPriceColour);
     return false;
   }
   impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
@@ -102,8 +101,8 @@ bool QVOrderEntryWnd2::SendOrder() {
       if (account && !build.command->GetAccount()) build.command->SetAccount(account);
     }
     const std::string runName = "OEW2:" + GetWindowName();
-    // The command is the ticket's own, made for this send: the program's outlet runs it uncopied.
-    CurrentOrderEntryOutlet().RunCommand(runName, build.command, runGroup, this, impl->modifyMode);
+    // The command is the ticket's own, made for this send: the outlet runs it uncopied.
+    Context().OrderEntry().RunCommand(runName, build.command, runGroup, this, impl->modifyMode);
   }
 
   const OrderEntryDefaults source = ticket;
@@ -124,8 +123,8 @@ std::shared_ptr<OrderModifier> QVOrderEntryWnd2::Modifier() const {
 }
 
 int QVOrderEntryWnd2::ShowMessage(const std::string& text, int type) {
-  if (!showMessageBoxes) return 1;
-  return CurrentOrderEntryOutlet().ShowMessageBox(text, type);
+  if (!showMessageBoxes || !Context().HasOrderEntry()) return 1;
+  return Context().OrderEntry().ShowMessageBox(text, type);
 }
 
 void QVOrderEntryWnd2::OnSendCommand() {
@@ -137,7 +136,7 @@ void QVOrderEntryWnd2::OnSendCommand() {
   OrderModifier& m = *modifier;
   if (!AnyLive(m)) {
     if (SendOrder()) {
-      PostLine("Order Modification Complete.", kCompleteColour);
+      PostLine(Context(), "Order Modification Complete.", kCompleteColour);
       m.Finish({});
     } else {
       ShowMessage(NotSentText(impl->modifiedOrderCancelled), 0);
@@ -182,7 +181,7 @@ void QVOrderEntryWnd2::OnOrderChanged(OrderModifier& m) {
   if (impl->modifyPending) {
     if (!AnyLive(m)) {
       if (SendOrder()) {
-        PostLine("Order Modification Complete.", kCompleteColour);
+        PostLine(Context(), "Order Modification Complete.", kCompleteColour);
         m.Finish({});
       } else {
         ShowMessage(NotSentText(impl->modifiedOrderCancelled), 0);
@@ -216,32 +215,5 @@ void QVOrderEntryWnd2::OnCancelModifiedOrder() {
     if (c->CancelForReplace(*modifier)) break;
   modifier->Finish({});
 }
-
-namespace {
-
-class ProgramOutlet final : public OrderEntryOutlet {
- public:
-  void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command, std::shared_ptr<Group> group,
-                  GroupMember* member, bool keepGroup) override {
-    CommandManager::Instance().ExecuteOwnForWindow(runName, command, std::move(group), member, keepGroup);
-  }
-  void PostText(const std::string& text, int category, uint32_t colour) override {
-    MessagesCache::PostText(text, category, colour);
-  }
-  int ShowMessageBox(const std::string& text, int type) override { return QVMessageBox(text, type); }
-};
-
-OrderEntryOutlet* g_handedOutlet = nullptr;
-
-}  // namespace
-
-OrderEntryOutlet& ProgramOrderEntryOutlet() {
-  static ProgramOutlet outlet;
-  return outlet;
-}
-
-OrderEntryOutlet& CurrentOrderEntryOutlet() { return g_handedOutlet ? *g_handedOutlet : ProgramOrderEntryOutlet(); }
-
-OrderEntryOutlet* SetOrderEntryOutlet(OrderEntryOutlet* outlet) { return std::exchange(g_handedOutlet, outlet); }
 
 }  // namespace nbui::orderentry

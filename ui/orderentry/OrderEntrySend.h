@@ -59,8 +59,9 @@ OrderSendBuild BuildOrderCommand(nborderentry::OrderEntryDefaults& ticket, const
 void PrepareOrderCommands();
 
 // Where a ticket's built command runs and its Messages-window lines and message boxes go. The
-// program's outlet runs the command with CommandManager::ExecuteOwnForWindow, posts with
-// MessagesCache::PostText and shows QVMessageBox; a test hands its own (SetOrderEntryOutlet).
+// program makes one for the session (it runs the command through the session's command manager,
+// posts to the Messages window and shows the message box) and hands it with the windows'
+// context (WindowContext::OrderEntry); a test hands its own the same way.
 class OrderEntryOutlet {
  public:
   virtual void RunCommand(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command,
@@ -71,11 +72,5 @@ class OrderEntryOutlet {
  protected:
   ~OrderEntryOutlet() = default;
 };
-OrderEntryOutlet& ProgramOrderEntryOutlet();
-// The outlet tickets use: the one handed, else the program's.
-OrderEntryOutlet& CurrentOrderEntryOutlet();
-// Hands an outlet, which stays alive while handed (null: back to the program's); answers the
-// one handed before, null for the program's.
-OrderEntryOutlet* SetOrderEntryOutlet(OrderEntryOutlet* outlet);
 
 }  // namespace nbui::orderentry

@@ -297,6 +297,8 @@ class SendTicketFixture : public ::testing::Test {
     group->SetSymbol("MSFT", 0, "", nullptr);
   }
   void TearDown() override { outlet.reset(); }
+  // The test's context with the fake outlet handed, as the program hands its own.
+  nbui::frame::WindowContext Context() { return nbtest::TestContext().WithOrderEntry(*outlet); }
   void Attach(QVOrderEntryWnd2& w, bool modify) {
     if (modify) {
       auto layout = std::make_shared<LayoutOrderModification>();
@@ -323,7 +325,7 @@ class SendTicketFixture : public ::testing::Test {
 };
 
 TEST_F(SendTicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, false);
   EXPECT_TRUE(w.SendOrder());
   ASSERT_EQ(runs.size(), 1u);
@@ -346,7 +348,7 @@ TEST_F(SendTicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
 }
 
 TEST_F(SendTicketFixture, ModificationWaitsForTheCancelThenSends) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, true);
   w.OnSendCommand();
   EXPECT_TRUE(row.cancelIssued);
@@ -367,7 +369,7 @@ TEST_F(SendTicketFixture, ModificationWaitsForTheCancelThenSends) {
 }
 
 TEST_F(SendTicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, true);
   row.live = false;
   w.OnSendCommand();
@@ -377,7 +379,7 @@ TEST_F(SendTicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
 }
 
 TEST_F(SendTicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, true);
   w.OnSendCommand();
   w.Ticket().secondaryPrice = 0;
@@ -393,7 +395,7 @@ TEST_F(SendTicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
 
 TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
   {
-    QVOrderEntryWnd2 w{nbtest::TestContext()};
+    QVOrderEntryWnd2 w{Context()};
     Attach(w, true);
     row.live = false;
     w.OnOrderChanged(*modifier);
@@ -406,7 +408,7 @@ TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
   boxes.clear();
   modifier = std::make_shared<OrderModifier>();
   OrderRow fresh;
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, true);
   modifier->RemoveCallback(&row);
   modifier->AddCallback(&fresh);
@@ -420,7 +422,7 @@ TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
 }
 
 TEST_F(SendTicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, false);
   w.OnCancelModifiedOrder();
   w.OnSendCommand();
@@ -429,7 +431,7 @@ TEST_F(SendTicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
 }
 
 TEST_F(SendTicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
-  QVOrderEntryWnd2 a{nbtest::TestContext()}, b{nbtest::TestContext()};
+  QVOrderEntryWnd2 a{Context()}, b{Context()};
   Attach(a, false);
   Attach(b, false);
   auto command = MakeCommand<CommandOEW>("OEW");
@@ -451,7 +453,7 @@ TEST_F(SendTicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
 // A window command that changes the order type and names a price sends that price, not the
 // price the ticket remembered for the new type.
 TEST_F(SendTicketFixture, AWindowCommandSendsItsOwnPriceWithANewOrderType) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, false);
   w.impl->routeState.sources.marketOnClose = true;
   w.Ticket() = Ticket("Limit", 10, 0);
@@ -508,7 +510,7 @@ TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
 }
 
 TEST_F(SendTicketFixture, GroupMessageWithAWindowCommandSendsOnceAcrossTheGroup) {
-  QVOrderEntryWnd2 a{nbtest::TestContext()}, b{nbtest::TestContext()};
+  QVOrderEntryWnd2 a{Context()}, b{Context()};
   Attach(a, false);
   Attach(b, false);
   auto command = MakeCommand<CommandOEW>("OEW");
@@ -550,7 +552,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
     if (c.popup) ASSERT_NE(OEPopup::GetInstance(true, &styleOne), nullptr);
     runs.clear();
     shows = 0;
-    QVOrderEntryWnd2 w{nbtest::TestContext()};
+    QVOrderEntryWnd2 w{Context()};
     Attach(w, false);
     if (c.popupsTicket) w.layout = std::make_shared<LayoutOrderPopup>();
     auto command = MakeCommand<CommandOEW>("OEW");
@@ -565,7 +567,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
 }
 
 TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, false);
   OrderEntryDefaults line = Ticket("Limit", 10.4, 0);
   line.side = 'S';
@@ -581,7 +583,7 @@ TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
     EXPECT_EQ(runs.size(), total) << c.mark << c.egd;
   }
   // Never in the modification ticket.
-  QVOrderEntryWnd2 m{nbtest::TestContext()};
+  QVOrderEntryWnd2 m{Context()};
   Attach(m, true);
   m.impl->settings.EGD.Set(true);
   m.OnLevel2Selected(line, true);
@@ -590,7 +592,7 @@ TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
 }
 
 TEST_F(SendTicketFixture, LevelTwoSelectionFillsTheTicketAndTheSendMarkReversesTheSide) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, false);
   w.Ticket() = Ticket("Limit", 10, 0);
   OrderEntrySetFlags policy = w.impl->settings.ENME.value;
@@ -609,7 +611,7 @@ TEST_F(SendTicketFixture, LevelTwoSelectionFillsTheTicketAndTheSendMarkReversesT
 }
 
 TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares) {
-  QVOrderEntryWnd2 w{nbtest::TestContext()};
+  QVOrderEntryWnd2 w{Context()};
   Attach(w, false);
   w.Ticket() = Ticket("Limit", 10, 0);
   OrderEntrySetFlags policy = w.impl->settings.ENME.value;
@@ -666,7 +668,7 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    QVOrderEntryWnd2 w{nbtest::TestContext()};
+    QVOrderEntryWnd2 w{Context()};
     Attach(w, false);
     w.Ticket() = Ticket("Stop Limit", 10, 9.5);
     w.impl->routeState.machine.FillChoices({});  // the ticket as last shown

@@ -10,6 +10,9 @@
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
+namespace nbui::orderentry {
+class OrderEntryOutlet;
+}  // namespace nbui::orderentry
 
 namespace nbui::frame {
 
@@ -42,6 +45,15 @@ class WindowContext {
     copy.groups_ = &groups;
     return copy;
   }
+  // Where the session's tickets run their orders and post their lines and message boxes (it
+  // outlives every window made with it); a context none was handed to sends no orders.
+  orderentry::OrderEntryOutlet& OrderEntry() const { return *orderEntry_; }
+  bool HasOrderEntry() const { return orderEntry_ != nullptr; }
+  WindowContext WithOrderEntry(orderentry::OrderEntryOutlet& outlet) const {
+    WindowContext copy = *this;
+    copy.orderEntry_ = &outlet;
+    return copy;
+  }
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -60,6 +72,7 @@ class WindowContext {
   nbmarketdata::MarketDataHost* marketData_;
   IWindowManager* windows_ = nullptr;
   GroupManager* groups_ = nullptr;
+  orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
 };
 
 }  // namespace nbui::frame

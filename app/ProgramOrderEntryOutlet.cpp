@@ -1,0 +1,26 @@
+#include "app/ProgramOrderEntryOutlet.h"
+
+#include <utility>
+
+#include "Business/alerts/MessagesCache.h"
+#include "commands/CommandManager.h"
+#include "ui/controls/QVMessageBox.h"
+
+namespace nbapp {
+
+void ProgramOrderEntryOutlet::RunCommand(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command,
+                                         std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member,
+                                         bool keepGroup) {
+  // The command is the ticket's own, made for this send: it runs uncopied.
+  commands_.ExecuteOwnForWindow(runName, command, std::move(group), member, keepGroup);
+}
+
+void ProgramOrderEntryOutlet::PostText(const std::string& text, int category, uint32_t colour) {
+  nbalerts::MessagesCache::PostText(text, category, colour);
+}
+
+int ProgramOrderEntryOutlet::ShowMessageBox(const std::string& text, int type) {
+  return nbui::controls::QVMessageBox(text, type);
+}
+
+}  // namespace nbapp

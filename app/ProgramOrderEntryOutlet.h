@@ -1,0 +1,33 @@
+#pragma once
+// The session's ticket outlet: a ticket's command runs through the session's command manager,
+// its lines go to the Messages window and its questions to a message box. The program makes
+// one with the main frame and hands it with the frame's window context.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/orderentry/OrderEntrySend.h"
+
+namespace nbcommands {
+class CommandManager;
+}  // namespace nbcommands
+
+namespace nbapp {
+
+class ProgramOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet {
+ public:
+  // The manager outlives the outlet.
+  explicit ProgramOrderEntryOutlet(nbcommands::CommandManager& commands) : commands_(commands) {}
+  ProgramOrderEntryOutlet(const ProgramOrderEntryOutlet&) = delete;
+  ProgramOrderEntryOutlet& operator=(const ProgramOrderEntryOutlet&) = delete;
+
+  void RunCommand(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command,
+                  std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepGroup) override;
+  void PostText(const std::string& text, int category, uint32_t colour) override;
+  int ShowMessageBox(const std::string& text, int type) override;
+
+ private:
+  nbcommands::CommandManager& commands_;
+};
+
+}  // namespace nbapp

@@ -130,7 +130,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, DeskContext()));
     auto* w = dynamic_cast<W*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -158,7 +158,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     config->MMBoxes()->MMB_ShowPositions.Set(true, false);
     account = &Ready();
     // The desk's group is the manager's group 4, the one the ticket's layout names.
-    group = nbtest::TestGroups().GetGroup(4);
+    group = groupManager->GetGroup(4);
     montage = Make<QVQuoteWnd>(CreateLayoutForType("Quote2"), RECT{0, 0, 420, 520});
     std::shared_ptr<Layout> ticketLayout = CreateLayoutForType("Order Entry 4");
     if (ticketLayout) ticketLayout->groupNumber = 4;

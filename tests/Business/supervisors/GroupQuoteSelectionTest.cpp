@@ -121,7 +121,7 @@ TEST_F(GroupQuoteSelectionTest, ClearingDeselectsTheEnvironmentsQuotesAndTellsTh
   env.SetGroup(groups_[0], nullptr);
   // ORCL has no selection.
   env.Store("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(CommandEnvironment::QuoteList{
-                          Quote::Get("IBM", true), Quote::Get("MSFT", true), Quote::Get("ORCL", true)}));
+                          nbmarketdata::NoSessionMarketData().Quotes().Get("IBM", true), nbmarketdata::NoSessionMarketData().Quotes().Get("MSFT", true), nbmarketdata::NoSessionMarketData().Quotes().Get("ORCL", true)}));
   EXPECT_TRUE(ClearQuoteSelections(env));
   EXPECT_FALSE(FindQuoteSelection(groups_[0], "IBM")->GetSelected());
   EXPECT_FALSE(FindQuoteSelection(groups_[0], "MSFT")->GetSelected());

@@ -946,9 +946,10 @@ class WorkingSupervisorProbe : public OrderSupervisor {
 }  // namespace
 
 // An account's and a command's quotes are their application's: a position of the default
-// account watches its application's registry quote, a close-out of a position without a quote prices from that registry, a supervisor
-// started without a quote subscribes its own through the login's quote service, and a command
-// run's quote of a symbol it was not handed is the registry's.
+// account watches its application's registry quote, a close-out of a position without a quote
+// prices from that registry, a supervisor started without a quote subscribes its own through
+// the login's quote service, and a command run's quote of a symbol it was not handed is the
+// registry's.
 TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplicationsRegistry) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;

@@ -328,7 +328,8 @@ TEST_F(CreateGroupTest, TheCascadeKeepsItsStepsOverAShownMainFrame) {
   nbtest::UseWindowManager(&placing);
   for (auto& l : placing.catalogue->palette) l->parentWindow = nullptr;  // top-level, as detached frames
   placing.catalogue->byName["Quote2"]->parentWindow = nullptr;
-  auto main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
+  auto main = std::make_unique<QVFrameWnd>(
+      QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
   ASSERT_TRUE(main->CreateMainWindow());
   main->ShowWindow(SW_SHOW);
   RECT strip{};

@@ -185,7 +185,6 @@ using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 
 using nbmarketdata::GlobalQuoteData;
-using nbmarketdata::HandedMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSecurityMaster;
@@ -194,7 +193,6 @@ namespace nbbusiness {
 
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
-using nbmarketdata::SetMarketDataHost;
 
 using nbsecmaster::LookupCurrentAccountIndex;
 using nbsecmaster::OptionInfoFromReply;
@@ -544,11 +542,8 @@ Application::~Application() {
   securityMaster_.reset();
   thermographs_.reset();
   quoteService_.reset();
-  // The market data model's host reaches into this application.
-  if (marketDataHost_ && HandedMarketDataHost() == marketDataHost_.get()) {
-    SetMarketDataHost(nullptr);
-    QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = nullptr;  // it holds the host
-  }
+  // The depth hook reaches the market data model's host of this application.
+  if (marketDataHost_) QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = nullptr;
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
@@ -1288,7 +1283,6 @@ nbmarketdata::MarketDataHost& Application::MarketData() {
 void Application::HandMarketDataHost() {
   MarketData();
   marketDataHost_->Link().Follow(securityMaster_.get());
-  SetMarketDataHost(marketDataHost_.get());
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged =
       [weak =
            std::weak_ptr<ApplicationMarketDataHost>(marketDataHost_)](const QVConfigMMBoxes::IntegrationMap& depths) {

@@ -11,8 +11,4 @@ class Application;
 // name, each logged under "Startup"; empty when all are (or without a current configuration).
 std::vector<std::string> CheckConfigurationHooks(Application& app);
 
-// The market data model's hosts the program did not hand (its quote service, rights, logs and
-// account), each logged under "Startup"; empty when all are.
-std::vector<std::string> CheckMarketDataHosts(Application& app);
-
 }  // namespace nbbusiness

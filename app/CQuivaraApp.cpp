@@ -109,7 +109,6 @@ using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
 using nbbusiness::Application;
 using nbbusiness::CheckConfigurationHooks;
-using nbbusiness::CheckMarketDataHosts;
 using nbbusiness::LoginSequence;
 using nbbusiness::StartupSettings;
 using nbrt::AppRuntime;
@@ -220,12 +219,11 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
 }
 
 void CQuivaraApp::StartMainFrame() {
-  QVFrameWnd::Environment env;
-  env.app = app_.get();
   // The windows the frame makes keep the application's market data host, and its tickets send
   // through the session's outlet.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(CommandManager::Instance());
-  env.windows = WindowContext(ConfigHandle{}, app_->MarketData(), *groups_).WithOrderEntry(*orderEntry_);
+  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_).WithOrderEntry(*orderEntry_));
+  env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
   env.settings = &settings_;
@@ -552,7 +550,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig(), *groups_);
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
-    CheckMarketDataHosts(*app_);
     CheckProgramHooks(*app_, showMainFrame);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });

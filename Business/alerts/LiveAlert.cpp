@@ -2,6 +2,7 @@
 
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/news/TickerAlert.h"
 #include "Business/news/TickerAlertMessages.h"
@@ -87,8 +88,8 @@ std::string AlertSubscriptionSymbol(const std::string& symbol) {
   }
 }
 
-int SymbolPriceDecimals(const std::string& symbol) {
-  std::shared_ptr<Quote> q = Quote::GetFixed(symbol, false);
+int SymbolPriceDecimals(nbmarketdata::MarketDataHost& marketData, const std::string& symbol) {
+  std::shared_ptr<Quote> q = marketData.Quotes().GetFixed(symbol, false);
   return q ? q->GetPricePrecision()[1] : 2;
 }
 
@@ -374,6 +375,10 @@ void StartApplicationAlerts(Application& application) {
     };
     env->popup = [](const AlertPopupRequest& r) {
       if (AlertPopupSeam()) AlertPopupSeam()(r);
+    };
+    env->priceDecimals = [](const std::string& s) {
+      Application* a = Application::Get();
+      return a ? SymbolPriceDecimals(a->MarketData(), s) : 2;
     };
     env->tickerAlert = []() -> Observable* {
       Application* a = Application::Get();

@@ -20,6 +20,9 @@ class Observable;
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
 
 namespace nbalerts {
 
@@ -36,8 +39,8 @@ enum AlertSymbolKind : int32_t {
 AlertSymbolKind ClassifyAlertSymbol(const std::string& symbol);
 // The index an index alert subscribes to (empty for stocks and ".DKIDX").
 std::string AlertSubscriptionSymbol(const std::string& symbol);
-// Price decimals of the symbol's fixed quote, 2 without one.
-int SymbolPriceDecimals(const std::string& symbol);
+// Price decimals of the symbol's fixed quote in the host's registry, 2 without one.
+int SymbolPriceDecimals(nbmarketdata::MarketDataHost& marketData, const std::string& symbol);
 // The colour (0x00BBGGRR, as the windows draw it) of an alert colour index: 0 yellow, 1 pink,
 // anything else white.
 uint32_t AlertColor(int32_t colorIndex);
@@ -97,7 +100,7 @@ struct AlertEnvironment {
   std::function<nbrt::Observable*()> tickerAlert;  // the ticker-alert evaluator's observer set
   // True for an index symbol that must not be subscribed (charged, no entitlement).
   std::function<bool(const std::string&)> indexBlocked;
-  std::function<int(const std::string&)> priceDecimals = SymbolPriceDecimals;
+  std::function<int(const std::string&)> priceDecimals;  // 2 for every symbol unless set
   std::function<void(const AlertPopupRequest&)> popup;
   std::function<void(std::string, int, uint32_t)> postText;  // MessagesCache::PostText unless set
 };

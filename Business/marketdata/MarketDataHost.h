@@ -1,10 +1,7 @@
 #pragma once
 // What the market data model takes from the application, the configuration, the user's
-// rights and the security master. A quote or a direct book is made with its host and keeps it;
-// the quote registries make theirs with the registries' host, which answers from the host the
-// application hands once its services are made (tests hand their own). Not handed, it reaches
-// no such neighbour: no quote service, not shutting down, no rights, no log, no account, no
-// symbol data and no security master.
+// rights and the security master. A quote, a direct book or a quote registry is made with its
+// host and keeps it (the application's, or a test's).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -126,22 +123,8 @@ class NoMarketDataHost : public MarketDataHost {
   QuoteRegistry quotes_{*this};
 };
 
-// The quote registries' host: each answer is that of the host handed at the time (no such
-// neighbour while none is). The registries make their quotes with it; everything else is
-// handed its host by its maker.
-MarketDataHost& CurrentMarketDataHost();
-bool HasMarketDataHost();
-// The host handed (null when none is).
-MarketDataHost* HandedMarketDataHost();
-// Hands a host (null: none again); answers the one handed before (null when there was none).
-MarketDataHost* SetMarketDataHost(MarketDataHost* host);
-
 // The host of no session (what a row of a position without an account subscribes at): the
 // answers of a run without the application, with a registry of its own.
 MarketDataHost& NoSessionMarketData();
-
-// The market data hosts the program did not hand, by interface name; empty when all are.
-std::vector<std::string> UnhandedMarketDataHosts();
-
 
 }  // namespace nbmarketdata

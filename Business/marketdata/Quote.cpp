@@ -127,7 +127,7 @@ void Quote::SetSymbol(const std::string& newSymbol) {
   if (canonical || symbol.empty() || named)
     detail->canonicalQuote.reset();
   else
-    detail->canonicalQuote = GetCanonical(symbol, true);
+    detail->canonicalQuote = host_.Quotes().GetCanonical(symbol, true);
   UpdatePriceScale();
   if (NBPtr::buffer_ptr clear = MakeMsgRspClear()) Notify(clear);
   if (IsOptionSymbol(symbol)) {

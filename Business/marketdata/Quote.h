@@ -148,23 +148,6 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   void RememberTierSize();
   bool RestoreTierSize();
 
-  // The registries of the host handed to the registries (QuoteRegistry): the fixed quote of a
-  // symbol and the canonical quote of a symbol.
-  static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
-  static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
-  static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);
-  static std::shared_ptr<Quote> MakeEmpty();
-  // Releases the quotes of both recently-used lists and forgets the fixed registry.
-  static void ClearFixed();
-  // The registries' purge (every 120 s): quotes nobody else holds leave the recently-used
-  // lists when unused since the previous purge, or while more than 20 of them remain.
-  static void Purge();
-  // The registries' clock in 100-ns ticks (tests set it; null: the system clock).
-  static void SetRegistryClock(std::function<int64_t()> clock);
-  // The recently-used lists' sizes (option symbols, others).
-  static std::pair<size_t, size_t> RecentlyUsedCounts();
-  // Empties both recently-used lists (the service's connection was lost).
-  static void ClearRecentlyUsed();
   // Posts a tier-size notice to the observers watching the symbol's tier size.
   static void PostTierSizeToWatchers(const std::string& symbol, const nbrt::NBPtr::buffer_ptr& notice);
 

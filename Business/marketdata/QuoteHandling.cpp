@@ -413,7 +413,7 @@ bool Quote::HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost
   if (!quoteService || lost.service != static_cast<const Service*>(quoteService.get())) return true;
   if (l1Valid && !symbol.empty()) ResetMarketData();
   const std::optional<std::thread::id> ui = host_.UserInterfaceThread();
-  if (ui && *ui == std::this_thread::get_id()) ClearRecentlyUsed();
+  if (ui && *ui == std::this_thread::get_id()) host_.Quotes().ClearRecentlyUsed();
   return false;
 }
 

@@ -296,20 +296,6 @@ void QuoteRegistry::ForEachQuoteOf(const std::string& symbol, const std::functio
   for (const std::shared_ptr<Quote>& quote : quotes) fn(*quote);
 }
 
-// The statics: the registry of the host handed to the registries.
-std::shared_ptr<Quote> Quote::MakeEmpty() { return CurrentMarketDataHost().Quotes().MakeEmpty(); }
-std::shared_ptr<Quote> Quote::Get(const std::string& symbol, bool create) {
-  return CurrentMarketDataHost().Quotes().Get(symbol, create);
-}
-std::shared_ptr<Quote> Quote::GetCanonical(const std::string& symbol, bool create) {
-  return CurrentMarketDataHost().Quotes().GetCanonical(symbol, create);
-}
-void Quote::Purge() { CurrentMarketDataHost().Quotes().Purge(); }
-void Quote::ClearFixed() { CurrentMarketDataHost().Quotes().ClearFixed(); }
-void Quote::ClearRecentlyUsed() { CurrentMarketDataHost().Quotes().ClearRecentlyUsed(); }
-void Quote::SetRegistryClock(std::function<int64_t()> clock) { CurrentMarketDataHost().Quotes().SetClock(std::move(clock)); }
-std::pair<size_t, size_t> Quote::RecentlyUsedCounts() { return CurrentMarketDataHost().Quotes().RecentlyUsedCounts(); }
-
 // ---- tier sizes (process-wide) ----------------------------------------------------------
 
 namespace {

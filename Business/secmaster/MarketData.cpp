@@ -30,7 +30,6 @@ using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 using nbrt::kPriceTolerance;
 
-using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::MakeMsgNotifyTierSize;
@@ -143,8 +142,6 @@ void DataImpl::ClearBook() {
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
-
-Data::Data(const std::string& symbol) : Data(CurrentMarketDataHost(), symbol) {}
 
 Data::Data(MarketDataHost& host, const std::string& symbol)
     : impl(std::make_unique<detail::DataImpl>(this, symbol)), host_(host) {

@@ -165,8 +165,6 @@ class Data : public nbrt::Observer, public nbrt::Observable, public std::enable_
  public:
   // Subscribes at the quote service of its host, which outlives it.
   Data(nbmarketdata::MarketDataHost& host, const std::string& symbol);
-  // With the quote registries' host (makers without a host of their own).
-  explicit Data(const std::string& symbol);
   ~Data() override;
 
   // The observer receives every message the object passes on; the mask decides what is

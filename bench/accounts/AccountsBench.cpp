@@ -91,7 +91,7 @@ class BenchAccount : public PositionOwner {
   char RouteFlag() const override { return 'A'; }
   int32_t PLMethod() const override { return 0; }
   PositionFillSums& FillSums() override { return sums_; }
-  nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::CurrentMarketDataHost().Quotes(); }
+  nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::NoSessionMarketData().Quotes(); }
   void Log(std::string_view, std::string_view) override {}
   void NotifyObservers(NBPtr::buffer_ptr& message) override {
     ++notified;
@@ -220,7 +220,7 @@ void BM_L1UpdatesIntoAttachedPositions(benchmark::State& state) {
   rt.Run([&] {
     for (int i = 0; i < kPositions; ++i) {
       std::string symbol = "S" + std::to_string(i);
-      auto quote = Quote::GetFixed(symbol, true);
+      auto quote = nbmarketdata::NoSessionMarketData().Quotes().GetFixed(symbol, true);
       quote->insideUpdate = true;
       auto p = account->GetOrCreatePosition(Equity(symbol));
       AccountPositions::ApplyFillToPosition(*account, Fill(p->symData, 100, 50), p);
@@ -251,7 +251,7 @@ void BM_L1UpdatesIntoAttachedPositions(benchmark::State& state) {
     messages.clear();
     quotes.clear();
     account.reset();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
   });
 }
 BENCHMARK(BM_L1UpdatesIntoAttachedPositions)->Unit(benchmark::kMicrosecond);
@@ -314,7 +314,7 @@ void BM_UnderlierGroupRecalculation500Options(benchmark::State& state) {
   rt.Run([&] {
     group.reset();
     account.reset();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
   });
 }
 BENCHMARK(BM_UnderlierGroupRecalculation500Options)->Unit(benchmark::kMicrosecond);
@@ -386,7 +386,7 @@ void BM_ApplyFillWithOpenLots(benchmark::State& state) {
   rt.Run([&] {
     p.reset();
     account.reset();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
   });
 }
 BENCHMARK(BM_ApplyFillWithOpenLots)->Arg(10)->Arg(1000)->Arg(10000);

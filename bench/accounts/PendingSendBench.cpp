@@ -61,7 +61,7 @@ void BM_PendingOrderCommandToWire(benchmark::State& state) {
   // Positions and working orders (resting at the simulator, far from any liquidity).
   for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
   auto quoteOf = [](const std::string& symbol) {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), symbol);
     q->bid = 9.99;
     q->ask = 10.01;
     auto d = std::make_shared<SymData>();

@@ -37,12 +37,12 @@ inline std::shared_ptr<nbmarketdata::Quote> FillBenchQuote(std::shared_ptr<nbmar
   return q;
 }
 inline std::shared_ptr<nbmarketdata::Quote> BenchQuote(const std::string& symbol) {
-  return FillBenchQuote(std::make_shared<nbmarketdata::Quote>(nbmarketdata::CurrentMarketDataHost(), symbol), symbol);
+  return FillBenchQuote(std::make_shared<nbmarketdata::Quote>(nbmarketdata::NoSessionMarketData(), symbol), symbol);
 }
 // The quote registry's quote of the symbol, filled as above: the one a position attaches to,
 // as the montage's quote is in the program.
 inline std::shared_ptr<nbmarketdata::Quote> RegistryQuote(const std::string& symbol) {
-  return FillBenchQuote(nbmarketdata::Quote::Get(symbol, true), symbol);
+  return FillBenchQuote(nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true), symbol);
 }
 
 // The executor connection on a thread of its own, as the program runs it; with

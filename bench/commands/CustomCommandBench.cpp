@@ -87,7 +87,7 @@ struct Desk {
     }();
     (void)attached;
     config = std::make_unique<QVConfig>("bench", true);
-    quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;
     quote->low = 9.5;

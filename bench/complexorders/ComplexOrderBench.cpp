@@ -46,7 +46,7 @@ std::shared_ptr<OptionInfo> Option(const std::string& symbol, char type, double 
 }
 
 ComplexOrderLeg Leg(const std::string& symbol, char type, double strike, char side, double bid) {
-  ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), symbol, side, 1, 0);
+  ComplexOrderLeg leg(nbmarketdata::NoSessionMarketData(), symbol, side, 1, 0);
   auto& d = *leg.marketData->impl;
   d.hasLevel1 = d.hasTrades = true;
   d.bid = bid;

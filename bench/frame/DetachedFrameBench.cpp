@@ -31,7 +31,7 @@ QVWnd* NewBenchHosted(nbui::frame::WindowContext& context) { return new Placehol
 struct HundredFrames {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  StandInWindowManager manager;
+  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
   std::vector<QVDetachedFrame*> frames;
 
   HundredFrames() {

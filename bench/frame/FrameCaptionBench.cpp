@@ -39,7 +39,7 @@ struct CaptionFrame {
     fake.SetMonitors({m});
     QVScreen::Instance()->Impl().EnumerateMonitors();
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
     frame->postModifierText = [](const std::string&) {};
     frame->CreateMainWindow();
     frame->ShowMessage("Server restarts at 18:00 for maintenance; reconnect afterwards");

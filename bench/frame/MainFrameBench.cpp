@@ -42,7 +42,7 @@ struct FramesOnPages {
     fake.SetMonitors({m});
     QVScreen::Instance()->Impl().EnumerateMonitors();
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
     frame->CreateFrame(RECT{0, 0, 1024, 83}, true);
     auto layout = std::make_shared<LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";

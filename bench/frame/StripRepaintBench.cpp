@@ -86,7 +86,7 @@ struct Strip {
     s.IndexWndFieldSymAbbrs.Set(symbols, false);
     s.IndexWndFieldTypes.Set(types, false);
     s.NewIndexBarStyle.Set(UIVersion{1}, false);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
     frame->postModifierText = [](const std::string&) {};
     frame->CreateMainWindow();
     frame->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 2400, 90, SWP_NOMOVE | SWP_NOZORDER);

@@ -29,7 +29,6 @@ using nbmarketdata::MakeMsgGlobalQuoteDataUpdate;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::NoMarketDataHost;
 using nbmarketdata::Quote;
-using nbmarketdata::SetMarketDataHost;
 using nbrt::AppRuntime;
 
 namespace {
@@ -59,7 +58,7 @@ void Setup() {
 void BM_L2UpdateUpsertAndInside(benchmark::State& state) {
   Setup();
   const int perSide = static_cast<int>(state.range(0));
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::NoSessionMarketData());
   auto record = std::make_shared<GlobalQuoteData>();
   quote->globalRecord = record.get();
   std::vector<Update> updates = MakeUpdates(perSide);
@@ -95,11 +94,10 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   using namespace QuoteMessages;
   const int perSide = static_cast<int>(state.range(0));
   AllRights rights;
-  MarketDataHost* const before = SetMarketDataHost(&rights);
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
-  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {}, {}, true, "", false, false,
+  GlobalQuoteData::RebuildForMarkets(rights, {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::Reconfigure(rights, {"ARCA", "ISLD"}, {}, {}, true, "", false, false,
                                false, true, {}, false, {{"ARCA", 10}, {"ISLD", 10}});
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(rights);
   quote->symbol = "XYZ";
   quote->globalData = GlobalQuoteData::Current();
   quote->globalRecord = quote->globalData.get();
@@ -136,7 +134,6 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   for (auto _ : state) quote->HandleMessage(Message::FromItem(messages[i++ % messages.size()].get()));
   state.counters["montage"] = static_cast<double>(quote->bids.size());
   state.SetItemsProcessed(state.iterations());
-  SetMarketDataHost(before);
 }
 BENCHMARK(BM_L2UpdateThroughHandleMessage)->Arg(50)->Arg(200);
 
@@ -145,7 +142,7 @@ BENCHMARK(BM_L2UpdateThroughHandleMessage)->Arg(50)->Arg(200);
 void BM_GlobalQuoteDataUpdate(benchmark::State& state) {
   Setup();
   using namespace QuoteMessages;
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::NoSessionMarketData());
   quote->symbol = "XYZ";
   for (int mm = 0; mm < 200; ++mm) {
     NBPtr::buffer_ptr p = MsgRspL2Update::New(nullptr);

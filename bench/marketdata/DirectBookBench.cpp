@@ -21,7 +21,6 @@ using nbmarketdata::DirectBookLevels;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::NoMarketDataHost;
 using nbmarketdata::Quote;
-using nbmarketdata::SetMarketDataHost;
 using nbrt::AppRuntime;
 
 using namespace QuoteMessages;
@@ -54,14 +53,17 @@ class AllRights final : public NoMarketDataHost {
   bool HasRight(const std::string&) override { return true; }
 };
 
+AllRights& Rights() {
+  static AllRights rights;
+  return rights;
+}
+
 void Setup() {
   static std::once_flag once;
   std::call_once(once, [] {
     AppRuntime::AttachMainThread();
-    static AllRights rights;
-    SetMarketDataHost(&rights);
-    GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA"}, {"ARCA"});
-    GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+    GlobalQuoteData::RebuildForMarkets(Rights(), {"ARCA"}, {"ARCA"});
+    GlobalQuoteData::Reconfigure(Rights(), {}, {}, {}, true, "", false, false, false, true,
                                  {}, false, {{"ARCA", 10}});
   });
 }
@@ -84,7 +86,7 @@ BENCHMARK(BM_EcnUpdateLevelsOnly);
 void BM_EcnUpdateIntoMontage(benchmark::State& state) {
   Setup();
   Updates u;
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "BENCH");
+  auto quote = Observer::make_shared_d<Quote>(Rights(), "BENCH");
   quote->low = 100;
   int i = 0;
   for (auto _ : state) {

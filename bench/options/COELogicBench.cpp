@@ -51,7 +51,7 @@ struct Condor {
                                                          Option('C', 110)};
 
   Condor() {
-    impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, nbmarketdata::CurrentMarketDataHost(), &config);
+    impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, nbmarketdata::NoSessionMarketData(), &config);
     NBComplexOptionOrderEntryImpl& o = *impl;
     o.SetUnderlier("XYZ", true);
     QuoteMessages::MsgRspOptionChain chain;

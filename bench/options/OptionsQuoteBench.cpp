@@ -55,7 +55,7 @@ struct Scene : benchwnd::Stage {
     kind->rect = RECT{0, 0, 560, 620};
     window = new TimedWindow(nbtest::TestContext());
     window->Create(kind);
-    quote = Quote::Get("!XYZ/261218C50", true);
+    quote = nbmarketdata::NoSessionMarketData().Quotes().Get("!XYZ/261218C50", true);
     quote->l1Valid = true;
     quote->bid = 1.10;
     quote->ask = 1.20;

@@ -105,7 +105,7 @@ BENCHMARK(BM_OverlayFrame)->Unit(benchmark::kMicrosecond);
 void BM_SubscriptionUpdateValues(benchmark::State& state) {
   nbcomplexorders::ComplexOrderLauncher launcher(3, "XYZ", nullptr, nullptr);
   for (const char* s : {"!XYZ/240517P90", "!XYZ/240517P95", "!XYZ/240517C105", "!XYZ/240517C110"}) {
-    nbcomplexorders::ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), s, 'B', 1, 0);
+    nbcomplexorders::ComplexOrderLeg leg(nbmarketdata::NoSessionMarketData(), s, 'B', 1, 0);
     leg.marketData->impl->bid = 1.2;
     leg.marketData->impl->ask = 1.3;
     launcher.legs.push_back(leg);

@@ -101,7 +101,7 @@ void RunCheck(benchmark::State& state, bool limits) {
   auto a = LiveAccount(1000);
   if (limits) SetEveryLimit(a->config->Trading());
   auto position = a->positions.at(Symbol(701));
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), position->symbol);
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), position->symbol);
   TradingMonitor& m = *a->tradingMonitor;
   for (auto _ : state) {
     TradingCheckResult r = m.CheckOrder(position, quote, 'B', 10.0, 100, "", 9.99, 10.0);

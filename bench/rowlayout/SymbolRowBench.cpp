@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/Position.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -93,7 +94,7 @@ void BM_SymbolRowUpdateCells(benchmark::State& state) {
   auto position = std::make_shared<Position>(nullptr, nullptr);
   position->shares = 100;
   for (int i = 0; i < kRows; ++i) {
-    auto data = std::make_shared<MarketData::Data>("S" + std::to_string(i));
+    auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "S" + std::to_string(i));
     data->impl->hasLevel1 = true;
     holders.push_back(std::make_unique<SymbolRowData>(data));
     rows.push_back(std::make_unique<Row>());
@@ -126,7 +127,7 @@ void BM_SymbolRowWalkOnly(benchmark::State& state) {
   Init();
   ColumnSet columns;
   for (int i = 0; i < 30; ++i) columns.insert(ColumnID::Get("BENCH_NONE_" + std::to_string(i)));
-  SymbolRowData holder(std::make_shared<MarketData::Data>("IBM"));
+  SymbolRowData holder(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM"));
   Row row;
   auto position = std::make_shared<Position>(nullptr, nullptr);
   for (auto _ : state) benchmark::DoNotOptimize(holder.UpdateCells(columns, 0, row, position));

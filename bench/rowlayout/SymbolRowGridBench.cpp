@@ -5,6 +5,7 @@
 // frame time percentiles and heap allocations per frame; the repaint alone is the baseline.
 #include <benchmark/benchmark.h>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "bench/WindowBench.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ struct SymbolGridScene {
     wnd->Create(kind);
     fake.Pump();
     for (int r = 0; r < 200; ++r) {
-      auto data = std::make_shared<MarketData::Data>("SYM" + std::to_string(r));
+      auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "SYM" + std::to_string(r));
       auto& d = *data->impl;
       const double v = 10.0 + (r * 7919 % 1000) / 10.0;
       d.hasLevel1 = true;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/Summary.h"
@@ -49,7 +50,7 @@ class Sink : public Observer {
 
 void BM_MarketDataL1UpdateWithTrade(benchmark::State& state) {
   AppRuntime::AttachMainThread();
-  MarketData::Data data("BENCH");
+  MarketData::Data data(nbmarketdata::NoSessionMarketData(), "BENCH");
   Sink sink;
   data.Attach(&sink, MarketData::FieldMaskOf({0, 3}));
   NBPtr::buffer_ptr snapshot = Snapshot("BENCH");
@@ -83,7 +84,7 @@ void BM_MarketDataL1UpdateWithTrade5000Symbols(benchmark::State& state) {
   Sink sink;
   for (int k = 0; k < kSymbols; ++k) {
     std::string symbol = "S" + std::to_string(k);
-    objects.push_back(std::make_unique<MarketData::Data>(symbol));
+    objects.push_back(std::make_unique<MarketData::Data>(nbmarketdata::NoSessionMarketData(), symbol));
     objects.back()->Attach(&sink, MarketData::FieldMask(0));
     NBPtr::buffer_ptr snapshot = Snapshot(symbol);
     objects.back()->HandleMessage(Fill<MsgRspL1>(snapshot));
@@ -144,7 +145,7 @@ std::vector<NBPtr::buffer_ptr> BookUpdates(const std::string& symbol) {
 
 void BM_MarketDataL2Update(benchmark::State& state) {
   AppRuntime::AttachMainThread();
-  MarketData::Data data("BENCH");
+  MarketData::Data data(nbmarketdata::NoSessionMarketData(), "BENCH");
   Sink sink;
   data.Attach(&sink, MarketData::FieldMask(2));
   std::vector<NBPtr::buffer_ptr> updates = BookUpdates("BENCH");

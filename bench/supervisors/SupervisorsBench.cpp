@@ -50,7 +50,7 @@ void Attach() {
 // 200 offers a side one cent apart, market makers M000..M199 (the first 50 also ECNs) and 50
 // ECN book levels over five ECNs.
 std::shared_ptr<Quote> DeepBook() {
-  auto q = Quote::MakeEmpty();
+  auto q = nbmarketdata::NoSessionMarketData().Quotes().MakeEmpty();
   q->symbol = "IBM";
   q->bid = q->visibleBid = 9.99;
   q->ask = q->visibleAsk = 10.00;
@@ -169,7 +169,7 @@ class Idle : public CommandTradingSimple {
 
 void BM_PrintToThousandStops(benchmark::State& state) {
   Attach();
-  auto quote = Quote::MakeEmpty();
+  auto quote = nbmarketdata::NoSessionMarketData().Quotes().MakeEmpty();
   quote->symbol = "IBM";
   quote->last = 10.00;
   auto command = std::make_shared<Idle>();

@@ -69,7 +69,7 @@ struct Bench : LoopbackAccount {
   void Known(bool on) {
     quotes.clear();
     for (int i = 0; i < kLines; ++i) {
-      auto q = Quote::Get(Name(i), on);
+      auto q = nbmarketdata::NoSessionMarketData().Quotes().Get(Name(i), on);
       if (!q) continue;
       q->l1Valid = on;
       if (!on) continue;
@@ -102,7 +102,7 @@ void Run(benchmark::State& state, bool known) {
   Percentiles p;
   LOECommand command;
   for (auto _ : state) {
-    auto l = ListCommandLauncher::Create(command, nbmarketdata::CurrentMarketDataHost(), [] {});
+    auto l = ListCommandLauncher::Create(command, nbmarketdata::NoSessionMarketData(), [] {});
     for (int i = 0; i < kLines; ++i) l->AddSymbol(Name(i), b.account.get());
     const size_t before = b.arrivals.count.load();
     const int64_t t0 = SteadyNs();

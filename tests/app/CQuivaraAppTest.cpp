@@ -412,8 +412,8 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwn
 }
 
 // Each application's window groups are its own, handed to the windows its frame makes, and a
-// group's quote after a symbol change comes from that application's registry: with the
-// process-wide market data host cleared, two logins one after the other each get their own.
+// group's quote after a symbol change comes from that application's registry: two logins one
+// after the other each get their own.
 TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
@@ -442,13 +442,11 @@ TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry)
       handed = groups && window && &window->Context().Groups() == groups && &frame->Groups() == groups;
       window.reset();
       if (groups) {
-        nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
         std::shared_ptr<nbui::frame::Group> group = groups->GetGroup(3);
         group->SetSymbol("IBM", 0, {}, nullptr);
         PumpUntil([&] { return group->impl->quote != nullptr; });
         kept[run] = group->impl->quote;
         theRegistrys = kept[run] && kept[run] == application->MarketData().Quotes().Get("IBM", false);
-        nbmarketdata::SetMarketDataHost(before);
       }
       app.RequestExit(0, "Test exit");
     });
@@ -461,9 +459,9 @@ TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry)
   EXPECT_EQ(kept[0]->Host().QuoteService(), nullptr) << "the first application's quote answers no service";
 }
 
-// The global quote data's direct book depths are kept by the application's rights: with the
-// process-wide market data host cleared, a depth change of an entitled direct book (one the
-// quote service lists) stays in the record, one without the right goes.
+// The global quote data's direct book depths are kept by the application's rights: a depth
+// change of an entitled direct book (one the quote service lists) stays in the record, one
+// without the right goes.
 TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAllow) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
@@ -485,12 +483,10 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
     PumpUntil(hasBooks);
     listed = hasBooks();
     if (boxes && listed) {
-      nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
       const auto seen = nbmarketdata::GlobalQuoteData::Current();
       boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 5}, {"ISLD", 4}}, true);
       PumpUntil([&] { return nbmarketdata::GlobalQuoteData::Current() != seen; });
       depths = nbmarketdata::GlobalQuoteData::Current()->directBookDepths;
-      nbmarketdata::SetMarketDataHost(before);
     }
     app.RequestExit(0, "Test exit");
   });
@@ -499,9 +495,9 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
   EXPECT_EQ(depths, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 5}}));
 }
 
-// Position events follow the canonical quote of the application's own registry: with the
-// process-wide market data host cleared, a symbol's position event subscription through the
-// login's quote service makes its canonical quote in the application's registry.
+// Position events follow the canonical quote of the application's own registry: a symbol's
+// position event subscription through the login's quote service makes its canonical quote in
+// the application's registry, not in the registry of no session.
 TEST_F(CQuivaraAppTest, PositionEventsFollowTheCanonicalQuoteOfTheApplicationsRegistry) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
@@ -513,15 +509,13 @@ TEST_F(CQuivaraAppTest, PositionEventsFollowTheCanonicalQuoteOfTheApplicationsRe
     Application* application = app.GetApplication();
     if (nbquotes::ServiceQuote* service = application->QuoteService()) {
       subscribed = true;
-      nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
       nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
-      nbmarketdata::QuoteRegistry& other = nbmarketdata::CurrentMarketDataHost().Quotes();
+      nbmarketdata::QuoteRegistry& other = nbmarketdata::NoSessionMarketData().Quotes();
       // Done when either registry gains the quote (the other one may keep it from before).
       const bool otherHad = other.GetCanonical("PEVT", false) != nullptr;
       service->SubscribePosMan("PEVT", events.get());
       PumpUntil([&] { return own.GetCanonical("PEVT", false) || (!otherHad && other.GetCanonical("PEVT", false)); });
       theRegistrys = own.GetCanonical("PEVT", false) != nullptr;
-      nbmarketdata::SetMarketDataHost(before);
     }
     app.RequestExit(0, "Test exit");
   });
@@ -700,7 +694,7 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
       frames = frame->Config() == login && frame->UserConfig().Get() == login;
       auto command = nbcommands::MakeCommand<nbcommands::CommandCustom>("BUYIT");
       command->ApplyParameterText("Custom:C:1,MM:ARCA");
-      auto quote = std::make_shared<nbmarketdata::Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+      auto quote = std::make_shared<nbmarketdata::Quote>(app.GetApplication()->MarketData(), "IBM");
       quote->bid = quote->visibleBid = 10;
       quote->ask = quote->visibleAsk = 10.05;
       nbcommands::CommandEnvironment env;
@@ -1013,11 +1007,11 @@ class WorkingSupervisorProbe : public OrderSupervisor {
 
 }  // namespace
 
-// An account's and a command's quotes are their application's: with the process-wide market
-// data host cleared, a position of the default account watches its application's registry
-// quote, a close-out of a position without a quote prices from that registry, a supervisor
-// started without a quote subscribes its own through the login's quote service, and a command
-// run's quote of a symbol it was not handed is the registry's.
+// An account's and a command's quotes are their application's: a position of the default
+// account watches its application's registry quote, a close-out of a position without a quote
+// prices from that registry, a supervisor started without a quote subscribes its own through
+// the login's quote service, and a command run's quote of a symbol it was not handed is the
+// registry's.
 TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplicationsRegistry) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
@@ -1027,7 +1021,6 @@ TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplications
     Application* application = app.GetApplication();
     Account& account = application->DefaultAccount();
     nbmarketdata::QuoteRegistry& own = application->MarketData().Quotes();
-    nbmarketdata::MarketDataHost* const before = nbmarketdata::SetMarketDataHost(nullptr);
     const auto symbolData = [](const char* symbol) {
       auto data = std::make_shared<SymData>();
       data->symbol = symbol;
@@ -1051,7 +1044,6 @@ TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplications
       std::shared_ptr<nbmarketdata::Quote> asked = run.GetSymbolQuote("AQCMD");
       commands = asked && asked == own.Get("AQCMD", false);
     }
-    nbmarketdata::SetMarketDataHost(before);
     app.RequestExit(0, "Test exit");
   });
   EXPECT_EQ(code, 0) << err_.str();

@@ -69,8 +69,6 @@ using plat::RECT;
 using nbui::quote::QVQuoteWnd;
 using nbquotes::QuoteDropsOn;
 using nbquotes::SetQuoteDrops;
-using nbmarketdata::CurrentMarketDataHost;
-using nbmarketdata::UnhandedMarketDataHosts;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionOf;
@@ -278,23 +276,19 @@ TEST_F(ConfigScreenHooksTest, TheProgramHandsEverySectionHostItMust) {
   EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration host not handed"), std::string::npos);
 }
 
-// The program, once set up after the login, has handed the market data model its host, which
-// answers for the application (its quote service and margin group), and the check logs nothing.
-TEST_F(ConfigScreenHooksTest, TheProgramHandsTheMarketDataHost) {
-  std::vector<std::string> unhanded{"not run"};
+// The program, once set up after the login, has made the market data model's host of the
+// application, which answers for it (its quote service and margin group).
+TEST_F(ConfigScreenHooksTest, TheApplicationsMarketDataHostAnswersForIt) {
   bool sameService = false, sameGroup = false;
   const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig&) {
-    unhanded = UnhandedMarketDataHosts();
     Application& application = *app.GetApplication();
-    sameService = CurrentMarketDataHost().QuoteService().get() == application.QuoteService();
+    sameService = application.MarketData().QuoteService().get() == application.QuoteService();
     application.DefaultAccount().marginGroup = "MG4";
-    sameGroup = CurrentMarketDataHost().MarginGroup() == "MG4";
+    sameGroup = application.MarketData().MarginGroup() == "MG4";
   });
   EXPECT_EQ(code, 0) << err_.str();
-  EXPECT_EQ(unhanded, std::vector<std::string>{});
   EXPECT_TRUE(sameService);
   EXPECT_TRUE(sameGroup);
-  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Market data host not handed"), std::string::npos);
 }
 
 // Without the window layer the check names the screen, in the log too; a root nobody handed

@@ -373,18 +373,19 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   struct Reset {
     std::shared_ptr<Group> group;
     nbtest::FakeCommandGroupHost hooks;
+    nbmarketdata::QuoteRegistry& quotes;
     ~Reset() {
       group->SetSymbol("", 0, "", nullptr);
       CommandOutput::Instance() = {};
-      Quote::ClearFixed();
+      quotes.ClearFixed();
     }
-  } reset{group};
+  } reset{group, {}, app_->MarketData().Quotes()};
   nbtest::FakeCommandGroupHost& hooks = reset.hooks;
   hooks.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   hooks.focusGroup = [group] { return group; };
   hooks.groupNumbered = [](int number) { return nbtest::TestGroups().GetGroup(number); };
   // The group's quote (no quote server here): the inside the accounts look up too.
-  std::shared_ptr<Quote> quote = Quote::Get("BIG", true);
+  std::shared_ptr<Quote> quote = app_->MarketData().Quotes().Get("BIG", true);
   auto data = std::make_shared<SymData>();
   data->symbol = "BIG";
   data->valid = true;
@@ -421,7 +422,8 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   auto history = [&] { return ::testing::PrintToString(frame.MessageHistoryItems()); };
 
   // The group's montage shows the position of the account chosen.
-  QVQuoteWnd montage{nbtest::TestContext()};
+  nbtest::TestWindowContext windows(nbconfig::QVConfig::current, app_->MarketData());  // the application's quotes
+  QVQuoteWnd montage{windows};
   ASSERT_TRUE(montage.Create(CreateQuoteLayout(true)));
   montage.GroupMember::SetGroup(group);
   montage.Impl().SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted

@@ -36,13 +36,9 @@ using nborders::SymData;
 
 using nbconfig::ConfigRow;
 using nbquotes::ServiceQuote;
-using nbmarketdata::CurrentMarketDataHost;
-using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
-using nbmarketdata::SetMarketDataHost;
 using nbbusiness::Application;
-using nbbusiness::CheckMarketDataHosts;
 using nbbusiness::StartupSettings;
 
 using nbsecmaster::SecurityMaster;
@@ -219,7 +215,7 @@ TEST_F(QuoteWiringTest, TheQuotesAskTheLoginsSecurityMaster) {
   for (const Case& c : cases) {
     // Symbol data at hand: no level 1 snapshot request of its own.
     SymData::Make(c.symbol, "E", nullptr, {}, 10, 10, 100, "NSDQ");
-    std::shared_ptr<Quote> q = Quote::Get(c.symbol, true);
+    std::shared_ptr<Quote> q = app_->MarketData().Quotes().Get(c.symbol, true);
     ASSERT_NE(q, nullptr);
     const std::string request = std::string("1D") + c.symbol;
     ASSERT_TRUE(PumpUntil([&] {
@@ -314,7 +310,7 @@ TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
   // after the test's snapshot and replace its borrow list.
   SymData::Make("IBM", "E", nullptr, {}, 150, 150, 100, "NSDQ");
   {
-    std::shared_ptr<Quote> ibm = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+    std::shared_ptr<Quote> ibm = Observer::make_shared_d<Quote>(app_->MarketData());
     ibm->SetSymbol("IBM");
     auto asked = [&] {
       for (const std::string& r : quote.Requests())
@@ -335,12 +331,11 @@ TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
   app_->Shutdown("test", false);
 }
 
-// The login hands the market data model the application as its host: until then the start-up
-// check names the host in the log, after it the model's answers are the application's, and
-// the host goes with the application.
+// The application's market data host answers, once the trader has logged in, with the
+// application's quote service, account and log.
 class MarketDataHostTest : public AppWithLogin {};
 
-TEST_F(MarketDataHostTest, TheLoginHandsTheApplicationsHostAndItsEndTakesItBack) {
+TEST_F(MarketDataHostTest, TheApplicationsHostAnswersWithTheApplicationsServicesAfterTheLogin) {
   nbsim::QuoteServer quote;
   uint16_t qport = quote.Start(0);
   nbsim::ConfigServer server;
@@ -349,12 +344,9 @@ TEST_F(MarketDataHostTest, TheLoginHandsTheApplicationsHostAndItsEndTakesItBack)
   uint16_t port = server.Start(0);
   app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   app_->CreateUserConfig("trader7");
-  SetMarketDataHost(nullptr);
-  EXPECT_EQ(CheckMarketDataHosts(*app_), std::vector<std::string>{"MarketDataHost"});
   ASSERT_TRUE(LogIn(port, "trader7", "pw"));
-  EXPECT_EQ(CheckMarketDataHosts(*app_), std::vector<std::string>{});
 
-  MarketDataHost& host = CurrentMarketDataHost();
+  MarketDataHost& host = app_->MarketData();
   ASSERT_NE(app_->QuoteService(), nullptr);
   EXPECT_EQ(host.QuoteService().get(), app_->QuoteService());
   EXPECT_FALSE(host.ShuttingDown());
@@ -363,17 +355,9 @@ TEST_F(MarketDataHostTest, TheLoginHandsTheApplicationsHostAndItsEndTakesItBack)
   EXPECT_EQ(host.MarginGroup(), "MG7");
   host.AppLog("MarketDataHostTest", "a line through the host");
   const std::string logs = AllLogs();
-  const std::string line = "Market data host not handed: MarketDataHost";
-  ASSERT_NE(logs.find(line), std::string::npos) << logs;
-  EXPECT_EQ(logs.find(line, logs.find(line) + 1), std::string::npos) << logs;  // once, while missing
   EXPECT_NE(logs.find("a line through the host"), std::string::npos) << logs;
 
   app_->Shutdown("test", false);
-  login_.reset();
-  app_->GetLogSession().Drain();
-  app_.reset();
-  EXPECT_FALSE(HasMarketDataHost());  // nothing reaches into the application once it is gone
-  EXPECT_EQ(CurrentMarketDataHost().QuoteService(), nullptr);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(QuoteStepsLogin, TheRoundingSettingGivesTheQuotesTheirPriceScale) {
   ASSERT_TRUE(LogInWith(server, "MMB_RoundingFactor|0\n"));
   EXPECT_EQ(QuotePriceSettings::DefaultPriceScale.load(), 1000);
   // Changed afterwards (the price levels page): the quotes follow.
-  auto quote = nbrt::Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = nbrt::Observer::make_shared_d<Quote>(app_->MarketData());
   quote->SetSymbol("IBM");
   config_->MMBoxes()->MMB_RoundingFactor.Set(2, true);
   EXPECT_TRUE(PumpUntil([] { return QuotePriceSettings::DefaultPriceScale.load() == 100; }));

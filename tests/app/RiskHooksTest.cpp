@@ -47,7 +47,7 @@ TEST_F(RiskHooksTest, SettingUpAccountsInstallsTheHooksAndTheApplicationRemovesT
     app.SetUpAccounts();
     EXPECT_EQ(TradingMonitor::Frame(), frame);
 
-    Quote quote(nbmarketdata::CurrentMarketDataHost(), "ABCD");
+    Quote quote(nbmarketdata::NoSessionMarketData(), "ABCD");
     quote.bid = 10.25;
     RiskMonitor::QuoteLog()(quote);
     frame->PostMessageLine("TradingLevel for ABCD: Closing Orders Only", 0x100000F);

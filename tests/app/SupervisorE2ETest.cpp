@@ -65,9 +65,9 @@ class SupervisorE2ETest : public AppFixture {
     SupervisorRegistry::Instance().Shutdown();
     SupervisorRegistry::Instance().display = nullptr;
     quote_.reset();
-    // The fixed quotes serve this application's quote service only: a repeat starts afresh.
-    Quote::ClearFixed();
     if (app_) {
+      // The fixed quotes serve this application's quote service only.
+      app_->MarketData().Quotes().ClearFixed();
       app_->Shutdown("test", false);
       app_->GetLogSession().Drain();
     }
@@ -144,7 +144,7 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
   // The executor sends the buying power after its logon: an order before it is refused.
   ASSERT_TRUE(PumpUntil([&] { return account->GetBuyingPower()[0] > 0; }));
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService() && app_->QuoteService()->IsLoginAccepted(); }));
-  quote_ = Quote::GetFixed("AAPL", true);
+  quote_ = app_->MarketData().Quotes().GetFixed("AAPL", true);
   ASSERT_TRUE(quote_);
   // The quote shows its level 1 and the simulator's book, and its symbol data arrive.
   ASSERT_TRUE(PumpUntil([&] { return quote_->l1Valid && quote_->asks.size() == 2 && quote_->symData; }))

@@ -111,7 +111,6 @@ namespace coentry = nbui::options::coentry;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::SetGroupNotifier;
-using nbmarketdata::SetMarketDataHost;
 
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;

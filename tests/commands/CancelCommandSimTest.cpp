@@ -59,7 +59,7 @@ class CancelCommandSim : public accttest::OrderRoadFixture {
     OrderRoadFixture::TearDown();
   }
   std::shared_ptr<Order> Send(Account& a, const std::string& symbol, char side, double price) {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), symbol);
     q->bid = 9.99;
     q->ask = 10.01;
     q->listingMarket = "Q";
@@ -112,7 +112,7 @@ TEST_F(CancelCommandSim, CancelAllCancelsEveryWorkingOrder) {
 
 TEST_F(CancelCommandSim, AnAggregateOfTwoRouteCommandsSendsTwoRecords) {
   Account& a = Ready();
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   quote->bid = quote->visibleBid = 9.99;
   quote->ask = quote->visibleAsk = 10.01;
   quote->l1Valid = true;

@@ -72,7 +72,7 @@ struct Aggregate : ::testing::Test {
     section.RegisterCommand("Sell", sell);
     agg->Init();
     agg->SetName("A");
-    auto quote = Quote::Get("AAPL", true);
+    auto quote = nbmarketdata::NoSessionMarketData().Quotes().Get("AAPL", true);
     quote->l1Valid = true;  // a quote with data: a target for the trading commands
     env.SetQuoteAndAccount(quote, nullptr);
   }

@@ -313,7 +313,7 @@ TEST_F(CommandCancelTest, TargetsAndConfirmationFollowTheMode) {
   std::shared_ptr<Position> position = account->GetOrCreatePosition(ibm);
   for (const auto& [key, order] : account->ordersByKey)
     if (order->symbol == "IBM") position->sentOrders.push_back(order);
-  auto target = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto target = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   target->l1Valid = true;
   CommandEnvironment forTarget;
   forTarget.SetQuoteAndAccount(target, account);

@@ -13,7 +13,7 @@ namespace cmdtest {
 
 // An equity's quote at bid x ask, its low at 5.
 inline std::shared_ptr<nbmarketdata::Quote> EquityQuote(const std::string& symbol, double bid, double ask) {
-  auto q = std::make_shared<nbmarketdata::Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+  auto q = std::make_shared<nbmarketdata::Quote>(nbmarketdata::NoSessionMarketData(), symbol);
   q->bid = q->visibleBid = bid;
   q->ask = q->visibleAsk = ask;
   q->low = 5;

@@ -233,7 +233,7 @@ TEST_F(CommandRun, TraceLineAndSuffix) {
 
 TEST_F(CommandRun, RunPassesOnlyTheContextKeys) {
   CommandEnvironment caller;
-  auto quote = Quote::Get("IBM", true);
+  auto quote = nbmarketdata::NoSessionMarketData().Quotes().Get("IBM", true);
   caller.SetQuoteAndAccount(quote, Token<Account>(1));
   caller.SetGroup(GroupToken(2), Token<GroupMember>(3));
   caller.SetString("strOriginalType", "LIMIT");
@@ -430,8 +430,8 @@ TEST(CommandEnvironmentTest, WindowAccessorsFallBackToGroupZeroWhenTheGroupFinds
 }
 
 TEST(CommandEnvironmentTest, TypedCachesSymbolsAndTiers) {
-  auto ibm = Quote::Get("IBM", true);
-  auto msft = Quote::Get("MSFT", true);
+  auto ibm = nbmarketdata::NoSessionMarketData().Quotes().Get("IBM", true);
+  auto msft = nbmarketdata::NoSessionMarketData().Quotes().Get("MSFT", true);
   Quote::SetTierSize("IBM", 500);
   Quote::SetTierSize("MSFT", 200);
 
@@ -443,7 +443,7 @@ TEST(CommandEnvironmentTest, TypedCachesSymbolsAndTiers) {
   EXPECT_EQ(two.GetSymbol(), "MULTIPLE");
 
   CommandEnvironment env;
-  env.SetMarketData(&nbmarketdata::CurrentMarketDataHost());  // the session the quotes above are of
+  env.SetMarketData(&nbmarketdata::NoSessionMarketData());  // the session the quotes above are of
   env.SetQuoteAndAccount(ibm, nullptr);
   env.SetString("TIER", "9");  // another type counts as absent
   EXPECT_EQ(env.GetTier(), 500u);
@@ -454,7 +454,7 @@ TEST(CommandEnvironmentTest, TypedCachesSymbolsAndTiers) {
   // A symbol outside the run's quotes: its session's registry quote, made when missing.
   auto made = env.GetSymbolQuote("ZZTOP");
   ASSERT_TRUE(made);
-  EXPECT_EQ(made, Quote::Get("ZZTOP", false));
+  EXPECT_EQ(made, nbmarketdata::NoSessionMarketData().Quotes().Get("ZZTOP", false));
   EXPECT_EQ(env.Get<int>("N", [](CommandEnvironment&) { return 4; }), 4);
   EXPECT_EQ(env.Get<int>("N", [](CommandEnvironment&) { return 5; }), 4);
   EraseTierSize("IBM");
@@ -471,7 +471,7 @@ TEST_F(CommandRun, ManagerTracesShowsAndLogs) {
   probe->result = std::make_shared<Lines>();
   CommandEnvironment env;
   env.Store("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(
-                          CommandEnvironment::QuoteList{Quote::Get("IBM", true)}));
+                          CommandEnvironment::QuoteList{nbmarketdata::NoSessionMarketData().Quotes().Get("IBM", true)}));
   ExecutedPtr r = CommandManager::Instance().Execute("Keystroke:<F2>", probe, env);
   ASSERT_TRUE(r);
   EXPECT_EQ(logged, (std::vector<Logged>{{"COMMAND", "Keystroke:<F2> Probe/Buy it IBM"}, {"Buy it", "logged"}}));

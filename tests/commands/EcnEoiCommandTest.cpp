@@ -62,7 +62,7 @@ class EcnBook : public accttest::AccountFixture {
     AccountFixture::TearDown();
   }
   std::shared_ptr<Quote> Book(std::vector<std::pair<std::string, double>> asks, bool listed = false) {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     q->bid = q->visibleBid = 9.99;
     q->ask = q->visibleAsk = asks.empty() ? 10.00 : asks.front().second;
     q->low = 5;
@@ -133,7 +133,7 @@ TEST_F(EcnBook, EcnCommandTakesTheEcnAtTheInsideWhenTheBookHoldsAWorsePriceFirst
   const uint32_t factor = config->MMBoxes()->MMB_BundlingFactor.value;
   config->MMBoxes()->MMB_BundlingFactor.Set(3, false);  // 20 levels a dollar
   config->UpdatePriceDenominators();
-  auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   q->low = 5;
   q->symData = accttest::EquityData("IBM");
   struct Entry {

@@ -21,7 +21,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
   void SetUp() override {
     OrderRoadFixture::SetUp();
     config = std::make_unique<nbconfig::QVConfig>("desk", true);
-    quote = std::make_shared<nbmarketdata::Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    quote = std::make_shared<nbmarketdata::Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;
     quote->low = 9.5;

@@ -276,7 +276,7 @@ TEST_F(LegacyCommands, BookHooksMoveTheCustomCommandAlongTheBookWalk) {
   GroupMemberWindow level2;
   auto env = [&] {
     CommandEnvironment e;
-    auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     e.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(1, quote));
     e.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", &level2);
     return e;
@@ -384,7 +384,7 @@ TEST_F(LegacyCommands, LinkedSettingsReachEveryRunWithoutANewConversion) {
 TEST_F(LegacyCommands, TierSettingCommandsUseTheirPairUnderTheirModeSwitch) {
   QVConfigSettings& s = config->Settings();
   s.TS_SymbolChangeNoSave.Set(true);
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   nbtest::FakeCommandGroupHost groups;
   groups.currentQuote = [&](const std::shared_ptr<Group>&) { return quote; };
   auto run = [&](const std::shared_ptr<Command>& c) {

@@ -50,7 +50,7 @@ struct Visited {
 Visited Visit(const std::shared_ptr<Command>& command, std::vector<std::string> symbols = {"IBM", "MSFT"}) {
   auto env = std::make_shared<CommandEnvironment>();
   auto quotes = std::make_shared<CommandEnvironment::QuoteList>();
-  for (const auto& s : symbols) quotes->push_back(std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), s));
+  for (const auto& s : symbols) quotes->push_back(std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), s));
   env->Store<CommandEnvironment::QuoteListPtr>("QUOTES", quotes);
   Visited v;
   v.message = std::make_unique<nbcommands::GroupMessages::ConfirmCommandEntered>(env, nullptr, 0);

@@ -558,7 +558,7 @@ TEST_F(Trader, RouteTierBuyTakesTheTierSize) {
   auto buy = std::dynamic_pointer_cast<CommandCustom>(section->FindCommand("ARCABuyFull"));
   ASSERT_NE(buy, nullptr);
   auto sizeNow = [&] {
-    auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "AAPL");
+    auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "AAPL");
     quote->bid = 22.25;
     quote->ask = 22.26;
     CommandEnvironment env;

@@ -87,7 +87,7 @@ class SupervisedCommands : public accttest::AccountFixture {
     AccountFixture::TearDown();
   }
   std::shared_ptr<Quote> Q(double bid, double ask, double last) {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     q->bid = q->visibleBid = bid;
     q->ask = q->visibleAsk = ask;
     q->last = last;

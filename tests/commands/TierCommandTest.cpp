@@ -48,7 +48,7 @@ class TierKeys : public accttest::AccountFixture {
     LoadSeededTimeZones();
     config = std::make_unique<QVConfig>("tier", true);
     account = &Make();
-    quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->symData = accttest::EquityData("IBM");
     groups.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
   }

@@ -99,7 +99,7 @@ TEST_F(TradingArithmetic, SizeRulesByKind) {
 TEST_F(TradingArithmetic, BuyingPowerSizesSaturateAndNeverWrap) {
   Account& a = Make();
   a.baseBP[0] = 1e7;
-  Quote q(nbmarketdata::CurrentMarketDataHost(), "PENY");
+  Quote q(nbmarketdata::NoSessionMarketData(), "PENY");
   SizeEvalInputs in{true, 100, 1, &a, &q, nullptr, 0.0001, 0.0001};
   // 50% of 10 million over a requirement of 0.0001 a share: tens of billions of shares.
   EXPECT_EQ(EvaluateSize(CommandSize(5, 50), in), 4294967295u);
@@ -158,7 +158,7 @@ TEST(RoundToCents, SixtyFourBitArithmetic) {
 class PriceBases : public accttest::AccountFixture {
  protected:
   std::shared_ptr<Quote> Q() {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     q->visibleBid = 10.00, q->visibleAsk = 10.05;
     q->bid = 10.01, q->ask = 10.04;
     q->nasdaqBid = 10.02, q->nasdaqAsk = 10.03;
@@ -238,7 +238,7 @@ TEST(TradingRounding, BuyUpSellDownNeverBelowOneIncrement) {
 }
 
 TEST(TradingRounding, IncrementsAndOppositeBases) {
-  Quote q(nbmarketdata::CurrentMarketDataHost(), "X");
+  Quote q(nbmarketdata::NoSessionMarketData(), "X");
   q.low = 5;
   EXPECT_DOUBLE_EQ(RoundingIncrementFor(&q, false), 0.001);
   EXPECT_DOUBLE_EQ(RoundingIncrementFor(&q, true), 0.000001);

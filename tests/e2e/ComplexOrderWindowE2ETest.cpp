@@ -95,6 +95,8 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     nbtest::TestGroups().Reset();
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
+    // The windows the stand-in opens keep the desk's host and groups.
+    manager.context = nbui::frame::WindowContext(nbconfig::ConfigHandle{}, *marketData, *groupManager);
     e2etest::StreamOptionMarket(quotes, series, market);
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
@@ -121,7 +123,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
   }
   // A new order window in the test's group, working for the account.
   std::unique_ptr<NBComplexOptionOrderEntryWnd> OpenWindow() {
-    auto made = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
+    auto made = std::make_unique<NBComplexOptionOrderEntryWnd>(DeskContext());
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 900, 500};
@@ -232,7 +234,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
 
   bool startOnTheStock = true;  // the group's symbol at the start: AAA, or none
   plat::WindowLayerFakeBackend fake;
-  StandInWindowManager manager;
+  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
   COEHost host;
   std::shared_ptr<nbsim::OptionSeries> series;
   std::shared_ptr<nbsim::LiveMarket> market;
@@ -429,7 +431,7 @@ TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfir
   launcher->SetParentTerms('B', 1, previous, wnd->impl->routeName, wnd->impl->tifCode, "", 0, false);
   const char sides[] = {'B', 'S', 'B'};
   const int32_t ratios[] = {1, 2, 1};
-  for (int i = 0; i < 3; ++i) launcher->AddMarketData(nbcomplexorders::ComplexOrderLeg(nbmarketdata::CurrentMarketDataHost(), legs[i], sides[i], ratios[i], 0));
+  for (int i = 0; i < 3; ++i) launcher->AddMarketData(nbcomplexorders::ComplexOrderLeg(*marketData, legs[i], sides[i], ratios[i], 0));
   launcher->Send();
   std::shared_ptr<Order> order;
   ASSERT_TRUE(Wait([&] {

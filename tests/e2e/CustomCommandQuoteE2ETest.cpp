@@ -38,7 +38,7 @@ TEST_F(CustomCommandQuoteE2E, TheStreamedAskPricesTheRecordInTheLedger) {
   group->SetSymbol("IBM", 0, "", nullptr);
   ASSERT_EQ(group->GetSymbol(), "IBM");
   // The fixed quote of the group's symbol, as a quote window of the group holds it.
-  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
   // Level 1 and the book's snapshot (the visible inside comes from the book).
   ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->asks.size() >= 5 && quote->visibleAsk > 0; }));
   // The server's snapshot of the symbol.

@@ -108,7 +108,7 @@ TEST_F(CustomOrdersTabE2E, ACommandMadeOnTheTabAndMappedWithMapKeyNowSendsItsOrd
   ASSERT_NE(section, nullptr);
   Account& a = Ready();
   group->SetSymbol("IBM", 0, "", nullptr);
-  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
   ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
   QVResources::Get();

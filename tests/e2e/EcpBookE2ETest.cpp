@@ -127,7 +127,7 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 420, 300};
-  std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
+  std::unique_ptr<QVWnd> made(CreateWindowTree(layout, DeskContext()));
   auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
   ASSERT_NE(w, nullptr);
   windows.push_back(std::move(made));
@@ -140,7 +140,7 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
     w->OnVenueBox(id);
   }
   // A settings-bearing window keeps to the manager's group of its number.
-  auto bookGroup = nbtest::TestGroups().GetGroup(44);
+  auto bookGroup = groupManager->GetGroup(44);
   w->SetGroup(bookGroup);
   bookGroup->SetSymbol("MSFT", 0, "", nullptr);
   ASSERT_TRUE(PumpUntil([&] { return w->displayedSymbol == "MSFT"; }));

@@ -63,7 +63,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
     ASSERT_NE(section, nullptr);
     Account& a = Ready();
     group->SetSymbol("IBM", 0, "", nullptr);
-    std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+    std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
     ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
     auto custom = CommandManager::CreateCommand(commandText);
     ASSERT_TRUE(custom);
@@ -76,7 +76,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};
-    bar.reset(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));
+    bar.reset(dynamic_cast<QVHotButtonsWnd*>(layout->creator(DeskContext())));
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->Create(layout));
     fake.Pump();

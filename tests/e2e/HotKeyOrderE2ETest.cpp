@@ -50,7 +50,7 @@ class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
     account = &Ready();
     Account& a = *account;
     group->SetSymbol("IBM", 0, "", nullptr);
-    std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+    std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
     EXPECT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
     // The stored key table as the configuration server sends it: a user command and F2.

@@ -79,7 +79,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   ASSERT_NE(section, nullptr);
   Account& a = Ready();
   group->SetSymbol("IBM", 0, "", nullptr);
-  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
   ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
   // The group's quote window, which the dialog opens above.
@@ -88,7 +88,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   auto layout = CreateQuoteLayout(true);
   layout->parentWindow = &host;
   layout->rect = RECT{100, 300, 500, 700};
-  quoteHolder.reset(CreateWindowTree(layout, nbtest::TestContext()));
+  quoteHolder.reset(CreateWindowTree(layout, DeskContext()));
   auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
   ASSERT_NE(quoteWindow, nullptr);
   groups->groupWindow = [quoteWindow](const std::shared_ptr<Group>&, bool) {

@@ -91,8 +91,8 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     config->Init();
     // As the program wires them: position events come from the canonical quotes, and a
     // position follows its symbol's through the quote service.
-    canonicalQuote = [](const std::string& symbol) -> std::shared_ptr<Observable> {
-      return Quote::GetCanonical(symbol, true);
+    canonicalQuote = [this](const std::string& symbol) -> std::shared_ptr<Observable> {
+      return marketData->Quotes().GetCanonical(symbol, true);
     };
     PositionSettings::Instance().subscribePosMan = [this](const std::string& symbol, Observer* o, bool subscribe) {
       if (subscribe)
@@ -109,7 +109,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};
-    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator(nbtest::TestContext()));
+    wnd = dynamic_cast<QVMessagesWnd2*>(layout->creator(DeskContext()));
     ASSERT_NE(wnd, nullptr);
     ASSERT_TRUE(wnd->Create(layout));
     Settle();

@@ -82,7 +82,7 @@ TEST_F(OrderConfirmE2E, YesSendsTheConfirmedOrderAndNoSendsNothing) {
   Account& a = Ready();
   config->Trading().OrderConfirm.Set(true, false);
   group->SetSymbol("IBM", 0, "", nullptr);
-  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
   ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
   answer = 'N';
@@ -115,7 +115,7 @@ TEST_F(OrderConfirmE2E, HalfCloseoutListsThePositionAndSendsWholeLots) {
   Account& a = Ready();
   config->Trading().CloseoutConfirm.Set(true, false);
   const auto hold = [&](const std::string& symbol, int32_t shares) {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    auto q = std::make_shared<Quote>(*marketData, symbol);
     q->bid = 9.99;
     q->ask = 10.01;
     q->listingMarket = "Q";

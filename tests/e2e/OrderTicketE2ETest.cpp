@@ -134,7 +134,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     layout->parentWindow = &host;
     layout->rect = rect;
     // The windows send through the fake outlet, and it through the program's.
-    nbui::frame::WindowContext context = nbtest::TestContext();
+    nbui::frame::WindowContext context = DeskContext();
     if (outlet) context = context.WithOrderEntry(*outlet);
     std::unique_ptr<QVWnd> made(CreateWindowTree(layout, context));
     auto* w = dynamic_cast<W*>(made.get());
@@ -165,7 +165,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     config->MMBoxes()->MMB_ShowPositions.Set(true, false);
     account = &Ready();
     // The desk's group is the manager's group 4, the one the ticket's layout names.
-    group = nbtest::TestGroups().GetGroup(4);
+    group = groupManager->GetGroup(4);
     montage = Make<QVQuoteWnd>(CreateLayoutForType("Quote2"), RECT{0, 0, 420, 520});
     std::shared_ptr<Layout> ticketLayout = CreateLayoutForType("Order Entry 4");
     if (ticketLayout) ticketLayout->groupNumber = 4;

@@ -79,7 +79,7 @@ class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
     kind->windowTypeName = "Orders2";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 232};
-    wnd = std::make_unique<QVOrderWnd>(nbtest::TestContext());
+    wnd = std::make_unique<QVOrderWnd>(DeskContext());
     cache = wnd->state->cache;
     // No application here: the cache is told of the account as the program's would be.
     cache->ObserveAccount(std::shared_ptr<Account>(account, [](Account*) {}));

@@ -84,7 +84,7 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
       kind->rect = RECT{0, 0, 786, 300};
       kind->columnSets["Default"] = {{nbui::grid::COL_SYMBOL, "Symbol", 72, 0}, {nbui::grid::COL_POSITION, "Position", 75, 1},
                                      {nbui::grid::COL_MARKEDPNL, "Marked P&L", 100, 1}};
-      windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext()));
+      windows.push_back(std::make_unique<QVPositionsWnd2>(DeskContext()));
       // No application here: the cache is told of the account as the program's would be.
       windows.back()->impl->cache->ObserveAccount(std::shared_ptr<Account>(account, [](Account*) {}));
       ASSERT_TRUE(windows.back()->Create(kind));

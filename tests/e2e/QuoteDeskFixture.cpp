@@ -1,6 +1,6 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 
-#include "tests/support/TestGroups.h"
+#include "tests/support/TestWindowContext.h"
 #include "config/QVConfig.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -56,24 +56,34 @@ void QuoteDeskFixture::SetUp() {
   // The program's host, with the security master's answer for the symbol.
   marketData.emplace();
   marketData->quoteService = [this] { return service; };
+  accountServices.marketData = &*marketData;  // the accounts' quotes subscribe through it too
   marketData->symDataRequest = [](const std::string& symbol, MarketDataHost::SymDataCallback done) {
     done(Valid(symbol));
     return std::shared_ptr<void>();
   };
-  group = std::make_shared<Group>(nbtest::TestGroups(), 4);
+  groupManager.emplace(*marketData);
+  group = std::make_shared<Group>(*groupManager, 4);
   groups.emplace();
   groups->focusGroup = [this] { return group; };
-  groups->currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
-    return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
+  groups->currentQuote = [this](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
+    return g->GetSymbol().empty() ? nullptr : marketData->Quotes().Get(g->GetSymbol(), true);
   };
+}
+
+nbui::frame::WindowContext& QuoteDeskFixture::DeskContext() {
+  deskContext.emplace(nbui::frame::WindowContext(nbconfig::QVConfig::current, *marketData, *groupManager)
+                          .WithWindows(nbtest::TestWindowManager()));
+  return *deskContext;
 }
 
 void QuoteDeskFixture::TearDown() {
   BeforeTearDown();
   groups.reset();
   group.reset();
-  Quote::ClearFixed();
+  groupManager.reset();
+  marketData->Quotes().ClearFixed();
   PumpPending();
+  accountServices.marketData = nullptr;
   marketData.reset();
   if (service) service->Stop();
   PumpPending();

@@ -23,6 +23,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
+#include "ui/frame/base/WindowContext.h"
 #include "ui/frame/groups/Group.h"
 
 namespace nbconfig { class QVConfig; }
@@ -85,6 +86,12 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   std::shared_ptr<nbquotes::ServiceQuote> service;
   // The service's canonical quotes of position events (unset: none).
   std::function<std::shared_ptr<nbrt::Observable>(const std::string& symbol)> canonicalQuote;
+  // The desk's groups, taking their quotes from its host.
+  std::optional<nbui::frame::GroupManager> groupManager;
+  // The context the desk's windows are made with: the current configuration, the desk's host
+  // and groups, the test program's window manager.
+  nbui::frame::WindowContext& DeskContext();
+  std::optional<nbui::frame::WindowContext> deskContext;
   std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };

@@ -75,7 +75,7 @@ class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 420, 520};
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, DeskContext()));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -240,8 +240,8 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   ASSERT_TRUE(quotes.IsSubscribed("2", "MSFT"));
   group->SetSymbol("IBM", 0, "", nullptr);
   ASSERT_TRUE(PumpUntil([&] { return montage->GetQuote() && montage->GetQuote()->symbol == "IBM" && level1->GetQuote() == montage->GetQuote(); }));
-  Quote::Purge();  // the registry's periodic purge, twice: the old quote is held by nobody
-  Quote::Purge();
+  marketData->Quotes().Purge();  // the registry's periodic purge, twice: the old quote is held by nobody
+  marketData->Quotes().Purge();
   PumpPending();
   EXPECT_TRUE(quotes.WaitForSubscription("2", "MSFT", false));
   EXPECT_TRUE(quotes.IsSubscribed("2", "IBM"));

@@ -48,7 +48,7 @@ class StopCommandQuoteE2E : public e2etest::QuoteDeskFixture {
 TEST_F(StopCommandQuoteE2E, AStopFiresWhenTheServerPrintsThroughItsLevel) {
   Account& a = Ready();
   group->SetSymbol("IBM", 0, "", nullptr);
-  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  std::shared_ptr<Quote> quote = marketData->Quotes().Get("IBM", true);
   ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
   auto buy = MakeCommand<CommandCustom>("BUY IBM");

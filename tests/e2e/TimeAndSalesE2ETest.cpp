@@ -57,7 +57,7 @@ class TimeAndSalesE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    windows.emplace_back(CreateWindowTree(layout, nbtest::TestContext()));
+    windows.emplace_back(CreateWindowTree(layout, DeskContext()));
     return windows.back().get();
   }
   static std::vector<std::pair<double, int>> Listed(QVTimeAndSalesWnd* w) {

@@ -75,7 +75,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     account = &Ready();
     group->SetSymbol("AAA", 0, "", nullptr);
-    wnd = std::make_unique<NBVerolithWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBVerolithWnd>(DeskContext());
     wnd->SetGroup(group);
     auto kind = std::make_shared<LayoutVerolith>();
     kind->parentWindow = &host;

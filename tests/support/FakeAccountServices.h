@@ -81,7 +81,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   const nborders::SecurityMasterLink& SecurityMaster() override { return securityMaster; }
   std::shared_ptr<nbaccounts::ServicePortfolioMargin> PortfolioMargin() override { return portfolioMargin; }
   nbmarketdata::MarketDataHost& MarketData() override {
-    return marketData ? *marketData : nbmarketdata::CurrentMarketDataHost();
+    return marketData ? *marketData : nbmarketdata::NoSessionMarketData();
   }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // A market data host for tests: each answer comes from the function set for it, and is that of
 // a run without the application (no service, no rights, no log, no account, no symbol data,
-// no security master) while it is unset. Handed to quotes and books through their constructors, and to the
-// quote registries from its making to its end; the host handed before comes back after.
+// no security master) while it is unset. Handed to quotes, books, groups and windows through
+// their constructors; its quote registries are its own (Quotes()), gone with it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +17,7 @@ namespace nbtest {
 
 class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
  public:
-  FakeMarketDataHost() : before_(nbmarketdata::SetMarketDataHost(this)) {}
-  ~FakeMarketDataHost() { nbmarketdata::SetMarketDataHost(before_); }
+  FakeMarketDataHost() = default;
   FakeMarketDataHost(const FakeMarketDataHost&) = delete;
   FakeMarketDataHost& operator=(const FakeMarketDataHost&) = delete;
 
@@ -68,7 +67,6 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   nbmarketdata::QuoteRegistry& Quotes() override { return quotes_; }
 
  private:
-  nbmarketdata::MarketDataHost* before_;
   nbmarketdata::QuoteSecurityMaster none_;
   nbmarketdata::QuoteRegistry quotes_{*this};
 };

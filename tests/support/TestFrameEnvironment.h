@@ -1,7 +1,7 @@
 #pragma once
 // A main frame's environment for tests made without an application: the test program's window
-// groups, so the frame and the test see the same groups, and the configuration handed here,
-// which the frame and the windows it makes read.
+// groups, so the frame and the test see the same groups, the configuration handed here, which
+// the frame and the windows it makes read, and the host of no session.
 #include "config/ConfigHandle.h"
 #include "tests/support/TestGroups.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -9,9 +9,8 @@
 namespace nbtest {
 
 inline nbui::frame::QVFrameWnd::Environment TestFrameEnvironment(nbconfig::ConfigHandle config = {}) {
-  nbui::frame::QVFrameWnd::Environment env;
-  env.windows = env.windows.WithGroups(TestGroups()).WithConfig(std::move(config));
-  return env;
+  return nbui::frame::QVFrameWnd::Environment(
+      nbui::frame::WindowContext(std::move(config), nbmarketdata::NoSessionMarketData(), TestGroups()));
 }
 
 }  // namespace nbtest

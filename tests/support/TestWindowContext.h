@@ -23,7 +23,7 @@ inline nbui::frame::IWindowManager*& UsedWindowManager() {
 // The manager the test's windows are made with: the one the test uses, else a stand-in kept
 // for the whole run.
 inline nbui::frame::IWindowManager& TestWindowManager() {
-  static nbui::frame::StandInWindowManager standIn;
+  static nbui::frame::StandInWindowManager standIn{nbmarketdata::NoSessionMarketData()};
   static const bool handed = (standIn.context = standIn.context.WithGroups(TestGroups()), true);
   (void)handed;
   nbui::frame::IWindowManager* used = detail::UsedWindowManager();
@@ -33,19 +33,22 @@ inline nbui::frame::IWindowManager& TestWindowManager() {
 inline void UseWindowManager(nbui::frame::IWindowManager* manager) { detail::UsedWindowManager() = manager; }
 
 // This thread's context, holding the current configuration as it stands at the call; its
-// market data host is the quote registries' (a test's FakeMarketDataHost while one lives).
+// market data host is the host of no session (a test with a host of its own hands it through
+// TestWindowContext).
 inline nbui::frame::WindowContext& TestContext() {
-  thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost(),
+  thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData(),
                                                   TestGroups()};
   context = context.WithConfig(nbconfig::QVConfig::current).WithWindows(TestWindowManager());
   return context;
 }
 
-// A context of its own for a test that hands a configuration other than the current one.
+// A context of its own for a test that hands a configuration other than the current one, and
+// perhaps a market data host of its own (the test program's groups: a test whose groups take
+// that host's quotes hands its own with WithGroups).
 class TestWindowContext : public nbui::frame::WindowContext {
  public:
   explicit TestWindowContext(nbconfig::ConfigHandle config)
-      : WindowContext(WindowContext(std::move(config), nbmarketdata::CurrentMarketDataHost(), TestGroups())
+      : WindowContext(WindowContext(std::move(config), nbmarketdata::NoSessionMarketData(), TestGroups())
                           .WithWindows(TestWindowManager())) {}
   TestWindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
       : WindowContext(WindowContext(std::move(config), marketData, TestGroups()).WithWindows(TestWindowManager())) {}

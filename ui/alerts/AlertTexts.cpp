@@ -45,7 +45,6 @@ using nbalerts::AlertColor;
 using nbalerts::ClassifyAlertSymbol;
 using nbalerts::GroupedNumber;
 using nbalerts::kAlertStock;
-using nbalerts::SymbolPriceDecimals;
 
 AlertMapCopy CopyAlertMap(ConfigValueMapAlertDescToParams& map) {
   AlertMapCopy copy;
@@ -148,9 +147,8 @@ std::string PendingText(const AlertDesc& desc) {
          (point == std::string::npos ? "" : fixed.substr(point));
 }
 
-std::string ListPrice(const AlertDesc& desc, const AlertParams& params) {
+std::string ListPrice(const AlertDesc& desc, const AlertParams& params, int decimals) {
   if (!(desc.price > 0 || desc.symbol == ".DKIDX")) return {};
-  const int decimals = SymbolPriceDecimals(desc.symbol);
   std::string text = (desc.price < 0 ? "-" : "") + cfgtext::FormatFixed(std::fabs(desc.price), decimals, decimals);
   if (desc.symbol.empty() || desc.symbol[0] != '.') {
     static const char* const kKinds[] = {" Last", " Bid", " Ask"};

@@ -54,8 +54,8 @@ plat::POINT PopupPlace(int32_t originLeft, int32_t originTop, int openPopups, bo
 // $12.50" (two to four decimals).
 std::string PendingText(const nbconfig::AlertDesc& desc);
 
-// Cells of the settings page's list.
-std::string ListPrice(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params);
+// Cells of the settings page's list (decimals: the symbol's price decimals).
+std::string ListPrice(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params, int decimals);
 std::string ListVolume(uint64_t volume);
 std::string ListExpiry(const nbconfig::AlertParams& params);
 // The six sound names by index; empty for another index.

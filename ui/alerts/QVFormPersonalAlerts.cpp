@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Business/Application.h"
 #include "Business/alerts/AlertCsv.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -193,6 +194,8 @@ QVFormPersonalAlerts::QVFormPersonalAlerts(CWnd* parent)
   SetControlObject(kSound, &soundCombo);
   SetControlObject(kPriceKind, &priceKindCombo);
   SetControlObject(kList, &list);
+  // The prices show as many decimals as the application's quotes of their symbols.
+  if (nbbusiness::Application* app = nbbusiness::Application::Get()) list.marketData = &app->MarketData();
   SetControlObject(kPrice, &priceEdit);
   SetControlObject(kNote, &noteEdit);
   SetControlObject(kExpiry, &expiryPicker);

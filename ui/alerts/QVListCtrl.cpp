@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Business/alerts/LiveAlert.h"
 #include "runtime/DpiPoints.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/controls/ControlSupport.h"
@@ -118,8 +119,9 @@ std::vector<std::string> QVListCtrl::CellTexts(const Entry& e) {
     sound = it->second;
   else
     soundNames[e.params.soundIndex];  // an unnamed index keeps its empty name
+  const int decimals = marketData ? nbalerts::SymbolPriceDecimals(*marketData, e.desc.symbol) : 2;
   return {e.desc.symbol,
-          alerttext::ListPrice(e.desc, e.params),
+          alerttext::ListPrice(e.desc, e.params, decimals),
           alerttext::ListVolume(e.desc.volume),
           alerttext::ListExpiry(e.params),
           e.params.showMessage ? "Yes" : "No",

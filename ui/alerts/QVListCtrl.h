@@ -15,6 +15,10 @@ namespace nbui::draw {
 class Canvas;
 }
 
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
+
 namespace nbui::alerts {
 
 class QVListCtrl : public plat::CListCtrl {
@@ -47,6 +51,8 @@ class QVListCtrl : public plat::CListCtrl {
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   std::unordered_map<int32_t, std::string> soundNames;
+  // The host whose fixed quotes give the prices their decimals (none: two decimals).
+  nbmarketdata::MarketDataHost* marketData = nullptr;
 
  private:
   std::set<std::unique_ptr<Entry>> entries_;

@@ -428,7 +428,7 @@ TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
     SCOPED_TRACE(c.name);
     a.impl->l1Lookups.clear();
     // The position's inside market.
-    position->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "RBX");
+    position->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "RBX");
     position->quote->symData = SymbolDataTable::Find("RBX");
     position->quote->l1Valid = c.level1;
     position->quote->bookValid = c.book;

@@ -489,7 +489,7 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   current.Quotes()->AdditionalECNs.Set({"MLCX"}, false);
   // The quote data's ECNs (one of them shown under another name) and its markets.
   const GlobalQuoteData::IdSet markets{"NSDQ", "NYSE", "BATS"};
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
                                      &markets);
   struct Case {
     const char* route;
@@ -502,16 +502,16 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
                {"BATS", false, false},  {"GSCO", false, true}};
   for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(services, c.route, c.nyse), c.expected) << c.route;
   // The quote link lost: no book, the markets still known.
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {}, {});
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {}, {});
   EXPECT_TRUE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "NSDQ", false));
   // No quote data at all yet: a market maker cannot be told from a market.
   const GlobalQuoteData::IdSet none;
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {}, {}, &none);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {}, {}, &none);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
   GlobalQuoteData::SetCurrent(nullptr);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "ARCA", false));
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
                                      &markets);
   status = 'D';
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));

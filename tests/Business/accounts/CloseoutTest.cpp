@@ -115,7 +115,7 @@ class CloseoutTest : public AccountFixture {
       posted.push_back(text + "|" + std::to_string(c));
     };
     g_ran = &ran;
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     for (const char* name : {"NYSEMktOnCloseSellCloseout", "NYSEMktOnCloseBuyCloseout", "ARCABidCloseout"}) {
       auto c = MakeCommand<RecordingCustom>(name);
       c->SetConfirm(true);
@@ -129,7 +129,7 @@ class CloseoutTest : public AccountFixture {
     g_ran = nullptr;
     messages_.reset();
     config_.reset();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     AccountFixture::TearDown();
   }
   QVConfigTrading& T() { return config_->Trading(); }
@@ -138,7 +138,7 @@ class CloseoutTest : public AccountFixture {
     bool created = false;
     auto p = a.GetOrCreatePosition(EquityData(symbol), &created)->second;
     p->shares = shares;
-    p->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    p->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), symbol);
     p->quote->listingMarket = listing;
     return p;
   }

@@ -102,17 +102,17 @@ class PendingTest : public AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     config_ = std::make_unique<HandedUserConfig>(accountServices);
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
   }
   void TearDown() override {
     config_.reset();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     AccountFixture::TearDown();
   }
   QVConfigTrading& T() { return config_->Trading(); }
 
   std::shared_ptr<Quote> MakeQuote(const std::string& symbol, double bid, double ask) {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), symbol);
     q->bid = bid;
     q->ask = ask;
     q->l1Text = symbol + " Corp";

@@ -62,14 +62,14 @@ class PendingSendSimTest : public OrderRoadFixture {
   nbtest::TestCommandManager commands_;
   void SetUp() override {
     OrderRoadFixture::SetUp();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
   }
   void TearDown() override {
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     OrderRoadFixture::TearDown();
   }
   std::shared_ptr<Quote> QuoteOf(const std::string& symbol, const char* listing = "Q") {
-    auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), symbol);
     q->bid = 9.99;
     q->ask = 10.01;
     q->listingMarket = listing;

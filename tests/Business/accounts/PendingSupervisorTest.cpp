@@ -67,7 +67,7 @@ class PendingSupervisorTest : public AccountFixture {
     s->timeInForce = tif;
     s->price = price;
     s->reference = 7;
-    s->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    s->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     s->quote->bid = 10.00;
     s->quote->ask = 10.05;
     s->quote->l1Text = "IBM Corp";

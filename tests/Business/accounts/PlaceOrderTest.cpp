@@ -317,7 +317,7 @@ TEST_F(PlaceOrderTest, MarketableWhenThePriceReachesTheRoutesBookEntry) {
   };
   OrderRouter::Instance()->Rebuild({{1, "MKTABLE:1;Contra:HIT"}}, {});
   Account& a = Ready();
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   quote->bid = 9.99;
   quote->ask = 10.00;
   struct Row {
@@ -351,7 +351,7 @@ TEST_F(PlaceOrderTest, MarketableReadsTheRoutesEntryUnderItsBookName) {
                                   global->listedNameByAlias);
   GlobalQuoteData::SetCurrent(global);
   Account& a = Ready();
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   quote->bid = 9.99;
   quote->ask = 10.00;
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ISLD#NITE");
@@ -383,7 +383,7 @@ TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {
 // which a venue has shares, the shares at a price or better, the visible bid.
 TEST_F(PlaceOrderTest, BookLookUpsReadTheQuote) {
   const OrderRoadSettings& S = OrderRoadSettings::Instance();
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   auto entry = [&](const char* id, double price, int32_t size, bool isBid) {
     return MMQuote(quote.get(), id, price, size, isBid, false, false, false, MMQuote::kNoTime, false, price, 'Q', 'R');
   };

@@ -132,7 +132,7 @@ TEST_F(PositionFixture, LevelOneUpdatesTakeTheInsideOnlyUnderTheInsideUpdateFlag
   };
   Run([&] {
     auto p = account->GetOrCreatePosition(Equity("IBM"));
-    p->SetQuote(Quote::GetFixed("IBM", true));
+    p->SetQuote(nbmarketdata::NoSessionMarketData().Quotes().GetFixed("IBM", true));
     for (const Row& r : rows) {
       p->quote->insideUpdate = r.insideFlag;
       account->Clear();
@@ -294,7 +294,7 @@ TEST_F(PositionFixture, PositionEventsPostChangesAndAreForwarded) {
 
 TEST_F(PositionFixture, AttachAndDetach) {
   Run([&] {
-    auto quote = Quote::GetFixed("!IBMC", true);
+    auto quote = nbmarketdata::NoSessionMarketData().Quotes().GetFixed("!IBMC", true);
     quote->listingMarket = "u";
     quote->bid = 1.1;
     quote->ask = 1.3;
@@ -350,7 +350,7 @@ TEST_F(PositionFixture, MarketFromTheQuoteAndTheChangeRecord) {
   Run([&] {
     auto p = account->GetOrCreatePosition(Equity("IBM"));
     EXPECT_EQ(p->market, "") << "no fixed quote at construction";
-    auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->listingMarket = "N";
     p->SetQuote(quote);
     EXPECT_EQ(p->market, "NYSE");
@@ -390,7 +390,7 @@ TEST_F(PositionFixture, QuoteMessagesReachAnAttachedPositionThroughItsQuote) {
   std::shared_ptr<Position> p;
   std::shared_ptr<Quote> quote;
   Run([&] {
-    quote = Quote::GetFixed("IBM", true);
+    quote = nbmarketdata::NoSessionMarketData().Quotes().GetFixed("IBM", true);
     p = account->GetOrCreatePosition(Equity("IBM"));
     p->AttachMarketData();
     NBPtr::buffer_ptr b = Make<MsgRspTRADEUpdate>("IBM", [](MsgRspTRADEUpdate& m) {

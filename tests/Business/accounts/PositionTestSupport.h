@@ -58,7 +58,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   char RouteFlag() const override { return routeFlag; }
   int32_t PLMethod() const override { return plMethod; }
   nbaccounts::PositionFillSums& FillSums() override { return sums; }
-  nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::CurrentMarketDataHost().Quotes(); }
+  nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::NoSessionMarketData().Quotes(); }
   void Log(std::string_view category, std::string_view text) override {
     logs.push_back(std::string(category) + "|" + std::string(text));
   }
@@ -179,7 +179,7 @@ struct PositionFixture : ::testing::Test {
   void TearDown() override {
     Run([this] {
       account.reset();
-      nbmarketdata::Quote::ClearFixed();
+      nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     });
     nbaccounts::PositionSettings::Instance().Reset();
     nborders::OrderSettings::Instance().Reset();

@@ -92,7 +92,7 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
   S.testMode = [&testMode] { return testMode; };
   uint32_t listedStyle = 0;
   S.listedTradingStyle = [&listedStyle] { return listedStyle; };
-  Quote quote(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  Quote quote(nbmarketdata::NoSessionMarketData(), "IBM");
 
   struct Row {
     const char* name;
@@ -173,7 +173,7 @@ void InstallDemoQuoteData() {
   GlobalQuoteData::IdSet markets;
   for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
     for (const auto& [code, name] : table) markets.insert(name);
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA"}, {"ARCA"}, &markets);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {"ARCA"}, {"ARCA"}, &markets);
 }
 
 // With "MMPrefsRevertToSoes" on while the market is open, the routes the book and the ticket

@@ -185,7 +185,7 @@ TEST_F(CheckOrderTest, EveryTestInItsOrder) {
     s.position = Hold(a, EquityData("IBM"), c.shares);
     s.position->marketCode = "N";
     s.position->marginRate = 50;
-    s.quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    s.quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     c.prepare(a, a.config->Trading(), s);
     TradingCheckResult r =
         a.tradingMonitor->CheckOrder(s.position, s.quote, c.side, c.price, c.quantity, c.tags, 9.99, 10.00);
@@ -197,7 +197,7 @@ TEST_F(CheckOrderTest, EveryTestInItsOrder) {
 TEST_F(CheckOrderTest, OptionsAndShortSaleRights) {
   Account& a = Make();
   auto option = Hold(a, OptionData("!IBM C", "IBM"), 0);
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "!IBM C");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "!IBM C");
   TradingMonitor& m = *a.tradingMonitor;
   // Odd lots never apply to options; the option's underlier levels do.
   EXPECT_EQ(m.CheckOrder(option, quote, 'B', 2, 5, "", 1.9, 2).text, "");

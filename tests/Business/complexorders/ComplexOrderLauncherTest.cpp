@@ -109,7 +109,7 @@ TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
 TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
   Account& a = Ready();
   ComplexOrderLeg noData;
-  ComplexOrderLeg noLevel1(nbmarketdata::CurrentMarketDataHost(), kCall, 'B', 1, 0);
+  ComplexOrderLeg noLevel1(nbmarketdata::NoSessionMarketData(), kCall, 'B', 1, 0);
   noLevel1.marketData->impl->optionInfo = MakeOption(kCall, "XYZ", 'C', 50);
   noLevel1.marketData->errorSeen = true;  // its quote failed
   struct Case {
@@ -141,7 +141,7 @@ TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
   }
   // A new object of a listed option knows its details before it has asked for anything: it
   // waits for its quote.
-  ComplexOrderLeg fresh(nbmarketdata::CurrentMarketDataHost(), kCall, 'B', 1, 0);
+  ComplexOrderLeg fresh(nbmarketdata::NoSessionMarketData(), kCall, 'B', 1, 0);
   fresh.marketData->impl->optionInfo = MakeOption(kCall, "XYZ", 'C', 50);
   auto l = Launcher(a, "XYZ");
   l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
@@ -192,7 +192,7 @@ TEST_F(LauncherTest, LegReadinessAndPricesFollowTheValidRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), c.symbol, 'B', 1, 0);
+    ComplexOrderLeg leg(nbmarketdata::NoSessionMarketData(), c.symbol, 'B', 1, 0);
     auto& d = *leg.marketData->impl;
     d.hasLevel1 = c.level1;
     d.hasTrades = c.trades;
@@ -228,7 +228,7 @@ TEST_F(LauncherTest, PendingLegsAttachWithTheFieldsOfTheirKind) {
   };
   for (const Case& c : cases) {
     auto l = Launcher(a, "XYZ", c.kind);
-    ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), c.symbol, 'B', 1, 0);
+    ComplexOrderLeg leg(nbmarketdata::NoSessionMarketData(), c.symbol, 'B', 1, 0);
     l->AddMarketData(leg);
     EXPECT_EQ(l->pending.count(c.symbol), 1u);
     const auto& masks = leg.marketData->impl->observerMasks;
@@ -254,7 +254,7 @@ TEST_F(LauncherTest, ReadyCallbacksHearOnceWhetherTheLegsAreComplete) {
   answers.clear();
   auto p = Launcher(a, "XYZ");
   p->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
-  ComplexOrderLeg pendingLeg(nbmarketdata::CurrentMarketDataHost(), "XYZ", 'B', 100, 0);
+  ComplexOrderLeg pendingLeg(nbmarketdata::NoSessionMarketData(), "XYZ", 'B', 100, 0);
   p->AddMarketData(pendingLeg);
   p->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
   p->NotifyReady();
@@ -269,7 +269,7 @@ TEST_F(LauncherTest, ReadyCallbacksHearOnceWhetherTheLegsAreComplete) {
   answers.clear();
   auto e = Launcher(a, "XYZ");
   e->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
-  e->AddMarketData(ComplexOrderLeg(nbmarketdata::CurrentMarketDataHost(), kCall, 'B', 1, 0));
+  e->AddMarketData(ComplexOrderLeg(nbmarketdata::NoSessionMarketData(), kCall, 'B', 1, 0));
   e->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
   QuoteMessages::MsgRspError error;
   error.text = kCall;
@@ -297,7 +297,7 @@ TEST_F(LauncherTest, TheTimeOutFinishesALauncherStillWaitingForLegsOrUnderlier) 
     auto l = Launcher(a, c.underlier);
     l->SetParentTerms('B', 3, 0.50, "ARCA", kTifDay, "", 0, false);
     if (c.legPending)
-      l->AddMarketData(ComplexOrderLeg(nbmarketdata::CurrentMarketDataHost(), kCall, 'B', 1, 0));
+      l->AddMarketData(ComplexOrderLeg(nbmarketdata::NoSessionMarketData(), kCall, 'B', 1, 0));
     else
       l->AddMarketData(ReadyLeg("!NODATA/260116C50", 'B', 1, 1, 1.2, MakeOption("!NODATA/260116C50", "NODATA", 'C', 50)));
     l->Send();

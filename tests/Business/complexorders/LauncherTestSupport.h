@@ -49,7 +49,7 @@ inline std::shared_ptr<nborders::OptionInfo> MakeOption(const std::string& symbo
 // A leg whose market data has arrived: level 1 and, for an option, its details and trades.
 inline ComplexOrderLeg ReadyLeg(const std::string& symbol, char side, int32_t ratio, double bid, double ask,
                                 std::shared_ptr<const nborders::OptionInfo> option = nullptr) {
-  ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), symbol, side, ratio, 0);
+  ComplexOrderLeg leg(nbmarketdata::NoSessionMarketData(), symbol, side, ratio, 0);
   auto& d = *leg.marketData->impl;
   d.hasLevel1 = true;
   d.bid = bid;

@@ -63,9 +63,9 @@ using nbtest::PumpUntil;
 // an option command, builds the order from the option's quote and sends it.
 class OptionWindow : public OptionCommandWindow, public Observer {
  public:
-  OptionWindow(std::string symbol, std::string underlier, Account* account)
+  OptionWindow(nbmarketdata::MarketDataHost& marketData, std::string symbol, std::string underlier, Account* account)
       : symbol_(std::move(symbol)), account_(account) {
-    data_ = std::make_shared<MarketData::Data>(symbol_);
+    data_ = std::make_shared<MarketData::Data>(marketData, symbol_);
     data_->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kOptionInfo}));
     underlierRequest_ = SymDataRequest::Make(underlier, [this](const std::shared_ptr<const SymData>& d) {
       underlier_ = d;
@@ -147,6 +147,7 @@ class OptionSimTest : public LauncherFixture {
     ASSERT_TRUE(PumpUntil([&] { return service_->IsLoginAccepted(); }));
     host_.emplace();
     host_->quoteService = [this] { return service_; };
+    accountServices.marketData = &*host_;  // the accounts' quotes subscribe through it too
     SymDataQuotes::Set(SymDataQuotes::ForService(service_.get()));
   }
   void TearDown() override {
@@ -158,6 +159,7 @@ class OptionSimTest : public LauncherFixture {
     posted.clear();
     PumpPending();
     SymDataQuotes::Set(nullptr);
+    accountServices.marketData = nullptr;
     host_.reset();
     if (service_) service_->Stop();
     PumpPending();
@@ -171,7 +173,7 @@ class OptionSimTest : public LauncherFixture {
 
   // The chain's call nearest the money in its first expiry, as the quote server lists it.
   std::string NearCall() {
-    auto chain = std::make_shared<MarketData::Data>("AAA");
+    auto chain = std::make_shared<MarketData::Data>(*host_, "AAA");
     accttest::Recorder watcher;
     chain->Attach(&watcher, MarketData::FieldMask(MarketData::FieldMask::kOptionChain));
     EXPECT_TRUE(PumpUntil([&] { return !chain->impl->optionChain.empty(); }));
@@ -187,7 +189,7 @@ class OptionSimTest : public LauncherFixture {
   }
   // An options quote window on the option, its quote and details in.
   OptionWindow& Window(Account& a, const std::string& option) {
-    window_ = std::make_unique<OptionWindow>(option, "AAA", &a);
+    window_ = std::make_unique<OptionWindow>(*host_, option, "AAA", &a);
     EXPECT_TRUE(PumpUntil([&] { return window_->Quoted(); }));
     windows_.emplace();
     windows_->rememberedWindow = [this] { return window_.get(); };

@@ -69,7 +69,7 @@ class AccountObjectSimTest : public OrderRoadFixture {
   void Priced(Account& a, const std::string& symbol) {
     if (!SymbolDataTable::Find(symbol)) SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
     auto position = a.GetOrCreatePosition(SymbolDataTable::Find(symbol));
-    position->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), symbol);
+    position->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), symbol);
     position->quote->symData = SymbolDataTable::Find(symbol);
     position->quote->l1Valid = position->quote->bookValid = true;
     position->quote->bids.emplace_back();

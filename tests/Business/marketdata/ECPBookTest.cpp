@@ -145,12 +145,13 @@ class ECPBookTest : public ServiceQuoteFixture {
 
   std::shared_ptr<ServiceQuote> service_;
   std::shared_ptr<const GlobalQuoteData> saved_;
+  nbtest::FakeMarketDataHost marketData_;  // a book's host of no session
 };
 
 // One market's quotes on one side: the list keeps the prices as sent, the ladder sums them
 // per 1/10000 level, and each update says which ladder row changed.
 TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
-  ECPBook book(nbmarketdata::CurrentMarketDataHost(), true, true, service_, strand_->Queue());
+  ECPBook book(marketData_, true, true, service_, strand_->Queue());
   Watcher watcher(strand_->Queue());
   book.Attach(&watcher, {ObserverSet::kAll});
   book.SetSymbol("IBM");
@@ -213,7 +214,7 @@ TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
 // A snapshot replaces one market's entries; a lost feed drops one market; a lost
 // connection empties the book; an error for the symbol forgets it.
 TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
-  ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
+  ECPBook book(marketData_, false, true, service_, strand_->Queue());
   Watcher watcher(strand_->Queue());
   book.Attach(&watcher, {ObserverSet::kAll});
   book.SetSymbol("IBM");
@@ -261,12 +262,12 @@ TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
 // streams on; index symbols are ignored.
 TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
   Watcher watcher(strand_->Queue());
-  ECPBook first(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
+  ECPBook first(marketData_, false, true, service_, strand_->Queue());
   first.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   {
-    ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, true, service_, strand_->Queue());
+    ECPBook book(marketData_, false, true, service_, strand_->Queue());
     book.Attach(&watcher, {ObserverSet::kAll});
     book.SetSymbol("AAPL");
     EXPECT_TRUE(Subscribed("AAPL", "ARCA"));
@@ -309,7 +310,7 @@ TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
 // Without allMarkets the book takes the names of the depth table; a new record moves the
 // subscriptions by the difference.
 TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
-  ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, false, service_, strand_->Queue());
+  ECPBook book(marketData_, false, false, service_, strand_->Queue());
   book.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   // A new record reaches the book through the quote notifier.
@@ -326,12 +327,10 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
 TEST_F(ECPBookTest, ExpiredServiceIsANoOp) {
   std::vector<std::string> lines;
   std::weak_ptr<ServiceQuote> gone;
-  ECPBook book(nbmarketdata::CurrentMarketDataHost(), false, true, gone);
-  {
-    nbtest::FakeMarketDataHost host;
-    host.appLog = [&](const std::string& category, const std::string& text) { lines.push_back(category + "|" + text); };
-    EXPECT_NO_THROW(book.SetSymbol("IBM"));
-  }
+  nbtest::FakeMarketDataHost host;
+  host.appLog = [&](const std::string& category, const std::string& text) { lines.push_back(category + "|" + text); };
+  ECPBook book(host, false, true, gone);
+  EXPECT_NO_THROW(book.SetSymbol("IBM"));
   EXPECT_EQ(book.Symbol(), "");
   EXPECT_TRUE(book.Markets().empty());
   EXPECT_EQ(lines, (std::vector<std::string>{"ECPBook|SetSymbol IBM: no quote service"}));

@@ -31,9 +31,9 @@ class GlobalQuoteDataTest : public MarketDataFixture {};
 
 TEST_F(GlobalQuoteDataTest, NormaliseKeepsListedPermittedPositiveDepthsOnly) {
   rights = {"ECN:ARCA", "ECN:ISLD", "ECN:BATS"};
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD", "EDGX"},
+  GlobalQuoteData::RebuildForMarkets(*host, {"ARCA", "ISLD", "EDGX"},
                                      {"ARCA", "ISLD", "EDGX"});
-  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+  GlobalQuoteData::Reconfigure(*host, {}, {}, {}, true, "", false, false, false, true,
                                {}, false, {{"ARCA", 3}, {"ISLD", 0}, {"EDGX", 2}, {"BATS", 4}, {"XXXX", -1}});
   // ARCA kept; ISLD depth 0; EDGX lacks its right; BATS is not listed; XXXX neither.
   auto record = GlobalQuoteData::Current();
@@ -61,11 +61,11 @@ TEST_F(GlobalQuoteDataTest, AliasMapsOfListedDirectBooks) {
     EXPECT_EQ(byAlias, GlobalQuoteData::AliasMap(c.listedByAlias.begin(), c.listedByAlias.end()));
   }
   // Without a quote service the maps stay empty.
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ISLD"});
+  GlobalQuoteData::RebuildForMarkets(*host, {"ISLD"});
   EXPECT_TRUE(GlobalQuoteData::Current()->aliasByListedName.empty());
   EXPECT_EQ(GlobalQuoteData::Current()->directBookNames, IdSet{"ISLD"});
   // With them, the lookups of a quote.
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ISLD", "ARCA"}, {"ISLD", "ARCA"});
+  GlobalQuoteData::RebuildForMarkets(*host, {"ISLD", "ARCA"}, {"ISLD", "ARCA"});
   EXPECT_EQ(Quote::FindListedName("NSDQ"), "ISLD");
   EXPECT_EQ(Quote::FindAlias("ISLD"), "NSDQ");
   EXPECT_EQ(Quote::FindAlias("EDGX"), "");
@@ -82,23 +82,23 @@ TEST_F(GlobalQuoteDataTest, FirstUseOfTheNotifierFromManyThreadsMakesOne) {
 }
 
 TEST_F(GlobalQuoteDataTest, QuotesFollowEveryAnnouncedRecord) {
-  auto early = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto early = Observer::make_shared_d<Quote>(*host);
   EXPECT_TRUE(early->globalRecord->showHiddenEntries);  // the default record
   EXPECT_TRUE(early->globalRecord->sizeFirst);
   early->SetSymbol("IBM");  // attaches it to the notifier
 
-  GlobalQuoteData::Update(nbmarketdata::CurrentMarketDataHost(), true);
+  GlobalQuoteData::Update(*host, true);
   auto first = GlobalQuoteData::Current();
   EXPECT_EQ(early->globalRecord, first.get());
   EXPECT_TRUE(early->globalRecord->preferredOnly);
-  GlobalQuoteData::Update(nbmarketdata::CurrentMarketDataHost(), false);
+  GlobalQuoteData::Update(*host, false);
   auto second = GlobalQuoteData::Current();
   EXPECT_NE(first, second);
   EXPECT_EQ(early->globalRecord, second.get());
   EXPECT_FALSE(early->globalRecord->preferredOnly);
   EXPECT_TRUE(first->preferredOnly);  // records never change once announced
 
-  GlobalQuoteData::UpdateShowHiddenEntries(nbmarketdata::CurrentMarketDataHost(), false);
+  GlobalQuoteData::UpdateShowHiddenEntries(*host, false);
   EXPECT_FALSE(early->globalRecord->showHiddenEntries);
   early.reset();
   nbtest::PumpPending();
@@ -122,34 +122,34 @@ TEST_F(GlobalQuoteDataTest, MarketStatusFlags) {
 namespace {
 
 TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(*host);
   quote->SetSymbol("IBM");
   // The commands turn the configuration's switches over; showing only ECNs is in force only
   // while the market is not open.
   QVConfig config("trader", true);
   QVConfigMMBoxes& boxes = *config.MMBoxes();
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'D'),
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(*host, config, 'D'),
             "Display ECNs only before/after Market");
   EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_TRUE(quote->globalRecord->preferredOnly);
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'D'),
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(*host, config, 'D'),
             "Display all market makers before/after Market");
   EXPECT_FALSE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_FALSE(quote->globalRecord->preferredOnly);
-  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'F'),
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(*host, config, 'F'),
             "Display ECNs only before/after Market");
   EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   EXPECT_FALSE(quote->globalRecord->preferredOnly) << "the market is open";
-  QuoteDataConfig::ToggleHiddenEntries(nbmarketdata::CurrentMarketDataHost(), config);
+  QuoteDataConfig::ToggleHiddenEntries(*host, config);
   EXPECT_FALSE(boxes.MMB_DisplayClosedQuotes.value);
   EXPECT_FALSE(quote->globalRecord->showHiddenEntries);
-  QuoteDataConfig::ToggleHiddenEntries(nbmarketdata::CurrentMarketDataHost(), config);
+  QuoteDataConfig::ToggleHiddenEntries(*host, config);
   EXPECT_TRUE(boxes.MMB_DisplayClosedQuotes.value);
   EXPECT_TRUE(quote->globalRecord->showHiddenEntries);
-  QuoteDataConfig::ToggleEcnsOnly(nbmarketdata::CurrentMarketDataHost(), config, 'F');
+  QuoteDataConfig::ToggleEcnsOnly(*host, config, 'F');
 
   // A new price scale reaches the quotes; a named quote ignores general operations.
-  auto named = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "NAMED");
+  auto named = Observer::make_shared_d<Quote>(*host, "NAMED");
   named->SetSymbol("NAMED");
   QuoteDataConfig::SetDefaultPriceScale(1000);
   EXPECT_EQ(quote->priceScale, 1000);
@@ -180,14 +180,14 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
   config.Quotes()->ECNs.value = {"ARCA", "ISLD"};
   config.Quotes()->ECNsBAM.value = {"ARCA"};
   rights = {"ECN:ARCA"};
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::RebuildForMarkets(*host, {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
 
   struct Case {
     char marketStatus;
     bool preferredOnly;
   } cases[] = {{'F', false}, {'D', true}};
   for (const Case& c : cases) {
-    QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), config, c.marketStatus);
+    QuoteDataConfig::Load(*host, config, c.marketStatus);
     auto record = GlobalQuoteData::Current();
     EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
     EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
@@ -202,7 +202,7 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
     EXPECT_EQ(record->aliasByListedName.at("ISLD"), "NSDQ");  // carried over
   }
   // A new depth table from the section's change.
-  QuoteDataConfig::DepthsChanged(nbmarketdata::CurrentMarketDataHost(), {{"ARCA", 1}});
+  QuoteDataConfig::DepthsChanged(*host, {{"ARCA", 1}});
   EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
 }
 
@@ -219,7 +219,7 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadDecidesWhetherEntriesShowOutsideReg
   QuoteProcessFlags::SetFromMarketStatus('D');
   for (bool showNonExecutable : {true, false}) {
     boxes.MMB_ShowNonExecutableQuotes.Set(showNonExecutable);
-    QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), config, 'D');
+    QuoteDataConfig::Load(*host, config, 'D');
     EXPECT_EQ(QuoteProcessFlags::showAllOutsideHours.load(), showNonExecutable);
     EXPECT_EQ(MMQuote::IsHidden(entry), !showNonExecutable);
   }

@@ -34,8 +34,8 @@ class MarketDataFixture : public ::testing::Test {
     nbmarketdata::GlobalQuoteData::SetCurrent(std::make_shared<nbmarketdata::GlobalQuoteData>());
   }
   void TearDown() override {
-    nbmarketdata::Quote::ClearFixed();
-    nbmarketdata::Quote::SetRegistryClock(nullptr);
+    host->Quotes().ClearFixed();
+    host->Quotes().SetClock(nullptr);
     nbtest::PumpPending();
     host.reset();
     nbmarketdata::GlobalQuoteData::SetCurrent(std::make_shared<nbmarketdata::GlobalQuoteData>());

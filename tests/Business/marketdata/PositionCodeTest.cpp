@@ -44,7 +44,7 @@ TEST_F(PositionCodeTest, CodesOfBidAndAskChanges) {
       {"ask size grows at the inside", 10.00, 10.00, 10.10, 10.10, false, 10.10, 10.10, 100, 100.5, 21, 10.10, 10.10},
       {"ask size falls away", 10.00, 10.00, 10.10, 10.10, false, 10.20, 10.20, 300, 100, 24, 10.20, 10.20},
   };
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(*host);
   for (const Case& c : cases) {
     double f1 = -1, f2 = -1;
     int32_t code = quote->ComputePosManCode(c.previousBid, c.bid, c.previousAsk, c.ask, c.isBid, c.previousPrice,
@@ -97,8 +97,8 @@ TEST_F(PositionCodeTest, FirstBookAndUpdateOfOptionQuotesOnly) {
   host->appDebugLog = [&](const std::string&, const std::string& t) { lines.push_back(t); };
   QuoteLatencyStatistics::Reset();
   QuoteLatencyStatistics::SetEnabled(true);
-  auto stock = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
-  auto option = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "!IBM/C100");
+  auto stock = Observer::make_shared_d<Quote>(*host, "IBM");
+  auto option = Observer::make_shared_d<Quote>(*host, "!IBM/C100");
   stock->detail->FirstBook(3);
   EXPECT_EQ(stock->detail->firstBookTime, 0);
   option->detail->FirstBook(0);  // an empty snapshot counts but logs nothing

@@ -28,7 +28,7 @@ class QuoteBookTest : public mdtest::MarketDataFixture {
  protected:
   void SetUp() override {
     MarketDataFixture::SetUp();
-    quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+    quote = Observer::make_shared_d<Quote>(*host);
   }
   void TearDown() override {
     quote.reset();
@@ -308,7 +308,7 @@ namespace {
 // one-cent levels the same book is in price order.
 TEST_F(QuoteBookTest, BundledLevelsOrderBySize) {
   QVConfig config("trader", true);
-  QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), config, 'F');
+  QuoteDataConfig::Load(*host, config, 'F');
   std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
   ASSERT_TRUE(record);
   quote->globalRecord = record.get();

@@ -23,10 +23,10 @@ class QuoteDetailTest : public MarketDataFixture {
   void SetUp() override {
     MarketDataFixture::SetUp();
     rights = {"ECN:ARCA", "ECN:ISLD"};
-    GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
-    GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {"ARCA"}, {}, true, "", false, false, false,
+    GlobalQuoteData::RebuildForMarkets(*host, {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+    GlobalQuoteData::Reconfigure(*host, {}, {"ARCA"}, {}, true, "", false, false, false,
                                  true, {}, false, {{"ARCA", 2}, {"ISLD", 3}});
-    quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    quote = Observer::make_shared_d<Quote>(*host, "IBM");
   }
   void TearDown() override {
     quote.reset();
@@ -129,14 +129,14 @@ TEST_F(QuoteDetailTest, BookConfigurationFollowsTheQuote) {
   d.ConfigureDirectBook(arca);
   EXPECT_FALSE(arca.sizesInLots);
 
-  auto canonical = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto canonical = Observer::make_shared_d<Quote>(*host);
   canonical->canonical = true;
   EXPECT_EQ(canonical->detail->GetDirectBook("ISLD", true)->depth, 1);
 
   // An excluded market shows nothing.
-  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+  GlobalQuoteData::Reconfigure(*host, {}, {}, {}, true, "", false, false, false, true,
                                {"ARCA"}, false, {{"ARCA", 2}});
-  auto other = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
+  auto other = Observer::make_shared_d<Quote>(*host, "MSFT");
   EXPECT_EQ(other->detail->GetDirectBook("ARCA", true)->depth, 0);
 }
 
@@ -151,15 +151,15 @@ TEST_F(QuoteDetailTest, WhichLevel2EntriesTheMontageShows) {
   EXPECT_FALSE(d.ShowsInMontage("NSDQ"));
   EXPECT_FALSE(d.ShowsInMontage("ISLD"));
   EXPECT_TRUE(d.ShowsInMontage("GSCO"));
-  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+  GlobalQuoteData::Reconfigure(*host, {}, {}, {}, true, "", false, false, false, true,
                                {"GSCO"}, false, {});
-  auto other = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
+  auto other = Observer::make_shared_d<Quote>(*host, "MSFT");
   EXPECT_FALSE(other->detail->ShowsInMontage("GSCO"));
   EXPECT_EQ(&d.SourceBids('Q'), &QuoteDetail::EmptySource().bids);
 }
 
 TEST_F(QuoteDetailTest, CanonicalQuotesSendPositionEvents) {
-  auto canonical = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto canonical = Observer::make_shared_d<Quote>(*host);
   canonical->canonical = true;
   canonical->symbol = "IBM";
   struct Events : Observer {
@@ -173,8 +173,8 @@ TEST_F(QuoteDetailTest, CanonicalQuotesSendPositionEvents) {
   bool bidChanged = false, askChanged = false;
   auto book = Book("NSDQ", {{10.00, 300, 1}}, {{10.02, 400, 2}});
   rights.insert("ECN:NSDQ");
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"NSDQ"}, {"NSDQ"});
-  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {}, {}, {}, true, "", false, false, false, true,
+  GlobalQuoteData::RebuildForMarkets(*host, {"NSDQ"}, {"NSDQ"});
+  GlobalQuoteData::Reconfigure(*host, {}, {}, {}, true, "", false, false, false, true,
                                {}, false, {{"NSDQ", 1}});
   canonical->globalData = GlobalQuoteData::Current();
   canonical->globalRecord = canonical->globalData.get();

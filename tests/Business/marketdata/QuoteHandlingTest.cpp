@@ -454,8 +454,8 @@ namespace {
 // shows one level, and a lost feed gives the level 2 entries back.
 TEST_F(QuoteHandlingTest, DirectBooksInTheMontage) {
   rights = {"ECN:ARCA", "ECN:ISLD"};
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
-  GlobalQuoteData::Reconfigure(nbmarketdata::CurrentMarketDataHost(), {"ARCA", "ISLD"}, {}, {}, true, "", false, false,
+  GlobalQuoteData::RebuildForMarkets(*host, {"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::Reconfigure(*host, {"ARCA", "ISLD"}, {}, {}, true, "", false, false,
                                false, true, {}, false, {{"ARCA", 10}, {"ISLD", 10}});
   auto ids = [](const MMQuoteList& list) {
     std::string out;

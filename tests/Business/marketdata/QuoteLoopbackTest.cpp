@@ -43,7 +43,7 @@ class QuoteLoopbackTest : public ServiceQuoteFixture {
     host_->canonicalWithoutBook = [this] { return canonicalWithoutBook_; };
   }
   void TearDown() override {
-    Quote::ClearFixed();
+    host_->Quotes().ClearFixed();
     nettest::PumpPending();
     host_.reset();
     service_.reset();
@@ -101,7 +101,7 @@ TEST_F(QuoteLoopbackTest, SetSymbolSubscribesByKindOfSymbolAndReleaseCancels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.symbol);
     rights_ = c.rights;
-    auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+    auto quote = Observer::make_shared_d<Quote>(*host_);
     quote->SetSymbol(c.symbol);
     EXPECT_EQ(quote->symbol, c.symbol[0] == '.' ? "" : c.symbol);
     Requests got = NewRequests(c.subscribed.size());
@@ -118,13 +118,13 @@ TEST_F(QuoteLoopbackTest, SetSymbolSubscribesByKindOfSymbolAndReleaseCancels) {
 
 TEST_F(QuoteLoopbackTest, SymbolChangeAndDestructionCancelWhatWasSubscribed) {
   NewRequests();
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(*host_);
   quote->SetSymbol("IBM");
   EXPECT_EQ(NewRequests(5).size(), 5u);
   quote->SetSymbol("MSFT");
   EXPECT_EQ(NewRequests(10), (std::vector<std::string>{"1CMSFT", "1DMSFT|N|", "1VIBM", "1XIBM|N|", "2DMSFT|200|N",
                                                      "2DMSFT|200|Q", "2XIBM|N", "2XIBM|Q", "TDMSFT", "TXIBM"}));
-  EXPECT_EQ(Quote::GetCanonical("IBM", false), nullptr);
+  EXPECT_EQ(host_->Quotes().GetCanonical("IBM", false), nullptr);
   quote.reset();
   nettest::PumpPending();
   EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1VMSFT", "1XMSFT|N|", "2XMSFT|N", "2XMSFT|Q", "TXMSFT"}));
@@ -133,11 +133,11 @@ TEST_F(QuoteLoopbackTest, SymbolChangeAndDestructionCancelWhatWasSubscribed) {
 TEST_F(QuoteLoopbackTest, CanonicalQuoteWithoutBookAndFixedQuotesOfTheRegistry) {
   canonicalWithoutBook_ = true;
   NewRequests();
-  auto fixed = Quote::Get("IBM", true);
+  auto fixed = host_->Quotes().Get("IBM", true);
   ASSERT_TRUE(fixed);
   // The fixed quote asks for its books; its canonical quote only for level 1 and prints.
   EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
-  auto canonical = Quote::GetCanonical("IBM", false);
+  auto canonical = host_->Quotes().GetCanonical("IBM", false);
   ASSERT_TRUE(canonical);
   EXPECT_TRUE(canonical->canonicalWithoutBook);
   fixed->Release();
@@ -151,7 +151,7 @@ TEST_F(QuoteLoopbackTest, NamedQuoteSubscribesOnlyOnSetSymbolAndReleaseCancels) 
   EXPECT_EQ(NewRequests(), std::vector<std::string>());  // nothing until SetSymbol
   named->SetSymbol("IBM");
   EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
-  EXPECT_EQ(Quote::GetCanonical("IBM", false), nullptr);  // a named quote holds no canonical quote
+  EXPECT_EQ(host_->Quotes().GetCanonical("IBM", false), nullptr);  // a named quote holds no canonical quote
   named->Release();
   EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1VIBM", "1XIBM|N|", "2XIBM|N", "2XIBM|Q", "TXIBM"}));
   named->Release();  // once only
@@ -251,7 +251,7 @@ TEST_F(QuoteLoopbackTest, FiftySymbolsStreamThroughBurstsAndAReconnect) {
   NewRequests();
   std::vector<std::shared_ptr<Quote>> quotes;
   for (const std::string& symbol : symbols) {
-    quotes.push_back(Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost()));
+    quotes.push_back(Observer::make_shared_d<Quote>(*host_));
     quotes.back()->SetSymbol(symbol);
   }
   EXPECT_GE(NewRequests(5 * symbols.size()).size(), 5 * symbols.size());
@@ -330,7 +330,7 @@ TEST_F(QuoteLoopbackTest, AnOptionsGreeksArriveEachUnderItsOwnName) {
     ASSERT_FALSE(option.empty());
     SCOPED_TRACE(option);
     const std::array<double, 6> want = market->OptionFigures(option).greeks;
-    auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+    auto quote = Observer::make_shared_d<Quote>(*host_);
     quote->SetSymbol(option);
     ASSERT_TRUE(nettest::PumpUntil([&] { return quote->gamma != 0; }));
     struct Greek {

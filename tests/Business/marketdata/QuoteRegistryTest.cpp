@@ -28,62 +28,62 @@ class QuoteRegistryTest : public MarketDataFixture {
  protected:
   void SetUp() override {
     MarketDataFixture::SetUp();
-    Quote::SetRegistryClock([this] { return now; });
+    host->Quotes().SetClock([this] { return now; });
   }
   int64_t now = 1'000'000'000;
 };
 
 TEST_F(QuoteRegistryTest, FixedQuotesSurviveOnePurgeAfterUseNotTwo) {
-  Quote::Purge();  // the previous purge is now
+  host->Quotes().Purge();  // the previous purge is now
   now += 10;
   std::weak_ptr<Quote> weak;
   {
-    auto quote = Quote::Get("IBM", true);
+    auto quote = host->Quotes().Get("IBM", true);
     ASSERT_TRUE(quote);
     EXPECT_TRUE(quote->fixed);
     EXPECT_EQ(quote->symbol, "IBM");
-    EXPECT_EQ(Quote::Get("IBM", false), quote);
+    EXPECT_EQ(host->Quotes().Get("IBM", false), quote);
     weak = quote;
   }
-  EXPECT_EQ(Quote::RecentlyUsedCounts(), (std::pair<size_t, size_t>{0, 1}));
+  EXPECT_EQ(host->Quotes().RecentlyUsedCounts(), (std::pair<size_t, size_t>{0, 1}));
   now += 1'200'000'000;
-  Quote::Purge();  // used since the previous purge: kept
+  host->Quotes().Purge();  // used since the previous purge: kept
   EXPECT_FALSE(weak.expired());
   now += 1'200'000'000;
-  Quote::Purge();
+  host->Quotes().Purge();
   nbtest::PumpPending();
   EXPECT_TRUE(weak.expired());
-  EXPECT_EQ(Quote::Get("IBM", false), nullptr);
+  EXPECT_EQ(host->Quotes().Get("IBM", false), nullptr);
 
   // A quote someone holds stays whatever its age.
-  auto held = Quote::Get("MSFT", true);
+  auto held = host->Quotes().Get("MSFT", true);
   now += 1'200'000'000;
-  Quote::Purge();
+  host->Quotes().Purge();
   now += 1'200'000'000;
-  Quote::Purge();
-  EXPECT_EQ(Quote::Get("MSFT", false), held);
+  host->Quotes().Purge();
+  EXPECT_EQ(host->Quotes().Get("MSFT", false), held);
 }
 
 TEST_F(QuoteRegistryTest, MoreThanTwentyUnheldQuotesArePurgedDownToTwenty) {
-  Quote::Purge();
-  for (int i = 0; i < 25; ++i) Quote::Get("S" + std::to_string(i), true);
+  host->Quotes().Purge();
+  for (int i = 0; i < 25; ++i) host->Quotes().Get("S" + std::to_string(i), true);
   now += 10;
-  Quote::Purge();  // all used since the previous purge, but 25 are unheld
-  EXPECT_EQ(Quote::RecentlyUsedCounts().second, 20u);
-  EXPECT_EQ(Quote::Get("S0", false), nullptr);  // the oldest went first
-  EXPECT_TRUE(Quote::Get("S24", false));
+  host->Quotes().Purge();  // all used since the previous purge, but 25 are unheld
+  EXPECT_EQ(host->Quotes().RecentlyUsedCounts().second, 20u);
+  EXPECT_EQ(host->Quotes().Get("S0", false), nullptr);  // the oldest went first
+  EXPECT_TRUE(host->Quotes().Get("S24", false));
 }
 
 TEST_F(QuoteRegistryTest, WhatTheRegistriesRefuseAndWhereOptionsGo) {
   for (const char* bad : {"", ".", ".DJI", "1ABC", "#X"}) {
-    EXPECT_EQ(Quote::Get(bad, true), nullptr) << bad;
-    EXPECT_EQ(Quote::GetCanonical(bad, true), nullptr) << bad;
+    EXPECT_EQ(host->Quotes().Get(bad, true), nullptr) << bad;
+    EXPECT_EQ(host->Quotes().GetCanonical(bad, true), nullptr) << bad;
   }
-  auto option = Quote::Get("!IBM/C100", true);
+  auto option = host->Quotes().Get("!IBM/C100", true);
   ASSERT_TRUE(option);
-  EXPECT_EQ(Quote::RecentlyUsedCounts(), (std::pair<size_t, size_t>{1, 0}));
+  EXPECT_EQ(host->Quotes().RecentlyUsedCounts(), (std::pair<size_t, size_t>{1, 0}));
   // A fixed quote keeps the canonical quote of its symbol alive.
-  auto canonical = Quote::GetCanonical("!IBM/C100", false);
+  auto canonical = host->Quotes().GetCanonical("!IBM/C100", false);
   ASSERT_TRUE(canonical);
   EXPECT_TRUE(canonical->canonical);
   EXPECT_EQ(option->detail->canonicalQuote, canonical);
@@ -115,7 +115,7 @@ TEST_F(QuoteRegistryTest, SymbolChecks) {
 }
 
 TEST_F(QuoteRegistryTest, TierSizesNotifyTheQuoteOnlyWhenTheyChange) {
-  auto quote = Quote::Get("IBM", true);
+  auto quote = host->Quotes().Get("IBM", true);
   struct Watcher : Observer {
     void HandleMessage(const Message* m) override {
       if (m->type == QuoteMessages::kNotifyTierSize)
@@ -143,7 +143,7 @@ TEST_F(QuoteRegistryTest, TierSizesNotifyTheQuoteOnlyWhenTheyChange) {
 }
 
 TEST_F(QuoteRegistryTest, PricePrecisionAndDecimals) {
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  auto quote = Observer::make_shared_d<Quote>(*host);
   for (auto [scale, decimals] : {std::pair{100, 2}, {1000, 3}, {10000, 4}, {10, 2}}) {
     quote->priceScale = scale;
     EXPECT_EQ(quote->GetPricePrecision(), (std::array<int32_t, 2>{scale, decimals}));
@@ -186,7 +186,7 @@ TEST_F(QuoteRegistryTest, RingsAndSynonyms) {
 TEST_F(QuoteRegistryTest, DumpWritesNumbersAndDepthRows) {
   int32_t depth = 2;
   host->dumpDepth = [&] { return depth; };
-  auto quote = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = Observer::make_shared_d<Quote>(*host, "IBM");
   quote->borrowable = -1;
   for (int i = 0; i < 4; ++i) {
     quote->bids.emplace_back(quote.get(), "MM" + std::to_string(i), 10.0 - i * 0.01, 200, true, false, false, false, 0,

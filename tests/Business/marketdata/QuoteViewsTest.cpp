@@ -58,7 +58,7 @@ std::vector<std::string> WalkIds(N_QuoteIterator* begin, N_QuoteIterator* end) {
 class QuoteViewsTest : public mdtest::MarketDataFixture {};
 
 TEST_F(QuoteViewsTest, EndObjectsHandOutTheEmptyElements) {
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "ABC");
+  auto quote = std::make_shared<Quote>(*host, "ABC");
   QuoteFullView& view = FullQuoteView(*quote);
   EXPECT_EQ(&view, &FullQuoteView(*quote));  // one view per quote
   for (N_QuoteIterator* end : {view.BidsEnd(), view.AsksEnd(), view.SourceBidsEnd('Q')}) {
@@ -84,7 +84,7 @@ TEST_F(QuoteViewsTest, EndObjectsHandOutTheEmptyElements) {
 }
 
 TEST_F(QuoteViewsTest, ClonesKeepTheirPositionBeginObjectsFollowTheList) {
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "ABC");
+  auto quote = std::make_shared<Quote>(*host, "ABC");
   QuoteFullView& view = FullQuoteView(*quote);
   quote->bids.push_back(ViewEntry("NSDQ", 10.00, true));
   quote->bids.push_back(ViewEntry("ARCA", 9.99, true, true));
@@ -120,7 +120,7 @@ TEST_F(QuoteViewsTest, ClonesKeepTheirPositionBeginObjectsFollowTheList) {
 }
 
 TEST_F(QuoteViewsTest, DirectBookBidsWalkFromTheHighestPrice) {
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "ABC");
+  auto quote = std::make_shared<Quote>(*host, "ABC");
   QuoteFullView& view = FullQuoteView(*quote);
   auto book = std::make_shared<QuoteDetail::IntegratedBook>("ABC", "ARCA");
   quote->detail->directBooks["ARCA"] = book;
@@ -153,7 +153,7 @@ class ViewSeen : public Observer {
 };
 
 TEST_F(QuoteViewsTest, TheViewReadsTheLiveQuote) {
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "ABC");
+  auto quote = std::make_shared<Quote>(*host, "ABC");
   QuoteFullView& view = FullQuoteView(*quote);
   quote->lastTime = 19'999'999;
   quote->last = 12.5;

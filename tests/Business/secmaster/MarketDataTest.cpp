@@ -100,7 +100,7 @@ TEST_F(MarketDataTest, SubscriptionsFollowTheUnionOfMasks) {
   server_.SetKnownSymbols({"IBM", "XYZ"});
   MdSeen a, b;
   {
-    auto ibm = std::make_shared<Data>("IBM");
+    auto ibm = std::make_shared<Data>(*host_, "IBM");
     ibm->Attach(&a, FieldMask(0));
     Sync();
     EXPECT_EQ(Count("1DIBM|"), 1);
@@ -130,7 +130,7 @@ TEST_F(MarketDataTest, SubscriptionsFollowTheUnionOfMasks) {
   EXPECT_FALSE(server_.IsSubscribed("2", "IBM"));
 
   // An index acts only on the index feed (and the chain).
-  auto spx = std::make_shared<Data>(".SPX");
+  auto spx = std::make_shared<Data>(*host_, ".SPX");
   spx->Attach(&a, FieldMaskOf({0, 2, 13}));
   Sync();
   EXPECT_EQ(Count("DD.SPX"), 1);
@@ -144,7 +144,7 @@ TEST_F(MarketDataTest, OptionUnderlierAfterTheInformationReply) {
   service_ = Connect("Quote", server_);
   const std::string option = "!SPX/261218C5000";
   MdSeen a;
-  auto d = std::make_shared<Data>(option);
+  auto d = std::make_shared<Data>(*host_, option);
   d->Attach(&a, FieldMaskOf({9, 10}));
   ASSERT_TRUE(nettest::PumpUntil([&] { return d->impl->optionInfo != nullptr; }));
   EXPECT_TRUE(d->underlierWanted);
@@ -169,7 +169,7 @@ TEST_F(MarketDataTest, OptionUnderlierAfterTheInformationReply) {
 // An observer attached again receives each message once.
 TEST_F(MarketDataTest, ReattachedObserverGetsEachMessageOnce) {
   MdSeen a;
-  Data d("ABC");
+  Data d(*host_, "ABC");
   d.Attach(&a, FieldMask(0));
   d.Attach(&a, FieldMask(3));
   MdBuilt<QuoteMessages::MsgRspStockHalted> halt("ABC");
@@ -203,7 +203,7 @@ TEST_F(MarketDataTest, CrossedBookRule) {
       {{{"A", 10.05, 0, 100}, {"L", 10.10, 100, 1}}, {}, 0, 999999999.0},        // no size, hidden
   };
   for (const Case& c : cases) {
-    Data d("ABC");
+    Data d(*host_, "ABC");
     MdBuilt<QuoteMessages::MsgRspL2> book("ABC");
     book->source = 'N';
     for (const Entry& e : c.bids) {
@@ -229,7 +229,7 @@ TEST_F(MarketDataTest, CrossedBookRule) {
     EXPECT_EQ(d.impl->bookBestAsk, c.bestAsk) << c.bids[0].price << " " << c.bids[0].sequence;
   }
   // An update moves a market maker's entry (one per id and side); a 'Q' book is not kept.
-  Data d("ABC");
+  Data d(*host_, "ABC");
   MdBuilt<QuoteMessages::MsgRspL2Update> up("ABC");
   up->mmid = "NSDQ";
   up->bid = 10.01;
@@ -261,7 +261,7 @@ TEST_F(MarketDataTest, OptionValuesAgainstTheUnderlier) {
   for (const Case& c : cases) {
     std::string symbol = std::string("!VXQ/261218") + c.type + "50";
     OptionInfoTable::GetOrAdd(symbol, root, c.type, 30, 0, 50);
-    Data d(symbol);
+    Data d(*host_, symbol);
     ASSERT_TRUE(d.impl->optionInfo);
     MdBuilt<QuoteMessages::MsgRspL1> l1("VXQ");
     l1->last = 52;
@@ -283,7 +283,7 @@ TEST_F(MarketDataTest, OptionValuesAgainstTheUnderlier) {
   odd->root = odd->underlying = "VXR";
   odd->premiumMultiplier = 0;
   OptionInfoTable::GetOrAdd("!VXR/261218C50", odd, 'C', 30, 0, 50);
-  Data d("!VXR/261218C50");
+  Data d(*host_, "!VXR/261218C50");
   MdBuilt<QuoteMessages::MsgRspIndexUpdate> index("VXR");
   index->price1 = 60;
   index->price2 = 1;
@@ -293,7 +293,7 @@ TEST_F(MarketDataTest, OptionValuesAgainstTheUnderlier) {
 }
 
 TEST_F(MarketDataTest, TradesTicksAndHalts) {
-  Data d("ABC");
+  Data d(*host_, "ABC");
   MdBuilt<QuoteMessages::MsgRspL1> l1("ABC");
   l1->last = 100;
   l1->prevClose = 98;
@@ -345,7 +345,7 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
   EXPECT_EQ(d.impl->marketStatus, 'N');
   EXPECT_EQ(d.impl->tick, 'N');
 
-  Data index(".DJI");
+  Data index(*host_, ".DJI");
   MdBuilt<QuoteMessages::MsgRspIndexUpdate> u(".DJI");
   u->price1 = 100;
   u.To(index);
@@ -364,7 +364,7 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
 TEST_F(MarketDataTest, TierSizeIsFilledOnSubscribing) {
   Quote::SetTierSize("TIER", 300);
   MdSeen a;
-  auto d = std::make_shared<Data>("TIER");
+  auto d = std::make_shared<Data>(*host_, "TIER");
   EXPECT_EQ(d->impl->tierSize, -1);
   d->Attach(&a, FieldMask(FieldMask::kTierSize));
   ASSERT_TRUE(nettest::PumpUntil([&] { return d->impl->tierSize == 300; }));

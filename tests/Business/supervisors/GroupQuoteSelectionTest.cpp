@@ -120,8 +120,9 @@ TEST_F(GroupQuoteSelectionTest, ClearingDeselectsTheEnvironmentsQuotesAndTellsTh
   CommandEnvironment env;
   env.SetGroup(groups_[0], nullptr);
   // ORCL has no selection.
+  nbmarketdata::QuoteRegistry& quotes = nbmarketdata::NoSessionMarketData().Quotes();
   env.Store("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(CommandEnvironment::QuoteList{
-                          Quote::Get("IBM", true), Quote::Get("MSFT", true), Quote::Get("ORCL", true)}));
+                          quotes.Get("IBM", true), quotes.Get("MSFT", true), quotes.Get("ORCL", true)}));
   EXPECT_TRUE(ClearQuoteSelections(env));
   EXPECT_FALSE(FindQuoteSelection(groups_[0], "IBM")->GetSelected());
   EXPECT_FALSE(FindQuoteSelection(groups_[0], "MSFT")->GetSelected());

@@ -211,7 +211,7 @@ TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   config->Trading().DefaultMarketPreference.value = {"EDGX", "ARCA"};
   const int32_t below = QVConfig::priceDenominatorBelow10.exchange(50);
   const int32_t from = QVConfig::priceDenominatorFrom10.exchange(20);
-  QuoteDataConfig::Load(nbmarketdata::CurrentMarketDataHost(), *config, 'D');  // market closed: ECNs only
+  QuoteDataConfig::Load(nbmarketdata::NoSessionMarketData(), *config, 'D');  // market closed: ECNs only
   EcnIteratorSettings& s = EcnIteratorSettings::Instance();
   s.Load(*config);
   QVConfig::priceDenominatorBelow10 = below;
@@ -230,7 +230,7 @@ TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   EXPECT_NEAR(s.Tick(50.00), 0.05, 1e-6);
 
   // A later record (the ECNs-only switch toggled) is read on the next use.
-  GlobalQuoteData::Update(nbmarketdata::CurrentMarketDataHost(), false);
+  GlobalQuoteData::Update(nbmarketdata::NoSessionMarketData(), false);
   EXPECT_FALSE(s.Sync().soesSwitch);
   // The house ids are kept out of a smart order's inside.
   Trigger t(quote, "IBM", &AccountFixture::Make(1), true, 0.05, 9.81, 0, 300, 28800, 0, {"ARCA", "NITB"}, {}, 0, 1,

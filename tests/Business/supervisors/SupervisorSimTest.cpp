@@ -138,7 +138,7 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
     r.display = &display;
     r.clock = [this] { return now; };
     r.useTimer = false;
-    quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->symbol = "IBM";
     quote->symData = SymbolDataTable::Find("IBM");
     quote->l1Valid = true;
@@ -463,7 +463,7 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
   }
   // A quote of IBM subscribed through the service, once its offers match the venue book.
   std::shared_ptr<Quote> Subscribe() {
-    auto q = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+    auto q = Observer::make_shared_d<Quote>(*host);
     q->SetSymbol("IBM");
     size_t want = 0;  // level 2 quotes whole lots
     for (const auto& e : sim_.Book()->Side("IBM", 'S')) want += e.shares >= 100;
@@ -535,7 +535,7 @@ TEST_F(SupervisorQuoteSimTest, DirectBookLevelsHoldSharesFromTheWireToTheFillIte
     service->GetSubscriptionMaps(maps);
     return std::any_of(maps.begin(), maps.end(), [](const auto& m) { return m->GetMapName().rfind("EcnBook", 0) == 0; });
   }));
-  live = Observer::make_shared_d<Quote>(nbmarketdata::CurrentMarketDataHost());
+  live = Observer::make_shared_d<Quote>(*host);
   live->SetSymbol("IBM");
   ASSERT_TRUE(Settle([&] {
     auto it = live->detail->directBooks.find("ARCA");

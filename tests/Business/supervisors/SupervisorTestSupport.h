@@ -123,7 +123,7 @@ class SupervisorFixture : public accttest::AccountFixture {
   // A quote with level 1 data (or none) for the symbol.
   static std::shared_ptr<nbmarketdata::Quote> QuoteWith(const std::string& symbol, double bid, double ask, double last,
                                          bool level1 = true) {
-    auto q = nbmarketdata::Quote::MakeEmpty();
+    auto q = nbmarketdata::NoSessionMarketData().Quotes().MakeEmpty();
     q->symbol = symbol;
     q->bid = q->visibleBid = bid;
     q->ask = q->visibleAsk = ask;

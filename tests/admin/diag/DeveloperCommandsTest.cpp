@@ -427,7 +427,7 @@ TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymb
       << "the configuration row reached the short position limits";
 
   // The group's quote, as a permitted symbol check leaves it.
-  group->impl->quote = Quote::Get("AAA", true);
+  group->impl->quote = app_->MarketData().Quotes().Get("AAA", true);
   ASSERT_TRUE(PumpUntil([&] { return SymbolDataTable::Find("AAA") != nullptr; }));
   // The quote outlives an earlier test's application: it holds this one's security data.
   group->impl->quote->symData = SymbolDataTable::Find("AAA");

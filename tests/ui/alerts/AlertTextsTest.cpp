@@ -80,10 +80,11 @@ TEST(AlertRowText, PendingTexts) {
 TEST(AlertListText, Cells) {
   AlertParams bid;
   bid.priceSource = 1;
-  EXPECT_EQ(ListPrice({"ABC", 12.5, 0, 0}, bid), "12.50 Bid");
-  EXPECT_EQ(ListPrice({"ABC", 0, 500, 0}, bid), "") << "a volume alert";
-  EXPECT_EQ(ListPrice({".DKIDX", -3.5, 0, 0}, bid), "-3.50") << "an index shows no price kind";
-  EXPECT_EQ(ListPrice({"ABC", -1, 0, 0}, bid), "");
+  EXPECT_EQ(ListPrice({"ABC", 12.5, 0, 0}, bid, 2), "12.50 Bid");
+  EXPECT_EQ(ListPrice({"ABC", 12.5, 0, 0}, bid, 4), "12.5000 Bid") << "the symbol's decimals";
+  EXPECT_EQ(ListPrice({"ABC", 0, 500, 0}, bid, 2), "") << "a volume alert";
+  EXPECT_EQ(ListPrice({".DKIDX", -3.5, 0, 0}, bid, 2), "-3.50") << "an index shows no price kind";
+  EXPECT_EQ(ListPrice({"ABC", -1, 0, 0}, bid, 2), "");
   EXPECT_EQ(ListVolume(12500), "12,500");
   EXPECT_EQ(ListVolume(0), "");
   AlertParams p;

@@ -145,7 +145,7 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   GlobalQuoteData::IdSet markets;
   for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
     for (const auto& [code, name] : table) markets.insert(name);
-  GlobalQuoteData::RebuildForMarkets(nbmarketdata::CurrentMarketDataHost(), {"ARCA"}, {"ARCA"}, &markets);
+  GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {"ARCA"}, {"ARCA"}, &markets);
   Account& a = Ready();
   std::shared_ptr<Order> order;
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "NSDQ");

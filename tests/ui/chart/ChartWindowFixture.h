@@ -90,7 +90,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
     l->rect = plat::RECT{0, 0, 626, 325};
-    auto w = std::make_unique<nbui::chart::NBAChartWnd>(nbtest::TestWindowContext(&config_));
+    auto w = std::make_unique<nbui::chart::NBAChartWnd>(nbtest::TestWindowContext(&config_, *marketData_));
     EXPECT_TRUE(w->Create(l));
     fake_.Pump();  // the creation step: the core starts
     Settle();

@@ -144,7 +144,7 @@ std::shared_ptr<Layout> ShownLayout(WindowCreator creator = nullptr) {
 struct FrameActivationPaint : testing::Test {
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   plat::WindowBackend* previous = nullptr;
-  StandInWindowManager manager;
+  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
 
   void SetUp() override {
     plat::GuiApplication::EnsureCreated();

@@ -133,7 +133,7 @@ TEST_F(RecordsTest, WithoutAWindowNothingIsPublished) {
 }
 
 TEST_F(RecordsTest, TheStandInFramePublishesTheApplicationRecord) {
-  RecordingGroupFrameHost host;
+  RecordingGroupFrameHost host{nbmarketdata::NoSessionMarketData()};
   host.SetControlPort(5123);
   host.PublishApplication();
   EXPECT_EQ(File(), "0 application,trader,5123\n");

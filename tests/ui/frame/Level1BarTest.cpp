@@ -37,12 +37,12 @@ TEST(Level1Bar, LaysOutTheQuote) {
   RecordingService service;
   nbui::draw::TextFont font;
   font.height = 12;
-  Level1Bar bar(&service, nbmarketdata::CurrentMarketDataHost());
+  Level1Bar bar(&service, nbmarketdata::NoSessionMarketData());
   bar.font = &font;
   bar.position = POINT{5, 2};
   bar.height = 20;
   bar.width = 400;
-  auto source = std::make_shared<MarketData::Data>("ABC");
+  auto source = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "ABC");
   MarketData::detail::DataImpl& q = *source->impl;
   q.last = 1234.5;
   q.previousClose = 1234.25;
@@ -112,7 +112,7 @@ TEST(Level1Bar, LaysOutTheQuote) {
 
 TEST(Level1Bar, SetQuoteObservesTheSymbolsData) {
   RecordingService service;
-  Level1Bar bar(&service, nbmarketdata::CurrentMarketDataHost());
+  Level1Bar bar(&service, nbmarketdata::NoSessionMarketData());
   bar.SetQuote(".SPX");
   ASSERT_TRUE(bar.data);
   EXPECT_EQ(bar.data->GetSymbol(), ".SPX");
@@ -123,13 +123,13 @@ TEST(Level1Bar, SetQuoteObservesTheSymbolsData) {
   bar.SetQuote("IBM");  // the old data lets the bar go
   EXPECT_TRUE(first->impl->observerMasks.at(&bar).Empty());
   EXPECT_EQ(bar.data->GetSymbol(), "IBM");
-  bar.CopyFrom(std::make_shared<MarketData::Data>("IBM"));  // the same symbol: kept
+  bar.CopyFrom(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM"));  // the same symbol: kept
   EXPECT_EQ(bar.data->impl->observerMasks.count(&bar), 1u);
 }
 
 TEST(Level1Bar, WithoutFontOrDataTheTextsAreEmpty) {
   RecordingService service;
-  Level1Bar bar(&service, nbmarketdata::CurrentMarketDataHost());
+  Level1Bar bar(&service, nbmarketdata::NoSessionMarketData());
   bar.position = POINT{3, 4};
   bar.Draw();
   EXPECT_TRUE(bar.priceText->text.empty());

@@ -255,7 +255,7 @@ class MainFramePageSetTest : public nbtest::TraderAppFixture {
     layout.GetDetachedState(0)->Assign({{0, State(10)}}, false);
     layout.GetDetachedState(5)->Assign({{0, State(300)}}, false);
     layout.GetDetachedState(10)->Assign({{0, State(600)}}, false);
-    QVFrameWnd::Environment env;
+    QVFrameWnd::Environment env(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()));
     env.app = app.get();
     frame = std::make_unique<QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));

@@ -60,7 +60,7 @@ struct CreateGroupTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   HostWnd host;
-  RecordingGroupFrameHost frames;
+  RecordingGroupFrameHost frames{nbmarketdata::NoSessionMarketData()};
   std::vector<std::string> boxes;
   std::vector<std::unique_ptr<QVWnd>> windows;
 
@@ -304,6 +304,7 @@ namespace {
 
 // A frame host that opens each window where it is asked to, as a detached frame does.
 struct PlacingFrameHost : RecordingGroupFrameHost {
+  PlacingFrameHost() : RecordingGroupFrameHost(nbmarketdata::NoSessionMarketData()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     Opened opened = RecordingGroupFrameHost::OpenDetachedWindow(layout, at);
     if (opened.frame)
@@ -327,7 +328,8 @@ TEST_F(CreateGroupTest, TheCascadeKeepsItsStepsOverAShownMainFrame) {
   nbtest::UseWindowManager(&placing);
   for (auto& l : placing.catalogue->palette) l->parentWindow = nullptr;  // top-level, as detached frames
   placing.catalogue->byName["Quote2"]->parentWindow = nullptr;
-  auto main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+  auto main = std::make_unique<QVFrameWnd>(
+      QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
   ASSERT_TRUE(main->CreateMainWindow());
   main->ShowWindow(SW_SHOW);
   RECT strip{};

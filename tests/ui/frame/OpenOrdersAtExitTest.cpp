@@ -105,7 +105,7 @@ TEST_F(OpenOrdersAtExitTest, AWriteThatFailsAfterTheExitIsSaidOnStandardError) {
   const fs::path path = config->OpenOrdersPath();
   fs::remove_all(path);
   fs::create_directories(path);
-  QVFrameWnd::Environment env;
+  QVFrameWnd::Environment env(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()));
   env.app = app.get();
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));

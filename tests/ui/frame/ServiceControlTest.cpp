@@ -60,6 +60,7 @@ using nbtest::PumpUntil;
 // Keeps the port and the thread it came on.
 class FrameHost : public RecordingGroupFrameHost {
  public:
+  FrameHost() : RecordingGroupFrameHost(nbmarketdata::NoSessionMarketData()) {}
   void SetControlPort(int p) override {
     port = p;
     thread = std::this_thread::get_id();
@@ -182,7 +183,7 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
     return text.str();
   };
   {
-    RecordingGroupFrameHost frame;  // keeps the port and the record as the main frame does
+    RecordingGroupFrameHost frame{nbmarketdata::NoSessionMarketData()};  // keeps the port and the record as the main frame does
     GroupFrameHost::Install(&frame);
     nbtest::UseWindowManager(&frame);
     service->ConfigureListener("", 0);

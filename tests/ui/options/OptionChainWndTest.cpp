@@ -711,7 +711,7 @@ TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOpt
   const int32_t line = FirstLine(*w);
   const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
   ASSERT_TRUE(call && call->data && call->data->marketData);
-  std::shared_ptr<Quote> q = Quote::Get(call->symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(call->symbol, true);
   q->symData = Priced(*call);
   q->l1Valid = true;
   q->bid = 1.10;

@@ -243,7 +243,7 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   // The option's quote holds four prints, two in one second: three rows after the reload, the
   // second of second 11 the newer one.
   const std::string option = "!XYZ/261218C25";
-  std::shared_ptr<Quote> quote = Quote::Get(option, true);
+  std::shared_ptr<Quote> quote = nbmarketdata::NoSessionMarketData().Quotes().Get(option, true);
   ASSERT_TRUE(quote);
   quote->trades = {Print(1.30, 12), Print(1.25, 11, 2), Print(1.20, 11, 3), Print(1.10, 10)};
   group->SetSymbol("XYZ", w->GetGroupIndex(), option, {});

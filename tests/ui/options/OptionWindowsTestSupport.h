@@ -42,6 +42,7 @@ struct ScreenDpi {
 using PageHost = nbtest::HostFrameWnd;
 
 struct OpenedWindows : nbui::frame::StandInWindowManager {
+  OpenedWindows() : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, plat::POINT at) override {
     layouts.push_back(layout);
     Opened o = nbui::frame::StandInWindowManager::OpenDetachedWindow(layout, at);

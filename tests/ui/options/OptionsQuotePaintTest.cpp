@@ -104,7 +104,7 @@ TEST_F(OptionsQuotePaint, ABurstOfPrintsEndsInAFewPaintsThatAskForNoOther) {
   auto* w = dynamic_cast<QVOptionsQuote*>(made.get());
   ASSERT_NE(w, nullptr);
   const std::string symbol = optiontest::Chain("XYZ")->options[2]->symbol;
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   q->trades.clear();
   host.ShowWindow(SW_SHOW);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return w->viewParsed; }));

@@ -117,7 +117,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   const std::shared_ptr<const OptionInfo> info = optiontest::Chain("XYZ")->options[2];  // the 50 call
   const std::shared_ptr<const SymData> data = SymbolDataTable::AddOrUpdate(info, std::make_shared<SymData>("XYZ"), 1.0);
   ASSERT_NE(data, nullptr);
-  std::shared_ptr<Quote> q = Quote::Get(info->symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(info->symbol, true);
   q->symData = data;
   q->l1Valid = true;
   q->last = 1.32;

@@ -188,6 +188,7 @@ class RecordingLauncher : public ComplexOrderLauncher {
 };
 
 struct Manager : StandInWindowManager {
+  Manager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     layouts.push_back(layout);
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
@@ -593,7 +594,7 @@ TEST_F(OptionsQuoteWndTest, AfterAnOptionCommandFillsTheTicketTheWindowFollowsIt
   ASSERT_TRUE(ownData);
   m.SetOptionSymbol(own);
   ASSERT_EQ(m.optionSymbol, own);
-  std::shared_ptr<Quote> q = Quote::Get(own, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(own, true);
   q->symData = ownData;
   q->l1Valid = true;
   q->bid = 1.10;
@@ -940,7 +941,7 @@ TEST_F(OptionsQuoteWndTest, ThePrintsListRefillsFullHeightNewestOnTopAndKeepsOnl
   EXPECT_EQ(w->printsList->TradeAt(0)->price, 0) << "blank lines keep the list full height";
 
   const std::string symbol = "!XYZ/261218C50.00";
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   q->trades.clear();
   for (int i = 0; i < 3; ++i) q->AddPrint(Print(1.0 + i / 10.0, 5, 0, i + 1));
   w->impl->SetOptionSymbol(symbol);
@@ -970,7 +971,7 @@ TEST_F(OptionsQuoteWndTest, RefilledPrintsTakeTheirColourFromThePriceBeforeWhenH
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->printsList, nullptr);
   const std::string symbol = "!XYZ/261218P45.00";
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   q->trades.clear();
   // Oldest first: 1.10 (its own class 2), 1.15, 1.15 (own classes -2).
   q->AddPrint(Print(1.10, 5, 2, 1));
@@ -989,7 +990,7 @@ TEST_F(OptionsQuoteWndTest, APrintUpdateListsTheStoredPrintItMatchesOnce) {
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->printsList, nullptr);
   const std::string symbol = "!XYZ/261218C55.00";
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   q->trades.clear();
   w->impl->SetOptionSymbol(symbol);
   q->AddPrint(Print(1.30, 7, 1, 50, "ISE"));
@@ -1372,7 +1373,7 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
     std::function<NBPtr::buffer_ptr()> make;
     double last;  // the underlier's last afterwards
   };
-  std::shared_ptr<Quote> underlier = Quote::Get("XYZ", true);
+  std::shared_ptr<Quote> underlier = nbmarketdata::NoSessionMarketData().Quotes().Get("XYZ", true);
   const Case cases[] = {
       {"the underlier's level 1", [&] { return l1("XYZ", 50.5); }, 50.5},
       {"another symbol's level 1", [&] { return l1("ABC", 70); }, 50.5},
@@ -1415,7 +1416,7 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
   const std::shared_ptr<const SymData> optionData = SymbolDataTable::AddOrUpdate(chain->options[2], underlierData, 1.0);
   ASSERT_NE(optionData, nullptr);
   const std::string symbol = chain->options[2]->symbol;
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   m.requestedOptionSymbol = symbol;
   m.SetOptionSymbol(symbol);
   for (const auto& [text, interest] : {std::pair<std::string, int32_t>{"!XYZ/261218P55.00", 0}, {symbol, 1234}}) {
@@ -1463,7 +1464,7 @@ TEST_F(OptionsQuoteWndTest, TheDefaultPriceWaitsForTheOptionsInformationAndAVali
   const std::shared_ptr<const SymData> optionData = SymbolDataTable::AddOrUpdate(chain->options[2], underlierData, 1.0);
   ASSERT_NE(optionData, nullptr);
   const std::string symbol = chain->options[2]->symbol;
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   // The option through the window's group, as the program quotes one.
   ASSERT_NE(w->GetGroup(), nullptr);
   w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), symbol, {});
@@ -1511,7 +1512,7 @@ TEST_F(OptionsQuoteWndTest, APaintCopiesTheBookOnlyOnceItIsValid) {
   QVOptionsQuoteImpl& m = *w->impl;
   auto chain = optiontest::Chain("XYZ");
   const std::string symbol = chain->options[2]->symbol;
-  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
   w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), symbol, {});
   ASSERT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == symbol && m.optionQuote == q; }));
   MMQuote entry;

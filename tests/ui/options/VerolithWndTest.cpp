@@ -275,7 +275,7 @@ TEST_F(VerolithTest, ParseLegs) {
   };
   for (const auto& c : cases) {
     std::string errors;
-    const auto legs = verolith::ParseLegs(EngineListFromJson(c.legs), "IBM", errors, nbmarketdata::CurrentMarketDataHost());
+    const auto legs = verolith::ParseLegs(EngineListFromJson(c.legs), "IBM", errors, nbmarketdata::NoSessionMarketData());
     std::vector<std::string> symbols;
     for (const auto& l : legs) symbols.push_back(l.Symbol());
     EXPECT_EQ(symbols, c.symbols) << c.legs;
@@ -429,7 +429,7 @@ TEST(VerolithStrategyValues, BidAskAndMidByTheSignOfTheNaturalPrice) {
   };
   for (const auto& c : cases) {
     nbcomplexorders::ComplexOrderLauncher l(3, "A", nullptr, nullptr);
-    ComplexOrderLeg leg(nbmarketdata::CurrentMarketDataHost(), "A", c.side, 100, 0);  // shares: premium multiple 1, 100 per spread
+    ComplexOrderLeg leg(nbmarketdata::NoSessionMarketData(), "A", c.side, 100, 0);  // shares: premium multiple 1, 100 per spread
     leg.marketData->impl->bid = c.bid;
     leg.marketData->impl->ask = c.ask;
     l.legs.push_back(leg);
@@ -450,10 +450,10 @@ TEST(VerolithStrategyValues, BidAskAndMidByTheSignOfTheNaturalPrice) {
 // A leg's open interest is the one its option's quote keeps; a leg with no quote has none.
 TEST(VerolithStrategyValues, ALegsOpenInterestComesFromItsOptionsQuote) {
   nbcomplexorders::ComplexOrderLauncher l(3, "VLOI", nullptr, nullptr);
-  l.legs.push_back(ComplexOrderLeg(nbmarketdata::CurrentMarketDataHost(), "!VLOI 250117C00050000", 'B', 1, 0));
-  l.legs.push_back(ComplexOrderLeg(nbmarketdata::CurrentMarketDataHost(), "!VLOI 250117P00050000", 'B', 1, 0));
+  l.legs.push_back(ComplexOrderLeg(nbmarketdata::NoSessionMarketData(), "!VLOI 250117C00050000", 'B', 1, 0));
+  l.legs.push_back(ComplexOrderLeg(nbmarketdata::NoSessionMarketData(), "!VLOI 250117P00050000", 'B', 1, 0));
   ASSERT_EQ(l.legs[0].marketData->GetSymbol(), "!VLOI 250117C00050000");
-  std::shared_ptr<nbmarketdata::Quote> quote = nbmarketdata::Quote::Get("!VLOI 250117C00050000", true);
+  std::shared_ptr<nbmarketdata::Quote> quote = nbmarketdata::NoSessionMarketData().Quotes().Get("!VLOI 250117C00050000", true);
   quote->optionPrintFigure1 = 1234;
   auto payload = EngineListFromJson(R"([{"Legs":[{},{}]}])");
   verolith::FillStrategyValues(l, (*payload)[0]);
@@ -526,7 +526,7 @@ TEST(VerolithClosing, ClosingOps) {
   }
   // The close request of a launcher: sides close the positions; zero quantities are refused.
   ClosingOp longShort("A", {"!A/240517C10", "!A/240517C11"}, {10, -20}, false, 0);
-  auto launcher = longShort.MakeLauncher(nullptr, nbmarketdata::CurrentMarketDataHost());
+  auto launcher = longShort.MakeLauncher(nullptr, nbmarketdata::NoSessionMarketData());
   std::string messages;
   EngineValuePtr request = BuildCloseRequest(launcher.get(), messages);
   ASSERT_TRUE(request) << messages;
@@ -536,7 +536,7 @@ TEST(VerolithClosing, ClosingOps) {
   EXPECT_NE(json.find(R"({"Side":"BUY","Ratio":2)"), std::string::npos) << json;
   ClosingOp zero("A", {"!A/240517C10"}, {0}, false, 0);
   messages.clear();
-  EXPECT_FALSE(BuildCloseRequest(zero.MakeLauncher(nullptr, nbmarketdata::CurrentMarketDataHost()).get(), messages));
+  EXPECT_FALSE(BuildCloseRequest(zero.MakeLauncher(nullptr, nbmarketdata::NoSessionMarketData()).get(), messages));
   EXPECT_NE(messages.find("quantity zero"), std::string::npos);
 }
 
@@ -565,7 +565,7 @@ TEST_F(VerolithTest, AClosePostedEarlyWaitsForTokensAndTheReadyPage) {
   EXPECT_TRUE(wnd->impl->pendingClose.has_value());  // the page has not said it is ready
   Page(R"(["event","nb-trader-verolith-symbol-ready",{"symbol":"MSFT"}])");  // not the group's: ignored
   EXPECT_TRUE(wnd->impl->pendingClose.has_value());
-  wnd->impl->underlierData = std::make_shared<MarketData::Data>("IBM");
+  wnd->impl->underlierData = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM");
   Page(R"(["event","nb-trader-verolith-symbol-ready",{"symbol":"IBM"}])");
   EXPECT_FALSE(wnd->impl->pendingClose.has_value());
   ASSERT_TRUE(wnd->impl->closingLauncher);

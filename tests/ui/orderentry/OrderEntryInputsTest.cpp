@@ -54,7 +54,7 @@ class InputsFixture : public TicketFixture {
   ~InputsFixture() override {
     Settle();
     group.reset();
-    Quote::ClearFixed();
+    nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     sched.Uninstall();
     plat::SetUtcClock(nullptr);
   }
@@ -80,7 +80,7 @@ class InputsFixture : public TicketFixture {
 TEST_F(InputsFixture, ASymbolWithoutAnInsideMarketIsPolledFortyTimesFiftyMillisecondsApart) {
   auto w = Grid();
   ASSERT_TRUE(w);
-  std::shared_ptr<Quote> q = Quote::Get("ZQZQ", true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get("ZQZQ", true);
   group->SetSymbol("ZQZQ", 0, "", nullptr);
   Settle();
   EXPECT_EQ(w->impl->quote, q);
@@ -99,7 +99,7 @@ TEST_F(InputsFixture, ASymbolWithoutAnInsideMarketIsPolledFortyTimesFiftyMillise
   EXPECT_DOUBLE_EQ(w->Ticket().bidReference, 0);
 
   // A new symbol starts again; once the market is there the poll stops and the prices come in.
-  std::shared_ptr<Quote> r = Quote::Get("ZRZR", true);
+  std::shared_ptr<Quote> r = nbmarketdata::NoSessionMarketData().Quotes().Get("ZRZR", true);
   group->SetSymbol("ZRZR", 0, "", nullptr);
   Settle();
   EXPECT_EQ(w->impl->quoteRetryCount, 1);
@@ -128,7 +128,7 @@ TEST_F(InputsFixture, TheTicketTakesTheQuotesListingMarketAndSecurityType) {
     const char* auctionRoute;  // "" not asked
   } cases[] = {{"ZTXA", "NSDQ", "1", "SIZE"}, {"ZTXB", "ARCA", "1", "ARCA"}, {"ZTXC", "NYSE", "O", ""}};
   for (const Case& c : cases) {
-    std::shared_ptr<Quote> q = Quote::Get(c.symbol, true);
+    std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get(c.symbol, true);
     q->primaryMarket = c.market;
     q->securityType = c.type;
     group->SetSymbol(c.symbol, 0, "", nullptr);
@@ -160,7 +160,7 @@ TEST_F(InputsFixture, AStopLimitTicketDropsItsStopOnASymbolChange) {
 TEST_F(InputsFixture, QuoteAndTierNoticesReachTheTicket) {
   auto w = Grid();
   ASSERT_TRUE(w);
-  std::shared_ptr<Quote> q = Quote::Get("ZQZQ", true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get("ZQZQ", true);
   group->SetSymbol("ZQZQ", 0, "", nullptr);
   Settle();
   ASSERT_EQ(w->impl->quote, q);
@@ -191,7 +191,7 @@ TEST_F(InputsFixture, QuoteAndTierNoticesReachTheTicket) {
 TEST_F(InputsFixture, TheGridTicketShowsTheInsideAfterEveryMessageThatMovesIt) {
   auto w = Grid();
   ASSERT_TRUE(w);
-  std::shared_ptr<Quote> q = Quote::Get("ZQZQ", true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get("ZQZQ", true);
   q->bid = 22.24;
   q->ask = 22.26;
   group->SetSymbol("ZQZQ", 0, "", nullptr);
@@ -257,7 +257,7 @@ TEST_F(InputsFixture, TierKeysStepTheTicketAndJoinTheNextLevel) {
   EXPECT_EQ(t.displaySize, 0);
 
   // Joining levels: up through the bids then the asks, down through the asks then the bids.
-  auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "ZQZQ");
+  auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "ZQZQ");
   for (double p : {10.02, 10.01, 10.00}) {
     MMQuote e;
     e.price = p;

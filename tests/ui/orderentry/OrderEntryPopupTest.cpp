@@ -354,7 +354,7 @@ TEST_F(OrderPopupTest, FollowsTheQuoteBeyondTheToleranceUntilRepricedByKey) {
   OrderEntryDlg2 dialog(nullptr, config.get());
   auto env = Env();
   ASSERT_TRUE(dialog.Prepare(Command(1), env, true));
-  auto quote = Quote::Get("OEDQ", true);
+  auto quote = nbmarketdata::NoSessionMarketData().Quotes().Get("OEDQ", true);
   dialog.Impl().followedQuote = quote;
   dialog.SetTrackedPrice(10.0);
   const Message update(QuoteMessages::kRspL2Update);
@@ -573,7 +573,7 @@ class LargePopupTest : public OrderPopupTest {
     if (!popup->Prepare(Command(1), env, true)) return nullptr;
     return popup;
   }
-  QVFrameWnd::Environment frameEnv;
+  QVFrameWnd::Environment frameEnv{nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())};
   std::unique_ptr<QVFrameWnd> mainFrame;
 };
 

@@ -620,7 +620,7 @@ TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares)
   NBPtr::buffer_ptr item = nbmarketdata::GroupMessages::Level2Selected::Make();
   nbmarketdata::GroupMessages::Level2Selected* m = nbmarketdata::GroupMessages::Level2Selected::Of(item);
   ASSERT_NE(m, nullptr);
-  m->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT");
+  m->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "MSFT");
   m->bid = false;
   m->price = 20.25;
   m->size = 3;  // a level 2 line: round lots
@@ -678,7 +678,7 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
     w.impl->settings.ENC.Set(policy);
     auto env = std::make_shared<CommandEnvironment>();
     auto quotes = std::make_shared<CommandEnvironment::QuoteList>();
-    quotes->push_back(std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "MSFT"));
+    quotes->push_back(std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "MSFT"));
     env->Store<CommandEnvironment::QuoteListPtr>("QUOTES", quotes);
     env->StoreForSymbol<double>("PRICE", "MSFT", 7);  // the command's price for the symbol
     nbcommands::GroupMessages::ConfirmCommandEntered message(env, custom, 0);

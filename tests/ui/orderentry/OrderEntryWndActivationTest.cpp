@@ -30,7 +30,7 @@ using oewtest::TicketFixture;
 
 class TicketActivationTest : public TicketFixture {
  protected:
-  StandInWindowManager manager;
+  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
   TicketActivationTest() { nbtest::UseWindowManager(&manager); }
   ~TicketActivationTest() override {
     manager.CloseAll();

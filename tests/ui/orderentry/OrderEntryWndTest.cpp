@@ -527,7 +527,7 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
   // 98 is one tick of the symbol: the watched quote's minimum increment, 0.01 without one.
   priceStep = 98;
   EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.01);
-  std::shared_ptr<Quote> q = Quote::Get("ZTZT", true);
+  std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get("ZTZT", true);
   nbquotes::QuoteMessages::MsgRspL1 l1;
   l1.text = "ZTZT";
   l1.status = 'F';
@@ -710,7 +710,7 @@ TEST_F(TicketFixture, ApplySetFlagsModes) {
   source.size = 300;
   source.orderType = "Limit";
   // The prices come from the symbol's market data, not from the source's references.
-  std::shared_ptr<Quote> msft = Quote::Get("MSFT", true);
+  std::shared_ptr<Quote> msft = nbmarketdata::NoSessionMarketData().Quotes().Get("MSFT", true);
   msft->bid = 19.9;
   msft->ask = 20.1;
   source.bidReference = 1.5;

@@ -274,7 +274,7 @@ TEST(OrderRowTest, LegAndSupervisorRows) {
 
   // Stops: "[TRX]" while trailing, else "[TX]".
   for (const bool trailing : {true, false}) {
-    auto quote = Quote::MakeEmpty();
+    auto quote = nbmarketdata::NoSessionMarketData().Quotes().MakeEmpty();
     quote->symbol = "IBM";
     auto stop = std::make_shared<Stop>(quote, nullptr, 10.0, 0.5, 0.0, nullptr, 28800, trailing);
     auto stopRow = std::make_shared<OrderSupervisorRow>(stop);

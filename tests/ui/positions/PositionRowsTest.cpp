@@ -335,7 +335,7 @@ TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
     if (random() % 4 == 0) {
       p->quote.reset();
     } else {
-      if (!p->quote) p->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), p->symbol);
+      if (!p->quote) p->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), p->symbol);
       p->quote->previousClose = 10 + static_cast<double>(random() % 10);
       p->quote->last = 10 + static_cast<double>(random() % 10);
     }
@@ -495,7 +495,7 @@ TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
       if (random() % 4 == 0) {
         p->quote.reset();
       } else {
-        if (!p->quote) p->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), p->symbol);
+        if (!p->quote) p->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), p->symbol);
         p->quote->previousClose = 10 + static_cast<double>(random() % 4);
         p->quote->last = 10 + static_cast<double>(random() % 4);
       }
@@ -527,7 +527,7 @@ TEST_F(PositionRowsTest, SumRowsAverageThePercentChangeOfTheMembersQuotes) {
   const Member members[] = {{ibm, 10, 11}, {ko, 20, 26}, {ge, 0, 0}};
   for (const Member& m : members) {
     if (m.close == 0) continue;
-    m.position->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), m.position->symbol);
+    m.position->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), m.position->symbol);
     m.position->quote->previousClose = m.close;
     m.position->quote->last = m.last;
   }

@@ -222,13 +222,16 @@ class QuoteInteractionTest : public ::testing::Test {
     SetQuoteWndCreator(nullptr);
   }
 
-  // Handed a configuration, the window is made with it; else with the current one.
-  QVQuoteWnd* Make(bool montage, RECT rect, QVConfig* handed = nullptr) {
+  // Handed a configuration, the window is made with it; else with the current one. Handed a
+  // market data host (which outlives the window), its quotes keep it; else the test's context's.
+  QVQuoteWnd* Make(bool montage, RECT rect, QVConfig* handed = nullptr,
+                   nbmarketdata::MarketDataHost* marketData = nullptr) {
     auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host;
     layout->rect = rect;
-    nbtest::TestWindowContext context(handed);
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, handed ? context : nbtest::TestContext()));
+    nbtest::TestWindowContext context(handed ? handed : QVConfig::current,
+                                      marketData ? *marketData : nbmarketdata::NoSessionMarketData());
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, handed || marketData ? context : nbtest::TestContext()));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -594,9 +597,9 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
     }
   };
   auto master = std::make_shared<Master>();
-  nbtest::FakeMarketDataHost host;
-  host.securityMaster = master.get();
-  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  nbtest::FakeMarketDataHost marketData;
+  marketData.securityMaster = master.get();
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160}, nullptr, &marketData);
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   RECT client{};
@@ -627,6 +630,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
     master->longRate = c.longRate;
     EXPECT_EQ(cellPixels() != without, c.drawn);
   }
+  windows.clear();  // before their host goes
 }
 
 TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {

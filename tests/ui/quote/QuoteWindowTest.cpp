@@ -387,7 +387,7 @@ TEST_F(QuoteWindowTest, MontageBookGeometryAndLinesFollowTheHeight) {
 TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   QVQuoteWnd* w = Make(false);
   PinGeometry(w, [](QuoteWndGeometry& g) { g.bidHeaderCell = RECT{10, 80, 100, 95}; });
-  auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "TEST");
+  auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "TEST");
   w->SetQuote(q);
   q->bid = 10.00;
   q->insideBid.displayPrice = q->insideBid.secondPrice = 9.99;
@@ -636,7 +636,7 @@ TEST_F(QuoteWindowTest, WebSearchAddressSubstitutesAndRefusesOtherSchemes) {
 
 TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
   QVQuoteWnd* w = Make(true);
-  auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "STEP");
+  auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "STEP");
   auto entry = [](const char* mm, double price, bool bid) {
     MMQuote e;
     e.mmid = mm;
@@ -814,7 +814,7 @@ TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
 TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition) {
   QVQuoteWnd* a = Make(true);
   QVQuoteWnd* b = Make(true);
-  auto q = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "PEND");
+  auto q = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "PEND");
   MMQuote e;
   e.mmid = "GSCO";
   e.price = 10;
@@ -864,7 +864,7 @@ TEST_F(QuoteWindowTest, AFillThatMovesThePositionLineIsDrawnAtOnce) {
     nbtest::PumpPending();
     poster.AdvanceTo(poster.now);
     PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
-    w->SetQuote(std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "FILL"));
+    w->SetQuote(std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "FILL"));
     auto position = std::make_shared<Position>(nullptr, nullptr);
     w->SetPosition(position);
     w->CWnd::UpdateWindow();

@@ -83,7 +83,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     OrderRoadFixture::TearDown();
   }
   void Known(const std::string& symbol, double bid, double ask, const std::string& primary) {
-    auto q = Quote::Get(symbol, true);
+    auto q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
     auto data = std::make_shared<SymData>();
     data->symbol = symbol;
     data->valid = true;

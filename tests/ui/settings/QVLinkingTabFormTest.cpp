@@ -60,6 +60,7 @@ struct NamedMember : GroupMember {
 // The page's dialog opened from the main frame: a window that is the window manager of the
 // test's groups.
 struct FrameParent : CWnd, nbui::frame::StandInWindowManager {
+  FrameParent() : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
   nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
 };
 

@@ -87,7 +87,7 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
   // A streaming quote of the symbol with its inside and primary market ("O" type for OTC).
   std::shared_ptr<Quote> Known(const std::string& symbol, double bid, double ask, const std::string& primary,
                                const std::string& type = "") {
-    auto q = Quote::Get(symbol, true);
+    auto q = nbmarketdata::NoSessionMarketData().Quotes().Get(symbol, true);
     auto data = std::make_shared<SymData>();
     data->symbol = symbol;
     data->valid = true;
@@ -126,7 +126,7 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
     l.HandleMessage(&reply);
   }
   std::shared_ptr<ListCommandLauncher> Launcher(const LOECommand& c) {
-    return ListCommandLauncher::Create(c, nbmarketdata::CurrentMarketDataHost(), [this] { ++doneCalls; });
+    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), [this] { ++doneCalls; });
   }
 
   QVConfig config{"trader", true};
@@ -180,7 +180,7 @@ TEST_F(ListLauncherTest, EveryOrderTypeTakesItsRouteAndTagsByPrimaryMarket) {
     messages.clear();
     ListCommandOrderParam p;
     p.symbol = c.symbol;
-    p.quote = Quote::Get(c.symbol, false);
+    p.quote = nbmarketdata::NoSessionMarketData().Quotes().Get(c.symbol, false);
     p.command = std::make_shared<LOECommand>();
     p.command->type = c.type;
     p.command->listedMarket = "LST";

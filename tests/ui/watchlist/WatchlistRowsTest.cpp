@@ -167,7 +167,7 @@ TEST(WatchlistRows, ADividerDrawsItsCaptionBetweenTwoRulesAndNothingWithoutOne) 
 
 TEST(WatchlistRows, QuoteCellsSelectTheirSideWholeOrByHalf) {
   rt_test::AttachMain();
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   quote->symbol = "IBM";
   quote->l1Valid = true;
   quote->bid = 10.0;
@@ -216,7 +216,7 @@ TEST(WatchlistRows, QuoteCellsSelectTheirSideWholeOrByHalf) {
   EXPECT_EQ(s->venue, "");
   EXPECT_DOUBLE_EQ(s->price, 10.0);
   // Without a quote of its own the level 1 record gives the inside.
-  MarketData::Data data("IBM");
+  MarketData::Data data(nbmarketdata::NoSessionMarketData(), "IBM");
   data.impl->bid = 20;
   data.impl->ask = 20.5;
   data.impl->hasLevel1 = true;

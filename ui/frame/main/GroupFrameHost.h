@@ -14,6 +14,7 @@ using GroupFrameHost = IWindowManager;
 // its own frame) and records them.
 class RecordingGroupFrameHost : public StandInWindowManager {
  public:
+  using StandInWindowManager::StandInWindowManager;
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   struct OpenedAt {
     std::string typeName;

@@ -17,8 +17,8 @@ using plat::POINT;
 using plat::RECT;
 using nbrt::GetScreenDpi;
 
-StandInWindowManager::StandInWindowManager()
-    : groups_(std::make_unique<GroupManager>(nbmarketdata::CurrentMarketDataHost())) {
+StandInWindowManager::StandInWindowManager(nbmarketdata::MarketDataHost& marketData)
+    : context(ConfigHandle{}, marketData), groups_(std::make_unique<GroupManager>(marketData)) {
   context = context.WithGroups(*groups_);
 }
 StandInWindowManager::~StandInWindowManager() = default;

@@ -136,7 +136,8 @@ DetachedFrameArgs OpenFrameArgs(const Layout& layout, plat::POINT at);
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.
 class StandInWindowManager : public IWindowManager {
  public:
-  StandInWindowManager();
+  // The windows it makes keep the host (it outlives the manager and them).
+  explicit StandInWindowManager(nbmarketdata::MarketDataHost& marketData);
   ~StandInWindowManager() override;
 
   int CurrentPage() override { return page; }
@@ -152,9 +153,9 @@ class StandInWindowManager : public IWindowManager {
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   nbconfig::ConfigHandle UserConfig() override { return context.Config(); }
   // The context the windows it makes are handed, with this manager (a test hands its
-  // configuration or its groups here); no session's host: the quote registries'. Its groups
-  // are the stand-in's own unless a test hands others.
-  WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
+  // configuration or its groups here), holding the host it was made with. Its groups are the
+  // stand-in's own, made with that host, unless a test hands others.
+  WindowContext context;
   GroupManager& Groups() override { return context.Groups(); }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }

@@ -98,12 +98,14 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
 
   // What the program gives the frame.
   struct Environment {
+    explicit Environment(WindowContext windows) : windows(std::move(windows)) {}
+
     nbbusiness::Application* app = nullptr;
     // The session's context of the tool windows; each window the frame makes gets it with
     // the logged-in trader's configuration (UserConfig()). The program hands the
-    // application's market data host and window groups; unhanded, the quote registries' host
-    // and groups the frame makes with it.
-    WindowContext windows{nbconfig::ConfigHandle{}, nbmarketdata::CurrentMarketDataHost()};
+    // application's market data host and window groups; without groups, the frame makes its
+    // own with the context's host.
+    WindowContext windows;
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
     // The program's own path, read from /proc/self/exe at start (restart).

@@ -143,6 +143,7 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
   auto service = Connect("Quote", server_);
   nbtest::FakeMarketDataHost marketData;
   marketData.quoteService = [service] { return service; };
+  nbtest::TestWindowContext context(nbconfig::QVConfig::current, marketData);
   auto& env = IndexFieldEnvironment::Instance();
   env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
     (*answer)(symbol, true);
@@ -157,7 +158,7 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
     ibm->fieldNumber = 3;
     ibm->parentWindow = &host_;
     ibm->rect = RECT{10, 25, 110, 61};
-    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(ibm, true, nbtest::TestContext()));
+    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(ibm, true, context));
   });
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DIBM") == 1 && Count("TDIBM") == 1; }));

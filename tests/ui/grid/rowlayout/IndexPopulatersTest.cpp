@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
@@ -35,7 +36,7 @@ TEST_F(IndexPopulatersTest, FiguresOfAnIndexRow) {
   Run([&] {
     auto index = std::make_shared<IndexQuote>(".SPX", nullptr);
     rowtest::FeedIndex(*index, 4510.25, -12.50);
-    SymbolRowData holder(std::make_shared<MarketData::Data>(".SPX"));
+    SymbolRowData holder(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), ".SPX"));
     holder.indexQuote = index;
     const ColumnSet columns{COL_PREVIOUS_CLOSE, COL_CHANGE, COL_CHANGE_PERCENT_CLOSE, COL_LAST_TRADE_PRICE_C,
                             COL_LAST_TRADE_PRICE};
@@ -51,7 +52,7 @@ TEST_F(IndexPopulatersTest, FiguresOfAnIndexRow) {
 
     // A stock row takes no index quote, so its same columns never come from the index.
     rowtest::WindowObserver window;
-    SymbolRowData ibm(std::make_shared<MarketData::Data>("IBM"));
+    SymbolRowData ibm(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM"));
     ibm.UpdateAll(&window, columns, {});
     EXPECT_FALSE(ibm.indexQuote);
     ibm.Detach(&window);

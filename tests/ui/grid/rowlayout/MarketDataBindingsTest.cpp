@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RowLayoutTestSupport.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/Level1Bindings.h"
@@ -284,7 +285,7 @@ std::vector<Case> CheckedInCases() {
 
 DataPtr MakeData(const std::string& fixture) {
   const auto& [symbol, fill] = Fixtures().at(fixture);
-  auto data = std::make_shared<MarketData::Data>(symbol);
+  auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), symbol);
   fill(*data->impl);
   return data;
 }
@@ -363,7 +364,7 @@ TEST_F(MarketDataBindingsTest, Level1ColourRuleByTheLowFourBits) {
       {0, 0, 0, 0, 'U', 0, 0, 0, 10, 0},           // no last
   };
   for (const Rule& r : rules) {
-    MarketData::Data data("IBM");
+    MarketData::Data data(nbmarketdata::NoSessionMarketData(), "IBM");
     auto& d = *data.impl;
     d.summary.tradeLast = r.lastTrade;
     d.summary.previousTradeLast = r.previousTrade;
@@ -430,7 +431,7 @@ TEST_F(MarketDataBindingsTest, BorrowedSharesFromTheConfiguration) {
       config->Trading().ShortPositionSizeLimit.Assign({{"IBM", 500}}, false);
     }
     Run([&] {
-      auto data = std::make_shared<MarketData::Data>(c.symbol);
+      auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), c.symbol);
       Equity(*data->impl);
       rowtest::PlainRow row;
       UpdateMarketDataCells({COL_POS_SIZE_LIMIT}, 0, row, data, nullptr, "");

@@ -53,7 +53,7 @@ struct Figures {
 };
 
 DataPtr Make(const Figures& f) {
-  auto data = std::make_shared<MarketData::Data>(f.symbol);
+  auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), f.symbol);
   auto& d = *data->impl;
   d.last = f.last;
   d.bid = f.bid;
@@ -298,7 +298,7 @@ TEST_F(MarketDataPopulatersTest, Level1BindingsBySymbolKind) {
   };
   for (const Case& c : cases) {
     Run([&] {
-      auto data = std::make_shared<MarketData::Data>(c.symbol);
+      auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), c.symbol);
       auto& d = *data->impl;
       d.summary.last = 20.25;
       d.last = 1.05;

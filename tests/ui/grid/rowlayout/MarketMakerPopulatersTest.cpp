@@ -39,7 +39,7 @@ struct MarketMakerPopulatersTest : rowtest::StrandFixture {
     StrandFixture::SetUp();
     Init();
     Run([&] {
-      quote = Quote::GetFixed("IBM", true);
+      quote = nbmarketdata::NoSessionMarketData().Quotes().GetFixed("IBM", true);
       quote->l1Valid = quote->bookValid = true;
       quote->last = 20.50;
       quote->lastSize = 300;

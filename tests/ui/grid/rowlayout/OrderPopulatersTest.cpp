@@ -41,7 +41,7 @@ struct OrderPopulatersTest : ::testing::Test {
 };
 
 TEST_F(OrderPopulatersTest, FiguresWithTheRequirementFactor) {
-  Quote stock(nbmarketdata::CurrentMarketDataHost(), "IBM"), option(nbmarketdata::CurrentMarketDataHost(), "!IBM C150");
+  Quote stock(nbmarketdata::NoSessionMarketData(), "IBM"), option(nbmarketdata::NoSessionMarketData(), "!IBM C150");
   stock.symbol = "IBM";
   option.symbol = "!IBM C150";
   const WatchlistItem buy = Item(100, 0, 10.0), sell = Item(100, 1, 10.0);
@@ -65,7 +65,7 @@ TEST_F(OrderPopulatersTest, SizeAndCostSums) {
   rowtest::PlainRow group;
   const ColumnSet columns{COL_ORDER_SIZE, COL_ORDER_COST_UPDATING};
   CreateRowCells(columns, group);
-  auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   const WatchlistItem a = Item(100, 0, 10.0), b = Item(50, 0, 20.0);
   UpdatePositionRowCells(columns, group, "A", 1, quote, nullptr, &a);
   UpdatePositionRowCells(columns, group, "B", 1, quote, nullptr, &b);
@@ -88,7 +88,7 @@ TEST_F(OrderAccountOfTheApplication, TheAccountsRequirementFactorReachesTheBuyin
   auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   nbaccounts::Account& account = app->DefaultAccount();
   const WatchlistItem buy = Item(100, 0, 10.0);
-  Quote option(nbmarketdata::CurrentMarketDataHost(), "!IBM C150"), stock(nbmarketdata::CurrentMarketDataHost(), "IBM");
+  Quote option(nbmarketdata::NoSessionMarketData(), "!IBM C150"), stock(nbmarketdata::NoSessionMarketData(), "IBM");
   option.symbol = "!IBM C150";
   stock.symbol = "IBM";
   for (double leverage : {4.0, 2.0}) {

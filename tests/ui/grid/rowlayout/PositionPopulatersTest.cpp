@@ -48,7 +48,7 @@ using namespace SymbolRowLayoutDetails;
 using rowtest::PlainRow;
 
 TEST(QuoteColourRuleTest, ChosenByTheLowFourBits) {
-  Quote q(nbmarketdata::CurrentMarketDataHost());
+  Quote q(nbmarketdata::NoSessionMarketData());
   q.tick = 'U';
   q.level1Char2 = 'D';
   q.high = 21;
@@ -127,7 +127,7 @@ TEST_F(PositionPopulatersTest, PriceDecimalsFollowTheLevelTwoQuote) {
   position->dayBoughtShares = 3;
   position->dayBoughtValue = 10.001 * 3;
   QuotePtr quote;
-  Run([&] { quote = Quote::GetFixed("IBM", true); });
+  Run([&] { quote = nbmarketdata::NoSessionMarketData().Quotes().GetFixed("IBM", true); });
   EXPECT_EQ(Text(COL_BUYPRICE, position), "10.00");
   EXPECT_EQ(Text(COL_BUYPRICE, position, quote), "10.001");
 }
@@ -136,7 +136,7 @@ TEST_F(PositionPopulatersTest, ColourisedPositionTakesTheSignOfItsOwnQuote) {
   Run([&] {
     auto position = std::make_shared<Position>(nullptr, nullptr);
     position->shares = 100;
-    position->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+    position->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     position->quote->netChange = 1.25;
     PlainRow row;
     UpdateMarketMakerAndPositionCells({COL_POSITION_C, COL_POSITION}, 0, row, "IBM", nullptr, position);
@@ -168,7 +168,7 @@ TEST_F(PositionPopulatersTest, AccountTextsAndDollarAndTimeWeightedGreeks) {
   info->timeWeight = 0.5;
   sym->option = info;
   Run([&] {
-    option->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "!IBM C150");
+    option->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "!IBM C150");
     option->quote->delta = 0.5;
     option->quote->vega = 0.2;
     option->quote->symData = sym;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -27,7 +28,7 @@ struct StrandFixture : ::testing::Test {
     strand = nbrt::Strand::Create(port.Port());
   }
   void TearDown() override {
-    Run([] { nbmarketdata::Quote::ClearFixed(); });
+    Run([] { nbmarketdata::NoSessionMarketData().Quotes().ClearFixed(); });
     strand.reset();
     port.Drain();
   }

@@ -243,7 +243,7 @@ TEST_F(SumPopulatersTest, DollarDeltaSumsAddTheMembersWithTheirSign) {
     auto p = std::make_shared<Position>(nullptr, nullptr);
     p->shares = shares;
     p->underlierPrice = underlier;
-    p->quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "!IBM C150");
+    p->quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "!IBM C150");
     p->quote->delta = delta;
     p->quote->vega = 0.1;
     return p;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "RowLayoutTestSupport.h"
 #include "runtime/ObserverSet.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -68,7 +69,7 @@ struct SymbolRowDataTest : rowtest::StrandFixture {
 TEST_F(SymbolRowDataTest, MaskIsTheWindowsOwnPlusEveryColumnsFeed) {
   Run([&] {
     rowtest::WindowObserver window;
-    SymbolRowData row(std::make_shared<MarketData::Data>("IBM"));
+    SymbolRowData row(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM"));
     const MarketData::FieldMask own(MarketData::FieldMask::kOptionInfo);
     row.UpdateAll(&window, {level1Column, tradesColumn->WithArgument("05"), COL_HIDDEN}, own);
     EXPECT_EQ(MaskOf(row, &window), MarketData::FieldMaskOf({0, 3, 8}));
@@ -84,7 +85,7 @@ TEST_F(SymbolRowDataTest, LevelTwoQuoteIsHeldWithOneSlotWhileAMarketMakerColumnS
   for (const char* symbol : {"IBM", "!IBM 250117C00150000"}) {
     Run([&] {
       rowtest::WindowObserver window;
-      SymbolRowData row(std::make_shared<MarketData::Data>(symbol));
+      SymbolRowData row(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), symbol));
       row.UpdateAll(&window, {level1Column}, {});
       EXPECT_FALSE(row.levelTwoQuote) << symbol;
 
@@ -92,7 +93,7 @@ TEST_F(SymbolRowDataTest, LevelTwoQuoteIsHeldWithOneSlotWhileAMarketMakerColumnS
       for (int i = 0; i < 3; ++i) row.UpdateAll(&window, {level1Column, makerColumn->WithArgument("ARCA")}, {});
       const std::shared_ptr<Quote> quote = row.levelTwoQuote;
       ASSERT_TRUE(quote) << symbol;
-      EXPECT_EQ(quote, Quote::GetFixed(symbol, false));
+      EXPECT_EQ(quote, nbmarketdata::NoSessionMarketData().Quotes().GetFixed(symbol, false));
       EXPECT_EQ(quote->Set()->SlotCount(), 1u) << symbol;
 
       // Dropping the column takes the slot off and lets the quote go.
@@ -120,7 +121,7 @@ TEST_F(SymbolRowDataTest, IndexRowsFollowTheirIndexColumnsAlsoWhileShuttingDown)
     shuttingDown = c.shuttingDown;
     Run([&] {
       rowtest::WindowObserver window;
-      SymbolRowData row(std::make_shared<MarketData::Data>(".SPX"));
+      SymbolRowData row(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), ".SPX"));
       row.UpdateAll(&window, {indexColumn, makerColumn}, {});
       ASSERT_TRUE(row.indexQuote);
       EXPECT_FALSE(row.levelTwoQuote);  // index rows take no book

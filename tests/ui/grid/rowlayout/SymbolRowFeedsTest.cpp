@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/secmaster/MarketData.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -61,7 +62,7 @@ TEST_F(SymbolRowFeedsTest, IndexColumnsSubscribeAndCancelTheIndexFeed) {
   std::unique_ptr<SymbolRowData> row;
   OnUi([&] {
     window = std::make_unique<FeedWindow>(ui_->Queue());
-    row = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(".SPX"));
+    row = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), ".SPX"));
     row->UpdateAll(window.get(), {COL_CHANGE, COL_LAST_TRADE_PRICE}, {});
   });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("DD.SPX") == 1; }));

@@ -58,9 +58,9 @@ class SymbolRowGridTest : public quotetest::ServiceQuoteFixture {
     marketData_->quoteService = [this] { return service_; };
   }
   void TearDown() override {
+    // None of the host's quotes outlives this test's service.
+    OnUi([this] { marketData_->Quotes().ClearFixed(); });
     marketData_.reset();
-    // The quotes of the symbols are process-wide: none outlives this test's service.
-    OnUi([] { Quote::ClearFixed(); });
     service_.reset();
     ServiceQuoteFixture::TearDown();
   }
@@ -94,7 +94,7 @@ TEST_F(SymbolRowGridTest, FiftyRowsFillFromTheServerAndAColumnChangeDropsUnneede
   OnUi([&] {
     window = std::make_unique<GridWindow>(ui_->Queue());
     for (size_t i = 0; i < rows.size(); ++i) {
-      rows[i].data = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(symbols_[i]));
+      rows[i].data = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(*marketData_, symbols_[i]));
       rows[i].data->UpdateAll(window.get(), wide, {});
     }
   });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/Position.h"
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -46,7 +47,7 @@ struct SymbolRowPassesTest : rowtest::StrandFixture {
 
 TEST_F(SymbolRowPassesTest, CellStepCreatesRefreshesRemovesAndLeavesForeignCells) {
   Run([&] {
-    auto data = std::make_shared<MarketData::Data>("IBM");
+    auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM");
     PlainRow row;
     const ColumnIDPtr windowed = column->WithArgument("05");
     const ColumnSet columns{column, windowed};
@@ -90,7 +91,7 @@ TEST_F(SymbolRowPassesTest, CellStepCreatesRefreshesRemovesAndLeavesForeignCells
 
 TEST_F(SymbolRowPassesTest, ColourOnlyChangesMoveTheOverrideWithoutReportingAChange) {
   Run([&] {
-    auto data = std::make_shared<MarketData::Data>("IBM");
+    auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM");
     PlainRow row;
     int sign = 1;
     populater->colourFunction = std::make_shared<MarketDataCellPopulater::ColourFunction>(
@@ -113,7 +114,7 @@ TEST_F(SymbolRowPassesTest, IndexRowsTakeIndexColumnsFromTheIndexPassOnly) {
     // A column that both the index and the market-data registries know.
     IndexPopulaters()[column] = std::make_shared<COL_SYMBOL_C_IndexPopulater>();
     auto index = std::make_shared<IndexQuote>(".SPX", nullptr);
-    SymbolRowData holder(std::make_shared<MarketData::Data>(".SPX"));
+    SymbolRowData holder(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), ".SPX"));
     holder.indexQuote = index;
     PlainRow row;
     const ColumnSet columns{column, COL_SYMBOL_C};
@@ -140,7 +141,7 @@ TEST_F(SymbolRowPassesTest, IndexRowsTakeIndexColumnsFromTheIndexPassOnly) {
 
     // Another symbol's row fills the same column from market data.
     PlainRow plain;
-    EXPECT_TRUE(UpdateMarketDataCells(columns, 0, plain, std::make_shared<MarketData::Data>("IBM"), nullptr, ""));
+    EXPECT_TRUE(UpdateMarketDataCells(columns, 0, plain, std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM"), nullptr, ""));
     EXPECT_EQ(TextOf(plain, column), "a");
     IndexPopulaters().erase(column);
   });
@@ -153,7 +154,7 @@ TEST_F(SymbolRowPassesTest, PositionCellsGoWithThePositionAndMarketMakerCellsOut
     MarketMakerPopulaters()[maker] = std::make_shared<rowtest::ScriptedSymbolPopulater>();
     PositionPopulaters()[held] = std::make_shared<rowtest::ScriptedSymbolPopulater>();
     const ColumnSet columns{maker, held};
-    auto quote = Quote::GetFixed("IBM", true);
+    auto quote = nbmarketdata::NoSessionMarketData().Quotes().GetFixed("IBM", true);
     auto position = std::make_shared<Position>(nullptr, nullptr);
     PlainRow row;
 
@@ -193,7 +194,7 @@ TEST_F(SymbolRowPassesTest, MarketMakerColumnsApplyWhileTheBookIsValidAndHoldsEn
         {true, true, false, false, false},  // a valid book without entries
     };
     for (const Case& c : cases) {
-      auto quote = std::make_shared<Quote>(nbmarketdata::CurrentMarketDataHost(), "IBM");
+      auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
       quote->l1Valid = c.level1Valid;
       quote->bookValid = c.bookValid;
       if (c.bid) quote->bids.push_back(MMQuote{});

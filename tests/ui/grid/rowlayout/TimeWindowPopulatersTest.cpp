@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/TimeWindowPopulaters.h"
@@ -56,7 +57,7 @@ struct TimeWindowPopulatersTest : rowtest::StrandFixture {
     StrandFixture::SetUp();
     Init();
     Run([&] {
-      data = std::make_shared<MarketData::Data>("IBM");
+      data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), "IBM");
       SummaryData& s = data->impl->summary;
       s.last = 20.50;
       s.high = 21;

@@ -110,6 +110,27 @@ void BM_PlatformRendererPassOf1500Prices(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformRendererPassOf1500Prices)->Unit(benchmark::kMicrosecond);
 
+// Prices not met before, as quotes bring them, measured and drawn through the platform renderer:
+// figures alone (laid out from the font's kept glyphs), and the same with a letter after them
+// (shaped). Per text.
+void NewPrices(benchmark::State& state, const std::u16string& tail) {
+  std::vector<uint32_t> pixels(200 * 20);
+  const nbui::draw::TextSurface surface{pixels.data(), 200, 20};
+  const nbui::draw::TextFont font{"Arial", 12};
+  QtTextMeasurer renderer;
+  uint64_t n = 1'000'000'000ull * (tail.empty() ? 1 : 2);
+  for (auto _ : state) {
+    const std::string p = std::to_string(++n);
+    const std::u16string text = std::u16string(p.begin(), p.begin() + 5) + u"." + std::u16string(p.begin() + 5, p.end()) + tail;
+    const SIZE extent = renderer.GetTextExtent(text, font);
+    renderer.TextOut(surface, font, RGB(0, 0, 0), 198 - extent.cx, 2, nbui::draw::TextFlags::kAlignLeft, text);
+  }
+}
+void BM_PlatformRendererNewFigures(benchmark::State& state) { NewPrices(state, u""); }
+BENCHMARK(BM_PlatformRendererNewFigures);
+void BM_PlatformRendererNewPricesWithALetter(benchmark::State& state) { NewPrices(state, u"x"); }
+BENCHMARK(BM_PlatformRendererNewPricesWithALetter);
+
 // A cell as the grid windows draw it through a device context: measured, then drawn right
 // aligned with TextOut.
 void BM_TextOutMeasuredCell(benchmark::State& state) {

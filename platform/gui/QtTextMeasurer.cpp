@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,7 @@
 #include <QtGui/QTextOption>
 
 #include "platform/gui/GdiQt.h"
+#include "platform/gui/ShapedFigures.h"
 #include "platform/gui/ShapedLine.h"
 
 namespace plat {
@@ -46,6 +48,9 @@ struct KnownTextFont {
   TEXTMETRICW metrics;
   QFontMetrics fm;
   uint32_t id;
+  // The font's figures laid out from their glyphs, looked for at the first text of figures.
+  bool figuresChecked = false;
+  std::optional<ShapedFigures> figures;
   KnownTextFont(const TextFont& k, const QFont& f, uint32_t i)
       : key(k), font(f), metrics(plat::ComputeTextMetrics(f)), fm(f), id(i) {}
 };
@@ -174,10 +179,10 @@ thread_local KnownTexts t_known;
 
 // The font of the last text, kept so that a run of texts in one font finds it once.
 struct QtTextMeasurer::Fonts {
-  const KnownTextFont* last = nullptr;
+  KnownTextFont* last = nullptr;
   uint64_t epoch = 0;
 
-  const KnownTextFont& Use(const TextFont& f) {
+  KnownTextFont& Use(const TextFont& f) {
     KnownTexts& k = t_known;
     k.Check();
     if (last && epoch == k.epoch && last->key == f) return *last;
@@ -306,7 +311,7 @@ bool Shape(KnownTextWidth& k, const QFont& font, bool drawing) {
 // The text's entry. A plain line is shaped once, at its first measuring or drawing: its width
 // is taken from that shaping and its drawing draws the glyphs of it (a text is mostly measured
 // just before it is drawn). Other texts are measured by the font's metrics.
-KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bool drawing) {
+KnownTextWidth& KnownText(KnownTextFont& f, const std::u16string& text, bool drawing) {
   const auto [entry, known] = t_known.widths.Find(f.id, text);
   KnownTextWidth& w = *entry;
   if (known) {
@@ -327,6 +332,17 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
     w.laidOut = true;
     return w;
   }
+  if (ShapedFigures::AllFigures(text)) {
+    if (!f.figuresChecked) {
+      f.figuresChecked = true;
+      ++t_known.shapings;
+      f.figures = ShapedFigures::Of(f.font);
+    }
+    if (f.figures) {
+      f.figures->LayOutInto(w, text, [](qreal v) { return qRound(v); });
+      return w;
+    }
+  }
   if (!(drawing || PlainLine(text)) || !Shape(w, f.font, drawing)) {
     ++t_known.shapings;
     w.width = f.fm.horizontalAdvance(ToQString(text));
@@ -334,14 +350,14 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
   return w;
 }
 
-int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownText(f, text, false).width; }
+int WidthOf(KnownTextFont& f, const std::u16string& text) { return KnownText(f, text, false).width; }
 }  // namespace
 
 uint64_t QtTextMeasurer::ShapingsOnThisThread() { return t_known.shapings; }
 size_t QtTextMeasurer::KnownTextsOnThisThread() { return t_known.widths.entries.size(); }
 
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
-  const KnownTextFont& f = fonts_->Use(font);
+  KnownTextFont& f = fonts_->Use(font);
   SIZE s;
   s.cx = WidthOf(f, text);
   s.cy = f.metrics.tmHeight;
@@ -352,7 +368,7 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
                              uint32_t align, const std::u16string& text) {
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QPainter& painter = PainterOn(surface);
-  const KnownTextFont& f = fonts_->Use(font);
+  KnownTextFont& f = fonts_->Use(font);
   if (target_->pen != colour) {
     painter.setPen(FromColorRef(colour));
     target_->pen = colour;

@@ -221,6 +221,67 @@ TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
   }
 }
 
+// Figures, new at nearly every quote, are laid out from the glyphs their font keeps, not shaped
+// each: they measure as the font's metrics measure them and draw as the painter draws them.
+// Texts with anything else in them are shaped.
+TEST_F(QtTextMeasurerTest, NewFiguresMeasureAndDrawAsShapedWithoutShapingEach) {
+  namespace TextFlags = nbui::draw::TextFlags;
+  using nbui::draw::TextFont;
+  using nbui::draw::TextMetrics;
+  const TextFont fonts[] = {font, {"Liberation Sans", 13, 700}, {"Liberation Serif", 17, 400, true, true},
+                            {"DejaVu Sans Mono", 12}, {"Carlito", 22}};
+  // Texts this thread has not met: each run's figures are its own.
+  static int run = 0;
+  const std::string mark = std::to_string(++run);
+  const auto figures = [&](const char16_t* text) { return text + std::u16string(mark.begin(), mark.end()); };
+  struct Case {
+    std::u16string text;
+    uint32_t align;
+    bool shaped;
+  };
+  const Case cases[] = {
+      {figures(u"43,300.25"), TextFlags::kAlignRight, false}, {figures(u"-12.75"), TextFlags::kAlignLeft, false},
+      {figures(u"+0.33%"), TextFlags::kAlignCenter, false},   {figures(u"0.000"), TextFlags::kAlignBaseline, false},
+      {figures(u"1.25 AV"), TextFlags::kAlignRight, true},    {figures(u"12:3"), TextFlags::kAlignLeft, true},
+      {figures(u"\u2212"), TextFlags::kAlignLeft, true},      {figures(u"fi1"), TextFlags::kAlignCenter, true},
+  };
+  constexpr int kWidth = 200, kHeight = 40;
+  QtTextMeasurer r;
+  for (const TextFont& f : fonts) {
+    const QFont qfont = plat::QtFontFor(QtTextMeasurer::LogFontOf(f));
+    const TextMetrics m = r.GetTextMetrics(f);
+    r.GetTextExtent(figures(u"9"), f);  // the font's first figures: its glyphs looked for
+    for (const Case& c : cases) {
+      const QString q = QString::fromStdU16String(c.text);
+      SCOPED_TRACE(q.toStdString() + " " + f.face + " " + std::to_string(f.height));
+      const uint64_t before = QtTextMeasurer::ShapingsOnThisThread();
+      const SIZE extent = r.GetTextExtent(c.text, f);
+      EXPECT_EQ(extent.cx, QFontMetrics(qfont).horizontalAdvance(q));
+      EXPECT_EQ(extent.cy, m.tmHeight);
+      const int x = 100, y = 20;
+      int left = x;
+      if ((c.align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) left = x - extent.cx / 2;
+      else if (c.align & TextFlags::kAlignRight) left = x - extent.cx;
+      const int baseline = (c.align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline ? y : y + m.tmAscent;
+      std::vector<uint32_t> own(kWidth * kHeight, 0xFF203040u);
+      {
+        QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight, kWidth * 4,
+                     QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setFont(qfont);
+        painter.setPen(QColor(0x40, 0xC0, 0xFF));
+        painter.drawText(QPoint(left, baseline), q);
+      }
+      for (int round = 0; round < 2; ++round) {
+        std::vector<uint32_t> px(kWidth * kHeight, 0xFF203040u);
+        r.TextOut({px.data(), kWidth, kHeight}, f, RGB(0x40, 0xC0, 0xFF), x, y, c.align, c.text);
+        EXPECT_EQ(px, own) << round;
+      }
+      EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, c.shaped ? 1u : 0u);
+    }
+  }
+}
+
 // Cells and tiles of a few windows show more than a thousand texts a pass, prices coming back
 // to figures of a few passes before: the texts of a pass, measured and drawn again, are not
 // shaped again, and the thread keeps no more than its bound of texts, giving up the one least

@@ -71,7 +71,7 @@ OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
   s.doneTradeAccounts = ListOf(t.DoneTradeAccounts.value);
   s.gtcOrderMarket = t.GTCOrderMarket.value;
 
-  if (std::shared_ptr<const GlobalQuoteData> quotes = GlobalQuoteData::Current()) {
+  if (std::shared_ptr<const GlobalQuoteData> quotes = CommandManager::Instance().QuoteData()) {
     s.ecns = ListOf(quotes->directBookNames);
   }
   if (QVConfigCommands* commands = QVConfigCommands::current) {

@@ -70,10 +70,10 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
     book->Add("MSFT", 'S', "ARCA", 410.20, 400);
     book->Add("MSFT", 'S', "ARCA", 410.25, 100);
     quotes.ShowBook(book);
-    saved = GlobalQuoteData::Current();
+    saved = nbmarketdata::CurrentMarketDataHost().Quotes().QuoteData();
     auto record = std::make_shared<GlobalQuoteData>();
     record->directBookNames = {"ARCA", "BATS", "EDGX", "ISLD"};
-    GlobalQuoteData::SetCurrent(std::move(record));
+    nbmarketdata::CurrentMarketDataHost().Quotes().SetQuoteData(std::move(record));
   }
   void BeforeTearDown() override {
     windows.clear();
@@ -82,7 +82,7 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
     SetEcpBookWndCreator(nullptr);
     SetDynCheckBoxCreator(nullptr);
     SetStockInputCreator(nullptr);
-    GlobalQuoteData::SetCurrent(saved);
+    nbmarketdata::CurrentMarketDataHost().Quotes().SetQuoteData(saved);
   }
 
   static std::string Price(double p) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "config/ConfigText.h"
@@ -532,7 +533,7 @@ QVFormWindowsOrderEntryMarkets::QVFormWindowsOrderEntryMarkets(ConfigEmbed* embe
 std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() {
   QVConfig* c = QVConfig::current;
   std::vector<std::string> quoteNames, additional;
-  if (const auto quotes = GlobalQuoteData::Current())
+  if (const auto quotes = nbbusiness::ApplicationQuoteData())
     quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   if (!c) return {quoteNames.begin(), quoteNames.end()};
   if (QVConfigQuotes* q = c->Quotes()) additional.assign(q->AdditionalECNs.value.begin(), q->AdditionalECNs.value.end());

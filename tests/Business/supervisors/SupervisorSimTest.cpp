@@ -428,11 +428,11 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     quoteServer.AnswerSubscriptionsWithSnapshots(true);
     ASSERT_NE(quoteServer.Start(0), 0);
     // ARCA's direct book is permitted and shown in the montage.
-    savedGlobal = GlobalQuoteData::Current();
+    savedGlobal = nbmarketdata::CurrentMarketDataHost().Quotes().QuoteData();
     auto record = std::make_shared<GlobalQuoteData>();
     record->directBookNames = {"ARCA"};
     record->directBookDepths["ARCA"] = 5;
-    GlobalQuoteData::SetCurrent(std::move(record));
+    nbmarketdata::CurrentMarketDataHost().Quotes().SetQuoteData(std::move(record));
     QuoteServiceHooks hooks;
     hooks.settings = [] {
       QuoteSessionSettings s;
@@ -458,7 +458,7 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
       PumpUntil([&] { return !service->IsConnected(); });
     }
     service.reset();
-    GlobalQuoteData::SetCurrent(savedGlobal);
+    nbmarketdata::CurrentMarketDataHost().Quotes().SetQuoteData(savedGlobal);
     SupervisorSimTest::TearDown();
   }
   // A quote of IBM subscribed through the service, once its offers match the venue book.

@@ -765,12 +765,12 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.updateQuoteData = [this](bool ecnsOnly) { GlobalQuoteData::Update(MarketData(), ecnsOnly); };
   // The size divisor the configuration stores is the quotes' default price scale (1000: three
   // decimals); the quotes hear of it when it changes.
-  hooks.quoteGeneralOp = [config](int op) {
+  hooks.quoteGeneralOp = [this, config](int op) {
     if (op != nbmarketdata::FullQuoteMessages::kOpPriceScale) {
-      QuoteDataConfig::GeneralOp(op);
+      QuoteDataConfig::GeneralOp(MarketData(), op);
       return;
     }
-    if (config->IsCurrent()) QuoteDataConfig::SetDefaultPriceScale(config->GetSizeDivisor());
+    if (config->IsCurrent()) QuoteDataConfig::SetDefaultPriceScale(MarketData(), config->GetSizeDivisor());
   };
   if (QVConfigMMBoxes* boxes = config->MMBoxes())
     config->Handlers().Impl().AddCallback(&boxes->MMB_RoundingFactor, [config] { config->UpdateSizeDivisor(); });
@@ -778,7 +778,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   config->AddAfterLoad([this, config, contractTypes] {
     contractTypes();
     if (config == CurrentConfig()) QuoteDataConfig::Load(MarketData(), *config, impl_->MarketStatus());
-    if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config);
+    if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config, MarketData());
   });
   if (!configHosts_) configHosts_ = std::make_unique<ApplicationConfigHosts>(*this);
   config->SetMessageLog(configHosts_.get());

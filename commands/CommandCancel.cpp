@@ -51,7 +51,7 @@ bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == 
 bool IsNyse(std::string_view symbol) { return CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol); }
 
 bool IsEcnName(std::string_view name) {
-  auto global = GlobalQuoteData::Current();
+  auto global = CommandManager::Instance().QuoteData();
   return global && !name.empty() && global->directBookNames.count(name) != 0;
 }
 

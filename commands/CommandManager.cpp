@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "commands/CommandOptions.h"
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
@@ -31,6 +32,10 @@ CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optio
 CommandManager::~CommandManager() { std::erase(LiveManagers(), this); }
 
 CommandManager* CommandManager::Latest() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
+
+std::shared_ptr<const nbmarketdata::GlobalQuoteData> CommandManager::QuoteData() const {
+  return marketData_ ? marketData_->Quotes().QuoteData() : nullptr;
+}
 
 CommandManager& CommandManager::Instance() {
   CommandManager* latest = Latest();

@@ -24,6 +24,7 @@ class Application;
 }  // namespace nbbusiness
 
 namespace nbmarketdata {
+class GlobalQuoteData;
 class MarketDataHost;
 }  // namespace nbmarketdata
 namespace nbui::frame {
@@ -93,6 +94,8 @@ class CommandManager {
   // program hands its application's while its frame lives (none: runs find no registry quote).
   void SetMarketData(nbmarketdata::MarketDataHost* host) { marketData_ = host; }
   nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
+  // That host's global quote data record (empty while none is handed).
+  std::shared_ptr<const nbmarketdata::GlobalQuoteData> QuoteData() const;
 
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;

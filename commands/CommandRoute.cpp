@@ -5,6 +5,7 @@
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/SymData.h"
@@ -127,7 +128,8 @@ std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string
       price = fixedThrough;
     }
   }
-  std::shared_ptr<const GlobalQuoteData> data = ecnsOnly ? GlobalQuoteData::Current() : nullptr;
+  nbmarketdata::MarketDataHost* host = env.MarketData() ? env.MarketData() : CommandManager::Instance().MarketData();
+  std::shared_ptr<const GlobalQuoteData> data = ecnsOnly && host ? host->Quotes().QuoteData() : nullptr;
   // Without quote data no name can be told to be an ECN: nothing is taken.
   if (ecnsOnly && !data) return std::nullopt;
   while (groups.StepBook(book, price, mmid, side, forward))

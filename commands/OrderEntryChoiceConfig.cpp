@@ -35,7 +35,7 @@ std::vector<std::string> ListOf(const Set& set) {
 
 }  // namespace
 
-OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
+OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config, const GlobalQuoteData* quotes) {
   OrderEntryChoiceSources s;
   s.isNyseSymbol = [](std::string_view symbol) {
     return CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
@@ -71,7 +71,7 @@ OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
   s.doneTradeAccounts = ListOf(t.DoneTradeAccounts.value);
   s.gtcOrderMarket = t.GTCOrderMarket.value;
 
-  if (std::shared_ptr<const GlobalQuoteData> quotes = GlobalQuoteData::Current()) {
+  if (quotes) {
     s.ecns = ListOf(quotes->directBookNames);
   }
   if (QVConfigCommands* commands = QVConfigCommands::current) {

@@ -428,7 +428,7 @@ bool IsUnlistedNonEcnRoute(AccountServices& services, const std::string& route, 
   if (InCommaList(config->Trading().OptionMarkets.value, route)) return false;
   if (config->Quotes()->AdditionalECNs.value.count(route)) return false;
   if (isNyse) return false;
-  return IsNonEcnRoute(route);
+  return IsNonEcnRoute(services.MarketData(), route);
 }
 
 double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, double price, double* outPrice,

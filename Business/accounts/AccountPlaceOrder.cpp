@@ -140,8 +140,8 @@ std::string PriceText(double price) {
   return s;
 }
 
-std::string RouteBookName(const std::string& route) {
-  std::string book = Quote::FindAlias(route);
+std::string RouteBookName(nbmarketdata::MarketDataHost& host, const std::string& route) {
+  std::string book = Quote::FindAlias(host, route);
   return book.empty() ? route : book;
 }
 
@@ -223,8 +223,8 @@ void OrderRoadSettings::Reset() {
   testStockStats = [] {
     return FromCurrent([](QVConfig& c) { return static_cast<bool>(TestOf(&c)->TestStockStats.value); }, false);
   };
-  knownMarket = [](const std::string& name) {
-    auto data = GlobalQuoteData::Current();
+  knownMarket = [](nbmarketdata::MarketDataHost& host, const std::string& name) {
+    auto data = host.Quotes().QuoteData();
     return data && data->directBookNames.count(name) != 0;
   };
   bookEntry = [](const Quote& q, const std::string& route, bool askSide) {
@@ -527,7 +527,7 @@ Placement::Refusal Placement::CheckPositionAndShort() {
     if (price == 0) {
       marketable = true;
     } else if (r.quote) {
-      if (std::optional<double> entry = S.bookEntry(*r.quote, RouteBookName(route), buy))
+      if (std::optional<double> entry = S.bookEntry(*r.quote, RouteBookName(r.quote->Host(), route), buy))
         marketable = buy ? PriceAtOrAbove(price, *entry) : PriceAtOrBelow(price, *entry);
     }
   }

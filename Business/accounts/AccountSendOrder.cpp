@@ -273,14 +273,14 @@ std::pair<std::string, std::string> Account::MapMarketAndContra(const std::strin
     C = M;
   } else if (!nyseListed) {
     C = M;
-    M = S.testMode() && !S.knownMarket(M) ? "SIZE" : "SNET";
+    M = S.testMode() && !S.knownMarket(Services().MarketData(), M) ? "SIZE" : "SNET";
   } else if (M == "NYSE") {
     bool deep = quote && S.sizeAtOrBetter(*quote, "NYSE", price, buy) >= 200;
     C = price == 0 || !marketable || !deep ? "SDOT" : "NYSD";
     M = "SNET";
   } else if (M == "SDOT") {
     M = "SNET", C = "SDOT";
-  } else if (S.knownMarket(M)) {
+  } else if (S.knownMarket(Services().MarketData(), M)) {
     C = M, M = "SNET";
   } else if (S.nyseInsideMP(M)) {
     C = M, M = "CAES";

@@ -51,7 +51,7 @@ EcnIteratorSettings& EcnIteratorSettings::Instance() {
   return settings;
 }
 
-void EcnIteratorSettings::Load(QVConfig& config) {
+void EcnIteratorSettings::Load(QVConfig& config, nbmarketdata::MarketDataHost& host) {
   ticksPerDollarBelow10 = QVConfig::priceDenominatorBelow10.load(std::memory_order_relaxed);
   ticksPerDollarFrom10 = QVConfig::priceDenominatorFrom10.load(std::memory_order_relaxed);
   if (QVConfigQuotes* quotes = config.Quotes())
@@ -59,7 +59,7 @@ void EcnIteratorSettings::Load(QVConfig& config) {
   preferredMarkets = config.Trading().DefaultMarketPreference.value;
   followQuoteData = true;
   seen_.reset();
-  Sync();
+  Sync(host);
 }
 
 void EcnIteratorSettings::Apply(const GlobalQuoteData& record) {
@@ -71,9 +71,9 @@ void EcnIteratorSettings::Apply(const GlobalQuoteData& record) {
   neverTaken = std::set<std::string>(record.excludedIds.begin(), record.excludedIds.end());
 }
 
-EcnIteratorSettings& EcnIteratorSettings::Sync() {
+EcnIteratorSettings& EcnIteratorSettings::Sync(nbmarketdata::MarketDataHost& host) {
   if (!followQuoteData) return *this;
-  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  std::shared_ptr<const GlobalQuoteData> current = host.Quotes().QuoteData();
   if (current && current != seen_) {
     Apply(*current);
     seen_ = std::move(current);
@@ -104,7 +104,7 @@ EcnOrderIterator::EcnOrderIterator(Account* account, std::shared_ptr<Quote> quot
       allowed_(std::move(allowedMarkets)),
       orderText_(std::move(orderText)),
       soesAllowed_(soesAllowed) {
-  EcnIteratorSettings::Instance().Sync();
+  if (quote_) EcnIteratorSettings::Instance().Sync(quote_->Host());
   if (quote_ && quote_->listed) {
     soesAllowed_ = 0;
     listed_ = listedSymbolMarkets;
@@ -296,7 +296,7 @@ bool EcnOrderIterator::SendToMarket(const std::string& market, double price, int
   if (allowed_.count(market) || listed) {
     route = market;
   } else {
-    const EcnIteratorSettings& s = EcnIteratorSettings::Instance().Sync();
+    const EcnIteratorSettings& s = EcnIteratorSettings::Instance().Sync(quote_->Host());
     const bool barred = s.neverSoes.count(market) || (s.soesWhileOff.count(market) && s.soesSwitch);
     if (!SoesAllowed() || !MarketOpen() || barred) return false;
     route = "SOES";

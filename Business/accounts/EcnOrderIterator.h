@@ -61,14 +61,14 @@ struct EcnIteratorSettings {
   static EcnIteratorSettings& Instance();
   // Refills the settings from a configuration after it loaded or changed: the price
   // increment, the quotes section's "NyseInsideMPs" as the market list and the trading
-  // section's "DefaultMarketPreference"; then follows the global quote data.
-  void Load(nbconfig::QVConfig& config);
+  // section's "DefaultMarketPreference"; then follows the host's global quote data.
+  void Load(nbconfig::QVConfig& config, nbmarketdata::MarketDataHost& host);
   // Takes the sets of a global quote data record.
   void Apply(const nbmarketdata::GlobalQuoteData& record);
-  // Takes the current record's sets when it changed since the last look (when following).
+  // Takes the host's current record's sets when it changed since the last look (when following).
   // Supervisors call it as they are made and before they route through SOES, so a record
   // that arrives after the configuration is read on the next use.
-  EcnIteratorSettings& Sync();
+  EcnIteratorSettings& Sync(nbmarketdata::MarketDataHost& host);
   // The size of one tick at the price.
   double Tick(double price) const;
 

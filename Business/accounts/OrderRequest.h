@@ -20,6 +20,7 @@ class Order;
 struct SymData;
 }  // namespace nborders
 namespace nbmarketdata {
+class MarketDataHost;
 class Quote;
 }  // namespace nbmarketdata
 
@@ -121,8 +122,8 @@ struct OrderRoadSettings {
   std::function<uint32_t()> listedTradingStyle;             // trading "ListedTradingStyle"
   std::function<bool()> testMode;                           // test "TestMode"
   std::function<bool()> testStockStats;                     // test "TestStockStats"
-  // A market or ECN name of the global quote data.
-  std::function<bool(const std::string&)> knownMarket;
+  // A market or ECN name of the host's global quote data.
+  std::function<bool(nbmarketdata::MarketDataHost&, const std::string&)> knownMarket;
   // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).
   std::function<std::optional<double>(const nbmarketdata::Quote&, const std::string& route, bool askSide)> bookEntry;
   // The first level of the book side at which the venue's cumulative size becomes positive.
@@ -136,8 +137,9 @@ struct OrderRoadSettings {
 // A price with two to four decimals, as the account's lines write it.
 std::string PriceText(double price);
 // The name under which a route's venue stands in a quote's book: a listed direct book shows
-// under its alias ("ISLD" as "NSDQ" while only ISLD is listed); any other route as itself.
-std::string RouteBookName(const std::string& route);
+// under its alias ("ISLD" as "NSDQ" while only ISLD is listed, by the host's quote data); any
+// other route as itself.
+std::string RouteBookName(nbmarketdata::MarketDataHost& host, const std::string& route);
 // A figure with exactly two decimals, as printf's "%.2f" writes it (limits and rule values).
 std::string TwoDecimalText(double value);
 // A quote price that is set and within range.

@@ -681,7 +681,7 @@ double VenuePrice(QVConfig* config, const Quote& quote, const std::string& route
   (void)size;
   if (!flag) return 0;
   std::optional<double> entry =
-      OrderRoadSettings::Instance().venueLevel(quote, RouteBookName(route), IsBuySide(side));
+      OrderRoadSettings::Instance().venueLevel(quote, RouteBookName(quote.Host(), route), IsBuySide(side));
   return entry && *entry <= 9998 ? *entry : 0;
 }
 

@@ -52,7 +52,9 @@ Trigger::Trigger(std::shared_ptr<Quote> q, std::string sym, Account* acct, bool 
   working_ = std::make_shared<RepeatingEcnOrderIterator>(account, quote, firstLimit_, shares, buy, ecns,
                                                          nyseMarketMakers, "[T]", soesAllowed, minimumSize);
   figures_ = working_;
-  for (const auto& m : EcnIteratorSettings::Instance().Sync().firstMarkets)
+  EcnIteratorSettings& settings = EcnIteratorSettings::Instance();
+  if (quote) settings.Sync(quote->Host());
+  for (const auto& m : settings.firstMarkets)
     if (!ecns.count(m)) excludedFromInside_.insert(m);
 }
 

@@ -106,7 +106,7 @@ Trigger07::Trigger07(std::shared_ptr<Quote> q, std::string sym, Account* acct, b
       targetKind_(targetKind),
       overspray_(std::max(oversprayShares, 0) / 100 * 100),
       remaining_(shares) {
-  EcnIteratorSettings::Instance().Sync();
+  if (quote) EcnIteratorSettings::Instance().Sync(quote->Host());
   limitPrice_ = buy ? startPrice + marketableLimit : std::max(startPrice - marketableLimit, 0.0);
   for (size_t i = 0; i < preferred_.size(); ++i) plan_.ranks.emplace(preferred_[i], static_cast<int>(i));
   plan_.buy = buy;

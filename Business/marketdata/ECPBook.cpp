@@ -58,8 +58,11 @@ ECPBook::ECPBook(MarketDataHost& host, bool publishUpdates, bool allMarkets, std
 
 ECPBook::~ECPBook() {
   std::shared_ptr<ServiceQuote> service = service_.lock();
+  if (notifier_) {
+    notifier_->Set()->RemoveAll(Slot());
+    notifier_->Release();
+  }
   if (service && attached_) {
-    QuoteNotifier::Instance()->Set()->RemoveAll(Slot());
     if (!host_.ShuttingDown()) {
       if (auto map = service->Map("internal")) map->UnsubscribeAll(this);
     }
@@ -86,7 +89,9 @@ void ECPBook::SetSymbol(const std::string& symbol) {
   }
   if (!attached_) {
     attached_ = true;
-    QuoteNotifier::Instance()->Set()->AddSlot(Slot(), {ObserverSet::kAll});
+    notifier_ = &host_.Quotes().Notifier();
+    notifier_->AddRef();
+    notifier_->Set()->AddSlot(Slot(), {ObserverSet::kAll});
     if (!host_.ShuttingDown()) {
       if (auto map = service->Map("internal")) map->SubscribeAll(this);
     }
@@ -145,7 +150,7 @@ void ECPBook::ResubscribeMarkets() {
 
 std::set<std::string> ECPBook::WantedMarkets() const {
   std::set<std::string> out;
-  std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+  std::shared_ptr<const GlobalQuoteData> record = host_.Quotes().QuoteData();
   if (!record) return out;
   if (allMarkets_) {
     out.insert(record->directBookNames.begin(), record->directBookNames.end());

@@ -22,6 +22,8 @@ class ServiceQuote;
 
 namespace nbmarketdata {
 
+class QuoteNotifier;
+
 // One book entry.
 struct EcnQuote {
   double price = 0;
@@ -113,6 +115,7 @@ class ECPBook : public nbrt::Observer, public nbrt::Observable {
   bool attached_ = false;
   std::set<std::string> markets_;
   MarketDataHost& host_;
+  QuoteNotifier* notifier_ = nullptr;  // the host's registry's, held while attached
   std::weak_ptr<nbquotes::ServiceQuote> service_;
 };
 

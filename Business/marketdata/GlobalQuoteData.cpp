@@ -24,15 +24,7 @@ void SetFromMarketStatus(char letter) {
 
 QuoteNotifier::QuoteNotifier() : current_(std::make_shared<GlobalQuoteData>()) {}
 
-QuoteNotifier* QuoteNotifier::Instance() {
-  static std::atomic<QuoteNotifier*> instance{nullptr};
-  QuoteNotifier* current = instance.load(std::memory_order_acquire);
-  if (current) return current;
-  auto* made = new QuoteNotifier();
-  if (instance.compare_exchange_strong(current, made, std::memory_order_acq_rel)) return made;
-  made->Release();  // another thread installed one first
-  return current;
-}
+QuoteNotifier* QuoteNotifier::Make() { return new QuoteNotifier(); }
 
 bool QuoteNotifier::Release() {
   if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return true;
@@ -51,12 +43,6 @@ void QuoteNotifier::Install(std::shared_ptr<const GlobalQuoteData> record) {
     std::lock_guard<std::mutex> lock(lock_);
     previous = std::exchange(current_, std::move(record));
   }
-}
-
-std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::Current() { return QuoteNotifier::Instance()->CurrentRecord(); }
-
-void GlobalQuoteData::SetCurrent(std::shared_ptr<const GlobalQuoteData> record) {
-  QuoteNotifier::Instance()->Install(std::move(record));
 }
 
 void GlobalQuoteData::Normalise(MarketDataHost& env) {
@@ -89,9 +75,10 @@ bool GlobalQuoteData::Announce(MarketDataHost& host, std::shared_ptr<GlobalQuote
   if (!record) return false;
   record->Normalise(host);
   std::shared_ptr<const GlobalQuoteData> installed = std::move(record);
-  SetCurrent(installed);
+  QuoteRegistry& quotes = host.Quotes();
+  quotes.SetQuoteData(installed);
   NBPtr::buffer_ptr message = MakeMsgGlobalQuoteDataUpdate(installed);
-  if (message) QuoteNotifier::Instance()->Notify(message);
+  if (message) quotes.Notifier().Notify(message);
   return true;
 }
 
@@ -112,7 +99,7 @@ void GlobalQuoteData::Reconfigure(MarketDataHost& host, IdSet preferred, IdSet e
   record->excludedIds = std::move(excluded);
   record->preferredOnly = preferredOnly;
   record->directBookDepths = std::move(depths);
-  if (std::shared_ptr<const GlobalQuoteData> current = Current()) {
+  if (std::shared_ptr<const GlobalQuoteData> current = host.Quotes().QuoteData()) {
     record->aliasByListedName = current->aliasByListedName;
     record->listedNameByAlias = current->listedNameByAlias;
     record->directBookNames = current->directBookNames;
@@ -121,27 +108,27 @@ void GlobalQuoteData::Reconfigure(MarketDataHost& host, IdSet preferred, IdSet e
 }
 
 namespace {
-std::shared_ptr<GlobalQuoteData> CopyOfCurrent() {
-  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+std::shared_ptr<GlobalQuoteData> CopyOfCurrent(MarketDataHost& host) {
+  std::shared_ptr<const GlobalQuoteData> current = host.Quotes().QuoteData();
   return current ? std::make_shared<GlobalQuoteData>(*current) : std::make_shared<GlobalQuoteData>();
 }
 }  // namespace
 
 void GlobalQuoteData::Update(MarketDataHost& host, bool preferredOnly) {
-  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent(host);
   record->preferredOnly = preferredOnly;
   Announce(host, std::move(record));
 }
 
 void GlobalQuoteData::UpdateShowHiddenEntries(MarketDataHost& host, bool showHiddenEntries) {
-  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent(host);
   record->showHiddenEntries = showHiddenEntries;
   Announce(host, std::move(record));
 }
 
 void GlobalQuoteData::RebuildForMarkets(MarketDataHost& env, const IdSet& names) {
   if (!env.QuoteService()) {  // no service: no alias maps
-    std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+    std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent(env);
     record->directBookNames = names;
     record->aliasByListedName.clear();
     record->listedNameByAlias.clear();
@@ -155,7 +142,7 @@ void GlobalQuoteData::RebuildForMarkets(MarketDataHost& env, const IdSet& names)
 
 void GlobalQuoteData::RebuildForMarkets(MarketDataHost& env, const IdSet& names, const IdSet& listedBooks,
                                         const IdSet* marketNames) {
-  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent(env);
   record->directBookNames = names;
   if (marketNames) record->marketNames = *marketNames;
   BuildAliasMaps(names, listedBooks, record->aliasByListedName, record->listedNameByAlias);

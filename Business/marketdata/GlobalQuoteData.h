@@ -1,8 +1,9 @@
 #pragma once
-// The display settings every quote orders, filters and counts its book by, kept once per
-// process as an immutable record. A change builds a new record, installs it in the quote
-// notifier and announces it to the notifier's observers (each on its own thread); holders
-// keep the record they last received, so no reader sees a record change under it.
+// The display settings every quote orders, filters and counts its book by, kept by each market
+// data host's quote registry as an immutable record. A change builds a new record, installs it
+// in the registry's quote notifier and announces it to the notifier's observers (each on its
+// own thread); holders keep the record they last received, so no reader sees a record change
+// under it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -44,18 +45,13 @@ class GlobalQuoteData {
   // destinations an order may be routed to, beside the market makers' ids.
   IdSet marketNames;
 
-  // The current record under the notifier's lock; empty when none is installed.
-  static std::shared_ptr<const GlobalQuoteData> Current();
-  // Installs a record (empty: none).
-  static void SetCurrent(std::shared_ptr<const GlobalQuoteData> record);
-
   // Builds a record from the display settings (the alias maps and direct book names are
-  // carried over from the current record), normalises and announces it. The host answers the
+  // carried over from the host's current record), normalises and announces it. The host answers the
   // rights and the configured depths.
   static void Reconfigure(MarketDataHost& host, IdSet preferred, IdSet extendedSession, IdSet house,
                           bool showHiddenEntries, std::string firstRankedId, bool preferredFirst, bool entitledFirst,
                           bool nyseFirst, bool sizeFirst, IdSet excluded, bool preferredOnly, DepthTable depths);
-  // Copies of the current record with one switch replaced.
+  // Copies of the host's current record with one switch replaced.
   static void Update(MarketDataHost& host, bool preferredOnly);
   static void UpdateShowHiddenEntries(MarketDataHost& host, bool showHiddenEntries);
   // The quote server's direct book names arrived: the alias maps are rebuilt from them
@@ -76,15 +72,18 @@ class GlobalQuoteData {
   static void BuildAliasMaps(const IdSet& names, const IdSet& listedBooks, AliasMap& aliasByListed,
                              AliasMap& listedByAlias);
 
-  // Installs and announces a record; false when it was empty.
+  // Installs a record in the host's registry and announces it to the registry's observers;
+  // false when it was empty.
   static bool Announce(MarketDataHost& host, std::shared_ptr<GlobalQuoteData> record);
 };
 
-// The process-wide holder of the current record; announcements go to its observers.
+// A quote registry's holder of the current record; announcements go to its observers. Counted:
+// the registry and each of its quotes hold a reference, so a quote outliving its registry
+// still reaches it.
 class QuoteNotifier : public nbrt::Observable {
  public:
-  // Thread-safe; made on first use and kept until the process ends.
-  static QuoteNotifier* Instance();
+  // A notifier holding the default record, with one reference (the maker's).
+  static QuoteNotifier* Make();
 
   std::shared_ptr<const GlobalQuoteData> CurrentRecord() const;
   void Install(std::shared_ptr<const GlobalQuoteData> record);

@@ -46,14 +46,14 @@ Quote::Quote(MarketDataHost& host, std::string quoteName)
       quoteService(host.QuoteService()),
       name(std::move(quoteName)),
       detail(std::make_unique<QuoteDetail>(this)),
-      notifier(QuoteNotifier::Instance()) {
+      notifier(&host.Quotes().Notifier()) {
   // Made once every member they read (round lot, price scale) has its default.
   insideBid = MMQuote(this, "NSDQ", 0, 0, true, true, false, true, 0, false, 1.0, ' ', ' ');
   insideAsk = MMQuote(this, "NSDQ", 0, 0, false, true, false, true, 0, false, 1.0, ' ', ' ');
   lastInsertedBid = bids.end();
   lastInsertedAsk = asks.end();
   notifier->AddRef();
-  globalData = GlobalQuoteData::Current();
+  globalData = notifier->CurrentRecord();
   globalRecord = globalData.get();
   named = !name.empty();
   if (named) symbol = name;

@@ -157,9 +157,12 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   double GetPriceForMarket(const std::string& market) const;
   int64_t GetTimeForMarket(const std::string& market) const;
   bool HasPrintedOnMarket(const std::string& market) const;
-  // Empty when the name has no entry in the current record.
-  static std::string FindListedName(const std::string& name);
-  static std::string FindAlias(const std::string& name);
+  // Empty when the name has no entry in the host's current record (the quote's own registry's,
+  // for the members).
+  static std::string FindListedName(MarketDataHost& host, const std::string& name);
+  static std::string FindAlias(MarketDataHost& host, const std::string& name);
+  std::string FindListedName(const std::string& name) const;
+  std::string FindAlias(const std::string& name) const;
   // The margin requirement percent of the symbol for a margin group code (100 without data).
   double GetMarginRequirement(std::string_view group, bool flag) const;
   double RoundPrice(double price, bool isBid) const;

@@ -60,15 +60,15 @@ void Load(MarketDataHost& host, QVConfig& config, char marketStatus) {
 }
 
 void DepthsChanged(MarketDataHost& host, const std::map<std::string, int32_t>& depths) {
-  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  std::shared_ptr<const GlobalQuoteData> current = host.Quotes().QuoteData();
   auto record = current ? std::make_shared<GlobalQuoteData>(*current) : std::make_shared<GlobalQuoteData>();
   record->directBookDepths = GlobalQuoteData::DepthTable(depths.begin(), depths.end());
   GlobalQuoteData::Announce(host, std::move(record));
 }
 
-void GeneralOp(int32_t operation) {
+void GeneralOp(MarketDataHost& host, int32_t operation) {
   NBPtr::buffer_ptr message = MakeMsgGeneralOp(operation);
-  if (message) QuoteNotifier::Instance()->Notify(message);
+  if (message) host.Quotes().Notifier().Notify(message);
 }
 
 std::string ToggleEcnsOnly(MarketDataHost& host, QVConfig& config, char marketStatus) {
@@ -88,9 +88,9 @@ void ToggleHiddenEntries(MarketDataHost& host, QVConfig& config) {
   GlobalQuoteData::UpdateShowHiddenEntries(host, shown);
 }
 
-void SetDefaultPriceScale(int32_t scale) {
+void SetDefaultPriceScale(MarketDataHost& host, int32_t scale) {
   if (QuotePriceSettings::DefaultPriceScale.exchange(scale, std::memory_order_relaxed) != scale)
-    GeneralOp(FullQuoteMessages::kOpPriceScale);
+    GeneralOp(host, FullQuoteMessages::kOpPriceScale);
 }
 
 }  // namespace QuoteDataConfig

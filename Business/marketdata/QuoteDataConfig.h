@@ -20,8 +20,8 @@ void Load(MarketDataHost& host, nbconfig::QVConfig& config, char marketStatus);
 std::map<std::string, int32_t, std::less<>> DirectBookDepths(nbconfig::QVConfig* config);
 // A copy of the current record with a new depth table.
 void DepthsChanged(MarketDataHost& host, const std::map<std::string, int32_t>& depths);
-// A general operation for every observer of the quote notifier.
-void GeneralOp(int32_t operation);
+// A general operation for every observer of the host's quote notifier.
+void GeneralOp(MarketDataHost& host, int32_t operation);
 // The application's commands, each turning a level 2 box switch of the configuration over:
 // show only ECNs before and after the market (or every market maker again; in force while
 // marketStatus is not 'F'), answering the messages window's line; show closed entries or not.
@@ -29,7 +29,7 @@ std::string ToggleEcnsOnly(MarketDataHost& host, nbconfig::QVConfig& config, cha
 void ToggleHiddenEntries(MarketDataHost& host, nbconfig::QVConfig& config);
 // The process-wide default price scale (100, or 1000 for three decimals); a change
 // tells the quotes (general operation 3).
-void SetDefaultPriceScale(int32_t scale);
+void SetDefaultPriceScale(MarketDataHost& host, int32_t scale);
 }  // namespace QuoteDataConfig
 
 }  // namespace nbmarketdata

@@ -435,7 +435,7 @@ bool Quote::HandleDirectQuote(const MsgMmidWithSymbol& m) {
   if ((bidChanged || askChanged) && (!snapshot || !named)) detail->DirectBookEvents(m.mmid, bidChanged, askChanged);
   if (snapshot && !detail->updatePending) {
     detail->updatePending = true;
-    if (NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(GlobalQuoteData::Current()))
+    if (NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(notifier->CurrentRecord()))
       if (PostCallItem(Slot(), update.get())) update.release();
   }
   return true;

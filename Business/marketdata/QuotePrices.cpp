@@ -56,8 +56,8 @@ bool Quote::HasPrintedOnMarket(const std::string& market) const {
 }
 
 namespace {
-std::string Lookup(const GlobalQuoteData::AliasMap GlobalQuoteData::*map, const std::string& name) {
-  std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+std::string Lookup(const std::shared_ptr<const GlobalQuoteData>& record,
+                   const GlobalQuoteData::AliasMap GlobalQuoteData::*map, const std::string& name) {
   if (!record) return {};
   const GlobalQuoteData::AliasMap& m = (*record).*map;
   auto it = m.find(name);
@@ -65,9 +65,21 @@ std::string Lookup(const GlobalQuoteData::AliasMap GlobalQuoteData::*map, const 
 }
 }  // namespace
 
-std::string Quote::FindListedName(const std::string& name) { return Lookup(&GlobalQuoteData::listedNameByAlias, name); }
+std::string Quote::FindListedName(MarketDataHost& host, const std::string& name) {
+  return Lookup(host.Quotes().QuoteData(), &GlobalQuoteData::listedNameByAlias, name);
+}
 
-std::string Quote::FindAlias(const std::string& name) { return Lookup(&GlobalQuoteData::aliasByListedName, name); }
+std::string Quote::FindAlias(MarketDataHost& host, const std::string& name) {
+  return Lookup(host.Quotes().QuoteData(), &GlobalQuoteData::aliasByListedName, name);
+}
+
+std::string Quote::FindListedName(const std::string& name) const {
+  return Lookup(notifier->CurrentRecord(), &GlobalQuoteData::listedNameByAlias, name);
+}
+
+std::string Quote::FindAlias(const std::string& name) const {
+  return Lookup(notifier->CurrentRecord(), &GlobalQuoteData::aliasByListedName, name);
+}
 
 double Quote::GetMarginRequirement(std::string_view group, bool flag) const {
   if (!symData) return 100.0;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
@@ -145,8 +146,10 @@ std::unordered_set<QuoteRegistry*>& LiveRegistries() {
 }  // namespace
 
 struct QuoteRegistry::Tables {
-  explicit Tables(MarketDataHost& host) : link(std::make_shared<RegistryLink>(host)) {}
+  explicit Tables(MarketDataHost& host) : link(std::make_shared<RegistryLink>(host)), notifier(QuoteNotifier::Make()) {}
+  ~Tables() { notifier->Release(); }
   std::shared_ptr<RegistryLink> link;
+  QuoteNotifier* notifier;  // one reference; each quote holds another
   std::unordered_map<std::string, std::weak_ptr<Quote>> fixed;
   std::unordered_map<std::string, std::weak_ptr<Quote>> canonical;
   std::list<RecentEntry> recentOptions, recentOthers;
@@ -186,6 +189,14 @@ QuoteRegistry::~QuoteRegistry() {
   t_->fixed.clear();
   t_->canonical.clear();
 }
+
+std::shared_ptr<const GlobalQuoteData> QuoteRegistry::QuoteData() const { return t_->notifier->CurrentRecord(); }
+
+void QuoteRegistry::SetQuoteData(std::shared_ptr<const GlobalQuoteData> record) {
+  t_->notifier->Install(std::move(record));
+}
+
+QuoteNotifier& QuoteRegistry::Notifier() const { return *t_->notifier; }
 
 std::shared_ptr<Quote> QuoteRegistry::MakeEmpty() {
   return Observer::make_shared_d<Quote>(std::shared_ptr<MarketDataHost>(t_->link));

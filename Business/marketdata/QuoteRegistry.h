@@ -12,8 +12,10 @@
 
 namespace nbmarketdata {
 
+class GlobalQuoteData;
 class MarketDataHost;
 class Quote;
+class QuoteNotifier;
 
 class QuoteRegistry {
  public:
@@ -41,6 +43,14 @@ class QuoteRegistry {
   std::pair<size_t, size_t> RecentlyUsedCounts() const;
   // Empties both recently-used lists (the service's connection was lost).
   void ClearRecentlyUsed();
+
+  // The display settings record this registry's quotes order their books by, under its
+  // notifier's lock (the default record until one is installed; empty once none is). Any thread.
+  std::shared_ptr<const GlobalQuoteData> QuoteData() const;
+  // Installs a record (empty: none) without telling the quotes; an announcement also tells them.
+  void SetQuoteData(std::shared_ptr<const GlobalQuoteData> record);
+  // Holds the record; its observers (this registry's quotes and books) are told each new one.
+  QuoteNotifier& Notifier() const;
 
   // Runs fn on the live fixed and canonical quotes of the symbol in every live registry (tier
   // sizes are the same for all).

@@ -96,7 +96,7 @@ void QSObserver::HandleMessage(const Message* message) {
       return;
     case kRspECNUpdate: {
       const auto* m = static_cast<const MsgRspECNUpdate*>(message);
-      std::shared_ptr<const GlobalQuoteData> data = GlobalQuoteData::Current();
+      std::shared_ptr<const GlobalQuoteData> data = quote ? quote->notifier->CurrentRecord() : nullptr;
       if (!data) return;
       auto depth = data->directBookDepths.find(m->mmid);
       if (depth == data->directBookDepths.end() || depth->second <= 0) return;

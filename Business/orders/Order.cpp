@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
@@ -192,14 +193,14 @@ std::string GetMarketFromAlias(const std::string& text) {
   return text;
 }
 
-bool IsNonEcnRoute(std::string_view code) {
+bool IsNonEcnRoute(nbmarketdata::MarketDataHost& host, std::string_view code) {
   if (code.empty() || code.size() > 4) return false;
   if (code == "SOES" || code == "NBPD" || code == "SORT") return false;
   // A market maker's id, not a destination of the quote data: its direct books, the names the
   // book shows them under ("NSDQ" for "ISLD") and the markets and ECNs of its code tables,
   // which the montage and the ticket offer as routes. Without any (no quote link yet) a market
   // maker cannot be told from a market: the route stands.
-  std::shared_ptr<const GlobalQuoteData> global = GlobalQuoteData::Current();
+  std::shared_ptr<const GlobalQuoteData> global = host.Quotes().QuoteData();
   if (!global || (global->directBookNames.empty() && global->marketNames.empty())) return false;
   const std::string name(code);
   return !global->directBookNames.count(name) && !global->listedNameByAlias.count(name) &&

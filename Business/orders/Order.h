@@ -15,6 +15,10 @@
 #include "runtime/NBPtr.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
+
 namespace nbaccounts {
 class Account;
 }  // namespace nbaccounts
@@ -218,10 +222,10 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
 std::string GetMarketAlias(const std::string& code);
 // The first code whose display text is the text, or the text itself.
 std::string GetMarketFromAlias(const std::string& text);
-// 1 to 4 characters (a market maker's id), none of the current global quote data's ECNs, the
-// names its book shows them under or its market names, not "SOES", "NBPD", "SORT"; false while
-// the quote data names none.
-bool IsNonEcnRoute(std::string_view code);
+// 1 to 4 characters (a market maker's id), none of the host's current global quote data's ECNs,
+// the names its book shows them under or its market names, not "SOES", "NBPD", "SORT"; false
+// while the quote data names none.
+bool IsNonEcnRoute(nbmarketdata::MarketDataHost& host, std::string_view code);
 
 // Time texts of the order logs, in market time: "2024/01/05 09:30:00.125", "09:30:00",
 // "09:30:00.125".

@@ -8,6 +8,7 @@
 #include "Business/Application.h"
 #include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
@@ -167,7 +168,7 @@ AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
     }
   }
   // The quote data's first two name sets: the house books and the extended-session books.
-  if (auto data = GlobalQuoteData::Current()) {
+  if (auto data = nbbusiness::ApplicationQuoteData()) {
     f.ecns.insert(data->houseIds.begin(), data->houseIds.end());
     f.ecnsBam.insert(data->extendedSessionIds.begin(), data->extendedSessionIds.end());
   }

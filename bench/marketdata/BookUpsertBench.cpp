@@ -99,7 +99,7 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
                                false, true, {}, false, {{"ARCA", 10}, {"ISLD", 10}});
   auto quote = Observer::make_shared_d<Quote>(rights);
   quote->symbol = "XYZ";
-  quote->globalData = GlobalQuoteData::Current();
+  quote->globalData = quote->Host().Quotes().QuoteData();
   quote->globalRecord = quote->globalData.get();
   for (const char* book : {"ARCA", "ISLD"}) {
     NBPtr::buffer_ptr p = MsgRspECN::New(nullptr);

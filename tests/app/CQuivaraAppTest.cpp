@@ -22,6 +22,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/MarketDataHost.h"
@@ -476,23 +477,86 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
     // The direct books as the quote service's list hands them (the list comes when a book asks).
     if (nbquotes::ServiceQuote* service = application->QuoteService())
       service->Hooks().ecnListChanged({"ARCA", "ISLD"}, {});
-    auto hasBooks = [] {
-      auto record = nbmarketdata::GlobalQuoteData::Current();
+    auto hasBooks = [application] {
+      auto record = application->MarketData().Quotes().QuoteData();
       return record && record->directBookNames.count("ARCA") && record->directBookNames.count("ISLD");
     };
     PumpUntil(hasBooks);
     listed = hasBooks();
     if (boxes && listed) {
-      const auto seen = nbmarketdata::GlobalQuoteData::Current();
+      nbmarketdata::QuoteRegistry& quotes = application->MarketData().Quotes();
+      const auto seen = quotes.QuoteData();
       boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 5}, {"ISLD", 4}}, true);
-      PumpUntil([&] { return nbmarketdata::GlobalQuoteData::Current() != seen; });
-      depths = nbmarketdata::GlobalQuoteData::Current()->directBookDepths;
+      PumpUntil([&] { return quotes.QuoteData() != seen; });
+      depths = quotes.QuoteData()->directBookDepths;
     }
     app.RequestExit(0, "Test exit");
   });
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(listed) << "the quote service's direct books reach the record";
   EXPECT_EQ(depths, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 5}}));
+}
+
+// The global quote data is each application's own: the record a window of its frame reads (and
+// its settings pages) is the one its quote service's direct books built, and a quote of the
+// first application kept past it never takes the second one's record while it runs.
+TEST_F(CQuivaraAppTest, EachApplicationsWindowsReadItsOwnGlobalQuoteData) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  const std::set<std::string, std::less<>> books[2] = {{"ARCA", "ISLD"}, {"EDGX"}};
+  std::set<std::string, std::less<>> read[2];
+  bool theApplications[2] = {false, false}, thePages[2] = {false, false}, ownQuotes[2] = {false, false};
+  std::shared_ptr<nbmarketdata::Quote> kept;
+  bool keptTookTheSeconds = true;
+  std::set<std::string, std::less<>> keptBooks;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("application " + std::to_string(run + 1));
+    int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+      QVFrameWnd* frame = QVFrameWnd::Get();
+      Application* application = app.GetApplication();
+      auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+      layout->windowTypeName = "Test-Base2";
+      layout->creator = [](nbui::frame::WindowContext& context) {
+        return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+      };
+      std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
+      if (!window) {
+        app.RequestExit(0, "Test exit");
+        return;
+      }
+      nbmarketdata::QuoteRegistry& windows = window->Context().MarketData().Quotes();
+      std::shared_ptr<nbmarketdata::Quote> quote = windows.Get("IBM", true);
+      if (nbquotes::ServiceQuote* service = application->QuoteService())
+        service->Hooks().ecnListChanged(std::set<std::string>(books[run].begin(), books[run].end()), {});
+      PumpUntil([&] {
+        auto record = windows.QuoteData();
+        return record && record->directBookNames == books[run] && quote && quote->globalRecord == record.get();
+      });
+      PumpPending();
+      const auto record = windows.QuoteData();
+      if (record) read[run] = record->directBookNames;
+      theApplications[run] = record && record == application->MarketData().Quotes().QuoteData();
+      thePages[run] = record && record == nbbusiness::ApplicationQuoteData();
+      ownQuotes[run] = record && quote && quote->globalRecord == record.get();
+      if (run == 0) {
+        kept = quote;
+      } else if (kept && kept->globalRecord) {
+        keptTookTheSeconds = kept->globalRecord == record.get();
+        keptBooks = kept->globalRecord->directBookNames;
+      }
+      window.reset();
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_EQ(read[run], books[run]) << "the window reads the books its application's quote service listed";
+    EXPECT_TRUE(theApplications[run]) << "the window's record is its application's";
+    EXPECT_TRUE(thePages[run]) << "the settings pages read their application's";
+    EXPECT_TRUE(ownQuotes[run]) << "the application's quotes take its record";
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(keptTookTheSeconds) << "the first application's quote took the second one's record";
+  EXPECT_EQ(keptBooks.count("EDGX"), 0u) << ::testing::PrintToString(keptBooks);
 }
 
 // Position events follow the canonical quote of the application's own registry: a symbol's

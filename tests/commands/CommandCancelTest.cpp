@@ -21,6 +21,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeMarketDataHost.h"
 
 using nbui::frame::GroupMember;
 
@@ -164,7 +165,7 @@ class CommandCancelTest : public accttest::AccountFixture {
     SupervisorRegistry::Working().erase(s2);
     SupervisorRegistry::Instance().display = nullptr;
     CancelCommandHooks::Instance() = {};
-    GlobalQuoteData::SetCurrent(nullptr);
+    CommandManager::Instance().SetMarketData(nullptr);
     config.reset();
     AccountFixture::TearDown();
   }
@@ -263,7 +264,9 @@ TEST_F(CommandCancelTest, ModesFiltersAndActionsChooseTheRequests) {
 TEST_F(CommandCancelTest, TheEcnFilterAndTheEscapeSettingsReadTheirSources) {
   auto global = std::make_shared<GlobalQuoteData>();
   global->directBookNames = {"ARCA", "INCA"};
-  GlobalQuoteData::SetCurrent(global);
+  nbtest::FakeMarketDataHost host;
+  host.Quotes().SetQuoteData(global);
+  CommandManager::Instance().SetMarketData(&host);
   EXPECT_EQ(Chosen(*Cancel(0, {1}, {""}, 0)), (Names{"B", "C", "D", "G", "S1"})) << "B by its contra";
 
   QVConfigSettings& settings = config->Settings();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandStop.h"
@@ -42,8 +43,11 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
   QVConfigCommands::current->UserCommands.Set(
       {{"StopMine", stop}, {"SmartMine", MakeCommand<CommandSmart>("SmartMine")}}, true);
 
-  const OrderEntryChoiceSources s = ReadOrderEntryChoiceSources(config.get());
+  nbmarketdata::GlobalQuoteData quotes;
+  quotes.directBookNames = {"ARCA", "EDGX"};
+  const OrderEntryChoiceSources s = ReadOrderEntryChoiceSources(config.get(), &quotes);
   EXPECT_TRUE(s.trailingStops);
+  EXPECT_EQ(s.ecns, (std::vector<std::string>{"ARCA", "EDGX"})) << "the handed record's direct books";
   EXPECT_EQ(s.gtcOrderMarket, "EDGA");
   EXPECT_EQ(s.additionalEcns, (std::vector<std::string>{"CDRG"}));
   ASSERT_EQ(s.stopCommands.size(), 1u);
@@ -61,7 +65,7 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
   EXPECT_EQ(state.current.route, "StopMine/SellIt");
   EXPECT_EQ(state.params.route.label, "Command");
 
-  const OrderEntryChoiceSources none = ReadOrderEntryChoiceSources(nullptr);
+  const OrderEntryChoiceSources none = ReadOrderEntryChoiceSources(nullptr, nullptr);
   EXPECT_EQ(none.gtcOrderMarket, "NITE");
   // The listed test asks the security master the command manager was made with.
   EXPECT_TRUE(none.isNyseSymbol("IBM"));

@@ -21,6 +21,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "ui/frame/groups/Group.h"
 
 using nbui::frame::GroupMemberSupporting;
@@ -123,7 +124,6 @@ class RouteDesk : public accttest::AccountFixture {
     };
   }
   void TearDown() override {
-    GlobalQuoteData::SetCurrent(nullptr);
     config.reset();
     AccountFixture::TearDown();
   }
@@ -389,7 +389,9 @@ TEST_F(RouteDesk, StepBookWalksTheLevel2WindowOfTheGroup) {
   EXPECT_FALSE(ecns->StepBook(e2, true));
   auto data = std::make_shared<GlobalQuoteData>();
   data->directBookNames = {"ARCA", "NSDQ"};
-  GlobalQuoteData::SetCurrent(data);
+  nbtest::FakeMarketDataHost host;
+  host.Quotes().SetQuoteData(data);
+  e2.SetMarketData(&host);
   EXPECT_TRUE(ecns->StepBook(e2, true));
   EXPECT_EQ(ecns->Route(), "NSDQ");
   EXPECT_FALSE(ecns->StepBook(e2, true));  // the end of the book

@@ -70,10 +70,6 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
     book->Add("MSFT", 'S', "ARCA", 410.20, 400);
     book->Add("MSFT", 'S', "ARCA", 410.25, 100);
     quotes.ShowBook(book);
-    saved = GlobalQuoteData::Current();
-    auto record = std::make_shared<GlobalQuoteData>();
-    record->directBookNames = {"ARCA", "BATS", "EDGX", "ISLD"};
-    GlobalQuoteData::SetCurrent(std::move(record));
   }
   void BeforeTearDown() override {
     windows.clear();
@@ -82,7 +78,6 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
     SetEcpBookWndCreator(nullptr);
     SetDynCheckBoxCreator(nullptr);
     SetStockInputCreator(nullptr);
-    GlobalQuoteData::SetCurrent(saved);
   }
 
   static std::string Price(double p) {
@@ -97,7 +92,6 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
   }
 
   std::shared_ptr<nbsim::ScenarioBook> book;
-  std::shared_ptr<const GlobalQuoteData> saved;
   plat::WindowLayerFakeBackend fake;
   BookHostWnd host;
   std::vector<std::unique_ptr<QVWnd>> windows;
@@ -105,6 +99,10 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
 
 TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   EnsureApplication(fake);
+  // The desk's host's quote data names the venue books.
+  auto record = std::make_shared<GlobalQuoteData>();
+  record->directBookNames = {"ARCA", "BATS", "EDGX", "ISLD"};
+  marketData->Quotes().SetQuoteData(std::move(record));
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
   auto& s = config->Settings();
   const char* names[4] = {"ARCA", "ISLD", "BATS", "EDGX"};

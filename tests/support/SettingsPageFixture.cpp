@@ -19,6 +19,7 @@ void SettingsPageFixture::LogIn(const ConfigRows& rows) {
   const uint16_t port = server_.Start(0);
   ASSERT_NE(port, 0);
   app_ = std::make_unique<Application>(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+  if (quoteData_) app_->MarketData().Quotes().SetQuoteData(quoteData_);
   config_ = app_->CreateUserConfig(kUser);
   bool ended = false, ok = false;
   login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {

@@ -13,6 +13,8 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -67,6 +69,16 @@ class SettingsPageFixture : public apptest::AppFixture {
 
   // Seeds the trader's rows and logs in.
   void LogIn(const nbconfig::ConfigRows& rows = {});
+
+  // The global quote data record the pages read, their application's: set before the login,
+  // the application starts with it; after, it replaces the application's.
+  void SetQuoteData(std::shared_ptr<const nbmarketdata::GlobalQuoteData> record) {
+    quoteData_ = record;
+    if (app_) app_->MarketData().Quotes().SetQuoteData(std::move(record));
+  }
+  std::shared_ptr<const nbmarketdata::GlobalQuoteData> QuoteData() const {
+    return app_ ? app_->MarketData().Quotes().QuoteData() : quoteData_;
+  }
 
   nbui::settings::QVOptionsDlg& OpenDialog(UINT tab) {
     dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get(), config_.get());
@@ -140,6 +152,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   nbsim::ConfigServer server_;
   plat::WindowLayerFakeBackend fake_;
   std::unique_ptr<nbbusiness::Application> app_;
+  std::shared_ptr<const nbmarketdata::GlobalQuoteData> quoteData_;
   std::shared_ptr<nbconfig::QVConfig> config_;
   std::unique_ptr<nbbusiness::LoginSequence> login_;
   std::unique_ptr<plat::CWnd> host_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart.h"
@@ -160,7 +161,7 @@ BOOL CommandFormSmart::OnInitDialog() {
   s.allowanceEdit.SetWindowText(TwoDecimals(position / 100.0).c_str());
 
   std::set<std::string> marketNames;
-  if (auto quotes = GlobalQuoteData::Current())
+  if (auto quotes = nbbusiness::ApplicationQuoteData())
     marketNames.insert(quotes->directBookNames.begin(), quotes->directBookNames.end());
   for (const std::string& name : marketNames)
     if (name != "GBEX") s.markets.AddItem(std::make_unique<CheckTextItem>(name));

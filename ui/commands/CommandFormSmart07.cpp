@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart07.h"
@@ -141,7 +142,7 @@ void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc) {
   // A remainder that is no market (its own route) is offered first after the empty one.
   std::vector<std::string> routes = {""};
   const auto& codes = MarketCodeSynonyms::Markets();
-  auto quotes = GlobalQuoteData::Current();
+  auto quotes = nbbusiness::ApplicationQuoteData();
   if (!own.remainder.empty() && !(quotes && quotes->directBookNames.count(own.remainder)) &&
       !codes.count(own.remainder))
     routes.push_back(own.remainder);

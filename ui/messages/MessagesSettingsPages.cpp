@@ -1,5 +1,6 @@
 #include "ui/messages/MessagesSettingsPages.h"
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/alerts/MessageRow.h"
 #include "config/QVConfig.h"
@@ -93,7 +94,7 @@ std::vector<std::string> LevelNames() {
 // Every market and ECN name of the current quote data, in name order.
 std::set<std::string> MarketNames() {
   std::set<std::string> names;
-  if (auto g = GlobalQuoteData::Current()) {
+  if (auto g = nbbusiness::ApplicationQuoteData()) {
     for (const auto& [listed, alias] : g->aliasByListedName) names.insert(listed);
     for (const std::string& book : g->directBookNames) names.insert(book);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "config/ConfigText.h"
@@ -118,7 +119,7 @@ void AddRowChoices(OEFlagsEdit& editor, OEFlagsEdit::Row row,
 OEFlagsEdit::OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::string title,
                          ValueOrderEntrySetFlags* setting, std::string noChange)
     : page(page), origin(origin), title(std::move(title)), setting(setting) {
-  routeState.sources = ReadOrderEntryChoiceSources(QVConfig::current);
+  routeState.sources = ReadOrderEntryChoiceSources(QVConfig::current, nbbusiness::ApplicationQuoteData().get());
   const bool right = EquityRight();
   for (int r = 0; r < kRows; ++r) {
     OEFlagsRow& row = rows[static_cast<size_t>(r)];
@@ -532,7 +533,7 @@ QVFormWindowsOrderEntryMarkets::QVFormWindowsOrderEntryMarkets(ConfigEmbed* embe
 std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() {
   QVConfig* c = QVConfig::current;
   std::vector<std::string> quoteNames, additional;
-  if (const auto quotes = GlobalQuoteData::Current())
+  if (const auto quotes = nbbusiness::ApplicationQuoteData())
     quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   if (!c) return {quoteNames.begin(), quoteNames.end()};
   if (QVConfigQuotes* q = c->Quotes()) additional.assign(q->AdditionalECNs.value.begin(), q->AdditionalECNs.value.end());

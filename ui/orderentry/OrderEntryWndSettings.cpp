@@ -333,7 +333,7 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   ++i.applyCount;
   QVConfig* config = Config();
   if (config && i.sourcesStale) {
-    i.routeState.sources = ReadOrderEntryChoiceSources(config);
+    i.routeState.sources = ReadOrderEntryChoiceSources(config, Context().MarketData().Quotes().QuoteData().get());
     i.sourcesStale = false;
   }
   // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
@@ -269,7 +270,7 @@ void QVFormOrderPopupSettings::UpdateHTMLFromConfig() {
   // Without current quote data the venues come from the additional names, the rights and the
   // list itself.
   std::vector<std::string> quoteNames;
-  if (const auto quotes = GlobalQuoteData::Current())
+  if (const auto quotes = nbbusiness::ApplicationQuoteData())
     quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   std::vector<std::string> additional;
   if (QVConfigQuotes* q = config->Quotes()) additional.assign(q->AdditionalECNs.value.begin(), q->AdditionalECNs.value.end());

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "Business/Application.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "common/StringToInt.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
@@ -143,7 +145,7 @@ SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
     s.nasdaqInside = side == kBid ? quote->nasdaqBid : quote->nasdaqAsk;
     s.primaryExchange = quote->primaryMarket;
   }
-  if (auto global = GlobalQuoteData::Current())
+  if (auto global = Context().MarketData().Quotes().QuoteData())
     for (const auto& id : global->excludedIds) s.excluded.insert(id);
   if (Config()) {
     const QuoteWindowSettings& q = Config()->QuoteSettings();

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
@@ -263,7 +264,7 @@ BOOL QVFormECNOrders::OnInitDialog() {
   }
 
   if (boldLabelFont != nullptr) shaveList.font = boldLabelFont;
-  if (auto quotes = GlobalQuoteData::Current()) {
+  if (auto quotes = nbbusiness::ApplicationQuoteData()) {
     for (const std::string& name : quotes->directBookNames) {
       if (name == "GBEX") continue;
       const int digits = DigitsOf(config, name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart.h"
@@ -220,7 +221,7 @@ BOOL QVFormSmartOrders::OnInitDialog() {
   for (const std::string& code : MarketCodeSynonyms::Markets()) plat::Win32UI::ComboAddString(&remainderCombo, code);
 
   std::set<std::string, std::less<>> markets;
-  if (auto quotes = GlobalQuoteData::Current()) markets = quotes->directBookNames;
+  if (auto quotes = nbbusiness::ApplicationQuoteData()) markets = quotes->directBookNames;
   for (const std::string& name : markets)
     if (name != "GBEX") ecnList.AddItem(std::make_unique<CheckTextItem>(name));
   ecnList.AddItem(std::make_unique<CheckTextItem>("SIZE"));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Business/Application.h"
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
@@ -418,7 +419,7 @@ QVFormTradingTifHTML::QVFormTradingTifHTML(CWnd* parent) : QVFormTradingPage(par
 
 std::vector<std::string> QVFormTradingTifHTML::Markets() const {
   std::vector<std::string> quoteMarkets;
-  if (const auto quotes = GlobalQuoteData::Current())
+  if (const auto quotes = nbbusiness::ApplicationQuoteData())
     quoteMarkets.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   QVConfigRights& rights = config->Rights();
   return TifMarkets(quoteMarkets, rights.UserRightsEquityCommands.value, rights.UserRightsNBPTKeys.value,

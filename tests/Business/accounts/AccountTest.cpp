@@ -509,7 +509,7 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   const GlobalQuoteData::IdSet none;
   GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {}, {}, &none);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
-  GlobalQuoteData::SetCurrent(nullptr);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(nullptr);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "ARCA", false));
   GlobalQuoteData::RebuildForMarkets(nbmarketdata::NoSessionMarketData(), {"ARCA", "ISLD"}, {"ARCA", "ISLD"},
                                      &markets);
@@ -518,7 +518,7 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   status = 'F';
   current.Settings().MMPrefsRevertToSoes.Set(false, false);
   EXPECT_FALSE(IsUnlistedNonEcnRoute(services, "MLCO", false));
-  GlobalQuoteData::SetCurrent(nullptr);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(nullptr);
 }
 
 }  // namespace

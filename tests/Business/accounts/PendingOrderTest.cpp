@@ -574,7 +574,7 @@ TEST_F(PendingTest, VenuePriceFindsTheRouteUnderItsBookName) {
   auto global = std::make_shared<GlobalQuoteData>();
   GlobalQuoteData::BuildAliasMaps({"ISLD", "ARCA", "PAFC", "EDGX"}, {"ISLD", "ARCA", "PAFC", "EDGX"},
                                   global->aliasByListedName, global->listedNameByAlias);
-  GlobalQuoteData::SetCurrent(global);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(global);
   OrderRoadSettings::Instance().Reset();  // the quote's own book look-up
   auto q = MakeQuote("IBM", 10.00, 10.02);
   auto entry = [&](const char* id, double price, int32_t size, bool isBid) {
@@ -594,7 +594,7 @@ TEST_F(PendingTest, VenuePriceFindsTheRouteUnderItsBookName) {
       {"EDGX", 'S', 9.99},   // no alias pair
   };
   for (const Row& row : rows) EXPECT_EQ(VenuePrice(config_.get(), *q, row.route, row.side), row.expected) << row.route;
-  GlobalQuoteData::SetCurrent(nullptr);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(nullptr);
 }
 
 }  // namespace

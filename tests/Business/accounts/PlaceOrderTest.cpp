@@ -349,7 +349,7 @@ TEST_F(PlaceOrderTest, MarketableReadsTheRoutesEntryUnderItsBookName) {
   auto global = std::make_shared<GlobalQuoteData>();
   GlobalQuoteData::BuildAliasMaps({"ISLD", "ARCA"}, {"ISLD", "ARCA"}, global->aliasByListedName,
                                   global->listedNameByAlias);
-  GlobalQuoteData::SetCurrent(global);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(global);
   Account& a = Ready();
   auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
   quote->bid = 9.99;
@@ -357,7 +357,7 @@ TEST_F(PlaceOrderTest, MarketableReadsTheRoutesEntryUnderItsBookName) {
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ISLD#NITE");
   r.quote = quote;
   EXPECT_EQ(Place(a, r), 0);
-  GlobalQuoteData::SetCurrent(nullptr);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(nullptr);
   EXPECT_EQ(asked, std::vector<std::string>{"NSDQ"});
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->contra, "HIT");

@@ -82,7 +82,7 @@ class SendOrderTest : public OrderRoadFixture {
 
 TEST_F(SendOrderTest, MapMarketAndContra) {
   auto& S = OrderRoadSettings::Instance();
-  S.knownMarket = [](const std::string& m) { return m == "ARCA" || m == "BATS"; };
+  S.knownMarket = [](nbmarketdata::MarketDataHost&, const std::string& m) { return m == "ARCA" || m == "BATS"; };
   S.nyseInsideMP = [](const std::string& m) { return m == "GSCO"; };
   int32_t nyseSize = 0;
   S.sizeAtOrBetter = [&nyseSize](const Quote&, const std::string& m, double, bool) { return m == "NYSE" ? nyseSize : 0; };
@@ -201,7 +201,7 @@ TEST_F(SendOrderTest, RoutesOfTheQuoteDataGoOutAsOfferedAndMarketMakersRevertToS
     EXPECT_EQ(orders[i].market, rows[i].market) << rows[i].route;
     EXPECT_EQ(orders[i].contra, rows[i].contra) << rows[i].route;
   }
-  GlobalQuoteData::SetCurrent(nullptr);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(nullptr);
   accountServices.marketStatus = nullptr;
 }
 

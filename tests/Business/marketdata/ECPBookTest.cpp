@@ -97,7 +97,7 @@ void InstallMarkets(std::set<std::string> all, std::set<std::string> tabled) {
   auto record = std::make_shared<GlobalQuoteData>();
   record->directBookNames.insert(all.begin(), all.end());
   for (const std::string& name : tabled) record->directBookDepths[name] = 5;
-  GlobalQuoteData::SetCurrent(std::move(record));
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(std::move(record));
 }
 
 class ECPBookTest : public ServiceQuoteFixture {
@@ -105,7 +105,7 @@ class ECPBookTest : public ServiceQuoteFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     server_.SetKnownSymbols({"IBM", "MSFT", "AAPL", "GOOG", "XYZ"});
-    saved_ = GlobalQuoteData::Current();
+    saved_ = nbmarketdata::NoSessionMarketData().Quotes().QuoteData();
     InstallMarkets({"ARCA", "ISLD"}, {"ARCA"});
     // Made on the service's strand, so that its maps and subscriber sets live there.
     bool made = false;
@@ -129,7 +129,7 @@ class ECPBookTest : public ServiceQuoteFixture {
   void TearDown() override {
     service_.reset();
     ServiceQuoteFixture::TearDown();
-    GlobalQuoteData::SetCurrent(saved_);
+    nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(saved_);
   }
   void Deliver(ECPBook& book, const NBPtr::buffer_ptr& p) { book.HandleMessage(Message::FromItem(p.get())); }
   // The client asked for the market's book of the symbol (and has not cancelled it since).
@@ -315,8 +315,8 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   // A new record reaches the book through the quote notifier.
   InstallMarkets({"ARCA", "ISLD"}, {"ISLD"});
-  NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(GlobalQuoteData::Current());
-  QuoteNotifier::Instance()->Notify(update);
+  NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(nbmarketdata::NoSessionMarketData().Quotes().QuoteData());
+  nbmarketdata::NoSessionMarketData().Quotes().Notifier().Notify(update);
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   EXPECT_EQ(book.Markets(), (std::set<std::string>{"ISLD"}));
   EXPECT_TRUE(Cancelled("IBM", "ARCA"));

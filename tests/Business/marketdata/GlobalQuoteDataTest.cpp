@@ -36,7 +36,7 @@ TEST_F(GlobalQuoteDataTest, NormaliseKeepsListedPermittedPositiveDepthsOnly) {
   GlobalQuoteData::Reconfigure(*host, {}, {}, {}, true, "", false, false, false, true,
                                {}, false, {{"ARCA", 3}, {"ISLD", 0}, {"EDGX", 2}, {"BATS", 4}, {"XXXX", -1}});
   // ARCA kept; ISLD depth 0; EDGX lacks its right; BATS is not listed; XXXX neither.
-  auto record = GlobalQuoteData::Current();
+  auto record = host->Quotes().QuoteData();
   ASSERT_TRUE(record);
   EXPECT_EQ(record->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 3}}));
   EXPECT_EQ(record->directBookNames, (IdSet{"ARCA", "EDGX", "ISLD"}));  // carried over
@@ -62,23 +62,37 @@ TEST_F(GlobalQuoteDataTest, AliasMapsOfListedDirectBooks) {
   }
   // Without a quote service the maps stay empty.
   GlobalQuoteData::RebuildForMarkets(*host, {"ISLD"});
-  EXPECT_TRUE(GlobalQuoteData::Current()->aliasByListedName.empty());
-  EXPECT_EQ(GlobalQuoteData::Current()->directBookNames, IdSet{"ISLD"});
+  EXPECT_TRUE(host->Quotes().QuoteData()->aliasByListedName.empty());
+  EXPECT_EQ(host->Quotes().QuoteData()->directBookNames, IdSet{"ISLD"});
   // With them, the lookups of a quote.
   GlobalQuoteData::RebuildForMarkets(*host, {"ISLD", "ARCA"}, {"ISLD", "ARCA"});
-  EXPECT_EQ(Quote::FindListedName("NSDQ"), "ISLD");
-  EXPECT_EQ(Quote::FindAlias("ISLD"), "NSDQ");
-  EXPECT_EQ(Quote::FindAlias("EDGX"), "");
+  EXPECT_EQ(Quote::FindListedName(*host, "NSDQ"), "ISLD");
+  EXPECT_EQ(Quote::FindAlias(*host, "ISLD"), "NSDQ");
+  EXPECT_EQ(Quote::FindAlias(*host, "EDGX"), "");
 }
 
-TEST_F(GlobalQuoteDataTest, FirstUseOfTheNotifierFromManyThreadsMakesOne) {
-  // The notifier exists after the fixture; the race is on the same path, every caller
-  // getting the one installed.
-  std::vector<QuoteNotifier*> seen(8);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = QuoteNotifier::Instance(); });
-  for (auto& t : threads) t.join();
-  for (QuoteNotifier* n : seen) EXPECT_EQ(n, QuoteNotifier::Instance());
+TEST_F(GlobalQuoteDataTest, EachHostKeepsItsOwnRecordAndTellsOnlyItsOwnQuotes) {
+  nbtest::FakeMarketDataHost other;
+  auto mine = Observer::make_shared_d<Quote>(*host);
+  auto theirs = Observer::make_shared_d<Quote>(other);
+  mine->SetSymbol("IBM");
+  theirs->SetSymbol("IBM");
+  const std::shared_ptr<const GlobalQuoteData> before = other.Quotes().QuoteData();
+  ASSERT_TRUE(before);
+
+  GlobalQuoteData::RebuildForMarkets(*host, {"ISLD", "ARCA"}, {"ISLD", "ARCA"});
+  GlobalQuoteData::Update(*host, true);
+  EXPECT_TRUE(host->Quotes().QuoteData()->preferredOnly);
+  EXPECT_EQ(mine->globalRecord, host->Quotes().QuoteData().get());
+  // The other host's record and quotes are left as they were.
+  EXPECT_EQ(other.Quotes().QuoteData(), before);
+  EXPECT_EQ(theirs->globalRecord, before.get());
+  EXPECT_FALSE(theirs->globalRecord->preferredOnly);
+  EXPECT_EQ(Quote::FindAlias(*host, "ISLD"), "NSDQ");
+  EXPECT_EQ(Quote::FindAlias(other, "ISLD"), "");
+  mine.reset();
+  theirs.reset();
+  nbtest::PumpPending();
 }
 
 TEST_F(GlobalQuoteDataTest, QuotesFollowEveryAnnouncedRecord) {
@@ -88,11 +102,11 @@ TEST_F(GlobalQuoteDataTest, QuotesFollowEveryAnnouncedRecord) {
   early->SetSymbol("IBM");  // attaches it to the notifier
 
   GlobalQuoteData::Update(*host, true);
-  auto first = GlobalQuoteData::Current();
+  auto first = host->Quotes().QuoteData();
   EXPECT_EQ(early->globalRecord, first.get());
   EXPECT_TRUE(early->globalRecord->preferredOnly);
   GlobalQuoteData::Update(*host, false);
-  auto second = GlobalQuoteData::Current();
+  auto second = host->Quotes().QuoteData();
   EXPECT_NE(first, second);
   EXPECT_EQ(early->globalRecord, second.get());
   EXPECT_FALSE(early->globalRecord->preferredOnly);
@@ -151,14 +165,14 @@ TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
   // A new price scale reaches the quotes; a named quote ignores general operations.
   auto named = Observer::make_shared_d<Quote>(*host, "NAMED");
   named->SetSymbol("NAMED");
-  QuoteDataConfig::SetDefaultPriceScale(1000);
+  QuoteDataConfig::SetDefaultPriceScale(*host, 1000);
   EXPECT_EQ(quote->priceScale, 1000);
   EXPECT_EQ(named->priceScale, 100);
-  QuoteDataConfig::SetDefaultPriceScale(100);
+  QuoteDataConfig::SetDefaultPriceScale(*host, 100);
   EXPECT_EQ(quote->priceScale, 100);
 
   // Operation 1 releases the quote's subscriptions.
-  QuoteDataConfig::GeneralOp(FullQuoteMessages::kOpRelease);
+  QuoteDataConfig::GeneralOp(*host, FullQuoteMessages::kOpRelease);
   EXPECT_FALSE(quote->detail->attached);
   EXPECT_TRUE(quote->detail->released);
 }
@@ -188,7 +202,7 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
   } cases[] = {{'F', false}, {'D', true}};
   for (const Case& c : cases) {
     QuoteDataConfig::Load(*host, config, c.marketStatus);
-    auto record = GlobalQuoteData::Current();
+    auto record = host->Quotes().QuoteData();
     EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
     EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
     EXPECT_EQ(record->preferredIds, (IdSet{"ARCA", "ISLD"}));
@@ -203,7 +217,7 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
   }
   // A new depth table from the section's change.
   QuoteDataConfig::DepthsChanged(*host, {{"ARCA", 1}});
-  EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
+  EXPECT_EQ(host->Quotes().QuoteData()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
 }
 
 }  // namespace

@@ -31,14 +31,12 @@ class MarketDataFixture : public ::testing::Test {
     host->appLog = [this](const std::string& c, const std::string& t) {
       logs.push_back(c + "|" + t);
     };
-    nbmarketdata::GlobalQuoteData::SetCurrent(std::make_shared<nbmarketdata::GlobalQuoteData>());
   }
   void TearDown() override {
     host->Quotes().ClearFixed();
     host->Quotes().SetClock(nullptr);
     nbtest::PumpPending();
     host.reset();
-    nbmarketdata::GlobalQuoteData::SetCurrent(std::make_shared<nbmarketdata::GlobalQuoteData>());
   }
 
   std::optional<nbtest::FakeMarketDataHost> host;

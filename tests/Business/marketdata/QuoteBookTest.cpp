@@ -309,7 +309,7 @@ namespace {
 TEST_F(QuoteBookTest, BundledLevelsOrderBySize) {
   QVConfig config("trader", true);
   QuoteDataConfig::Load(*host, config, 'F');
-  std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+  std::shared_ptr<const GlobalQuoteData> record = host->Quotes().QuoteData();
   ASSERT_TRUE(record);
   quote->globalRecord = record.get();
   struct Case {

@@ -176,7 +176,7 @@ TEST_F(QuoteDetailTest, CanonicalQuotesSendPositionEvents) {
   GlobalQuoteData::RebuildForMarkets(*host, {"NSDQ"}, {"NSDQ"});
   GlobalQuoteData::Reconfigure(*host, {}, {}, {}, true, "", false, false, false, true,
                                {}, false, {{"NSDQ", 1}});
-  canonical->globalData = GlobalQuoteData::Current();
+  canonical->globalData = host->Quotes().QuoteData();
   canonical->globalRecord = canonical->globalData.get();
   d.ApplyEcnMessage(book.get(), bidChanged, askChanged);
   d.DirectBookEvents("NSDQ", bidChanged, askChanged);

@@ -492,7 +492,7 @@ TEST_F(QuoteHandlingTest, DirectBooksInTheMontage) {
     SCOPED_TRACE(c.bids);
     quote->ResetMarketData();
     quote->canonical = c.canonical;
-    quote->globalData = GlobalQuoteData::Current();
+    quote->globalData = host->Quotes().QuoteData();
     quote->globalRecord = quote->globalData.get();
     passed().types.clear();
     for (const Wire& w : c.wires) Deliver(w);

@@ -127,7 +127,7 @@ TEST_F(QuoteSelectionTest, KeyOrder) {
 TEST_F(QuoteSelectionTest, TheBookDropsEntriesItNoLongerHolds) {
   auto depths = std::make_shared<GlobalQuoteData>();
   depths->directBookDepths = {{"ARCA", 5}, {"EDGX", 0}};
-  GlobalQuoteData::SetCurrent(depths);
+  host->Quotes().SetQuoteData(depths);
   QuoteSelection sel(group_, "ABC", &*host);
   QuoteSelectionImpl& impl = *sel.Impl();
   const SelKey mm{10.00, "NSDQ", true}, arca{10.10, "ARCA", false}, edgx{10.20, "EDGX", true};

@@ -8,6 +8,7 @@
 #include "Business/orders/OrderRouter.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
+#include "tests/support/FakeMarketDataHost.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
@@ -195,14 +196,14 @@ TEST(OrderTest, DumpNamesAndAliases) {
 
   auto global = std::make_shared<GlobalQuoteData>();
   global->directBookNames = {"ARCA"};
-  GlobalQuoteData::SetCurrent(global);
+  nbtest::FakeMarketDataHost host;
+  host.Quotes().SetQuoteData(global);
   global->listedNameByAlias = {{"NSDQ", "ISLD"}};
   global->marketNames = {"BATS"};
   for (auto [code, expected] : {std::pair{"NYSE", true}, {"ARCA", false}, {"SOES", false}, {"SORT", false},
                                 {"NBPD", false}, {"", false}, {"ABCDE", false}, {"NSDQ", false}, {"BATS", false},
                                 {"GSCO", true}})
-    EXPECT_EQ(IsNonEcnRoute(code), expected) << code;
-  GlobalQuoteData::SetCurrent(nullptr);
+    EXPECT_EQ(IsNonEcnRoute(host, code), expected) << code;
 }
 
 TEST(OrderTest, CallbacksFeesAndSnapshots) {

@@ -625,7 +625,7 @@ TEST_F(SummaryFixture, Level1FiguresLandWhereTheQuoteKeepsThem) {
   ASSERT_TRUE(snapshot && update);
   ASSERT_DOUBLE_EQ(MessageIn<MsgRspL1Update>(update)->priceChange, 0.37);
 
-  GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(std::make_shared<GlobalQuoteData>());
   auto quote = Observer::make_shared_d<Quote>(nbmarketdata::NoSessionMarketData());
   quote->symbol = "AAPL";
   Summary s("AAPL");

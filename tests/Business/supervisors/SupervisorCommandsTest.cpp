@@ -213,7 +213,7 @@ TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   const int32_t from = QVConfig::priceDenominatorFrom10.exchange(20);
   QuoteDataConfig::Load(nbmarketdata::NoSessionMarketData(), *config, 'D');  // market closed: ECNs only
   EcnIteratorSettings& s = EcnIteratorSettings::Instance();
-  s.Load(*config);
+  s.Load(*config, nbmarketdata::NoSessionMarketData());
   QVConfig::priceDenominatorBelow10 = below;
   QVConfig::priceDenominatorFrom10 = from;
 
@@ -231,7 +231,7 @@ TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
 
   // A later record (the ECNs-only switch toggled) is read on the next use.
   GlobalQuoteData::Update(nbmarketdata::NoSessionMarketData(), false);
-  EXPECT_FALSE(s.Sync().soesSwitch);
+  EXPECT_FALSE(s.Sync(nbmarketdata::NoSessionMarketData()).soesSwitch);
   // The house ids are kept out of a smart order's inside.
   Trigger t(quote, "IBM", &AccountFixture::Make(1), true, 0.05, 9.81, 0, 300, 28800, 0, {"ARCA", "NITB"}, {}, 0, 1,
             "");

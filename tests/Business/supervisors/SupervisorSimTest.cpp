@@ -427,12 +427,6 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     quoteServer.ShowBook(sim_.Book());
     quoteServer.AnswerSubscriptionsWithSnapshots(true);
     ASSERT_NE(quoteServer.Start(0), 0);
-    // ARCA's direct book is permitted and shown in the montage.
-    savedGlobal = GlobalQuoteData::Current();
-    auto record = std::make_shared<GlobalQuoteData>();
-    record->directBookNames = {"ARCA"};
-    record->directBookDepths["ARCA"] = 5;
-    GlobalQuoteData::SetCurrent(std::move(record));
     QuoteServiceHooks hooks;
     hooks.settings = [] {
       QuoteSessionSettings s;
@@ -448,6 +442,11 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     host.emplace();
     host->quoteService = [this] { return service; };
     host->hasRight = [](const std::string& right) { return right == "ECN:ARCA"; };
+    // ARCA's direct book is permitted and shown in the montage.
+    auto record = std::make_shared<GlobalQuoteData>();
+    record->directBookNames = {"ARCA"};
+    record->directBookDepths["ARCA"] = 5;
+    host->Quotes().SetQuoteData(std::move(record));
   }
   void TearDown() override {
     live.reset();
@@ -458,7 +457,6 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
       PumpUntil([&] { return !service->IsConnected(); });
     }
     service.reset();
-    GlobalQuoteData::SetCurrent(savedGlobal);
     SupervisorSimTest::TearDown();
   }
   // A quote of IBM subscribed through the service, once its offers match the venue book.
@@ -480,7 +478,6 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
   std::optional<nbtest::FakeMarketDataHost> host;
   std::shared_ptr<ServiceQuote> service;
   std::shared_ptr<Quote> live;
-  std::shared_ptr<const GlobalQuoteData> savedGlobal;
 };
 
 TEST_F(SupervisorQuoteSimTest, BookSizesLineUpFromTheWireToTheOrdersSent) {

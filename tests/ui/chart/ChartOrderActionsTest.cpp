@@ -160,7 +160,7 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   EXPECT_NEAR(orders[1].price, 10.06, 1e-9);
   EXPECT_EQ(orders[1].shares, 100);
   EXPECT_EQ(orders[1].timeInForce, orders[0].timeInForce);
-  GlobalQuoteData::SetCurrent(nullptr);
+  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(nullptr);
   accountServices.marketStatus = nullptr;
 }
 

@@ -39,7 +39,7 @@ using namespace customorderstest;
 class SmartForm : public CustomOrders {
  protected:
   void TearDown() override {
-    GlobalQuoteData::SetCurrent(nullptr);
+    SetQuoteData(nullptr);
     CustomOrders::TearDown();
   }
   // Opens the form of a smart command named "SM" made by `make`.
@@ -208,7 +208,7 @@ TEST_F(SmartForm, PicksWithoutApplyAtOnceReachTheCommandAtDone) {
 TEST_F(SmartForm, SmartSettingsListsAndHiddenTargets) {
   auto quotes = std::make_shared<GlobalQuoteData>();
   quotes->directBookNames = {"ARCA", "GBEX", "NSDQ"};
-  GlobalQuoteData::SetCurrent(quotes);
+  SetQuoteData(quotes);
   auto& form = Open([](CommandSmart& c) {
     c.SetAllowance(0.05);
     c.SetTargetKind(3);

@@ -610,7 +610,7 @@ TEST_F(FrameKeysTest, TheBookSwitchCommandsTurnTheirSettingsOver) {
   auto& boxes = *config.MMBoxes();
   ASSERT_FALSE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   ASSERT_TRUE(boxes.MMB_DisplayClosedQuotes.value);
-  const auto current = [] { return GlobalQuoteData::Current(); };
+  const auto current = [this] { return env.windows.MarketData().Quotes().QuoteData(); };
   frame->SendMessage(WM_COMMAND, kCmdShowEcnsOnlyToggle, 0);
   EXPECT_TRUE(boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value);
   ASSERT_TRUE(current());

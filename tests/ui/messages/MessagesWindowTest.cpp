@@ -28,6 +28,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/QuoteDataApplication.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -229,14 +230,9 @@ TEST_F(MessagesWindow, TheRowsPageShowsAndWritesTheCounts) {
 TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCannotChoose) {
   config.Rights().UserRightsPhantom.Set(false, true);
   config.Settings().PM_FilterLevel.Put("KEEP", 4);  // "All Ticks (No Filter)" from the configuration
-  const auto savedQuotes = GlobalQuoteData::Current();
   auto quotes = std::make_shared<GlobalQuoteData>();
   quotes->directBookNames = {"ARCA", "NSDQ"};
-  GlobalQuoteData::SetCurrent(quotes);
-  struct Restore {
-    std::shared_ptr<const GlobalQuoteData> q;
-    ~Restore() { GlobalQuoteData::SetCurrent(q); }
-  } restore{savedQuotes};
+  nbtest::QuoteDataApplication app(quotes);
   QVMessagesWnd2& w = Open();
   w.TFMM.Set({"ARCA", "GONE"}, true);  // a name the list does not offer: gone with the next save
   w.TFPH.Set(3, true);

@@ -18,6 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QuoteDataApplication.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OEConfigValues.h"
@@ -299,7 +300,7 @@ TEST_F(FlagPages, MarketsListsExactNamesOnceAndKeepsFilteredNamesItDoesNotShow) 
   } embed;
   auto quotes = std::make_shared<GlobalQuoteData>();
   quotes->directBookNames = {"MSDW", "AUTO", "msdw", "MSDWX", "ARCA"};
-  GlobalQuoteData::SetCurrent(quotes);
+  nbtest::QuoteDataApplication app(quotes);
   config->Quotes()->AdditionalECNs.Set({"ARCA", "BATS"}, false);
   config->Rights().UserRightsNBPDKeys.Set(true, false);
   embed.MARKETSFILTEREDOUT.Set({"BATS", "GONE"});
@@ -324,7 +325,6 @@ TEST_F(FlagPages, MarketsListsExactNamesOnceAndKeepsFilteredNamesItDoesNotShow) 
   EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"ARCA"}));
   EXPECT_EQ(embed.updates, 3);
   page.DestroyWindow();
-  GlobalQuoteData::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -109,11 +109,11 @@ class PopupPages : public SettingsPageFixture {
     QVFormPopup::Register();
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "AUTO", "MSDW", "NSDQ"};
-    GlobalQuoteData::SetCurrent(quotes);
+    SetQuoteData(quotes);
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
-    GlobalQuoteData::SetCurrent(nullptr);
+    SetQuoteData(nullptr);
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kOrderPopup, nullptr);
   }
   template <class Page>
@@ -280,7 +280,7 @@ TEST_F(PopupPages, SettingsScrollChoicesTheUpgradeAndTheVenueList) {
 TEST_F(PopupPages, SettingsUnderTheMouseStyleHidesBoxesButStillSavesThem) {
   LogIn();
   QVConfig::current->Settings().OrderEntryPopupStyle.Set(2, true);
-  GlobalQuoteData::SetCurrent(nullptr);
+  SetQuoteData(nullptr);
   QVConfig::current->Rights().UserRightsNBPTKeys.Set(true, false);
   auto& page = OpenPage<QVFormOrderPopupSettings>(1);
   EXPECT_EQ(HtmlText::WideToUtf8(El(page, "small-popup-configs")->GetStyle("display")), "none");

@@ -75,14 +75,14 @@ class EcnOrders : public SettingsPageFixture {
     UseCommandsSection();
     SettingsPageFixture::SetUp();
     QVFormECNOrders::Register();
-    saved_ = GlobalQuoteData::Current();
+    saved_ = QuoteData();
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "BATS", "EDGX", "GBEX", "NSDQ", "ODD"};
-    GlobalQuoteData::SetCurrent(quotes);
+    SetQuoteData(quotes);
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
-    GlobalQuoteData::SetCurrent(saved_);
+    SetQuoteData(saved_);
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kECNOrders, nullptr);
     plat::KeyState::Clear();
   }

@@ -54,14 +54,14 @@ class SmartOrders : public SettingsPageFixture {
     QVFormSmartOrders::Register();
     savedMapped_ = OptionsDialogEnvironment::Instance().commandMapped;
     OptionsDialogEnvironment::Instance().commandMapped = [](const std::string& name) { return name == "SmartBuyTier1"; };
-    savedQuotes_ = GlobalQuoteData::Current();
+    savedQuotes_ = QuoteData();
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "BATS", "GBEX", "NSDQ"};
-    GlobalQuoteData::SetCurrent(quotes);
+    SetQuoteData(quotes);
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
-    GlobalQuoteData::SetCurrent(savedQuotes_);
+    SetQuoteData(savedQuotes_);
     OptionsDialogEnvironment::Instance().commandMapped = savedMapped_;
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kSmartOrders, nullptr);
     plat::KeyState::Clear();

@@ -128,10 +128,7 @@ TEST_F(SuperSmart, LoadShowsTheDefinitionAndAnUntouchedOKWritesBoth) {
   LogInWithRight();
   auto quotes = std::make_shared<GlobalQuoteData>();
   quotes->directBookNames = {"ARCA", "ISLD", "NSDQ"};
-  GlobalQuoteData::SetCurrent(quotes);
-  struct Reset {
-    ~Reset() { GlobalQuoteData::SetCurrent(nullptr); }
-  } reset;
+  SetQuoteData(quotes);
   Store(&QVConfigCommands::SuperSmartOrder1, [](CommandSmart07& d) {
     d.SetTargetKind(3);
     d.SetPreferredMarkets({"EDGX", "XYZ", "ARCA"});

@@ -71,11 +71,11 @@ class TradingTif : public TradingTabFixture {
     TradingTabFixture::SetUp();
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "GBEX", "NSDQ"};
-    GlobalQuoteData::SetCurrent(quotes);
+    SetQuoteData(quotes);
   }
   void TearDown() override {
     TradingTabFixture::TearDown();
-    GlobalQuoteData::SetCurrent(nullptr);
+    SetQuoteData(nullptr);
   }
   QVFormTradingTifHTML& OpenTif() { return OpenSubPage(&QVFormTrading::Tif, &QVFormTrading::tifButton); }
   QVConfigSettings& Settings() { return QVConfig::current->Settings(); }

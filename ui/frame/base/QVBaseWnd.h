@@ -156,6 +156,7 @@ class QVBaseWnd : public plat::CWnd,
   const nbconfig::ConfigHandle& HandedConfig() const { return context_.Config(); }
   // The context the window was made with, for the windows it makes.
   WindowContext& Context() { return context_; }
+  const WindowContext& Context() const { return context_; }
   // The debug switch of the configuration's test section ("TestMode"): the group details
   // lines of the link menu, the "Debug" settings page and the developers' menu items.
   bool DebugSwitchOn() const;

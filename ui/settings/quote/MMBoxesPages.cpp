@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Business/Application.h"
+#include "Business/ApplicationQuoteData.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/HighlightColors.h"
@@ -121,7 +122,7 @@ void DebugLine(const std::string& text) {
 // Rebuilds the global quote data from the level 2 boxes settings, keeping the current
 // record's name sets.
 void ReconfigureQuoteData(const QVConfigMMBoxes& boxes, char marketStatus) {
-  const std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  const std::shared_ptr<const GlobalQuoteData> current = nbbusiness::ApplicationQuoteData();
   const GlobalQuoteData none;
   const GlobalQuoteData& record = current ? *current : none;
   const bool ecnsOnly = boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value && marketStatus != 'F';
@@ -187,7 +188,7 @@ bool IsPlainMarketName(const std::string& name) {
 }
 
 std::set<std::string> QuoteServiceEcnNames() {
-  const std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+  const std::shared_ptr<const GlobalQuoteData> record = nbbusiness::ApplicationQuoteData();
   if (!record) return {};
   return std::set<std::string>(record->directBookNames.begin(), record->directBookNames.end());
 }
@@ -498,7 +499,7 @@ void QVFormMMBoxes2PriceLevelsHTML::LoadHtml() {
     // " N/A ", then the ECN names; a stored name the list lacks shows " N/A " (saved as "-").
     notAvailableText = kNotAvailable;
     std::vector<std::string> names{notAvailableText};
-    if (const auto record = GlobalQuoteData::Current())
+    if (const auto record = nbbusiness::ApplicationQuoteData())
       for (const std::string& name : record->preferredIds) names.push_back(name);
     const std::string& top = boxes.MMB_TopEcn.value;
     const bool none = top.empty() || top == "-";

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Business/marketdata/GlobalQuoteData.h"
@@ -27,6 +28,7 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+#include "tests/support/QuoteDataApplication.h"
 #include "tests/support/LivePageFixture.h"
 
 using nbui::orderentry::QVFormOrderPopupIncrements;
@@ -50,12 +52,14 @@ struct OrderEntryPagesLive : nbtest::LivePageFixture {
     config.Rights().UserRightsEquityCommands.Set(true, false);
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "BATS", "NSDQ"};
-    GlobalQuoteData::SetCurrent(quotes);
+    quoteApp.emplace(quotes);
   }
   void TearDown() override {
     LivePageFixture::TearDown();
-    GlobalQuoteData::SetCurrent(nullptr);
+    quoteApp.reset();
   }
+  // The application whose quote data the pages read.
+  std::optional<nbtest::QuoteDataApplication> quoteApp;
   template <class Page, class... Args>
   Page& Show(Args&&... args) {
     auto made = std::make_unique<Page>(std::forward<Args>(args)..., &parent);

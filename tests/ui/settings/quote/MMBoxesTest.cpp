@@ -112,13 +112,13 @@ class MMBoxes : public SettingsPageFixture {
     auto record = std::make_shared<GlobalQuoteData>();
     record->directBookNames = {"ARCA", "BATS", "EDGX", "GBEX"};
     record->preferredIds = {"ARCA", "BATS", "EDGX"};
-    GlobalQuoteData::SetCurrent(record);
+    SetQuoteData(record);
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kMMBoxes, nullptr);
     plat::SetBeepHandler(nullptr);
-    GlobalQuoteData::SetCurrent(nullptr);
+    SetQuoteData(nullptr);
   }
   QVConfigMMBoxes& Boxes() { return *QVConfig::current->MMBoxes(); }
   void Permit(std::initializer_list<const char*> names) {
@@ -160,7 +160,7 @@ class MMBoxes : public SettingsPageFixture {
       for (const auto& child : list->Children()) out.push_back(HtmlText::WideToUtf8(child->InnerText().value_or(u"")));
     return out;
   }
-  std::shared_ptr<const GlobalQuoteData> Record() { return GlobalQuoteData::Current(); }
+  std::shared_ptr<const GlobalQuoteData> Record() { return QuoteData(); }
 };
 
 TEST_F(MMBoxes, QuotesComeFirstAndOnlyVisitedSubPagesAreSaved) {
@@ -258,7 +258,7 @@ TEST_F(MMBoxes, QuotesGiveNoRowToANameThatIsNoPlainName) {
   LogIn();
   auto record = std::make_shared<GlobalQuoteData>();
   record->directBookNames = {"GBEX", "X\"><b>"};
-  GlobalQuoteData::SetCurrent(record);
+  SetQuoteData(record);
   auto& page = Quotes();
   EXPECT_EQ(page.rowNames, (std::vector<std::string>{"GBEX"}));
   auto idq = El(page, "idq");

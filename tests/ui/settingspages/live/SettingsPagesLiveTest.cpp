@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Business/marketdata/GlobalQuoteData.h"
@@ -35,6 +36,7 @@
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 
+#include "tests/support/QuoteDataApplication.h"
 #include "tests/support/LivePageFixture.h"
 
 using plat::CWnd;
@@ -74,12 +76,14 @@ struct SettingsPagesLive : nbtest::LivePageFixture {
     config.Rights().UserRightsEquityCommands.Set(true, false);
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "NSDQ"};
-    GlobalQuoteData::SetCurrent(quotes);
+    quoteApp.emplace(quotes);
   }
   void TearDown() override {
     LivePageFixture::TearDown();
-    GlobalQuoteData::SetCurrent(nullptr);
+    quoteApp.reset();
   }
+  // The application whose quote data the pages read.
+  std::optional<nbtest::QuoteDataApplication> quoteApp;
   // The page's picture once the view has painted it (not all one colour), saved as name.
   void Shot(const std::string& name) { Shot(parent, name); }
   static void Shot(CWnd& window, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Business/marketdata/GlobalQuoteData.h"
@@ -14,6 +15,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/MMBoxesPages.h"
 
+#include "tests/support/QuoteDataApplication.h"
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
@@ -43,12 +45,14 @@ struct MMBoxesLive : nbtest::LivePageFixture {
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "EDGX"};
     quotes->preferredIds = {"ARCA", "EDGX"};
-    GlobalQuoteData::SetCurrent(quotes);
+    quoteApp.emplace(quotes);
   }
   void TearDown() override {
     LivePageFixture::TearDown();
-    GlobalQuoteData::SetCurrent(nullptr);
+    quoteApp.reset();
   }
+  // The application whose quote data the pages read.
+  std::optional<nbtest::QuoteDataApplication> quoteApp;
   static std::string Key(const char* id, int code) {
     return std::string("CountKey({type: 'keydown', keyCode: ") + std::to_string(code) +
            ", target: document.getElementById('" + id + "'), preventDefault: function () {}});";

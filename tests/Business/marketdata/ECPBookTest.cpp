@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/QuoteLocalMessages.h"
@@ -93,20 +95,21 @@ std::string Quotes(const std::list<EcnQuote>& quotes) {
 }
 
 // A record whose book markets are all and whose depth table names tabled.
-void InstallMarkets(std::set<std::string> all, std::set<std::string> tabled) {
+void InstallMarkets(nbmarketdata::MarketDataHost& host, std::set<std::string> all, std::set<std::string> tabled) {
   auto record = std::make_shared<GlobalQuoteData>();
   record->directBookNames.insert(all.begin(), all.end());
   for (const std::string& name : tabled) record->directBookDepths[name] = 5;
-  nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(std::move(record));
+  host.Quotes().SetQuoteData(std::move(record));
 }
 
 class ECPBookTest : public ServiceQuoteFixture {
  protected:
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
+    marketData_.emplace();
     server_.SetKnownSymbols({"IBM", "MSFT", "AAPL", "GOOG", "XYZ"});
-    saved_ = nbmarketdata::NoSessionMarketData().Quotes().QuoteData();
-    InstallMarkets({"ARCA", "ISLD"}, {"ARCA"});
+    saved_ = marketData_->Quotes().QuoteData();
+    InstallMarkets(*marketData_, {"ARCA", "ISLD"}, {"ARCA"});
     // Made on the service's strand, so that its maps and subscriber sets live there.
     bool made = false;
     strand_->Post([&] {
@@ -129,7 +132,7 @@ class ECPBookTest : public ServiceQuoteFixture {
   void TearDown() override {
     service_.reset();
     ServiceQuoteFixture::TearDown();
-    nbmarketdata::NoSessionMarketData().Quotes().SetQuoteData(saved_);
+    marketData_->Quotes().SetQuoteData(saved_);
   }
   void Deliver(ECPBook& book, const NBPtr::buffer_ptr& p) { book.HandleMessage(Message::FromItem(p.get())); }
   // The client asked for the market's book of the symbol (and has not cancelled it since).
@@ -145,13 +148,15 @@ class ECPBookTest : public ServiceQuoteFixture {
 
   std::shared_ptr<ServiceQuote> service_;
   std::shared_ptr<const GlobalQuoteData> saved_;
-  nbtest::FakeMarketDataHost marketData_;  // a book's host of no session
+  // A book's host of no session, made once the fixture's strand is the thread's (its quote
+  // notifier posts to the queue current when it is made).
+  std::optional<nbtest::FakeMarketDataHost> marketData_;
 };
 
 // One market's quotes on one side: the list keeps the prices as sent, the ladder sums them
 // per 1/10000 level, and each update says which ladder row changed.
 TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
-  ECPBook book(marketData_, true, true, service_, strand_->Queue());
+  ECPBook book(*marketData_, true, true, service_, strand_->Queue());
   Watcher watcher(strand_->Queue());
   book.Attach(&watcher, {ObserverSet::kAll});
   book.SetSymbol("IBM");
@@ -214,7 +219,7 @@ TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
 // A snapshot replaces one market's entries; a lost feed drops one market; a lost
 // connection empties the book; an error for the symbol forgets it.
 TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
-  ECPBook book(marketData_, false, true, service_, strand_->Queue());
+  ECPBook book(*marketData_, false, true, service_, strand_->Queue());
   Watcher watcher(strand_->Queue());
   book.Attach(&watcher, {ObserverSet::kAll});
   book.SetSymbol("IBM");
@@ -262,12 +267,12 @@ TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
 // streams on; index symbols are ignored.
 TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
   Watcher watcher(strand_->Queue());
-  ECPBook first(marketData_, false, true, service_, strand_->Queue());
+  ECPBook first(*marketData_, false, true, service_, strand_->Queue());
   first.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   {
-    ECPBook book(marketData_, false, true, service_, strand_->Queue());
+    ECPBook book(*marketData_, false, true, service_, strand_->Queue());
     book.Attach(&watcher, {ObserverSet::kAll});
     book.SetSymbol("AAPL");
     EXPECT_TRUE(Subscribed("AAPL", "ARCA"));
@@ -310,13 +315,13 @@ TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
 // Without allMarkets the book takes the names of the depth table; a new record moves the
 // subscriptions by the difference.
 TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
-  ECPBook book(marketData_, false, false, service_, strand_->Queue());
+  ECPBook book(*marketData_, false, false, service_, strand_->Queue());
   book.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
   // A new record reaches the book through the quote notifier.
-  InstallMarkets({"ARCA", "ISLD"}, {"ISLD"});
-  NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(nbmarketdata::NoSessionMarketData().Quotes().QuoteData());
-  nbmarketdata::NoSessionMarketData().Quotes().Notifier().Notify(update);
+  InstallMarkets(*marketData_, {"ARCA", "ISLD"}, {"ISLD"});
+  NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(marketData_->Quotes().QuoteData());
+  marketData_->Quotes().Notifier().Notify(update);
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   EXPECT_EQ(book.Markets(), (std::set<std::string>{"ISLD"}));
   EXPECT_TRUE(Cancelled("IBM", "ARCA"));

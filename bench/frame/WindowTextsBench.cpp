@@ -134,7 +134,7 @@ void BM_CreateForTypeAllNames(benchmark::State& state) {
                          "HtmlTest", "HtmlTestLoggedIn", "BrowserTest", "Order", "Order Entry Popup", "Verolith",
                          "AIChat", "Unknown Type"};
   for (auto _ : state)
-    for (const char* n : names) benchmark::DoNotOptimize(CreateLayoutForType(n));
+    for (const char* n : names) benchmark::DoNotOptimize(CreateLayoutForType(n, &config));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * std::size(names)));
 }
 BENCHMARK(BM_CreateForTypeAllNames);

@@ -418,7 +418,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
 
   // The group's montage shows the position of the account chosen.
   QVQuoteWnd montage{nbtest::TestContext()};
-  ASSERT_TRUE(montage.Create(CreateQuoteLayout(true)));
+  ASSERT_TRUE(montage.Create(CreateQuoteLayout(true, montage.Config())));
   montage.GroupMember::SetGroup(group);
   montage.Impl().SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted
   ASSERT_EQ(montage.GetQuote(), quote);

@@ -187,7 +187,7 @@ LayoutMockTrade::LayoutMockTrade() {
 QVWnd* NewNBMockTradeWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBMockTradeWnd(context); }
 
 void InstallMockTradeWnd() {
-  SetLayoutTypeMaker(kTypeName, [] { return std::make_shared<LayoutMockTrade>(); });
+  SetLayoutTypeMaker(kTypeName, [](nbconfig::QVConfig*) { return std::make_shared<LayoutMockTrade>(); });
   QVConfigLayout::MockTradePopupDefault() = [] { return NBMockTradeWnd::DefaultWindowState(); };
 }
 

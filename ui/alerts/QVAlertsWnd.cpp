@@ -132,7 +132,7 @@ QVWnd* NewQVAlertsWnd(nbui::frame::WindowContext& context) { return new (std::no
 
 void InstallAlertsWnd() {
   for (const std::string name : {"Alerts", "Alerts2"})
-    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutAlerts>(); });
+    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutAlerts>(); });
 }
 
 QVAlertsWnd::QVAlertsWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context) {}

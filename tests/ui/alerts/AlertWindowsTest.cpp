@@ -257,7 +257,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
   nbtest::ParentWindowHost::Parent parent;
   parent.w = &host;
-  auto layout = CreateLayoutForType("Alerts");
+  auto layout = CreateLayoutForType("Alerts", &config);
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &parent;
   layout->rect = RECT{0, 0, 400, 300};

@@ -135,7 +135,7 @@ struct HotButtonsWndTest : testing::Test {
   }
 
   QVHotButtonsWnd& Open(const std::string& type = "HotButtons", const std::string& settings = {}) {
-    auto l = CreateLayoutForType(type);
+    auto l = CreateLayoutForType(type, &config);
     EXPECT_NE(l, nullptr);
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
@@ -160,7 +160,7 @@ struct HotButtonsWndTest : testing::Test {
 
 TEST_F(HotButtonsWndTest, BothTypesMakeTheBarAndItsButtonsFollowTheSettings) {
   for (const char* type : {"HotButtons", "Shortcuts"}) {
-    auto l = CreateLayoutForType(type);
+    auto l = CreateLayoutForType(type, &config);
     ASSERT_NE(l, nullptr) << type;
     EXPECT_EQ(l->linkMode, 4) << type;
   }

@@ -259,7 +259,7 @@ struct OptionsQuoteWndTest : testing::Test {
   }
 
   QVOptionsQuote* Open() {
-    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2", &config);
     if (!layout) return nullptr;
     manager.OpenDetachedWindow(layout, POINT{0, 0});
     return manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
@@ -269,7 +269,7 @@ struct OptionsQuoteWndTest : testing::Test {
 using optiontest::Chain;
 
 TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes", &config);
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout));
   EXPECT_EQ(layout->linkMode, 1);
   QVOptionsQuote* w = Open();
@@ -288,7 +288,7 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
 // flags of a plain layout and does not take its settings from another window of its kind.
 TEST_F(OptionsQuoteWndTest, BothTypeNamesMakeALayoutThatCopiesNoOtherWindowsDefaults) {
   for (const char* name : {"Option Level 2", "Options Quotes"}) {
-    std::shared_ptr<Layout> layout = CreateLayoutForType(name);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(name, &config);
     ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout)) << name;
     EXPECT_EQ(layout->windowKind, LayoutOptionsQuoteWndKind()) << name;
     EXPECT_EQ(layout->linkMode, 1) << name;

@@ -179,7 +179,7 @@ class OrderPopupTest : public ::testing::Test {
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
-    auto layout = CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true, config.get());
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
     quoteHolder.reset(CreateWindowTree(layout, nbtest::TestContext()));

@@ -304,10 +304,11 @@ TEST_F(PopupPages, RoutesTabOKRebuildsEveryOpenTicketInTheStoredOrder) {
   ASSERT_TRUE(frame.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 600}, nullptr, 0));
   std::vector<std::unique_ptr<QVOrderEntryWnd2>> tickets;
   for (const char* type : {"Order Entry 4", "Order Entry 2"}) {
-    auto layout = CreateLayoutForType(type);
+    nbui::frame::WindowContext& context = nbtest::TestContext();
+    auto layout = CreateLayoutForType(type, context.Config().Get());
     ASSERT_TRUE(layout) << type;
     layout->parentWindow = &frame;
-    tickets.emplace_back(AsOrderEntryWnd(layout->creator(nbtest::TestContext())));
+    tickets.emplace_back(AsOrderEntryWnd(layout->creator(context)));
     ASSERT_TRUE(tickets.back() && tickets.back()->Create(layout)) << type;
   }
   fake_.Pump();

@@ -224,7 +224,7 @@ class QuoteInteractionTest : public ::testing::Test {
 
   // Handed a configuration, the window is made with it; else with the current one.
   QVQuoteWnd* Make(bool montage, RECT rect, QVConfig* handed = nullptr) {
-    auto layout = CreateQuoteLayout(montage);
+    auto layout = CreateQuoteLayout(montage, config.get());
     layout->parentWindow = &host;
     layout->rect = rect;
     nbtest::TestWindowContext context(handed);

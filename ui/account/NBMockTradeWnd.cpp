@@ -399,12 +399,12 @@ int32_t NBMockTradeWndImpl::GetSize() const { return std::atoi(sizeSpin->GetValu
 int32_t NBMockTradeWndImpl::Side() const { return sideRadio->Impl().selected; }
 
 double NBMockTradeWndImpl::PriceStep(bool up, bool alt, bool shift, bool ctrl) const {
-  return GetPriceIncrement(up, alt, shift, ctrl);
+  return GetPriceIncrement(wnd->Config(), up, alt, shift, ctrl);
 }
 
 double NBMockTradeWndImpl::SizeStep(bool up, bool alt, bool shift, bool ctrl) const {
   if (symData && symData->option) return up ? 1 : -1;
-  return GetSizeIncrement(up, alt, shift, ctrl);
+  return GetSizeIncrement(wnd->Config(), up, alt, shift, ctrl);
 }
 
 void NBMockTradeWndImpl::UpdateAddButton() {

@@ -222,7 +222,7 @@ void QVAlertsWnd::EditAlert() {
   if (menuColumn <= 0 || !row || !row->pending) return;
   RECT r{};
   GetWindowRect(&r);
-  if (const auto& edit = AlertsWndHooks::Instance().editAlert) edit(row->pending->first, row->pending->second, r);
+  if (const auto& edit = AlertsWndHooks::Instance().editAlert) edit(Config(), row->pending->first, row->pending->second, r);
 }
 
 void QVAlertsWnd::DeleteAlert() {

@@ -869,6 +869,51 @@ TEST_F(OptionsQuoteWndTest, TicketStepsWithShiftCtrlAndAltHeldStepByNothing) {
   }
 }
 
+// The ticket steps its price by the increments of the configuration its window was made with,
+// whichever configuration is the process-wide one.
+TEST_F(OptionsQuoteWndTest, TheTicketStepsByTheIncrementsOfItsWindowsConfiguration) {
+  // A whole configuration (made as the current one), then the fixture's is current again.
+  QVConfig handed{"other", true};
+  QVConfig::current = &config;
+  handed.Rights().MarketPerm.value.insert("OPTIONS");
+  config.CommandSettings()->priceIncr[0].Set(0.05, false);
+  config.ApplyPriceIncrementPreset(0);
+  handed.CommandSettings()->priceIncr[0].Set(0.25, false);
+  handed.ApplyPriceIncrementPreset(0);
+  config.CommandSettings()->sizeIncr[1].Set(100u, false);
+  handed.CommandSettings()->sizeIncr[1].Set(300u, false);
+  ASSERT_EQ(QVConfig::current, &config);
+  manager.context = manager.context.WithConfig(&handed);
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2", manager.UserConfig().Get());
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  auto* w = manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Config(), &handed);
+  optionsquote::Ticket& t = w->impl->ticket;
+  auto key = [&](UINT vk) {
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    return w->PreTranslateMessage(&msg);
+  };
+  t.SetPrice("1.00");
+  ASSERT_TRUE(key(VK_RIGHT));
+  EXPECT_NEAR(t.price, 1.25, 1e-9);
+  ASSERT_TRUE(key(VK_LEFT));
+  ASSERT_TRUE(key(VK_LEFT));
+  EXPECT_NEAR(t.price, 0.75, 1e-9);
+  // The quantity by its Shift size step: 300 shares are three contracts.
+  w->impl->contractSize = 100;
+  t.SetQuantity("5");
+  plat::KeyState::SetDown(VK_SHIFT, true);
+  const BOOL stepped = key(VK_OEM_PERIOD);
+  plat::KeyState::Clear();
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(t.quantity, 8);
+}
+
 TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);

@@ -169,7 +169,7 @@ BlockTradePageBase::BlockTradePageBase(QVBlockTradeWnd& w, UINT templateId, cons
     : QVWindowsTabForm(&w, templateId, QVResources::Get().GetFormLayout(layoutName), parent), window(w) {
   runColorDialog = [this](COLORREF& colour, const std::string& title) {
     GraphicsUnits::rgb_color value = colour;
-    CColorPickerDlg dialog(&value, title, this);
+    CColorPickerDlg dialog(Config(), &value, title, this);
     dialog.DoModal();
     colour = value;
   };

@@ -340,7 +340,7 @@ TEST_F(ControlShots, ComboBarOfOrderSides) {
 
 TEST_F(ControlShots, ColourPicker) {
   GraphicsUnits::rgb_color colour = 0x3080E0;
-  CColorPickerDlg dlg(&colour, "the background");
+  CColorPickerDlg dlg(nullptr, &colour, "the background");
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
   RECT client{};
   dlg.GetClientRect(&client);

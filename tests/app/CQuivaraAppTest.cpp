@@ -351,8 +351,8 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarket
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     Application* application = app.GetApplication();
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false)
-                                                          : nullptr);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
     if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get())) {
       made = true;
       nbmarketdata::MarketDataHost& host = application->MarketData();
@@ -687,8 +687,8 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVConfig* login = app.GetApplication()->CurrentConfig();
     QVFrameWnd* frame = QVFrameWnd::Get();
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false)
-                                                          : nullptr);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
     if (login && quoteWindow) {
       nbtest::NoCurrentConfig none;

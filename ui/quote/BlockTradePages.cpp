@@ -543,7 +543,7 @@ const DialogTemplate& QVFormWindowsBlockTradesColors::Template() {
 }
 
 QVFormWindowsBlockTradesColors::QVFormWindowsBlockTradesColors(QVBlockTradeWnd& w, CWnd* parent)
-    : BlockTradePageBase(w, kTemplate, "QVFormWindowsBlockTradesColors", parent) {
+    : BlockTradePageBase(w, kTemplate, "QVFormWindowsBlockTradesColors", parent), symbolEdit(w.Context().Config()) {
   static const bool registered = [] {
     plat::RegisterDialogTemplate(kTemplate, Template());
     return true;
@@ -830,7 +830,8 @@ QVFormWindowsBlockTradesDesign::QVFormWindowsBlockTradesDesign(QVBlockTradeWnd& 
       onSymbolBox(kBtWhite, kPageColour, kOnSymbol, false),
       andBox(kBtWhite, kPageColour, kAnd, false),
       orBox(kBtWhite, kPageColour, kOr, false),
-      onSizeBox(kBtWhite, kPageColour, kOnSize, false) {
+      onSizeBox(kBtWhite, kPageColour, kOnSize, false),
+      symbolEdit(w.Context().Config()) {
   static const bool registered = [] {
     plat::RegisterDialogTemplate(kTemplate, Template());
     return true;

@@ -318,7 +318,7 @@ TEST_F(ControlShots, TwoButtonMessageBoxWithACheckLine) {
 }
 
 TEST_F(ControlShots, ComboBarOfOrderSides) {
-  QVComboCtrl bar;
+  QVComboCtrl bar(nullptr);
   ASSERT_TRUE(bar.Create(QVComboCtrl::kBar, CRect(0, 0, 240, 26), &host, 50));
   const struct {
     const char* text;

@@ -349,7 +349,7 @@ TEST_F(FlagPages, FieldDefinitionsResetASpinAndSetUpANumberCombo) {
     EXPECT_EQ(spin.Impl().highlighted, c.highlighted) << c.shown << "/" << c.defaultText;
     EXPECT_EQ(label.text, "Size");
   }
-  QVComboCtrl combo;
+  QVComboCtrl combo(nullptr);
   ASSERT_TRUE(combo.Create(0x1000600, RECT{0, 0, 100, 20}, &host, 5));
   OENumberField price{{"Price", 0x1000600}, 0, 100, 0.01, 0.05, "MKT"};
   price.ApplyToCombo(combo);

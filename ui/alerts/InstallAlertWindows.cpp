@@ -37,7 +37,7 @@ void InstallAlertWindows() {
   };
   InstallAlertsWnd();
   QVFormPersonalAlerts::Register();
-  AlertsWndHooks::Instance().editAlert = [](QVConfig* config, const AlertDesc& desc, const AlertParams& params,
+  AlertsWndHooks::Instance().editAlert = [](nbconfig::QVConfig* config, const AlertDesc& desc, const AlertParams& params,
                                             const RECT& place) {
     PAlertAddStockDlg dialog(config, desc, params, place, QVFrameWnd::Get());
     dialog.DoModal();

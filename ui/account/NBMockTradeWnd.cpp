@@ -622,7 +622,7 @@ DetachedWindowState NBMockTradeWnd::DefaultWindowState() {
   ValueString lastAccount{""};
   embed->AddEntry("P", &pinned, 0);
   embed->AddEntry("LA", &lastAccount, 0);
-  state.window = WindowState::FromSettings(kTypeName, embed->Write(false));
+  state.window = WindowState::FromSettings(kTypeName, embed->Write());
   return state;
 }
 

@@ -185,7 +185,7 @@ TEST_F(HotButtonsWndTest, BothTypesMakeTheBarAndItsButtonsFollowTheSettings) {
   // The settings travel with the layout: a bar restored from the text shows the same.
   Fill(bar, {"Buy100", "Page3"}, {"Buy", "Opening"}, {1, 2});
   bar.POP.Set(true);
-  const std::string saved = bar.Write(false);
+  const std::string saved = bar.Write();
   QVHotButtonsWnd& restored = Open("HotButtons", saved);
   restored.UpdateWnd();
   EXPECT_EQ(restored.appliedNames, (std::vector<std::string>{"Buy100", "Page3"}));

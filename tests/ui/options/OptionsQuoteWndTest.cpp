@@ -667,7 +667,7 @@ TEST_F(OptionsQuoteWndTest, ABookClickFillsTheTicketAndTheLevel2MessageStartsAtI
 TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_NE(w->Write(false).find("OL2:+1+1+0+0+1"), std::string::npos) << w->Write(false);
+  EXPECT_NE(w->Write().find("OL2:+1+1+0+0+1"), std::string::npos) << w->Write();
   // A text saved with four flags and the put side.
   w->SetEmbedString(20, "V1:OL2:+0+0+1+1,DCP:P");
   w->OnEmbedApply();

@@ -199,11 +199,11 @@ TEST_F(FlagPages, SetToShowsTheValueXClearsAndOnlyAChangedSaveWrites) {
 
   // Nothing reaches the setting before the save; an unchanged save writes nothing.
   const OrderEntrySetFlags before = settings.ENC.value;
-  const std::string textBefore = settings.Write(false);
+  const std::string textBefore = settings.Write();
   Choose(*page, E::kPriceRow, "Automatic");
   page->PassValues(config.get());
   EXPECT_EQ(settings.ENC.value, before);
-  EXPECT_EQ(settings.Write(false), textBefore);
+  EXPECT_EQ(settings.Write(), textBefore);
 
   // Market "Automatic" is 9, the price's 2; "X" leaves every row at "Don't Update".
   Choose(*page, E::kMarketRow, "Set To ->");
@@ -241,7 +241,7 @@ TEST_F(FlagPages, TypedValuesGoIntoTheRecordOnSaveAndAnUnlistedTifKeepsItsCode) 
   EXPECT_DOUBLE_EQ(settings.ENL.value.values.price, 1.2345);
   EXPECT_EQ(settings.ENL.value.values.tifSeconds, code);
   // The stored text keeps the price whole.
-  no_wnd_popup_config_embed again({settings.Write(false)});
+  no_wnd_popup_config_embed again({settings.Write()});
   EXPECT_DOUBLE_EQ(again.ENL.value.values.price, 1.2345);
   page->DestroyWindow();
 }

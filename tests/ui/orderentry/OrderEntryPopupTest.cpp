@@ -619,7 +619,7 @@ TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSetti
   EXPECT_NEAR(state.bottom, 150, 0.5);
   EXPECT_EQ(state.window.identity, "Order");
   ASSERT_EQ(state.window.settings.size(), 1u);
-  EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write(false));
+  EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write());
   EXPECT_EQ(made.Layout()->MouseStylePopup.value, OEPopupDefaultWindowState());
 }
 

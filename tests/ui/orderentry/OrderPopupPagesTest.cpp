@@ -489,7 +489,7 @@ TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
   LogIn();
   QVConfigSettings& s = QVConfig::current->Settings();
   const bool go = s.OEWindowUseGoButton.value;
-  const std::string before = holder.Write(false);
+  const std::string before = holder.Write();
   auto& p = Open();
   Pick("bgcolordiv", 0x102030);
   EXPECT_EQ(holder.BGC.value.value & 0xFFFFFF, 0x102030u) << "saved at once";
@@ -503,7 +503,7 @@ TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
   EXPECT_FALSE(holder.FNI.value) << "only \"italic\" exactly";
   EXPECT_TRUE(holder.FNB.value);
   EXPECT_TRUE(p.OKToCancel());
-  EXPECT_EQ(holder.Write(false), before);
+  EXPECT_EQ(holder.Write(), before);
   EXPECT_EQ(s.OEWindowUseGoButton.value, go);
 }
 

@@ -373,7 +373,7 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
   // The three settings travel in the window's settings text.
   w->Impl().centers.Set({"NSDQ"}, false);
   w->ApplySymbol("MSFT", true);
-  const std::string text = w->Write(false);
+  const std::string text = w->Write();
   EXPECT_NE(text.find("SYM"), std::string::npos);
   EXPECT_NE(text.find("CENTERS"), std::string::npos);
   QVTimeAndSalesWnd* copy = Normal();

@@ -316,6 +316,23 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
   EXPECT_EQ(account->rect.bottom - account->rect.top, 192);
 }
 
+// The rights and limits are those of the configuration handed (the window's), whichever
+// configuration is the process-wide one.
+TEST_F(ConfigFixture, TheHandedConfigurationDecidesNotTheProcessWideOne) {
+  QVConfig handed{"other", false};
+  handed.Rights().MarketPerm.value.insert("OPTIONS");
+  handed.Rights().UserRightsGrayBox.value = true;
+  handed.Settings().MaxLimitBooks.value = 3;
+  Options(false);
+  config.Settings().MaxLimitBooks.value = 7;
+  ASSERT_EQ(QVConfig::current, &config);
+  EXPECT_NE(CreateLayoutForType("Option Level 2", &handed), nullptr);
+  EXPECT_NE(CreateLayoutForType("Gray Box", &handed), nullptr);
+  EXPECT_EQ(CreateLayoutForType("Books", &handed)->windowCountLimit, 3);
+  EXPECT_EQ(CreateLayoutForType("Option Level 2", nullptr), nullptr) << "none handed: no entitlement";
+  EXPECT_EQ(CreateLayoutForType("Books", nullptr)->windowCountLimit, 0);
+}
+
 TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   Options(true);
   config.Settings().MaxLimitLevel2s.value = 4;

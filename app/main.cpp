@@ -188,7 +188,9 @@ plat::GuiApplication& Gui() {
     InstallTetrisWnd();
     InstallTraceWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
-                                            RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
+                                            RECT place) {
+      OpenAddAlertDialog(window.Config(), symbol, decimals, price, place, &window);
+    };
     AlertsWndHooks::Instance().addAlert = [] {
       if (QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow(); window && window->GetSafeHwnd())
         window->PostMessage(WM_COMMAND, 30116, 0);

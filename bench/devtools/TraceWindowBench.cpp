@@ -57,7 +57,7 @@ struct TraceScene : benchwnd::Stage {
       return {};
     };
     OpenHost(RECT{0, 0, 800, 600});
-    auto layout = CreateLayoutForType("Trace");
+    auto layout = CreateLayoutForType("Trace", &config);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 780, 560};
     wnd = dynamic_cast<QVTraceWnd*>(layout->creator(nbtest::TestContext()));

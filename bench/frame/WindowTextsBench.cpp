@@ -42,7 +42,7 @@ struct Window {
 std::string SettingsText(int items) {
   Window w(items);
   for (int i = 0; i < items; ++i) w.values[static_cast<size_t>(i)]->value = "value, " + std::to_string(i * 7919) + "|x";
-  return w.embed.Write(false);
+  return w.embed.Write();
 }
 
 void BM_V1Text200Items(benchmark::State& state) {
@@ -50,7 +50,7 @@ void BM_V1Text200Items(benchmark::State& state) {
   Window w(200);
   for (auto _ : state) {
     w.embed.Parse(text);
-    benchmark::DoNotOptimize(w.embed.Write(false));
+    benchmark::DoNotOptimize(w.embed.Write());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -111,7 +111,7 @@ void BM_Layout200Windows(benchmark::State& state) {
     for (size_t i = 0; i < texts.size(); ++i) {
       DetachedWindowState d = DetachedWindowState::FromText(texts[i]);
       windows[i]->embed.Parse(d.window.settings[20]);
-      d.window.settings[20] = windows[i]->embed.Write(false);
+      d.window.settings[20] = windows[i]->embed.Write();
       benchmark::DoNotOptimize(d.ToText());
     }
   }
@@ -134,7 +134,7 @@ void BM_CreateForTypeAllNames(benchmark::State& state) {
                          "HtmlTest", "HtmlTestLoggedIn", "BrowserTest", "Order", "Order Entry Popup", "Verolith",
                          "AIChat", "Unknown Type"};
   for (auto _ : state)
-    for (const char* n : names) benchmark::DoNotOptimize(CreateLayoutForType(n));
+    for (const char* n : names) benchmark::DoNotOptimize(CreateLayoutForType(n, &config));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * std::size(names)));
 }
 BENCHMARK(BM_CreateForTypeAllNames);

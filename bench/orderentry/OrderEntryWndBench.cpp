@@ -41,7 +41,7 @@ struct TicketScene {
   TicketScene() {
     InstallOrderEntryWndCreator();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    auto l = CreateLayoutForType("Order Entry 4");
+    auto l = CreateLayoutForType("Order Entry 4", &config);
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 417, 150};
     wnd.reset(AsOrderEntryWnd(l->creator(nbtest::TestContext())));

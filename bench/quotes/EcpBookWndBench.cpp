@@ -67,7 +67,7 @@ struct BookBench {
     InstallStockInputCreator();
     InstallEcpBookWndCreator();
     host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 800}, nullptr, 0);
-    auto layout = CreateLayoutForType("Books");
+    auto layout = CreateLayoutForType("Books", config.get());
     if (!layout) return;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};

@@ -57,7 +57,7 @@ struct Montage {
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
     QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
     host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 800}, nullptr, 0);
-    auto layout = CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true, config.get());
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};
     made.reset(CreateWindowTree(layout, nbtest::TestContext()));

@@ -121,7 +121,7 @@ struct Scene : benchwnd::Stage {
     env.sortStrand = [this] { return sortThread.GetStrand(); };
 
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 1000), nullptr, 0);
-    auto layout = std::make_shared<LayoutVexscan>();
+    auto layout = std::make_shared<LayoutVexscan>(&config);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 786, 40};
     window = static_cast<NBVexscanWnd*>(layout->creator(nbtest::TestContext()));

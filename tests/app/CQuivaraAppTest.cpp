@@ -354,8 +354,8 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarket
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     Application* application = app.GetApplication();
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(CreateQuoteLayout(false), false)
-                                                          : nullptr);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
     if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get())) {
       made = true;
       nbmarketdata::MarketDataHost& host = application->MarketData();
@@ -391,7 +391,7 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwn
       QVFrameWnd* frame = QVFrameWnd::Get();
       Application* application = app.GetApplication();
       std::unique_ptr<nbui::frame::QVBaseWnd> window(
-          frame ? frame->InstantiateWindow(CreateQuoteLayout(false), false) : nullptr);
+          frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
       if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get())) {
         quote->Impl().SetSymbol("IBM");
         kept[run] = quote->GetQuote();
@@ -683,8 +683,8 @@ TEST_F(CQuivaraAppTest, TheFramesChartAndImbalanceWindowReadTheLoginsSettings) {
     QVConfig* login = app.GetApplication()->CurrentConfig();
     std::unique_ptr<nbui::frame::QVBaseWnd> chart, imbalances;
     if (frame && login) {
-      chart.reset(frame->InstantiateWindow(nbui::frame::CreateLayoutForType("NB Chart"), false));
-      imbalances.reset(frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Order Imbalances"), false));
+      chart.reset(frame->InstantiateWindow(nbui::frame::CreateLayoutForType("NB Chart", login), false));
+      imbalances.reset(frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Order Imbalances", login), false));
     }
     auto* c = dynamic_cast<nbui::chart::NBAChartWnd*>(chart.get());
     auto* i = dynamic_cast<nbui::scanner::QVImbalanceWnd*>(imbalances.get());
@@ -747,8 +747,8 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVConfig* login = app.GetApplication()->CurrentConfig();
     QVFrameWnd* frame = QVFrameWnd::Get();
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(CreateQuoteLayout(false), false)
-                                                          : nullptr);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
     if (login && quoteWindow) {
       nbtest::NoCurrentConfig none;
@@ -977,7 +977,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
       for (int number : {30, 10}) {
         auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
-        if (!w->Create(CreateQuoteLayout(false))) break;
+        if (!w->Create(CreateQuoteLayout(false, w->Config()))) break;
         w->SetGroup(nbtest::TestGroups().GetGroup(number));
         (number == 30 ? inGroup30 : inGroup10) = w.get();
         quotes.push_back(std::move(w));
@@ -1128,7 +1128,7 @@ TEST_F(CQuivaraAppTest, SupervisorChangesMakeTheQuoteWindowsRecountTheirOrders) 
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     Account& account = app.GetApplication()->DefaultAccount();
     auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
-    if (w->Create(CreateQuoteLayout(false))) {
+    if (w->Create(CreateQuoteLayout(false, w->Config()))) {
       auto sym = std::make_shared<SymData>();
       sym->symbol = "MSFT";
       sym->valid = true;

@@ -181,7 +181,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
     const char* symbols[] = {"IBM", "MSFT"};
     for (int i = 0; i < 2; ++i) {
       auto w = std::make_unique<QVQuoteWnd>(nbtest::TestContext());
-      if (!w->Create(CreateQuoteLayout(false))) return;
+      if (!w->Create(CreateQuoteLayout(false, &config))) return;
       std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(31 + i);
       w->SetGroup(group);
       group->SetSymbol(symbols[i], 0, "", nullptr);

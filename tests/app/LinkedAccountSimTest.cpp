@@ -424,7 +424,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   // The group's montage shows the position of the account chosen.
   nbtest::TestWindowContext windows(nbconfig::QVConfig::current, app_->MarketData());  // the application's quotes
   QVQuoteWnd montage{windows};
-  ASSERT_TRUE(montage.Create(CreateQuoteLayout(true)));
+  ASSERT_TRUE(montage.Create(CreateQuoteLayout(true, montage.Config())));
   montage.GroupMember::SetGroup(group);
   montage.Impl().SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted
   ASSERT_EQ(montage.GetQuote(), quote);

@@ -65,12 +65,12 @@ TEST_F(QuoteStepsLogin, TheStepsOfTheKeysComeFromTheTradersIncrements) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alt << c.shift << c.ctrl);
-    EXPECT_NEAR(GetPriceIncrement(true, c.alt, c.shift, c.ctrl), c.step, 1e-12);
-    EXPECT_NEAR(GetPriceIncrement(false, c.alt, c.shift, c.ctrl), -c.step, 1e-12);
+    EXPECT_NEAR(GetPriceIncrement(config_.get(), true, c.alt, c.shift, c.ctrl), c.step, 1e-12);
+    EXPECT_NEAR(GetPriceIncrement(config_.get(), false, c.alt, c.shift, c.ctrl), -c.step, 1e-12);
   }
   // Size steps: the trader's shares, none set counting as 100.
-  EXPECT_EQ(GetSizeIncrement(true, false, true, false), 250);
-  EXPECT_EQ(GetSizeIncrement(false, false, false, false), -100);
+  EXPECT_EQ(GetSizeIncrement(config_.get(), true, false, true, false), 250);
+  EXPECT_EQ(GetSizeIncrement(config_.get(), false, false, false, false), -100);
 }
 
 TEST_F(QuoteStepsLogin, TheRoundingSettingGivesTheQuotesTheirPriceScale) {

@@ -121,7 +121,7 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   InstallEcpBookWndCreator();
   QVEcpBookWnd::PermissionRequester() = [](const std::string& symbol, const auto& cb) { (*cb)(symbol, true); };
 
-  auto layout = CreateLayoutForType("Books");
+  auto layout = CreateLayoutForType("Books", config.get());
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 420, 300};

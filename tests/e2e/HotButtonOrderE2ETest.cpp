@@ -72,7 +72,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
 
     ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800), nullptr, 0));
     InstallHotButtonsWnd();
-    auto layout = CreateLayoutForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons", config.get());
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};

@@ -85,7 +85,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   // The group's quote window, which the dialog opens above.
   InstallQuoteWndCreator();
   ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800), nullptr, 0));
-  auto layout = CreateQuoteLayout(true);
+  auto layout = CreateQuoteLayout(true, config.get());
   layout->parentWindow = &host;
   layout->rect = RECT{100, 300, 500, 700};
   quoteHolder.reset(CreateWindowTree(layout, DeskContext()));

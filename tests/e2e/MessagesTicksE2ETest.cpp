@@ -105,7 +105,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     InstallMessagesWnd();
     ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 400), nullptr, 0));
     parent.w = &host;
-    auto layout = CreateLayoutForType("Messages2");
+    auto layout = CreateLayoutForType("Messages2", config.get());
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};

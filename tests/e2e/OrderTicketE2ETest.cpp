@@ -166,8 +166,8 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     account = &Ready();
     // The desk's group is the manager's group 4, the one the ticket's layout names.
     group = groupManager->GetGroup(4);
-    montage = Make<QVQuoteWnd>(CreateLayoutForType("Quote2"), RECT{0, 0, 420, 520});
-    std::shared_ptr<Layout> ticketLayout = CreateLayoutForType("Order Entry 4");
+    montage = Make<QVQuoteWnd>(CreateLayoutForType("Quote2", config.get()), RECT{0, 0, 420, 520});
+    std::shared_ptr<Layout> ticketLayout = CreateLayoutForType("Order Entry 4", config.get());
     if (ticketLayout) ticketLayout->groupNumber = 4;
     ticket = Make<QVOrderEntryWnd2>(ticketLayout, RECT{430, 0, 847, 150});
     ASSERT_NE(montage, nullptr);
@@ -298,7 +298,7 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   v.timeInForce = working->timeInForce;
   WorkingOrderRow row(*account, working);
   modifier->AddCallback(&row);
-  std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification", config.get());
   ASSERT_TRUE(made && made->windowKind == LayoutOrderModificationWndKind());
   auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
   layout->modifier = modifier;
@@ -394,7 +394,7 @@ TEST_F(OrderTicketE2E, TheDemoTreesMontageAndTicketRestoreIntoOneGroup) {
     ASSERT_TRUE(text) << index;
     const DetachedWindowState state = DetachedWindowState::FromText(*text);
     // As the detached frame does: the window from its type, then its saved state.
-    QVBaseWnd* w = Make<QVBaseWnd>(CreateLayoutForType(state.window.identity), RECT{0, 0, 420, 300});
+    QVBaseWnd* w = Make<QVBaseWnd>(CreateLayoutForType(state.window.identity, config.get()), RECT{0, 0, 420, 300});
     ASSERT_NE(w, nullptr) << state.window.identity;
     EXPECT_TRUE(w->RestoreState(state.window)) << state.window.identity;
     restored.push_back(w);

@@ -71,7 +71,7 @@ class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
   }
 
   QVQuoteWnd* Make(const char* type) {
-    auto layout = CreateLayoutForType(type);
+    auto layout = CreateLayoutForType(type, config.get());
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 420, 520};

@@ -53,7 +53,7 @@ class TimeAndSalesE2E : public e2etest::QuoteDeskFixture {
     SetLayoutTypeMaker("Time && Sales", nullptr);
   }
   QVWnd* Make(const char* type, RECT rect) {
-    auto layout = CreateLayoutForType(type);
+    auto layout = CreateLayoutForType(type, config.get());
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;

@@ -127,7 +127,7 @@ void NBExecutionsWnd::OnSelectionChanged() {
 }
 
 double NBExecutionsWnd::SpinStep(bool up, bool alt, bool shift, bool ctrl) {
-  const double step = GetSizeIncrement(up, alt, shift, ctrl);
+  const double step = GetSizeIncrement(Config(), up, alt, shift, ctrl);
   const double current = std::atof(impl->quantitySpin->GetValueText().c_str());
   const double next = std::round(current) + std::round(step);
   if (next < 0 || next > impl->spinMax) return 0;

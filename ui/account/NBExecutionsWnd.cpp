@@ -233,7 +233,7 @@ QVWnd* NewNBExecutionsWnd(nbui::frame::WindowContext& context) { return new (std
 
 void InstallExecutionsWnd() {
   for (const std::string name : {"Executions", "Requirements"})
-    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutExecutionsWnd>(); });
+    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutExecutionsWnd>(); });
 }
 
 ExecutionsWndEnvironment& ExecutionsWndEnvironment::Instance() {

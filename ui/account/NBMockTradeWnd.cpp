@@ -187,7 +187,7 @@ LayoutMockTrade::LayoutMockTrade() {
 QVWnd* NewNBMockTradeWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBMockTradeWnd(context); }
 
 void InstallMockTradeWnd() {
-  SetLayoutTypeMaker(kTypeName, [] { return std::make_shared<LayoutMockTrade>(); });
+  SetLayoutTypeMaker(kTypeName, [](nbconfig::QVConfig*) { return std::make_shared<LayoutMockTrade>(); });
   QVConfigLayout::MockTradePopupDefault() = [] { return NBMockTradeWnd::DefaultWindowState(); };
 }
 
@@ -399,12 +399,12 @@ int32_t NBMockTradeWndImpl::GetSize() const { return std::atoi(sizeSpin->GetValu
 int32_t NBMockTradeWndImpl::Side() const { return sideRadio->Impl().selected; }
 
 double NBMockTradeWndImpl::PriceStep(bool up, bool alt, bool shift, bool ctrl) const {
-  return GetPriceIncrement(up, alt, shift, ctrl);
+  return GetPriceIncrement(wnd->Config(), up, alt, shift, ctrl);
 }
 
 double NBMockTradeWndImpl::SizeStep(bool up, bool alt, bool shift, bool ctrl) const {
   if (symData && symData->option) return up ? 1 : -1;
-  return GetSizeIncrement(up, alt, shift, ctrl);
+  return GetSizeIncrement(wnd->Config(), up, alt, shift, ctrl);
 }
 
 void NBMockTradeWndImpl::UpdateAddButton() {
@@ -622,7 +622,7 @@ DetachedWindowState NBMockTradeWnd::DefaultWindowState() {
   ValueString lastAccount{""};
   embed->AddEntry("P", &pinned, 0);
   embed->AddEntry("LA", &lastAccount, 0);
-  state.window = WindowState::FromSettings(kTypeName, embed->Write(false));
+  state.window = WindowState::FromSettings(kTypeName, embed->Write());
   return state;
 }
 

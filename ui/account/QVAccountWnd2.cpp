@@ -81,7 +81,7 @@ LayoutAccount2::LayoutAccount2() {
 
 void InstallAccountWnd2() {
   for (const std::string name : {"Account", "Statistics", "Account Summary"})
-    SetLayoutTypeMaker(name, [name] {
+    SetLayoutTypeMaker(name, [name](nbconfig::QVConfig*) {
       auto layout = std::make_shared<LayoutAccount2>();
       layout->extraValue1 = name == "Statistics" ? 0 : 1;
       return layout;

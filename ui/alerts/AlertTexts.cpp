@@ -182,11 +182,13 @@ int32_t NextPriceKind(int32_t key, bool forward) {
   return 100 + ((k + n + (forward ? 1 : -1)) % n + n) % n;
 }
 
-double PriceStep(bool up, bool alt, bool shift, bool ctrl) { return GetPriceIncrement(up, alt, shift, ctrl); }
+double PriceStep(QVConfig* config, bool up, bool alt, bool shift, bool ctrl) {
+  return GetPriceIncrement(config, up, alt, shift, ctrl);
+}
 
-int64_t SteppedVolume(const std::string& text, bool up, bool alt, bool shift, bool ctrl) {
+int64_t SteppedVolume(QVConfig* config, const std::string& text, bool up, bool alt, bool shift, bool ctrl) {
   const int64_t now = text.empty() ? 0 : static_cast<int64_t>(std::atoll(text.c_str()));
-  const int64_t step = static_cast<int64_t>(GetSizeIncrement(up, alt, shift, ctrl));
+  const int64_t step = static_cast<int64_t>(GetSizeIncrement(config, up, alt, shift, ctrl));
   return std::max<int64_t>(0, now + step);
 }
 

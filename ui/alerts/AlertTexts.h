@@ -68,9 +68,9 @@ std::string ConfirmLine(const std::string& symbol, double price, int decimals, u
 // The next (up) or previous price kind of the keys 100 "Last", 101 "Bid", 102 "Ask".
 int32_t NextPriceKind(int32_t key, bool forward);
 // The price step of the modifier keys (the stored 98 is 0.01, 99 none), negated for down.
-double PriceStep(bool up, bool alt, bool shift, bool ctrl);
+double PriceStep(nbconfig::QVConfig* config, bool up, bool alt, bool shift, bool ctrl);
 // The volume after one step of the modifier keys from the control's text (never below 0).
-int64_t SteppedVolume(const std::string& text, bool up, bool alt, bool shift, bool ctrl);
+int64_t SteppedVolume(nbconfig::QVConfig* config, const std::string& text, bool up, bool alt, bool shift, bool ctrl);
 // The price after a step; refused (false, the price unchanged) when it would be 0 or less.
 bool AddToPrice(double& price, double step);
 // The alert limit: "AlertsLimit", lowered to "MaxLimitAlerts" by the rights' "ApplyMaxLimits"

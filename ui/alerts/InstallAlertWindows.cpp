@@ -37,8 +37,9 @@ void InstallAlertWindows() {
   };
   InstallAlertsWnd();
   QVFormPersonalAlerts::Register();
-  AlertsWndHooks::Instance().editAlert = [](const AlertDesc& desc, const AlertParams& params, const RECT& place) {
-    PAlertAddStockDlg dialog(desc, params, place, QVFrameWnd::Get());
+  AlertsWndHooks::Instance().editAlert = [](nbconfig::QVConfig* config, const AlertDesc& desc, const AlertParams& params,
+                                            const RECT& place) {
+    PAlertAddStockDlg dialog(config, desc, params, place, QVFrameWnd::Get());
     dialog.DoModal();
   };
   OptionsDialogEnvironment::Instance().openAlertPopups = [] { return QVAlertDlg::OpenCount(); };

@@ -199,19 +199,21 @@ AlertDialogState::Outcome AlertDialogState::Ok(QVConfig& config, const std::stri
 
 // ---- the dialog ------------------------------------------------------------------------------
 
-PAlertAddStockDlg::PAlertAddStockDlg(const Quote& quote, double price, RECT r, CWnd* parent)
-    : PAlertAddStockDlg(quote.symbol, std::max(2, quote.GetPricePrecision()[1]), price, r, parent) {}
+PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, const Quote& quote, double price, RECT r, CWnd* parent)
+    : PAlertAddStockDlg(config, quote.symbol, std::max(2, quote.GetPricePrecision()[1]), price, r, parent) {}
 
-PAlertAddStockDlg::PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT r, CWnd* parent)
-    : QVForm(kTemplate, DialogLayout(), parent), caller(r) {
+PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, const std::string& symbol, int decimals, double price, RECT r,
+                                     CWnd* parent)
+    : QVForm(kTemplate, DialogLayout(), parent), config(config), caller(r) {
   state.symbol = symbol;
   state.price = price;
   state.decimals = std::max(2, decimals);
   InitializeControls();
 }
 
-PAlertAddStockDlg::PAlertAddStockDlg(const AlertDesc& desc, const AlertParams& params, RECT r, CWnd* parent)
-    : QVForm(kTemplate, DialogLayout(), parent), caller(r) {
+PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, const AlertDesc& desc, const AlertParams& params, RECT r,
+                                     CWnd* parent)
+    : QVForm(kTemplate, DialogLayout(), parent), config(config), caller(r) {
   state.symbol = desc.symbol;
   state.price = desc.price;
   state.volume = static_cast<int64_t>(desc.volume);
@@ -275,7 +277,7 @@ void PAlertAddStockDlg::InitializeControls() {
         if (!text.empty()) state.price = ParseDouble(text);
         UpdateOk();
       },
-      -4, -2, false, true, [](bool up, bool alt, bool shift, bool ctrl) { return alerttext::PriceStep(up, alt, shift, ctrl); },
+      -4, -2, false, true, [this](bool up, bool alt, bool shift, bool ctrl) { return alerttext::PriceStep(config, up, alt, shift, ctrl); },
       EditSpinImpl::CommitWithId(), EditSpinImpl::CommitWithId(), 0xFFFFFF, 0xC8FFC8, 0);
   priceSpin->SetPlacement(DlgBox(9, 60, 78, 18));
   dropOnly(priceKindDrop, state.priceKind);
@@ -287,7 +289,7 @@ void PAlertAddStockDlg::InitializeControls() {
         if (!text.empty()) state.volume = static_cast<int32_t>(std::atol(text.c_str()));
         UpdateOk();
       },
-      1, 100, false, true, [](bool up, bool alt, bool shift, bool ctrl) { return GetSizeIncrement(up, alt, shift, ctrl); },
+      1, 100, false, true, [this](bool up, bool alt, bool shift, bool ctrl) { return GetSizeIncrement(config, up, alt, shift, ctrl); },
       EditSpinImpl::CommitWithId(), EditSpinImpl::CommitWithId(), 0xFFFFFF, 0xC8FFC8, 0);
   volumeSpin->SetPlacement(DlgBox(9, 60, 78, 18));
   const auto* nasdaq = GetDrawFont("Nasdaq Sans", DlgPx(12), false, false);
@@ -451,7 +453,7 @@ void PAlertAddStockDlg::ShowPriceOrVolume() {
 }
 
 double PAlertAddStockDlg::StepPrice(bool up, bool alt, bool shift, bool ctrl) {
-  const double step = alerttext::PriceStep(true, alt, shift, ctrl) * (up ? 1 : -1);
+  const double step = alerttext::PriceStep(config, true, alt, shift, ctrl) * (up ? 1 : -1);
   AddToPrice(step);
   return step;
 }
@@ -465,7 +467,7 @@ bool PAlertAddStockDlg::AddToPrice(double step) {
 }
 
 void PAlertAddStockDlg::StepVolume(bool up, bool alt, bool shift, bool ctrl) {
-  const int64_t v = alerttext::SteppedVolume(volumeSpin->GetValueText(), up, alt, shift, ctrl);
+  const int64_t v = alerttext::SteppedVolume(config, volumeSpin->GetValueText(), up, alt, shift, ctrl);
   volumeSpin->SetText(std::to_string(v));
   state.volume = v;
   UpdateOk();
@@ -501,7 +503,6 @@ void PAlertAddStockDlg::Finish(int result) {
 }
 
 void PAlertAddStockDlg::OnOK() {
-  QVConfig* config = QVConfig::current;
   if (!config || !config->Alerts()) return;
   // Nothing to store: OK stays without effect (its picture is disabled meanwhile).
   if (!state.CanStore(volumeSpin->GetText())) return;
@@ -588,9 +589,10 @@ LRESULT PAlertAddStockDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   return QVForm::WindowProc(message, wParam, lParam);
 }
 
-void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent) {
+void OpenAddAlertDialog(QVConfig* config, const std::string& symbol, int decimals, double price, RECT caller,
+                        CWnd* parent) {
   if (symbol.empty()) return;
-  PAlertAddStockDlg dialog(symbol, decimals, price, caller, parent);
+  PAlertAddStockDlg dialog(config, symbol, decimals, price, caller, parent);
   dialog.DoModal();
 }
 

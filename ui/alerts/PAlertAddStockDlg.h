@@ -76,12 +76,16 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   static constexpr UINT kTemplate = 1010;
   static constexpr int kNoteEdit = 31711;
 
+  // Each is handed the configuration of the window that opens it: its steps, its alerts.
   // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
-  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, plat::RECT caller, plat::CWnd* parent = nullptr);
+  PAlertAddStockDlg(nbconfig::QVConfig* config, const nbmarketdata::Quote& quote, double price, plat::RECT caller,
+                    plat::CWnd* parent = nullptr);
   // Add mode from a symbol and its decimals (the quote window's own numbers).
-  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, plat::RECT caller, plat::CWnd* parent = nullptr);
+  PAlertAddStockDlg(nbconfig::QVConfig* config, const std::string& symbol, int decimals, double price, plat::RECT caller,
+                    plat::CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.
-  PAlertAddStockDlg(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params, plat::RECT caller, plat::CWnd* parent = nullptr);
+  PAlertAddStockDlg(nbconfig::QVConfig* config, const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params,
+                    plat::RECT caller, plat::CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
 
   BOOL OnInitDialog() override;
@@ -99,6 +103,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   // Enables the OK picture exactly while OK may store.
   void UpdateOk();
 
+  nbconfig::QVConfig* const config;
   AlertDialogState state;
   plat::RECT caller{};
   std::shared_ptr<nbui::draw::ClickText> closePicture, okPicture, swatch[2];
@@ -117,6 +122,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
 };
 
 // Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
-void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, plat::RECT caller, plat::CWnd* parent);
+void OpenAddAlertDialog(nbconfig::QVConfig* config, const std::string& symbol, int decimals, double price,
+                        plat::RECT caller, plat::CWnd* parent);
 
 }  // namespace nbui::alerts

@@ -132,7 +132,7 @@ QVWnd* NewQVAlertsWnd(nbui::frame::WindowContext& context) { return new (std::no
 
 void InstallAlertsWnd() {
   for (const std::string name : {"Alerts", "Alerts2"})
-    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutAlerts>(); });
+    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutAlerts>(); });
 }
 
 QVAlertsWnd::QVAlertsWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context) {}
@@ -222,7 +222,7 @@ void QVAlertsWnd::EditAlert() {
   if (menuColumn <= 0 || !row || !row->pending) return;
   RECT r{};
   GetWindowRect(&r);
-  if (const auto& edit = AlertsWndHooks::Instance().editAlert) edit(row->pending->first, row->pending->second, r);
+  if (const auto& edit = AlertsWndHooks::Instance().editAlert) edit(Config(), row->pending->first, row->pending->second, r);
 }
 
 void QVAlertsWnd::DeleteAlert() {

@@ -74,8 +74,8 @@ class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
 struct AlertsWndHooks {
   // "Are you sure ...?": true for the first button.
   std::function<bool(const std::string& question)> confirm;
-  // The edit dialog for a pending alert, placed by the rectangle.
-  std::function<void(const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&)> editAlert;
+  // The edit dialog for a pending alert of the window's configuration, placed by the rectangle.
+  std::function<void(nbconfig::QVConfig*, const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&)> editAlert;
   // WM_COMMAND 30116 to the main quote window.
   std::function<void()> addAlert;
   static AlertsWndHooks& Instance();

@@ -257,7 +257,7 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
   layout->controlId = kSymbol;
   layout->rect = RECT{PagePx(81), PagePx(5), PagePx(157), PagePx(22)};
   layout->parentWindow = host_.get();
-  symbolEntry = new StockInput;
+  symbolEntry = new StockInput(Config());
   if (!symbolEntry->Create(layout)) {
     delete symbolEntry;
     symbolEntry = nullptr;

@@ -19,13 +19,6 @@ using nbui::html::HtmlDebugLog;
 
 namespace nbui::browser {
 
-namespace {
-
-// A Layout's maker has no window at hand: the address is the session's.
-std::string SessionWindowsAddress(const std::string& key) { return WindowsAddress(nbconfig::QVConfig::current, key); }
-
-}  // namespace
-
 void InstallBrowserWindows() {
   const std::pair<ModuleWindow, WindowCreator> makers[] = {
       {ModuleWindow::kFundamentals, NewNBFundamentalsWnd},
@@ -45,7 +38,7 @@ void InstallBrowserWindows() {
   };
   for (const auto& [which, make] : makers) SetModuleWindowCreator(which, make);
   // The Layouts of the windows with a page address take it from the Windows settings.
-  LayoutEnvironment::Instance().windowsUrl = SessionWindowsAddress;
+  LayoutEnvironment::Instance().windowsUrl = WindowsAddress;
   BrowserWndHandler::SetLog([](const std::string& line) { HtmlDebugLog(line); });
 }
 

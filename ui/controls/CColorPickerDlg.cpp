@@ -61,14 +61,13 @@ namespace {
 
 constexpr COLORREF kPickerFill = 0x202020;
 
-// The picker's value in the current configuration; null before login.
-ConfigValueLong* PickerSetting(ConfigValueLong QVConfigSettings::*member) {
-  QVConfig* config = QVConfig::current;
+// The picker's value in the configuration; null without one.
+ConfigValueLong* PickerSetting(QVConfig* config, ConfigValueLong QVConfigSettings::*member) {
   return config != nullptr ? &(config->Settings().*member) : nullptr;
 }
 
-int PickerSettingValue(ConfigValueLong QVConfigSettings::*member) {
-  const ConfigValueLong* v = PickerSetting(member);
+int PickerSettingValue(QVConfig* config, ConfigValueLong QVConfigSettings::*member) {
+  const ConfigValueLong* v = PickerSetting(config, member);
   return v != nullptr ? v->value : 0;
 }
 
@@ -308,8 +307,10 @@ std::shared_ptr<FormLayout> MakePickerLayout() {
   return MakeFormLayout(std::make_shared<DETemplateBorder>(size, GetRoundRectPicture(key), kPickerFill));
 }
 
-CColorPickerDlg::CColorPickerDlg(GraphicsUnits::rgb_color* result, std::string elementName, CWnd* parent)
+CColorPickerDlg::CColorPickerDlg(QVConfig* config, GraphicsUnits::rgb_color* result, std::string elementName,
+                                 CWnd* parent)
     : QVForm((RegisterPickerTemplate(), kTemplate), MakePickerLayout(), parent),
+      config(config),
       result(result),
       elementName(std::move(elementName)) {
   text_ = std::make_unique<QVEditValidateCharArrayAllowed>("0123456789abcdefABCDEF.%,");
@@ -367,12 +368,12 @@ BOOL CColorPickerDlg::OnInitDialog() {
     b->SetButtonStyle(buttonColour, kPickerFill, true);
     b->AttachTo(&Service());
   }
-  const int stored = PickerSettingValue(&QVConfigSettings::CCLayout);
+  const int stored = PickerSettingValue(config, &QVConfigSettings::CCLayout);
   mode = stored == 2 ? PowerColorPicker::kHue : stored == 1 ? PowerColorPicker::kSaturation : PowerColorPicker::kLuminance;
   Box(kHueBox)->checked = mode == PowerColorPicker::kHue;
   Box(kSaturationBox)->checked = mode == PowerColorPicker::kSaturation;
   Box(kLuminanceBox)->checked = mode == PowerColorPicker::kLuminance;
-  SetFormat(PickerSettingValue(&QVConfigSettings::CCFormat));
+  SetFormat(PickerSettingValue(config, &QVConfigSettings::CCFormat));
   const GraphicsUnits::rgb_color initial = result != nullptr ? *result : 0;
   lastField = RGBToHSL(initial);
   text_->SetFont(nbui::controls::GetFont("Courier New", MulDiv(10, CDC::ScreenLogPixels(), 72), false, false, false), FALSE);
@@ -399,8 +400,8 @@ void CColorPickerDlg::WriteText(const std::string& text) { text_->SetWindowText(
 
 void CColorPickerDlg::OnOK() {
   // Set stores only a different value, and notifies the value's watchers when it does.
-  if (ConfigValueLong* v = PickerSetting(&QVConfigSettings::CCLayout)) v->Set(mode, true);
-  if (ConfigValueLong* v = PickerSetting(&QVConfigSettings::CCFormat)) v->Set(format, true);
+  if (ConfigValueLong* v = PickerSetting(config, &QVConfigSettings::CCLayout)) v->Set(mode, true);
+  if (ConfigValueLong* v = PickerSetting(config, &QVConfigSettings::CCFormat)) v->Set(format, true);
   EndDialog(IDOK);
 }
 

@@ -12,6 +12,10 @@
 #include "ui/controls/QVForm.h"
 #include "ui/draw/BitmapBits.h"
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
@@ -70,9 +74,10 @@ class CColorPickerDlg : public QVForm {
   static const std::array<nbui::draw::GraphicsUnits::rgb_color, 28> kSwatches;
 
   // result holds the initial colour and receives every colour made; 0xFF000000 on Cancel.
-  // The mode and format come from the current configuration's "CCLayout" and "CCFormat"
-  // (0 each without one), and OK stores them there.
-  CColorPickerDlg(nbui::draw::GraphicsUnits::rgb_color* result, std::string elementName, plat::CWnd* parent = nullptr);
+  // The mode and format come from the "CCLayout" and "CCFormat" of the configuration handed (the
+  // one of the window or page that opens it; 0 each without one), and OK stores them there.
+  CColorPickerDlg(nbconfig::QVConfig* config, nbui::draw::GraphicsUnits::rgb_color* result, std::string elementName,
+                  plat::CWnd* parent = nullptr);
   ~CColorPickerDlg() override;
 
   BOOL OnInitDialog() override;
@@ -89,6 +94,7 @@ class CColorPickerDlg : public QVForm {
   plat::CWnd* TextField() const;
   PowerColorPicker* Field() const { return field_.get(); }
 
+  nbconfig::QVConfig* const config;
   nbui::draw::GraphicsUnits::rgb_color* result;
   std::string elementName;
   int mode = 0;

@@ -70,7 +70,7 @@ bool ComboInRect(const RECT& r, POINT p) { return ctl::InRect(r, p); }
 
 }  // namespace
 
-QVComboCtrl::QVComboCtrl() {
+QVComboCtrl::QVComboCtrl(nbconfig::ConfigHandle config) : config_(std::move(config)) {
   list.frameColour = 0x6F7F6C;
   list.textColour = 0xCEFFFF;
   list.highlightColour = 0xA1B99C;
@@ -116,7 +116,7 @@ BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
   }
   constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;
   if (symbolField) {
-    symbolEdit_ = std::make_unique<StockInput>();
+    symbolEdit_ = std::make_unique<StockInput>(config_);
     symbolEdit_->CEdit::Create(kEditStyle, RECT{0, 0, 1, 1}, this, 1);
     symbolEdit_->ShowWindow(SW_HIDE);
     symbolEdit_->controlId = 1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "platform/gui/Button.h"
 #include "ui/controls/ComboPopupList.h"
 #include "ui/controls/FixedPrice.h"
@@ -68,8 +69,9 @@ class QVComboCtrl : public plat::CButton {
     COLORREF pressedBase = 0, disabledBase = 0x404040;
   };
 
-  // Gives the list the control's colours; choices come back as messages.
-  QVComboCtrl();
+  // Gives the list the control's colours; choices come back as messages. The symbol field reads
+  // the settings of the configuration handed (the one of the window the control is made for).
+  explicit QVComboCtrl(nbconfig::ConfigHandle config);
   ~QVComboCtrl() override;
 
   BOOL Create(int flags, const plat::RECT& rect, plat::CWnd* owner, int controlId);
@@ -205,6 +207,7 @@ class QVComboCtrl : public plat::CButton {
   // The symbol box in a symbol field, else the value edit.
   QVEditValidate* TextEdit() const;
   std::unique_ptr<QVEditValidateCharArrayAllowed> edit_;
+  nbconfig::ConfigHandle config_;
   std::unique_ptr<StockInput> symbolEdit_;
   std::vector<Item> items_;
 };

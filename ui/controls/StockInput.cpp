@@ -9,6 +9,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/base/WindowContext.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutStockInput;
@@ -32,8 +33,7 @@ namespace nb_adt = nbcommon::nb_adt;
 namespace nbui::controls {
 
 namespace {
-bool ShiftLeftRightSetting() {
-  QVConfig* config = QVConfig::current;
+bool ShiftLeftRightSetting(QVConfig* config) {
   QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr;
   return boxes && boxes->MMB_ShiftLeftRight.value;
 }
@@ -49,7 +49,8 @@ StockInputEnvironment& StockInputEnvironment::Instance() {
   return environment;
 }
 
-StockInput::StockInput() : QVEditValidateCharArrayNotAllowed(kRejected), suffixes{",", "p", "w", "r", "pw", "rw"} {}
+StockInput::StockInput(nbconfig::ConfigHandle config)
+    : QVEditValidateCharArrayNotAllowed(kRejected), suffixes{",", "p", "w", "r", "pw", "rw"}, config(std::move(config)) {}
 
 bool StockInput::Create(std::shared_ptr<Layout> base) {
   // A layout of another kind would be read as the wrong type.
@@ -101,8 +102,9 @@ void StockInput::PostNcDestroy() {
 }
 
 BOOL StockInput::PreTranslateMessage(MSG* msg) {
-  if (ShiftLeftRightSetting() && ctl::KeyDown(VK_SHIFT) && msg->message == WM_KEYDOWN &&
-      (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT)) {
+  // The setting is read last, for Shift+Left and Shift+Right only.
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT) && ctl::KeyDown(VK_SHIFT) &&
+      ShiftLeftRightSetting(config.Get())) {
     if (CWnd* parent = GetParent())
       parent->PostMessage(WM_COMMAND, msg->wParam == VK_LEFT ? kCmdShiftLeft : kCmdShiftRight, 0);
     return TRUE;
@@ -168,7 +170,7 @@ LRESULT StockInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void InstallStockInputCreator() {
-  SetStockInputCreator([](nbui::frame::WindowContext&) -> QVWnd* { return new StockInput(); });
+  SetStockInputCreator([](nbui::frame::WindowContext& context) -> QVWnd* { return new StockInput(context.Config()); });
 }
 
 LRESULT IndexInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

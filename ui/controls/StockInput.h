@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "ui/controls/QVEditValidate.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -36,7 +37,8 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   static constexpr UINT kCmdShiftRight = 30639;
   static constexpr UINT kMsgDoubleClick = 30641;
 
-  StockInput();
+  // The box reads the settings of the configuration of the window it is made for (none: none).
+  explicit StockInput(nbconfig::ConfigHandle config);
   // Answers false for a layout of another kind.
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   plat::CWnd* GetCWnd() override { return this; }
@@ -58,6 +60,7 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   uint8_t lastDigitKey = 0;
   std::shared_ptr<frame::LayoutStockInput> layout;
   int controlId = 0;
+  const nbconfig::ConfigHandle config;
   UINT message1 = 0, message2 = 0;
   bool triggerArmed = false;
   bool changeNotification = false;

@@ -80,7 +80,7 @@ LayoutTetrisWnd::LayoutTetrisWnd() {
 QVWnd* NewQVTetrisWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTetrisWnd(context); }
 
 void InstallTetrisWnd() {
-  SetLayoutTypeMaker("Tetris", [] { return std::make_shared<LayoutTetrisWnd>(); });
+  SetLayoutTypeMaker("Tetris", [](nbconfig::QVConfig*) { return std::make_shared<LayoutTetrisWnd>(); });
 }
 
 // ---- the board ------------------------------------------------------------------------------

@@ -168,7 +168,7 @@ std::string GrayBoxRow::Text() const {
 QVWnd* NewNBGrayBoxWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBGrayBoxWnd(context); }
 
 void InstallGrayBoxWnd() {
-  SetLayoutTypeMaker("Gray Box", [] { return std::make_shared<LayoutGrayBoxWnd>(); });
+  SetLayoutTypeMaker("Gray Box", [](nbconfig::QVConfig*) { return std::make_shared<LayoutGrayBoxWnd>(); });
 }
 
 // ---- the companion --------------------------------------------------------------------------------

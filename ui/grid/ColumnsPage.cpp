@@ -225,7 +225,7 @@ QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent,
   Listeners(grid_).Add(listener_);
   runColourPicker = [this](COLORREF& colour, const std::string& description) {
     GraphicsUnits::rgb_color result(colour);
-    CColorPickerDlg picker(&result, description, this);
+    CColorPickerDlg picker(Config(), &result, description, this);
     colour = picker.DoModal() == IDOK ? result : kNoColour;
   };
 }

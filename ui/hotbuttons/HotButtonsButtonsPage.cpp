@@ -157,7 +157,7 @@ QVFormWindowsHotButtonsButtons::QVFormWindowsHotButtonsButtons(QVHotButtonsWnd& 
   order = KeyMappingModel::KeyboardCategories(config && config->Test().TestMode.Get());
   runColorDialog = [this](COLORREF& colour, const std::string& title) {
     GraphicsUnits::rgb_color value = colour;
-    CColorPickerDlg dialog(&value, title, this);
+    CColorPickerDlg dialog(Config(), &value, title, this);
     dialog.DoModal();
     colour = value;
   };

@@ -99,7 +99,7 @@ HotButtonsHooks& HotButtonsHooks::Instance() {
 
 void InstallHotButtonsWnd() {
   for (const char* type : {"HotButtons", "Shortcuts"})
-    SetLayoutTypeMaker(type, [] {
+    SetLayoutTypeMaker(type, [](nbconfig::QVConfig*) {
       auto layout = std::make_shared<LayoutHotButtons>();
       layout->creator = NewQVHotButtonsWnd;
       return layout;

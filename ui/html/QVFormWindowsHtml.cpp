@@ -262,7 +262,7 @@ void QVFormWindowsHtml::RunColorDialog(COLORREF& colour, const std::string& capt
     return;
   }
   GraphicsUnits::rgb_color value = colour;
-  CColorPickerDlg dialog(&value, caption, this);
+  CColorPickerDlg dialog(Config(), &value, caption, this);
   dialog.DoModal();
   colour = value;
 }

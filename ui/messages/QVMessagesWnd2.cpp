@@ -285,7 +285,7 @@ QVWnd* NewQVMessagesWnd2(nbui::frame::WindowContext& context) { return new (std:
 
 void InstallMessagesWnd() {
   for (const std::string name : {"Messages2", "Messages3"})
-    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutMessages2>(); });
+    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutMessages2>(); });
 }
 
 // ---- window

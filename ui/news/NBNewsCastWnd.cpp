@@ -32,7 +32,7 @@ LayoutNewsCast::LayoutNewsCast() {
 QVWnd* NewNBNewsCastWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBNewsCastWnd(context); }
 
 void InstallNewsCastWnd() {
-  SetLayoutTypeMaker("News Cast", [] { return std::make_shared<LayoutNewsCast>(); });
+  SetLayoutTypeMaker("News Cast", [](nbconfig::QVConfig*) { return std::make_shared<LayoutNewsCast>(); });
 }
 
 bool NBNewsCastWnd::Create(std::shared_ptr<Layout> layout) {

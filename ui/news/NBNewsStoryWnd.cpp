@@ -232,7 +232,7 @@ void OpenNewsStoryWindow(const NewsStoryOpen& open) {
   auto handle = std::dynamic_pointer_cast<NewsWndHandle>(open.window);
   QVNewsWnd2* news = handle ? handle->window : nullptr;
   if (!news) return;
-  std::shared_ptr<Layout> layout = CreateLayoutForType("News Story");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("News Story", news->Config());
   if (!layout) return;
   IWindowManager::Opened opened =
       news->Context().Windows().OpenDetachedWindow(layout, POINT{open.clickPoint.first, open.clickPoint.second});
@@ -245,7 +245,7 @@ void OpenNewsStoryWindow(const NewsStoryOpen& open) {
 }
 
 void InstallNewsStoryWnd() {
-  SetLayoutTypeMaker("News Story", [] { return std::make_shared<LayoutNewsStory>(); });
+  SetLayoutTypeMaker("News Story", [](nbconfig::QVConfig*) { return std::make_shared<LayoutNewsStory>(); });
   NewsEnvironment::Get().openStoryWindow = OpenNewsStoryWindow;
 }
 

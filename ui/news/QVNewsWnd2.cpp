@@ -96,7 +96,7 @@ LayoutNews2::LayoutNews2() {
 QVWnd* NewQVNewsWnd2(nbui::frame::WindowContext& context) { return new (std::nothrow) QVNewsWnd2(context); }
 
 void InstallNewsWnd() {
-  SetLayoutTypeMaker("News2", [] { return std::make_shared<LayoutNews2>(); });
+  SetLayoutTypeMaker("News2", [](nbconfig::QVConfig*) { return std::make_shared<LayoutNews2>(); });
 }
 
 QVNewsWnd2::QVNewsWnd2(const nbui::frame::WindowContext& context)

@@ -78,7 +78,7 @@ QVWnd* NewQVTickerAlertWnd2(nbui::frame::WindowContext& context) { return new (s
 
 void InstallTickerAlertWnd() {
   for (const std::string name : {"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"})
-    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutTickerAlert2>(); });
+    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutTickerAlert2>(); });
 }
 
 QVTickerAlertWnd2::QVTickerAlertWnd2(const nbui::frame::WindowContext& context)

@@ -31,7 +31,7 @@ constexpr const char* kWindowType = "Complex Options Order Entry";
 
 void OpenDefaultComplexOrderWindow(IWindowManager& manager) {
   if (QVWnd::CountWindowsOfKind(LayoutCOEWndKind()) > 0) return;
-  std::shared_ptr<Layout> layout = CreateLayoutForType(kWindowType);
+  std::shared_ptr<Layout> layout = CreateLayoutForType(kWindowType, manager.UserConfig().Get());
   if (!layout) return;
   const RECT frame = MainFrameRect(manager);
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});
@@ -43,7 +43,7 @@ void InstallOptionWindows() {
   InstallOptionChainWnd();
   InstallOptionTimeAndSalesWnd();
   InstallOptionsMostActiveWnd();
-  SetLayoutTypeMaker(kWindowType, [] { return std::make_shared<LayoutCOE>(); });
+  SetLayoutTypeMaker(kWindowType, [](nbconfig::QVConfig*) { return std::make_shared<LayoutCOE>(); });
 }
 
 }  // namespace nbui::options

@@ -1409,7 +1409,7 @@ void NBOptionChainWnd::OpenSelectionInLevel2() {
   const std::vector<const ChainRow*> rows = SelectedRows();
   if (rows.size() != 1 || !rows.front()->option) return;
   const OptionInfo& option = *rows.front()->option;
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes", Config());
   std::shared_ptr<Group> group = Context().Groups().NewGroup();
   if (!layout || !group) return;
   // The options quote window reads the underlier as the group's symbol, the option as its attribute.
@@ -1568,7 +1568,7 @@ QVWnd* NewNBOptionChainWnd(nbui::frame::WindowContext& context) { return new (st
 
 void InstallOptionChainWnd() {
   SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd);
-  SetLayoutTypeMaker("Option Chain", [] { return std::make_shared<LayoutOptionChain>(); });
+  SetLayoutTypeMaker("Option Chain", [](nbconfig::QVConfig*) { return std::make_shared<LayoutOptionChain>(); });
 }
 
 }  // namespace nbui::options

@@ -552,7 +552,7 @@ NBOptionTimeAndSalesWnd::~NBOptionTimeAndSalesWnd() {
 QVWnd* NewNBOptionTimeAndSalesWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBOptionTimeAndSalesWnd(context); }
 
 void InstallOptionTimeAndSalesWnd() {
-  SetLayoutTypeMaker("Option Time && Sales", [] { return std::make_shared<LayoutOptionTimeAndSales>(); });
+  SetLayoutTypeMaker("Option Time && Sales", [](nbconfig::QVConfig*) { return std::make_shared<LayoutOptionTimeAndSales>(); });
 }
 
 bool NBOptionTimeAndSalesWnd::Create(std::shared_ptr<Layout> l) {

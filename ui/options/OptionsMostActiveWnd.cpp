@@ -308,7 +308,7 @@ NBOptionsMostActive::~NBOptionsMostActive() {
 QVWnd* NewNBOptionsMostActive(nbui::frame::WindowContext& context) { return new (std::nothrow) NBOptionsMostActive(context); }
 
 void InstallOptionsMostActiveWnd() {
-  SetLayoutTypeMaker("Options Most Active", [] { return std::make_shared<LayoutOptionsMostActive>(); });
+  SetLayoutTypeMaker("Options Most Active", [](nbconfig::QVConfig*) { return std::make_shared<LayoutOptionsMostActive>(); });
 }
 
 bool NBOptionsMostActive::Create(std::shared_ptr<Layout> l) {

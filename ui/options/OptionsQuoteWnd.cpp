@@ -2512,7 +2512,7 @@ bool QVOptionsQuote::OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bo
   if (direction == 0 || !ticketVisible) return false;
   // The option keys' own rule: all three held give no step (the tool windows' rule would
   // take Shift+Ctrl's).
-  const int64_t step = alt && shift && ctrl ? 0 : static_cast<int64_t>(GetSizeIncrement(direction > 0, alt, shift, ctrl));
+  const int64_t step = alt && shift && ctrl ? 0 : static_cast<int64_t>(GetSizeIncrement(Config(), direction > 0, alt, shift, ctrl));
   const int32_t quantity = optionsquote::StepQuantity(impl->ticket.quantity, step, impl->contractSize);
   impl->ticket.SetQuantity(std::to_string(quantity));
   impl->quantitySpin->SetText(impl->ticket.quantityText);
@@ -2525,7 +2525,7 @@ bool QVOptionsQuote::OnTicketArrowKey(uint32_t virtualKey, bool alt, bool shift,
   optionsquote::Ticket& t = impl->ticket;
   if (virtualKey == VK_LEFT || virtualKey == VK_RIGHT) {
     // The option keys' rule: all three held give no step.
-    const double step = alt && shift && ctrl ? 0 : GetPriceIncrement(virtualKey == VK_RIGHT, alt, shift, ctrl);
+    const double step = alt && shift && ctrl ? 0 : GetPriceIncrement(Config(), virtualKey == VK_RIGHT, alt, shift, ctrl);
     t.StepPrice(step);
     impl->priceSpin->SetText(t.priceText);
     InvalidateWhole();

@@ -1122,7 +1122,7 @@ SettingsPageList NBVerolithWnd::CreateSettingsForm() {
 
 void OpenVerolithWindow(IWindowManager& manager) {
   if (QVWnd::CountWindowsOfKind(LayoutVerolithWndKind()) > 0) return;
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Verolith");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Verolith", manager.UserConfig().Get());
   if (!layout) return;
   const RECT frame = MainFrameRect(manager);
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});

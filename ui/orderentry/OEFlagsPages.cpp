@@ -182,7 +182,7 @@ void QVFormWindowsOEFlagsBase::AddEditor(std::unique_ptr<OEFlagsEdit> editor) {
     modeCombos[static_cast<size_t>(r)].push_back(combo);
     OEFlagsRow& row = editor->rows[static_cast<size_t>(r)];
     if (!row.codes.empty()) integerCombos.Add(combo.get(), &row.mode, row.codes, row.texts, true);
-    valueControls[static_cast<size_t>(r)].push_back(std::make_shared<QVComboCtrl>());
+    valueControls[static_cast<size_t>(r)].push_back(std::make_shared<QVComboCtrl>(Config()));
   }
   editors.push_back(std::move(editor));
 }

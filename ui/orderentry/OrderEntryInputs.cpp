@@ -388,7 +388,7 @@ void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults& line, bool sen
 bool QVOrderEntryWnd2::EnsureTicketVisible(IWindowManager& windows) {
   for (QVOrderEntryWnd2* ticket : All())
     if (ticket && ticket->GetSafeHwnd() && ticket->IsWindowVisible()) return false;
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Order Entry 4");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Order Entry 4", windows.UserConfig().Get());
   if (!layout) return false;
   POINT at{0, 0};
   if (std::shared_ptr<Group> zero = windows.Groups().GetGroup(0); zero && !zero->GetMembers().empty()) {

@@ -195,7 +195,7 @@ double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl
 
 double QVOrderEntryWnd2::SizeIncrement(bool up, bool alt, bool shift, bool ctrl) {
   // No step set for the keys: the symbol's tier size.
-  double step = static_cast<double>(ConfiguredSizeIncrement(alt, shift, ctrl));
+  double step = static_cast<double>(ConfiguredSizeIncrement(Config(), alt, shift, ctrl));
   if (step <= 0) step = GetTierSize(Ticket().symbol);
   if (step <= 0) step = 100;
   if (!up) return -step;

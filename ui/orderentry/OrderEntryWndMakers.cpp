@@ -161,6 +161,9 @@ void BuildNewControls(QVOrderEntryWnd2& w) {
   // Arrow steps answer the change from the ticket's current value.
   auto priceStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.PriceIncrement(up, alt, shift, ctrl); };
   auto sizeStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.SizeIncrement(up, alt, shift, ctrl); };
+  auto plainStep = [&w](bool up, bool alt, bool shift, bool ctrl) {
+    return GetPriceIncrement(w.Config(), up, alt, shift, ctrl);
+  };
   using Kind = EditDrop::editable_type;
   static const DropArgs kOrderTypeArgs{36, Kind::drop_only, true, false, true, nullptr, -1, true};
   static const DropArgs kMarketArgs{36, Kind::drop_only, true, true, true, kMarketChars, -1, true};
@@ -175,10 +178,9 @@ void BuildNewControls(QVOrderEntryWnd2& w) {
       MakeSpin(w, oew::kDisplaySize, 0, 2, [&w](const std::string& t) { w.OnDisplaySizeText(t); }, sizeStep);
   // The commission fields step by the plain configured price step, not from the ticket's price.
   impl.commissionPerShareSpin = MakeSpin(
-      w, oew::kCommissionPerShare, -4, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); },
-      GetPriceIncrement);
+      w, oew::kCommissionPerShare, -4, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); }, plainStep);
   impl.commissionSpin =
-      MakeSpin(w, oew::kCommission, -4, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, GetPriceIncrement);
+      MakeSpin(w, oew::kCommission, -4, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, plainStep);
   impl.marketDrop = MakeDrop(w, oew::kMarket, kMarketArgs, [&w](const std::string& t) { w.OnMarketChosen(t); });
   impl.tifDrop = MakeDrop(w, oew::kTif, kTifArgs, [&w](const std::string& t) { w.OnTifChosen(t); });
   impl.buyButton = MakeButton(w, oew::kBuy, "Buy", impl.buyColour, [&w] { w.OnSideClicked('B'); });

@@ -146,7 +146,7 @@ void QVFormPopup::OnPopupClosed(QVOrderEntryWnd2* ticket) {
   // on the new holder. Edits so far go into the closing ticket, whose text the holder carries on.
   RemoveTicketPages();
   MakeHolder();
-  if (ticket != nullptr) holder->Parse(ticket->Write(false));
+  if (ticket != nullptr) holder->Parse(ticket->Write());
   AddTicketPages();
   if (shown >= 0 && shown < static_cast<int>(pages.size()) && shown != currentIndex) SelectTab(shown);
 }

@@ -199,7 +199,7 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
   if (kind == 0) {
     const bool blackBackground = (layout->background & 0xFFFFFF) == 0;
     for (const auto& row : kClassic) {
-      auto c = std::make_unique<QVComboCtrl>();
+      auto c = std::make_unique<QVComboCtrl>(Context().Config());
       RECT r = row.rect;
       if (!c->Create(static_cast<int>(row.style | impl->style->ExtraStyle(row.id)), r, this, row.id)) continue;
       // "X", "Go" and "Cancel Order" are one-item bars; the DVP box toggles.

@@ -108,7 +108,7 @@ void OpenPlaced(IWindowManager& windows, const std::shared_ptr<Layout>& layout) 
 }
 
 void OpenOrderModification(IWindowManager& windows, OrderRow& row, const OrderInfoValues& values) {
-  std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification", windows.UserConfig().Get());
   if (!made || made->windowKind != LayoutOrderModificationWndKind()) return;
   auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
   auto modifier = std::make_shared<OrderModifier>();
@@ -137,7 +137,7 @@ bool ModificationOpen(bool option) {
   return false;
 }
 
-std::shared_ptr<Layout> MakeOrderLayout() { return std::make_shared<LayoutOrder>(); }
+std::shared_ptr<Layout> MakeOrderLayout(nbconfig::QVConfig* config) { return std::make_shared<LayoutOrder>(config); }
 
 }  // namespace
 

@@ -122,7 +122,7 @@ QVFormWindowsOrder::QVFormWindowsOrder(QVOrderWnd& w, CWnd* parent)
   window.state->listeners.Add(listener);
   runColourPicker = [this](COLORREF start, const std::string& name) {
     GraphicsUnits::rgb_color value(start);
-    CColorPickerDlg picker(&value, name, this);
+    CColorPickerDlg picker(Config(), &value, name, this);
     return picker.DoModal() == IDOK ? static_cast<COLORREF>(value) : kRefused;
   };
 }

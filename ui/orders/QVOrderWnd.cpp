@@ -181,8 +181,7 @@ int CompareText(const std::string& a, const std::string& b) {
 
 QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOrderWnd(context); }
 
-// The layout maker has no window at hand: the catalogue follows the session's configuration.
-LayoutOrder::LayoutOrder() : LayoutOrder(TestModeOn(QVConfig::current), AccountCount()) {}
+LayoutOrder::LayoutOrder(QVConfig* config) : LayoutOrder(TestModeOn(config), AccountCount()) {}
 
 LayoutOrder::LayoutOrder(bool testMode, size_t accounts) {
   windowKind = LayoutOrderWndKind();

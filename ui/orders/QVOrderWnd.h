@@ -36,7 +36,8 @@ frame::QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context);
 // "Standard" and its copy "Default" (an account column with more than one account).
 class LayoutOrder : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOrder> {
  public:
-  LayoutOrder();
+  // The catalogue of the window of that configuration ("Market" when it is in test mode).
+  explicit LayoutOrder(nbconfig::QVConfig* config);
   LayoutOrder(bool testMode, size_t accountCount);
 };
 

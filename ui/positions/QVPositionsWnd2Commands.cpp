@@ -91,7 +91,7 @@ using namespace positions;
 
 namespace {
 
-std::shared_ptr<Layout> MakePositionsLayout() { return std::make_shared<LayoutPositions2>(); }
+std::shared_ptr<Layout> MakePositionsLayout(nbconfig::QVConfig*) { return std::make_shared<LayoutPositions2>(); }
 
 // A price as a stream writes it by default: six significant digits (12345.7, 10, 0.000125).
 std::string ExportPriceText(double price) {
@@ -136,7 +136,7 @@ void PositionsWindowHooks::Reset() {
   };
   openComplexOrder = [](IWindowManager& manager) { OpenDefaultComplexOrderWindow(manager); };
   openDetached = [](IWindowManager& manager, const std::string& type) -> QVWnd* {
-    std::shared_ptr<Layout> layout = CreateLayoutForType(type);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(type, manager.UserConfig().Get());
     if (!layout) return nullptr;
     const RECT frame = MainFrameRect(manager);
     return manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300}).window;

@@ -169,7 +169,7 @@ BlockTradePageBase::BlockTradePageBase(QVBlockTradeWnd& w, UINT templateId, cons
     : QVWindowsTabForm(&w, templateId, QVResources::Get().GetFormLayout(layoutName), parent), window(w) {
   runColorDialog = [this](COLORREF& colour, const std::string& title) {
     GraphicsUnits::rgb_color value = colour;
-    CColorPickerDlg dialog(&value, title, this);
+    CColorPickerDlg dialog(Config(), &value, title, this);
     dialog.DoModal();
     colour = value;
   };
@@ -543,7 +543,7 @@ const DialogTemplate& QVFormWindowsBlockTradesColors::Template() {
 }
 
 QVFormWindowsBlockTradesColors::QVFormWindowsBlockTradesColors(QVBlockTradeWnd& w, CWnd* parent)
-    : BlockTradePageBase(w, kTemplate, "QVFormWindowsBlockTradesColors", parent) {
+    : BlockTradePageBase(w, kTemplate, "QVFormWindowsBlockTradesColors", parent), symbolEdit(w.Context().Config()) {
   static const bool registered = [] {
     plat::RegisterDialogTemplate(kTemplate, Template());
     return true;
@@ -830,7 +830,8 @@ QVFormWindowsBlockTradesDesign::QVFormWindowsBlockTradesDesign(QVBlockTradeWnd& 
       onSymbolBox(kBtWhite, kPageColour, kOnSymbol, false),
       andBox(kBtWhite, kPageColour, kAnd, false),
       orBox(kBtWhite, kPageColour, kOr, false),
-      onSizeBox(kBtWhite, kPageColour, kOnSize, false) {
+      onSizeBox(kBtWhite, kPageColour, kOnSize, false),
+      symbolEdit(w.Context().Config()) {
   static const bool registered = [] {
     plat::RegisterDialogTemplate(kTemplate, Template());
     return true;

@@ -112,7 +112,7 @@ LayoutBlockTradeWnd::LayoutBlockTradeWnd() {
 }
 
 void InstallBlockTradeWnd() {
-  SetLayoutTypeMaker("Block Trades", [] { return std::make_shared<LayoutBlockTradeWnd>(); });
+  SetLayoutTypeMaker("Block Trades", [](nbconfig::QVConfig*) { return std::make_shared<LayoutBlockTradeWnd>(); });
 }
 
 LRESULT FixedListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

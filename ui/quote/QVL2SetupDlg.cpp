@@ -265,7 +265,7 @@ void QVL2SetupDlg::Open(CWnd* parent) {
 QVL2SetupDlg::QVL2SetupDlg(CWnd* parent) : CDialog(&Template(), parent), config_(QVConfig::current) {
   pickColor = [this](COLORREF initial, const std::string& subject) {
     GraphicsUnits::rgb_color value = initial;
-    CColorPickerDlg picker(&value, subject, this);
+    CColorPickerDlg picker(config_, &value, subject, this);
     picker.DoModal();
     return static_cast<COLORREF>(value);
   };

@@ -511,7 +511,7 @@ LRESULT QVTimeAndSalesWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void InstallTimeAndSalesWnd() {
-  SetLayoutTypeMaker("Time && Sales", [] { return std::make_shared<LayoutTimeAndSalesNormal>(); });
+  SetLayoutTypeMaker("Time && Sales", [](nbconfig::QVConfig*) { return std::make_shared<LayoutTimeAndSalesNormal>(); });
   InstallTimeAndSalesFiltersPage();
 }
 

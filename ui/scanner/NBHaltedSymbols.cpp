@@ -91,7 +91,7 @@ LayoutHaltedSymbols::LayoutHaltedSymbols() {
 QVWnd* NewNBHaltedSymbols(nbui::frame::WindowContext& context) { return new (std::nothrow) NBHaltedSymbols(context); }
 
 void InstallHaltedSymbolsWnd() {
-  SetLayoutTypeMaker("Halted Symbols", [] { return std::make_shared<LayoutHaltedSymbols>(); });
+  SetLayoutTypeMaker("Halted Symbols", [](nbconfig::QVConfig*) { return std::make_shared<LayoutHaltedSymbols>(); });
 }
 
 HaltedSymbolRow::HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason)

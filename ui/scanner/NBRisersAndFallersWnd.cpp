@@ -310,7 +310,7 @@ NBRisersAndFallersWnd::~NBRisersAndFallersWnd() {
 QVWnd* NewNBRisersAndFallersWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBRisersAndFallersWnd(context); }
 
 void InstallRisersAndFallersWnd() {
-  SetLayoutTypeMaker("RisersAndFallers", [] { return std::make_shared<LayoutRisersAndFallersWnd>(); });
+  SetLayoutTypeMaker("RisersAndFallers", [](nbconfig::QVConfig*) { return std::make_shared<LayoutRisersAndFallersWnd>(); });
 }
 
 ServiceRandF* NBRisersAndFallersWnd::Service() const {

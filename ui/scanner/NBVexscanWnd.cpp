@@ -250,7 +250,7 @@ VexscanEnvironment& VexscanEnvironment::Instance() {
 
 // ---- Layout.
 
-LayoutVexscan::LayoutVexscan() {
+LayoutVexscan::LayoutVexscan(QVConfig* config) {
   windowKind = NBVexscanWndKind();
   creator = NewNBVexscanWnd;
   SymbolRowLayoutDetails::Init();
@@ -269,7 +269,6 @@ LayoutVexscan::LayoutVexscan() {
         &COL_EXPIRATIONTYPE, &COL_OPT_DESC, &COL_PREVVOLUMESHARES})
     catalogue.erase(*id);
   columnSets.erase("Options");
-  QVConfig* config = QVConfig::current;
   if (!config || !config->Test().TestMode.value) {
     catalogue.erase(COL_MARGIN_REQUIREMENT);
     catalogue.erase(COL_BORROWABLE);
@@ -346,7 +345,7 @@ LayoutVexscan::LayoutVexscan() {
 QVWnd* NewNBVexscanWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBVexscanWnd(context); }
 
 void InstallVexscanWnd() {
-  SetLayoutTypeMaker("Vex Scan", [] { return std::make_shared<LayoutVexscan>(); });
+  SetLayoutTypeMaker("Vex Scan", [](QVConfig* config) { return std::make_shared<LayoutVexscan>(config); });
   LayoutEnvironment::Instance().scannerAvailable = [] {
     Application* app = Application::Get();
     return app && app->ScannerService() && app->RootMarketSorter();

@@ -31,7 +31,8 @@ class NBVexscanWnd;
 
 class LayoutVexscan : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutVexscan> {
  public:
-  LayoutVexscan();
+  // The columns of the window of that configuration (test mode adds the margin and borrow ones).
+  explicit LayoutVexscan(nbconfig::QVConfig* config);
 };
 
 using ValueVexscanFilter = nbconfig::ValueAtomic<nbsorter::VexscanFilter>;

@@ -67,7 +67,7 @@ ImbalanceEnvironment& ImbalanceEnvironment::Instance() {
 QVWnd* NewQVImbalanceWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVImbalanceWnd(context); }
 
 void InstallImbalanceWnd() {
-  SetLayoutTypeMaker("Order Imbalances", [] { return std::make_shared<LayoutImbalanceWnd>(); });
+  SetLayoutTypeMaker("Order Imbalances", [](nbconfig::QVConfig*) { return std::make_shared<LayoutImbalanceWnd>(); });
 }
 
 namespace {
@@ -369,7 +369,7 @@ void QVImbalanceWnd::OnListCommand(size_t index) {
 }
 
 void QVImbalanceWnd::OnOpenListOrderEntry() {
-  std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry");
+  std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry", Config());
   if (!made) return;
   IWindowManager& manager = Context().Windows();
   const RECT frame = MainFrameRect(manager);

@@ -139,7 +139,7 @@ QVFormWindowsBook::QVFormWindowsBook(ConfigEmbed* embed, CWnd* parent)
   (void)registered;
   runColorDialog = [this](COLORREF& colour, const std::string& caption) {
     GraphicsUnits::rgb_color value = colour;
-    CColorPickerDlg dialog(&value, caption, this);
+    CColorPickerDlg dialog(Config(), &value, caption, this);
     dialog.DoModal();
     colour = value;
   };

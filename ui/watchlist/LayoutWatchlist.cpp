@@ -145,7 +145,7 @@ LayoutWatchlist::LayoutWatchlist() {
 
 void InstallWatchlistWnd() {
   for (const std::string name : {"Watchlist", "Watchlist2", "Watchlist3"})
-    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutWatchlist>(); });
+    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutWatchlist>(); });
 }
 
 }  // namespace nbui::watchlist

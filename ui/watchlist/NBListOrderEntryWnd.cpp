@@ -259,7 +259,7 @@ LayoutListOrderEntry::LayoutListOrderEntry() {
 }
 
 void InstallListOrderEntryWnd() {
-  SetLayoutTypeMaker("List Order Entry", [] { return std::make_shared<LayoutListOrderEntry>(); });
+  SetLayoutTypeMaker("List Order Entry", [](nbconfig::QVConfig*) { return std::make_shared<LayoutListOrderEntry>(); });
   CommandLOEMappable::Runner() = [](const std::string& name, CommandEnvironment& env) {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());

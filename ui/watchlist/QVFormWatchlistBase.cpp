@@ -93,7 +93,7 @@ std::map<std::string, Watchlist> WatchlistWorkingCopy::ToStore() const {
 // ---- the page ----------------------------------------------------------------------------------
 
 WatchlistEditor::WatchlistEditor(QVFormWatchlistBase& page)
-    : owner(page), chooser(0, kEditorText), typeCombo(0, kEditorText) {
+    : owner(page), chooser(0, kEditorText), symbolEdit(page.Config()), typeCombo(0, kEditorText) {
   textBinder.Add(&nameEdit, &nameText, true);
   textBinder.Add(&symbolEdit, &symbolText, true);
   typeBinder.Add(&typeCombo, &itemType, {0, 1}, {"Divider", "Symbol"}, true);

@@ -211,7 +211,7 @@ bool QVWatchlistWndCommon::Create(std::shared_ptr<Layout> given) {
   entry->color1 = 0xC0C0C0;
   entry->parentWindow = this;
   entry->rejectedChars = kRejectedChars;
-  auto* box = new StockInput();
+  auto* box = new StockInput(Context().Config());
   if (box->Create(entry)) {
     if (QVConfig* config = Config()) box->keyMapping = config->GetKeyMap(12);
     box->ShowWindow(SW_HIDE);

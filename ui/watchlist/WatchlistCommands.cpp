@@ -319,7 +319,7 @@ void QVWatchlistWndCommon::OnListCommand(size_t index) {
 }
 
 void QVWatchlistWndCommon::OnOpenListOrderEntry() {
-  std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry");
+  std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry", Config());
   if (!made) return;
   IWindowManager& manager = Context().Windows();
   const RECT frame = MainFrameRect(manager);

@@ -302,7 +302,7 @@ TEST_F(AccountWindowTest, TheColumnsTakeTheCaptionsAndEndWithTheList) {
 TEST_F(AccountWindowTest, TheWindowTypesMakeThisWindowOnceInstalled) {
   InstallAccountWnd2();
   for (const char* name : {"Account", "Statistics", "Account Summary"}) {
-    std::shared_ptr<Layout> made = CreateLayoutForType(name);
+    std::shared_ptr<Layout> made = CreateLayoutForType(name, &config);
     SetLayoutTypeMaker(name, nullptr);
     ASSERT_TRUE(made && nb_adt::is<LayoutAccount2>(*made)) << name;
     auto& kind = static_cast<LayoutAccount2&>(*made);

@@ -560,6 +560,7 @@ TEST_F(ExecutionsWindowTest, CloseInCOEHandsTheNetOpenedLegsToTheGroup) {
   } manager;
   config.Rights().MarketPerm.value.insert("OPTIONS");
   nbui::options::InstallOptionWindows();
+  manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
   nbtest::UseWindowManager(&manager);
   NBExecutionsWnd& w = Open();
   // The window joined a group at creation.
@@ -926,7 +927,7 @@ TEST_F(ExecutionsWindowTest, TheSumRowIsDrawnUnderTheList) {
 TEST_F(ExecutionsWindowTest, BothWindowTypesMakeThisWindowOnceInstalled) {
   InstallExecutionsWnd();
   for (const char* name : {"Executions", "Requirements"}) {
-    std::shared_ptr<Layout> made = CreateLayoutForType(name);
+    std::shared_ptr<Layout> made = CreateLayoutForType(name, &config);
     SetLayoutTypeMaker(name, nullptr);
     ASSERT_TRUE(made && nb_adt::is<LayoutExecutionsWnd>(*made)) << name;
     auto& kind = static_cast<LayoutExecutionsWnd&>(*made);

@@ -123,13 +123,13 @@ TEST(AlertDialogText, ConfirmationLinesKindsAndSteps) {
   } cases[] = {{0.25, 0.25}, {98, 0.01}, {99, 0}};
   for (const Case& c : cases) {
     price = c.stored;
-    EXPECT_DOUBLE_EQ(PriceStep(true, false, false, false), c.step) << c.stored;
-    EXPECT_DOUBLE_EQ(PriceStep(false, false, false, false), -c.step) << c.stored;
+    EXPECT_DOUBLE_EQ(PriceStep(nullptr, true, false, false, false), c.step) << c.stored;
+    EXPECT_DOUBLE_EQ(PriceStep(nullptr, false, false, false, false), -c.step) << c.stored;
   }
-  EXPECT_EQ(SteppedVolume("", true, false, false, false), 100);
-  EXPECT_EQ(SteppedVolume("50", false, false, false, false), 0) << "never below 0";
+  EXPECT_EQ(SteppedVolume(nullptr, "", true, false, false, false), 100);
+  EXPECT_EQ(SteppedVolume(nullptr, "50", false, false, false, false), 0) << "never below 0";
   size = 250;
-  EXPECT_EQ(SteppedVolume("1000", true, false, true, false), 1250);
+  EXPECT_EQ(SteppedVolume(nullptr, "1000", true, false, true, false), 1250);
   source = saved;
   // A step to 0 or below is refused and leaves the price.
   double p = 0.25;

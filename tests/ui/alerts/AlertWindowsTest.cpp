@@ -213,7 +213,7 @@ TEST_F(AlertWindows, PopupsOpenAtTheirOriginAndTheAddDialogRightAboveItsCaller) 
   EXPECT_EQ(Place(popup).left, 0);
   EXPECT_EQ(Place(popup).top, 0);
   const int callerTop = strip.bottom + 400;
-  PAlertAddStockDlg dialog("ABCD", 2, 21.5, RECT{100, callerTop, 400, callerTop + 300}, &Frame());
+  PAlertAddStockDlg dialog(&config, "ABCD", 2, 21.5, RECT{100, callerTop, 400, callerTop + 300}, &Frame());
   ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &Frame()));
   const RECT r = Place(&dialog);
   EXPECT_EQ(r.left, 100);
@@ -221,7 +221,7 @@ TEST_F(AlertWindows, PopupsOpenAtTheirOriginAndTheAddDialogRightAboveItsCaller) 
   dialog.DestroyWindow();
   // A caller right under the strips: the room above is too small, and the fitted rectangle
   // lies at the work area's top, over the strips.
-  PAlertAddStockDlg under("ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
+  PAlertAddStockDlg under(&config, "ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
   ASSERT_TRUE(under.Create(PAlertAddStockDlg::kTemplate, &Frame()));
   EXPECT_EQ(Place(&under).left, 100);
   EXPECT_EQ(Place(&under).top, 0);
@@ -257,7 +257,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
   nbtest::ParentWindowHost::Parent parent;
   parent.w = &host;
-  auto layout = CreateLayoutForType("Alerts");
+  auto layout = CreateLayoutForType("Alerts", &config);
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &parent;
   layout->rect = RECT{0, 0, 400, 300};
@@ -328,7 +328,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
 TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {
   CWnd host;
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 600, 800, 900), nullptr, 0);
-  PAlertAddStockDlg dialog("ABCD", 2, 21.5, RECT{100, 700, 400, 900}, &host);
+  PAlertAddStockDlg dialog(&config, "ABCD", 2, 21.5, RECT{100, 700, 400, 900}, &host);
   ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &host));
   // Above the caller, left edges aligned.
   RECT r{};

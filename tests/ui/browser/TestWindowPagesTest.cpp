@@ -327,7 +327,7 @@ TEST_F(TestWindowPagesTest, ContentLayoutsTakeTheirAddressesFromTheWindowsSettin
       {"HtmlTestLoggedIn", "https://api.example.test/fundamentals/res.php?ticker=T"},
   };
   for (const auto& [name, url] : cases) {
-    auto l = std::static_pointer_cast<LayoutHTMLLoggedInWnd>(CreateLayoutForType(name));
+    auto l = std::static_pointer_cast<LayoutHTMLLoggedInWnd>(CreateLayoutForType(name, config.get()));
     ASSERT_TRUE(l) << name;
     EXPECT_EQ(l->url, url) << name;
   }

@@ -89,7 +89,7 @@ TEST_F(PickerTest, FieldClicksLocksAndThePreviewStrip) {
 
 TEST_F(PickerTest, TypingSwatchesAndFormatBoxes) {
   GraphicsUnits::rgb_color result = 0x00FF00;
-  CColorPickerDlg dlg(&result, "the background");
+  CColorPickerDlg dlg(&config, &result, "the background");
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
   EXPECT_EQ(dlg.TextField()->GetWindowTextString(), "0,255,0");
   EXPECT_TRUE(dlg.Box(CColorPickerDlg::kRgbBox)->checked);
@@ -132,7 +132,7 @@ TEST_F(PickerTest, TypingSwatchesAndFormatBoxes) {
 
 TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
   GraphicsUnits::rgb_color result = 0x123456;
-  CColorPickerDlg dlg(&result, "the text");
+  CColorPickerDlg dlg(&config, &result, "the text");
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
   Type(dlg, "#FFF");
   dlg.OnCancel();
@@ -141,7 +141,7 @@ TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
   dlg.DestroyWindow();
 
   GraphicsUnits::rgb_color second = 0x123456;
-  CColorPickerDlg again(&second, "the text");
+  CColorPickerDlg again(&config, &second, "the text");
   ASSERT_TRUE(again.Create(CColorPickerDlg::kTemplate));
   EXPECT_TRUE(again.Box(CColorPickerDlg::kLuminanceBox)->checked);
   again.DestroyWindow();
@@ -158,11 +158,30 @@ TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
   again.DestroyWindow();
 }
 
+// The picker opens in the mode of the configuration it is handed and stores its choices there,
+// whichever configuration is the process-wide one.
+TEST_F(PickerTest, TheModeAndFormatAreTheHandedConfigurations) {
+  QVConfig handed{"other", false};
+  handed.Settings().CCLayout.Set(2, false);
+  ASSERT_EQ(QVConfig::current, &config);
+  GraphicsUnits::rgb_color result = 0x123456;
+  CColorPickerDlg dlg(&handed, &result, "the text");
+  ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
+  EXPECT_TRUE(dlg.Box(CColorPickerDlg::kHueBox)->checked);
+  EXPECT_EQ(dlg.Field()->mode, PowerColorPicker::kHue);
+  Type(dlg, "#FFF");
+  dlg.OnOK();
+  EXPECT_EQ(handed.Settings().CCFormat.value, kColorHex);
+  EXPECT_EQ(Format(), 0) << "the process-wide configuration is left as it was";
+  EXPECT_TRUE(config.ChangedValues().empty());
+  dlg.DestroyWindow();
+}
+
 TEST_F(PickerTest, TextsFitAndTheSwatchesClearTheField) {
   // The program's renderer (the one this binary installs for every test).
   nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<plat::QtTextMeasurer>(); });
   GraphicsUnits::rgb_color result = 0x3080E0;
-  CColorPickerDlg dlg(&result, "the background");
+  CColorPickerDlg dlg(&config, &result, "the background");
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
   const auto inDialog = [&](CWnd* w) {
     RECT r{};

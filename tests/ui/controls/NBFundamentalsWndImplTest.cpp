@@ -87,7 +87,7 @@ TEST(NBFundamentalsWndImpl, TheTabTravelsInTheWindowSettings) {
   EXPECT_EQ(embed.FindValue("T"), &record.tab);
   EXPECT_TRUE(record.tab.Set("Financials"));
   EXPECT_FALSE(record.tab.Set("Financials"));
-  const std::string saved = embed.Write(false);
+  const std::string saved = embed.Write();
 
   NBFundamentalsWndImpl restored(&window, window);
   ConfigEmbed again;

@@ -127,7 +127,7 @@ TEST_F(QVComboCtrlTest, StepsSnapAndStopAtTheLimits) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.start);
-    QVComboCtrl c;
+    QVComboCtrl c(nullptr);
     MakeSpin(c, row.lo, row.hi, row.tick, row.step, 5 * row.step, row.start);
     owner.posted.clear();
     Press(c, row.up ? kUp : kDown);
@@ -139,7 +139,7 @@ TEST_F(QVComboCtrlTest, StepsSnapAndStopAtTheLimits) {
 }
 
 TEST_F(QVComboCtrlTest, HoldingAnArrowRepeatsAfterHalfASecondThenFast) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   MakeSpin(c, 0, 1, 0.01, 0.3, 1.5, 0);
   Press(c, kUp);
   std::vector<std::string> seen{c.value.Format(false)};
@@ -151,7 +151,7 @@ TEST_F(QVComboCtrlTest, HoldingAnArrowRepeatsAfterHalfASecondThenFast) {
   Release(c, kUp);
   c.DestroyWindow();
 
-  QVComboCtrl fast;
+  QVComboCtrl fast(nullptr);
   MakeSpin(fast, 0, 100, 0.01, 0.3, 1.5, 0);
   Press(fast, kUp);
   fake.Advance(1900);  // 0.30 at the press, 15 slow steps from 500 ms
@@ -177,7 +177,7 @@ TEST_F(QVComboCtrlTest, HoldingAnArrowRepeatsAfterHalfASecondThenFast) {
 }
 
 TEST_F(QVComboCtrlTest, TypedPricesAreFilteredAndKeptWithinTheRange) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   MakeSpin(c, 0, 1000, 0.01, 0.01, 0.05, 10);
   c.SetEditFilter(1);
   Press(c, POINT{20, 12});  // the value part opens the edit
@@ -205,7 +205,7 @@ TEST_F(QVComboCtrlTest, TypedPricesAreFilteredAndKeptWithinTheRange) {
 }
 
 TEST_F(QVComboCtrlTest, EnterInTheEditHandsTheTextOverWithoutOwningMemoryInTheMessage) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   ASSERT_TRUE(c.Create(QVComboCtrl::kCaption | QVComboCtrl::kFreeText, CRect(0, 0, 120, 24), &owner, 5));
   c.SetEditFilter(0x20);
   Press(c, POINT{40, 12});
@@ -221,7 +221,7 @@ TEST_F(QVComboCtrlTest, EnterInTheEditHandsTheTextOverWithoutOwningMemoryInTheMe
   EXPECT_EQ(Posted(QVComboCtrl::kMsgEnterDone).size(), 1u);
 
   // With the owner gone nothing is kept for it.
-  QVComboCtrl orphan;
+  QVComboCtrl orphan(nullptr);
   CWnd gone;
   ASSERT_TRUE(gone.CreateEx(0, "G", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 50), nullptr, 0));
   ASSERT_TRUE(orphan.Create(QVComboCtrl::kFreeText, CRect(0, 0, 120, 24), &owner, 6));
@@ -237,7 +237,7 @@ TEST_F(QVComboCtrlTest, EnterInTheEditHandsTheTextOverWithoutOwningMemoryInTheMe
 }
 
 TEST_F(QVComboCtrlTest, SortedListRefusesDuplicatesAndSpinFieldsHaveNoList) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   ASSERT_TRUE(c.Create(QVComboCtrl::kDropPart, CRect(0, 0, 120, 24), &owner, 8));
   for (const char* s : {"MSFT", "AAPL", "IBM", "AAP"}) EXPECT_TRUE(c.AddListItem(s, true));
   EXPECT_FALSE(c.AddListItem("IBM", true));
@@ -251,7 +251,7 @@ TEST_F(QVComboCtrlTest, SortedListRefusesDuplicatesAndSpinFieldsHaveNoList) {
   c.SendMessage(QVComboCtrl::kMsgListChoice, QVComboCtrl::kFirstListId, 0);  // MSFT
   EXPECT_EQ(c.GetWindowTextString(), "MSFT");
   EXPECT_EQ(Posted(QVComboCtrl::kMsgChanged).size(), 1u);
-  QVComboCtrl spin;
+  QVComboCtrl spin(nullptr);
   MakeSpin(spin, 0, 1, 0.01, 0.1, 0.5, 0);
   EXPECT_FALSE(spin.AddListItem("x", false));
   spin.DestroyWindow();
@@ -259,7 +259,7 @@ TEST_F(QVComboCtrlTest, SortedListRefusesDuplicatesAndSpinFieldsHaveNoList) {
 }
 
 TEST_F(QVComboCtrlTest, BarItemsExclusiveGroupsTogglesAndColours) {
-  QVComboCtrl bar;
+  QVComboCtrl bar(nullptr);
   ASSERT_TRUE(bar.Create(QVComboCtrl::kBar, CRect(0, 0, 200, 24), &owner, 9));
   EXPECT_EQ(bar.AddItem("Buy", 101, -1, true, true), -1);  // toggle and exclusive
   EXPECT_EQ(bar.AddItem("Buy", 101, -1, true, false), 0);
@@ -286,7 +286,7 @@ TEST_F(QVComboCtrlTest, BarItemsExclusiveGroupsTogglesAndColours) {
   EXPECT_EQ(bar.Items()[1].normalBase, 0x626262u);
   EXPECT_EQ(bar.Items()[0].normalBase, 0x808080u);  // explicit colours stay
 
-  QVComboCtrl field;
+  QVComboCtrl field(nullptr);
   ASSERT_TRUE(field.Create(QVComboCtrl::kCaption, CRect(0, 30, 100, 54), &owner, 10));
   EXPECT_EQ(field.AddItem("A", 1, -1, false, false), -1);  // not a bar
   EXPECT_EQ(field.pushFill, field.fieldFill);
@@ -295,7 +295,7 @@ TEST_F(QVComboCtrlTest, BarItemsExclusiveGroupsTogglesAndColours) {
 }
 
 TEST_F(QVComboCtrlTest, AClickIsACommandOnlyWhenReleasedInside) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   MakeSpin(c, 0, 10, 1, 1, 5, 0);
   int clicks = 0;
   c.onClick = [&] { ++clicks; };
@@ -335,7 +335,7 @@ struct PopupListTest : QVComboCtrlTest {
     combo.DestroyWindow();
     QVComboCtrlTest::TearDown();
   }
-  QVComboCtrl combo;
+  QVComboCtrl combo{nullptr};
   RECT listRect{};
 };
 
@@ -421,7 +421,7 @@ int TextWidth(const std::string& text, CFont* font) {
 }
 
 TEST_F(QVComboCtrlTest, FittedTextTakesTheLargestFittingFontThenTheShortForm) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   ASSERT_TRUE(c.Create(QVComboCtrl::kBar, CRect(0, 0, 200, 24), &owner, 40));
   c.SetFontRange("Arial", 8, 16);
   ASSERT_EQ(c.fonts.size(), 9u);
@@ -448,7 +448,7 @@ TEST_F(QVComboCtrlTest, FittedTextTakesTheLargestFittingFontThenTheShortForm) {
 }
 
 TEST_F(QVComboCtrlTest, SpinArrowsGreyAtTheirLimitsAndWhenDisabled) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   MakeSpin(c, 0, 10, 1, 1, 5, 10);
   const RECT item{0, 0, 100, 24};
   const auto tipColour = [&](bool up) {
@@ -484,7 +484,7 @@ TEST_F(QVComboCtrlTest, SmallArrowsHaveTwoRowsUnderTwentyPixelsAndThreeFrom) {
 }
 
 TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYellow) {
-  QVComboCtrl hidden;
+  QVComboCtrl hidden(nullptr);
   ASSERT_TRUE(hidden.Create(QVComboCtrl::kPlacedOnly | QVComboCtrl::kCaption, CRect(0, 0, 100, 24), &owner, 41));
   const RECT item{0, 0, 100, 24};
   nbui::draw::Canvas canvas(item);
@@ -493,7 +493,7 @@ TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYello
   EXPECT_EQ(canvas.GetView().At(50, 12), 0x12345678u);
   hidden.DestroyWindow();
 
-  QVComboCtrl attention;
+  QVComboCtrl attention(nullptr);
   ASSERT_TRUE(attention.Create(QVComboCtrl::kAttention | QVComboCtrl::kCaptionAbove | QVComboCtrl::kCaption,
                                CRect(0, 0, 100, 40), &owner, 42));
   RECT client{};
@@ -516,7 +516,7 @@ TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYello
 namespace {
 
 TEST_F(QVComboCtrlTest, IconTogglesHoverOnlyWhileTheirFormHasTheFocusAndDrawNothingWithoutPictures) {
-  QVComboCtrl icon;
+  QVComboCtrl icon(nullptr);
   ASSERT_TRUE(icon.Create(QVComboCtrl::kIcon32, CRect(10, 10, 42, 42), &owner, 60));
   icon.SetFocus();
   icon.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(16, 16));
@@ -550,7 +550,7 @@ using nbui::controls::StockInput;
 namespace {
 
 TEST_F(QVComboCtrlTest, ASymbolFieldEditsInTheSymbolBox) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   ASSERT_TRUE(c.Create(QVComboCtrl::kSymbolField | QVComboCtrl::kFreeText, CRect(0, 0, 120, 24), &owner, 70));
   auto* box = dynamic_cast<StockInput*>(c.Edit());
   ASSERT_NE(box, nullptr);
@@ -575,7 +575,7 @@ TEST_F(QVComboCtrlTest, ASymbolFieldEditsInTheSymbolBox) {
 // A right press on a free-text symbol field goes to its symbol edit (which opens the symbol
 // chooser); the symbol edit losing the focus while shown enters what it holds.
 TEST_F(QVComboCtrlTest, ASymbolFieldsRightPressAndLostFocusReachItsSymbolEdit) {
-  QVComboCtrl c;
+  QVComboCtrl c(nullptr);
   ASSERT_TRUE(c.Create(QVComboCtrl::kSymbolField | QVComboCtrl::kFreeText, CRect(0, 0, 120, 24), &owner, 70));
   auto* box = dynamic_cast<StockInput*>(c.Edit());
   ASSERT_NE(box, nullptr);

@@ -318,7 +318,7 @@ TEST_F(ControlShots, TwoButtonMessageBoxWithACheckLine) {
 }
 
 TEST_F(ControlShots, ComboBarOfOrderSides) {
-  QVComboCtrl bar;
+  QVComboCtrl bar(nullptr);
   ASSERT_TRUE(bar.Create(QVComboCtrl::kBar, CRect(0, 0, 240, 26), &host, 50));
   const struct {
     const char* text;
@@ -340,7 +340,7 @@ TEST_F(ControlShots, ComboBarOfOrderSides) {
 
 TEST_F(ControlShots, ColourPicker) {
   GraphicsUnits::rgb_color colour = 0x3080E0;
-  CColorPickerDlg dlg(&colour, "the background");
+  CColorPickerDlg dlg(nullptr, &colour, "the background");
   ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
   RECT client{};
   dlg.GetClientRect(&client);

@@ -74,7 +74,7 @@ struct StockInputTest : ::testing::Test {
 };
 
 TEST_F(StockInputTest, TypingSuffixesAndTheLimit) {
-  StockInput box;
+  StockInput box(nullptr);
   ASSERT_TRUE(box.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
   Type(box, "i b-m?");
   EXPECT_EQ(box.GetWindowTextString(), "IBM");
@@ -99,7 +99,7 @@ TEST_F(StockInputTest, TypingSuffixesAndTheLimit) {
 }
 
 TEST_F(StockInputTest, DigitsIntoAnEmptyBoxOfAModeTwoQuoteWindowAreForwarded) {
-  StockInput box;
+  StockInput box(nullptr);
   ASSERT_TRUE(box.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
   box.forwardDigits = true;
   box.target2 = &host;
@@ -124,7 +124,7 @@ TEST_F(StockInputTest, DigitsIntoAnEmptyBoxOfAModeTwoQuoteWindowAreForwarded) {
 TEST_F(StockInputTest, ShiftArrowsBecomeCommandsWithTheSetting) {
   QVConfig config{"trader", true};
   ASSERT_NE(config.MMBoxes(), nullptr);
-  StockInput box;
+  StockInput box(&config);
   ASSERT_TRUE(box.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
   fake.KeyDown(VK_SHIFT);
   EXPECT_FALSE(nbtest::PressKey(box, VK_RIGHT)) << "setting off";
@@ -136,6 +136,29 @@ TEST_F(StockInputTest, ShiftArrowsBecomeCommandsWithTheSetting) {
   EXPECT_EQ(host.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, StockInput::kCmdShiftRight},
                                                               {WM_COMMAND, StockInput::kCmdShiftLeft}}));
   box.DestroyWindow();
+}
+
+// A box made by the program's maker follows the setting of its window's configuration, not the
+// process-wide configuration's.
+TEST_F(StockInputTest, AMadeBoxTakesTheSettingOfItsWindowsConfiguration) {
+  QVConfig handed{"other", true};   // a whole configuration
+  QVConfig config{"trader", true};  // then the process-wide one, the setting off
+  handed.MMBoxes()->MMB_ShiftLeftRight.value = true;
+  InstallStockInputCreator();
+  auto layout = std::make_shared<LayoutStockInput>(6);
+  layout->parentWindow = &host;
+  layout->controlId = 14;
+  layout->rect = RECT{0, 0, 100, 20};
+  nbui::frame::WindowContext context = nbtest::TestContext().WithConfig(&handed);
+  auto* box = dynamic_cast<StockInput*>(CreateWindowTree(layout, context));
+  ASSERT_NE(box, nullptr);
+  fake.KeyDown(VK_SHIFT);
+  EXPECT_TRUE(nbtest::PressKey(*box, VK_RIGHT));
+  fake.KeyUp(VK_SHIFT);
+  fake.Pump();
+  EXPECT_EQ(host.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, StockInput::kCmdShiftRight}}));
+  box->DestroyWindow();  // deletes itself
+  SetStockInputCreator(nullptr);
 }
 
 TEST_F(StockInputTest, FocusLossEmptiesALayoutBoxUnlessAnAlertIsOpening) {
@@ -161,7 +184,7 @@ TEST_F(StockInputTest, FocusLossEmptiesALayoutBoxUnlessAnAlertIsOpening) {
   EXPECT_EQ(host.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_KILLFOCUS, 0}, {WM_KILLFOCUS, 0}}));
   box->DestroyWindow();  // deletes itself
   // A layout of another kind is refused.
-  StockInput other;
+  StockInput other(nullptr);
   EXPECT_FALSE(other.Create(std::make_shared<LayoutCheckBox>()));
   SetStockInputCreator(nullptr);
 }
@@ -186,7 +209,7 @@ TEST_F(StockInputTest, ReflectedColours) {
     if (text) *text = dc.GetTextColor();
     return r ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(r))->Color() : CLR_INVALID;
   };
-  StockInput form;
+  StockInput form(nullptr);
   ASSERT_TRUE(form.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
   EXPECT_EQ(brushColour(form), 0xFFFFFFu) << "a form's box is white";
   form.highlightColour2 = 0x00FFFF;
@@ -203,7 +226,7 @@ TEST_F(StockInputTest, ReflectedColours) {
   layout->background = 0xA1B69C;
   layout->color1 = 0xC0C0C0;
   layout->color2 = 0x102030;
-  auto* box = new StockInput();
+  auto* box = new StockInput(nullptr);
   ASSERT_TRUE(box->Create(layout));
   COLORREF text = 0;
   EXPECT_EQ(brushColour(*box, &text), 0xA1B69Cu);

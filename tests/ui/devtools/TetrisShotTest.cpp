@@ -59,7 +59,7 @@ struct TetrisShot : nbtest::PinnedShotFixture {
 TEST_F(TetrisShot, TheBoardWithDroppedPiecesAndTheScoreRows) {
   nbtest::ParentWindowHost frame(RECT{0, 0, 400, 410});
   CWnd& host = frame.host;
-  auto layout = CreateLayoutForType("Tetris");
+  auto layout = CreateLayoutForType("Tetris", &config);
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &frame.parent;
   layout->rect = RECT{0, 0, 400, 410};

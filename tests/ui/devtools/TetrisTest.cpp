@@ -209,7 +209,7 @@ struct TetrisWindow : testing::Test {
 };
 
 TEST_F(TetrisWindow, OpensWithItsRowsAndKeepsTheBestScores) {
-  auto layout = CreateLayoutForType("Tetris");
+  auto layout = CreateLayoutForType("Tetris", &config);
   ASSERT_NE(layout, nullptr);
   ASSERT_TRUE(nb_adt::is<LayoutTetrisWnd>(*layout));
   layout->parentWindow = &parent;

@@ -73,7 +73,7 @@ struct TraceWindow : testing::Test {
     SetScreenDpiProvider(nullptr);
   }
   QVTraceWnd* Open() {
-    auto layout = CreateLayoutForType("Trace");
+    auto layout = CreateLayoutForType("Trace", &config);
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 600, 300};

@@ -161,7 +161,7 @@ struct GrayBoxWindow : testing::Test {
   }
   // A window made from a layout whose embedded settings are the text ("DN:...,AS:1").
   NBGrayBoxWnd* Open(const std::string& dll, bool autoStart) {
-    auto layout = CreateLayoutForType("Gray Box");
+    auto layout = CreateLayoutForType("Gray Box", &config);
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 500, 300};

@@ -70,7 +70,7 @@ TEST(ConfigEmbed, UnknownKeysSurviveLaterParsesAndWriteBack) {
   EmbedFixture f;
   f.embed.Parse("V1:Foo:1");
   f.embed.Parse("V1:Foo:3,Title:t");
-  EXPECT_NE(f.embed.Write(false).find("Foo:1"), std::string::npos);
+  EXPECT_NE(f.embed.Write().find("Foo:1"), std::string::npos);
   // FromText notifies even when the text is unchanged.
   f.embed.Parse("V1:Title:t");
   EXPECT_EQ(f.title.notices, 2);
@@ -84,10 +84,10 @@ TEST(ConfigEmbed, WriteOrdersKeysBytewiseAndEscapesItems) {
   embed.AddEntry("B", &b, 0);
   embed.AddEntry("OS", &os, 1);
   embed.AddDollarEntry("k", &k, 0);
-  EXPECT_EQ(embed.Write(false), "V1:$k:1Z#,B:y\\2Cz,OS:\\40,a:x");
+  EXPECT_EQ(embed.Write(), "V1:$k:1Z#,B:y\\2Cz,OS:\\40,a:x");
 
   // The default embed of a window that is not open.
-  EXPECT_EQ(ConfigEmbed::MakeDefaultEmbed("Quotes 2")->Write(false), "V1:DEF:0,FCMD:,LI:-1,LK:0,Name:Quotes 2,OS:-1");
+  EXPECT_EQ(ConfigEmbed::MakeDefaultEmbed("Quotes 2")->Write(), "V1:DEF:0,FCMD:,LI:-1,LK:0,Name:Quotes 2,OS:-1");
 }
 
 TEST(ConfigEmbed, ParsedValuesRoundTrip) {
@@ -96,9 +96,9 @@ TEST(ConfigEmbed, ParsedValuesRoundTrip) {
   EXPECT_EQ(f.base.Name.value, "a,b");
   EXPECT_EQ(f.chain.id, 100);
   EmbedFixture g;
-  g.embed.Parse(f.embed.Write(false));
-  EXPECT_EQ(g.embed.Write(false), f.embed.Write(false));
-  EXPECT_NE(f.embed.Write(false).find("Name:a\\2Cb"), std::string::npos);
+  g.embed.Parse(f.embed.Write());
+  EXPECT_EQ(g.embed.Write(), f.embed.Write());
+  EXPECT_NE(f.embed.Write().find("Name:a\\2Cb"), std::string::npos);
 }
 
 TEST(ConfigEmbed, CopyFormLeavesBaseSettingsOutAndReidentifies) {
@@ -106,16 +106,16 @@ TEST(ConfigEmbed, CopyFormLeavesBaseSettingsOutAndReidentifies) {
   ConfigEmbed::MarkIdUsed(0);
   std::vector<std::pair<int32_t, int32_t>> copies;
   ConfigEmbed::ClearCopyHandlers();
-  ConfigEmbed::AddCopyHandler([&](int32_t from, int32_t to) { copies.emplace_back(from, to); });
+  ConfigEmbed::AddCopyHandler([&](nbconfig::QVConfig*, int32_t from, int32_t to) { copies.emplace_back(from, to); });
   EmbedFixture f;
   f.chain.id = 0;
   f.title.value = "t";
-  EXPECT_EQ(f.embed.Write(true), "V1:$I:1#,Title:t,W:0");
+  EXPECT_EQ(f.embed.WriteCopy(nullptr), "V1:$I:1#,Title:t,W:0");
   EXPECT_EQ(copies, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
   EXPECT_EQ(f.chain.id, 0);  // the source keeps its own identity
-  EXPECT_EQ(f.embed.Write(false), "V1:$I:0#,DEF:0,FCMD:,LI:-1,LK:0,Name:Quotes,OS:-1,Title:t,W:0");
+  EXPECT_EQ(f.embed.Write(), "V1:$I:0#,DEF:0,FCMD:,LI:-1,LK:0,Name:Quotes,OS:-1,Title:t,W:0");
   f.chain.id = -1;
-  EXPECT_NE(f.embed.Write(false).find("$I:1Z141Z3#"), std::string::npos);
+  EXPECT_NE(f.embed.Write().find("$I:1Z141Z3#"), std::string::npos);
   ConfigEmbed::ClearCopyHandlers();
 }
 

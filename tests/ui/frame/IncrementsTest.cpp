@@ -35,10 +35,10 @@ TEST(Increments, ModifierTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alt << c.shift << c.ctrl);
-    EXPECT_EQ(GetSizeIncrement(true, c.alt, c.shift, c.ctrl), c.size);
-    EXPECT_EQ(GetSizeIncrement(false, c.alt, c.shift, c.ctrl), -c.size);
-    EXPECT_EQ(GetPriceIncrement(true, c.alt, c.shift, c.ctrl), c.price);
-    EXPECT_EQ(GetPriceIncrement(false, c.alt, c.shift, c.ctrl), -c.price);
+    EXPECT_EQ(GetSizeIncrement(nullptr, true, c.alt, c.shift, c.ctrl), c.size);
+    EXPECT_EQ(GetSizeIncrement(nullptr, false, c.alt, c.shift, c.ctrl), -c.size);
+    EXPECT_EQ(GetPriceIncrement(nullptr, true, c.alt, c.shift, c.ctrl), c.price);
+    EXPECT_EQ(GetPriceIncrement(nullptr, false, c.alt, c.shift, c.ctrl), -c.price);
   }
   EXPECT_EQ(StepSign(true), 1);
   EXPECT_EQ(StepSign(false), -1);

@@ -52,7 +52,7 @@ std::vector<std::string> Names(const std::vector<std::shared_ptr<Layout>>& list)
 
 TEST(LayoutCatalogue, FramePalettesInOrder) {
   QVConfig config{"trader", true};
-  LayoutFrame frame;
+  LayoutFrame frame(&config);
   ASSERT_EQ(frame.palettes.size(), 1u);
   auto first = std::static_pointer_cast<LayoutPalette>(frame.children.at(0));
   EXPECT_FALSE(first->secondPalette);
@@ -96,16 +96,16 @@ TEST(LayoutCatalogue, FramePalettesInOrder) {
 TEST(LayoutCatalogue, RegisterAddAndFind) {
   QVConfig config{"trader", true};
   LayoutPalette p;
-  auto orders = p.AddToPalette("Orders2");
-  EXPECT_EQ(p.AddToPalette("Orders2"), orders);
+  auto orders = p.AddToPalette("Orders2", &config);
+  EXPECT_EQ(p.AddToPalette("Orders2", &config), orders);
   EXPECT_EQ(p.palette.size(), 1u);
-  EXPECT_EQ(p.RegisterWindowType("Orders2"), orders);  // the created Layout is reused
+  EXPECT_EQ(p.RegisterWindowType("Orders2", &config), orders);  // the created Layout is reused
   EXPECT_EQ(p.created.size(), 1u);
-  auto positions = p.RegisterWindowType("Positions");
+  auto positions = p.RegisterWindowType("Positions", &config);
   EXPECT_EQ(p.palette.size(), 1u);  // registering does not list
-  EXPECT_EQ(p.AddToPalette("Positions"), positions);
+  EXPECT_EQ(p.AddToPalette("Positions", &config), positions);
   EXPECT_EQ(p.created.size(), 2u);
-  EXPECT_EQ(p.RegisterWindowType("Admin Messages"), nullptr);
+  EXPECT_EQ(p.RegisterWindowType("Admin Messages", &config), nullptr);
   EXPECT_EQ(p.byName.count("Admin Messages"), 0u);
   int32_t position = -5;
   EXPECT_EQ(p.FindEntry("Positions", &position), positions);
@@ -121,7 +121,7 @@ TEST(LayoutCatalogue, OrderLess) {
   QVConfig config{"trader", true};
   std::vector<std::shared_ptr<Layout>> list;
   for (const char* name : {"Watchlist3", "Test-Base2", "Watchlist", "Quotes", "Watchlist2"})
-    list.push_back(CreateLayoutForType(name));
+    list.push_back(CreateLayoutForType(name, &config));
   std::stable_sort(list.begin(), list.end(), LayoutOrderLess);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Quotes", "Watchlist", "Watchlist2", "Watchlist3", "Test-Base2"}));
 }
@@ -140,11 +140,11 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   config.Rights().MarketPerm.value.insert("OPTIONS");
   CatalogueHostWnd host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));
-  LayoutFrame frame;
+  LayoutFrame frame(&config);
   std::vector<std::unique_ptr<QVWnd>> windows;
   for (const auto& [name, l] : frame.palettes[0]->byName) {
     SCOPED_TRACE(name);
-    auto fresh = CreateLayoutForType(name);
+    auto fresh = CreateLayoutForType(name, &config);
     ASSERT_NE(fresh, nullptr);
     fresh->parentWindow = &host;
     fresh->controlId = 0;
@@ -160,7 +160,7 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
     }
   }
   // Children of the book: the symbol entry, "Link" and the books, inside the book window.
-  auto book = CreateLayoutForType("Books");
+  auto book = CreateLayoutForType("Books", &config);
   book->parentWindow = &host;
   windows.emplace_back(CreateWindowTree(book, nbtest::TestContext()));
   for (const auto& child : book->children) EXPECT_EQ(child->parentWindow, windows.back().get());

@@ -227,7 +227,7 @@ TEST_F(ConfigFixture, FactoryTable) {
     Dpi scale(dpi);
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << " at " << dpi);
-      auto l = CreateLayoutForType(c.name);
+      auto l = CreateLayoutForType(c.name, &config);
       ASSERT_NE(l, nullptr);
       EXPECT_EQ(l->kindTag, c.tag);
       EXPECT_EQ(l->windowTypeName, c.stored);
@@ -271,7 +271,7 @@ TEST_F(ConfigFixture, ContentWindowLayoutsLinkAndColourScheme) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto l = CreateLayoutForType(c.name);
+    auto l = CreateLayoutForType(c.name, &config);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->colorScheme, c.scheme);
     EXPECT_EQ(l->linkMode, c.linkMode);
@@ -283,25 +283,25 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
   Options(false);
   for (const char* name : {"Option Chain", "Options Quotes", "Option Level 2", "Complex Options Order Entry",
                            "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes"})
-    EXPECT_EQ(CreateLayoutForType(name), nullptr) << name;
+    EXPECT_EQ(CreateLayoutForType(name, &config), nullptr) << name;
   // These rows carry no condition: their rights decide the menus, not the factory, so a
   // saved layout naming them still opens them.
-  for (const char* name : {"AIChat", "Verolith"}) EXPECT_NE(CreateLayoutForType(name), nullptr) << name;
+  for (const char* name : {"AIChat", "Verolith"}) EXPECT_NE(CreateLayoutForType(name, &config), nullptr) << name;
 
   // The vex scan needs the right and the scanner.
   config.Rights().UserRightsMarketSummary.value = true;
   LayoutEnvironment::Instance().scannerAvailable = [] { return true; };
-  EXPECT_NE(CreateLayoutForType("Vex Scan"), nullptr);
+  EXPECT_NE(CreateLayoutForType("Vex Scan", &config), nullptr);
   LayoutEnvironment::Instance().scannerAvailable = nullptr;
 
   // Risers and fallers: the menu follows the right.
-  auto newer = CreateLayoutForType("RisersAndFallers");
-  auto older = CreateLayoutForType("Risers and Fallers");
+  auto newer = CreateLayoutForType("RisersAndFallers", &config);
+  auto older = CreateLayoutForType("Risers and Fallers", &config);
   EXPECT_EQ(newer->menuGroup, "");
   EXPECT_EQ(older->menuGroup, "Streaming");
   config.Rights().UserRightsRandFNew.value = true;
-  newer = CreateLayoutForType("RisersAndFallers");
-  older = CreateLayoutForType("Risers and Fallers");
+  newer = CreateLayoutForType("RisersAndFallers", &config);
+  older = CreateLayoutForType("Risers and Fallers", &config);
   EXPECT_EQ(newer->menuGroup, "Streaming");
   EXPECT_EQ(newer->orderNumber, 300400);
   EXPECT_EQ(older->menuGroup, "");
@@ -311,73 +311,90 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
 
   // Account summary size follows the equity-commands right.
   config.Rights().UserRightsEquityCommands.value = false;
-  auto account = CreateLayoutForType("Account Summary");
+  auto account = CreateLayoutForType("Account Summary", &config);
   EXPECT_EQ(account->rect.right - account->rect.left, 326);
   EXPECT_EQ(account->rect.bottom - account->rect.top, 192);
+}
+
+// The rights and limits are those of the configuration handed (the window's), whichever
+// configuration is the process-wide one.
+TEST_F(ConfigFixture, TheHandedConfigurationDecidesNotTheProcessWideOne) {
+  QVConfig handed{"other", false};
+  handed.Rights().MarketPerm.value.insert("OPTIONS");
+  handed.Rights().UserRightsGrayBox.value = true;
+  handed.Settings().MaxLimitBooks.value = 3;
+  Options(false);
+  config.Settings().MaxLimitBooks.value = 7;
+  ASSERT_EQ(QVConfig::current, &config);
+  EXPECT_NE(CreateLayoutForType("Option Level 2", &handed), nullptr);
+  EXPECT_NE(CreateLayoutForType("Gray Box", &handed), nullptr);
+  EXPECT_EQ(CreateLayoutForType("Books", &handed)->windowCountLimit, 3);
+  EXPECT_EQ(CreateLayoutForType("Option Level 2", nullptr), nullptr) << "none handed: no entitlement";
+  EXPECT_EQ(CreateLayoutForType("Books", nullptr)->windowCountLimit, 0);
 }
 
 TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   Options(true);
   config.Settings().MaxLimitLevel2s.value = 4;
   config.Settings().MaxLimitBooks.value = 2;
-  EXPECT_EQ(CreateLayoutForType("Quotes")->windowCountLimit, 4);
-  EXPECT_EQ(CreateLayoutForType("Quote2")->windowCountLimit, 4);
-  EXPECT_EQ(CreateLayoutForType("Books")->windowCountLimit, 2);
-  EXPECT_EQ(CreateLayoutForType("Option Level 2")->windowCountLimit, 6);
-  EXPECT_EQ(CreateLayoutForType("Option Chain")->windowCountLimit, 1);
+  EXPECT_EQ(CreateLayoutForType("Quotes", &config)->windowCountLimit, 4);
+  EXPECT_EQ(CreateLayoutForType("Quote2", &config)->windowCountLimit, 4);
+  EXPECT_EQ(CreateLayoutForType("Books", &config)->windowCountLimit, 2);
+  EXPECT_EQ(CreateLayoutForType("Option Level 2", &config)->windowCountLimit, 6);
+  EXPECT_EQ(CreateLayoutForType("Option Chain", &config)->windowCountLimit, 1);
   // A new chain joins no group at creation: its row names no link mode.
-  EXPECT_EQ(CreateLayoutForType("Option Chain")->linkMode, 0);
-  EXPECT_EQ(CreateLayoutForType("Risers and Fallers")->windowCountLimit, 1);
+  EXPECT_EQ(CreateLayoutForType("Option Chain", &config)->linkMode, 0);
+  EXPECT_EQ(CreateLayoutForType("Risers and Fallers", &config)->windowCountLimit, 1);
   // The tickets and the modification ticket: at most eight always; the popup has no limit.
   for (const char* type : {"Order Entry 2", "Order Entry 4", "Order Modification"})
-    EXPECT_EQ(CreateLayoutForType(type)->windowCountLimit, -8) << type;
-  for (const char* type : {"Order", "Order Entry Popup"}) EXPECT_EQ(CreateLayoutForType(type)->windowCountLimit, 0) << type;
+    EXPECT_EQ(CreateLayoutForType(type, &config)->windowCountLimit, -8) << type;
+  for (const char* type : {"Order", "Order Entry Popup"}) EXPECT_EQ(CreateLayoutForType(type, &config)->windowCountLimit, 0) << type;
 
-  auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(CreateLayoutForType("Order Entry 2"));
+  auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(CreateLayoutForType("Order Entry 2", &config));
   EXPECT_EQ(oe2->idSet, (std::set<uint32_t>{1, 10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}));
   EXPECT_EQ(oe2->oeFlag, 0);
-  auto oe4 = std::static_pointer_cast<LayoutOrderEntry2>(CreateLayoutForType("Order Entry 4"));
+  auto oe4 = std::static_pointer_cast<LayoutOrderEntry2>(CreateLayoutForType("Order Entry 4", &config));
   EXPECT_EQ(oe4->oeFlag, 1);
   EXPECT_EQ(oe4->background, 0xC0C0C0u);
   EXPECT_EQ(oe4->idSet, (std::set<uint32_t>{1}));
-  auto modification = std::static_pointer_cast<LayoutOrderModification>(CreateLayoutForType("Order Modification"));
+  auto modification = std::static_pointer_cast<LayoutOrderModification>(CreateLayoutForType("Order Modification", &config));
   EXPECT_EQ(modification->oeFlag, 2);
   EXPECT_EQ(modification->background, 0xC0C0C0u);
   EXPECT_EQ(modification->idSet.size(), 10u);
   EXPECT_EQ(modification->modifier, nullptr);
-  EXPECT_EQ(std::static_pointer_cast<LayoutOrderPopup>(CreateLayoutForType("Order"))->oeFlag, 3);
-  auto hot = CreateLayoutForType("Shortcuts");
+  EXPECT_EQ(std::static_pointer_cast<LayoutOrderPopup>(CreateLayoutForType("Order", &config))->oeFlag, 3);
+  auto hot = CreateLayoutForType("Shortcuts", &config);
   EXPECT_EQ(hot->linkMode, 4);
   EXPECT_TRUE(hot->linkItems);
-  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(CreateLayoutForType("Statistics"))->extraValue1, 0);
-  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(CreateLayoutForType("Account"))->extraValue1, 1);
-  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2StandIn>(CreateLayoutForType("Messages3"))->messagesFlag);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(CreateLayoutForType("Statistics", &config))->extraValue1, 0);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(CreateLayoutForType("Account", &config))->extraValue1, 1);
+  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2StandIn>(CreateLayoutForType("Messages3", &config))->messagesFlag);
 
   // Older grid names take the older font; the newest keep the class's.
   for (const char* older : {"Watchlist", "Watchlist2", "Ticker Alert", "Positions2", "Messages2", "Blotter", "Orders", "Alerts"}) {
-    auto grid = std::static_pointer_cast<LayoutGridWindow>(CreateLayoutForType(older));
+    auto grid = std::static_pointer_cast<LayoutGridWindow>(CreateLayoutForType(older, &config));
     EXPECT_EQ(grid->fontFace, "NBFont") << older;
     EXPECT_EQ(grid->fontValue3, 1) << older;
   }
   for (const char* newest : {"Watchlist3", "Ticker Alert 3", "Positions3", "Messages3", "Orders2", "Alerts2"})
-    EXPECT_EQ(std::static_pointer_cast<LayoutGridWindow>(CreateLayoutForType(newest))->fontFace, "") << newest;
+    EXPECT_EQ(std::static_pointer_cast<LayoutGridWindow>(CreateLayoutForType(newest, &config))->fontFace, "") << newest;
 
   // Page addresses of the HTML windows.
-  LayoutEnvironment::Instance().windowsUrl = [](const std::string& key) { return "https://host/" + key; };
-  auto daily = std::static_pointer_cast<LayoutRankings>(CreateLayoutForType("TipRanks Daily Ratings"));
+  LayoutEnvironment::Instance().windowsUrl = [](nbconfig::QVConfig*, const std::string& key) { return "https://host/" + key; };
+  auto daily = std::static_pointer_cast<LayoutRankings>(CreateLayoutForType("TipRanks Daily Ratings", &config));
   EXPECT_EQ(daily->url, "https://host/RankingsDailyUrl");
   EXPECT_FALSE(daily->unlinkAll);
   EXPECT_EQ(daily->linkMode, 0);
-  auto fundamentals = std::static_pointer_cast<LayoutFundamentals>(CreateLayoutForType("Fundamentals"));
+  auto fundamentals = std::static_pointer_cast<LayoutFundamentals>(CreateLayoutForType("Fundamentals", &config));
   EXPECT_EQ(fundamentals->linkMode, 1);
-  EXPECT_EQ(std::static_pointer_cast<LayoutHtmlTestLoggedIn>(CreateLayoutForType("HtmlTestLoggedIn"))->url,
+  EXPECT_EQ(std::static_pointer_cast<LayoutHtmlTestLoggedIn>(CreateLayoutForType("HtmlTestLoggedIn", &config))->url,
             "https://host/FundamentalsUrl?ticker=T");
   LayoutEnvironment::Instance().windowsUrl = nullptr;
 }
 
 TEST_F(ConfigFixture, QuoteLayouts) {
-  auto first = std::static_pointer_cast<LayoutQuote>(CreateQuoteLayout(false));
-  auto second = std::static_pointer_cast<LayoutQuote>(CreateQuoteLayout(true));
+  auto first = std::static_pointer_cast<LayoutQuote>(CreateQuoteLayout(false, &config));
+  auto second = std::static_pointer_cast<LayoutQuote>(CreateQuoteLayout(true, &config));
   for (auto* q : {first.get(), second.get()}) {
     EXPECT_EQ(q->colorScheme, 3);
     EXPECT_EQ(q->linkMode, 3);
@@ -404,7 +421,7 @@ TEST_F(ConfigFixture, BookChildren) {
   s.BookFontColors.SetAt(1, rgb_color(0x111111), false);
   s.BookFontColors.SetAt(9, rgb_color(0x999999), false);
   s.BookBgColors.SetAt(1, rgb_color(0x222222), false);
-  auto book = std::static_pointer_cast<LayoutECPBook>(CreateLayoutForType("Books"));
+  auto book = std::static_pointer_cast<LayoutECPBook>(CreateLayoutForType("Books", &config));
   EXPECT_EQ(book->linkMode, 1);
   ASSERT_EQ(book->children.size(), 2u + 9u);
   EXPECT_TRUE(nb_adt::is<LayoutStockInput>(*book->children[0]));
@@ -433,7 +450,7 @@ TEST_F(ConfigFixture, BookChildren) {
 
 TEST(LayoutTrace, Values) {
   QVConfig config{"trader", true};
-  auto trace = std::static_pointer_cast<LayoutTrace>(CreateLayoutForType("Trace"));
+  auto trace = std::static_pointer_cast<LayoutTrace>(CreateLayoutForType("Trace", &config));
   EXPECT_EQ(trace->count, 50);
   EXPECT_TRUE(trace->extraFlag1);
   EXPECT_EQ(trace->pixelLength1, 20);
@@ -441,7 +458,7 @@ TEST(LayoutTrace, Values) {
   ASSERT_EQ(trace->columns.size(), 4u);
   EXPECT_EQ(trace->columns[3].caption, "Data");
   EXPECT_EQ(trace->columns[3].width, 500);
-  auto randf = std::static_pointer_cast<LayoutRandF>(CreateLayoutForType("Risers and Fallers"));
+  auto randf = std::static_pointer_cast<LayoutRandF>(CreateLayoutForType("Risers and Fallers", &config));
   EXPECT_EQ(randf->columns.size(), 14u);
   EXPECT_EQ(randf->count, 200);
   EXPECT_EQ(randf->randfColors[4], 0xFF00FFu);

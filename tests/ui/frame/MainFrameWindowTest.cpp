@@ -254,7 +254,7 @@ TEST_F(MainFrameWindowTest, TheModifierAndNightLabelsTakeTheSelectedStylesLook) 
 // top, in the layout's first font, whatever the UI style; a layout with other first values
 // moves it and changes its font.
 TEST_F(MainFrameWindowTest, TheLaptopLabelTakesTheFrameLayoutsFirstTextRectangleAndFont) {
-  auto other = std::make_shared<nbui::frame::LayoutFrame>();
+  auto other = std::make_shared<nbui::frame::LayoutFrame>(&config);
   other->text1 = RECT{300, 9, 390, 22};
   other->font1Face = "Verdana";
   other->font1Size = 17;

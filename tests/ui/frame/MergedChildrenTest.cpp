@@ -104,7 +104,7 @@ struct MergedWndTest : testing::Test {
 };
 
 TEST_F(MergedWndTest, ANewWindowMakesItsTwoChildrenAndStoresWhereTheyWereMoved) {
-  auto opened = frame->OpenDetachedWindow(CreateLayoutForType("Merged"), POINT{100, 100});
+  auto opened = frame->OpenDetachedWindow(CreateLayoutForType("Merged", &config), POINT{100, 100});
   auto* merged = dynamic_cast<QVMergedWnd*>(opened.window);
   ASSERT_TRUE(merged);
   nbtest::PumpPending();

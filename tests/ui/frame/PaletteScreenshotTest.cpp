@@ -69,7 +69,7 @@ TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
     QVScreen::Instance()->Impl().EnumerateMonitors();
     {
-      LayoutFrame frame;
+      LayoutFrame frame(nullptr);  // no configuration, as the palette below
       std::shared_ptr<LayoutPalette> layout;
       for (const auto& child : frame.children)
         if (auto* p = nb_adt::case_cast<LayoutPalette>(child.get())) layout = std::shared_ptr<LayoutPalette>(child, p);

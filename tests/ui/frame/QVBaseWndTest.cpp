@@ -574,7 +574,7 @@ TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
   config.Rights().UserRightsAIChatWnd.Set(true);  // the type is offered with its right only
   for (const char* name : {"Watchlist3", "Positions3", "Order Entry 2", "News2", "Alerts2", "AIChat", "Quotes"}) {
     SCOPED_TRACE(name);
-    auto l = CreateLayoutForType(name);
+    auto l = CreateLayoutForType(name, &config);
     l->parentWindow = &host;
     std::unique_ptr<QVWnd> first(CreateWindowTree(l, nbtest::TestContext()));
     auto* w = dynamic_cast<QVBaseWnd*>(first.get());
@@ -582,7 +582,7 @@ TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
     fake.Pump();
     WindowState saved;
     w->QVBaseWnd::GetState(saved);
-    auto l2 = CreateLayoutForType(name);
+    auto l2 = CreateLayoutForType(name, &config);
     l2->parentWindow = &host;
     std::unique_ptr<QVWnd> second(CreateWindowTree(l2, nbtest::TestContext()));
     auto* w2 = dynamic_cast<QVBaseWnd*>(second.get());

@@ -77,7 +77,7 @@ struct TestWndFrameTest : testing::Test {
 };
 
 TEST_F(TestWndFrameTest, OpensMovesChangesModesSavesAndClosesThroughTheThreadedTeardown) {
-  auto layout = CreateLayoutForType("Test-Base2");
+  auto layout = CreateLayoutForType("Test-Base2", &config);
   ASSERT_NE(layout, nullptr);
   const IWindowManager::Opened opened = nbtest::TestWindowManager().OpenDetachedWindow(layout, POINT{200, 150});
   Settle();
@@ -140,7 +140,7 @@ TEST_F(TestWndFrameTest, OpensMovesChangesModesSavesAndClosesThroughTheThreadedT
 }
 
 TEST_F(TestWndFrameTest, ClosingStopsTheRendererBeforeTheFrameGoes) {
-  auto layout = CreateLayoutForType("Test-Base2");
+  auto layout = CreateLayoutForType("Test-Base2", &config);
   QVDetachedFrame* frame = manager.CreateDetachedFrame(layout, 0, DetachedFrameArgs{false, false, 100, 100, 400, 300});
   Settle();
   ASSERT_NE(frame, nullptr);

@@ -234,7 +234,7 @@ TEST_F(QVPaletteWndTest, ButtonsFlowPastTheGripAndWrapHalfAGapBelowTheLowest) {
 TEST_F(QVPaletteWndTest, BuildButtonsFollowsTheRightsAndTheOrderNumbers) {
   QVPaletteWnd& p = Make(0);
   // Two types the factory knows, listed in the catalogue out of order.
-  for (const char* name : {"Order Imbalances", "Books"}) catalogue->AddToPalette(name);
+  for (const char* name : {"Order Imbalances", "Books"}) catalogue->AddToPalette(name, p.Config());
   PaletteRights rights;
   rights.shortSaleManagement = true;
   p.rights = [&] { return rights; };

@@ -186,7 +186,7 @@ TEST_F(Pages, WindowPageShowsTheCurrentGroupAndSavesTheMend) {
 TEST_F(Pages, CopySettingsGivesNewIdentitiesAndKeepsTheName) {
   std::vector<std::pair<int32_t, int32_t>> copies;
   ConfigEmbed::ClearCopyHandlers();
-  ConfigEmbed::AddCopyHandler([&](int32_t from, int32_t to) { copies.emplace_back(from, to); });
+  ConfigEmbed::AddCopyHandler([&](QVConfig*, int32_t from, int32_t to) { copies.emplace_back(from, to); });
   ConfigEmbed::ClearIds();
   auto& from = Open("F", 0);
   auto& to = Open("F", 0, "Other");

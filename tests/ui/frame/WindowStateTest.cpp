@@ -156,8 +156,12 @@ TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
   config.CollectLayoutWindowKeys();
   EXPECT_EQ(ConfigEmbed::AllocateId(), 1);
   EXPECT_EQ(ConfigEmbed::AllocateId(), 3);
-  ConfigEmbed::RunCopyHandlers(2, 3);
+  ConfigEmbed::RunCopyHandlers(&config, 2, 3);
   EXPECT_NE(layout.RnFCols.Find(3), nullptr);
+  // A copy by a window of another configuration copies nothing of this one's.
+  QVConfig other("other", false);
+  ConfigEmbed::RunCopyHandlers(&other, 2, 5);
+  EXPECT_EQ(layout.RnFCols.Find(5), nullptr);
   ConfigEmbed::ClearCopyHandlers();
   ConfigEmbed::ClearIds();
 }

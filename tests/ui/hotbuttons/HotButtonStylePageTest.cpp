@@ -68,7 +68,7 @@ struct HotButtonStylePage : testing::Test {
     nbtest::TestGroups().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
-    auto l = CreateLayoutForType("HotButtons");
+    auto l = CreateLayoutForType("HotButtons", &config);
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
     bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator(nbtest::TestContext())));

@@ -94,7 +94,7 @@ struct ButtonsPage : testing::Test {
     nbtest::TestGroups().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 800}, nullptr, 0);
-    auto l = CreateLayoutForType("HotButtons");
+    auto l = CreateLayoutForType("HotButtons", config.get());
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
     bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator(nbtest::TestContext())));

@@ -135,7 +135,7 @@ struct HotButtonsWndTest : testing::Test {
   }
 
   QVHotButtonsWnd& Open(const std::string& type = "HotButtons", const std::string& settings = {}) {
-    auto l = CreateLayoutForType(type);
+    auto l = CreateLayoutForType(type, &config);
     EXPECT_NE(l, nullptr);
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
@@ -160,7 +160,7 @@ struct HotButtonsWndTest : testing::Test {
 
 TEST_F(HotButtonsWndTest, BothTypesMakeTheBarAndItsButtonsFollowTheSettings) {
   for (const char* type : {"HotButtons", "Shortcuts"}) {
-    auto l = CreateLayoutForType(type);
+    auto l = CreateLayoutForType(type, &config);
     ASSERT_NE(l, nullptr) << type;
     EXPECT_EQ(l->linkMode, 4) << type;
   }
@@ -185,7 +185,7 @@ TEST_F(HotButtonsWndTest, BothTypesMakeTheBarAndItsButtonsFollowTheSettings) {
   // The settings travel with the layout: a bar restored from the text shows the same.
   Fill(bar, {"Buy100", "Page3"}, {"Buy", "Opening"}, {1, 2});
   bar.POP.Set(true);
-  const std::string saved = bar.Write(false);
+  const std::string saved = bar.Write();
   QVHotButtonsWnd& restored = Open("HotButtons", saved);
   restored.UpdateWnd();
   EXPECT_EQ(restored.appliedNames, (std::vector<std::string>{"Buy100", "Page3"}));

@@ -249,7 +249,7 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
   for (const std::string address : {"https://cast.example.test/radio", ""}) {
     SCOPED_TRACE(address);
     config->Windows()->NewsCastUrl.Set(address, false);
-    auto layout = CreateLayoutForType("News Cast");
+    auto layout = CreateLayoutForType("News Cast", config.get());
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 230, 130};
@@ -272,7 +272,7 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
 TEST_F(NewsStoryWindow, NewOffersTheNewsCastUnderACommandThatOpensIt) {
   InstallNewsCastWnd();
   LayoutPalette catalogue;
-  ASSERT_NE(catalogue.RegisterWindowType("News Cast"), nullptr);
+  ASSERT_NE(catalogue.RegisterWindowType("News Cast", config.get()), nullptr);
   const auto items = NewMenuItems(catalogue.created);
   auto item = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.text == "News Cast"; });
   ASSERT_NE(item, items.end());

@@ -107,7 +107,7 @@ struct NewsWindow : testing::Test {
   using Window = nbtest::HostedToolWindow<QVNewsWnd2>;
   std::unique_ptr<Window> Open() {
     auto w = std::make_unique<Window>(RECT{0, 0, 1000, 600});
-    auto layout = CreateLayoutForType("News2");
+    auto layout = CreateLayoutForType("News2", &config);
     EXPECT_NE(layout, nullptr);
     if (!layout) return w;
     layout->parentWindow = &w->parent;

@@ -147,7 +147,7 @@ struct TickerAlert : testing::Test {
   using Window = nbtest::HostedToolWindow<QVTickerAlertWnd2>;
   std::unique_ptr<Window> Open(const std::string& settings = {}) {
     auto w = std::make_unique<Window>();
-    auto layout = CreateLayoutForType("Ticker Alert");
+    auto layout = CreateLayoutForType("Ticker Alert", &config);
     EXPECT_NE(layout, nullptr);
     if (!layout) return w;
     layout->parentWindow = &w->parent;
@@ -318,7 +318,7 @@ TEST_F(TickerAlert, TopSymbolCommandsAreNumberedAndARestoredWindowKeepsItsName) 
   EXPECT_EQ(WindowCommand::MakeUniqueName(*commands, 0), "TopSymbol3");
   // A window whose saved settings carry a name keeps it.
   auto restored = std::make_unique<Window>();
-  auto layout = CreateLayoutForType("Ticker Alert 3");
+  auto layout = CreateLayoutForType("Ticker Alert 3", &config);
   layout->parentWindow = &restored->parent;
   restored->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator(nbtest::TestContext()));
   ASSERT_NE(restored->wnd, nullptr);

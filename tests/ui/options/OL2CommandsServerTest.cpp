@@ -29,6 +29,7 @@ class OL2CommandsServer : public ol2pagestest::OL2Pages {
   QVFormWindowsOL2CommandsHTML& OpenPage() {
     QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
+    manager_.context = manager_.context.WithConfig(QVConfig::current);  // the login's
     nbtest::UseWindowManager(&manager_);
     auto* window = OpenWindow();
     EXPECT_NE(window, nullptr);

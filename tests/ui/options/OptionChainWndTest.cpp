@@ -219,7 +219,7 @@ struct OptionChainWndTest : testing::Test {
   void Settle() { scheduler.Settle(fake); }
   void Advance(int64_t ticks) { scheduler.Advance(clock, ticks, fake); }
   NBOptionChainWnd* Open() {
-    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain", &config);
     if (!layout) return nullptr;
     layout->rect = RECT{0, 0, 1050, 400};
     manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -302,7 +302,7 @@ struct OptionChainWndTest : testing::Test {
 };
 
 TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASecondLater) {
-  std::shared_ptr<Layout> kind = CreateLayoutForType("Option Chain");
+  std::shared_ptr<Layout> kind = CreateLayoutForType("Option Chain", &config);
   ASSERT_TRUE(kind && nb_adt::is<LayoutOptionChain>(*kind));
   EXPECT_EQ(kind->menuCommandId, 3078);  // "New" opens it
   EXPECT_EQ(kind->linkMode, 0);  // opens unlinked
@@ -573,7 +573,7 @@ TEST_F(OptionChainWndTest, KeysMoveTheFocusAcrossThePanesAndKeepItInView) {
 
 
 TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTheWindowAndTheOtherSide) {
-  std::shared_ptr<Layout> made = CreateLayoutForType("Option Chain");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Option Chain", &config);
   ASSERT_TRUE(made && nb_adt::is<LayoutOptionChain>(*made));
   const auto& kind = static_cast<const LayoutOptionChain&>(*made);
   EXPECT_EQ(kind.catalogue.size(), 108u);
@@ -697,11 +697,11 @@ TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOpt
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   Show(*w, 80, 125);
-  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2"), POINT{0, 0});
+  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2", &config), POINT{0, 0});
   auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
   ASSERT_NE(quote, nullptr);
   quote->SetGroup(group);
-  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2"), POINT{0, 0});
+  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2", &config), POINT{0, 0});
   auto* other = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
   ASSERT_NE(other, nullptr);
   other->SetGroup(group);
@@ -806,7 +806,7 @@ TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesT
 // Until the window's settings are in (the creation step after the window is made), the
 // settings pass does nothing; then it runs.
 TEST_F(OptionChainWndTest, TheSettingsPassWaitsForTheWindowsSettings) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain", &config);
   ASSERT_TRUE(layout);
   layout->rect = RECT{0, 0, 1050, 400};
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -1065,7 +1065,7 @@ TEST_F(OptionChainWndTest, AChainInNoGroupTakesTheTypedSymbolAndComesBackOnIt) {
   manager.windows.clear();
   Settle();
   // As a saved layout's frame is made: the window, then its saved state.
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain", &config);
   ASSERT_NE(layout, nullptr);
   nbui::frame::DetachedFrameArgs args = nbui::frame::OpenFrameArgs(*layout, POINT{0, 0});
   args.state = &state;

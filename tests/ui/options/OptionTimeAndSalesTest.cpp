@@ -225,7 +225,7 @@ struct OptionTimeAndSalesWndTest : testing::Test {
 };
 
 TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewest100Prints) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales", &config);
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionTimeAndSales>(*layout));
   EXPECT_EQ(layout->menuCommandId, 3095);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -295,7 +295,7 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
 // A chain that comes without options is said over the rows; a chain with options fills the
 // expiration and strike lists and the note goes.
 TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales", &config);
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   ASSERT_FALSE(manager.windows.empty());
@@ -343,7 +343,7 @@ TEST_F(OptionTimeAndSalesWndTest, AChainWithoutOptionsIsSaidInTheWindow) {
 // A symbol the security master refuses empties the box and drops the underlier's data; the
 // underlier typed again after it is taken again, with its chain's lists.
 TEST_F(OptionTimeAndSalesWndTest, TheUnderlierTypedAgainAfterARefusedSymbolIsTakenWithItsLists) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales", &config);
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   ASSERT_FALSE(manager.windows.empty());
@@ -392,7 +392,7 @@ TEST_F(OptionTimeAndSalesWndTest, TheUnderlierTypedAgainAfterARefusedSymbolIsTak
 // An expiration picked before a strike takes the call nearest the underlier's low of the day as
 // the market data summary holds it, and publishes it to the group.
 TEST_F(OptionTimeAndSalesWndTest, AnExpirationPickedFirstTakesTheStrikeNearestTheSummarysLowOfTheDay) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales", &config);
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   ASSERT_FALSE(manager.windows.empty());
@@ -425,7 +425,7 @@ TEST_F(OptionTimeAndSalesWndTest, AnExpirationPickedFirstTakesTheStrikeNearestTh
 // The symbol box takes symbols as the program's symbol entries do: typed into the window, a
 // symbol is upper-cased and the comma steps through the suffixes instead of typing itself.
 TEST_F(OptionTimeAndSalesWndTest, TheSymbolBoxCyclesSuffixesOnTheComma) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales", &config);
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   ASSERT_FALSE(manager.windows.empty());

@@ -23,11 +23,12 @@ namespace optiontest {
 // The options quote window made from its layout type in the given parent, as a saved layout
 // makes it, 560×430; null when the layout or the window could not be made.
 inline std::unique_ptr<nbui::frame::QVWnd> MakeOptionsQuoteWindow(nbui::frame::QVWnd* parent) {
-  std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Option Level 2");
+  nbui::frame::WindowContext& context = nbtest::TestContext();
+  std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Option Level 2", context.Config().Get());
   if (!layout) return nullptr;
   layout->rect = plat::RECT{0, 0, 560, 430};
   layout->parentWindow = parent;
-  return std::unique_ptr<nbui::frame::QVWnd>(nbui::frame::CreateWindowTree(layout, nbtest::TestContext()));
+  return std::unique_ptr<nbui::frame::QVWnd>(nbui::frame::CreateWindowTree(layout, context));
 }
 
 // The screen at a DPI while it lives.
@@ -60,7 +61,7 @@ struct OpenedWindows : nbui::frame::StandInWindowManager {
   // A window of that layout type opened as a detached window; null when none of that class opened.
   template <class Window>
   Window* OpenLast(const char* type) {
-    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType(type);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType(type, UserConfig().Get());
     if (!layout) return nullptr;
     OpenDetachedWindow(layout, plat::POINT{0, 0});
     return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());

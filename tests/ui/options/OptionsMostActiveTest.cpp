@@ -161,7 +161,7 @@ struct OptionsMostActiveWndTest : testing::Test {
 };
 
 TEST_F(OptionsMostActiveWndTest, OnlyTheWindowsListIsShownAndAModeBringsItsColumns) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Most Active");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Most Active", &config);
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsMostActive>(*layout));
   EXPECT_EQ(layout->menuCommandId, 3112);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -202,7 +202,7 @@ TEST_F(OptionsMostActiveWndTest, OnlyTheWindowsListIsShownAndAModeBringsItsColum
 
 
 TEST_F(OptionsMostActiveWndTest, AModeWithoutStoredColumnsReadsTheOlderStoreUnderTheWindowsName) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Most Active");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Most Active", &config);
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   auto* w = manager.windows.empty() ? nullptr : dynamic_cast<NBOptionsMostActive*>(manager.windows.back());

@@ -260,7 +260,7 @@ struct OptionsQuoteWndTest : testing::Test {
   }
 
   QVOptionsQuote* Open() {
-    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2", &config);
     if (!layout) return nullptr;
     manager.OpenDetachedWindow(layout, POINT{0, 0});
     return manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
@@ -270,7 +270,7 @@ struct OptionsQuoteWndTest : testing::Test {
 using optiontest::Chain;
 
 TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes", &config);
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout));
   EXPECT_EQ(layout->linkMode, 1);
   QVOptionsQuote* w = Open();
@@ -289,7 +289,7 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
 // flags of a plain layout and does not take its settings from another window of its kind.
 TEST_F(OptionsQuoteWndTest, BothTypeNamesMakeALayoutThatCopiesNoOtherWindowsDefaults) {
   for (const char* name : {"Option Level 2", "Options Quotes"}) {
-    std::shared_ptr<Layout> layout = CreateLayoutForType(name);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(name, &config);
     ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout)) << name;
     EXPECT_EQ(layout->windowKind, LayoutOptionsQuoteWndKind()) << name;
     EXPECT_EQ(layout->linkMode, 1) << name;
@@ -668,7 +668,7 @@ TEST_F(OptionsQuoteWndTest, ABookClickFillsTheTicketAndTheLevel2MessageStartsAtI
 TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_NE(w->Write(false).find("OL2:+1+1+0+0+1"), std::string::npos) << w->Write(false);
+  EXPECT_NE(w->Write().find("OL2:+1+1+0+0+1"), std::string::npos) << w->Write();
   // A text saved with four flags and the put side.
   w->SetEmbedString(20, "V1:OL2:+0+0+1+1,DCP:P");
   w->OnEmbedApply();
@@ -868,6 +868,51 @@ TEST_F(OptionsQuoteWndTest, TicketStepsWithShiftCtrlAndAltHeldStepByNothing) {
     EXPECT_TRUE(key(VK_OEM_PERIOD, c.ctrl, c.alt));
     EXPECT_EQ(t.quantity, c.quantity);
   }
+}
+
+// The ticket steps its price by the increments of the configuration its window was made with,
+// whichever configuration is the process-wide one.
+TEST_F(OptionsQuoteWndTest, TheTicketStepsByTheIncrementsOfItsWindowsConfiguration) {
+  // A whole configuration (made as the current one), then the fixture's is current again.
+  QVConfig handed{"other", true};
+  QVConfig::current = &config;
+  handed.Rights().MarketPerm.value.insert("OPTIONS");
+  config.CommandSettings()->priceIncr[0].Set(0.05, false);
+  config.ApplyPriceIncrementPreset(0);
+  handed.CommandSettings()->priceIncr[0].Set(0.25, false);
+  handed.ApplyPriceIncrementPreset(0);
+  config.CommandSettings()->sizeIncr[1].Set(100u, false);
+  handed.CommandSettings()->sizeIncr[1].Set(300u, false);
+  ASSERT_EQ(QVConfig::current, &config);
+  manager.context = manager.context.WithConfig(&handed);
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2", manager.UserConfig().Get());
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  auto* w = manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Config(), &handed);
+  optionsquote::Ticket& t = w->impl->ticket;
+  auto key = [&](UINT vk) {
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    return w->PreTranslateMessage(&msg);
+  };
+  t.SetPrice("1.00");
+  ASSERT_TRUE(key(VK_RIGHT));
+  EXPECT_NEAR(t.price, 1.25, 1e-9);
+  ASSERT_TRUE(key(VK_LEFT));
+  ASSERT_TRUE(key(VK_LEFT));
+  EXPECT_NEAR(t.price, 0.75, 1e-9);
+  // The quantity by its Shift size step: 300 shares are three contracts.
+  w->impl->contractSize = 100;
+  t.SetQuantity("5");
+  plat::KeyState::SetDown(VK_SHIFT, true);
+  const BOOL stepped = key(VK_OEM_PERIOD);
+  plat::KeyState::Clear();
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(t.quantity, 8);
 }
 
 TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {

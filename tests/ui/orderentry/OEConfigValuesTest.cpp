@@ -90,7 +90,7 @@ TEST(OEConfigValuesTest, PoliciesAndColourSetsSurviveTheEmbeddedText) {
   first.ENC.value.values.route = "AR'CA";
   first.BSC.Set(side_colors(0xFFFFFF));
   first.MARKETSFILTEREDOUT.Set({"EDGX", "BATS"});
-  const std::string text = first.Write(false);
+  const std::string text = first.Write();
 
   no_wnd_popup_config_embed second({"V1:", text});
   EXPECT_EQ(second.ENC.value, first.ENC.value) << text;

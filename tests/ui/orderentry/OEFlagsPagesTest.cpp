@@ -200,11 +200,11 @@ TEST_F(FlagPages, SetToShowsTheValueXClearsAndOnlyAChangedSaveWrites) {
 
   // Nothing reaches the setting before the save; an unchanged save writes nothing.
   const OrderEntrySetFlags before = settings.ENC.value;
-  const std::string textBefore = settings.Write(false);
+  const std::string textBefore = settings.Write();
   Choose(*page, E::kPriceRow, "Automatic");
   page->PassValues(config.get());
   EXPECT_EQ(settings.ENC.value, before);
-  EXPECT_EQ(settings.Write(false), textBefore);
+  EXPECT_EQ(settings.Write(), textBefore);
 
   // Market "Automatic" is 9, the price's 2; "X" leaves every row at "Don't Update".
   Choose(*page, E::kMarketRow, "Set To ->");
@@ -242,7 +242,7 @@ TEST_F(FlagPages, TypedValuesGoIntoTheRecordOnSaveAndAnUnlistedTifKeepsItsCode) 
   EXPECT_DOUBLE_EQ(settings.ENL.value.values.price, 1.2345);
   EXPECT_EQ(settings.ENL.value.values.tifSeconds, code);
   // The stored text keeps the price whole.
-  no_wnd_popup_config_embed again({settings.Write(false)});
+  no_wnd_popup_config_embed again({settings.Write()});
   EXPECT_DOUBLE_EQ(again.ENL.value.values.price, 1.2345);
   page->DestroyWindow();
 }
@@ -349,7 +349,7 @@ TEST_F(FlagPages, FieldDefinitionsResetASpinAndSetUpANumberCombo) {
     EXPECT_EQ(spin.Impl().highlighted, c.highlighted) << c.shown << "/" << c.defaultText;
     EXPECT_EQ(label.text, "Size");
   }
-  QVComboCtrl combo;
+  QVComboCtrl combo(nullptr);
   ASSERT_TRUE(combo.Create(0x1000600, RECT{0, 0, 100, 20}, &host, 5));
   OENumberField price{{"Price", 0x1000600}, 0, 100, 0.01, 0.05, "MKT"};
   price.ApplyToCombo(combo);

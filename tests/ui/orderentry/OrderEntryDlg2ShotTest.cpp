@@ -91,7 +91,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     InstallQuoteWndCreator();
     ShotHost host;
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    auto layout = CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true, &config);
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
     std::unique_ptr<QVWnd> quote(CreateWindowTree(layout, nbtest::TestContext()));

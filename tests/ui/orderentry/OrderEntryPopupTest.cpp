@@ -179,7 +179,7 @@ class OrderPopupTest : public ::testing::Test {
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
-    auto layout = CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true, config.get());
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
     quoteHolder.reset(CreateWindowTree(layout, nbtest::TestContext()));
@@ -619,7 +619,7 @@ TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSetti
   EXPECT_NEAR(state.bottom, 150, 0.5);
   EXPECT_EQ(state.window.identity, "Order");
   ASSERT_EQ(state.window.settings.size(), 1u);
-  EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write(false));
+  EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write());
   EXPECT_EQ(made.Layout()->MouseStylePopup.value, OEPopupDefaultWindowState());
 }
 

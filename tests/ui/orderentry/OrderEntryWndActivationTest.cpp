@@ -63,7 +63,7 @@ class TicketActivationTest : public TicketFixture {
 TEST_F(TicketActivationTest, MovingTheFramesActivationRepaintsNoneOfTheTicket) {
   auto other = std::make_shared<LayoutWatchlistStandIn>();
   other->windowTypeName = "Watchlist3";
-  QVDetachedFrame* ticketFrame = OpenFrame(CreateLayoutForType("Order Entry 4"), 20);
+  QVDetachedFrame* ticketFrame = OpenFrame(CreateLayoutForType("Order Entry 4", &config), 20);
   QVDetachedFrame* otherFrame = OpenFrame(other, 500);
   ASSERT_NE(ticketFrame, nullptr);
   ASSERT_NE(otherFrame, nullptr);

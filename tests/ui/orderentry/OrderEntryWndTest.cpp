@@ -141,7 +141,7 @@ TEST_F(TicketFixture, AChangedGoButtonSettingReachesAnOpenGridTicket) {
 // modifier's request record: symbol, side, prices, commission per share and commission, size,
 // order type and time in force.
 TEST_F(TicketFixture, TheModificationTicketTakesTheRequestRecordWithItsCommissions) {
-  auto made = nbui::frame::CreateLayoutForType("Order Modification");
+  auto made = nbui::frame::CreateLayoutForType("Order Modification", &config);
   ASSERT_TRUE(made);
   auto layout = std::static_pointer_cast<nbui::frame::LayoutOrderModification>(made);
   layout->parentWindow = &host;

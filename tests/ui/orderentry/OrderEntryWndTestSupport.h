@@ -55,7 +55,7 @@ struct TicketFixture : testing::Test {
   // Handed a configuration, the ticket is made with it; else with the current one.
   std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, plat::RECT rect = plat::RECT{0, 0, 0, 0},
                                                            nbconfig::QVConfig* handed = nullptr) {
-    auto l = nbui::frame::CreateLayoutForType(type);
+    auto l = nbui::frame::CreateLayoutForType(type, &config);
     if (!l) return nullptr;
     l->parentWindow = &host;
     if (rect.right > rect.left) l->rect = rect;

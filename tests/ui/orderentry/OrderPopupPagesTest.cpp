@@ -304,10 +304,11 @@ TEST_F(PopupPages, RoutesTabOKRebuildsEveryOpenTicketInTheStoredOrder) {
   ASSERT_TRUE(frame.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 600}, nullptr, 0));
   std::vector<std::unique_ptr<QVOrderEntryWnd2>> tickets;
   for (const char* type : {"Order Entry 4", "Order Entry 2"}) {
-    auto layout = CreateLayoutForType(type);
+    nbui::frame::WindowContext& context = nbtest::TestContext();
+    auto layout = CreateLayoutForType(type, context.Config().Get());
     ASSERT_TRUE(layout) << type;
     layout->parentWindow = &frame;
-    tickets.emplace_back(AsOrderEntryWnd(layout->creator(nbtest::TestContext())));
+    tickets.emplace_back(AsOrderEntryWnd(layout->creator(context)));
     ASSERT_TRUE(tickets.back() && tickets.back()->Create(layout)) << type;
   }
   fake_.Pump();
@@ -488,7 +489,7 @@ TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
   LogIn();
   QVConfigSettings& s = QVConfig::current->Settings();
   const bool go = s.OEWindowUseGoButton.value;
-  const std::string before = holder.Write(false);
+  const std::string before = holder.Write();
   auto& p = Open();
   Pick("bgcolordiv", 0x102030);
   EXPECT_EQ(holder.BGC.value.value & 0xFFFFFF, 0x102030u) << "saved at once";
@@ -502,7 +503,7 @@ TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
   EXPECT_FALSE(holder.FNI.value) << "only \"italic\" exactly";
   EXPECT_TRUE(holder.FNB.value);
   EXPECT_TRUE(p.OKToCancel());
-  EXPECT_EQ(holder.Write(false), before);
+  EXPECT_EQ(holder.Write(), before);
   EXPECT_EQ(s.OEWindowUseGoButton.value, go);
 }
 

@@ -552,9 +552,9 @@ TEST_F(BlockTradeWndTest, SettingsKeysAndDefaults) {
 }
 
 TEST_F(BlockTradeWndTest, TheWindowTypeMakesThisWindowOnceInstalled) {
-  EXPECT_FALSE(nb_adt::is<LayoutBlockTradeWnd>(*CreateLayoutForType("Block Trades")));
+  EXPECT_FALSE(nb_adt::is<LayoutBlockTradeWnd>(*CreateLayoutForType("Block Trades", nullptr)));
   InstallBlockTradeWnd();
-  std::shared_ptr<Layout> made = CreateLayoutForType("Block Trades");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Block Trades", nullptr);
   SetLayoutTypeMaker("Block Trades", nullptr);
   ASSERT_TRUE(made && nb_adt::is<LayoutBlockTradeWnd>(*made));
   auto& kind = static_cast<LayoutBlockTradeWnd&>(*made);

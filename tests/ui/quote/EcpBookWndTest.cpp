@@ -109,7 +109,7 @@ class EcpBookWndTest : public ::testing::Test {
 
   // Handed a configuration, the window is made with it; else with the current one.
   QVEcpBookWnd* Make(RECT rect = RECT{0, 0, 400, 300}, QVConfig* handed = nullptr) {
-    auto layout = CreateLayoutForType("Books");
+    auto layout = CreateLayoutForType("Books", config.get());
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
@@ -168,7 +168,7 @@ TEST_F(EcpBookWndTest, TheBooksTypeMakesTheBookWindowWithItsVenueBoxes) {
 
 TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesToo) {
   // As the program opens a window from a menu or a saved layout.
-  auto layout = CreateLayoutForType("Books");
+  auto layout = CreateLayoutForType("Books", config.get());
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   QVBaseWnd* made = InstantiateLayoutWindow(layout, true, nbtest::TestContext());
@@ -257,7 +257,7 @@ TEST_F(EcpBookWndTest, ANewWindowStartsWithNoBookOnAndASavedOneWithItsOwn) {
   EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1703}));
   // A saved state, given as a layout restores it (before the window's first rebuild), names
   // its own boxes.
-  auto layout = CreateLayoutForType("Books");
+  auto layout = CreateLayoutForType("Books", config.get());
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};

@@ -226,7 +226,7 @@ class QuoteInteractionTest : public ::testing::Test {
   // market data host (which outlives the window), its quotes keep it; else the test's context's.
   QVQuoteWnd* Make(bool montage, RECT rect, QVConfig* handed = nullptr,
                    nbmarketdata::MarketDataHost* marketData = nullptr) {
-    auto layout = CreateQuoteLayout(montage);
+    auto layout = CreateQuoteLayout(montage, config.get());
     layout->parentWindow = &host;
     layout->rect = rect;
     nbtest::TestWindowContext context(handed ? handed : QVConfig::current,

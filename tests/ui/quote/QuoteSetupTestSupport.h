@@ -40,10 +40,11 @@ class QuoteWindowsOnHost {
   QuoteWindowsOnHost& operator=(const QuoteWindowsOnHost&) = delete;
 
   nbui::quote::QVQuoteWnd* Make(bool montage) {
-    auto layout = nbui::frame::CreateQuoteLayout(montage);
+    nbui::frame::WindowContext& context = nbtest::TestContext();
+    auto layout = nbui::frame::CreateQuoteLayout(montage, context.Config().Get());
     layout->parentWindow = &host_;
     layout->rect = plat::RECT{0, 0, 400, 500};
-    windows_.emplace_back(nbui::frame::CreateWindowTree(layout, nbtest::TestContext()));
+    windows_.emplace_back(nbui::frame::CreateWindowTree(layout, context));
     return dynamic_cast<nbui::quote::QVQuoteWnd*>(windows_.back().get());
   }
   // Runs the queue until no window has a relayout queued.

@@ -52,7 +52,7 @@ class QuoteWindowActivationTest : public nbtest::QuoteWindowInFrame {
 TEST_F(QuoteWindowActivationTest, MovingTheFramesActivationRepaintsNoneOfTheMontage) {
   auto other = std::make_shared<LayoutWatchlistStandIn>();
   other->windowTypeName = "Watchlist3";
-  QVDetachedFrame* montageFrame = Open(CreateQuoteLayout(true), 20);
+  QVDetachedFrame* montageFrame = Open(CreateQuoteLayout(true, frame->UserConfig().Get()), 20);
   QVDetachedFrame* otherFrame = Open(other, 400);
   ASSERT_NE(montageFrame, nullptr);
   ASSERT_NE(otherFrame, nullptr);

@@ -39,7 +39,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
   }
   // A montage or a level 1 window; null when the frame made something else.
   std::unique_ptr<nbui::quote::QVQuoteWnd> MakeQuoteWindow(bool montage) {
-    auto layout = nbui::frame::CreateQuoteLayout(montage);
+    auto layout = nbui::frame::CreateQuoteLayout(montage, frame->UserConfig().Get());
     layout->rect = plat::RECT{0, 0, 240, 300};
     std::unique_ptr<nbui::frame::QVBaseWnd> made(frame->InstantiateWindow(layout, false));
     auto* window = dynamic_cast<nbui::quote::QVQuoteWnd*>(made.get());

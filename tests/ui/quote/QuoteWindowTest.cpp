@@ -143,7 +143,7 @@ class QuoteWindowTest : public ::testing::Test {
   }
 
   QVQuoteWnd* Make(bool montage, RECT rect = RECT{0, 0, 400, 500}) {
-    auto layout = CreateQuoteLayout(montage);
+    auto layout = CreateQuoteLayout(montage, config.get());
     layout->parentWindow = &host;
     layout->rect = rect;
     std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
@@ -206,7 +206,7 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   // Any other type name than exactly "Quote2" gives the level 1 window.
   for (const char* name : {"Quote2 ", "quote2", "Books"}) {
     QVQuoteWnd w{nbtest::TestContext()};
-    auto layout = CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true, config.get());
     layout->windowTypeName = name;
     layout->parentWindow = &host;
     ASSERT_TRUE(w.Create(layout));

@@ -90,7 +90,7 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
     SetLayoutTypeMaker("Time && Sales", nullptr);
   }
   QVBaseWnd* Make(const std::string& type) {
-    auto layout = CreateLayoutForType(type);
+    auto layout = CreateLayoutForType(type, config.get());
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 300};

@@ -341,7 +341,7 @@ TEST_F(TimeAndSalesTest, TypedLettersGoToTheSymbolBox) {
 }
 
 TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
-  auto layout = CreateLayoutForType("Time && Sales");
+  auto layout = CreateLayoutForType("Time && Sales", config.get());
   ASSERT_NE(layout, nullptr);
   EXPECT_TRUE(nb_adt::is<LayoutTimeAndSalesNormal>(*layout));
   EXPECT_EQ(layout->windowTypeName, "Time && Sales");
@@ -351,7 +351,7 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
   EXPECT_TRUE(layout->linkItems);
   // Another kind of Layout makes no window.
   QVTimeAndSalesWnd other{nbtest::TestContext()};
-  EXPECT_FALSE(other.Create(CreateQuoteLayout(false)));
+  EXPECT_FALSE(other.Create(CreateQuoteLayout(false, config.get())));
   QVTimeAndSalesWnd* w = Normal();
   ASSERT_NE(w, nullptr);
   CMenu menu;
@@ -373,7 +373,7 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
   // The three settings travel in the window's settings text.
   w->Impl().centers.Set({"NSDQ"}, false);
   w->ApplySymbol("MSFT", true);
-  const std::string text = w->Write(false);
+  const std::string text = w->Write();
   EXPECT_NE(text.find("SYM"), std::string::npos);
   EXPECT_NE(text.find("CENTERS"), std::string::npos);
   QVTimeAndSalesWnd* copy = Normal();
@@ -385,7 +385,7 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
 
 TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   config->MMBoxes()->MMB_ShowPrints.Set(true, false);
-  auto layout = CreateQuoteLayout(false);
+  auto layout = CreateQuoteLayout(false, config.get());
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};
   std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));

@@ -57,7 +57,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
     ServiceQuoteFixture::TearDown();
   }
   NBHaltedSymbols& Open() {
-    auto layout = CreateLayoutForType("Halted Symbols");
+    auto layout = CreateLayoutForType("Halted Symbols", &config_);
     EXPECT_TRUE(layout && nb_adt::is<LayoutHaltedSymbols>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 310, 300};

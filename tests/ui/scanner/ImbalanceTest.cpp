@@ -230,7 +230,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
     nettest::PumpPending();
   }
   QVImbalanceWnd& Open() {
-    auto layout = CreateLayoutForType("Order Imbalances");
+    auto layout = CreateLayoutForType("Order Imbalances", &config_);
     EXPECT_TRUE(layout && nb_adt::is<LayoutImbalanceWnd>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 748, 270};

@@ -84,7 +84,7 @@ RandFMessages::RnFEntry Mover(const std::string& symbol, double percent, double 
 TEST_F(RandFShot, NumberedLinesOfRisersFallersAndMostActives) {
   RandFShotHost host;
   ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 760, 150), nullptr, 0));
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers", &config);
   ASSERT_TRUE(layout);
   layout->rect = RECT{0, 0, 760, 150};
   layout->parentWindow = &host;

@@ -266,7 +266,7 @@ TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
   InstallRandFWnd();
   RandFHost host;
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 400}, nullptr, 0);
-  std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers", &config);
   ASSERT_TRUE(layout && nb_adt::is<LayoutRandF>(*layout));
   layout->parentWindow = &host;
   std::unique_ptr<QVWnd> made(layout->creator(nbtest::TestContext()));
@@ -319,7 +319,7 @@ struct RandFWindow : RandFConfigured {
   }
   void Open(int width, int height) {
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, width, height}, nullptr, 0);
-    std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers", &config);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, width, height};
     made.reset(layout->creator(nbtest::TestContext()));

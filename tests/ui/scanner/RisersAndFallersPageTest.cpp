@@ -188,10 +188,11 @@ TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 400}, nullptr, 0);
   std::vector<std::unique_ptr<QVWnd>> windows;
   for (int i = 0; i < 2; ++i) {
-    std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
+    nbui::frame::WindowContext& context = nbtest::TestContext();
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers", context.Config().Get());
     ASSERT_TRUE(layout);
     layout->parentWindow = &host;
-    windows.emplace_back(layout->creator(nbtest::TestContext()));
+    windows.emplace_back(layout->creator(context));
     ASSERT_TRUE(windows.back()->Create(layout));
     QVWnd::Register(windows.back().get());  // as the program's window tree does
   }

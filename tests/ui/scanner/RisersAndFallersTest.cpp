@@ -229,7 +229,7 @@ struct RisersAndFallersWindow : RnFConfigFixture {
     nbnet::Net().sideQueue.reset();
   }
   NBRisersAndFallersWnd& Open() {
-    std::shared_ptr<Layout> kind = CreateLayoutForType("RisersAndFallers");
+    std::shared_ptr<Layout> kind = CreateLayoutForType("RisersAndFallers", &config);
     EXPECT_TRUE(kind && nb_adt::is<LayoutRisersAndFallersWnd>(*kind));
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 525, 300};

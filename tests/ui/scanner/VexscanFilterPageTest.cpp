@@ -59,7 +59,7 @@ struct VexscanPage : testing::Test {
     config.Init();
     config.Rights().MarketPerm.value = {"AMEX", "NASDAQ", "NYSE"};
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
-    auto kind = std::make_shared<LayoutVexscan>();
+    auto kind = std::make_shared<LayoutVexscan>(&config);
     kind->windowTypeName = "Vex Scan";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};

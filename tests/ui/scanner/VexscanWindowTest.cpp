@@ -119,7 +119,7 @@ struct VexscanWindow : testing::Test {
   NBVexscanWnd& Open(const std::string& settings = {}) {
     window.reset();  // the last window goes before the next host is made
     window = std::make_unique<Window>();
-    auto layout = std::make_shared<LayoutVexscan>();
+    auto layout = std::make_shared<LayoutVexscan>(&config);
     layout->parentWindow = &window->parent;
     layout->rect = RECT{0, 0, 786, 400};
     window->wnd = static_cast<NBVexscanWnd*>(layout->creator(nbtest::TestContext()));
@@ -164,7 +164,7 @@ TEST_F(VexscanWindow, TheCatalogueOffersTheTestColumnsOnlyInTestMode) {
   } cases[] = {{false, false}, {true, true}};
   for (const Case& c : cases) {
     config.Test().TestMode.value = c.testMode;
-    LayoutVexscan layout;
+    LayoutVexscan layout(&config);
     EXPECT_EQ(layout.catalogue.count(COL_MARGIN_REQUIREMENT), c.marginColumns ? 1u : 0u) << c.testMode;
     EXPECT_EQ(layout.catalogue.count(COL_BORROWABLE), c.marginColumns ? 1u : 0u) << c.testMode;
     EXPECT_EQ(layout.catalogue.count(COL_LAST_TRADE_PRICE), 0u);

@@ -146,7 +146,11 @@ void ConfigEmbed::NotifyListeners(const Listener* except) {
     if (auto listener = weak.lock(); listener && listener.get() != except && *listener) (*listener)();
 }
 
-std::string ConfigEmbed::Write(bool forCopy) const {
+std::string ConfigEmbed::Write() const { return Written(false, nullptr); }
+
+std::string ConfigEmbed::WriteCopy(nbconfig::QVConfig* config) const { return Written(true, config); }
+
+std::string ConfigEmbed::Written(bool forCopy, nbconfig::QVConfig* config) const {
   std::map<std::string, std::string> items = unknownEntries_;
   for (const auto& l : plainEntries_) {
     if (forCopy && l.level == 2) continue;
@@ -161,7 +165,7 @@ std::string ConfigEmbed::Write(bool forCopy) const {
     for (const auto& [key, value] : l.entries) {
       const int32_t fresh = AllocateId();
       items.try_emplace("$" + key, IdText(fresh));
-      RunCopyHandlers(value->id, fresh);
+      RunCopyHandlers(config, value->id, fresh);
     }
   }
   std::string out = "V1:";
@@ -201,8 +205,8 @@ void ConfigEmbed::ClearIds() {
 
 void ConfigEmbed::AddCopyHandler(CopyHandler handler) { Handlers().push_back(std::move(handler)); }
 void ConfigEmbed::ClearCopyHandlers() { Handlers().clear(); }
-void ConfigEmbed::RunCopyHandlers(int32_t from, int32_t to) {
-  for (const auto& h : Handlers()) h(from, to);
+void ConfigEmbed::RunCopyHandlers(nbconfig::QVConfig* config, int32_t from, int32_t to) {
+  for (const auto& h : Handlers()) h(config, from, to);
 }
 
 std::string ConfigEmbed::IdText(int32_t id) { return WindowIdText(static_cast<uint32_t>(id)) + "#"; }

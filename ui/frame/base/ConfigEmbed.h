@@ -15,6 +15,10 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbui::frame {
 
 // The value behind a '$' key: an embedded-object identity, -1 while none is assigned. Its
@@ -79,8 +83,11 @@ class ConfigEmbed {
 
   // Sets the registered values from a "V1:" text; any other text is ignored.
   void Parse(std::string_view text);
-  // The "V1:" text; forCopy leaves out level 2 and re-identifies the '$' objects.
-  std::string Write(bool forCopy) const;
+  // The "V1:" text.
+  std::string Write() const;
+  // The text of a copy of the window: without level 2, the '$' objects re-identified, each
+  // object's per-window entries of the window's configuration copied to its new identity.
+  std::string WriteCopy(nbconfig::QVConfig* config) const;
 
   // A free-standing container holding only the six base settings of a shared default record.
   static std::unique_ptr<ConfigEmbed> MakeDefaultEmbed(std::string_view name);
@@ -89,12 +96,13 @@ class ConfigEmbed {
   static int32_t AllocateId();
   static void MarkIdUsed(int32_t id);
   static void ClearIds();
-  // Copy handlers of the configuration: copy the object of one identity to another, in
-  // registration order (the per-window maps of the configuration install themselves here).
-  using CopyHandler = std::function<void(int32_t from, int32_t to)>;
+  // Copy handlers of the configurations: copy the object of one identity to another in the
+  // configuration of the window that copies, in registration order (the per-window maps of
+  // each configuration install themselves here and copy only their own configuration's).
+  using CopyHandler = std::function<void(nbconfig::QVConfig* config, int32_t from, int32_t to)>;
   static void AddCopyHandler(CopyHandler handler);
   static void ClearCopyHandlers();
-  static void RunCopyHandlers(int32_t from, int32_t to);
+  static void RunCopyHandlers(nbconfig::QVConfig* config, int32_t from, int32_t to);
 
   // Base 36 with '#': 71 -> "1Z#", -1 -> "1Z141Z3#".
   static std::string IdText(int32_t id);
@@ -115,6 +123,7 @@ class ConfigEmbed {
   const std::map<std::string, std::string>& UnknownEntries() const { return unknownEntries_; }
 
  private:
+  std::string Written(bool forCopy, nbconfig::QVConfig* config) const;
   std::vector<Level<nbconfig::Value>> plainEntries_;
   std::vector<Level<ValueEmbedId>> dollarEntries_;
   std::map<std::string, std::string> unknownEntries_;

@@ -29,36 +29,35 @@ namespace {
 const char* const kSizeKeys[7] = {"SIncr", "SIncrShift", "SIncrCtrl", "SIncrShiftCtrl",
                                   "SIncrAlt", "SIncrShiftAlt", "SIncrAltCtrl"};
 
-int64_t ConfiguredSize(const std::string& key) {
+int64_t ConfiguredSize(QVConfig* config, const std::string& key) {
   const IncrementSource& s = IncrementSource::Instance();
   if (s.sizeIncrement) return s.sizeIncrement(key);
-  QVConfig* config = QVConfig::current;
   ConfigValue* v = config ? config->Find(key) : nullptr;
   auto* value = dynamic_cast<Value*>(v);
   return value ? cfgtext::ParseSignedText(value->ToText()) : 0;
 }
 
-double ConfiguredPrice(int combination) {
+double ConfiguredPrice(QVConfig* config, int combination) {
   const IncrementSource& s = IncrementSource::Instance();
   if (s.priceIncrement) return s.priceIncrement(combination);
-  return QVConfig::current ? QVConfig::current->PriceIncrement(combination) : 0;
+  return config ? config->PriceIncrement(combination) : 0;
 }
 }  // namespace
 
 int StepSign(bool up) { return up ? 1 : -1; }
 
-int64_t ConfiguredSizeIncrement(bool alt, bool shift, bool ctrl) {
-  return ConfiguredSize(kSizeKeys[IncrementCombination(alt, shift, ctrl)]);
+int64_t ConfiguredSizeIncrement(QVConfig* config, bool alt, bool shift, bool ctrl) {
+  return ConfiguredSize(config, kSizeKeys[IncrementCombination(alt, shift, ctrl)]);
 }
 
-double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl) {
-  int64_t n = ConfiguredSizeIncrement(alt, shift, ctrl);
+double GetSizeIncrement(QVConfig* config, bool up, bool alt, bool shift, bool ctrl) {
+  int64_t n = ConfiguredSizeIncrement(config, alt, shift, ctrl);
   if (n <= 0) n = 100;
   return static_cast<double>(up ? n : -n);
 }
 
-double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl) {
-  double x = ConfiguredPrice(IncrementCombination(alt, shift, ctrl));
+double GetPriceIncrement(QVConfig* config, bool up, bool alt, bool shift, bool ctrl) {
+  double x = ConfiguredPrice(config, IncrementCombination(alt, shift, ctrl));
   if (x == 98) x = 0.01;
   else if (x == 99) x = 0;
   return up ? x : -x;

@@ -5,9 +5,13 @@
 #include <functional>
 #include <string>
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbui::frame {
 
-// Where the steps come from; unset entries read the current configuration.
+// Where the steps come from; unset entries read the configuration handed.
 struct IncrementSource {
   // The size increment setting by key ("SIncr", "SIncrShift", ...).
   std::function<int64_t(const std::string& key)> sizeIncrement;
@@ -21,12 +25,14 @@ struct IncrementSource {
 // rule: Shift+Ctrl when both are down (all three held included), Shift+Alt, Shift alone,
 // Alt+Ctrl, Ctrl, Alt, none.
 int IncrementCombination(bool alt, bool shift, bool ctrl);
+// The steps of the configuration of the window that steps (none: no setting; a size step of 100,
+// a price step of 0).
 // The size step; a setting of 0 or below counts as 100.
-double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl);
+double GetSizeIncrement(nbconfig::QVConfig* config, bool up, bool alt, bool shift, bool ctrl);
 // The size step setting of the keys as stored (0 or below: none set).
-int64_t ConfiguredSizeIncrement(bool alt, bool shift, bool ctrl);
+int64_t ConfiguredSizeIncrement(nbconfig::QVConfig* config, bool alt, bool shift, bool ctrl);
 // The price step; the stored 98 stands for 0.01 and 99 for 0.
-double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl);
+double GetPriceIncrement(nbconfig::QVConfig* config, bool up, bool alt, bool shift, bool ctrl);
 int StepSign(bool up);
 
 }  // namespace nbui::frame

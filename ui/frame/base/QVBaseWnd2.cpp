@@ -308,7 +308,7 @@ void QVBaseWnd2::SetEmbedString(int, const std::string& text) {
   impl_->UpdateGroupIndex();
 }
 
-void QVBaseWnd2::GetState(WindowState& out) { out = WindowState::FromSettings(GetNameOrType(), Write(true)); }
+void QVBaseWnd2::GetState(WindowState& out) { out = WindowState::FromSettings(GetNameOrType(), WriteCopy(Config())); }
 
 std::string QVBaseWnd2::GetMemberClass() { return layout_ ? layout_->windowTypeName : std::string(); }
 
@@ -431,7 +431,7 @@ void QVBaseWnd2::InitWithoutState() {
     for (const auto& level : source->DollarLevels()) {
       if (level.level != 0) continue;
       for (const auto& [key, value] : level.entries)
-        if (ValueEmbedId* mineValue = FindDollarValue(key)) ConfigEmbed::RunCopyHandlers(value->id, mineValue->id);
+        if (ValueEmbedId* mineValue = FindDollarValue(key)) ConfigEmbed::RunCopyHandlers(Config(), value->id, mineValue->id);
     }
   } else if (QVConfig* config = Config(); config && config->Style()) {
     const QVConfigStyle& styles = *config->Style();

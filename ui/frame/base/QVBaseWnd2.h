@@ -103,7 +103,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
   void OnPageRemoved(QVDetachedFrame*, int, int) override { DestroyFocusCommand(); }
   void InvalidateClient() override;
   int GetEmbedVersion() override { return 20; }
-  std::string GetEmbedString(int) override { return Write(false); }
+  std::string GetEmbedString(int) override { return Write(); }
   void SetEmbedString(int version, const std::string& text) override;
   // GroupMember
   std::string GetMemberClass() override;

@@ -234,7 +234,7 @@ void QVFormWindowsBase::CopySettings(QVBaseWnd2& from, QVBaseWnd2& to) {
         for (const auto& [key, value] : l.entries)
           if (ValueEmbedId* target = to.FindDollarValue(key)) {
             target->Set(ConfigEmbed::AllocateId());
-            ConfigEmbed::RunCopyHandlers(value->id, target->id);
+            ConfigEmbed::RunCopyHandlers(to.Config(), value->id, target->id);
           }
   to.ScheduleSettingsApply();
 }

@@ -57,9 +57,9 @@ void InstallWindowIdHooks(QVConfig& config) {
   config.SetWindowIdHooks([c] { return ReferencedWindowIds(*c); }, [](int32_t id) { ConfigEmbed::MarkIdUsed(id); });
   // A layout read and the clean-up before a layout is stored start from an empty allocation.
   config.SetLayoutHooks([] { ConfigEmbed::ClearIds(); }, nullptr);
-  // Only while that configuration is the current one (a later login makes another).
-  ConfigEmbed::AddCopyHandler([c](int32_t from, int32_t to) {
-    if (QVConfig::current == c) c->CopyWindowEntries(from, to);
+  // Only for the windows of that configuration (a later login makes another).
+  ConfigEmbed::AddCopyHandler([c](QVConfig* config, int32_t from, int32_t to) {
+    if (config == c) c->CopyWindowEntries(from, to);
   });
 }
 
@@ -69,7 +69,7 @@ namespace nbconfig {
 
 WindowState WindowState::FromEmbed(const nbui::frame::ConfigEmbed& embed, std::string_view name) {
   // Keys the embed does not know stay: the window's other settings survive the round trip.
-  return FromSettings(name, embed.Write(false));
+  return FromSettings(name, embed.Write());
 }
 
 }  // namespace nbconfig

@@ -16,6 +16,10 @@
 #include "platform/core/WinTypes.h"
 #include "ui/frame/groups/NbAlgebra.h"
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
@@ -121,8 +125,9 @@ int32_t LayoutPx(double points);
 // yet; the application installs it, tests install their own.
 struct LayoutEnvironment {
   std::function<void(const std::string& category, const std::string& text)> log;
-  // Page addresses of the windows section ("RankingsDailyUrl", "FundamentalsUrl", ...).
-  std::function<std::string(const std::string& key)> windowsUrl;
+  // Page addresses of the windows section ("RankingsDailyUrl", "FundamentalsUrl", ...) in the
+  // configuration handed (none: no address).
+  std::function<std::string(nbconfig::QVConfig* config, const std::string& key)> windowsUrl;
   // The business core's scanner-available flag.
   std::function<bool()> scannerAvailable;
   static LayoutEnvironment& Instance();

@@ -303,7 +303,8 @@ void QVFrameWnd::OnCtrlDoubleTap() {
       return;
     }
   }
-  auto layout = layoutForType ? layoutForType("Order Entry 4") : CreateLayoutForType("Order Entry 4");
+  auto layout = layoutForType ? layoutForType("Order Entry 4")
+                              : CreateLayoutForType("Order Entry 4", UserConfig().Get());
   if (!layout) return;
   CRect r;
   GetWindowRect(&r);

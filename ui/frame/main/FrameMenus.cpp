@@ -260,7 +260,7 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
   for (const auto& [types, shown] : rows)
     for (const char* type : types) {
       if (shown) {
-        catalogue.AddToPalette(type);
+        catalogue.AddToPalette(type, &config);
         continue;
       }
       auto& list = catalogue.palette;

@@ -57,7 +57,7 @@ struct Menu {
 
 struct Row {
   std::vector<const char*> names;
-  std::function<std::shared_ptr<Layout>()> make;
+  LayoutMaker make;
   Condition condition = Condition::kNone;
   std::optional<Rect> rect;
   const char* family = nullptr;  // "=" for the requested name
@@ -66,34 +66,25 @@ struct Row {
   std::vector<int32_t> commandIds;  // one per name, or one for all
   const char* picture = nullptr;
   std::vector<int32_t> orders;  // per-name order numbers (row 21)
-  std::function<void(Layout&, const std::string& name)> extra;
+  std::function<void(Layout&, const std::string& name, QVConfig* config)> extra;
 };
 
 template <class T>
-std::function<std::shared_ptr<Layout>()> Make() {
-  return [] { return std::make_shared<T>(); };
+LayoutMaker Make() {
+  return [](QVConfig*) { return std::make_shared<T>(); };
 }
 
-QVConfig* Config() { return QVConfig::current; }
+bool Right(QVConfig* c, ConfigValueBool QVConfigRights::* right) { return c && (c->Rights().*right).value; }
 
-bool Right(ConfigValueBool QVConfigRights::* right) {
-  QVConfig* c = Config();
-  return c && (c->Rights().*right).value;
-}
+bool Options(QVConfig* c) { return c && c->HasOptionsEntitlement(); }
 
-bool Options() {
-  QVConfig* c = Config();
-  return c && c->HasOptionsEntitlement();
-}
-
-int32_t Limit(ConfigValueUInt QVConfigSettings::* limit) {
-  QVConfig* c = Config();
+int32_t Limit(QVConfig* c, ConfigValueUInt QVConfigSettings::* limit) {
   return c ? static_cast<int32_t>((c->Settings().*limit).value) : 0;
 }
 
-std::string Url(const std::string& key) {
+std::string Url(QVConfig* c, const std::string& key) {
   const auto& env = LayoutEnvironment::Instance();
-  return env.windowsUrl ? env.windowsUrl(key) : std::string();
+  return env.windowsUrl ? env.windowsUrl(c, key) : std::string();
 }
 
 void OlderGridFont(Layout& l) {
@@ -107,7 +98,7 @@ void AddColumns(LayoutTrace& t, const std::vector<std::tuple<int, const char*, i
     t.columns.push_back(LayoutColumnDef{index, LayoutPx(width), LayoutPx(width), LayoutPx(minimum), caption, caption, 0, -1});
 }
 
-std::shared_ptr<Layout> MakeRandF() {
+std::shared_ptr<Layout> MakeRandF(QVConfig*) {
   auto l = std::make_shared<LayoutRandF>();
   l->fontFace = "NBFont";
   l->length1 = LayoutPx(15);
@@ -131,7 +122,7 @@ std::shared_ptr<Layout> MakeRandF() {
   return l;
 }
 
-std::shared_ptr<Layout> MakeTrace() {
+std::shared_ptr<Layout> MakeTrace(QVConfig*) {
   auto l = std::make_shared<LayoutTrace>();
   l->fontFace = "NBFont";
   l->length1 = LayoutPx(15);
@@ -157,7 +148,7 @@ std::shared_ptr<LayoutCheckBox> CheckBox(int32_t id, const RECT& r, const char* 
   return box;
 }
 
-std::shared_ptr<Layout> MakeBook() {
+std::shared_ptr<Layout> MakeBook(QVConfig* c) {
   auto book = std::make_shared<LayoutECPBook>();
   book->SetRectPoints(0, 0, 300, 232);
   book->linkMode = 1;
@@ -167,7 +158,7 @@ std::shared_ptr<Layout> MakeBook() {
   book->fontFace = "NBFont";
   for (int len : {17, 15, 24, 55, 3, 50}) book->lengths.push_back(LayoutPx(len));
   book->bookFlag = true;
-  if (QVConfig* c = Config()) {
+  if (c) {
     auto& s = c->Settings();
     book->decimals = s.BookDecPos.value;
     book->bookCount = static_cast<int32_t>(s.BookNames.Count());
@@ -248,13 +239,13 @@ const std::vector<Row>& Rows() {
     add({{"Tetris"}, Make<LayoutTetris>(), Condition::kNone, Rect{200, 0, 400, 410}, "Tetris", nullptr, {}, {3077}});
     add({{"Order Entry 2"}, Make<LayoutOrderEntry2>(), Condition::kNone, Rect{0, 0, 200, 200}, "Order Entry",
          "Order Entry", {"Order Entry", "Order Entry 2", 400200}, {3055}, "OrderEntryPic(1)", {},
-         [](Layout& l, const std::string&) {
+         [](Layout& l, const std::string&, QVConfig*) {
            static_cast<LayoutOrderEntry2&>(l).oeFlag = 0;
            for (uint32_t id : {10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}) l.idSet.insert(id);
          }});
     add({{"Order Entry 4"}, Make<LayoutOrderEntry2>(), Condition::kNone, Rect{0, 0, 417, 150}, "Order Entry X",
          "Order Entry", {"Order Entry", "Order Entry", 400100}, {3057}, "OrderEntryPic(0)", {},
-         [](Layout& l, const std::string&) {
+         [](Layout& l, const std::string&, QVConfig*) {
            static_cast<LayoutOrderEntry2&>(l).oeFlag = 1;
            l.background = 0xC0C0C0;
          }});
@@ -264,19 +255,19 @@ const std::vector<Row>& Rows() {
     // 448 units, so a new window 399 wide cut off its call/put choice at the right edge.
     add({{"Option Level 2", "Options Quotes"}, Make<LayoutOptionsQuote>(), Condition::kOptions, Rect{0, 0, 480, 345},
          "Options Quote", "Option Level 2", {"Option Symbol", "Option Level 2", 200100}, {3091}, "L2Pic(1)", {},
-         [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptLevel2s); }});
+         [](Layout& l, const std::string&, QVConfig* c) { l.windowCountLimit = Limit(c, &QVConfigSettings::MaxLimitOptLevel2s); }});
     add({{"Order Modification"}, Make<LayoutOrderModification>()});
     add({{"Shortcuts", "HotButtons"}, Make<LayoutHotButtons>(), Condition::kNone, Rect{200, 0, 300, 200}, "HotButtons",
          nullptr, {"Order Entry", "Hot Buttons", 400300}, {3062, 3060}, "HotButtonsPic", {},
-         [](Layout& l, const std::string&) {
+         [](Layout& l, const std::string&, QVConfig*) {
            l.windowTypeName = "HotButtons";
            l.linkMode = 4;
            l.linkItems = true;
          }});
     add({{"Statistics", "Account", "Account Summary"}, Make<LayoutAccount2StandIn>(), Condition::kNone, std::nullopt,
          "Account Summary", nullptr, {"Account", "Account Summary", 500300}, {3041, 3040, 3040}, "AccountPic", {},
-         [](Layout& l, const std::string& name) {
-           if (Right(&QVConfigRights::UserRightsEquityCommands))
+         [](Layout& l, const std::string& name, QVConfig* c) {
+           if (Right(c, &QVConfigRights::UserRightsEquityCommands))
              l.SetRectPoints(786, 0, 314, 216);
            else
              l.SetRectPoints(786, 0, 326, 192);
@@ -286,48 +277,48 @@ const std::vector<Row>& Rows() {
          }});
     add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWndStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
          "Risers and Fallers", {nullptr, "Risers & Fallers", 0}, {3071}, "RNFPic", {},
-         [](Layout& l, const std::string&) {
-           if (Right(&QVConfigRights::UserRightsRandFNew)) {
+         [](Layout& l, const std::string&, QVConfig* c) {
+           if (Right(c, &QVConfigRights::UserRightsRandFNew)) {
              l.menuGroup = "Streaming";
              l.orderNumber = 300400;
            }
          }});
     add({{"Risers and Fallers"}, MakeRandF, Condition::kNone, Rect{0, 0, 540, 232}, nullptr, nullptr,
-         {nullptr, "Risers & Fallers", 0}, {3085}, "RNFPic", {}, [](Layout& l, const std::string&) {
-           if (!Right(&QVConfigRights::UserRightsRandFNew)) {
+         {nullptr, "Risers & Fallers", 0}, {3085}, "RNFPic", {}, [](Layout& l, const std::string&, QVConfig* c) {
+           if (!Right(c, &QVConfigRights::UserRightsRandFNew)) {
              l.menuGroup = "Streaming";
              l.orderNumber = 300400;
            }
-           l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitRandFs);
+           l.windowCountLimit = Limit(c, &QVConfigSettings::MaxLimitRandFs);
            l.colorScheme = 6;
            l.perPagePlacement = true;
          }});
     add({{"Watchlist", "Watchlist2", "Watchlist3"}, Make<LayoutWatchlistStandIn>(), Condition::kNone, Rect{0, 0, 455, 232},
          "Watchlist", "Watchlist", {"Symbol", "Watchlist", 100300}, {3039, 3066, 3096}, "ColumnedPic", {},
-         [](Layout& l, const std::string& name) {
+         [](Layout& l, const std::string& name, QVConfig*) {
            l.colorScheme = 6;
            if (name != "Watchlist3") OlderGridFont(l);
          }});
     add({{"Option Chain"}, Make<LayoutOptionChainStandIn>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
-         {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&) {
-           l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
+         {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&, QVConfig* c) {
+           l.windowCountLimit = Limit(c, &QVConfigSettings::MaxLimitOptionChains);
          }});
     add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
          {"Order Entry", "List Order Entry", 400600}, {3092}, "OrderEntryPic(2)"});
     add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2StandIn>(), Condition::kNone,
          Rect{0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", {"Streaming", "Ticker Alert", 0}, {3025, 3076, 3100},
-         "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name) {
+         "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name, QVConfig*) {
            if (name != "Ticker Alert 3") OlderGridFont(l);
          }});
     add({{"Positions", "Positions2", "Positions3"}, Make<LayoutPositionsStandIn>(), Condition::kNone,
          Rect{0, 0, 786, 232}, "Positions", "Positions", {"Account", "Positions", 500200}, {3038, 3063, 3097},
-         "PositionsPic", {}, [](Layout& l, const std::string& name) {
+         "PositionsPic", {}, [](Layout& l, const std::string& name, QVConfig*) {
            // The positions window's own Layout has its own fonts.
            if (nb_adt::is<LayoutPositionsStandIn>(l) && name != "Positions3") OlderGridFont(l);
          }});
     add({{"Messages2", "Messages3"}, Make<LayoutMessages2StandIn>(), Condition::kNone, Rect{0, 0, 786, 232}, "Messages",
          "Messages", {"Account", "Messages", 500500}, {3064, 3099}, "MessagesPic", {},
-         [](Layout& l, const std::string& name) {
+         [](Layout& l, const std::string& name, QVConfig*) {
            if (nb_adt::is<LayoutMessages2StandIn>(l)) static_cast<LayoutMessages2StandIn&>(l).messagesFlag = false;
            if (name != "Messages3") OlderGridFont(l);
          }});
@@ -344,12 +335,12 @@ const std::vector<Row>& Rows() {
          "Requirements", {"Account", "Requirements", 500400}, {}, "ColumnedPic"});
     add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrderStandIn>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
          "Orders", {"Account", "Orders", 500100}, {3048, 3049, 3098}, "ColumnedPic", {},
-         [](Layout& l, const std::string& name) {
+         [](Layout& l, const std::string& name, QVConfig*) {
            // The orders window's own Layout has its own fonts.
            if (nb_adt::is<LayoutOrderStandIn>(l) && name != "Orders2") OlderGridFont(l);
          }});
     add({{"Alerts", "Alerts2"}, Make<LayoutAlertsStandIn>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
-         {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {
+         {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name, QVConfig*) {
            if (name == "Alerts") OlderGridFont(l);
          }});
     add({{"Time && Sales"}, Make<LayoutTimeAndSalesStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
@@ -362,18 +353,18 @@ const std::vector<Row>& Rows() {
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
     add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
          {"Symbol", "Chart", 100700}, {3089}, "ChartPic"});
-    add({{"Quotes"}, [] { return CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
+    add({{"Quotes"}, [](QVConfig* c) { return CreateQuoteLayout(false, c); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Quotes", 100200}, {3081}, "L2Pic(2)"});
-    add({{"Quote2"}, [] { return CreateQuoteLayout(true); }, Condition::kNone, std::nullopt, nullptr, nullptr,
+    add({{"Quote2"}, [](QVConfig* c) { return CreateQuoteLayout(true, c); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Level 2", 100100}, {3082}, "L2Pic(0)"});
     add({{"Books"}, MakeBook, Condition::kNone, std::nullopt, nullptr, nullptr, {"Symbol", "Books", 100400}, {3087},
          "BooksPic", {},
-         [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitBooks); }});
+         [](Layout& l, const std::string&, QVConfig* c) { l.windowCountLimit = Limit(c, &QVConfigSettings::MaxLimitBooks); }});
     add({{"Trace"}, MakeTrace, Condition::kNone, Rect{0, 44, 352, 232}, nullptr, nullptr, {nullptr, "Trace", 0},
          {3061}});
     auto rankings = [](const char* key, bool direct, double w, double h, int32_t linkMode) {
-      return [=](Layout& l, const std::string&) {
-        SetHtml(l, Url(key));
+      return [=](Layout& l, const std::string&, QVConfig* c) {
+        SetHtml(l, Url(c, key));
         l.unlinkAll = false;
         l.linkMode = linkMode;
         if (direct) l.rect = RECT{0, 0, LayoutPx(w), LayoutPx(h)};
@@ -385,8 +376,8 @@ const std::vector<Row>& Rows() {
          {"TipRanks", "=", 1000200}, {3107}, "RankHighestPic(3, 0, 2)", {},
          rankings("RankingsHighestUrl", false, 0, 0, 0)});
     add({{"TipRanks Analyst Ratings"}, Make<LayoutRankings>(), Condition::kNone, std::nullopt, "=", "=",
-         {"TipRanks", "=", 1000300}, {3108}, "RankAnalystPic(0.75)", {}, [](Layout& l, const std::string&) {
-           SetHtml(l, Url("RankingsAnalystUrl"));
+         {"TipRanks", "=", 1000300}, {3108}, "RankAnalystPic(0.75)", {}, [](Layout& l, const std::string&, QVConfig* c) {
+           SetHtml(l, Url(c, "RankingsAnalystUrl"));
            l.rect = RECT{0, 0, LayoutPx(900), LayoutPx(600)};
          }});
     add({{"SMA Accurate Accounts - Long"}, Make<LayoutCAAccurateAccountsLong>(), Condition::kNone, std::nullopt, "=",
@@ -407,14 +398,14 @@ const std::vector<Row>& Rows() {
          {"CA", "=", 1010160}, {}, "CAEarningsWatcherPic"});
     add({{"Short Request"}, Make<LayoutShortRequest>(), Condition::kShortRequest, std::nullopt, "=", "=",
          {"Order Entry", "=", 400900}, {}, "ShortRequestPic", {},
-         [](Layout& l, const std::string&) { SetHtml(l, Url("ShortRequestUrl")); }});
+         [](Layout& l, const std::string&, QVConfig* c) { SetHtml(l, Url(c, "ShortRequestUrl")); }});
     add({{"Fundamentals"}, Make<LayoutFundamentals>(), Condition::kNone, std::nullopt, "=", "=",
          {"Symbol", "=", 100950}, {3110}, "FundamentalsPic", {}, rankings("FundamentalsUrl", true, 900, 300, 1)});
     add({{"HtmlTest"}, Make<LayoutHtmlTest>(), Condition::kNone, std::nullopt, "=", "=", {nullptr, "=", 0}, {},
          "HTMLPic"});
     add({{"HtmlTestLoggedIn"}, Make<LayoutHtmlTestLoggedIn>(), Condition::kNone, std::nullopt, "=", "=",
          {nullptr, "=", 0}, {}, "HTMLPic", {},
-         [](Layout& l, const std::string&) { SetHtml(l, Url("FundamentalsUrl") + "?ticker=T"); }});
+         [](Layout& l, const std::string&, QVConfig* c) { SetHtml(l, Url(c, "FundamentalsUrl") + "?ticker=T"); }});
     add({{"BrowserTest"}, Make<LayoutBrowserTest>(), Condition::kNone, std::nullopt, "=", "=", {nullptr, "=", 0}, {},
          "HTMLPic"});
     add({{"Order", "Order Entry Popup"}, Make<LayoutOrderPopup>()});
@@ -427,17 +418,17 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-bool ConditionHolds(Condition c) {
-  switch (c) {
+bool ConditionHolds(Condition condition, QVConfig* c) {
+  switch (condition) {
     case Condition::kNone: return true;
     case Condition::kOptions:
-    case Condition::kOptionsOrEmpty: return Options();
-    case Condition::kGrayBox: return Right(&QVConfigRights::UserRightsGrayBox);
-    case Condition::kListOrderEntry: return Right(&QVConfigRights::UserRightsListOrderEntry);
-    case Condition::kShortRequest: return Right(&QVConfigRights::UserRightsShortRequest);
+    case Condition::kOptionsOrEmpty: return Options(c);
+    case Condition::kGrayBox: return Right(c, &QVConfigRights::UserRightsGrayBox);
+    case Condition::kListOrderEntry: return Right(c, &QVConfigRights::UserRightsListOrderEntry);
+    case Condition::kShortRequest: return Right(c, &QVConfigRights::UserRightsShortRequest);
     case Condition::kVexScan: {
       const auto& env = LayoutEnvironment::Instance();
-      return Right(&QVConfigRights::UserRightsMarketSummary) && env.scannerAvailable && env.scannerAvailable();
+      return Right(c, &QVConfigRights::UserRightsMarketSummary) && env.scannerAvailable && env.scannerAvailable();
     }
   }
   return false;
@@ -490,31 +481,31 @@ LayoutOrderPopup::LayoutOrderPopup() {
 
 namespace {
 
-std::map<std::string, std::function<std::shared_ptr<Layout>()>>& TypeMakers() {
-  static std::map<std::string, std::function<std::shared_ptr<Layout>()>> makers;
+std::map<std::string, LayoutMaker>& TypeMakers() {
+  static std::map<std::string, LayoutMaker> makers;
   return makers;
 }
 
 }  // namespace
 
-void SetLayoutTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make) {
+void SetLayoutTypeMaker(const std::string& name, LayoutMaker make) {
   if (make)
     TypeMakers()[name] = std::move(make);
   else
     TypeMakers().erase(name);
 }
 
-std::shared_ptr<Layout> CreateLayoutForType(const std::string& name) {
+std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, QVConfig* config) {
   for (const Row& row : Rows()) {
     auto it = std::find(row.names.begin(), row.names.end(), name);
     if (it == row.names.end()) continue;
-    if (!ConditionHolds(row.condition)) {
+    if (!ConditionHolds(row.condition, config)) {
       if (row.condition == Condition::kOptionsOrEmpty) return nullptr;
       continue;
     }
     const size_t index = static_cast<size_t>(it - row.names.begin());
     const auto installed = TypeMakers().find(name);
-    std::shared_ptr<Layout> l = installed != TypeMakers().end() ? installed->second() : row.make();
+    std::shared_ptr<Layout> l = installed != TypeMakers().end() ? installed->second(config) : row.make(config);
     if (!l) return nullptr;
     if (row.rect) l->SetRectPoints(row.rect->x, row.rect->y, row.rect->w, row.rect->h);
     l->windowTypeName = name;
@@ -528,7 +519,7 @@ std::shared_ptr<Layout> CreateLayoutForType(const std::string& name) {
     if (row.menu.group) l->menuGroup = row.menu.group;
     if (row.menu.order) l->orderNumber = row.menu.order;
     if (!row.orders.empty()) l->orderNumber = row.orders[std::min(index, row.orders.size() - 1)];
-    if (row.extra) row.extra(*l, name);
+    if (row.extra) row.extra(*l, name, config);
     return l;
   }
   return nullptr;
@@ -585,7 +576,7 @@ void BuildLevel1Look(LayoutQuote& q) {
 
 }  // namespace
 
-std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
+std::shared_ptr<Layout> CreateQuoteLayout(bool second, QVConfig* config) {
   auto q = std::make_shared<LayoutQuote>();
   q->windowTypeName = second ? "Quote2" : "Quotes";
   q->colorScheme = 3;
@@ -630,7 +621,7 @@ std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
   if (!second) BuildLevel1Look(*q);
   q->menuCommandId = 3081;
   q->picture = MakeNamedPic("L2Pic");
-  q->windowCountLimit = Limit(&QVConfigSettings::MaxLimitLevel2s);
+  q->windowCountLimit = Limit(config, &QVConfigSettings::MaxLimitLevel2s);
   return q;
 }
 

@@ -186,13 +186,16 @@ class LayoutRandF : public LayoutTrace, public nbcommon::nb_adt::algebra_case<La
   COLORREF randfColors[5] = {0, 0, 0, 0, 0};
 };
 
-// The Layout of a stored window-type name; empty for a name no row matches or that the
-// user's rights refuse.
-std::shared_ptr<Layout> CreateLayoutForType(const std::string& name);
+// Makes the Layout of a window type for the configuration of the window it lays out (null:
+// none; the rights and limits it reads are off).
+using LayoutMaker = std::function<std::shared_ptr<Layout>(nbconfig::QVConfig* config)>;
+// The Layout of a stored window-type name for the window of that configuration; empty for a
+// name no row matches or that the configuration's rights refuse.
+std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, nbconfig::QVConfig* config);
 // A window type whose Layout class comes with a later library: that library installs the
 // type's maker at start; the table's other values still apply. Null puts the table's back.
-void SetLayoutTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make);
+void SetLayoutTypeMaker(const std::string& name, LayoutMaker make);
 // The quote montage's Layout: "Quotes" (first variant) or "Quote2" (second).
-std::shared_ptr<Layout> CreateQuoteLayout(bool secondVariant);
+std::shared_ptr<Layout> CreateQuoteLayout(bool secondVariant, nbconfig::QVConfig* config);
 
 }  // namespace nbui::frame

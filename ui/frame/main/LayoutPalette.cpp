@@ -44,10 +44,10 @@ std::shared_ptr<Layout> LayoutPalette::FindNamed(const std::string& name) const 
   return it == byName.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name) {
+std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name, nbconfig::QVConfig* config) {
   std::shared_ptr<Layout> l = FindCreated(name);
   if (!l) {
-    l = CreateLayoutForType(name);
+    l = CreateLayoutForType(name, config);
     if (!l) return nullptr;
     created.push_back(l);
   }
@@ -55,13 +55,13 @@ std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name) {
   return l;
 }
 
-std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name) {
+std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name, nbconfig::QVConfig* config) {
   if (auto l = FindEntry(name)) return l;
   if (auto l = FindCreated(name)) {
     palette.push_back(l);
     return l;
   }
-  auto l = CreateLayoutForType(name);
+  auto l = CreateLayoutForType(name, config);
   if (l) {
     palette.push_back(l);
     created.push_back(l);
@@ -69,13 +69,13 @@ std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name) {
   return l;
 }
 
-void FillPalette(LayoutPalette& p, const char* const* order) {
+void FillPalette(LayoutPalette& p, const char* const* order, nbconfig::QVConfig* config) {
   for (; *order; ++order) {
     const char* entry = *order;
     if (std::strncmp(entry, "add ", 4) == 0)
-      p.AddToPalette(entry + 4);
+      p.AddToPalette(entry + 4, config);
     else
-      p.RegisterWindowType(entry + 4);
+      p.RegisterWindowType(entry + 4, config);
   }
 }
 
@@ -134,13 +134,14 @@ namespace {
 const DEBorder::PieceIds kPaletteBorder{1456, 0, 1457, 1458, 0, 1459, 1460, 1461, 0, 1462, 1463, 0};
 const DEBorder::PieceIds kStripBorder{0, 0, 1289, 0, 0, 0, 0, 0, 0, 1291, 0, 0};
 
-std::shared_ptr<LayoutPalette> MakePalette(bool second, const RECT& rect, const char* const* order) {
+std::shared_ptr<LayoutPalette> MakePalette(bool second, const RECT& rect, const char* const* order,
+                                           nbconfig::QVConfig* config) {
   auto p = std::make_shared<LayoutPalette>();
   p->secondPalette = second;
   p->controlId = 0;
   p->rect = rect;
   p->handlers.push_back(DEBorder::DEBorderPieces(rect, kPaletteBorder));
-  FillPalette(*p, order);
+  FillPalette(*p, order, config);
   p->length1 = LayoutPx(10);
   p->length2 = LayoutPx(15);
   return p;
@@ -159,7 +160,7 @@ std::shared_ptr<F> Field(int32_t number, const RECT& r, COLORREF colour = 0) {
 }
 }  // namespace
 
-LayoutFrame::LayoutFrame() {
+LayoutFrame::LayoutFrame(nbconfig::QVConfig* config) {
   windowKind = QVFrameWndKind();
   creator = NewQVFrameWnd;
   stripLeft = LayoutPx(10);
@@ -181,7 +182,7 @@ LayoutFrame::LayoutFrame() {
   font3Size = LayoutPx(15);
 
   // First palette, a child of the frame.
-  auto first = MakePalette(false, RECT{LayoutPx(10), LayoutPx(-44), LayoutPx(1014), 0}, kFirstPaletteOrder);
+  auto first = MakePalette(false, RECT{LayoutPx(10), LayoutPx(-44), LayoutPx(1014), 0}, kFirstPaletteOrder, config);
   first->area = RECT{964, 4, 996, 36};
   children.push_back(first);
 
@@ -236,7 +237,7 @@ LayoutFrame::LayoutFrame() {
 
   // Second palette.
   const int32_t top = gap + stripHeight + metrics[0];
-  auto second = MakePalette(true, RECT{LayoutPx(10), top, LayoutPx(1014), top + LayoutPx(44)}, kSecondPaletteOrder);
+  auto second = MakePalette(true, RECT{LayoutPx(10), top, LayoutPx(1014), top + LayoutPx(44)}, kSecondPaletteOrder, config);
   palettes.push_back(second);
 }
 

@@ -20,12 +20,13 @@ class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layou
  public:
   LayoutPalette();
 
-  // The created Layout of that window-type name, else a new one from the factory (added to
-  // the created list); then the name maps to it. Empty when the factory refuses the name.
-  std::shared_ptr<Layout> RegisterWindowType(const char* name);
+  // The created Layout of that window-type name, else a new one from the factory for the
+  // configuration of the windows it opens (added to the created list); then the name maps to
+  // it. Empty when the factory refuses the name.
+  std::shared_ptr<Layout> RegisterWindowType(const char* name, nbconfig::QVConfig* config);
   // Lists the type in the palette once: the palette entry, else the created one, else a new
   // one from the factory (added to both lists).
-  std::shared_ptr<Layout> AddToPalette(const char* name);
+  std::shared_ptr<Layout> AddToPalette(const char* name, nbconfig::QVConfig* config);
   // Palette entry by window-type name; position (when given) ends at the match's index, or
   // at the list's size when there is none.
   std::shared_ptr<Layout> FindEntry(const std::string& name, int32_t* position = nullptr) const;
@@ -51,7 +52,8 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
  public:
   using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<nbui::draw::DisplayElement>>>;
 
-  LayoutFrame();
+  // The frame's Layout; its catalogues are made for the configuration of the frame's windows.
+  explicit LayoutFrame(nbconfig::QVConfig* config);
   void ComputeMetrics();
   static void AddToLayer(int32_t layer, std::shared_ptr<nbui::draw::DisplayElement> element, LayerMap& map);
 
@@ -81,6 +83,6 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
 };
 
 // Registers ("reg name") and adds ("add name") in the order of the list, ending at null.
-void FillPalette(LayoutPalette& palette, const char* const* order);
+void FillPalette(LayoutPalette& palette, const char* const* order, nbconfig::QVConfig* config);
 
 }  // namespace nbui::frame

@@ -267,7 +267,8 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
   // Coordinates wrapped by older builds are unwrapped only for a rectangle on no monitor.
   const DetachedWindowState state = UnwrapIfOffScreen(stored, QVScreen::Instance()->GetMonitors());
   std::shared_ptr<Layout> layout =
-      layoutForType ? layoutForType(state.window.identity) : CreateLayoutForType(state.window.identity);
+      layoutForType ? layoutForType(state.window.identity)
+                    : CreateLayoutForType(state.window.identity, UserConfig().Get());
   if (!layout) return nullptr;
   DetachedFrameArgs args;
   args.x = DpiPoints::ToPixels(state.left);

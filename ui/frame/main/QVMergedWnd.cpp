@@ -53,7 +53,7 @@ void QVMergedWnd::OnInitialized() {
 void QVMergedWnd::CreateChildren() {
   IWindowManager& manager = Context().Windows();
   for (const MergedSubwindowState& entry : children_.value) {
-    std::shared_ptr<Layout> layout = CreateLayoutForType(entry.state.identity);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(entry.state.identity, Config());
     if (!layout || layout->singleInstance) continue;
     layout->parentWindow = this;
     QVBaseWnd* child = manager.InstantiateWindow(layout, true);

@@ -326,7 +326,7 @@ void QVPaletteWnd::BuildButtons() {
   const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(Config(), dynamic_cast<QVFrameWnd*>(&windows_));
   for (const auto& [name, shown] : PaletteTypeChoices(r)) {
     if (shown) {
-      if (auto layout = catalogue_->AddToPalette(name.c_str())) AddButton(layout);
+      if (auto layout = catalogue_->AddToPalette(name.c_str(), Config())) AddButton(layout);
     } else {
       RemoveButton(name);
     }

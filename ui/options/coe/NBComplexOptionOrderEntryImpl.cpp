@@ -177,8 +177,8 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, M
     return std::make_unique<EditSpin>(
         id, std::move(commit), precision, precision < 0 ? -2 : 0, negative, false,
         // Prices step by the trader's increments (98 stands for 0.01, 99 for none); counts by one.
-        [precision](bool up, bool alt, bool shift, bool ctrl) {
-          return precision ? GetPriceIncrement(up, alt, shift, ctrl) : (up ? 1.0 : -1.0);
+        [this, precision](bool up, bool alt, bool shift, bool ctrl) {
+          return precision ? GetPriceIncrement(Config(), up, alt, shift, ctrl) : (up ? 1.0 : -1.0);
         },
         std::move(withId), std::move(begin), kWhite, kFrame, kBlack);
   };

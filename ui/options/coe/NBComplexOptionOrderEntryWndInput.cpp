@@ -245,7 +245,7 @@ bool NBComplexOptionOrderEntryWnd::HandleKey(uint32_t key, LPARAM keyData, bool 
     }
   }
   if (key == VK_LEFT || key == VK_RIGHT) {
-    const double step = ctrl && alt && shift ? 0 : GetPriceIncrement(key == VK_RIGHT, alt, shift, ctrl);
+    const double step = ctrl && alt && shift ? 0 : GetPriceIncrement(m.Config(), key == VK_RIGHT, alt, shift, ctrl);
     m.StepNetPrice(step);
     return true;
   }
@@ -271,7 +271,7 @@ bool NBComplexOptionOrderEntryWnd::HandleKey(uint32_t key, LPARAM keyData, bool 
     return true;
   }
   if (const int direction = optionsquote::QuantityKeyDirection(key)) {
-    const double step = ctrl && alt && shift ? 0 : GetSizeIncrement(direction > 0, alt, shift, ctrl);
+    const double step = ctrl && alt && shift ? 0 : GetSizeIncrement(m.Config(), direction > 0, alt, shift, ctrl);
     m.StepQuantity(static_cast<int32_t>(step));
     ScheduleSettingsApply();
     return true;

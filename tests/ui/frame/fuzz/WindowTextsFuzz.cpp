@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Settings text: read, write, read again, write the same.
   Embed first;
   first.embed.Parse(text);
-  const std::string written = first.embed.Write(false);
+  const std::string written = first.embed.Write();
   Require(written.rfind("V1:", 0) == 0);
   if (utf8) {
     Embed second;
     second.embed.Parse(written);
-    Require(second.embed.Write(false) == written);
+    Require(second.embed.Write() == written);
   }
   (void)WindowState::FromString(text).CollectDollarIds();
 

@@ -58,7 +58,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
-    auto layout = CreateLayoutForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons", config.get());
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};

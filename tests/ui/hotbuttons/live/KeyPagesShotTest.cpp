@@ -158,7 +158,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
   {
     BarHost barHost;
     ASSERT_TRUE(barHost.CWnd::CreateEx(0, "B", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
-    auto layout = CreateLayoutForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons", config.get());
     layout->parentWindow = &barHost;
     layout->rect = RECT{0, 0, 400, 100};
     std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));
@@ -198,7 +198,7 @@ TEST_F(KeyPagesShot, HostedButtonsPageHoldsItsShownLists) {
   {
     BarHost barHost;
     ASSERT_TRUE(barHost.CWnd::CreateEx(0, "B", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
-    auto layout = CreateLayoutForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons", config.get());
     layout->parentWindow = &barHost;
     layout->rect = RECT{0, 0, 400, 100};
     std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator(nbtest::TestContext())));

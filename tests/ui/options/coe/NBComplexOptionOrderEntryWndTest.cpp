@@ -167,7 +167,7 @@ struct ComplexOrderWindowTest : testing::Test {
   }
   // A window with one call leg and an equity leg whose quotes are known, laid out.
   NBComplexOptionOrderEntryWnd* OpenWithQuotes() {
-    auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+    auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
     if (!window) return nullptr;
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.legCount = 1;
@@ -211,7 +211,7 @@ struct ComplexOrderWindowTest : testing::Test {
 };
 
 TEST_F(ComplexOrderWindowTest, NewOfTheTypeOpensTheComplexOrderWindow) {
-  std::shared_ptr<Layout> made = CreateLayoutForType("Complex Options Order Entry");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Complex Options Order Entry", &config);
   ASSERT_TRUE(made && nb_adt::is<LayoutCOE>(*made));
   EXPECT_EQ(made->windowKind, LayoutCOEWndKind());
   // The table's values still apply to the installed kind record.
@@ -226,7 +226,7 @@ TEST_F(ComplexOrderWindowTest, NewOfTheTypeOpensTheComplexOrderWindow) {
   EXPECT_TRUE(window->laidOut);
   // Without the options entitlement the type makes nothing.
   config.Rights().MarketPerm.value.erase("OPTIONS");
-  EXPECT_EQ(CreateLayoutForType("Complex Options Order Entry"), nullptr);
+  EXPECT_EQ(CreateLayoutForType("Complex Options Order Entry", &config), nullptr);
 }
 
 // The drops of the order terms and of the first leg row, attached while the window was being
@@ -276,7 +276,7 @@ TEST_F(ComplexOrderWindowTest, FontsComeFromTheDefaultFontDescription) {
     EXPECT_EQ(f.italic, c.italic) << c.description;
   }
   NBComplexOptionOrderEntryWnd::DefaultFontText() = [] { return std::string("Tahoma,10,B,N,N,0"); };
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   const NBComplexOptionOrderEntryImpl& m = *window->impl;
   EXPECT_EQ(m.textFontFace.value, "Tahoma");
@@ -287,7 +287,7 @@ TEST_F(ComplexOrderWindowTest, FontsComeFromTheDefaultFontDescription) {
 }
 
 TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   // Defaults: background black, text white, foreground RGB(200, 255, 200), buy RGB(100, 225, 100).
   EXPECT_EQ(window->labelColour, coentry::MixColour(RGB(200, 255, 200), RGB(255, 255, 255), 0.5));
@@ -310,7 +310,7 @@ TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
 // An edit child: its face 0.4 of the foreground into the background, its text 0.9 of the text
 // colour into the background; other children keep the base window's colours.
 TEST_F(ComplexOrderWindowTest, EditChildrenTakeTheMixedForegroundAndText) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   m.backColor.Set(rgb_color(RGB(10, 20, 30)), false);
@@ -332,7 +332,7 @@ TEST_F(ComplexOrderWindowTest, EditChildrenTakeTheMixedForegroundAndText) {
 }
 
 TEST_F(ComplexOrderWindowTest, SettingsMenuItemsFollowAndToggleTheirSettings) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   window->impl->showPriceCrosshair.Set(true, true);
   window->impl->showDiagram.Set(false, true);
@@ -371,12 +371,12 @@ TEST_F(ComplexOrderWindowTest, ModificationWindowsAreCountedWhileOpen) {
   fake.Pump();
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), before + 1);
   // A new order window is not counted.
-  Open(CreateLayoutForType("Complex Options Order Entry"));
+  Open(CreateLayoutForType("Complex Options Order Entry", &config));
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), before + 1);
 }
 
 TEST_F(ComplexOrderWindowTest, TheRefreshFillsALegPriceOnceItsQuoteIsThere) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   window->RefreshFromQuotes();  // the first call only attaches the quotes
@@ -410,7 +410,7 @@ TEST_F(ComplexOrderWindowTest, TheRefreshFillsALegPriceOnceItsQuoteIsThere) {
 // A side chosen by its number alone, as a modified order's legs and a populated set choose
 // them, shows its caption in the leg's side box, as a choice from the list does.
 TEST_F(ComplexOrderWindowTest, ASideChosenByItsNumberShowsItsCaption) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   m.legCount = 1;
@@ -511,7 +511,7 @@ TEST_F(ComplexOrderWindowTest, KeysStepTheNetPriceTheListsAndTheQuantity) {
   IncrementSource::Instance().sizeIncrement = [](const std::string& key) -> int64_t {
     return key == "SIncrShift" ? 100 : key == "SIncrCtrl" ? 50 : 1;
   };
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   ASSERT_EQ(m.complexRoutes.size(), 3u);
@@ -565,7 +565,7 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
   };
   for (const Case& c : {Case{98, "1.01"}, Case{99, "1.00"}, Case{0.5, "1.50"}}) {
     IncrementSource::Instance().priceIncrement = [&](int) { return c.setting; };
-    auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+    auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
     ASSERT_NE(window, nullptr);
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.stopPriceSpin->AttachTo(window);
@@ -612,7 +612,7 @@ struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {
   void SetUp() override {
     for (double k : {22.0, 24.0})
       for (char cp : {'C', 'P'}) chain.push_back(coetest::MakeOption("XYZ", "XYZ", 2027, 1, 15, cp, k));
-    window = Open(CreateLayoutForType("Complex Options Order Entry"));
+    window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
     ASSERT_NE(window, nullptr);
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.SetUnderlier("XYZ", true);
@@ -1282,7 +1282,7 @@ TEST_F(ComplexOrderWindowTest, FooterRegionsHandTheirNetPriceOver) {
 }
 
 TEST_F(ComplexOrderWindowTest, AStatusTextIsClearedThreeAndAHalfSecondsAfterItShows) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   window->RefreshFromQuotes();  // the first call only attaches the quotes
   window->impl->SetStatusText("Order Requested");
@@ -1294,7 +1294,7 @@ TEST_F(ComplexOrderWindowTest, AStatusTextIsClearedThreeAndAHalfSecondsAfterItSh
 }
 
 TEST_F(ComplexOrderWindowTest, LegMessagesForAnotherPageChangeNothing) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   window->impl->underlierSymbol = "AAA";
   struct Case {
@@ -1353,7 +1353,7 @@ TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
   rt_test::ManualPort drawing;
   StrandPtr strand = Strand::Create(drawing.Port());
   NBComplexOptionOrderEntryWnd::DrawStrandSource() = [strand] { return strand; };
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetOffDraw(), nullptr);
   drawing.Drain();
@@ -1370,9 +1370,9 @@ TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
 }
 
 TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnThePageInView) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
-  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2"), POINT{0, 0});
+  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2", &config), POINT{0, 0});
   fake.Pump();
   auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
   ASSERT_NE(quote, nullptr);
@@ -1388,7 +1388,7 @@ TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnTh
 }
 
 TEST_F(ComplexOrderWindowTest, ASavedSpreadLoadsOnTheUnderlierTheSymbolDataStepFound) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   // The chain knows the option; the process-wide option table does not.
@@ -1427,7 +1427,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
     int32_t mode;
   };
   for (const Case& c : {Case{"1", coentry::kSingle}, Case{"2", coentry::kMultiple}}) {
-    auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+    auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
     ASSERT_NE(window, nullptr);
     window->SetEmbedString(20, std::string("V1:COE:") + c.saved);
     ASSERT_EQ(window->impl->orderModeSetting.value, c.saved);
@@ -1438,7 +1438,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
     EXPECT_EQ(window->impl->orderModeSetting.value, c.saved);
   }
   // Two legs handed over before the second refresh: single mode would drop one, so it stays.
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   window->SetEmbedString(20, "V1:COE:1");
   window->RefreshFromQuotes();
@@ -1449,7 +1449,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
 }
 
 TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescriptionAndSymbol) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetGroup(), nullptr);
   auto quote = nbrt::Observer::make_shared_d<Quote>(window->Context().MarketData(), "T");
@@ -1479,7 +1479,7 @@ TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescription
 }
 
 TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescalesTheEquityShares) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   // Two mini options of 10 shares and a standard one of 100.
@@ -1533,7 +1533,7 @@ TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescale
 }
 
 TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   window->LayOut();
@@ -1545,7 +1545,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
 }
 
 TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEntryRowStaysFramed) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   const auto low = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 40);
@@ -1597,8 +1597,8 @@ TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEn
 // The trading section's batch of changed entry defaults reaches every open window through the
 // section's group callback: each window reads the defaults again, so a reset takes them.
 TEST_F(ComplexOrderWindowTest, TheSectionsDefaultsCallbackReloadsEveryOpenWindow) {
-  auto* first = Open(CreateLayoutForType("Complex Options Order Entry"));
-  auto* second = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* first = Open(CreateLayoutForType("Complex Options Order Entry", &config));
+  auto* second = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   QVConfigOptionDefaults& o = *config.OptionDefaults();
@@ -1619,7 +1619,7 @@ TEST_F(ComplexOrderWindowTest, TheSectionsDefaultsCallbackReloadsEveryOpenWindow
 // A changed entry default is read again when the configuration says so: later steps take it,
 // the current choices stay, and a leg whose price was typed keeps its own price.
 TEST_F(ComplexOrderWindowTest, ChangedEntryDefaultsAreReadAgainAndLeaveTheCurrentChoices) {
-  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   QVConfigOptionDefaults& o = *config.OptionDefaults();

@@ -59,7 +59,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 800, 400}, nullptr, 0));
-    auto layout = CreateLayoutForType("Complex Options Order Entry");
+    auto layout = CreateLayoutForType("Complex Options Order Entry", config.get());
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 800, 400};

@@ -31,6 +31,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     BeforeWindowOpens();
     nbui::options::InstallOptionWindows();
+    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
     nbtest::UseWindowManager(&manager);
     ASSERT_TRUE(CreateParent());
     window = manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2");

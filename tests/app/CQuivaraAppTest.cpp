@@ -804,7 +804,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   bool made = false, refused = false, sent = false, posted = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
-    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4");
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", app.GetApplication()->CurrentConfig());
     std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
     if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get()); ticket && cache && app.Groups()) {

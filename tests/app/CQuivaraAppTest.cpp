@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -724,6 +727,47 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   ASSERT_TRUE(made);
   EXPECT_TRUE(popups);
   EXPECT_EQ(numKeys, 2);
+}
+
+// The control service started at the login hands what another program hands over at the
+// control port to the login's frame, whichever other main frame the process makes: "CD|1|MSFT"
+// moves the application's group 0 to MSFT.
+TEST_F(CQuivaraAppTest, SymbolsHandedOverAtTheControlPortReachTheLoginsFrame) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"},
+                          {"SRV_Port_Quote", std::to_string(qport)},
+                          {"MarketPerm", "NASDAQ/NYSE/AMEX"}});
+  PointAt(server.Start(0));
+  // The control port listens on the completion-port transport only.
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "NetworkMode", 1));
+  nbui::frame::GroupMemberWindow::SetControlPort(-1);
+  bool listening = false, moved = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the frame takes the handed-over data on its window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    // Another main frame, made after the login's, with groups of its own.
+    QVFrameWnd other(nbtest::TestFrameEnvironment());
+    listening = PumpUntil([] { return nbui::frame::GroupMemberWindow::ControlPort() > 0; });
+    nbui::frame::GroupManager* groups = running.Groups();
+    if (listening && groups) {
+      boost::asio::io_context io;
+      boost::asio::ip::tcp::socket client(io);
+      client.connect({boost::asio::ip::make_address("127.0.0.1"),
+                      static_cast<uint16_t>(nbui::frame::GroupMemberWindow::ControlPort())});
+      boost::asio::write(client, boost::asio::buffer(std::string("CD|1|MSFT@")));
+      moved = PumpUntil([&] { return groups->GetGroupZero()->GetSymbol() == "MSFT"; });
+      client.close();
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  nbui::frame::GroupMemberWindow::SetControlPort(-1);
+  ASSERT_TRUE(listening);
+  EXPECT_TRUE(moved);
 }
 
 // A window the frame makes after a login is handed that frame as its window manager: a window

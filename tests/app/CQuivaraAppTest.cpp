@@ -5,6 +5,7 @@
 #include <boost/asio.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,6 +52,8 @@
 #include "platform/core/CrashReporter.h"
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/WinControls.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
@@ -68,6 +71,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
@@ -92,6 +97,7 @@ using nborders::SymData;
 using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
+using plat::IDCANCEL;
 using plat::IDOK;
 using plat::MB_OK;
 using plat::MB_TYPEMASK;
@@ -727,6 +733,48 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   ASSERT_TRUE(made);
   EXPECT_TRUE(popups);
   EXPECT_EQ(numKeys, 2);
+}
+
+// The frame's settings commands open the settings dialog on the login's configuration,
+// whichever one the process-wide pointer names: on every tab the trader is offered, the
+// dialog and the page it shows read the login's.
+TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfiguration) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();  // the dialog's fonts
+  nbui::settings::RegisterSettingsPages();  // as the program's start does
+  std::vector<UINT> tabs, opened, theLogins;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the commands reach the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVConfig* login = running.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    if (login && frame && frame->GetSafeHwnd()) {
+      nbtest::NoCurrentConfig none;
+      QVConfig other("other", false);
+      QVConfig::current = &other;
+      tabs = nbui::settings::QVOptionsDlg::AvailableTabs(login);
+      for (UINT tab : tabs) {
+        // Looked at from inside the dialog's own loop, then closed.
+        plat::PostToMessageLoop([&, tab] {
+          auto* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
+          if (!dialog) return;
+          opened.push_back(tab);
+          if (dialog->Config() == login && dialog->currentPage && dialog->currentPage->Config() == login)
+            theLogins.push_back(tab);
+          dialog->EndDialog(IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, tab, 0);
+      }
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_EQ(opened, tabs);
+  EXPECT_EQ(theLogins, tabs);
 }
 
 // The control service started at the login hands what another program hands over at the

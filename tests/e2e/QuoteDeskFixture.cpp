@@ -1,5 +1,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 
+#include "commands/CommandManager.h"
+
 #include "tests/support/TestGroups.h"
 #include "config/QVConfig.h"
 
@@ -66,6 +68,8 @@ void QuoteDeskFixture::SetUp() {
   groups->currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
     return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
   };
+  // The command manager holds the desk's configuration, as the login hands it.
+  nbcommands::CommandManager::Instance().SetUserConfig(config.get());
 }
 
 void QuoteDeskFixture::TearDown() {

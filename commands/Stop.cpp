@@ -1,5 +1,6 @@
 #include "commands/Stop.h"
 
+#include "Business/accounts/Account.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandManager.h"

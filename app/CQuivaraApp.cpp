@@ -547,7 +547,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
         }
         RequestExit(kEndedByServer, why);
       });
-    controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig(), *groups_);
+    // The frame keeps the bound port and takes what other programs hand over.
+    controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig(), *groups_, *frame_);
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckProgramHooks(*app_, showMainFrame);
@@ -559,6 +560,12 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
       reason = exitReason_;
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
+  }
+  // The control service goes before the frame it hands the port and other programs' data.
+  if (controlService_) {
+    groups_->SetControlService(nullptr);
+    controlService_->Stop();
+    controlService_.reset();
   }
   MainFrameSnapping::Instance().SetMainWindow(nullptr);
   ExitWaitDlg::Close();
@@ -574,10 +581,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   }
   if (CommandManager::Instance().MarketData() == &app_->MarketData()) CommandManager::Instance().SetMarketData(nullptr);
   configHanded_ = false;
-  if (controlService_) {
-    groups_->SetControlService(nullptr);
-    controlService_->Stop();
-  }
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
   if (app_->SnapshotFailed()) {
@@ -585,7 +588,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (code == 0) code = kNotSaved;
   }
   login.reset();
-  controlService_.reset();
   HandWindowGroups(nullptr);
   groups_.reset();
   app_->GetLogSession().Drain();

@@ -250,9 +250,6 @@ bool ClearQuoteSelections(CommandEnvironment& env) {
   return any;
 }
 
-QVConfig* CommandEnvironment::GetConfig() const {
-  QVConfig* handed = config_.Get();
-  return handed ? handed : QVConfig::current;
-}
+QVConfig* CommandEnvironment::GetConfig() const { return config_.Get(); }
 
 }  // namespace nbcommands

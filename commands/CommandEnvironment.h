@@ -41,6 +41,8 @@ class CommandEnvironment {
   using QuoteListPtr = std::shared_ptr<QuoteList>;
 
   CommandEnvironment() = default;
+  // A run handed the configuration of whoever makes it (a window, a key, a list).
+  explicit CommandEnvironment(nbconfig::ConfigHandle config) : config_(std::move(config)) {}
   CommandEnvironment(const CommandEnvironment& other);
   CommandEnvironment& operator=(const CommandEnvironment& other);
 
@@ -153,7 +155,8 @@ class CommandEnvironment {
   std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::string& symbol);
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
-  // The configuration the caller handed the run while it lives, else the logged-in trader's.
+  // The configuration the caller handed the run while it lives (the command manager hands the
+  // logged-in trader's to a run handed none); none otherwise.
   nbconfig::QVConfig* GetConfig() const;
   void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   bool ConfigHanded() const { return config_.Handed(); }

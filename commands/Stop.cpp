@@ -1,5 +1,6 @@
 #include "commands/Stop.h"
 
+#include "Business/accounts/Account.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandManager.h"
@@ -44,7 +45,7 @@ Stop::Stop(std::shared_ptr<Quote> q, Account* acct, double stopPrice, double tra
   if (state_.confirmable && state_.confirmable->Confirm()) state_.confirmable->SetConfirm(false);
   if (state_.trading) state_.buy = state_.trading->GetBid();
   if (state_.simple) {
-    CommandEnvironment env;
+    CommandEnvironment env(nbaccounts::UserConfigOf(account));  // its size reads the account's trader's settings
     env.SetQuoteAndAccount(quote, account);
     state_.shares = state_.simple->GetSize(symbol, env);
     state_.simple->SetSize1(CommandSize(2, state_.shares));

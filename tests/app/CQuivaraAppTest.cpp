@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -49,6 +53,8 @@
 #include "platform/core/CrashReporter.h"
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/WinControls.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
@@ -66,6 +72,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
@@ -92,6 +100,7 @@ using nborders::SymData;
 using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
+using plat::IDCANCEL;
 using plat::IDOK;
 using plat::MB_OK;
 using plat::MB_TYPEMASK;
@@ -844,6 +853,89 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& l) { return l.rfind("OEW2:", 0) == 0; }),
             1)
       << ::testing::PrintToString(commands);
+}
+
+// The frame's settings commands open the settings dialog on the login's configuration,
+// whichever one the process-wide pointer names: on every tab the trader is offered, the
+// dialog and the page it shows read the login's.
+TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfiguration) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();  // the dialog's fonts
+  nbui::settings::RegisterSettingsPages();  // as the program's start does
+  std::vector<UINT> tabs, opened, theLogins;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the commands reach the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVConfig* login = running.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    if (login && frame && frame->GetSafeHwnd()) {
+      nbtest::NoCurrentConfig none;
+      QVConfig other("other", false);
+      QVConfig::current = &other;
+      tabs = nbui::settings::QVOptionsDlg::AvailableTabs(login);
+      for (UINT tab : tabs) {
+        // Looked at from inside the dialog's own loop, then closed.
+        plat::PostToMessageLoop([&, tab] {
+          auto* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
+          if (!dialog) return;
+          opened.push_back(tab);
+          if (dialog->Config() == login && dialog->currentPage && dialog->currentPage->Config() == login)
+            theLogins.push_back(tab);
+          dialog->EndDialog(IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, tab, 0);
+      }
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_EQ(opened, tabs);
+  EXPECT_EQ(theLogins, tabs);
+}
+
+// The control service started at the login hands what another program hands over at the
+// control port to the login's frame, whichever other main frame the process makes: "CD|1|MSFT"
+// moves the application's group 0 to MSFT.
+TEST_F(CQuivaraAppTest, SymbolsHandedOverAtTheControlPortReachTheLoginsFrame) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"},
+                          {"SRV_Port_Quote", std::to_string(qport)},
+                          {"MarketPerm", "NASDAQ/NYSE/AMEX"}});
+  PointAt(server.Start(0));
+  // The control port listens on the completion-port transport only.
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "NetworkMode", 1));
+  nbui::frame::GroupMemberWindow::SetControlPort(-1);
+  bool listening = false, moved = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the frame takes the handed-over data on its window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    // Another main frame, made after the login's, with groups of its own.
+    QVFrameWnd other(nbtest::TestFrameEnvironment());
+    listening = PumpUntil([] { return nbui::frame::GroupMemberWindow::ControlPort() > 0; });
+    nbui::frame::GroupManager* groups = running.Groups();
+    if (listening && groups) {
+      boost::asio::io_context io;
+      boost::asio::ip::tcp::socket client(io);
+      client.connect({boost::asio::ip::make_address("127.0.0.1"),
+                      static_cast<uint16_t>(nbui::frame::GroupMemberWindow::ControlPort())});
+      boost::asio::write(client, boost::asio::buffer(std::string("CD|1|MSFT@")));
+      moved = PumpUntil([&] { return groups->GetGroupZero()->GetSymbol() == "MSFT"; });
+      client.close();
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  nbui::frame::GroupMemberWindow::SetControlPort(-1);
+  ASSERT_TRUE(listening);
+  EXPECT_TRUE(moved);
 }
 
 // A window the frame makes after a login is handed that frame as its window manager: a window

@@ -21,6 +21,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/ServiceControl.h"
 
 using nbui::frame::ServiceControl;
@@ -71,6 +72,10 @@ class ServiceKindsTest : public AppFixture {};
 
 TEST_F(ServiceKindsTest, AServiceMatchesItsConcreteKindThroughTheBase) {
   StrandPtr strand = Strand::Create(AppRuntime::AppPort());
+  struct NoFrame : nbui::frame::IControlPortHost {
+    void SetControlPort(int) override {}
+    void PublishApplication() override {}
+  } noFrame;
   std::vector<std::pair<std::shared_ptr<Service>, std::string>> services = {
       {std::make_shared<ServiceQuote>("Quote", strand), "quote"},
       {std::make_shared<ServiceRandF>(strand), "randf"},
@@ -79,7 +84,7 @@ TEST_F(ServiceKindsTest, AServiceMatchesItsConcreteKindThroughTheBase) {
       {std::make_shared<ServiceTickerAlert>(strand), "tickeralert"},
       {std::make_shared<ServiceNews>(strand), "news"},
       {std::make_shared<ServiceHistChart>(strand), "histchart"},
-      {std::make_shared<ServiceControl>(strand), "control"},
+      {std::make_shared<ServiceControl>(strand, noFrame), "control"},
       {std::make_shared<ServicePortfolioMargin>(strand), "portfoliomargin"},
       {std::make_shared<ServiceExecutor>(strand), "executor"},
       {std::make_shared<PlainService>(strand), "other"},

@@ -330,7 +330,7 @@ TEST_F(CommandCancelTest, TargetsAndConfirmationFollowTheMode) {
 
   EXPECT_TRUE(Cancel(1, {}, {}, 0)->RequiresTarget());
   EXPECT_FALSE(Cancel(0, {}, {}, 0)->RequiresTarget());
-  CommandEnvironment env;
+  CommandEnvironment env(config.get());  // the configuration the window running it hands
   QVConfigTrading& trading = config->Trading();
   trading.OrderCancelConfirm.Set(false, false);
   trading.OrderCancelFromL2Confirm.Set(true, false);

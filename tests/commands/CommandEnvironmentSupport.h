@@ -3,6 +3,7 @@
 // hands the command its quotes and its account.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
@@ -21,9 +22,11 @@ inline std::shared_ptr<nbmarketdata::Quote> EquityQuote(const std::string& symbo
   return q;
 }
 
-// The environment of a command run on these quotes for this account.
-inline nbcommands::CommandEnvironment QuotesAndAccount(nbcommands::CommandEnvironment::QuoteList quotes, nbaccounts::Account* account) {
-  nbcommands::CommandEnvironment env;
+// The environment of a command run on these quotes for this account, handed the trader's
+// configuration.
+inline nbcommands::CommandEnvironment QuotesAndAccount(nbcommands::CommandEnvironment::QuoteList quotes,
+                                                       nbaccounts::Account* account, nbconfig::ConfigHandle config) {
+  nbcommands::CommandEnvironment env(std::move(config));
   env.Store<nbcommands::CommandEnvironment::QuoteListPtr>("QUOTES",
                                               std::make_shared<nbcommands::CommandEnvironment::QuoteList>(std::move(quotes)));
   env.Store<nbaccounts::Account*>("ACCOUNT", account);

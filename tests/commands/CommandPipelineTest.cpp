@@ -505,6 +505,20 @@ TEST_F(CommandRun, ARunIsHandedTheManagersConfigurationUnlessItsCallerHandedOne)
   EXPECT_EQ(seen, (std::vector<QVConfig*>{&user, &user, &own}));
 }
 
+// Outside the manager a run reads the configuration its maker handed it, none without one,
+// whichever one the process-wide pointer names.
+TEST_F(CommandRun, ARunReadsOnlyTheConfigurationItsMakerHanded) {
+  QVConfig own{"trader", false}, elsewhere{"elsewhere", false};
+  std::vector<QVConfig*> seen;
+  auto probe = std::make_shared<Probe>();
+  probe->seen = [&seen](CommandEnvironment& env) { seen.push_back(env.GetConfig()); };
+  nbtest::NoCurrentConfig none;
+  QVConfig::current = &elsewhere;
+  probe->Run(CommandEnvironment(&own));
+  probe->Run(CommandEnvironment());
+  EXPECT_EQ(seen, (std::vector<QVConfig*>{&own, nullptr}));
+}
+
 TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {
   groups.focusGroup = [] { return GroupToken(1); };
   groups.groupNumbered = [](int n) { return n == 0 ? GroupToken(0) : nullptr; };

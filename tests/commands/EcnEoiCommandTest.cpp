@@ -80,7 +80,7 @@ class EcnBook : public accttest::AccountFixture {
     }
     return q;
   }
-  CommandEnvironment Env(const std::shared_ptr<Quote>& q) { return cmdtest::QuotesAndAccount({q}, account); }
+  CommandEnvironment Env(const std::shared_ptr<Quote>& q) { return cmdtest::QuotesAndAccount({q}, account, config.get()); }
   static std::vector<OrderFactory::PendingTerms> Orders(const CommandTrading::PendingList& list) {
     std::vector<OrderFactory::PendingTerms> out;
     for (const auto& p : list)

@@ -32,6 +32,8 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     groups.emplace();
     groups->focusGroup = [this] { return group; };
     groups->currentQuote = [this](const std::shared_ptr<nbui::frame::Group>& g) { return g == group ? quote : nullptr; };
+    // The command manager holds the trader's configuration, as the login hands it.
+    nbcommands::CommandManager::Instance().SetUserConfig(config.get());
   }
   void TearDown() override {
     groups.reset();

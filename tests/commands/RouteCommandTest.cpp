@@ -131,7 +131,7 @@ class RouteDesk : public accttest::AccountFixture {
     return cmdtest::EquityQuote(symbol, bid, ask);
   }
   CommandEnvironment Env(std::vector<std::shared_ptr<Quote>> quotes) {
-    return cmdtest::QuotesAndAccount(std::move(quotes), account);
+    return cmdtest::QuotesAndAccount(std::move(quotes), account, config.get());
   }
   static std::shared_ptr<CommandRoute> Route(const std::string& text) {
     auto c = MakeCommand<CommandRoute>("R");

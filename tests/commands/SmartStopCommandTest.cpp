@@ -95,7 +95,7 @@ class SupervisedCommands : public accttest::AccountFixture {
     q->symData = accttest::EquityData("IBM");
     return q;
   }
-  CommandEnvironment Env(const std::shared_ptr<Quote>& q) { return cmdtest::QuotesAndAccount({q}, account); }
+  CommandEnvironment Env(const std::shared_ptr<Quote>& q) { return cmdtest::QuotesAndAccount({q}, account, config.get()); }
   template <class S>
   static std::shared_ptr<S> Held(const CommandTrading::PendingList& list) {
     if (list.size() != 1) return nullptr;

@@ -60,7 +60,7 @@ class TierKeys : public accttest::AccountFixture {
     AccountFixture::TearDown();
   }
   void Run(const std::shared_ptr<CommandTier>& command) {
-    CommandEnvironment env;
+    CommandEnvironment env(config.get());
     env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
     env.Store<Account*>("ACCOUNT", account);
     auto result = command->Execute(env);

@@ -138,7 +138,7 @@ class Desk : public accttest::AccountFixture {
     return cmdtest::EquityQuote(symbol, bid, ask);
   }
   CommandEnvironment Env(std::vector<std::shared_ptr<Quote>> quotes) {
-    return cmdtest::QuotesAndAccount(std::move(quotes), account);
+    return cmdtest::QuotesAndAccount(std::move(quotes), account, config.get());
   }
   static std::shared_ptr<CommandCustom> Custom(const std::string& name, const std::string& text) {
     auto c = MakeCommand<CommandCustom>(name);

@@ -1,5 +1,8 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 
+#include "commands/CommandManager.h"
+
+#include "tests/support/TestGroups.h"
 #include "tests/support/TestWindowContext.h"
 #include "config/QVConfig.h"
 
@@ -68,6 +71,8 @@ void QuoteDeskFixture::SetUp() {
   groups->currentQuote = [this](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
     return g->GetSymbol().empty() ? nullptr : marketData->Quotes().Get(g->GetSymbol(), true);
   };
+  // The command manager holds the desk's configuration, as the login hands it.
+  nbcommands::CommandManager::Instance().SetUserConfig(config.get());
 }
 
 nbui::frame::WindowContext& QuoteDeskFixture::DeskContext() {

@@ -18,6 +18,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/LivePageHelpers.h"
 #include "tests/support/LiveWebView.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/PageDocument.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
@@ -92,7 +93,7 @@ class LivePageFixture : public ::testing::Test {
 
   nbconfig::QVConfig config{"trader", true};
   plat::CRect parentRect{0, 0, 800, 280};
-  plat::CWnd parent;
+  PageHostWnd parent{&config};  // hands the page the configuration
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };
 

@@ -42,7 +42,7 @@ struct OptionsDialogEnvironment {
 // WM_NCACTIVATE is answered TRUE (the caption stays drawn active). True when handled.
 bool HoldNcActivation(UINT message, LRESULT& result);
 
-class QVOptionsDlg : public nbui::controls::QVForm {
+class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
  public:
   static constexpr UINT kTemplate = 1115;
   static constexpr int kOK = 10351, kCancel = 10350;
@@ -62,13 +62,13 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static void RegisterPage(UINT tabId, PageMaker maker);
   static bool HasPage(UINT tabId);
 
-  // The dialog and its pages edit the configuration handed and no other; made with only a
-  // parent, its parent window's (none without one).
-  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config = {});
+  // The dialog and its pages edit the configuration handed and no other; handed none, its
+  // parent window's (none without one).
+  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config);
   ~QVOptionsDlg() override;
 
   nbconfig::QVConfig* Config() const { return config_.Get(); }
-  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config_; }
 
   // Whether a user of the configuration is offered the tab now (a tab without a page never
   // is; without a configuration, only the tabs that need no right).
@@ -79,7 +79,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
-  static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});
+  static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path, nbconfig::ConfigHandle config);
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
 

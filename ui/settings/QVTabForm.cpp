@@ -62,8 +62,7 @@ namespace {
 // What a page's holder was handed: the settings dialog's configuration, the holding page's,
 // or, on a window's settings page, that window's.
 ConfigHandle HandedBy(CWnd* holder) {
-  if (auto* dialog = dynamic_cast<QVOptionsDlg*>(holder)) return dialog->HandedConfig();
-  if (auto* page = dynamic_cast<QVTabForm*>(holder)) return page->HandedConfig();
+  if (auto* pages = dynamic_cast<PageHolder*>(holder)) return pages->HandedConfig();
   if (auto* page = dynamic_cast<nbui::frame::SettingsPage*>(holder)) return page->window.HandedConfig();
   return {};
 }
@@ -134,10 +133,7 @@ void QVTabForm::HoldPage(CWnd& page) {
   if (auto* holder = dynamic_cast<QVForm*>(GetParent())) holder->HoldPage(*this);
 }
 
-QVConfig* QVTabForm::Config() const {
-  QVConfig* handed = handed_.Get();
-  return handed ? handed : QVConfig::current;
-}
+QVConfig* QVTabForm::Config() const { return handed_.Get(); }
 
 void QVTabForm::Deactivate() {
   if (!GetSafeHwnd()) return;

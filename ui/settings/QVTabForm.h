@@ -9,6 +9,7 @@
 
 #include "config/ConfigHandle.h"
 #include "ui/controls/QVForm.h"
+#include "ui/settings/PageHolder.h"
 
 namespace nbconfig { class QVConfig; }
 namespace nbui::frame { class ConfigEmbed; }
@@ -39,7 +40,7 @@ class ConfigurationApplier {
   virtual void SetReadOnly(bool readOnly) {}
 };
 
-class QVTabForm : public nbui::controls::QVForm {
+class QVTabForm : public nbui::controls::QVForm, public PageHolder {
  public:
   // Commands the settings dialog takes as previous and next tab.
   static constexpr UINT kPreviousTabCommand = 30424, kNextTabCommand = 30423;
@@ -52,10 +53,10 @@ class QVTabForm : public nbui::controls::QVForm {
   virtual void InitValues(nbconfig::QVConfig* config) {}
   virtual void PassValues(nbconfig::QVConfig* config) {}
   virtual void RefreshPage(nbconfig::QVConfig* config) {}
-  // The configuration the page edits: the one its dialog, the page holding it or the window
-  // whose settings page holds it was handed, else the logged-in trader's.
+  // The configuration the page edits: the one its holder (the dialog, the page holding it)
+  // or the window whose settings page holds it was handed; none without one.
   nbconfig::QVConfig* Config() const;
-  const nbconfig::ConfigHandle& HandedConfig() const { return handed_; }
+  const nbconfig::ConfigHandle& HandedConfig() const override { return handed_; }
   virtual bool OKToCloseOut() { return true; }
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }

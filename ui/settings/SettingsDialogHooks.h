@@ -16,6 +16,6 @@ void RegisterSettingsPages();
 void InstallSettingsDialog();
 // A main frame command whose id is a tab offered in the configuration opens the dialog there,
 // editing it; false for others.
-bool RunSettingsCommand(UINT id, plat::CWnd* main, nbconfig::ConfigHandle config = {});
+bool RunSettingsCommand(UINT id, plat::CWnd* main, nbconfig::ConfigHandle config);
 
 }  // namespace nbui::settings

@@ -110,6 +110,7 @@ class CloseoutTest : public AccountFixture {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
     config_ = std::make_unique<QVConfig>("TRADER", true);
+    CommandManager::Instance().SetUserConfig(config_.get());  // as the login hands it
     messages_.emplace(*config_);
     messages_->postMessageLine = [this](const std::string& text, uint32_t c) {
       posted.push_back(text + "|" + std::to_string(c));
@@ -128,6 +129,7 @@ class CloseoutTest : public AccountFixture {
     OrderConfirmer::Instance().ask = nullptr;
     g_ran = nullptr;
     messages_.reset();
+    CommandManager::Instance().SetUserConfig({});
     config_.reset();
     nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     AccountFixture::TearDown();

@@ -79,6 +79,7 @@ class SupervisorCommandsTest : public SupervisorFixture {
     QVConfigCommands::current->RegisterCommand("BuyIt", buy);
     quote = QuoteWith("IBM", 9.79, 9.81, 9.80);
     env.SetQuoteAndAccount(quote, &AccountFixture::Make(1));
+    env.SetConfig(config.get());  // as the window running the commands hands its own
     // The trading pipeline's order confirmation, asked while "OrderConfirm" is on.
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList&, Account*) {
       asked.push_back("confirm");

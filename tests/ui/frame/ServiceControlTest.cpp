@@ -91,9 +91,8 @@ struct ControlTest : testing::Test {
     nbnet::Net().networkMode = 1;
     nbnet::Net().networkPort = port_;
     manager.Reset();
-    GroupFrameHost::Install(&host);
     nbtest::UseWindowManager(&host);
-    service = std::make_shared<ServiceControl>(strand);
+    service = std::make_shared<ServiceControl>(strand, host);
     service->log = [this](const std::string& c, const std::string& t) {
       std::lock_guard<std::mutex> lock(logMutex);
       logs.emplace_back(c, t);
@@ -106,7 +105,6 @@ struct ControlTest : testing::Test {
     PumpPending();
     service.reset();
     PumpPending();
-    GroupFrameHost::Install(nullptr);
     nbtest::UseWindowManager(nullptr);
     manager.Reset();
     nbnet::Net().networkMode = 0;
@@ -184,15 +182,19 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   };
   {
     RecordingGroupFrameHost frame{nbmarketdata::NoSessionMarketData()};  // keeps the port and the record as the main frame does
-    GroupFrameHost::Install(&frame);
-    nbtest::UseWindowManager(&frame);
-    service->ConfigureListener("", 0);
-    service->Start();
-    ASSERT_TRUE(PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0 && !file().empty(); }));
-    EXPECT_EQ(GroupMemberWindow::ControlPort(), service->CurrentDriver()->GetListenPort());
-    EXPECT_EQ(file(), "0 application,trader," + std::to_string(GroupMemberWindow::ControlPort()) + "\n");
-    GroupFrameHost::Install(&host);
-    nbtest::UseWindowManager(&host);
+    auto own = std::make_shared<ServiceControl>(strand, frame);
+    manager.SetControlService(own);
+    own->ConfigureListener("", 0);
+    own->Start();
+    const bool published = PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0 && !file().empty(); });
+    EXPECT_TRUE(published);
+    if (published) {
+      EXPECT_EQ(GroupMemberWindow::ControlPort(), own->CurrentDriver()->GetListenPort());
+      EXPECT_EQ(file(), "0 application,trader," + std::to_string(GroupMemberWindow::ControlPort()) + "\n");
+    }
+    manager.SetControlService(service);
+    own->Stop();
+    PumpPending();
   }
   records.RemoveAll();
   records.SetFolder(PublishedRecords::DefaultFolder());
@@ -202,25 +204,31 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   fs::remove_all(folder.parent_path(), ec);
 }
 
-// With no window manager installed the bound port still reaches the group members (the
-// application record it publishes goes to a folder of the test's own).
-TEST_F(ControlTest, WithoutAWindowManagerTheBoundPortStillReachesTheGroupMembers) {
+// A service handed the window manager's stand-in (a program without a main frame) still
+// gives the group members the bound port (the application record it publishes goes to a
+// folder of the test's own); no other host hears of it.
+TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("nbcontrol_alone_" + std::to_string(::getpid())) / "Nimbrel";
   fs::create_directories(folder.parent_path());
   PublishedRecords& records = PublishedRecords::Instance();
   records.SetFolder(folder);
   GroupMemberWindow::SetControlPort(-1);
-  GroupFrameHost::Install(nullptr);
-  nbtest::UseWindowManager(nullptr);
-  service->ConfigureListener("", 0);
-  service->Start();
-  const bool reached = PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0; });
-  GroupFrameHost::Install(&host);
-  nbtest::UseWindowManager(&host);
-  EXPECT_TRUE(reached);
-  EXPECT_EQ(GroupMemberWindow::ControlPort(), service->CurrentDriver()->GetListenPort());
-  EXPECT_EQ(host.publications, 0);
+  {
+    nbui::frame::StandInWindowManager standIn;
+    auto own = std::make_shared<ServiceControl>(strand, standIn);
+    manager.SetControlService(own);
+    own->ConfigureListener("", 0);
+    own->Start();
+    const bool reached = PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0; });
+    EXPECT_TRUE(reached);
+    if (reached) EXPECT_EQ(GroupMemberWindow::ControlPort(), own->CurrentDriver()->GetListenPort());
+    EXPECT_EQ(host.publications, 0);
+    EXPECT_EQ(host.port, -1);
+    manager.SetControlService(service);
+    own->Stop();
+    PumpPending();
+  }
   records.RemoveAll();
   records.SetFolder(PublishedRecords::DefaultFolder());
   GroupMemberWindow::SetControlPort(-1);
@@ -237,7 +245,7 @@ TEST_F(ControlTest, AfterTheLoginItListensWithoutTlsOrTracingWhateverTheSwitches
   control->port->Set({}, 0, false);
   control->ssl->Set({}, true, false);
   control->trace->value = true;
-  std::shared_ptr<ServiceControl> started = ServiceControl::StartAfterLogin(strand, &config, nbtest::TestGroups());
+  std::shared_ptr<ServiceControl> started = ServiceControl::StartAfterLogin(strand, &config, nbtest::TestGroups(), host);
   ASSERT_TRUE(PumpUntil([&] { return host.port > 0; }));
   EXPECT_FALSE(started->Impl()->traceToLog.load());
   EXPECT_FALSE(started->IsSecure());
@@ -270,13 +278,15 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
   nbconfig::QVConfig config("trader", true);
   nbconfig::QVConfig::current = &config;
   {
-    nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());  // the window manager now
+    nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());
     ASSERT_TRUE(frame.CreateMainWindow());
     auto g3 = manager.GetGroup(3), g5 = manager.GetGroup(5);
     auto g0 = manager.GetGroupZero();
     GroupMemberWindow::SetControlPort(-1);
-    service->ConfigureListener("", 0);
-    service->Start();
+    auto own = std::make_shared<ServiceControl>(strand, frame);  // the frame is the service's host
+    manager.SetControlService(own);
+    own->ConfigureListener("", 0);
+    own->Start();
     ASSERT_TRUE(PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0; }));
     asio::io_context io;
     asio::ip::tcp::socket client(io);
@@ -288,11 +298,11 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
     EXPECT_EQ(g5->GetSymbol(), "");
     EXPECT_EQ(g3->GetSymbol(), "IBM");
     client.close();
-    service->Stop();
+    manager.SetControlService(service);
+    own->Stop();
     PumpPending();
   }
   GroupMemberWindow::SetControlPort(-1);
-  GroupFrameHost::Install(&host);
   nbtest::UseWindowManager(&host);
   nbconfig::QVConfig::current = nullptr;
 }

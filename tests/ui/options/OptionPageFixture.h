@@ -31,7 +31,7 @@ struct OptionPages : testing::Test {
   } attached;
   plat::WindowLayerFakeBackend fake;
   nbconfig::QVConfig config{"trader", true};
-  PageHost host;
+  PageHost host{&config};
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 
   explicit OptionPages(void (*beforeConfig)() = nullptr) : attached(beforeConfig) { nbconfig::QVConfig::current = &config; }

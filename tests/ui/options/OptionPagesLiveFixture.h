@@ -63,7 +63,7 @@ struct OptionPagesLive : ::testing::Test {
   void Shot(const std::string& name) { EXPECT_TRUE(nbtest::SavePaintedShot(parent, std::string(NB_SHOT_DIR) + "/" + name)); }
 
   nbconfig::QVConfig config{"trader", true};
-  PageHost parent;
+  PageHost parent{&config};
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };
 

@@ -11,6 +11,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/DpiPoints.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -39,8 +40,8 @@ struct ScreenDpi {
   ~ScreenDpi() { nbrt::SetScreenDpiProvider(nullptr); }
 };
 
-// The window the pages under test are made over.
-using PageHost = nbtest::HostFrameWnd;
+// The window the pages under test are made over, handing them the configuration given.
+using PageHost = nbtest::PageHostWnd;
 
 struct OpenedWindows : nbui::frame::StandInWindowManager {
   OpenedWindows() : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}

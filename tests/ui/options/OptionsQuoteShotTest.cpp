@@ -29,6 +29,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/groups/Group.h"
@@ -197,7 +198,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
 TEST_F(OptionsQuoteShot, TheLayoutPage) {
   for (const char* face : {"Microsoft Sans Serif", "Times New Roman"})
     QFont::insertSubstitution(face, QGuiApplication::font().family());
-  Host host;
+  nbtest::PageHostWnd host(&config);
   ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 760, 230), nullptr, 0));
   std::unique_ptr<QVWnd> made = optiontest::MakeOptionsQuoteWindow(&host);
   auto* w = dynamic_cast<QVOptionsQuote*>(made.get());

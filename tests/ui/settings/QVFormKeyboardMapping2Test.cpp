@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdlib>
 
 #include "commands/CommandCustom.h"
@@ -21,6 +23,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -65,7 +68,9 @@ struct KeyPages : testing::Test {
   std::unique_ptr<QVConfig> config;
   QVConfigCommands* section = nullptr;
   QVConfig* saved = QVConfig::current;
-  CWnd host;
+  nbtest::PageHostWnd host{nullptr};  // hands the pages made on it the trader's configuration
+  // The settings dialog the main key page is made by, handing it the trader's configuration.
+  std::unique_ptr<QVOptionsDlg> dialog;
   std::vector<std::string> asked;
   std::vector<bool> answers;
 
@@ -90,9 +95,12 @@ struct KeyPages : testing::Test {
     config->Settings().CommandCategoryDisplayed.Set(9, true);
     nbtest::PumpPending();
     link.Clear();
+    host.config = config.get();
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 600), nullptr, 0);
+    dialog = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kKeyboard, &host, config.get());
   }
   ~KeyPages() override {
+    dialog.reset();
     host.DestroyWindow();
     QVConfig::current = saved;
     config.reset();
@@ -145,7 +153,7 @@ struct KeyPages : testing::Test {
 };
 
 TEST_F(KeyPages, MapAsksBothQuestionsInOrderAndCancelAtEitherChangesNothing) {
-  QVFormKeyboardMapping2 page(nullptr);
+  QVFormKeyboardMapping2 page(dialog.get());
   Open(page);
   EXPECT_EQ(page.model.current, 9);
   const std::string first = "Map Command:\nCommand B100 is mapped to key '<F3>'\nAre you sure you want to remap it to '<F2>'?";
@@ -192,7 +200,7 @@ TEST_F(KeyPages, MapAsksBothQuestionsInOrderAndCancelAtEitherChangesNothing) {
 }
 
 TEST_F(KeyPages, FiltersSortAndCategorySteps) {
-  QVFormKeyboardMapping2 page(nullptr);
+  QVFormKeyboardMapping2 page(dialog.get());
   Open(page);
   const QVKeyStroke ctrlShiftF2 = Key(kF2, QVKeyStroke::kShift | QVKeyStroke::kCtrl);
   ASSERT_TRUE(config->MappableKeys().count(ctrlShiftF2));
@@ -225,7 +233,7 @@ TEST_F(KeyPages, FiltersSortAndCategorySteps) {
   page.DestroyWindow();
 
   config->Test().TestMode.Set(true, true);
-  QVFormKeyboardMapping2 testing(nullptr);
+  QVFormKeyboardMapping2 testing(dialog.get());
   ASSERT_EQ(testing.model.order.size(), 10u);
   testing.model.current = 7;
   EXPECT_EQ(testing.model.StepCategory(-1), 10) << "\"Testing/Deprecated\" only in test mode";
@@ -241,7 +249,7 @@ TEST_F(KeyPages, EnhancedCommandsAreListedOnlyWithEnhancedKeysAndNeverOnThePopup
   const auto listed = [](KeyMappingPage& page, const std::string& name) {
     return IndexOf(page.commandList, [&](const CommandWrapper& e) { return e.name == name; }) >= 0;
   };
-  QVFormKeyboardMapping2 page(nullptr);
+  QVFormKeyboardMapping2 page(dialog.get());
   Open(page);
   ASSERT_EQ(page.model.current, 7);
   EXPECT_TRUE(listed(page, plain));
@@ -266,7 +274,7 @@ TEST_F(KeyPages, SaveStoresTheMapRebuildsTheKeyMapAndLeavesSpaceAlone) {
   ASSERT_NE(global, nullptr);
   const auto spaceBefore = global->Find(Key(VK_SPACE));
   {
-    QVFormKeyboardMapping2 page(nullptr);
+    QVFormKeyboardMapping2 page(dialog.get());
     Open(page);
     SelectKey(page, Key(kF2, QVKeyStroke::kCtrl));
     SelectCommand(page, "C1");
@@ -289,7 +297,7 @@ TEST_F(KeyPages, SaveStoresTheMapRebuildsTheKeyMapAndLeavesSpaceAlone) {
   EXPECT_EQ(global->Find(Key(VK_SPACE)), spaceBefore) << "Space as Tab unchanged: the live maps stay";
 
   // Reopened, the page shows the saved map.
-  QVFormKeyboardMapping2 again(nullptr);
+  QVFormKeyboardMapping2 again(dialog.get());
   Open(again);
   EXPECT_EQ(again.model.working.at(Key(kF2, QVKeyStroke::kCtrl)), "C1");
   again.DestroyWindow();
@@ -297,14 +305,13 @@ TEST_F(KeyPages, SaveStoresTheMapRebuildsTheKeyMapAndLeavesSpaceAlone) {
 
 TEST_F(KeyPages, MapKeyNowHandsItsCommandToCustomCommands) {
   config->Settings().CommandCategoryDisplayed.Set(7, true);
-  QVOptionsDlg dialog(QVOptionsDlg::kKeyboard, &host);
-  dialog.commandsWaitingForKey = {section->UserCommands.Get().at("S100")};
-  QVFormKeyboardMapping2 page(&dialog);
+  dialog->commandsWaitingForKey = {section->UserCommands.Get().at("S100")};
+  QVFormKeyboardMapping2 page(dialog.get());
   Open(page);
   EXPECT_EQ(page.model.current, 9);
   ASSERT_NE(page.commandList.GetSelectedEntry(), nullptr);
   EXPECT_EQ(page.commandList.GetSelectedEntry()->name, "S100");
-  EXPECT_TRUE(dialog.commandsWaitingForKey.empty());
+  EXPECT_TRUE(dialog->commandsWaitingForKey.empty());
   page.DestroyWindow();
 }
 
@@ -312,7 +319,7 @@ TEST_F(KeyPages, OrderEntryChoicesWithoutTheLargePopupRight) {
   config->Rights().UserRightsOrderEntryWindow.Set(true, true);
   config->Rights().OrderEntryDialog.Set(false, true);
   config->Settings().OrderEntryPopupStyle.Set(2, true);
-  QVFormKeyboardMapping2 page(nullptr);
+  QVFormKeyboardMapping2 page(dialog.get());
   Open(page);
   EXPECT_EQ(page.smallPopupBox.GetWindowTextString(), "Popup");
   EXPECT_FALSE(page.largePopupBox.IsWindowVisible());

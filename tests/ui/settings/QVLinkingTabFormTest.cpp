@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
@@ -23,6 +24,7 @@
 #include "config/QVConfigRights.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/settings/ConfigurationApplier.h"
+#include "ui/settings/PageHolder.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
@@ -58,17 +60,19 @@ struct NamedMember : GroupMember {
 };
 
 // The page's dialog opened from the main frame: a window that is the window manager of the
-// test's groups.
-struct FrameParent : CWnd, nbui::frame::StandInWindowManager {
-  FrameParent() : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+// test's groups and hands its pages the configuration given.
+struct FrameParent : CWnd, nbui::frame::StandInWindowManager, nbui::settings::PageHolder {
+  explicit FrameParent(nbconfig::ConfigHandle handed) : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()), config(std::move(handed)) {}
   nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbconfig::ConfigHandle config;
 };
 
 struct LinkingPageTest : testing::Test {
   QVConfig config{"trader", true};
   PageWindows windows;
   ExternalWindowTable& table = ExternalWindowTable::Instance();
-  FrameParent parent;
+  FrameParent parent{&config};
 
   LinkingPageTest() {
     EnsureGuiTestApp();
@@ -182,7 +186,8 @@ TEST_F(LinkingPageTest, TabHoldsTheGeneralPageOnlyWithTheLinkRight) {
   for (const bool right : {true, false}) {
     config.Rights().UserRightsGeneralLink.Set(right);
     EXPECT_EQ(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kLinking), right);
-    QVFormLinking tab(nullptr);
+    QVOptionsDlg dialog(QVOptionsDlg::kLinking, &parent, &config);
+    QVFormLinking tab(&dialog);
     ASSERT_EQ(tab.tabButtons.size(), right ? 1u : 0u);
     if (!right) continue;
     EXPECT_EQ(tab.tabButtons[0]->caption, "General...");

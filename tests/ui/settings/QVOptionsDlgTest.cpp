@@ -398,7 +398,7 @@ TEST_F(OptionsDlgTest, AHandedConfigurationDecidesTheTabsAndIsWhatEveryPageEdits
     CWnd* owner = byParent ? static_cast<CWnd*>(&window) : &parent;
     {
       nbtest::NoCurrentConfig none;
-      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner)
+      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, nbconfig::ConfigHandle())
                         : std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, &handed);
       ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, owner));
       d->ShowWindow(SW_SHOW);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "config/QVConfig.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
@@ -13,6 +15,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
+#include "ui/settings/PageHolder.h"
 
 using nbconfig::QVConfig;
 
@@ -37,7 +40,10 @@ namespace {
 constexpr UINT kPageTemplate = 29411;
 constexpr int kPageEdit = 400;
 
-struct ProtocolParent : CWnd {
+// Stands for the settings dialog: hands its pages the configuration set here.
+struct ProtocolParent : CWnd, nbui::settings::PageHolder {
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbconfig::ConfigHandle config;
   std::vector<WPARAM> commands;
   std::vector<std::pair<WPARAM, LPARAM>> sysCommands;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -88,21 +94,31 @@ struct QVTabFormProtocolTest : ::testing::Test {
   ProtocolParent parent;
 };
 
-TEST_F(QVTabFormProtocolTest, FirstShowFillsOnceEveryShowRefreshesAndLeavingSavesIntoTheCurrentConfiguration) {
-  ProtocolPage page(kPageTemplate, nullptr, &parent);
-  page.Deactivate();  // never shown: nothing saved
-  page.Activate(1);
-  ASSERT_TRUE(page.GetSafeHwnd());
-  EXPECT_TRUE(page.IsWindowVisible());
-  page.Deactivate();
-  EXPECT_FALSE(page.IsWindowVisible());
-  page.Activate(1);
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"init", "refresh", "pass", "refresh"}));
-  EXPECT_EQ(page.passedTo, (std::vector<QVConfig*>{QVConfig::current}));
-  EXPECT_TRUE(page.OKToCloseOut());
-  EXPECT_TRUE(page.OKToCancel());
-  EXPECT_EQ(page.CreateCopy(nullptr), nullptr);
-  page.DestroyWindow();
+// A page edits the configuration its holder hands it, or none when handed none, whichever
+// one the process-wide pointer names.
+TEST_F(QVTabFormProtocolTest, FirstShowFillsOnceEveryShowRefreshesAndLeavingSavesIntoTheHandedConfiguration) {
+  QVConfig handed("trader", false), other("other", false);
+  QVConfig* const saved = std::exchange(QVConfig::current, &other);
+  for (QVConfig* config : {&handed, static_cast<QVConfig*>(nullptr)}) {
+    SCOPED_TRACE(config ? "handed one" : "handed none");
+    parent.config = config;
+    ProtocolPage page(kPageTemplate, nullptr, &parent);
+    EXPECT_EQ(page.Config(), config);
+    page.Deactivate();  // never shown: nothing saved
+    page.Activate(1);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    EXPECT_TRUE(page.IsWindowVisible());
+    page.Deactivate();
+    EXPECT_FALSE(page.IsWindowVisible());
+    page.Activate(1);
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"init", "refresh", "pass", "refresh"}));
+    EXPECT_EQ(page.passedTo, (std::vector<QVConfig*>{config}));
+    EXPECT_TRUE(page.OKToCloseOut());
+    EXPECT_TRUE(page.OKToCancel());
+    EXPECT_EQ(page.CreateCopy(nullptr), nullptr);
+    page.DestroyWindow();
+  }
+  QVConfig::current = saved;
 }
 
 TEST_F(QVTabFormProtocolTest, PlacedBelowTheTabRowsAtTheFirstShowAndKeptThere) {

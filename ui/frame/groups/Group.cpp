@@ -697,7 +697,7 @@ GroupManagerImpl::GroupManagerImpl(GroupManager* owner) : owner(owner) {}
 void GroupManagerImpl::HandleMessage(const Message* message) {
   if (message && message->type == Control::kReqCopyData) {
     const auto& data = static_cast<const Control::MsgReqCopyData&>(*message);
-    IControlPortHost::Current().CopyData(data.data, data.text);
+    if (controlService) controlService->Host().CopyData(data.data, data.text);
     return;
   }
   if (!message || message->type != Control::kReqSymbolChange) return;

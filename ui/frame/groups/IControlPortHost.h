@@ -1,7 +1,7 @@
 #pragma once
 // What the local control service asks of the frame that publishes the application: keep the
-// bound control port and publish the application's record. The window manager in use
-// installs itself; without one a stand-in does both for the group members.
+// bound control port and publish the application's record. The service is handed its host
+// when it is made.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,9 +19,6 @@ class IControlPortHost {
   // Data another program handed over at the control port, given to the frame as that
   // program's window message would be; nothing without a frame.
   virtual void CopyData(uint64_t data, const std::string& text) {}
-
-  static IControlPortHost& Current();
-  static void Install(IControlPortHost* host);
 };
 
 // The application's record for the other instances: made and published at the control port,

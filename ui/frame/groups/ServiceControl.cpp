@@ -146,7 +146,8 @@ bool ServiceControlDetails::Serialize(const Message* message, std::string& out) 
 
 // ---- ServiceControl ----
 
-ServiceControl::ServiceControl(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {
+ServiceControl::ServiceControl(StrandPtr strand, IControlPortHost& host, const std::string& name)
+    : Service(name, std::move(strand)), host_(host) {
   tags_ = {{"CS", Control::kReqSymbolChange},
            {"PI", Control::kReqPing},
            {"PO", Control::kRspPing},
@@ -160,8 +161,9 @@ std::shared_ptr<ServiceDetails> ServiceControl::CreateDetails() {
   return std::make_shared<ServiceControlDetails>(this);
 }
 
-std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand, QVConfig* config, GroupManager& groups) {
-  auto service = Service::Make<ServiceControl>(std::move(strand));
+std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand, QVConfig* config, GroupManager& groups,
+                                                                IControlPortHost& frame) {
+  auto service = Service::Make<ServiceControl>(std::move(strand), frame);
   std::string host;
   uint16_t port = 0;
   // Host and port only: the control connection never runs with TLS or tracing, whatever
@@ -185,21 +187,14 @@ void ServiceControl::ConfigureListener(const std::string& host, uint16_t port) {
   Configure("127.0.0.1", port, false, false);
 }
 
-void ServiceControl::SetPortPublisher(Observer* uiObserver, std::function<void(int)> publish) {
-  publish_ = uiObserver ? uiObserver->QueuedCall<int>(std::move(publish)) : std::move(publish);
-}
-
 void ServiceControl::PublishPort(int port) {
-  if (publish_) {
-    publish_(port);
-    return;
-  }
-  // Without a publisher of its own, the frame host takes it on the thread of the groups.
+  // The host takes it on the thread of the groups, unless the service went meanwhile.
   Observer* ui = groupsObserver_.load();
   if (!ui) return;
-  ui->QueuedCall<int>([](int p) {
-    IControlPortHost::Current().SetControlPort(p);
-    IControlPortHost::Current().PublishApplication();
+  ui->QueuedCall<int>([host = &host_, alive = Alive()](int p) {
+    if (!alive->load()) return;
+    host->SetControlPort(p);
+    host->PublishApplication();
   })(port);
 }
 

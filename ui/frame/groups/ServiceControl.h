@@ -26,6 +26,7 @@ namespace nbui::frame {
 
 class GroupManager;
 class GroupMemberWindowImpl;
+class IControlPortHost;
 
 namespace Control {
 constexpr uint32_t kReqSymbolChange = 7300;
@@ -72,26 +73,26 @@ class ServiceControlDetails : public nbnet::DelimitedServiceDetails {
 
 class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceControl> {
  public:
-  explicit ServiceControl(nbrt::StrandPtr strand, const std::string& name = "Control");
+  // host: the frame that keeps the bound port and publishes the application's record, and
+  // takes the data other programs hand over; it outlives the service.
+  ServiceControl(nbrt::StrandPtr strand, IControlPortHost& host, const std::string& name = "Control");
   ~ServiceControl() override;
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   std::string GetSecurityText() override { return "LocalMachineControl"; }
   std::string GetLocalEndpoint() override { return "LocalMachine"; }
   std::string GetRemoteEndpoint() override { return "LocalMachine"; }
 
-  // After the login: a service on the strand, configured from the "Control" server settings,
-  // handed to the application's group manager and started.
+  // After the login: a service on the strand for the host, configured from the "Control"
+  // server settings, handed to the application's group manager and started.
   static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, nbconfig::QVConfig* config,
-                                                         GroupManager& groups);
+                                                         GroupManager& groups, IControlPortHost& host);
   // Listens on loopback only, without TLS or tracing: another configured host is logged and
   // ignored.
   void ConfigureListener(const std::string& host, uint16_t port);
-  // Where the bound port goes: posted to the observer's thread (the user-interface thread),
-  // to publish (the main frame's host unless set).
-  void SetPortPublisher(nbrt::Observer* uiObserver, std::function<void(int)> publish);
   // The thread of the group manager attached to the service (null: none), where the bound
-  // port goes when no publisher is set.
+  // port goes to the host.
   void SetGroupsObserver(nbrt::Observer* groups) { groupsObserver_.store(groups); }
+  IControlPortHost& Host() const { return host_; }
 
   const std::unordered_map<std::string, uint32_t>& Tags() const { return tags_; }
   // Application log lines (AppLog unless a test sets its own).
@@ -101,8 +102,8 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   friend class ServiceControlDetails;
   void PublishPort(int port);
 
+  IControlPortHost& host_;
   std::unordered_map<std::string, uint32_t> tags_;
-  std::function<void(int)> publish_;
   std::atomic<nbrt::Observer*> groupsObserver_{nullptr};
 };
 

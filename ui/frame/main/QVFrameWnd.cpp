@@ -189,7 +189,6 @@ QVFrameWnd::QVFrameWnd(Environment env)
   if (ownGroups_) env_.windows = env_.windows.WithGroups(*ownGroups_);
   impl_.reset(new QVFrameWndImpl(this));
   g_frame.store(this, std::memory_order_release);
-  IControlPortHost::Install(this);
 }
 
 QVFrameWnd::~QVFrameWnd() {
@@ -204,7 +203,6 @@ QVFrameWnd::~QVFrameWnd() {
   }
   WriteOpenOrdersFile();
   CloseAllDetachedFrames();
-  if (&IControlPortHost::Current() == this) IControlPortHost::Install(nullptr);
   palette_.reset();
   if (GetSafeHwnd()) {
     // The strips' clock does not delete itself with its window: without this it would

@@ -23,6 +23,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
@@ -33,6 +34,7 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/PictureCompare.h"
@@ -68,6 +70,7 @@ namespace pageparts = nbui::settings::pageparts;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::KeyMappingPage;
 using nbui::settings::QVFormKeyboardMapping2;
+using nbui::settings::QVOptionsDlg;
 using nbcommands::CommandCustom;
 using nbcommands::MakeCommand;
 using nbcommands::QVConfigCommands;
@@ -125,8 +128,9 @@ struct KeyPagesShot : testing::Test {
 };
 
 TEST_F(KeyPagesShot, KeyboardTab) {
-  QVFormKeyboardMapping2 page(nullptr);
-  CWnd host;
+  nbtest::PageHostWnd host(config.get());
+  QVOptionsDlg dialog(QVOptionsDlg::kKeyboard, &host, config.get());  // hands the page the configuration
+  QVFormKeyboardMapping2 page(&dialog);
   Show(page, host);
   if (HasFatalFailure()) return;
   // F2 is listed with its command; Shift+Ctrl+F2 (two modifiers) only under "Multiple".
@@ -140,8 +144,8 @@ TEST_F(KeyPagesShot, KeyboardTab) {
 }
 
 TEST_F(KeyPagesShot, OrderPopupKeys) {
-  FormMouseStyleKeyboardMapping page(nullptr, nullptr);
-  CWnd host;
+  nbtest::PageHostWnd host(config.get());  // hands the page the configuration
+  FormMouseStyleKeyboardMapping page(nullptr, &host);
   Show(page, host);
   if (HasFatalFailure()) return;
   EXPECT_EQ(static_cast<size_t>(page.keyList.GetCount()), FormMouseStyleKeyboardMapping::PopupKeys().size());
@@ -166,9 +170,9 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     bar->CN.Set({"Buy 100", "Gone", "Sell 100"});
     bar->DN.Set({"Buy", "Old", "Sell 100"});
     bar->COLORS.Set({0x00A000, QVHotButtonsWnd::kNewButtonColour, 0x0000C0});
-    QVFormWindowsHotButtonsButtons page(*bar, nullptr);
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 620, 280}, nullptr, 0));
+    nbtest::PageHostWnd host(config.get());  // hands the page the configuration
+    QVFormWindowsHotButtonsButtons page(*bar, &host);
+    ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 620, 280}, nullptr, 0));
     page.parent = &host;
     page.Activate(0);
     page.buttonList.SetCurSel(0);

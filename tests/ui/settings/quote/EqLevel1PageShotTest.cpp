@@ -5,6 +5,7 @@
 
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/PageHostWnd.h"
 
 // The runtime's headers before Qt's, whose keyword macros would rewrite them.
 #include "config/QVConfig.h"
@@ -30,8 +31,6 @@ using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {
 
-class EqShotHost : public CWnd {};
-
 TEST(EqLevel1PageShot, TheLayoutPage) {
   NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
@@ -51,7 +50,7 @@ TEST(EqLevel1PageShot, TheLayoutPage) {
     auto& backgrounds = config.Settings().Q2BgColors.elements;
     if (backgrounds.size() > 1) backgrounds[1].Set(rgb_color(0xAAE6EF), false);
     ResetQuoteFonts();
-    EqShotHost host;
+    nbtest::PageHostWnd host(&config);
     host.CWnd::Create(nullptr, "settings", WS_POPUP | WS_VISIBLE, RECT{0, 0, 760, 230}, nullptr, 0);
     QVFormWindowsEqLevel1 page(&host);
     page.Activate(0);

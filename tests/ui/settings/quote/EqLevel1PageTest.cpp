@@ -20,6 +20,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
@@ -47,12 +48,10 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
-class HostWnd : public CWnd {};
-
 struct EqLevel1Page : testing::Test {
   plat::WindowLayerFakeBackend fake;
   std::unique_ptr<QVConfig> config;
-  HostWnd host;
+  nbtest::PageHostWnd host{nullptr};  // hands the page the trader's configuration
   std::unique_ptr<QVFormWindowsEqLevel1> page;
   // Screen points the drag popup is moved through before the release.
   std::vector<POINT> dragPath;
@@ -64,6 +63,7 @@ struct EqLevel1Page : testing::Test {
     CDC::SetScreenLogPixels(96);
     config = std::make_unique<QVConfig>("trader", true);
     QVConfig::current = config.get();
+    host.config = config.get();
     config->ApplyQuoteSettingsText();
     config->l1FieldCatalogue = BuiltInStockL1Catalogue();
     ResetQuoteFonts();

@@ -1,0 +1,21 @@
+#pragma once
+// A host window for settings pages made without a settings dialog: it hands the pages made
+// on it the configuration given, as the dialog hands its own. Also a tool window's stand-in
+// frame. Needs the window layer (a fake backend or Qt).
+#include <utility>
+
+#include "config/ConfigHandle.h"
+#include "tests/support/HostFrameWnd.h"
+#include "ui/settings/PageHolder.h"
+
+namespace nbtest {
+
+class PageHostWnd : public HostFrameWnd, public nbui::settings::PageHolder {
+ public:
+  explicit PageHostWnd(nbconfig::ConfigHandle handed) : config(std::move(handed)) {}
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+
+  nbconfig::ConfigHandle config;
+};
+
+}  // namespace nbtest

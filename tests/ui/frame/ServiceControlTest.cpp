@@ -215,7 +215,7 @@ TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
   records.SetFolder(folder);
   GroupMemberWindow::SetControlPort(-1);
   {
-    nbui::frame::StandInWindowManager standIn;
+    nbui::frame::StandInWindowManager standIn{nbmarketdata::NoSessionMarketData()};
     auto own = std::make_shared<ServiceControl>(strand, standIn);
     manager.SetControlService(own);
     own->ConfigureListener("", 0);

@@ -349,9 +349,11 @@ TEST_F(BrowserWindowsLive, APageOfAnotherSiteReachesNothingThroughTheBridge) {
   BrowserWndHandler::SetLog(nullptr);
 }
 
+// A menu of the window layer's own (made without a parent); the engine's view parents its own
+// menu, which may show with the right while the test looks.
 QMenu* ShownMenu() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) return menu;
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible() && !menu->parentWidget()) return menu;
   return nullptr;
 }
 

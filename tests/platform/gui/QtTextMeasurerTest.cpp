@@ -33,6 +33,25 @@ class QtTextMeasurerTest : public ::testing::Test {
   nbui::draw::TextFont font{"Liberation Sans", 14};
 };
 
+// What the painter itself draws of a text put at (x, y) by the alignment as TextOut puts it, on
+// the tests' background.
+std::vector<uint32_t> PaintersOwn(const QFont& qfont, const QString& q, int width, int height, int x, int y,
+                                  uint32_t align, const SIZE& extent, const nbui::draw::TextMetrics& m) {
+  int left = x;
+  if ((align & nbui::draw::TextFlags::kAlignCenter) == nbui::draw::TextFlags::kAlignCenter) left = x - extent.cx / 2;
+  else if (align & nbui::draw::TextFlags::kAlignRight) left = x - extent.cx;
+  const int baseline = (align & nbui::draw::TextFlags::kAlignBaseline) == nbui::draw::TextFlags::kAlignBaseline ? y : y + m.tmAscent;
+  std::vector<uint32_t> own(width * height, 0xFF203040u);
+  {
+    QImage image(reinterpret_cast<uchar*>(own.data()), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setFont(qfont);
+    painter.setPen(QColor(0x40, 0xC0, 0xFF));
+    painter.drawText(QPoint(left, baseline), q);
+  }
+  return own;
+}
+
 TEST_F(QtTextMeasurerTest, MetricsAndExtentsAreConsistent) {
   QtTextMeasurer r;
   const auto m = r.GetTextMetrics(font);
@@ -130,19 +149,9 @@ TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
     const SIZE extent = r.GetTextExtent(text, *c.font);
     const TextMetrics m = r.GetTextMetrics(*c.font);
     const int x = 80, y = 20;
-    int left = x;
-    if ((c.align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) left = x - extent.cx / 2;
-    else if (c.align & TextFlags::kAlignRight) left = x - extent.cx;
-    const int baseline = (c.align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline ? y : y + m.tmAscent;
-    std::vector<uint32_t> own(kWidth * kHeight * 2, 0xFF203040u);
-    {
-      QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight * 2, kWidth * 4,
-                   QImage::Format_ARGB32_Premultiplied);
-      QPainter painter(&image);
-      painter.setFont(plat::QtFontFor(QtTextMeasurer::LogFontOf(*c.font)));
-      painter.setPen(QColor(0x40, 0xC0, 0xFF));
-      painter.drawText(QPoint(left, baseline), QString::fromStdU16String(text));
-    }
+    const std::vector<uint32_t> own = PaintersOwn(plat::QtFontFor(QtTextMeasurer::LogFontOf(*c.font)),
+                                                  QString::fromStdU16String(text), kWidth, kHeight * 2, x, y,
+                                                  c.align, extent, m);
     for (int round = 0; round < 2; ++round) {
       std::vector<uint32_t> px(kWidth * kHeight * 2, 0xFF203040u);
       r.TextOut({px.data(), kWidth, kHeight * 2}, *c.font, RGB(0x40, 0xC0, 0xFF), x, y, c.align, text);
@@ -199,19 +208,7 @@ TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
     EXPECT_EQ(r.GetTextExtent(text, *c.font).cx, extent.cx) << q.toStdString();
     const TextMetrics m = r.GetTextMetrics(*c.font);
     const int x = 100, y = 20;
-    int left = x;
-    if ((c.align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) left = x - extent.cx / 2;
-    else if (c.align & TextFlags::kAlignRight) left = x - extent.cx;
-    const int baseline = (c.align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline ? y : y + m.tmAscent;
-    std::vector<uint32_t> own(kWidth * kHeight, 0xFF203040u);
-    {
-      QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight, kWidth * 4,
-                   QImage::Format_ARGB32_Premultiplied);
-      QPainter painter(&image);
-      painter.setFont(qfont);
-      painter.setPen(QColor(0x40, 0xC0, 0xFF));
-      painter.drawText(QPoint(left, baseline), q);
-    }
+    const std::vector<uint32_t> own = PaintersOwn(qfont, q, kWidth, kHeight, x, y, c.align, extent, m);
     for (int round = 0; round < 2; ++round) {
       std::vector<uint32_t> px(kWidth * kHeight, 0xFF203040u);
       r.TextOut({px.data(), kWidth, kHeight}, *c.font, RGB(0x40, 0xC0, 0xFF), x, y, c.align, text);
@@ -259,19 +256,7 @@ TEST_F(QtTextMeasurerTest, NewFiguresMeasureAndDrawAsShapedWithoutShapingEach) {
       EXPECT_EQ(extent.cx, QFontMetrics(qfont).horizontalAdvance(q));
       EXPECT_EQ(extent.cy, m.tmHeight);
       const int x = 100, y = 20;
-      int left = x;
-      if ((c.align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) left = x - extent.cx / 2;
-      else if (c.align & TextFlags::kAlignRight) left = x - extent.cx;
-      const int baseline = (c.align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline ? y : y + m.tmAscent;
-      std::vector<uint32_t> own(kWidth * kHeight, 0xFF203040u);
-      {
-        QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight, kWidth * 4,
-                     QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        painter.setFont(qfont);
-        painter.setPen(QColor(0x40, 0xC0, 0xFF));
-        painter.drawText(QPoint(left, baseline), q);
-      }
+      const std::vector<uint32_t> own = PaintersOwn(qfont, q, kWidth, kHeight, x, y, c.align, extent, m);
       for (int round = 0; round < 2; ++round) {
         std::vector<uint32_t> px(kWidth * kHeight, 0xFF203040u);
         r.TextOut({px.data(), kWidth, kHeight}, f, RGB(0x40, 0xC0, 0xFF), x, y, c.align, c.text);

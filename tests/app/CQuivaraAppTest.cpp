@@ -150,11 +150,14 @@ class CQuivaraAppTest : public AppFixture {
   }
   void PointAt(uint16_t port) { ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", port)); }
   // The login "demo" whose quote server is the simulator's over loopback.
-  void PointAtWithQuotes(nbsim::ConfigServer& server, nbsim::QuoteServer& quotes) {
+  // The login's rows point at the quote server; with listed markets, the symbol check of a
+  // group's new symbol permits them.
+  void PointAtWithQuotes(nbsim::ConfigServer& server, nbsim::QuoteServer& quotes, bool listedMarkets = false) {
     const uint16_t qport = quotes.Start(0);
     ASSERT_NE(qport, 0);
     server.AddUser("demo", "Pa55-word");
     server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+    if (listedMarkets) server.AddRows("demo", {{"MarketPerm", "NASDAQ/NYSE/AMEX"}});
     PointAt(server.Start(0));
   }
   // The level 1 window's maker, as the program's start installs it, taken out again after.
@@ -427,14 +430,7 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsTakeTheirRegistryQuotesFromItsOwn
 TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
-  const uint16_t qport = quotes.Start(0);
-  ASSERT_NE(qport, 0);
-  server.AddUser("demo", "Pa55-word");
-  // The symbol check of a group's new symbol permits the listed markets.
-  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"},
-                          {"SRV_Port_Quote", std::to_string(qport)},
-                          {"MarketPerm", "NASDAQ/NYSE/AMEX"}});
-  PointAt(server.Start(0));
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes, true));
   std::shared_ptr<nbmarketdata::Quote> kept[2];
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE("application " + std::to_string(run + 1));
@@ -903,13 +899,7 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfigura
 TEST_F(CQuivaraAppTest, SymbolsHandedOverAtTheControlPortReachTheLoginsFrame) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
-  const uint16_t qport = quotes.Start(0);
-  ASSERT_NE(qport, 0);
-  server.AddUser("demo", "Pa55-word");
-  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"},
-                          {"SRV_Port_Quote", std::to_string(qport)},
-                          {"MarketPerm", "NASDAQ/NYSE/AMEX"}});
-  PointAt(server.Start(0));
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes, true));
   // The control port listens on the completion-port transport only.
   ASSERT_TRUE(StartupSettings::WriteInt(*store_, "NetworkMode", 1));
   nbui::frame::GroupMemberWindow::SetControlPort(-1);

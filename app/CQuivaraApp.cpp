@@ -153,12 +153,6 @@ CQuivaraApp::~CQuivaraApp() {
   if (groups_) HandWindowGroups(nullptr);
 }
 
-ObserverScheduler* CQuivaraApp::GetObserverScheduler() { return AppRuntime::GetObserverScheduler(); }
-
-void CQuivaraApp::Wake() {
-  if (WindowThread* main = AppRuntime::MainThread()) main->OwnStrand()->Post([] {});
-}
-
 void CQuivaraApp::RequestExit(int code, const std::string& reason) {
   {
     std::lock_guard<std::mutex> lock(exitMutex_);

@@ -57,9 +57,6 @@ class CQuivaraApp {
               std::filesystem::path dataFolder = {});
   ~CQuivaraApp();
 
-  // The application's one observer scheduler, made on first use.
-  static nbrt::ObserverScheduler* GetObserverScheduler();
-
   // Start-up, the message loop and the exit; the process exit code.
   int Run(const std::vector<std::string>& args);
   // Any thread: ends the message loop with that code; the stop runs on the loop's thread.
@@ -94,7 +91,6 @@ class CQuivaraApp {
   bool ReadRestartLogin(CommandLine& cmd);
   void StartMainFrame();
   void Loop(const std::function<bool()>& done);
-  void Wake();
 
   plat::RegistryStore& store_;
   std::istream& in_;

@@ -1,7 +1,6 @@
 #include "commands/CommandSizeEval.h"
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -84,24 +83,6 @@ uint32_t EvaluateSize(const CommandSize& size, const SizeEvalInputs& in) {
     }
     default: return 0;
   }
-}
-
-char SizeKindLetter(int32_t kind) {
-  switch (kind) {
-    case 0: return 'C';
-    case 1: return 'T';
-    case 5: return 'B';
-    case 6: return 'A';
-    case 7: return 'D';
-    default: return 'S';
-  }
-}
-
-std::string SizeAmountText(const CommandSize& size) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, size.amount);
-  std::string text(buf, ec == std::errc() ? end : buf);
-  return size.kind == 7 ? "$" + text : text;
 }
 
 double RoundToCents(double x) {

@@ -34,10 +34,6 @@ struct SizeEvalInputs {
 
 // The share count of the rule (0 for a kind it does not know).
 uint32_t EvaluateSize(const nbconfig::CommandSize& size, const SizeEvalInputs& in);
-// The text letter of a kind: 'C', 'T', 'S', 'B', 'A', 'D'; 'S' for any other kind.
-char SizeKindLetter(int32_t kind);
-// The amount's text: "$" before it for kind 7.
-std::string SizeAmountText(const nbconfig::CommandSize& size);
 
 // A share count from a computed double: the integer part, 0 for NaN or anything below 0,
 // the largest count for anything above it.

@@ -270,19 +270,6 @@ std::set<WrapperPtr> QVConfigCommands::ListCommands(int32_t category) {
   return out;
 }
 
-std::set<WrapperPtr> QVConfigCommands::ListOptionWindowCommands() {
-  std::set<WrapperPtr> out = ListCommands(12);
-  for (const auto& [name, wrapper] : catalogue_->registrations) {
-    if ((wrapper->registrationBits & 3) && !wrapper->command) MakePendingRoute(name);
-    if ((wrapper->registrationBits & 3) && wrapper->command && Permitted(*wrapper->command)) {
-      if (!wrapper->hasKey)
-        if (auto [key, found] = GetKeyForCommand(name); found) wrapper->SetKey(key);
-      out.insert(wrapper);
-    }
-  }
-  return out;
-}
-
 // Window commands.
 
 void QVConfigCommands::SetWindowCommand(const std::string& name, std::shared_ptr<Command> command) {

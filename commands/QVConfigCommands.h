@@ -126,7 +126,6 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   std::pair<nbconfig::QVKeyStroke, bool> GetKeyForCommand(const std::string& name) const;
   WrapperPtr MakeCommandWrapper(const std::string& name);
   std::set<WrapperPtr> ListCommands(int32_t category);
-  std::set<WrapperPtr> ListOptionWindowCommands();
 
   // Window commands.
   void SetWindowCommand(const std::string& name, std::shared_ptr<Command> command);

@@ -1,9 +1,5 @@
 #include "common/CalendarDate.h"
 
-#include "runtime/TextHelpers.h"
-
-using nbrt::FormatSecondsFromNanos;
-
 namespace nbcommon {
 
 namespace {
@@ -27,7 +23,5 @@ void NextDay(CalendarDate& date) {
   date.month = static_cast<uint8_t>(m);
   date.day = static_cast<uint8_t>(dayOfYear);
 }
-
-std::string FormatSeconds(int64_t nanos) { return FormatSecondsFromNanos(nanos); }
 
 }  // namespace nbcommon

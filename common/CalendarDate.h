@@ -14,8 +14,4 @@ struct CalendarDate {
 // The following day (31 December 2023 becomes 1 January 2024).
 void NextDay(CalendarDate& date);
 
-// Seconds of a nanosecond count: at most six decimals (the sixth rounded half up), no
-// trailing zeros or bare point, thousands grouped with "," (1,234.567891).
-std::string FormatSeconds(int64_t nanos);
-
 }  // namespace nbcommon

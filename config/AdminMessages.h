@@ -40,14 +40,6 @@ struct MsgServerChange : nbrt::Message {
   std::string host;
 };
 
-struct MsgTradingSession : nbrt::Message {
-  MsgTradingSession() : nbrt::Message(kTradingSession) {}
-  double number = 0;  // set by the caller
-  int64_t value1 = 0;
-  int64_t value2 = 0;
-  int32_t count = 0;
-};
-
 }  // namespace AdminMessages
 
 // The administrator texts of the day, replayed after login, and the end of that replay.

@@ -224,15 +224,8 @@ void WriteGroupedInteger(uint32_t value, uint32_t options, std::string& out) {
   }
 }
 
-std::string FormatInt(int32_t value) { return std::to_string(static_cast<uint32_t>(value)); }
-
 std::string FormatIntPair(std::pair<int32_t, int32_t> pair) {
   return std::to_string(pair.first) + "," + std::to_string(pair.second);
-}
-
-uint32_t PackStyleFlags(uint16_t high, bool b0, bool b1, bool b2) {
-  return static_cast<uint32_t>(b0) | static_cast<uint32_t>(b1) << 1 |
-         static_cast<uint32_t>(b2) << 2 | static_cast<uint32_t>(high) << 16;
 }
 
 void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {

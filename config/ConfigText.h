@@ -46,11 +46,8 @@ int SplitUtf8Pair(std::string_view text, char32_t sep, std::string& first, std::
 // Unsigned decimal with an optional group separator (low half of options) and sign mode
 // (high half: 1 always "+", 0 "+" unless zero, 2 never).
 void WriteGroupedInteger(uint32_t value, uint32_t options, std::string& out);
-// The decimal text of a 32-bit value read as unsigned (colours are stored so).
-std::string FormatInt(int32_t value);
 // "first,second".
 std::string FormatIntPair(std::pair<int32_t, int32_t> pair);
-uint32_t PackStyleFlags(uint16_t high, bool b0, bool b1, bool b2);
 
 // Fixed notation with "." and minDecimals..maxDecimals decimals: rounded half away from
 // zero at the last kept decimal, trailing zeros beyond minDecimals dropped, no "-" on a

@@ -93,11 +93,4 @@ bool FieldTokenizer::ReadPoints(double& value) {
   return true;
 }
 
-bool FieldTokenizer::ReadTimePoint(int64_t& ticks) {
-  std::string f;
-  if (!NextField(f)) return false;
-  ticks = ReadTimePointText(f);
-  return true;
-}
-
 }  // namespace nbconfig

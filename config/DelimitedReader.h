@@ -46,7 +46,6 @@ class FieldTokenizer : public DelimitedReader {
   bool ReadNumber(uint32_t& value);
   // A number rounded to three decimals; whatever follows it (the "p") is ignored.
   bool ReadPoints(double& value);
-  bool ReadTimePoint(int64_t& ticks);
 };
 
 // Points rounding of the settings texts: sign * trunc((|x| * 10000 + 5) / 10) / 1000.

@@ -46,10 +46,6 @@ class KeyCommandServices {
   virtual void PostRefusal(const std::string& text) const {}
 };
 
-// The tier-size command name of a numpad key ("IDM_TIERSIZE0" to "IDM_TIERSIZE9",
-// "IDM_TIERSIZEDIVIDE", ...); empty for any other key.
-std::string GetTierSizeCommandName(uint32_t virtualKey);
-
 class KeyboardMapping {
  public:
   using Bindings = std::map<QVKeyStroke, std::shared_ptr<nbcommands::Command>>;

@@ -13,10 +13,6 @@ NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin) {
   return NBPtr::buffer_ptr::Adopt(BuildMessage<AdminMessages::MsgRspLogoff>(byAdmin));
 }
 
-NBPtr::buffer_ptr MakeMsgTradingSession() {
-  return NBPtr::buffer_ptr::Adopt(BuildMessage<AdminMessages::MsgTradingSession>());
-}
-
 NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const std::string& address,
                                              const std::string& addressText, const std::string& kind) {
   return NBPtr::buffer_ptr::Adopt(

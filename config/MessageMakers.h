@@ -11,8 +11,6 @@ namespace nbconfig {
 // AdminMessages::MsgRspLogoff with its flag (true: logged off by the administrator or the
 // server; false: the login session was lost).
 nbrt::NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin);
-// AdminMessages::MsgTradingSession with its fields 0; the caller sets the number.
-nbrt::NBPtr::buffer_ptr MakeMsgTradingSession();
 // ConfigMessages::MsgReqForcedDisconnect with the four texts copied.
 nbrt::NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const std::string& address,
                                              const std::string& addressText, const std::string& kind);

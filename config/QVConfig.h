@@ -348,7 +348,6 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
   };
   // Time in force in seconds of an order on a route.
   uint32_t GetRouteTimeInForce(const RouteOrder& order) const;
-  std::string CurrentNewsURL() const;
   static uint16_t ParseUnsignedShort(std::string_view text);
   static int SortedStringListLess(std::string_view a, std::string_view b);
   static std::string BracketTag(std::string_view tag) { return "[" + std::string(tag) + "]"; }

@@ -104,13 +104,6 @@ uint32_t QVConfig::GetRouteTimeInForce(const RouteOrder& o) const {
   return fallback;
 }
 
-std::string QVConfig::CurrentNewsURL() const {
-  const QVConfigSettings& s = *settings_;
-  if (s.NewsSource.value == "<Custom>") return s.CustomNewsURL.value;
-  if (const ConfigValueString* v = s.NewsURLs.Find(s.NewsSource.value)) return v->value;
-  return {};
-}
-
 uint16_t QVConfig::ParseUnsignedShort(std::string_view text) { return nbcommon::ParseUnsignedShort(text); }
 
 int QVConfig::SortedStringListLess(std::string_view a, std::string_view b) {

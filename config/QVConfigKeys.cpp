@@ -70,12 +70,6 @@ void QVConfig::Init() {
   if (commands_) commands_->InitCatalogue();
 }
 
-std::string GetTierSizeCommandName(uint32_t virtualKey) {
-  for (const TierKey& k : kTierKeys)
-    if (k.virtualKey == virtualKey) return k.command;
-  return {};
-}
-
 ConfigValueBool* QVConfig::GetTierSizeEnabledValue(int index) {
   QVConfigSettings& s = *settings_;
   ConfigValueBool* values[] = {&s.TS_Use0, &s.TS_Use1, &s.TS_Use2, &s.TS_Use3, &s.TS_Use4,

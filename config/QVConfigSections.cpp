@@ -10,14 +10,12 @@ QVConfigServers* ServersOf(QVConfig* config) { return config ? &config->Servers(
 QVConfigTest* TestOf(QVConfig* config) { return config ? &config->Test() : nullptr; }
 QVConfigTrading* TradingOf(QVConfig* config) { return config ? &config->Trading() : nullptr; }
 QVConfigLinking* LinkingOf(QVConfig* config) { return config ? config->Linking() : nullptr; }
-QVConfigGroups* GroupsOf(QVConfig* config) { return config ? config->Groups() : nullptr; }
 QVConfigLayout* LayoutOf(QVConfig* config) { return config ? config->Layout() : nullptr; }
 QVConfigQuotes* QuotesOf(QVConfig* config) { return config ? config->Quotes() : nullptr; }
 QVConfigCommandSettings* CommandSettingsOf(QVConfig* config) { return config ? config->CommandSettings() : nullptr; }
 QVConfigMMBoxes* MMBoxesOf(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }
 QVConfigWindows* WindowsOf(QVConfig* config) { return config ? config->Windows() : nullptr; }
 QVConfigStyle* StyleOf(QVConfig* config) { return config ? config->Style() : nullptr; }
-QVConfigAlerts* AlertsOf(QVConfig* config) { return config ? config->Alerts() : nullptr; }
 QVConfigOptionDefaults* OptionDefaultsOf(QVConfig* config) { return config ? config->OptionDefaults() : nullptr; }
 QVConfigCommandsLink* CommandsLinkOf(QVConfig* config) { return config ? config->Commands() : nullptr; }
 

@@ -94,7 +94,6 @@ class ValueAtomic : public Value {
     OnChanged(old, notify);
     return true;
   }
-  bool SetMove(T&& v) { return Set(std::move(v), true); }
 
   // Texts: empties a non-empty text.
   bool Clear()

@@ -258,7 +258,6 @@ double FieldReader::ReadPrice() {
   return out;
 }
 
-float FieldReader::ReadPriceFloat() { return static_cast<float>(ReadPrice()); }
 
 char FieldReader::ReadChar() {
   if (cursor_ > end_) {
@@ -387,19 +386,6 @@ bool FieldReader::ReadDateTime(int64_t& out) {
   return true;
 }
 
-bool FieldReader::ReadDate(uint32_t& out) {
-  out = 0;
-  const std::string_view f = ReadSpan();
-  if (f.size() <= 1) return true;
-  std::string_view parts[3];
-  if (SplitFields3(f, "/-", parts) < 3) return true;
-  auto year = static_cast<uint32_t>(ParseInt(parts[0]));
-  auto month = static_cast<uint32_t>(ParseInt(parts[1]));
-  auto day = static_cast<uint32_t>(ParseInt(parts[2]));
-  out = (year & 0xFFFF) | ((month << 16) & 0xFFFFFF) | (day << 24);
-  return true;
-}
-
 void FieldReader::ReadMarketCode(std::string_view text, std::string& out, const MarketCodeTable& table) {
   uint32_t cp = 0;
   size_t n = DecodeUtf8(text, cp);
@@ -465,18 +451,6 @@ bool FieldReader::ReadPriceUpdate(bool update, bool delta, double& out, double& 
   }
   out = RoundPrice(out);
   previous = out;
-  return true;
-}
-
-bool FieldReader::ReadPriceOrDelta(bool update, bool delta, double& out, double& previous) {
-  if (update && delta) {
-    ReadPriceDelta(out, 0);
-    out += previous;
-  } else {
-    out = ReadPrice();
-  }
-  out = RoundPrice(out);
-  if (update) previous = out;
   return true;
 }
 
@@ -547,14 +521,6 @@ bool FieldReader::ReadSizeUpdate(bool update, int64_t& out, int64_t previous) {
   return true;
 }
 
-bool FieldReader::ReadIntUpdate(bool update, int32_t& out, int32_t previous) {
-  int64_t v;
-  ReadSizeUpdate(update, v, previous);
-  if (v > INT32_MAX || v < INT32_MIN) v = v > 0 ? INT32_MAX : INT32_MIN;  // as ReadInt
-  out = static_cast<int32_t>(v);
-  return true;
-}
-
 bool FieldReader::ReadFlags3Update(bool update, int32_t& out, const int32_t& previous) {
   if (update && IsEmptyField()) {
     out = previous;
@@ -597,15 +563,6 @@ bool FieldReader::ReadTickIntUpdate(bool update, int32_t& out, int32_t& previous
     out = absolute ? v : static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(previous));
   }
   if (out != 0) previous = out;
-  return true;
-}
-
-bool FieldReader::ReadIntOr(bool update, int32_t& out, int32_t def) {
-  if (update && IsEmptyField()) {
-    out = def;
-    return true;
-  }
-  out = ReadInt();
   return true;
 }
 

@@ -97,7 +97,6 @@ class FieldReader : public FieldSpan {
   int32_t ReadInt();
   int64_t ReadInt64();
   double ReadPrice();
-  float ReadPriceFloat();
   // One byte; 0 past the end (premature_stream_end).
   char ReadChar();
   bool ReadUntil(char stop, std::string_view& out);
@@ -106,7 +105,6 @@ class FieldReader : public FieldSpan {
   void ReadTimeMs() { SkipField(); }
   bool ReadDateTimeValue(int64_t& out);
   bool ReadDateTime(int64_t& out);
-  bool ReadDate(uint32_t& out);
   static void ReadMarketCode(std::string_view text, std::string& out, const MarketCodeTable& table);
   bool ReadMarketCodeField(std::string& out, const MarketCodeTable& table);
 
@@ -125,18 +123,15 @@ class FieldReader : public FieldSpan {
   }
   bool ReadPriceDelta(double& out, double emptyValue);
   bool ReadPriceUpdate(bool update, bool delta, double& out, double& previous, double emptyDelta);
-  bool ReadPriceOrDelta(bool update, bool delta, double& out, double& previous);
   bool ReadPriceOffsetFrom(bool update, bool fromPrevious, double& out, double base, double& previous);
   bool ReadPriceAbove(double& out, double base);
   bool ReadPriceBelow(double& out, double base);
   bool ReadPriceDeltaEx(double& out, double base, double zeroValue);
   bool ReadScaledPrice(bool update, double& out, double offset, double scale);
   bool ReadSizeUpdate(bool update, int64_t& out, int64_t previous);
-  bool ReadIntUpdate(bool update, int32_t& out, int32_t previous);
   bool ReadFlags3Update(bool update, int32_t& out, const int32_t& previous);
   bool ReadTimeUpdate(bool update, int64_t& out, int64_t& previous);
   bool ReadTickIntUpdate(bool update, int32_t& out, int32_t& previous);
-  bool ReadIntOr(bool update, int32_t& out, int32_t def);
   bool ReadCharOr(bool update, char& out, char def);
   bool ReadStringOr(bool update, std::string& out, const std::string& def);
   bool ReadSideUpdate(bool update, bool keep, char& out, char& previous);

@@ -85,9 +85,4 @@ std::string BinaryMessageToText(std::string_view bytes) {
   return out;
 }
 
-std::string_view MessageTag(const char* data, size_t length) {
-  auto* p = static_cast<const char*>(std::memchr(data, '|', length));
-  return std::string_view(data, p ? static_cast<size_t>(p - data) : length);
-}
-
 }  // namespace nbnet

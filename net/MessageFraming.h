@@ -48,26 +48,4 @@ FrameCut CutQuote(const char* begin, const char* end);
 // Printable form of a binary quote message for traces; other text unchanged.
 std::string BinaryMessageToText(std::string_view bytes);
 
-// The tag of a text message: the bytes before the first '|' (the whole message without one).
-std::string_view MessageTag(const char* data, size_t length);
-
-// Tag to parser lookup without building a string per message.
-template <class Parser>
-class TagTable {
- public:
-  void Add(std::string tag, Parser parser) { map_.insert_or_assign(std::move(tag), std::move(parser)); }
-  const Parser* Find(std::string_view tag) const {
-    auto it = map_.find(tag);
-    return it == map_.end() ? nullptr : &it->second;
-  }
-  size_t size() const { return map_.size(); }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, Parser, Hash, std::equal_to<>> map_;
-};
-
 }  // namespace nbnet

@@ -163,10 +163,6 @@ void PerformanceStatistics::ForceReport() {
   });
 }
 
-void PerformanceStatistics::LogCpuUsage() {
-  impl_->Post([](PerformanceStatisticsImpl& impl) { LogTopProcesses(impl.Guarded(), impl.options_.log); });
-}
-
 void PerformanceStatistics::SetPeriod(int64_t period) { impl_->SetPeriod(period); }
 
 void PerformanceStatistics::Reset(std::vector<std::shared_ptr<CollectibleStatCategory>>& slot, const StatMaker& maker,

@@ -108,8 +108,6 @@ class PerformanceStatistics {
   bool CollectionPending() const;
   // The next full report comes with the next collection, which is posted.
   void ForceReport();
-  // Posts the report of the busiest processes (two readings a second apart).
-  void LogCpuUsage();
   // The recurring collection's period (ticks); the run already scheduled keeps its time.
   void SetPeriod(int64_t period);
   // New heartbeat (or beacon) statistics replace the ones made before.

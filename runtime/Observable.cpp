@@ -52,9 +52,4 @@ attachment Observable::AttachReturningAttachment(Observer* observer, std::vector
   return set_->Attachment(handle, std::move(filters));
 }
 
-Strand* Observable::GetQueue() const {
-  const auto& q = set_->Queue();
-  return q ? q->Work()->GetStrand() : nullptr;
-}
-
 }  // namespace nbrt

@@ -26,7 +26,6 @@ class Observable {
   ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
   attachment AttachReturningAttachment(Observer* observer, std::vector<filter_code_t> filters);
 
-  Strand* GetQueue() const;
   const std::shared_ptr<ObserverSet>& Set() const { return set_; }
 
  protected:

@@ -221,11 +221,6 @@ void ObserverSet::TakeSlotsFrom(ObserverSet& other, std::vector<SlotWithQueue>& 
   other.routing_.clear();
 }
 
-void ObserverSet::MergeFrom(ObserverSet& other) {
-  std::vector<SlotWithQueue> discard;
-  TakeSlotsFrom(other, discard);
-}
-
 void ObserverSet::GetDescriptionInternal(std::set<const ObserverSet*>& visited, ObserverDescriptionList& out) {
   std::vector<ObserverState*> states;
   for (const auto& [code, queues] : routing_)

@@ -78,7 +78,6 @@ class ObserverSet final : public Observer {
   void RemoveDetachedSlots();
   void CollectSlots();
   void TakeSlotsFrom(ObserverSet& other, std::vector<SlotWithQueue>& out);
-  void MergeFrom(ObserverSet& other);
 
   std::shared_ptr<const ObserverDescriptionList> DescribeTree();
 

@@ -158,17 +158,6 @@ int32_t ParseDuration(std::string_view text) {
   return static_cast<int32_t>(total);
 }
 
-std::string FormatSystemError(uint32_t code) {
-  char buf[256];
-  buf[0] = 0;
-  const char* msg = strerror_r(static_cast<int>(code), buf, sizeof buf);
-  std::string text = msg ? msg : "";
-  if (text.empty() || text.rfind("Unknown error", 0) == 0) return std::to_string(code);
-  const size_t cr = text.find('\r');
-  if (cr != std::string::npos) text.resize(cr);
-  return text;
-}
-
 DebugTraceSink SetDebugTraceSink(DebugTraceSink sink) {
   std::lock_guard<std::mutex> g(g_sinkMutex);
   std::swap(g_sink, sink);

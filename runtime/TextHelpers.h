@@ -38,10 +38,6 @@ std::string FormatSecondsFromNanos(int64_t nanos);
 // h:m:s back to seconds; anything but three parts gives 0.
 int32_t ParseDuration(std::string_view text);
 
-// The system's text for an error code, cut at the first carriage return; the code in
-// decimal when the system has none.
-std::string FormatSystemError(uint32_t code);
-
 // One line for the debugger: "NBT " + text (at most 1018 UTF-16 units) + line feed.
 void DebugTrace(std::string_view text);
 // Where debugger lines go (stderr when none is set). Returns the previous sink.

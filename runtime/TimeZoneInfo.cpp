@@ -246,8 +246,6 @@ int32_t CurrentDayNumber() {
   return d;
 }
 
-void CurrentDayNumber(int32_t& out) { out = CurrentDayNumber(); }
-
 int64_t CurrentUtcDay() {  // read for every time-of-day field: one load once renewed
   int64_t t = g_utcDay.load();
   if (t == INT64_MIN) {
@@ -439,6 +437,5 @@ int64_t DateTimeParts::TimeOfDayTicks() const {
   return time.sign < 0 ? -t : t;
 }
 
-void ThreadCpuTime(int64_t& out) { out = plat::ThreadCpuTicks(); }
 
 }  // namespace nbrt

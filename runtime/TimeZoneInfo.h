@@ -95,7 +95,6 @@ void LoadTimeZones(plat::RegistryStore& store);
 
 // The current date in the market zone as days since 1970; renewed by the application when
 // the day changes.
-void CurrentDayNumber(int32_t& out);
 int32_t CurrentDayNumber();
 void RenewCurrentDayNumber();
 // Midnight of the current market day, as UTC ticks.
@@ -139,8 +138,5 @@ struct DateTimeParts {
   int64_t TimeOfDayTicks() const;
   int64_t LocalTicks() const { return DayNumber() * kTicksPerDay + TimeOfDayTicks(); }
 };
-
-// CPU time of the calling thread (user plus kernel) in 100-ns ticks.
-void ThreadCpuTime(int64_t& out);
 
 }  // namespace nbrt

@@ -546,10 +546,6 @@ std::shared_ptr<Position> Account::UpdatePendingShares(const std::string& symbol
   return AccountPositions::UpdatePendingShares(*this, symbol, side, shares, stop, isClose);
 }
 
-void Account::AddExecutionFigures(Position& position, const Execution& fill) {
-  AccountPositions::AddExecutionFigures(*this, position, fill);
-}
-
 int Account::ApplyFillToPosition(const std::shared_ptr<Execution>& fill, const std::shared_ptr<Position>& position) {
   return AccountPositions::ApplyFillToPosition(*this, fill, position);
 }

@@ -346,7 +346,6 @@ class Account : public nbrt::Observer,
   // The position bookkeeping (forwarded to the positions' own operations).
   std::shared_ptr<Position> UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,
                                                 int32_t isClose);
-  void AddExecutionFigures(Position& position, const nborders::Execution& fill);
   int ApplyFillToPosition(const std::shared_ptr<nborders::Execution>& fill, const std::shared_ptr<Position>& position);
 
   // PositionOwner.

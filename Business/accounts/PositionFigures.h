@@ -41,15 +41,8 @@ inline nborders::BPAmount Minus(const nborders::BPAmount& a, const nborders::BPA
   return r;
 }
 
-// Every component times f (the figures call this on every repaint: kept inline).
-inline nborders::BPAmount Scaled(const nborders::BPAmount& a, double f) {
-  nborders::BPAmount r = a;
-  r.c[0] *= f;
-  r.c[1] *= f;
-  r.c[3] *= f;
-  r.c[2] = r.c[0] - r.c[3];
-  return r;
-}
+// Every component times f.
+inline nborders::BPAmount Scaled(const nborders::BPAmount& a, double f) { return a.Scaled(f); }
 
 // The number a column shows: component 0 plus component 1.
 inline double Sum(const nborders::BPAmount& a) { return a.c[0] + a.c[1]; }

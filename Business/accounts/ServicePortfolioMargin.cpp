@@ -157,8 +157,4 @@ std::shared_ptr<ServiceDetails> ServicePortfolioMargin::CreateDetails() {
   return std::make_shared<ServicePortfolioMarginDetails>(this);
 }
 
-std::shared_ptr<ServicePortfolioMarginDetails> ServicePortfolioMargin::GetDetails() {
-  return std::static_pointer_cast<ServicePortfolioMarginDetails>(EnsureDetails());
-}
-
 }  // namespace nbaccounts

@@ -42,7 +42,6 @@ class ServicePortfolioMargin : public nbnet::Service,
   ~ServicePortfolioMargin() override;
 
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
-  std::shared_ptr<ServicePortfolioMarginDetails> GetDetails();
 };
 
 }  // namespace nbaccounts

@@ -76,11 +76,8 @@ void UnderlierGroup::Recalculate() {
     s->value = Plus(s->value, p->positionValue);
     s->dollarValue = Plus(s->dollarValue, p->dollarValue);
     s->absValue = Plus(s->absValue, p->shares < 0 ? Scaled(p->positionValue, -1) : p->positionValue);
-    // The gain and loss parts from one open figure.
-    BPAmount x = Minus(open, spread);
-    double xSum = Sum(x);
-    BPAmount gain = xSum > 0 ? x : BPAmount();
-    BPAmount loss = xSum < 0 ? Scaled(x, -1) : BPAmount();
+    const BPAmount gain = p->GetGainPart();
+    const BPAmount loss = p->GetLossPart();
     if (Sum(gain) > 0) Add(s->winnerCounts, BPCount::ForSymbol(p->symbol));
     if (Sum(loss) > 0) Add(s->loserCounts, BPCount::ForSymbol(p->symbol));
     s->gains = Plus(s->gains, gain);

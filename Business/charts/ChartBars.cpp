@@ -512,12 +512,6 @@ void LoadChartFromSnapshot(MsgHistChart& chart, const QuoteMessages::MsgRspChart
   }
 }
 
-std::shared_ptr<MsgHistChart> MakeChartFromSnapshot(const QuoteMessages::MsgRspChartSnapshot& snapshot) {
-  auto chart = std::make_shared<MsgHistChart>();
-  LoadChartFromSnapshot(*chart, snapshot);
-  return chart;
-}
-
 std::shared_ptr<MsgHistChart> MakeCombinedChart(int32_t code, uint64_t count, bool days, int32_t session,
                                                 const std::shared_ptr<const MsgHistChart>& history,
                                                 const std::shared_ptr<const MsgHistChart>& intraday) {

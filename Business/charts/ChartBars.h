@@ -141,10 +141,8 @@ int64_t EasternMidnightOfDay(int64_t dayNumber);
 // The Eastern time of day of a UTC time, in ticks after midnight.
 int64_t EasternTimeOfDay(int64_t time);
 
-// A chart of minute bars from a quote-server snapshot (the last record becomes the current bar).
-std::shared_ptr<HistChartMessages::MsgHistChart> MakeChartFromSnapshot(
-    const nbquotes::QuoteMessages::MsgRspChartSnapshot& snapshot);
-// Rebuilds the chart's bars from a snapshot in place (same object, old bars discarded).
+// Rebuilds the chart's minute bars from a quote-server snapshot in place (same object, old bars
+// discarded; the last record becomes the current bar).
 void LoadChartFromSnapshot(HistChartMessages::MsgHistChart& chart, const nbquotes::QuoteMessages::MsgRspChartSnapshot& snapshot);
 std::shared_ptr<HistChartMessages::MsgHistChart> MakeCombinedChart(
     int32_t code, uint64_t count, bool days, int32_t session,

@@ -52,7 +52,7 @@ double ReadDouble(const json::object& o, std::string_view prefix, std::string_vi
 }
 
 OrderTicketLeg ReadLeg(const json::value& v, std::string_view path) {
-  const json::object& o = AsTicketObject(v, path.empty() ? "leg" : path);
+  const json::object& o = AsTicketObject(v, path);
   OrderTicketLeg leg;
   leg.LegSymbol = ReadText(o, path, "LegSymbol");
   leg.LegSecurityType = ReadText(o, path, "LegSecurityType");
@@ -87,17 +87,12 @@ OrderTicket ReadOrderTicket(const json::value& v) {
   return t;
 }
 
-OrderTicketLeg ReadOrderTicketLeg(const json::value& v) { return ReadLeg(v, ""); }
-
 OrderTicket ReadOrderTicketText(std::string_view text) {
   boost::system::error_code ec;
   json::value v = json::parse(text, ec);
   if (ec) throw OrderTicketError(ec, "not valid JSON: " + ec.message());
   return ReadOrderTicket(v);
 }
-
-OrderTicket tag_invoke(json::value_to_tag<OrderTicket>, const json::value& v) { return ReadOrderTicket(v); }
-OrderTicketLeg tag_invoke(json::value_to_tag<OrderTicketLeg>, const json::value& v) { return ReadOrderTicketLeg(v); }
 
 std::string_view SampleOrderTicketText() {
   static constexpr std::string_view kSample =

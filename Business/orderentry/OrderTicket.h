@@ -47,14 +47,9 @@ class OrderTicketError : public boost::system::system_error {
 // Throws std::invalid_argument (not an object), std::out_of_range (a required key absent) or
 // OrderTicketError (a value of the wrong kind).
 OrderTicket ReadOrderTicket(const boost::json::value& v);
-OrderTicketLeg ReadOrderTicketLeg(const boost::json::value& v);
 // Strict parse with the library's default options, then ReadOrderTicket; a parse failure is an
 // OrderTicketError carrying the parse error code.
 OrderTicket ReadOrderTicketText(std::string_view text);
-
-// The library's conversions (value_to<OrderTicket>, value_to<OrderTicketLeg>).
-OrderTicket tag_invoke(boost::json::value_to_tag<OrderTicket>, const boost::json::value& v);
-OrderTicketLeg tag_invoke(boost::json::value_to_tag<OrderTicketLeg>, const boost::json::value& v);
 
 // The sample ticket of the self-test: a three-leg SPY order.
 std::string_view SampleOrderTicketText();

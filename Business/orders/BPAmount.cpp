@@ -13,15 +13,6 @@ using nbrt::kPriceTolerance;
 
 namespace nborders {
 
-namespace {
-
-std::string Plain(double v) {
-  std::string s;
-  AppendFixed(s, v, 0, 4);
-  return s;
-}
-}  // namespace
-
 BPAmount BPAmount::ForSymbol(std::string_view symbol, double amount) {
   BPAmount a;
   a.Set(KindOf(symbol), amount);
@@ -69,8 +60,6 @@ double BPAmount::Get(int kind) const {
   }
 }
 
-bool BPAmount::Exceeds(const BPAmount& o) const { return c[0] - o.c[0] > kPriceTolerance || c[1] - o.c[1] > kPriceTolerance; }
-
 bool BPAmount::ExceedsPositive(const BPAmount& o) const {
   return (c[0] > kPriceTolerance && c[0] - o.c[0] > kPriceTolerance) || (c[1] > kPriceTolerance && c[1] - o.c[1] > kPriceTolerance);
 }
@@ -82,16 +71,6 @@ void BPAmount::Scale(double factor) {
   c[2] = c[0] - c[3];
 }
 
-std::optional<std::string> BPAmount::ToString(int kind) const {
-  switch (kind) {
-    case 0: return Plain(c[0]);
-    case 1: return Plain(c[1]);
-    case 2: return Plain(c[3]);
-    default: return std::nullopt;
-  }
-}
-
-// The three figures of ToString(kind), written into one text.
 std::string BPAmount::ToString() const {
   std::string out;
   out.reserve(32);
@@ -143,23 +122,6 @@ ModelExec::ModelExec(std::shared_ptr<Execution> execution, std::string underlier
     orderId = this->execution->orderId;
     side = this->execution->side;
   }
-}
-
-namespace {
-int32_t MultiplierOf(const std::shared_ptr<Execution>& e) {
-  return e && e->symData ? e->symData->Multiplier() : 1;
-}
-}  // namespace
-
-double ModelExec::GetSignedValue() const {
-  double sign = IsBuySide(side) ? 1.0 : -1.0;
-  return sign * quantity * price * MultiplierOf(execution);
-}
-
-double ModelExec::GetSignedCostValue() const {
-  if (priceMode <= 1 || !execution) return 0;
-  double sign = IsBuySide(side) ? 1.0 : -1.0;
-  return sign * execution->GetAltPrice() * quantity * MultiplierOf(execution);
 }
 
 }  // namespace nborders

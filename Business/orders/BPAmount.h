@@ -27,7 +27,6 @@ class BPAmount {
 
   void Set(int kind, double value);
   double Get(int kind) const;
-  bool Exceeds(const BPAmount& other) const;
   bool ExceedsPositive(const BPAmount& other) const;
   void Scale(double factor);
   BPAmount Scaled(double factor) const {
@@ -35,9 +34,7 @@ class BPAmount {
     a.Scale(factor);
     return a;
   }
-  // Kind 0: component 0, 1: component 1, 2: component 3; other kinds: none.
-  std::optional<std::string> ToString(int kind) const;
-  // The texts of kinds 0, 1 and 2 joined by '/', up to the first kind without one.
+  // Components 0, 1 and 3 joined by '/'.
   std::string ToString() const;
   // The same text appended.
   void AppendText(std::string& out) const;
@@ -79,9 +76,6 @@ class ModelExec {
   ModelExec(std::shared_ptr<Execution> execution, std::string underlier, double quantity, double value1,
             double value2, double value3, double value4, int32_t count1, int32_t count2, char letter,
             char priceMode);
-
-  double GetSignedValue() const;
-  double GetSignedCostValue() const;
 
   std::shared_ptr<Execution> execution;
   std::string underlier;

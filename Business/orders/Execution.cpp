@@ -160,30 +160,6 @@ namespace MatchExecutionHandler {
 ExecutionOperation::ExecutionOperation(std::shared_ptr<Execution> execution)
     : source(execution), lotExecution(*execution), remaining(std::abs(execution->shares)) {}
 
-ExecutionOperation::ExecutionOperation(const BPModelPosition& p)
-    : lotExecution(*Execution::FromValues(0, p.shares, 0, false, p.symData, p.account, 0)),
-      remaining(std::abs(p.shares)) {
-  source = std::make_shared<Execution>(lotExecution);
-  for (const auto& t : p.takes)
-    if (t.execution) Take(*t.execution, std::abs(t.shares));
-  if (p.extraQuantity != 0 && p.current) Take(*p.current, std::round(p.extraQuantity));
-}
-
-void ExecutionOperation::Take(const Execution& closing, double n) {
-  if (std::abs(n) > kNoShares) {
-    auto [it, added] = takes.try_emplace(closing.sequence, 0.0);
-    if (added) ++takeCount;
-    it->second += n;
-  }
-  taken += n;
-  remaining -= static_cast<int32_t>(n);
-  lotExecution.ReduceShares(static_cast<uint32_t>(static_cast<int64_t>(n)));
-}
-
-double ExecutionOperation::TakenBy(int32_t sequence) const {
-  auto it = takes.find(sequence);
-  return it == takes.end() ? 0 : it->second;
-}
 
 }  // namespace MatchExecutionHandler
 

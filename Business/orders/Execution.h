@@ -92,29 +92,11 @@ class Execution : public nbrt::NimbrelTrader::N_Execution, public std::enable_sh
 };
 
 // The buying-power model's position record, as far as the lot replay reads it.
-struct BPModelPosition {
-  struct Take {
-    std::shared_ptr<Execution> execution;
-    int32_t shares = 0;
-  };
-  std::shared_ptr<const SymData> symData;
-  nbaccounts::Account* account = nullptr;
-  int32_t shares = 0;
-  std::vector<Take> takes;
-  double extraQuantity = 0;
-  std::shared_ptr<Execution> current;  // the record the extra quantity belongs to
-};
-
 namespace MatchExecutionHandler {
 
 class ExecutionOperation {
  public:
   explicit ExecutionOperation(std::shared_ptr<Execution> execution);
-  explicit ExecutionOperation(const BPModelPosition& modelPosition);
-
-  void Take(const Execution& closing, double n);
-  // Shares taken by the closing execution of that sequence (0 when none).
-  double TakenBy(int32_t sequence) const;
 
   std::shared_ptr<Execution> source;
   Execution lotExecution;

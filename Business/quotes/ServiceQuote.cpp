@@ -616,8 +616,4 @@ void ServiceQuote::GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionM
   out.insert(out.end(), impl_->ecnBookMaps.begin(), impl_->ecnBookMaps.end());
 }
 
-void ServiceQuote::SetLoginOptions(int32_t flags, int32_t number) {
-  impl_->SetLoginOptions((flags & 4) != 0, number);
-}
-
 }  // namespace nbquotes

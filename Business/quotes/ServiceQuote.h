@@ -242,7 +242,6 @@ class ServiceQuote : public nbnet::Service,
   std::shared_ptr<SubscriptionMap> Map(const std::string& field);
 
   // Connection values.
-  void SetLoginOptions(int32_t flags, int32_t number);
   bool IsFieldCompressionActive() const { return impl_->state.fieldCompressionActive; }
   bool IsNewServer() const { return impl_->state.serverVersion > 1; }
   char GetMarketStatusLetter() const { return impl_->MarketStatusLetter(); }

@@ -18,7 +18,6 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
-using nbconfig::GetTierSizeCommandName;
 using nbconfig::QVKeyStroke;
 using nbconfig::RowFields;
 
@@ -284,13 +283,6 @@ TEST_F(Catalogue, MappableKeysTierHelpersAndStockShortcuts) {
   EXPECT_EQ(QVKeyStroke::Of(97, 6).ToBracketText(), "<CTRL+ALT+n1>");
   EXPECT_EQ(QVKeyStroke::Of('X', 0).ToBracketText(), "<X>");
 
-  EXPECT_EQ(GetTierSizeCommandName(96), "IDM_TIERSIZE0");
-  EXPECT_EQ(GetTierSizeCommandName(105), "IDM_TIERSIZE9");
-  EXPECT_EQ(GetTierSizeCommandName(106), "IDM_TIERSIZEMULTIPLY");
-  EXPECT_EQ(GetTierSizeCommandName(107), "IDM_TIERSIZEADD");
-  EXPECT_EQ(GetTierSizeCommandName(109), "IDM_TIERSIZESUBTRACT");
-  EXPECT_EQ(GetTierSizeCommandName(111), "IDM_TIERSIZEDIVIDE");
-  EXPECT_EQ(GetTierSizeCommandName(108), "");
   EXPECT_EQ(config->GetTierSizeEnabledValue(0), &config->Settings().TS_Use0);
   EXPECT_EQ(config->GetTierSizeEnabledValue(13), &config->Settings().TS_UseAdd);
   EXPECT_EQ(config->GetTierSizeValue(10), &config->Settings().TS_DIVIDE);

@@ -163,6 +163,14 @@ TEST_F(Trader, KeypadTierKeysFollowTheSwitchAndLeaveOtherBindings) {
   auto add = map.Find(QVKeyStroke::Of(107, 0));
   ASSERT_TRUE(add);
   EXPECT_EQ(add->Name(), "IDM_TIERSIZEADD");
+  for (const auto& [key, name] : {std::pair{96u, "IDM_TIERSIZE0"}, {105u, "IDM_TIERSIZE9"}, {106u, "IDM_TIERSIZEMULTIPLY"},
+                                  {109u, "IDM_TIERSIZESUBTRACT"}, {111u, "IDM_TIERSIZEDIVIDE"}}) {
+    auto bound = map.Find(QVKeyStroke::Of(key, 0));
+    ASSERT_TRUE(bound) << key;
+    EXPECT_EQ(bound->Name(), name) << key;
+  }
+  auto separator = map.Find(QVKeyStroke::Of(108, 0));
+  EXPECT_TRUE(!separator || separator->Name().rfind("IDM_TIERSIZE", 0) != 0) << "the numpad separator is no tier key";
   EXPECT_EQ(map.Find(QVKeyStroke::Of(99, 0))->Name(), "IDM_TIERSIZE3") << "unmapped first";
   EXPECT_TRUE(section->CommandMap.value.empty()) << "withdrawn from the stored key table too";
 

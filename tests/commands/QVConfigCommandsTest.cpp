@@ -261,11 +261,6 @@ TEST_F(Trader, ListCommandsNumbering) {
   EXPECT_EQ(all.count("Hidden"), 0u);
   config->Test().TestMode.Set(true);
   EXPECT_EQ(list(9).count("Hidden"), 1u);
-
-  auto option = section->ListOptionWindowCommands();
-  std::set<std::string> names;
-  for (const auto& w : option) names.insert(w->name);
-  EXPECT_EQ(names, (std::set<std::string>{"O1", "Reg12"}));
 }
 
 TEST_F(Trader, WrappersAndDisplayTexts) {

@@ -32,9 +32,7 @@ using nbrt::PriceAtOrBelow;
 using nbcommands::EvaluateSize;
 using nbcommands::RoundToCents;
 using nbcommands::SaturatedShares;
-using nbcommands::SizeAmountText;
 using nbcommands::SizeEvalInputs;
-using nbcommands::SizeKindLetter;
 
 using nbmarketdata::Quote;
 
@@ -108,16 +106,6 @@ TEST_F(TradingArithmetic, BuyingPowerSizesSaturateAndNeverWrap) {
   EXPECT_EQ(SaturatedShares(std::nan("")), 0u);
   EXPECT_EQ(SaturatedShares(-3), 0u);
   EXPECT_EQ(SaturatedShares(12.9), 12u);
-}
-
-TEST(SizeText, LettersAndAmounts) {
-  const std::pair<CommandSize, std::string> cases[] = {
-      {CommandSize(0, 0.5), "C0.5"}, {CommandSize(1, 2), "T2"},   {CommandSize(2, 300), "S300"},
-      {CommandSize(3, 1), "S1"},     {CommandSize(4, 0), "S0"},   {CommandSize(5, 25), "B25"},
-      {CommandSize(6, 10), "A10"},   {CommandSize(7, 250), "D$250"},
-  };
-  for (const auto& [size, text] : cases)
-    EXPECT_EQ(std::string(1, SizeKindLetter(size.kind)) + SizeAmountText(size), text) << text;
 }
 
 TEST(UnitRequirement, EquityAndOptionCountersRunApart) {

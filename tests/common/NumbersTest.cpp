@@ -160,7 +160,7 @@ using nbrt::DaysFromCivil;
 using nbrt::TimeZoneInfo;
 
 using nbcommon::CalendarDate;
-using nbcommon::FormatSeconds;
+using nbrt::FormatSecondsFromNanos;
 using nbcommon::LoadTimeZone;
 using nbcommon::LocalTimeZone;
 using nbcommon::NextDay;
@@ -224,7 +224,7 @@ TEST(FormatSeconds, Table) {
                {1'000, "0.000001"},      {400, "0"},             {0, "0"},
                {600, "0.000001"},        {-400, "0"},            {-1'234'567'891'000'000, "-1,234,567.891"},
                {999'999'999'600, "1,000"}};
-  for (const auto& c : cases) EXPECT_EQ(FormatSeconds(c.nanos), c.text) << c.nanos;
+  for (const auto& c : cases) EXPECT_EQ(FormatSecondsFromNanos(c.nanos), c.text) << c.nanos;
 }
 
 }  // namespace

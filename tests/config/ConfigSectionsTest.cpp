@@ -31,7 +31,6 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NetLogLines.h"
 
-using nbconfig::AlertsOf;
 using nbconfig::BPCalcParameters;
 using nbconfig::BPMultiples;
 using nbconfig::CommandSettingsOf;
@@ -41,7 +40,6 @@ using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
 using nbconfig::ConfigSend;
 using nbconfig::FindAccountTradingType;
-using nbconfig::GroupsOf;
 using nbconfig::KeyPath;
 using nbconfig::LayoutOf;
 using nbconfig::LinkingOf;
@@ -121,14 +119,12 @@ TEST(Sections, AccessorsByNameAnswerTheRootsOwnSections) {
         {"Test", TestOf(c), &c->Test()},
         {"Trading", TradingOf(c), &c->Trading()},
         {"Linking", LinkingOf(c), c->Linking()},
-        {"Groups", GroupsOf(c), c->Groups()},
         {"Layout", LayoutOf(c), c->Layout()},
         {"Quotes", QuotesOf(c), c->Quotes()},
         {"CommandSettings", CommandSettingsOf(c), c->CommandSettings()},
         {"MMBoxes", MMBoxesOf(c), c->MMBoxes()},
         {"Windows", WindowsOf(c), c->Windows()},
         {"Style", StyleOf(c), c->Style()},
-        {"Alerts", AlertsOf(c), c->Alerts()},
         {"OptionDefaults", OptionDefaultsOf(c), c->OptionDefaults()},
         {"Commands", CommandsLinkOf(c), c->Commands()},
     };
@@ -136,11 +132,10 @@ TEST(Sections, AccessorsByNameAnswerTheRootsOwnSections) {
   }
   EXPECT_NE(QuotesOf(&trader), nullptr);
   EXPECT_EQ(QuotesOf(&other), nullptr);
-  const void* none[] = {SettingsOf(nullptr),  RightsOf(nullptr),          ServersOf(nullptr), TestOf(nullptr),
-                        TradingOf(nullptr),   LinkingOf(nullptr),         GroupsOf(nullptr),  LayoutOf(nullptr),
-                        QuotesOf(nullptr),    CommandSettingsOf(nullptr), MMBoxesOf(nullptr), WindowsOf(nullptr),
-                        StyleOf(nullptr),     AlertsOf(nullptr),          OptionDefaultsOf(nullptr),
-                        CommandsLinkOf(nullptr)};
+  const void* none[] = {SettingsOf(nullptr),  RightsOf(nullptr),          ServersOf(nullptr),        TestOf(nullptr),
+                        TradingOf(nullptr),   LinkingOf(nullptr),         LayoutOf(nullptr),         QuotesOf(nullptr),
+                        CommandSettingsOf(nullptr), MMBoxesOf(nullptr),   WindowsOf(nullptr),        StyleOf(nullptr),
+                        OptionDefaultsOf(nullptr),  CommandsLinkOf(nullptr)};
   for (const void* p : none) EXPECT_EQ(p, nullptr);
 }
 

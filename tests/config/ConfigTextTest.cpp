@@ -104,9 +104,7 @@ TEST(ConfigText, IntegerHelpers) {
   s.clear();
   WriteGroupedInteger(0, 1u << 16, s);
   EXPECT_EQ(s, "+0");
-  EXPECT_EQ(FormatInt(-1), "4294967295");
   EXPECT_EQ(FormatIntPair({-1, 7}), "-1,7");
-  EXPECT_EQ(PackStyleFlags(3, true, false, true), 0x30005u);
 }
 
 TEST(ConfigText, FixedNotation) {

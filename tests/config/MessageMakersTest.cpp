@@ -17,7 +17,6 @@ using nbrt::Message;
 
 using nbconfig::MakeMsgReqForcedDisconnect;
 using nbconfig::MakeMsgRspLogoff;
-using nbconfig::MakeMsgTradingSession;
 
 using nbnet::MessageOf;
 
@@ -46,13 +45,6 @@ const Case kCases[] = {
      }},
     {"logoff, session lost", [] { return MakeMsgRspLogoff(false); }, 1303, sizeof(MsgRspLogoff),
      [](const Message& m) { EXPECT_FALSE(static_cast<const MsgRspLogoff&>(m).flag); }},
-    {"trading session", [] { return MakeMsgTradingSession(); }, 1305, sizeof(MsgTradingSession),
-     [](const Message& m) {
-       auto& x = static_cast<const MsgTradingSession&>(m);
-       EXPECT_EQ(x.value1, 0);
-       EXPECT_EQ(x.value2, 0);
-       EXPECT_EQ(x.count, 0);
-     }},
     {"forced disconnect", [] { return MakeMsgReqForcedDisconnect("joe", "10.0.0.2", "10.0.0.2;box;", "W"); }, 841,
      sizeof(MsgReqForcedDisconnect),
      [](const Message& m) {

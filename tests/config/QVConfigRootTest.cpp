@@ -253,17 +253,6 @@ TEST(DerivedValues, TextHelpers) {
   EXPECT_EQ(QVConfig::SortedStringListLess("Abc", "aBC"), 0);
   EXPECT_LT(QVConfig::SortedStringListLess("ab", "abc"), 0);
   EXPECT_EQ(QVConfig::BracketTag("X"), "[X]");
-
-  QVConfig config("trader", true);
-  auto& s = config.Settings();
-  s.NewsURLs.ParseRow(std::vector<std::string>{"Wire", "https://news.example/"});
-  s.NewsSource.Set("Wire");
-  EXPECT_EQ(config.CurrentNewsURL(), "https://news.example/");
-  s.NewsSource.Set("<Custom>");
-  s.CustomNewsURL.Set("https://mine.example/");
-  EXPECT_EQ(config.CurrentNewsURL(), "https://mine.example/");
-  s.NewsSource.Set("Gone");
-  EXPECT_EQ(config.CurrentNewsURL(), "");
 }
 
 }  // namespace

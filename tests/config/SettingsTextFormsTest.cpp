@@ -89,7 +89,10 @@ TEST(SettingsText, TokenizerFieldsAndReaders) {
   ASSERT_TRUE(t.ReadPoints(p1) && t.ReadPoints(p2));
   EXPECT_EQ(p1, 9.0);
   EXPECT_DOUBLE_EQ(p2, -14.255);
-  ASSERT_TRUE(t.ReadTimePoint(t1) && t.ReadTimePoint(t2));
+  std::string time1, time2;
+  ASSERT_TRUE(t.ReadText(time1) && t.ReadText(time2));
+  t1 = nbconfig::ReadTimePointText(time1);
+  t2 = nbconfig::ReadTimePointText(time2);
   EXPECT_EQ(t1, 15000000);
   EXPECT_EQ(t2, -0);  // fractions beyond six digits are not read
   std::string last;

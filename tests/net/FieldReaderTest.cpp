@@ -279,19 +279,7 @@ TEST(FieldReaderTest, FieldsEndingAtEveryOffsetNearTheBufferEnd) {
   }
 }
 
-TEST(FieldReaderTest, DatesAndDateTimes) {
-  struct DateCase {
-    const char* text;
-    uint32_t value;
-  } dates[] = {{"2024/3/15", 2024u | 3u << 16 | 15u << 24}, {"2024-12-1", 2024u | 12u << 16 | 1u << 24},
-               {"2024/3", 0}, {"7", 0}};
-  for (auto& c : dates) {
-    Msg m(c.text);
-    auto r = m.Reader();
-    uint32_t out = 1;
-    r.ReadDate(out);
-    EXPECT_EQ(out, c.value) << c.text;
-  }
+TEST(FieldReaderTest, DateTimes) {
   struct DtCase {
     const char* text;
     int64_t value;
@@ -411,24 +399,15 @@ TEST(FieldReaderTest, UpdateModePrices) {
   EXPECT_DOUBLE_EQ(out, 7);
 }
 
-// A size in hundreds that leaves 64 bits, and an update read into 32 bits that leaves them,
-// stop at the type's limit, as any number outside its type does.
+// A size in hundreds that leaves 64 bits stops at the type's limit, as any number outside its
+// type does.
 TEST(FieldReaderTest, UpdateSizesOutsideTheirTypeStopAtItsLimit) {
-  Msg m("92233720368547759"), m2("A3000000000"), m3("5");
+  Msg m("92233720368547759");
   auto r = m.Reader();
   int64_t size = 0;
   r.ReadSizeUpdate(true, size, 0);
   EXPECT_EQ(size, INT64_MAX);
   EXPECT_EQ(r.Errors(), 0u);
-  auto r2 = m2.Reader();
-  int32_t n = 0;
-  r2.ReadIntUpdate(true, n, 0);
-  EXPECT_EQ(n, INT32_MAX);
-  EXPECT_EQ(r2.Errors(), 0u);
-  auto r3 = m3.Reader();
-  r3.ReadIntUpdate(true, n, 0);
-  EXPECT_EQ(n, 500);
-  EXPECT_EQ(r3.Errors(), 0u);
 }
 
 TEST(FieldReaderTest, UpdateModeSizesTimesAndTicks) {

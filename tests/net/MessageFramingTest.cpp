@@ -78,16 +78,4 @@ TEST(MessageFramingTest, BinaryMessageToText) {
   EXPECT_EQ(nbnet::BinaryMessageToText("Q|AAPL"), "Q|AAPL");
 }
 
-TEST(MessageFramingTest, TagTableFindsParsersByTag) {
-  nbnet::TagTable<std::function<int()>> table;
-  table.Add("Q", [] { return 1; });
-  table.Add("QX", [] { return 2; });
-  std::string msg = "QX|1|2";
-  auto* p = table.Find(nbnet::MessageTag(msg.data(), msg.size()));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ((*p)(), 2);
-  EXPECT_EQ(table.Find(nbnet::MessageTag("Z", 1)), nullptr);
-  EXPECT_EQ(nbnet::MessageTag("Q", 1), "Q");
-}
-
 }  // namespace

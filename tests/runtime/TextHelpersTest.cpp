@@ -22,7 +22,6 @@ using nbrt::FieldSpec;
 using nbrt::FormatDuration;
 using nbrt::FormatFixed2;
 using nbrt::FormatSecondsFromNanos;
-using nbrt::FormatSystemError;
 using nbrt::IntegerOptions;
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
@@ -271,11 +270,6 @@ TEST(TextHelpersTest, DebugTraceCutsTheTextAndKeepsTheLineFeed) {
   DebugTrace("bad\xFF");
   EXPECT_EQ(got, u"NBT bad\uFFFD\n");
   SetDebugTraceSink(previous);
-}
-
-TEST(TextHelpersTest, FormatSystemError) {
-  EXPECT_EQ(FormatSystemError(ENOENT), "No such file or directory");
-  EXPECT_EQ(FormatSystemError(987654), "987654");
 }
 
 TEST(TextHelpersTest, OrderColorsFromText) {

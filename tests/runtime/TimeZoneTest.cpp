@@ -20,7 +20,6 @@ using nbrt::DaysFromCivil;
 using nbrt::IsDaylightTime;
 using nbrt::RuleInstantMinutes;
 using nbrt::SeedTimeZones;
-using nbrt::ThreadCpuTime;
 using nbrt::TimeZoneFromRegistry;
 using nbrt::TimeZoneInfo;
 using nbrt::UtcTimeZone;
@@ -216,16 +215,6 @@ TEST(TimeZoneTest, SeededZonesMatchSystemZoneinfo) {
   else
     unsetenv("TZ");
   tzset();
-}
-
-TEST(TimeZoneTest, ThreadCpuTimeAdvances) {
-  int64_t a = 0, b = 0;
-  ThreadCpuTime(a);
-  volatile double x = 0;
-  for (int i = 0; i < 2000000; ++i) x = x + i;
-  ThreadCpuTime(b);
-  EXPECT_GT(a, 0);
-  EXPECT_GE(b, a);
 }
 
 }  // namespace

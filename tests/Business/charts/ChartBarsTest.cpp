@@ -24,7 +24,7 @@ using nbcharts::BarsPerDay;
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::InSession;
-using nbcharts::MakeChartFromSnapshot;
+using nbcharts::LoadChartFromSnapshot;
 using nbcharts::NextBarStart;
 using nbcharts::PeriodCodeOfLetter;
 using nbcharts::PeriodLetterOf;
@@ -254,7 +254,8 @@ TEST_F(ChartBarsTest, SnapshotsBecomeMinuteBarsWithTheLastAsCurrent) {
   m->bars.push_back({{10, 11, 9, 10.5}, 100, 10.2, 570});
   m->bars.push_back({{0, 0, 0, 0}, 0, 0, 571});  // empty: skipped
   m->bars.push_back({{10.5, 10.8, 10.4, 10.7}, 200, 10.3, 572});
-  auto chart = MakeChartFromSnapshot(*m);
+  auto chart = std::make_shared<MsgHistChart>();
+  LoadChartFromSnapshot(*chart, *m);
   EXPECT_EQ(chart->Symbol(), "ABC");
   EXPECT_EQ(chart->periodLetter, '1');
   EXPECT_EQ(chart->periodCode, 1);
@@ -265,11 +266,11 @@ TEST_F(ChartBarsTest, SnapshotsBecomeMinuteBarsWithTheLastAsCurrent) {
   // All empty but the last: the last one is the current bar; an index's volume is 1.
   m->text = ".SPX";
   m->bars = {{{0, 0, 0, 0}, 0, 0, 570}, {{0, 0, 0, 0}, 0, 0, 571}, {{5000, 5001, 4999, 5000.5}, 0, 0, 572}};
-  chart = MakeChartFromSnapshot(*m);
+  LoadChartFromSnapshot(*chart, *m);  // the same chart, rebuilt
   EXPECT_TRUE(chart->bars.empty());
   EXPECT_EQ(chart->currentBar, ChartPoint(At(2024, 7, 3, 9, 32), 1, 5000, 5001, 4999, 5000.5));
   m->bars.clear();
-  chart = MakeChartFromSnapshot(*m);
+  LoadChartFromSnapshot(*chart, *m);  // the same chart, rebuilt
   EXPECT_EQ(chart->currentBar, ChartPoint(At(2024, 7, 3, 9, 30), 0, 0, 0, 0, 0));
 }
 

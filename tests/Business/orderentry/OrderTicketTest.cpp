@@ -12,7 +12,6 @@
 using nborderentry::OrderTicket;
 using nborderentry::OrderTicketError;
 using nborderentry::OrderTicketLeg;
-using nborderentry::ReadOrderTicketLeg;
 using nborderentry::ReadOrderTicketText;
 using nborderentry::SampleOrderTicketText;
 
@@ -126,7 +125,7 @@ TEST(OrderTicketReader, ReadsWhatTheFormatAllows) {
   };
   for (const auto& row : legs) {
     SCOPED_TRACE(row.leg);
-    const OrderTicketLeg leg = ReadOrderTicketLeg(boost::json::parse(row.leg));
+    const OrderTicketLeg leg = ReadOrderTicketText(Ticket(std::string("[") + row.leg + "]")).Legs.at(0);
     EXPECT_EQ(leg.LegSecurityType, row.type);
     EXPECT_EQ(leg.LegRatioQty, 3);
     EXPECT_EQ(leg.LegCFICode, "");
@@ -134,8 +133,8 @@ TEST(OrderTicketReader, ReadsWhatTheFormatAllows) {
     EXPECT_EQ(leg.LegStrikePrice, 0.0);
   }
 
-  // The library's conversion reaches the reader; an option leg reads its three keys.
-  const OrderTicket two = boost::json::value_to<OrderTicket>(boost::json::parse(Ticket(std::string("[") + kOptionLeg + "]")));
+  // An option leg reads its three keys.
+  const OrderTicket two = ReadOrderTicketText(Ticket(std::string("[") + kOptionLeg + "]"));
   ASSERT_EQ(two.Legs.size(), 1u);
   EXPECT_EQ(two.Legs[0].LegCFICode, "CALL_OPTION");
   EXPECT_EQ(two.Legs[0].LegMaturityDate, "20240612");

@@ -16,7 +16,6 @@ using nbrt::Message;
 
 using nborders::BPAmount;
 using nborders::BPCount;
-using nborders::BPModelPosition;
 using nborders::CancelTypeName;
 using nborders::Execution;
 using nborders::FeeRates;
@@ -77,12 +76,6 @@ TEST(BPAmountTest, KindsScaleCompareAndText) {
   EXPECT_EQ(scaled[2], 0);
   EXPECT_FALSE(BPAmount::Max(option, scaled).IsValid());
 
-  BPAmount a, b;
-  a[0] = 1 + 1e-9;
-  b[0] = 1;
-  EXPECT_FALSE(a.Exceeds(b));
-  a[0] = 1.1;
-  EXPECT_TRUE(a.Exceeds(b));
   BPAmount small, deficit;
   deficit[0] = -1000;
   deficit[1] = -1000;
@@ -93,7 +86,6 @@ TEST(BPAmountTest, KindsScaleCompareAndText) {
   text[1] = 0;
   text[3] = 2.25;
   EXPECT_EQ(text.ToString(), "1.5/0/2.25");
-  EXPECT_FALSE(text.ToString(3).has_value());
   EXPECT_EQ(BPCount::ForSymbol("!X").option, 1);
   EXPECT_EQ(BPCount::ForSymbol("X").equity, 1);
 }
@@ -266,26 +258,6 @@ TEST(ExecutionTest, PricesReductionAndTakes) {
   EXPECT_NEAR(e->amount, 0, 1e-9);
   EXPECT_EQ(e->GetPrice(), 0);
   EXPECT_EQ(e->GetAltPrice(), 0);
-
-  auto lot = Execution::FromValues(1, 100, 10, false, Sym("IBM"), nullptr, 1);
-  MatchExecutionHandler::ExecutionOperation op(lot);
-  auto closing = Execution::FromValues(2, -40, 11, true, Sym("IBM"), nullptr, 5);
-  op.Take(*closing, 0);
-  EXPECT_EQ(op.takeCount, 0);
-  EXPECT_EQ(op.remaining, 100);
-  op.Take(*closing, 40);
-  EXPECT_EQ(op.takeCount, 1);
-  EXPECT_EQ(op.TakenBy(5), 40);
-  EXPECT_EQ(op.remaining, 60);
-  EXPECT_EQ(op.lotExecution.shares, 60);
-
-  BPModelPosition model;
-  model.symData = Sym("IBM");
-  model.shares = 100;
-  model.takes = {{closing, -30}};
-  MatchExecutionHandler::ExecutionOperation replay(model);
-  EXPECT_EQ(replay.remaining, 70);
-  EXPECT_EQ(replay.TakenBy(5), 30);
 }
 
 TEST(PositionLotsTest, FirstInFirstOut) {

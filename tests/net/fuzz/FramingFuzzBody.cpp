@@ -28,7 +28,6 @@ void ReadAllFields(const char* p, size_t n) {
       int64_t l = 0, lp = 2;
       double d = 0, dp = 3;
       char c = 0, cp = 'B';
-      uint32_t date = 0;
       for (int k = 0; k < 64 && !r.AtMessageEnd(); ++k) {
         switch (k % 16) {
           case 0: r.ReadString(s); break;
@@ -36,7 +35,7 @@ void ReadAllFields(const char* p, size_t n) {
           case 2: d = r.ReadPrice(); break;
           case 3: r.ReadTime(l); break;
           case 4: r.ReadDateTime(l); break;
-          case 5: r.ReadDate(date); break;
+          case 5: r.ReadStringOr(true, s, prev); break;
           case 6: r.ReadPriceUpdate(true, k & 1, d, dp, 0); break;
           case 7: r.ReadSizeUpdate(true, l, lp); break;
           case 8: r.ReadTimeUpdate(true, l, lp); break;

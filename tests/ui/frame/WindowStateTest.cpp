@@ -127,10 +127,12 @@ TEST(DetachedWindowState, CoordinatesKeptAsWrittenAndLegacyUnwrap) {
 }
 
 TEST(StringUtil, NumbersAndWideText) {
-  EXPECT_EQ(StringUtil::FormatNumber(0.0004), "0r");
-  EXPECT_EQ(StringUtil::FormatNumber(-0.0004), "0r");
-  EXPECT_EQ(StringUtil::FormatNumber(2.5), "2.5r");
-  EXPECT_EQ(StringUtil::FormatNumber(-0.0625), "-0.063r");
+  // A detached frame's stored edge: at most three decimals, then "r"; no sign on a zero.
+  for (const auto& [edge, text] : {std::pair{0.0004, "0r"}, {-0.0004, "0r"}, {2.5, "2.5r"}, {-0.0625, "-0.063r"}}) {
+    DetachedWindowState d;
+    d.left = edge;
+    EXPECT_EQ(d.GetField(1), text) << edge;
+  }
   EXPECT_EQ(StringUtil::ToDouble3("  12.3456xyz"), 12.346);
   EXPECT_EQ(StringUtil::ToDouble3("-0.0005"), -0.001);
   EXPECT_EQ(StringUtil::ToDouble3("abc"), 0);

@@ -67,6 +67,4 @@ std::string WideToUtf8(std::u16string_view text) {
 
 double ToDouble3(std::string_view text) { return RoundPoints(cfgtext::ParseDoubleText(text)); }
 
-std::string FormatNumber(double value) { return cfgtext::FormatFixed(value, 0, 3) + "r"; }
-
 }  // namespace StringUtil

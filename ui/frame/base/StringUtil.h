@@ -22,7 +22,4 @@ std::string WideToUtf8(std::u16string_view text);
 // away from zero.
 double ToDouble3(std::string_view text);
 
-// At most three decimals, no trailing zeros, no '-' on a value that rounds to 0, then 'r'.
-std::string FormatNumber(double value);
-
 }  // namespace StringUtil

@@ -203,17 +203,14 @@ void RegisterPositionPopulaters() {
   r[COL_MARKEDPNL_WITHOUT_OVERNIGHT] =
       pnl([](const Position& p, const GroupPtr&) { return p.GetMarkedPLWithoutOvernight(); });
   r[COL_NET_MARKEDPL] = pnl([](const Position& p, const GroupPtr&) { return p.GetNetMarkedPL().Get(0); });
-  r[COL_NET_OPENPL] = pnl([](const Position& p, const GroupPtr&) {
-    return p.shares == 0 ? 0.0 : p.GetGainsFigures().Get(0) - p.GetFees().Get(0);
-  });
+  r[COL_NET_OPENPL] = pnl([](const Position& p, const GroupPtr&) { return p.GetNetOpenPL(); });
   r[COL_NET_CLOSEDPL] = pnl([](const Position& p, const GroupPtr&) { return p.GetNetClosedPL().Get(0); });
   r[COL_DYNDOLLAR] = std::make_shared<Price>(
-      [](const Position& p, const GroupPtr&) { return p.GetMarkPrice() * p.GetMultiplier() * std::abs(p.shares); },
-      true, 0, true, 2);
+      [](const Position& p, const GroupPtr&) { return p.GetDynamicDollarValue(); }, true, 0, true, 2);
 
   r[COL_PRICE] = price([](const Position& p, const GroupPtr&) { return p.GetPositionPrice(); });
   r[COL_COSTBASIS] = price([](const Position& p, const GroupPtr&) { return p.GetCostBasis(); });
-  r[COL_DOLLAR_VALUE] = price([](const Position& p, const GroupPtr&) { return p.GetDollarValue()[0]; });
+  r[COL_DOLLAR_VALUE] = price([](const Position& p, const GroupPtr&) { return p.GetDollarValueFigure(); });
   r[COL_AVERAGE_PRICE] =
       price([](const Position& p, const GroupPtr&) { return Ratio(p.dayTradedValue, p.dayTradedShares); });
   r[COL_BUYPRICE] = price([](const Position& p, const GroupPtr&) { return Ratio(p.dayBoughtValue, p.dayBoughtShares); });

@@ -19,6 +19,8 @@ using nbui::grid::COL_ACCOUNTDESC;
 using nbui::grid::COL_ACCOUNTID;
 using nbui::grid::COL_AVERAGE_PRICE;
 using nbui::grid::COL_BUYPRICE;
+using nbui::grid::COL_DOLLAR_VALUE;
+using nbui::grid::COL_DYNDOLLAR;
 using nbui::grid::COL_GREEKS_POS_DELTA;
 using nbui::grid::COL_GREEKS_POS_PERC_DELTA;
 using nbui::grid::COL_GREEKS_POS_PERC_THETA;
@@ -120,6 +122,18 @@ TEST_F(PositionPopulatersTest, FlatAndFreshPositions) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Text(c.column, c.position), c.text) << c.column->GetName();
+}
+
+// A short position without prices marks at its last fill: the dynamic dollar value is that
+// mark times the unsigned share count; the dollar value column shows the kept main component.
+TEST_F(PositionPopulatersTest, DollarValuesOfAnOpenPosition) {
+  auto position = std::make_shared<Position>(nullptr, nullptr);
+  position->shares = -100;
+  position->lastFillPrice = 12;
+  position->dollarValue.c[0] = -1500;
+  position->dollarValue.c[1] = -700;
+  EXPECT_EQ(Text(COL_DYNDOLLAR, position), "+1,200.00");
+  EXPECT_EQ(Text(COL_DOLLAR_VALUE, position), "-1,500.00");
 }
 
 TEST_F(PositionPopulatersTest, PriceDecimalsFollowTheLevelTwoQuote) {

@@ -39,6 +39,7 @@
 #include "ui/draw/OffDraw.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
+#include "ui/controls/NoBrowserText.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd2.h"
@@ -336,6 +337,9 @@ void InstallWindowHooks() {
     return false;
   };
   options.mainFrame = []() -> CWnd* { return QVFrameWnd::Get(); };
+  options.messageLine = [](const std::string& text) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(text);
+  };
   // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
   CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
   // Quote selections announce their changes to their window's group.
@@ -458,7 +462,10 @@ void InstallConfigWindowHooks(QVConfig& config) {
     return frame ? frame->GetSafeHwnd() : nullptr;
   };
   commands.openSiteApplications = [](const std::string& page) {
-    ShellExecute(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Said on the message line when no browser takes it (the command would otherwise do nothing).
+    if (reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
+      return;
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(nbui::controls::NoBrowserText(page));
   };
   QVConfig* c = &config;
   config.NeighbourHooks().cancelNonGtc = [c] {

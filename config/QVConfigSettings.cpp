@@ -178,8 +178,9 @@ QVConfigSettings::QVConfigSettings(QVConfig* root)
       BL_OrderDetails{root_, kCatUser, "BL_OrderDetails", false, true, true, true},
       PM_DisplayTriggeredOrders{root_, kCatUser, "PM_DisplayTriggeredOrders", false, true, true, true},
       RnF_Refresh{root_, kCatUser, "RnF_Refresh", 0, true, true, true},
-      // Built in as this program's own version: a fixed other number would announce a new
-      // version at every login until the server names the current one.
+      // Mend: built in as this program's own version. A fixed other number would announce a
+      // new version at every login (and About's download button) until the server names the
+      // current one.
       ProdVersionMac{root_, "ProdVersionMac", {NB_VERSION_TEXT}},
       ProductionVersionMac{root_, kCatInstall, "ProductionVersionMac", NB_VERSION_TEXT, false, false, false},
       ManualUrlNimbrel{root_, kCatInstall, "ManualUrlNimbrel", "https://download.nimbrel.example/NB_Manual.pdf", false, false, false},

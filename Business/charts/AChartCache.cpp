@@ -115,8 +115,9 @@ void AChartCacheImpl::IntradayValue::HandleMessage(const Message* m) {
       break;
     case kRspChartUpdate: {
       const auto& u = *static_cast<const MsgRspChartUpdate*>(m);
-      // The update of the minute just closed (the one the current bar follows), sent once or
-      // again, is expected; only one older than that is wrong.
+      // Mend: the update of the minute just closed (the one the current bar follows), sent once
+      // or again, is expected; only one older than that is wrong. Calling every update before
+      // the current bar wrong logged that expected update every time, 40-60 lines a minute.
       const int64_t current = chart->currentBar.time;
       if (current != 0 && u.barTime < FloorToBarPeriod(1, current) - kTicksPerMinute)
         Log("chartupdate time wrong",

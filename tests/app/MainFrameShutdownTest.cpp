@@ -23,6 +23,7 @@
 #include "Business/LogSession.h"
 #include "Business/ApplicationMessages.h"
 #include "Business/LoginSequence.h"
+#include "ui/controls/NoBrowserText.h"
 #include "ui/draw/DEText.h"
 #include "config/ConfigMessages.h"
 #include "Business/accounts/Account.h"
@@ -338,6 +339,42 @@ TEST_F(MainFrameShutdownTest, TheNoticeOpensOnlyAnHttpsDownloadAddress) {
     EXPECT_EQ(FilesContaining(DataFolder(), std::string("Download address refused (not https): ") + c.address).empty(),
               c.opens)
         << c.address;
+}
+
+bool RefuseOpen(const std::string& address) {
+  OpenedAddresses().push_back(address);
+  return false;
+}
+
+// OK on the notice with no browser to take the download says so on the message line.
+TEST_F(MainFrameShutdownTest, TheNoticesDownloadNoBrowserTakesIsSaidOnTheMessageLine) {
+  QVConfig* config = app_->CurrentConfig();
+  ASSERT_NE(config, nullptr);
+  StartupSettings settings;
+  int asked = 0;
+  QVFrameWnd& frame = MakeFrame({}, [&](QVFrameWnd::Environment& env) {
+    env.settings = &settings;
+    env.versionNotice = [&](const std::string&, bool&) {
+      ++asked;
+      return IDOK;
+    };
+  });
+  plat::SetAddressOpener(&RefuseOpen);
+  struct PutBack {
+    ~PutBack() { plat::SetAddressOpener(nullptr); }
+  } putBack;
+  const std::string address = "https://download.example/new.pkg";
+  config->Settings().ProdVersionMac.value = {"999.0.0", "Faster fills"};
+  config->Settings().UpgradeUrlNimbrelMac.value = address;
+  OpenedAddresses().clear();
+  frame.DoStartupVersionCheck();
+  ASSERT_TRUE(PumpUntil([&] { return asked > 0; }));
+  EXPECT_EQ(OpenedAddresses(), std::vector<std::string>{address});
+  // The line's history holds what the message line showed, in every look.
+  const std::vector<std::string> shown = config->Settings().PreviousAdminMessages.Get();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& line) {
+    return line.find(nbui::controls::NoBrowserText(address)) != std::string::npos;
+  })) << testing::PrintToString(shown);
 }
 
 TEST_F(MainFrameShutdownTest, ARestartHandsTheLoginToOneNewProcess) {

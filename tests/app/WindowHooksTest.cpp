@@ -55,6 +55,12 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "ui/controls/NoBrowserText.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/settings/QVFormAbout.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "platform/gui/Shell.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
@@ -364,6 +370,44 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
   if (msgrows::FIFORowCache* rows = cache->Category(1))
     for (const auto& row : rows->Rows()) lines.push_back(row->Cell(messagecols::kMessage) + "/" + std::to_string(row->ColorId()));
   EXPECT_EQ(lines, std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)/" + std::to_string(0x1000000)});
+}
+
+// An address opened in the browser when no browser can be started is said on the main frame's
+// message line, not dropped: About's download and a site application's page, as the
+// program's hooks route them.
+TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
+  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
+  nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
+  ASSERT_TRUE(frame.CreateMainWindow());
+  ASSERT_NE(frame.MessageLine(), nullptr);
+  nbapp::InstallConfigWindowHooks(*config);
+  static std::vector<std::string> tried;
+  plat::SetAddressOpener([](const std::string& address) {
+    tried.push_back(address);
+    return false;
+  });
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    std::string address;
+  } cases[] = {
+      {"About's download",
+       [] { EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg")); },
+       "https://download.example/new.pkg"},
+      {"a site application's page",
+       [] { nbcommands::QVConfigCommands::Hooks().openSiteApplications("https://apps.example/desk"); }, "https://apps.example/desk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tried.clear();
+    c.open();
+    EXPECT_EQ(tried, std::vector<std::string>{c.address});
+    EXPECT_NE(frame.MessageLine()->text.find(nbui::controls::NoBrowserText(c.address)), std::string::npos)
+        << frame.MessageLine()->text;
+  }
+  plat::SetAddressOpener(nullptr);
+  nbui::settings::OptionsDialogEnvironment::Instance() = {};
+  frame.DestroyWindow();
 }
 
 // The complex order window's text and label fonts start from the configuration's font text

@@ -16,6 +16,7 @@
 #include "config/ValueAtomic.h"
 #include "ui/controls/NBFundamentalsWndImpl.h"
 #include "ui/browser/HtmlWindows.h"
+#include "ui/controls/NoBrowserText.h"
 
 namespace nbconfig { class QVConfig; }
 
@@ -28,8 +29,7 @@ struct ContentWindowHooks {
   static void Reset();
 };
 
-// The message line's text when no browser could be started for a page's address.
-inline std::string NoBrowserText(const std::string& url) { return "No web browser could be started for " + url; }
+using nbui::controls::NoBrowserText;
 // Bytes other than A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex).
 std::string PercentEncode(std::string_view text);
 // A page's launch address: an http or https address with a host and a slash after it,

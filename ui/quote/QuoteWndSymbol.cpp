@@ -25,9 +25,11 @@
 #include "platform/gui/Shell.h"
 #include "runtime/PriceGrid.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/NoBrowserText.h"
 #include "ui/controls/StockInput.h"
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbrt::Message;
@@ -749,7 +751,9 @@ void QVQuoteWnd::OpenWebSearch() {
     QuoteWndHooks::PostMessageLine("Web search address refused (only http and https are opened)", 1, 0x1000000);
     return;
   }
-  ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, 5);
+  // Said on the message line when no browser takes it (the command would otherwise do nothing).
+  if (reinterpret_cast<intptr_t>(ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, 5)) > 32) return;
+  if (nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get()) frame->ShowMessage(nbui::controls::NoBrowserText(address));
 }
 
 void QVQuoteWnd::SetTierSize(int size) {

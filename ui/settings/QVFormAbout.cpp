@@ -14,6 +14,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/NoBrowserText.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
@@ -161,8 +162,11 @@ bool QVFormAbout::OpenDownload(const std::string& address) {
     QVOptionsDlg::DebugLog("CONFIG DLG:", "Download address refused: " + address);
     return false;
   }
-  ShellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return true;
+  // Said on the message line when no browser takes it (the button would otherwise do nothing).
+  if (reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
+    return true;
+  if (const auto& line = OptionsDialogEnvironment::Instance().messageLine) line(nbui::controls::NoBrowserText(address));
+  return false;
 }
 
 BOOL QVFormAbout::OnInitDialog() {

@@ -33,6 +33,8 @@ struct OptionsDialogEnvironment {
   std::function<int()> openAlertPopups;
   std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
   std::function<plat::CWnd*()> mainFrame;
+  // A text for the main frame's message line; unset: none is shown.
+  std::function<void(const std::string& text)> messageLine;
   // Debug-log lines (category, text); unset writes the program's debug log.
   std::function<void(const std::string& category, const std::string& text)> debugLog;
   static OptionsDialogEnvironment& Instance();

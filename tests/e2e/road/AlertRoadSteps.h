@@ -1,5 +1,5 @@
 // Personal alerts on the road: the montage's "Add Alert" opens the dialog on AAPL's last price,
-// its OK arrow sets the alert, the moving market fires it: its popup shows, and the Alerts
+// its OK arrow sets the alert (Return in it does too), the moving market fires it: its popup shows, and the Alerts
 // window opened from "New" lists it in its alert colour.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
@@ -17,24 +17,27 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
   // The montage's menu (a right click on its book), "Add Alert" first; the dialog opens.
   std::vector<Window> known = KnownWindows();
   auto isDialog = [&](const XWin& w) { return !Among(known, w) && w.width > 150 && w.width < 200 && w.height > 200; };
-  XWin dialog;
-  bool opened = false;
-  for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
-    const std::vector<Window> before = KnownWindows();
-    x_.Click(montage.x + montage.width / 2, montage.y + 200, 3);
-    XWin menu;
-    if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 30 && w.height < 800; }, menu, 10s))
-      continue;
-    if (bool closed = false; !WaitUntilStill(menu, &closed)) {
-      if (closed) continue;
-      break;
+  const auto openDialog = [&](XWin& dialog) {
+    bool opened = false;
+    for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+      const std::vector<Window> before = KnownWindows();
+      x_.Click(montage.x + montage.width / 2, montage.y + 200, 3);
+      XWin menu;
+      if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 30 && w.height < 800; }, menu, 10s))
+        continue;
+      if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+        if (closed) continue;
+        break;
+      }
+      Snap("montage-menu", &menu);
+      x_.Click(menu.x + menu.width / 2, menu.y + 10);
+      opened = WaitForWindow(isDialog, dialog, 15s);
+      if (!opened) x_.Key("Escape");
     }
-    Snap("montage-menu", &menu);
-    x_.Click(menu.x + menu.width / 2, menu.y + 10);
-    opened = WaitForWindow(isDialog, dialog, 15s);
-    if (!opened) x_.Key("Escape");
-  }
-  ASSERT_TRUE(opened) << x_.Describe() << Logs();
+    return opened;
+  };
+  XWin dialog;
+  ASSERT_TRUE(openDialog(dialog)) << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(dialog));
   Snap("add-alert-dialog", &dialog);
   known = KnownWindows();
@@ -50,6 +53,15 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
   EXPECT_EQ(popup.x, 900) << "at the stored origin";
   EXPECT_EQ(popup.y, 700);
   Snap("alert-popup", &popup);
+  // The dialog again: a note typed (letters go to the note box), then Return presses OK; it
+  // does not stay in the note.
+  known = KnownWindows();
+  XWin again;
+  ASSERT_TRUE(openDialog(again)) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(again));
+  x_.Type("NOTE");
+  x_.Key("Return");
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(again); }, kDeadline)) << "Return left the dialog open";
   // "New" › "Alerts": the fired alert's row in yellow.
   known = KnownWindows();
   auto isAlerts = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; };

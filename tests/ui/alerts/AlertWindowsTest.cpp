@@ -378,5 +378,47 @@ TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {
   AlertDialogHooks::Instance() = AlertDialogHooks{};
 }
 
+// Return presses OK wherever the focus is in the dialog, as the keys come through the window
+// layer: at the dialog as it opens, and after a note typed into the note box.
+TEST_F(AlertWindows, ReturnThroughTheLayersKeysPressesOk) {
+  struct Case {
+    const char* typed;  // letters typed first (they go to the note)
+    const char* note;   // the stored alert's note
+    double price;
+    const char* line;
+  };
+  for (const Case& c : std::vector<Case>{{"", "", 21.5, "ABCD $21.50 added to alerts"},
+                                         {"BUY", "BUY", 22.5, "ABCD $22.50 added to alerts"}}) {
+    SCOPED_TRACE(c.typed);
+    CWnd host;
+    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 600, 800, 900), nullptr, 0);
+    PAlertAddStockDlg dialog("ABCD", 2, c.price, RECT{100, 700, 400, 900}, &host);
+    ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &host));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetFocus();
+    nbtest::PumpPending();
+    std::vector<std::string> lines;
+    AlertDialogHooks::Instance().postLine = [&](const std::string& text, uint32_t) { lines.push_back(text); };
+    for (const char* k = c.typed; *k; ++k) {
+      fake.KeyDown(static_cast<UINT>(*k), std::u16string(1, static_cast<char16_t>(*k)));
+      fake.KeyUp(static_cast<UINT>(*k));
+      nbtest::PumpPending();
+    }
+    if (*c.typed) ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&dialog.noteEdit));
+    const CWnd* focusBefore = CWnd::GetFocus();
+    fake.KeyDown(VK_RETURN, u"\r");
+    fake.KeyUp(VK_RETURN);
+    nbtest::PumpPending();
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_FALSE(dialog.GetSafeHwnd() && CWnd::GetFocus() == &dialog.noteEdit && focusBefore != &dialog.noteEdit)
+        << "Return moved the focus to the note";
+    EXPECT_EQ(dialog.state.note, c.note);
+    AlertDialogHooks::Instance() = AlertDialogHooks{};
+    if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
+    host.DestroyWindow();
+  }
+}
+
 }  // namespace
 }  // namespace alertwindows

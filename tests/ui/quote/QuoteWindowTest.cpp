@@ -32,6 +32,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/StockInput.h"
+#include "platform/gui/Shell.h"
+#include "tests/support/TestFrameEnvironment.h"
+#include "ui/controls/NoBrowserText.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/TestWindowContext.h"
 
@@ -632,6 +636,41 @@ TEST_F(QuoteWindowTest, WebSearchAddressSubstitutesAndRefusesOtherSchemes) {
   };
   for (const Case& c : cases) EXPECT_EQ(QVQuoteWnd::WebSearchAddress(c.templ, c.symbol), c.address) << c.templ;
   EXPECT_EQ(QVQuoteWnd::WebSearchTemplate().rfind("https://", 0), 0u);
+}
+
+
+// The web search with no browser to take it says so on the main frame's message line.
+TEST_F(QuoteWindowTest, AWebSearchNoBrowserTakesIsSaidOnTheMessageLine) {
+  QVConfig::current = config.get();
+  config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
+  {
+    nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
+    ASSERT_TRUE(frame.CreateMainWindow());
+    ASSERT_NE(frame.MessageLine(), nullptr);
+    QVQuoteWnd* w = Make(true);
+    ASSERT_NE(w, nullptr);
+    w->GetQuote()->symbol = "IBM";
+    static std::vector<std::string> tried;
+    tried.clear();
+    plat::SetAddressOpener([](const std::string& address) {
+      tried.push_back(address);
+      return false;
+    });
+    w->OpenWebSearch();
+    plat::SetAddressOpener(nullptr);
+    const std::string address = QVQuoteWnd::WebSearchAddress(QVQuoteWnd::WebSearchTemplate(), "IBM");
+    EXPECT_EQ(tried, std::vector<std::string>{address});
+    // Shown fitted to the line; whole in the line's history (where "&" is written "&&").
+    EXPECT_NE(frame.MessageLine()->text.find("No web browser could be started for "), std::string::npos)
+        << frame.MessageLine()->text;
+    const std::vector<std::string> shown = config->Settings().PreviousAdminMessages.Get();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& line) {
+      return line.find(nbui::controls::NoBrowserText(address.substr(0, address.find('&')))) != std::string::npos;
+    })) << testing::PrintToString(shown);
+    windows.clear();
+    frame.DestroyWindow();
+  }
+  QVConfig::current = nullptr;
 }
 
 TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {

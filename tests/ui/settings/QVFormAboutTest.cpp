@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Business/Application.h"
+#include "config/QVConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/GuiApplication.h"
@@ -128,6 +130,27 @@ TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {
     page.DestroyWindow();
   }
   parent.DestroyWindow();
+}
+
+TEST(AboutPage, ABuiltInConfigurationAnnouncesNoNewerVersion) {
+  // Nothing from the server: the page gathers its facts from the configuration's own values, and
+  // the program as it stands is the newest release it knows of.
+  plat::GuiApplication::EnsureCreated();
+  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig::current = &config;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0));
+  {
+    QVFormAbout page(nullptr);
+    ASSERT_TRUE(page.Create(QVFormAbout::kTemplate, &parent));
+    page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(page.facts.version, nbbusiness::Application::GetVersionText());
+    EXPECT_TRUE(page.upToDate) << "offered: " << page.facts.productionVersion;
+    EXPECT_EQ(page.download.GetStyle() & WS_VISIBLE, 0u) << page.download.GetWindowTextString();
+    page.DestroyWindow();
+  }
+  parent.DestroyWindow();
+  nbconfig::QVConfig::current = nullptr;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "ui/frame/main/FramePages.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
+#include "ui/controls/NoBrowserText.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -424,9 +425,12 @@ void QVFrameWnd::ShowVersionNotice(const std::string& current) {
       address = config->Settings().UpgradeUrlNimbrelMac.value;
     // Mend: only an https address is opened; the shell would open any address or program
     // the configuration names.
-    if (IsDownloadAddressAllowed(address))
-      ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    else
+    if (IsDownloadAddressAllowed(address)) {
+      // Said on the message line when no browser takes it (OK would otherwise do nothing).
+      const auto opened = reinterpret_cast<intptr_t>(
+          ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+      if (opened <= 32) ShowMessage(nbui::controls::NoBrowserText(address));
+    } else
       LogLine(env_.app, "Upgrade", "Download address refused (not https): " + address);
   }
   if (dontShowAgain && env_.settings) {

@@ -392,7 +392,7 @@ TEST_F(AlertWindows, ReturnThroughTheLayersKeysPressesOk) {
     SCOPED_TRACE(c.typed);
     CWnd host;
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 600, 800, 900), nullptr, 0);
-    PAlertAddStockDlg dialog("ABCD", 2, c.price, RECT{100, 700, 400, 900}, &host);
+    PAlertAddStockDlg dialog(&config, "ABCD", 2, c.price, RECT{100, 700, 400, 900}, &host);
     ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &host));
     dialog.ShowWindow(SW_SHOW);
     dialog.SetFocus();

@@ -532,13 +532,19 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsReadItsOwnGlobalQuoteData) {
       }
       nbmarketdata::QuoteRegistry& windows = window->Context().MarketData().Quotes();
       std::shared_ptr<nbmarketdata::Quote> quote = windows.Get("IBM", true);
-      if (nbquotes::ServiceQuote* service = application->QuoteService())
-        service->Hooks().ecnListChanged(std::set<std::string>(books[run].begin(), books[run].end()), {});
+      // The service's books are announced as its list arrives; the login's own list from the
+      // server can come after the one announced here and replace it: announced again then.
+      const nbmarketdata::GlobalQuoteData* announcedOver = nullptr;
       PumpUntil([&] {
         auto record = windows.QuoteData();
-        return record && record->directBookNames == books[run] && quote && quote->globalRecord == record.get();
+        if (record && record->directBookNames == books[run] && quote && quote->globalRecord == record.get()) return true;
+        if (record.get() != announcedOver) {
+          announcedOver = record.get();
+          if (nbquotes::ServiceQuote* service = application->QuoteService())
+            service->Hooks().ecnListChanged(std::set<std::string>(books[run].begin(), books[run].end()), {});
+        }
+        return false;
       });
-      PumpPending();
       const auto record = windows.QuoteData();
       if (record) read[run] = record->directBookNames;
       theApplications[run] = record && record == application->MarketData().Quotes().QuoteData();

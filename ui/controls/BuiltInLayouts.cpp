@@ -247,7 +247,7 @@ void DeclareFirstLayoutGroup(QVResources& res) {
   }
   {
     auto l = Page(res, "QVFormWindowsMessages2Ticks", kNestedWidth, kWindowHeight);
-    AddFrames(l, {{5, 10, 270, 100, "Master Tick Filter", 20, 160}, {275, 10, 605, 198, "Symbol Tick Filter", 20, 160}});
+    AddFrames(l, {{5, 10, 270, 100, "Master Tick Filter", 20, 175}, {275, 10, 605, 198, "Symbol Tick Filter", 20, 175}});
     const Font label{"Arial", 12, true};
     l->Add(Text("Symbol:", Rect(350, 26, 416, 38), label, kLeftMiddle, false));
     l->Add(Text("Filter Level:", Rect(282, 68, 416, 80), label, kLeftMiddle, false));

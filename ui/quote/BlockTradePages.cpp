@@ -815,7 +815,7 @@ const DialogTemplate& QVFormWindowsBlockTradesDesign::Template() {
       {"BUTTON", "and", D::kAnd, kBtButton, 203, 38, 20, 9},
       {"STATIC", "/", -1, 0, 224, 38, 5, 8},
       {"BUTTON", "or", D::kOr, kBtButton, 229, 38, 16, 9},
-      {"BUTTON", "Based on trade size", D::kOnSize, kBtButton, 187, 52, 72, 9},
+      {"BUTTON", "Based on trade size", D::kOnSize, kBtButton, 187, 52, 78, 9},
       {"STATIC", ">=", -1, 0, 190, 66, 8, 8},
       {"COMBOBOX", "", D::kThreshold, kBtCombo, 200, 64, 42, 93},
       {"STATIC", "Shares/\nContracts", -1, 0, 245, 62, 30, 17},

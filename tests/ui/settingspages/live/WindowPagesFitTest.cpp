@@ -41,7 +41,6 @@ using plat::SIZE;
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVBaseWnd2;
-using nbui::settings::LaidOutContent;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVFormWindows;
@@ -52,12 +51,12 @@ namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
-// The web views under w, however deep.
-void WebViewsUnder(CWnd& w, std::vector<const LaidOutContent*>& out) {
+// The web pages under w, however deep.
+void WebPagesUnder(CWnd& w, std::vector<nbui::html::QVFormWindowsHtml*>& out) {
   for (CWnd* child : w.Children()) {
     if (child == nullptr) continue;
-    if (const auto* laid = dynamic_cast<const LaidOutContent*>(child)) out.push_back(laid);
-    WebViewsUnder(*child, out);
+    if (auto* html = dynamic_cast<nbui::html::QVFormWindowsHtml*>(child)) out.push_back(html);
+    WebPagesUnder(*child, out);
   }
 }
 
@@ -143,17 +142,14 @@ TEST_F(WindowPagesFit, EachPageLiesWithinItsAreaWithNothingOverAnother) {
       ASSERT_TRUE(tab.currentPage && tab.currentTabButton);
       EXPECT_EQ(tab.currentTabButton->caption, row.page);
       CWnd& page = *tab.currentPage;
-      // A web page is judged once it has laid out.
-      std::vector<const LaidOutContent*> views;
-      WebViewsUnder(page, views);
-      EXPECT_EQ(views.empty(), !row.web);
-      EXPECT_TRUE(app->RunUntil(
-          [&] {
-            for (const LaidOutContent* v : views)
-              if (v->LaidOutSize().cx <= 0) return false;
-            return true;
-          },
-          60000));
+      // A web page is judged once it has loaded and told what it laid out.
+      std::vector<nbui::html::QVFormWindowsHtml*> web;
+      WebPagesUnder(page, web);
+      EXPECT_EQ(web.empty(), !row.web);
+      for (nbui::html::QVFormWindowsHtml* html : web) {
+        EXPECT_TRUE(app->RunUntil([&] { return html->loaded; }, 60000));
+        EXPECT_TRUE(app->RunUntil([&] { return html->control.Sync(10000) && html->control.LaidOutSize().cx > 0; }, 60000));
+      }
       // Its holders grow with what it laid out: the page is right once that has settled.
       std::string faults;
       EXPECT_TRUE(app->RunUntil([&] { return (faults = FaultsOf(page)).empty(); }, 20000)) << faults;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/html/QVFormWindowsHtml.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/options/ComplexOrderWindow.h"

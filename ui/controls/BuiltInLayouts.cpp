@@ -222,11 +222,13 @@ void DeclareFirstLayoutGroup(QVResources& res) {
   for (const char* name : {"QVFormWindowsBlockTrades", "QVFormWindowsBlockTradesColors",
                            "QVFormWindowsBlockTradesDesign", "QVFormWindowsCOEDefs", "QVFormWindowsVexscanKeyboard"})
     Page(res, name, kNestedWidth, kWindowHeight);
+  // The label in the row above the list chooser (from 14 units down), not beside its top.
   Page(res, "QVFormWindowsWatchlist", kNestedWidth, kWindowHeight)
-      ->Add(Text("Symbol List:", Rect(10, 10, 120, 40), sans12, kLeftMiddle, true));
+      ->Add(Text("Symbol List:", Rect(10, 0, 120, 20), sans12, kLeftMiddle, true));
+  // Frames 10 down: their captions rise 7 above the top edge and stay on the page.
   AddFrames(Page(res, "QVFormWindowsWatchlistOptions", kNestedWidth, kWindowHeight),
-            {{5, 5, 220, 150, "Row Highlights", 30, 150},
-             {230, 5, 440, 120, "Column Colors", 30, 150},
+            {{5, 10, 220, 150, "Row Highlights", 30, 150},
+             {230, 10, 440, 120, "Column Colors", 30, 150},
              {5, 159, 220, 200, "Sum Row", 30, 140}});
   Page(res, "QVFormWindowsOptionChain", kNestedWidth, kWindowHeight)
       ->Add(Text("Symbol List:", Rect(10, 10, 120, 40), sans12, kLeftMiddle, true));
@@ -237,7 +239,7 @@ void DeclareFirstLayoutGroup(QVResources& res) {
             {{5, 20, 220, 122, "Show"}, {5, 150, 220, 195, "Linking"}, {250, 20, 588, 195, "Colors"}});
   {
     auto l = Page(res, "QVFormWindowsMessages2", kNestedWidth, kWindowHeight);
-    AddFrames(l, {{5, 5, 220, 180, "Show Rows", 20, 120}});
+    AddFrames(l, {{5, 10, 220, 180, "Show Rows", 20, 120}});
     l->Add(Text("User Messages:", Rect(10, 22, 120, 42), sans12, kRightMiddle, true));
     l->Add(Text("Admin Messages:", Rect(10, 46, 120, 66), sans12, kRightMiddle, true));
     l->Add(Text("Trading Messages:", Rect(10, 70, 120, 90), sans12, kRightMiddle, true));
@@ -245,15 +247,16 @@ void DeclareFirstLayoutGroup(QVResources& res) {
   }
   {
     auto l = Page(res, "QVFormWindowsMessages2Ticks", kNestedWidth, kWindowHeight);
-    AddFrames(l, {{5, 5, 270, 100, "Master Tick Filter", 20, 160}, {275, 5, 605, 198, "Symbol Tick Filter", 20, 160}});
+    AddFrames(l, {{5, 10, 270, 100, "Master Tick Filter", 20, 175}, {275, 10, 605, 198, "Symbol Tick Filter", 20, 175}});
     const Font label{"Arial", 12, true};
     l->Add(Text("Symbol:", Rect(350, 26, 416, 38), label, kLeftMiddle, false));
     l->Add(Text("Filter Level:", Rect(282, 68, 416, 80), label, kLeftMiddle, false));
   }
   {
     auto l = Page(res, "QVFormWindowsNews2", kNestedWidth, kWindowHeight);
-    l->Add(Text("Days:", Rect(10, 20, 88, 44), sans12, kRightMiddle, true));
-    l->Add(Text("Headlines to Request:", Rect(10, 48, 88, 72), sans12, kRightMiddle, true));
+    // As wide as "Headlines to Request:" needs, left of the choosers (from 72 units).
+    l->Add(Text("Days:", Rect(0, 20, 140, 44), sans12, kRightMiddle, true));
+    l->Add(Text("Headlines to Request:", Rect(0, 48, 140, 72), sans12, kRightMiddle, true));
   }
   for (const char* name : {"QVFormWindowsOrderEntryCommand", "QVFormWindowsOrderEntryLayout",
                            "QVFormWindowsOrderEntryLogin", "QVFormWindowsOrderEntryAfterOrder",

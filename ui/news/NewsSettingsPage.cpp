@@ -33,8 +33,8 @@ const DialogTemplate& QVFormWindowsNews2::Template() {
     DialogTemplate d = SettingsPageTemplate(383, 126, 10);
     const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP | WS_VISIBLE;
     d.items = {
-        {"COMBOBOX", "", kDays, combo, 45, 10, 80, 82},
-        {"COMBOBOX", "", kHeadlines, combo, 45, 24, 80, 82},
+        {"COMBOBOX", "", kDays, combo, 72, 10, 80, 82},
+        {"COMBOBOX", "", kHeadlines, combo, 72, 24, 80, 82},
     };
     return d;
   }();

@@ -196,6 +196,9 @@ void BlockTradePageBase::AddGroupFrame(const GroupBox& box, int shiftPixels) {
   MapDialogRect(&r);
   r.left += shiftPixels;
   r.right += shiftPixels;
+  // The caption rises 7 points above the frame's top edge: a frame nearer the page's top
+  // would draw it above the page.
+  r.top = std::max<LONG>(r.top, DpiPoints::ToPixels(7));
   const auto* font = GetDrawFont("Arial", DpiPoints::ToPixels(15), true, true, false);
   const int width = GetSharedTextRenderer().GetTextExtent(box.caption, font).cx;
   const int left = DpiPoints::ToPixels(6);
@@ -491,7 +494,7 @@ void QVFormWindowsBlockTrades::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 // Colors
 
 namespace {
-const BlockTradePageBase::GroupBox kBtColorsGroup{{4, 2, 341, 97}, " Color Hilighting "};
+const BlockTradePageBase::GroupBox kBtColorsGroup{{4, 2, 347, 97}, " Color Hilighting "};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(QVFormWindowsBlockTradesColors, QVWindowsTabForm)
@@ -507,8 +510,8 @@ const DialogTemplate& QVFormWindowsBlockTradesColors::Template() {
        -1, 0, 10, 12, 99, 49},
       {"STATIC", "", -1, SS_ETCHEDHORZ, 10, 65, 98, 1},
       {"STATIC", "Trades >=", -1, 0, 10, 73, 32, 8},
-      {"COMBOBOX", "", kThreshold, kBtCombo, 44, 71, 42, 93},
-      {"STATIC", "Shares/\nContracts", -1, 0, 89, 67, 25, 17},
+      {"COMBOBOX", "", kThreshold, kBtCombo, 44, 71, 38, 93},
+      {"STATIC", "Shares/\nContracts", -1, 0, 84, 67, 30, 17},
       {"STATIC", "Colors:", -1, 0, 10, 86, 22, 8},
       {"BUTTON", "Text", kShareText, kBtButton, 34, 85, 25, 10},
       {"BUTTON", "", kShareTextSwatch, kBtSwatch, 60, 87, 6, 6},
@@ -536,8 +539,8 @@ const DialogTemplate& QVFormWindowsBlockTradesColors::Template() {
       {"STATIC",
        "If more than one of the criteria apply to the same trade, the order of priority used to set the hilighting "
        "is:",
-       -1, 0, 278, 12, 62, 41},
-      {"STATIC", "Trade Size\r\nSymbol\r\nMarket", -1, 0, 289, 53, 36, 26},
+       -1, 0, 278, 12, 70, 46},
+      {"STATIC", "Trade Size\r\nSymbol\r\nMarket", -1, 0, 289, 61, 36, 26},
   });
   return t;
 }
@@ -800,7 +803,7 @@ const DialogTemplate& QVFormWindowsBlockTradesDesign::Template() {
        "You may define certain trades that you want to remain visible (i.e. preventing them from scrolling out of "
        "view) to insure you don't miss them. These non-scrollable trades can be defined based upon symbol and/or "
        "trade size.",
-       -1, 0, 10, 12, 160, 45},
+       -1, 0, 10, 12, 160, 43},
       {"STATIC", "Maximum number of trades in the fixed area:", -1, 0, 10, 57, 130, 8},
       {"EDIT", "", D::kCount, ES_AUTOHSCROLL | WS_TABSTOP, 141, 56, 16, 12},
       {"STATIC",
@@ -810,9 +813,9 @@ const DialogTemplate& QVFormWindowsBlockTradesDesign::Template() {
       {"STATIC", "Show trades in the fixed area...", -1, 0, 180, 12, 91, 8},
       {"BUTTON", "Based on symbol(s)", D::kOnSymbol, kBtButton, 187, 24, 72, 9},
       {"BUTTON", "and", D::kAnd, kBtButton, 203, 38, 20, 9},
-      {"STATIC", "/", -1, 0, 224, 38, 8, 8},
+      {"STATIC", "/", -1, 0, 224, 38, 5, 8},
       {"BUTTON", "or", D::kOr, kBtButton, 229, 38, 16, 9},
-      {"BUTTON", "Based on trade size", D::kOnSize, kBtButton, 187, 52, 72, 9},
+      {"BUTTON", "Based on trade size", D::kOnSize, kBtButton, 187, 52, 78, 9},
       {"STATIC", ">=", -1, 0, 190, 66, 8, 8},
       {"COMBOBOX", "", D::kThreshold, kBtCombo, 200, 64, 42, 93},
       {"STATIC", "Shares/\nContracts", -1, 0, 245, 62, 30, 17},

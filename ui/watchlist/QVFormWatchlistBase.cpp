@@ -121,7 +121,7 @@ const DialogTemplate& QVFormWatchlistBase::Template() {
         {"BUTTON", "D", F::kRemove, kEditorButton | WS_DISABLED, 188, 40, 30, 10},
         {"LISTBOX", "", F::kItems, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 220, 4, 129, 70},
         {"msctls_updown32", "", F::kSpin, UDS_ARROWKEYS, 211, 59, 8, 11},
-        {"BUTTON", "Sort", F::kSort, kEditorButton | WS_DISABLED, 220, 71, 30, 10},
+        {"BUTTON", "Sort", F::kSort, kEditorButton | WS_DISABLED, 220, 76, 30, 10},
     };
     return d;
   }();

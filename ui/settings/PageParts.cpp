@@ -211,10 +211,12 @@ void AddControls(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePa
       const SIZE content = laid->LaidOutSize();
       RECT client{};
       child->GetClientRect(&client);
+      part.name = Named('h', std::to_string(child->GetDlgCtrlID()));
       if (content.cx > 0 && content.cy > 0) {
-        part.name = Named('h', std::to_string(child->GetDlgCtrlID()));
         part.room = SIZE{client.right - client.left, client.bottom - client.top};
         part.need = content;
+      } else {
+        part.layingOut = true;
       }
     }
     out.push_back(std::move(part));
@@ -343,6 +345,7 @@ std::string Describe(const std::vector<PagePart>& parts, SIZE page) {
     if (p.room.cx > 0 || p.room.cy > 0) line += "/room=" + std::to_string(p.room.cx) + "," + std::to_string(p.room.cy);
     if (p.need.cx > 0 || p.need.cy > 0) line += "/need=" + std::to_string(p.need.cx) + "," + std::to_string(p.need.cy);
     if (p.shownIn.right > p.shownIn.left) line += "/in=" + RectText(p.shownIn);
+    if (p.layingOut) line += "/laying-out";
     line += ";";
   }
   return line;

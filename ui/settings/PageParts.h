@@ -24,6 +24,8 @@ struct PagePart {
   // Where it can be seen when it lies on a form hosted inside the page: the hosted form's
   // area as its holders show it (empty: the page's own part, seen wherever the page is).
   plat::RECT shownIn{};
+  // A web page shown that has not laid out its content yet: it is told again once it has.
+  bool layingOut = false;
 };
 
 // A part that lays its own content out (a web page): the size that content takes, against

@@ -24,7 +24,8 @@ struct PagePart {
   // Where it can be seen when it lies on a form hosted inside the page: the hosted form's
   // area as its holders show it (empty: the page's own part, seen wherever the page is).
   plat::RECT shownIn{};
-  // A web page shown that has not laid out its content yet: it is told again once it has.
+  // A web view still hidden while its page loads, or shown before its content was laid
+  // out: the page is told again once it has, and no fault is read from it until then.
   bool layingOut = false;
 };
 

@@ -87,6 +87,7 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
   std::printf("opened %zu kinds in %lld s\n", kinds.size(),
               static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(road::Clock::now() - started).count()));
   ASSERT_TRUE(WaitUntilStill(frame));
+  const size_t created = Count(Logs(), " window created");
 
   // The settings dialog from the gear, on its Windows tab.
   const std::string tabPlaces = "CONFIG DLG: Tab Places:";
@@ -207,8 +208,9 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
   };
   std::printf("walked %zu windows, %d pages in %lld s (%lld s in all)\n", windowsSeen.size(), pagesSeen,
               seconds(road::Clock::now() - walkStarted), seconds(road::Clock::now() - started));
-  // Every window opened is listed: the demo layout's two beside one of each kind.
-  EXPECT_GE(windowsSeen.size(), kinds.size() - notOpened.size()) << "the Windows tab listed too few windows";
+  // Every window opened is listed, and walked: the demo layout's beside one of each kind (a
+  // kind may open one more of its own).
+  EXPECT_GE(windowsSeen.size(), created) << "the Windows tab listed fewer windows than were opened";
   EXPECT_GE(pagesSeen, static_cast<int>(windowsSeen.size()));
   std::string list;
   for (const std::string& f : faults) list += "\n  " + f;

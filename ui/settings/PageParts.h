@@ -43,7 +43,8 @@ namespace pageparts {
 // elements of its layout and window service when it is a form; a form the page hosts (a
 // window's settings form in its page) is looked into, its parts in the page's coordinates.
 std::vector<PagePart> Of(plat::CWnd& page);
-// One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ...".
+// One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ..." (a web view "h<id>=...", with
+// "/laying-out" until it has laid out its page).
 std::string Describe(const std::vector<PagePart>& parts, plat::SIZE page);
 // What is wrong, one text per fault; empty when the page is laid out well.
 std::vector<std::string> Faults(const std::vector<PagePart>& parts, plat::SIZE page);

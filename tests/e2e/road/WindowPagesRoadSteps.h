@@ -167,14 +167,22 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
       ASSERT_TRUE(WaitUntilStill(now)) << page.name;
       ++pagesSeen;
       const Shot shot = Snap("window-page-" + std::to_string(windowsSeen.size()) + "-" + page.name, &now);
-      // The page's area below its tabs is drawn: not black.
-      const int below = std::clamp(page.y + page.h, 0, shot.height);
-      Shot area;
-      area.width = shot.width;
-      area.height = shot.height - below;
-      area.rgb.assign(shot.rgb.begin() + static_cast<long>(below) * shot.width * 3, shot.rgb.end());
-      if (const double lit = LitShare(area); lit < 0.5)
-        faults.push_back(where + ": reads black (" + std::to_string(static_cast<int>(lit * 100)) + "% lit)");
+      // The page's area below its tabs is drawn: not black. A black read is read again, and
+      // counts when it stays black longer than a repaint takes (the pop-ups' rule).
+      const auto litBelowTabs = [&](const Shot& s) {
+        const int below = std::clamp(page.y + page.h, 0, s.height);
+        Shot area;
+        area.width = s.width;
+        area.height = s.height - below;
+        area.rgb.assign(s.rgb.begin() + static_cast<long>(below) * s.width * 3, s.rgb.end());
+        return LitShare(area);
+      };
+      if (double lit = litBelowTabs(shot); lit < 0.5) {
+        const auto from = road::Clock::now();
+        XDriver::PollUntil([&] { return (lit = litBelowTabs(x_.GrabWindow(Now(now)))) >= 0.5; }, 10s);
+        if (lit < 0.5 || road::Clock::now() - from > std::chrono::milliseconds(2000))
+          faults.push_back(where + ": reads black (" + std::to_string(static_cast<int>(lit * 100)) + "% lit)");
+      }
       if (const int rows = DarkBandRows(shot, page.y + page.h, now.width / 780.0); rows > 10)
         faults.push_back(where + ": a dark band of " + std::to_string(rows) + " rows beside it");
       // The page's latest word, once it has laid out what it lays out late.
